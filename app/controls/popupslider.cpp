@@ -136,7 +136,18 @@ int UCWPopupSlider::OnCreate() {
   ::GetCursorPos(&at);
   const int w = buttons ? 44 : 24, h = 84;
   const int top = at.y - 74 + kTrackLength * (m_position - m_minimum) / (m_maximum - m_minimum);
-  const RECT r{at.x - 12, top, at.x - 12 + w, top + h};
+  RECT r{at.x - 12, top, at.x - 12 + w, top + h};
+  // Opened by a click, the slider stands beside the button it came from, so that the button stays
+  // in view and can be clicked again.
+  HWND button = ::WindowFromPoint(at);
+  RECT b{};
+  if (!m_dragMode && button && button != m_owner && ::IsChild(m_owner, button) && ::GetWindowRect(button, &b) &&
+      r.left < b.right && b.left < r.right && r.top < b.bottom && b.top < r.bottom) {
+    MONITORINFO mi{sizeof mi, {}, {}, 0};
+    ::GetMonitorInfoA(::MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &mi);
+    const LONG left = b.right + w <= mi.rcWork.right ? b.right : b.left - w;
+    r = RECT{left, r.top, left + w, r.bottom};
+  }
   FitWindowRectToMonitor(m_hWnd, &r);
   if (buttons) {
     for (int i = 0; i < 4; ++i) {
@@ -255,6 +266,10 @@ BOOL UCWPopupSlider::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
     }
     case WM_KEYDOWN:
     case WM_KEYUP: {
+      if (wParam == VK_ESCAPE) {
+        if (msg == WM_KEYDOWN) ::DestroyWindow(hwnd);
+        return TRUE;
+      }
       const int id = keyButton(wParam);
       if (!id) return TRUE;
       UCWFlatButton &b = m_arrows[id - 100];
@@ -300,6 +315,11 @@ BOOL UCWPopupSlider::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
       m_dragging = 0;
       Notify(UCWPS_ENDED);
       if (m_dragMode) ::DestroyWindow(hwnd);
+      return TRUE;
+    case WM_ACTIVATE:
+      // A press in another window closes a slider opened by a click, even one that takes no focus.
+      if (LOWORD(wParam) != WA_INACTIVE || m_dragMode) break;
+      ::DestroyWindow(hwnd);
       return TRUE;
     case WM_KILLFOCUS: {
       result = DefWindowProc(msg, wParam, lParam);

@@ -155,6 +155,33 @@ TEST_F(PopupSlider, DraggingStartsOutsideThePressPointAndAClickJumps) {
   QvButtonParent::Pump();
 }
 
+TEST_F(PopupSlider, OpenedByAClickItStandsBesideItsButtonAndClosesOnEscapeOrElsewhere) {
+  HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, 100, 10, 16, 20, parent, nullptr, nullptr,
+                                nullptr);
+  RECT b;
+  GetWindowRect(button, &b);
+  for (int mode : {0, 1, 2}) {  // Escape, a window elsewhere activated, and drag mode
+    slider.SetRange(64, 0, 32);
+    winInjectMouseMove(POINT{b.left + 8, b.top + 10});
+    ASSERT_TRUE(slider.Show(parent, mode == 2 ? 1 : 0));
+    RECT r;
+    GetWindowRect(window(), &r);
+    const bool covers = r.left < b.right && b.left < r.right && r.top < b.bottom && b.top < r.bottom;
+    EXPECT_EQ(covers, mode == 2) << mode;  // held and dragged, its thumb is under the pointer
+    if (mode == 0) {
+      SetFocus(window());
+      winInjectKey(VK_ESCAPE, true);
+      winInjectKey(VK_ESCAPE, false);
+    } else if (mode == 1) {
+      SetActiveWindow(parent);
+    } else {
+      DestroyWindow(window());
+    }
+    QvButtonParent::Pump();
+    EXPECT_FALSE(slider.IsOpen()) << mode;
+  }
+}
+
 TEST_F(PopupSlider, AnEmptyRangeRefusesToOpenAfterTheFirstNotice) {
   slider.SetRange(5, 5, 5);
   EXPECT_FALSE(slider.Show(parent, 0));

@@ -44,6 +44,13 @@ const NamedKey *FindNamed(uint16_t code) {
 
 bool IsRulerCommand(int32_t id) { return id >= 46001 && id <= 46005; }
 
+bool IsSignKey(uint16_t code) {
+  return code >= 33 && code <= 126 && !(code >= '0' && code <= '9') && !((code | 0x20) >= 'a' && (code | 0x20) <= 'z');
+}
+
+// The main-row key for the keypad's + and -.
+UINT MainRowKey(UINT keypad) { return keypad == VK_ADD ? VK_OEM_PLUS : keypad == VK_SUBTRACT ? VK_OEM_MINUS : 0; }
+
 uint16_t FoldKey(uint16_t keyCode, uint16_t modifiers) {
   if (((modifiers & (ACCEL_CTRL | ACCEL_SHIFT | ACCEL_EXTRA)) != 0 || keyCode >= 256) && keyCode >= 'a' &&
       keyCode <= 'z')
@@ -73,7 +80,7 @@ struct CommandMaps {
 
 UINT KeyCodeToVirtualKey(uint32_t keyCode) {
   uint16_t code = static_cast<uint16_t>(keyCode);
-  // Only the key itself: '<' and '>' then fire on their unshifted keys, which the default keys rely on.
+  // The key that types the character on the US table, without its Shift.
   if (code >= 33 && code <= 126) return static_cast<UINT>(VkKeyScanA(static_cast<CHAR>(code)) & 0xFF);
   const NamedKey *k = FindNamed(code);
   return k ? k->vk : 0;
@@ -254,7 +261,7 @@ void CAccelerator::Apply() {
 }
 
 HACCEL CAccelerator::CreateAcceleratorTable() const {
-  std::vector<ACCEL> entries;
+  std::vector<ACCEL> entries, aliases;
   entries.reserve(m_items.size() + 10);
   for (const CAccelItem &item : m_items) {
     if (IsRulerCommand(item.commandId)) continue;
@@ -263,13 +270,27 @@ HACCEL CAccelerator::CreateAcceleratorTable() const {
     if (item.modifiers & ACCEL_CTRL) a.fVirt |= FCONTROL;
     if (item.modifiers & ACCEL_SHIFT) a.fVirt |= FSHIFT;
     if (item.modifiers & ACCEL_ALT) a.fVirt |= FALT;
-    a.key = static_cast<WORD>(KeyCodeToVirtualKey(item.keyCode));
     a.cmd = static_cast<WORD>(item.commandId);
+    // A sign alone ("^", "<", "+") is the character, typed by whatever keys type it on the layout in use.
+    if (IsSignKey(item.keyCode) && !(item.modifiers & (ACCEL_CTRL | ACCEL_ALT | ACCEL_SHIFT))) {
+      entries.push_back(ACCEL{FNOINVERT, item.keyCode, a.cmd});
+      continue;
+    }
+    a.key = static_cast<WORD>(KeyCodeToVirtualKey(item.keyCode));
     entries.push_back(a);
     if (item.keyCode >= '0' && item.keyCode <= '9') {
       a.key = static_cast<WORD>(VK_NUMPAD0 + (item.keyCode - '0'));
       entries.push_back(a);
     }
+    if (const UINT main = MainRowKey(a.key); main && (a.fVirt & FCONTROL))
+      aliases.push_back(ACCEL{a.fVirt, static_cast<WORD>(main), a.cmd});
+  }
+  // Ctrl with the keypad's + and - also comes from the main row, with or without the Shift that "+" may
+  // need; behind every key of the set itself.
+  for (ACCEL alias : aliases) {
+    entries.push_back(alias);
+    if (!(alias.fVirt & FSHIFT))
+      entries.push_back(ACCEL{static_cast<BYTE>(alias.fVirt | FSHIFT), alias.key, alias.cmd});
   }
   if (entries.empty()) return nullptr;
   return CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
@@ -283,6 +304,10 @@ int CAccelerator::TranslateShortcut(MSG *msg) {
   // During a drag only the zoom keys count, and the tool takes them.
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return 0;
   const CAccelItem *item = FindVirtualKey(static_cast<UINT>(msg->wParam));
+  if (!item && ulGetKeyState(VK_CONTROL)) {
+    const UINT keypad = msg->wParam == VK_OEM_PLUS ? VK_ADD : msg->wParam == VK_OEM_MINUS ? VK_SUBTRACT : 0;
+    if (keypad) item = FindKey(VirtualKeyToKeyCode(keypad), ACCEL_CTRL);
+  }
   if (!item || (item->commandId != 40802 && item->commandId != 40803)) return 0;
   CToolManager *tools = shellHooks().GetToolManager();
   CTool *tool = tools ? tools->GetCurrentTool() : nullptr;

@@ -7,6 +7,7 @@
 #include "app/shell/toolmanager.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "platform/ulw/ulhooks.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -79,6 +80,57 @@ TEST(ShortcutKeys, TableFiresDigitsFromBothRowsAndLeavesRulerKeysOut) {
   }
   ASSERT_NE(set.FindCommand(46001), nullptr);
   EXPECT_EQ(set.FindCommand(46001)->keyCode, 'R');
+}
+
+// The messages real keys queue for the main window, each handed to the set before it is translated as
+// the message loop does.
+std::vector<int> FireKeys(TestHooks &hooks, CAccelerator &set, std::initializer_list<int> chord) {
+  SetFocus(hooks.main);
+  for (int k : chord) winInjectKey(k, true);
+  for (auto k = std::rbegin(chord); k != std::rend(chord); ++k) winInjectKey(*k, false);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (!set.TranslateShortcut(&m)) TranslateMessage(&m);
+  return hooks.TakeCommands();
+}
+
+TEST(ShortcutKeys, SignsFireOnTheKeysThatTypeThemAndCtrlMainRowPlusAndMinusZoom) {
+  TestHooks hooks;
+  CAccelerator set;
+  set.AddItem(0, 40201, '^', 0);
+  set.AddItem(0, 40202, '<', 0);
+  set.AddItem(0, 40203, '>', 0);
+  set.AddItem(0, 40204, '+', 0);
+  set.AddItem(0, 40205, '[', 0);
+  set.AddItem(0, 40802, 0x1100, ACCEL_CTRL);  // Num +
+  set.AddItem(0, 40803, 0x1200, ACCEL_CTRL);  // Num -
+  set.AddItem(0, 40206, '=', ACCEL_CTRL | ACCEL_SHIFT);
+  struct Case {
+    std::initializer_list<int> keys;
+    std::vector<int> commands;
+  } cases[] = {
+      {{VK_SHIFT, '6'}, {40201}},
+      {{'6'}, {}},
+      {{VK_SHIFT, VK_OEM_COMMA}, {40202}},
+      {{VK_OEM_COMMA}, {}},
+      {{VK_SHIFT, VK_OEM_PERIOD}, {40203}},
+      {{VK_OEM_PERIOD}, {}},
+      {{VK_SHIFT, VK_OEM_PLUS}, {40204}},
+      {{VK_OEM_PLUS}, {}},
+      {{VK_OEM_4}, {40205}},
+      {{VK_CONTROL, VK_ADD}, {40802}},
+      {{VK_CONTROL, VK_SUBTRACT}, {40803}},
+      {{VK_CONTROL, VK_OEM_PLUS}, {40802}},   // Ctrl+=
+      {{VK_CONTROL, VK_OEM_MINUS}, {40803}},  // Ctrl+-
+      {{VK_CONTROL, VK_SHIFT, VK_OEM_PLUS}, {40206}},  // a key of the set itself comes first
+      {{VK_OEM_MINUS}, {}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(FireKeys(hooks, set, c.keys), c.commands) << *std::rbegin(c.keys);
+
+  // A layout that types "^" without Shift gives the character with its key: the sign fires the same.
+  MSG typed{hooks.main, WM_CHAR, '^', 1, 0, {}};
+  EXPECT_EQ(set.TranslateShortcut(&typed), 1);
+  EXPECT_EQ(hooks.TakeCommands(), std::vector<int>{40201});
 }
 
 class ZoomTool : public CTool {

@@ -14,6 +14,8 @@
 #include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
 
+#include <strings.h>
+
 namespace {
 
 // The texts that name the Window menu, the File menu and its recent-files submenu.
@@ -475,11 +477,38 @@ int CWSprigApp::DoCommand(int id) {
   return bar == MAINFRM_EASYVIEW ? CSprigApp::DoCommand(id) : 1;
 }
 
+namespace {
+
+bool classIs(HWND w, const char *name) {
+  char cls[32];
+  return w && GetClassNameA(w, cls, sizeof cls) > 0 && strcasecmp(cls, name) == 0;
+}
+
+// A field a person types into: any edit (the edit part of a combo box and every spin field are edits
+// too), or a combo box whose edit part it is.
+bool isTextField(HWND w) {
+  if (classIs(w, "Edit")) return IsWindowEnabled(w);
+  if (!classIs(w, "ComboBox")) return false;
+  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (classIs(c, "Edit")) return true;
+  return false;
+}
+
+// Keys that stay in a focused field: everything but Alt chords and the function keys, which no field
+// takes and which reach the menus and the user's shortcuts as anywhere else.
+bool fieldKey(const MSG &m) {
+  if (m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP || m.message == WM_SYSCHAR) return false;
+  if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam >= VK_F1 && m.wParam <= VK_F24) return false;
+  return isTextField(GetFocus());
+}
+
+}  // namespace
+
 BOOL CWSprigApp::PreTranslateMessage(MSG *msg) {
   if (CSprigApp::PreTranslateMessage(msg)) return TRUE;
-  // The keys of a text edit are its own; every other message may be a shortcut of the user's set.
+  // The keys of a text field are its own; every other message may be a shortcut of the user's set.
   const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
-  if (key && focusedEdit) return FALSE;
+  if (key && (focusedEdit || fieldKey(*msg))) return FALSE;
   if (shortcuts && shortcuts->TranslateShortcut(msg)) return TRUE;
   return key && PreTranslateKey(msg);
 }

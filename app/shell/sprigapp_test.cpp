@@ -355,6 +355,61 @@ TEST(MainFrame, TheStatusBarAndTheCursorTellTheToolChosenByItsKey) {
   EXPECT_EQ(ownCursor, (std::vector<bool>{true, true})) << "the view shows the arrow";
 }
 
+TEST(MainFrame, KeysTypedIntoAnyFocusedFieldStayInIt) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  std::vector<std::string> status, typed;
+  app.body = [&](RunSprig &a) {
+    HWND frame = a.GetMainFrm();
+    CPageWindowObject *page = NewTestPageWindow(100, 100, 150);
+    CPageEditView *view = page->GetPageView();
+    auto pump = [&] {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!a.PreTranslateMessage(&m)) {
+          TranslateMessage(&m);
+          DispatchMessageA(&m);
+        }
+    };
+    auto tool = [&] {
+      char text[300] = "";
+      SendMessageA(GetDlgItem(frame, MAINFRM_STATUSBAR), SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+      return std::string(text).substr(0, std::string(text).find("   "));
+    };
+    SetFocus(*view);
+    winInjectKey('P', true);
+    winInjectKey('P', false);
+    pump();
+    status.push_back(tool());
+    // No caller marks these fields: their window class does.
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, frame, nullptr, nullptr, nullptr);
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 0, 30, 80, 100, frame,
+                                 nullptr, nullptr, nullptr);
+    for (HWND field : {edit, combo}) {
+      HWND input = field == combo ? GetWindow(combo, GW_CHILD) : field;
+      SetFocus(input);
+      for (int key : {'E', '2'}) {
+        winInjectKey(key, true);
+        winInjectKey(key, false);
+      }
+      pump();
+      status.push_back(tool());
+      char text[32] = "";
+      GetWindowTextA(field, text, sizeof text);
+      typed.emplace_back(text);
+    }
+    DestroyWindow(edit);
+    DestroyWindow(combo);
+    page->DeleteWindow();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  ASSERT_EQ(status.size(), 3u);
+  EXPECT_NE(status[0], "Eraser");
+  EXPECT_EQ(status, (std::vector<std::string>(3, status[0])));  // "E" chose no eraser
+  EXPECT_EQ(typed, (std::vector<std::string>{"e2", "e2"}));
+}
+
 TEST(MainFrame, SharedResourcesColourSlotsAndShortcutsLiveWhileTheProgramRuns) {
   ShellHome home;
   storeReturningUser();

@@ -66,11 +66,28 @@ void paint(HWND hwnd, const ButtonState &s) {
   } else {
     int box = 13, top = (r.bottom - box) / 2;
     RECT b{0, top, box, top + box};
-    FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
-    FrameRect(dc, &b, GetSysColorBrush(COLOR_BTNSHADOW));
-    if (s.check) {
-      RECT m{3, top + 3, box - 3, top + box - 3};
-      FillRect(dc, &m, GetSysColorBrush(s.check == BST_CHECKED ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    HBRUSH mark = GetSysColorBrush(s.check == BST_CHECKED ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+      // One choice of several: a round button with a dot.
+      HPEN rim = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
+      HGDIOBJ oldPen = SelectObject(dc, rim);
+      HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(COLOR_WINDOW));
+      Ellipse(dc, b.left, b.top, b.right, b.bottom);
+      if (s.check) {
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        SelectObject(dc, mark);
+        Ellipse(dc, b.left + 4, b.top + 4, b.right - 3, b.bottom - 3);
+      }
+      SelectObject(dc, oldBrush);
+      SelectObject(dc, oldPen);
+      DeleteObject(rim);
+    } else {
+      FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
+      FrameRect(dc, &b, GetSysColorBrush(COLOR_BTNSHADOW));
+      if (s.check) {
+        RECT m{3, top + 3, box - 3, top + box - 3};
+        FillRect(dc, &m, mark);
+      }
     }
     RECT t{box + 4, r.top, r.right, r.bottom};
     DrawTextA(dc, text, n, &t, DT_SINGLELINE | DT_VCENTER);

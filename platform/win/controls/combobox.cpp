@@ -1,6 +1,6 @@
 // The combo box: a drop-down list with or without an edit field. Its item list, selection, item data,
 // text limit, dropped state and notifications are complete; the closed box draws plainly and the open
-// list draws below it in the same window.
+// list is a popup of its own below the box (above it where the screen ends), over every control.
 #include <algorithm>
 #include <cstring>
 
@@ -23,7 +23,12 @@ struct ComboState {
   HFONT font = nullptr;
   HWND edit = nullptr;
   OwnerDraw owner;
+  HWND list = nullptr;  // the open list
+  int top = 0;          // the first item it shows
 };
+
+constexpr int kListRows = 8;
+constexpr const char *kListClass = "ComboLBox";
 
 ComboState *stateOf(HWND hwnd) { return reinterpret_cast<ComboState *>(GetWindowLongPtrA(hwnd, 0)); }
 DWORD kindOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & 0x3; }
@@ -33,8 +38,34 @@ int heightOf(const ComboState &s, int i) { return s.owner.heightOf(s.items, i, s
 // The height of the open list: up to eight items.
 int listHeight(const ComboState &s) {
   int h = 0;
-  for (int i = 0; i < std::min(s.items.count(), 8); ++i) h += heightOf(s, i);
+  for (int i = 0; i < std::min(s.items.count(), kListRows); ++i) h += heightOf(s, i);
   return std::max(h, s.itemHeight);
+}
+
+// The open list scrolls by whole items; the current one is kept in it.
+void scrollList(ComboState &s, int top) {
+  top = std::clamp(top, 0, std::max(0, s.items.count() - kListRows));
+  if (top == s.top) return;
+  s.top = top;
+  if (s.list) InvalidateRect(s.list, nullptr, TRUE);
+}
+
+void showCurrent(ComboState &s) {
+  if (s.current < 0) return;
+  if (s.current < s.top) scrollList(s, s.current);
+  else if (s.current >= s.top + kListRows) scrollList(s, s.current - kListRows + 1);
+}
+
+// Where the open list goes on the screen: below the box, or above it when the screen ends first.
+RECT listPlace(HWND hwnd, const ComboState &s) {
+  RECT box;
+  GetWindowRect(hwnd, &box);
+  const int h = listHeight(s) + 2;
+  MONITORINFO mi{sizeof mi, {}, {}, 0};
+  GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi);
+  const LONG top = box.top + s.closedHeight;
+  if (top + h > mi.rcWork.bottom && box.top - h >= mi.rcWork.top) return RECT{box.left, box.top - h, box.right, box.top};
+  return RECT{box.left, top, box.right, top + h};
 }
 
 int addItem(HWND hwnd, ComboState &s, int index, LPARAM value, bool sorted) {
@@ -58,10 +89,22 @@ void setDropped(HWND hwnd, ComboState &s, bool on) {
   if (s.dropped == on || isSimple(hwnd)) return;
   if (on) notifyCommand(hwnd, CBN_DROPDOWN);
   s.dropped = on;
-  RECT r;
-  GetWindowRect(hwnd, &r);
-  int h = on ? s.closedHeight + listHeight(s) : s.closedHeight;
-  SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (on) {
+    showCurrent(s);
+    const RECT r = listPlace(hwnd, s);
+    s.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, "", WS_POPUP | WS_BORDER, r.left, r.top,
+                             r.right - r.left, r.bottom - r.top, GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, nullptr);
+    if (s.list) {
+      SetWindowLongPtrA(s.list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
+      ShowWindow(s.list, SW_SHOWNOACTIVATE);
+      // A press anywhere goes to the list first: outside it, it closes the list.
+      SetCapture(s.list);
+    }
+  } else if (HWND list = s.list) {
+    s.list = nullptr;
+    if (GetCapture() == list) ReleaseCapture();
+    DestroyWindow(list);
+  }
   if (!on) notifyCommand(hwnd, CBN_CLOSEUP);
   InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -70,6 +113,8 @@ WNDPROC g_editProc = nullptr;
 
 // The edit field passes the keys that work the list on to its box.
 LRESULT comboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_SYSKEYDOWN && (wParam == VK_DOWN || wParam == VK_UP))
+    if (HWND box = GetParent(edit)) return SendMessageA(box, msg, wParam, lParam);
   if (msg == WM_KEYDOWN) {
     HWND box = GetParent(edit);
     const bool dropped = box && SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0);
@@ -84,7 +129,41 @@ void choose(HWND hwnd, ComboState &s, int i) {
   if (i < 0 || i >= s.items.count() || i == s.current) return;
   s.current = i;
   showText(hwnd, s);
+  if (s.list) {
+    showCurrent(s);
+    InvalidateRect(s.list, nullptr, TRUE);
+  }
   notifyCommand(hwnd, CBN_SELCHANGE);
+}
+
+// The items from the first one given down, in the list's rectangle, framed in a simple box (the open
+// list's window has a border of its own).
+void paintItems(HDC dc, ComboState &s, const RECT &list, int first, bool framed) {
+  FillRect(dc, &list, GetSysColorBrush(COLOR_WINDOW));
+  if (framed) FrameRect(dc, &list, GetSysColorBrush(COLOR_WINDOWFRAME));
+  const int inset = framed ? 1 : 0;
+  for (int i = first, y = list.top; i < s.items.count() && y < list.bottom; y += heightOf(s, i), ++i) {
+    RECT row{list.left + inset, y, list.right - inset, y + heightOf(s, i)};
+    if (s.owner.on) {
+      s.owner.draw(dc, i, ODA_DRAWENTIRE, i == s.current ? UINT{ODS_SELECTED} : 0u, row,
+                   s.items.at(static_cast<WPARAM>(i)).data);
+      continue;
+    }
+    if (i == s.current) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(i == s.current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const std::string &t = s.items.at(static_cast<WPARAM>(i)).text;
+    RECT tr{row.left + 2, row.top, row.right, row.bottom};
+    DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+}
+
+// The item at a height in a list whose first shown item is given; the count when below the last.
+int itemAt(const ComboState &s, int y, int first) {
+  for (int k = first, bottom = 0; k < s.items.count(); ++k) {
+    bottom += heightOf(s, k);
+    if (y < bottom) return k;
+  }
+  return s.items.count();
 }
 
 void paint(HWND hwnd, ComboState &s) {
@@ -113,24 +192,7 @@ void paint(HWND hwnd, ComboState &s) {
     RECT tr{3, 0, arrow.left, s.closedHeight};
     DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
-  if (s.dropped || simple) {
-    RECT list{0, s.closedHeight, r.right, r.bottom};
-    FillRect(dc, &list, GetSysColorBrush(COLOR_WINDOW));
-    FrameRect(dc, &list, GetSysColorBrush(COLOR_WINDOWFRAME));
-    for (int i = 0, y = s.closedHeight; i < s.items.count() && y < r.bottom; y += heightOf(s, i), ++i) {
-      RECT row{1, y, r.right - 1, y + heightOf(s, i)};
-      if (s.owner.on) {
-        s.owner.draw(dc, i, ODA_DRAWENTIRE, i == s.current ? UINT{ODS_SELECTED} : 0u, row,
-                     s.items.at(static_cast<WPARAM>(i)).data);
-        continue;
-      }
-      if (i == s.current) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
-      SetTextColor(dc, GetSysColor(i == s.current ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-      const std::string &t = s.items.at(static_cast<WPARAM>(i)).text;
-      RECT tr{row.left + 2, row.top, row.right, row.bottom};
-      DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
-  }
+  if (simple) paintItems(dc, s, RECT{0, s.closedHeight, r.right, r.bottom}, 0, true);
   SelectObject(dc, old);
   EndPaint(hwnd, &ps);
 }
@@ -175,6 +237,10 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
+      if (HWND list = s->list) {
+        s->list = nullptr;
+        DestroyWindow(list);
+      }
       s->owner.removedAll(s->items);
       s->items.clear();
       break;
@@ -313,15 +379,8 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (msg == WM_LBUTTONDBLCLK && !isSimple(hwnd)) break;
       if (!s->edit) SetFocus(hwnd);
       int y = GET_Y_LPARAM(lParam);
-      if ((s->dropped || isSimple(hwnd)) && y >= s->closedHeight) {
-        int i = s->items.count();
-        for (int k = 0, top = s->closedHeight; k < s->items.count(); ++k) {
-          top += heightOf(*s, k);
-          if (y < top) {
-            i = k;
-            break;
-          }
-        }
+      if (isSimple(hwnd) && y >= s->closedHeight) {
+        const int i = itemAt(*s, y - s->closedHeight, 0);
         choose(hwnd, *s, i);
         notifyCommand(hwnd, CBN_SELENDOK);
         setDropped(hwnd, *s, false);
@@ -351,6 +410,15 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       choose(hwnd, *s, i);
       return 0;
     }
+    case WM_SYSKEYDOWN:
+      // Alt+Down and Alt+Up open and close the list, as F4 does.
+      if (wParam != VK_DOWN && wParam != VK_UP) break;
+      setDropped(hwnd, *s, !s->dropped);
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!s->list) break;
+      scrollList(*s, s->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+      return 0;
     case WM_KILLFOCUS:
       if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
       if (s->dropped) setDropped(hwnd, *s, false);
@@ -365,8 +433,55 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// The open list: drawn from its box's items; a press on an item chooses it, a press anywhere else
+// (the list holds the mouse while it is open) closes it.
+LRESULT listProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND box = reinterpret_cast<HWND>(GetWindowLongPtrA(list, GWLP_USERDATA));
+  ComboState *s = box ? stateOf(box) : nullptr;
+  if (!s || s->list != list) return DefWindowProcA(list, msg, wParam, lParam);
+  switch (msg) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(list, &ps);
+      RECT r;
+      GetClientRect(list, &r);
+      HGDIOBJ old = SelectObject(dc, controlFont(s->font));
+      SetBkMode(dc, TRANSPARENT);
+      paintItems(dc, *s, r, s->top, false);
+      SelectObject(dc, old);
+      EndPaint(list, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      RECT r;
+      GetClientRect(list, &r);
+      const int i = PtInRect(&r, p) ? itemAt(*s, p.y, s->top) : s->items.count();
+      if (i < s->items.count()) {
+        choose(box, *s, i);
+        notifyCommand(box, CBN_SELENDOK);
+      } else {
+        notifyCommand(box, CBN_SELENDCANCEL);
+      }
+      setDropped(box, *s, false);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: return SendMessageA(box, msg, wParam, lParam);
+    case WM_CAPTURECHANGED:
+      // Another window took the mouse: the list is done.
+      if (reinterpret_cast<HWND>(lParam) != list) setDropped(box, *s, false);
+      return 0;
+  }
+  return DefWindowProcA(list, msg, wParam, lParam);
+}
+
 }  // namespace
 
-void registerComboBox() { registerControlClass("ComboBox", comboProc, CS_DBLCLKS, 1, IDC_ARROW); }
+void registerComboBox() {
+  registerControlClass("ComboBox", comboProc, CS_DBLCLKS, 1, IDC_ARROW);
+  registerControlClass(kListClass, listProc, CS_DBLCLKS, 0, IDC_ARROW);
+}
 
 }  // namespace qvw

@@ -1,9 +1,10 @@
-// The edit control, single- and multi-line: its text, selection, limit, modify mark, read-only state,
-// character input and change notifications are complete; the drawing is the text, with the caret.
-// Text is CP932: a double-byte character is never split by the selection or by deleting.
+// The edit control, single- and multi-line: text, selection by mouse and keys, clipboard, one step of
+// undo, limit, modify mark, read-only state, character input, change notifications and scrolling with
+// the caret. Text is CP932: a double-byte character is never split by the selection or by deleting.
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/ulw/ultext.h"
 #include "platform/win/controls/controls_p.h"
@@ -16,17 +17,28 @@ namespace {
 
 struct EditState {
   std::string text;
-  int selStart = 0, selEnd = 0;
+  int selStart = 0, selEnd = 0;  // the anchor and the caret end
   int limit = 30000;
   bool modified = false;
   std::string undo;
+  int undoCaret = 0;
   bool canUndo = false;
   int pendingLead = -1;  // the lead byte of a double-byte character whose trail byte is still to come
   HFONT font = nullptr;
+  int scrollX = 0;     // pixels of a single line scrolled out to the left
+  int firstLine = 0;   // the top line shown of a multi-line edit
+  bool dragging = false;
+  DWORD doubleClickTime = 0;  // a press soon after a double-click, where it was, selects everything
+  POINT doubleClickAt{-100, -100};
+  bool tripleArmed = false;
 };
+
+constexpr int kMargin = 1;
 
 EditState *stateOf(HWND h) { return reinterpret_cast<EditState *>(GetWindowLongPtrA(h, 0)); }
 DWORD styleOf(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
+bool multiLine(HWND h) { return styleOf(h) & ES_MULTILINE; }
+int length(const EditState &s) { return static_cast<int>(s.text.size()); }
 
 void notify(HWND h, WORD code) {
   if (HWND p = GetParent(h))
@@ -40,12 +52,221 @@ int boundary(const std::string &t, int pos) {
   return pos;
 }
 
+int nextChar(const std::string &t, int pos) {
+  const int len = static_cast<int>(t.size());
+  if (pos >= len) return len;
+  return std::min(len, pos + (ulIsDoubleByteCheckEx(t.c_str(), pos) == 1 ? 2 : 1));
+}
+int prevChar(const std::string &t, int pos) { return pos <= 0 ? 0 : boundary(t, pos - 1); }
+
+// Spaces, word characters (double-byte ones among them) and the rest: a word is a run of one kind.
+int charKind(const std::string &t, int pos) {
+  const unsigned char c = static_cast<unsigned char>(t[static_cast<size_t>(pos)]);
+  if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return 0;
+  if (c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) return 1;
+  return 2;
+}
+
+int wordEnd(const std::string &t, int pos) {
+  const int len = static_cast<int>(t.size());
+  if (pos >= len) return len;
+  const int kind = charKind(t, pos);
+  while (pos < len && charKind(t, pos) == kind) pos = nextChar(t, pos);
+  return pos;
+}
+int wordStart(const std::string &t, int pos) {
+  if (pos <= 0) return 0;
+  const int kind = charKind(t, prevChar(t, pos));
+  while (pos > 0 && charKind(t, prevChar(t, pos)) == kind) pos = prevChar(t, pos);
+  return pos;
+}
+// Ctrl+Right stops at the start of the next word, Ctrl+Left at the start of this one or the one before.
+int wordRight(const std::string &t, int pos) {
+  pos = wordEnd(t, pos);
+  while (pos < static_cast<int>(t.size()) && charKind(t, pos) == 0) pos = nextChar(t, pos);
+  return pos;
+}
+int wordLeft(const std::string &t, int pos) {
+  while (pos > 0 && charKind(t, prevChar(t, pos)) == 0) pos = prevChar(t, pos);
+  return wordStart(t, pos);
+}
+
+std::string shownText(HWND h, const EditState &s) {
+  return (styleOf(h) & ES_PASSWORD) ? std::string(s.text.size(), '*') : s.text;
+}
+
+// A device context with the edit's font, for measuring.
+struct Measure {
+  HWND h;
+  HDC dc;
+  HGDIOBJ old;
+  Measure(HWND hwnd, HFONT font) : h(hwnd), dc(GetDC(hwnd)), old(font ? SelectObject(dc, font) : nullptr) {}
+  ~Measure() {
+    if (old) SelectObject(dc, old);
+    ReleaseDC(h, dc);
+  }
+  int width(const std::string &t, int a, int b) const {
+    if (b <= a) return 0;
+    SIZE z{0, 0};
+    GetTextExtentPoint32A(dc, t.c_str() + a, b - a, &z);
+    return z.cx;
+  }
+  int lineHeight() const {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    return tm.tmHeight > 0 ? tm.tmHeight : 12;
+  }
+};
+
+struct Line {
+  int start, end;  // end stops before the line break
+};
+
+// The lines shown: one for a single-line edit; a multi-line edit breaks at its line breaks and, unless it
+// scrolls sideways, wraps after the last space that fits.
+std::vector<Line> layout(HWND h, const std::string &t, const Measure &m) {
+  const int len = static_cast<int>(t.size());
+  if (!multiLine(h)) return {Line{0, len}};
+  RECT r;
+  GetClientRect(h, &r);
+  const int room = r.right - r.left - 2 * kMargin;
+  const bool wrap = !(styleOf(h) & ES_AUTOHSCROLL) && room > 0;
+  std::vector<Line> lines;
+  int start = 0;
+  while (true) {
+    int hardEnd = static_cast<int>(t.find('\n', static_cast<size_t>(start)));
+    if (hardEnd < 0) hardEnd = len;
+    int visibleEnd = hardEnd > start && t[static_cast<size_t>(hardEnd - 1)] == '\r' ? hardEnd - 1 : hardEnd;
+    int ls = start;
+    while (wrap) {
+      int x = 0, pos = ls, lastBreak = -1;
+      while (pos < visibleEnd) {
+        const int next = nextChar(t, pos);
+        x += m.width(t, pos, next);
+        if (x > room && pos > ls) break;
+        if (t[static_cast<size_t>(pos)] == ' ') lastBreak = next;
+        pos = next;
+      }
+      if (pos >= visibleEnd) break;
+      const int cut = lastBreak > ls ? lastBreak : pos;
+      lines.push_back(Line{ls, cut});
+      ls = cut;
+    }
+    lines.push_back(Line{ls, visibleEnd});
+    if (hardEnd >= len) break;
+    start = hardEnd + 1;
+  }
+  return lines;
+}
+
+int lineOf(const std::vector<Line> &lines, int pos) {
+  int i = 0;
+  while (i + 1 < static_cast<int>(lines.size()) && lines[static_cast<size_t>(i + 1)].start <= pos) ++i;
+  return i;
+}
+
+int clientWidth(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return r.right - r.left - 2 * kMargin;
+}
+
+int visibleLines(HWND h, const Measure &m) {
+  RECT r;
+  GetClientRect(h, &r);
+  return std::max(1, (r.bottom - r.top - 2 * kMargin) / m.lineHeight());
+}
+
+// Where a line's text begins, in client pixels, as the edit aligns it and is scrolled.
+int lineLeft(HWND h, const EditState &s, const std::string &t, const Line &l, const Measure &m) {
+  const int room = clientWidth(h) - m.width(t, l.start, l.end);
+  const int offset = room <= 0 ? 0 : (styleOf(h) & ES_RIGHT) ? room : (styleOf(h) & ES_CENTER) ? room / 2 : 0;
+  return kMargin + offset - (multiLine(h) ? 0 : s.scrollX);
+}
+
+// The character boundary nearest to a client point.
+int positionAt(HWND h, const EditState &s, POINT p) {
+  Measure m(h, s.font);
+  const std::string t = shownText(h, s);
+  const std::vector<Line> lines = layout(h, t, m);
+  const int row = (p.y - kMargin) < 0 ? -1 : (p.y - kMargin) / m.lineHeight();
+  const int i = std::clamp(s.firstLine + row, 0, static_cast<int>(lines.size()) - 1);
+  const Line &l = lines[static_cast<size_t>(i)];
+  const int left = lineLeft(h, s, t, l, m);
+  int best = l.start, bestDistance = std::abs(p.x - left);
+  for (int pos = nextChar(t, l.start); pos <= l.end && pos > best; pos = nextChar(t, pos)) {
+    const int d = std::abs(p.x - (left + m.width(t, l.start, pos)));
+    if (d < bestDistance) {
+      best = pos;
+      bestDistance = d;
+    }
+    if (pos == l.end) break;
+  }
+  return best;
+}
+
+void updateScrollBar(HWND h, const EditState &s, int lineCount, int shown) {
+  if (!(styleOf(h) & WS_VSCROLL)) return;
+  // The bar stays, disabled, while every line fits.
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, lineCount - 1,
+                static_cast<UINT>(shown), s.firstLine, 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+POINT caretPoint(HWND h, const EditState &s, const std::string &t, const std::vector<Line> &lines, const Measure &m) {
+  const int line = lineOf(lines, s.selEnd);
+  const Line &l = lines[static_cast<size_t>(line)];
+  return POINT{lineLeft(h, s, t, l, m) + m.width(t, l.start, s.selEnd), kMargin + (line - s.firstLine) * m.lineHeight()};
+}
+
+void placeCaret(HWND h, const EditState &s, const std::string &t, const std::vector<Line> &lines, const Measure &m) {
+  if (GetFocus() != h) return;
+  const POINT p = caretPoint(h, s, t, lines, m);
+  SetCaretPos(p.x, p.y);
+}
+
+// Scrolls so that the caret is in view; with it the caret itself follows when the edit has the focus.
+void scrollToCaret(HWND h, EditState &s) {
+  Measure m(h, s.font);
+  const std::string t = shownText(h, s);
+  const std::vector<Line> lines = layout(h, t, m);
+  const int caretLine = lineOf(lines, s.selEnd);
+  const int before = s.scrollX, top = s.firstLine;
+  if (multiLine(h)) {
+    const int shown = visibleLines(h, m);
+    const int last = std::max(0, static_cast<int>(lines.size()) - shown);
+    if (caretLine < s.firstLine) s.firstLine = caretLine;
+    if (caretLine >= s.firstLine + shown) s.firstLine = caretLine - shown + 1;
+    s.firstLine = std::clamp(s.firstLine, 0, last);
+    updateScrollBar(h, s, static_cast<int>(lines.size()), shown);
+  } else {
+    const int room = clientWidth(h);
+    const int x = m.width(t, 0, s.selEnd), whole = m.width(t, 0, length(s));
+    if (x - s.scrollX > room - 1) s.scrollX = x - room + 1 + room / 4;
+    if (x < s.scrollX) s.scrollX = std::max(0, x - room / 4);
+    s.scrollX = std::clamp(s.scrollX, 0, std::max(0, whole - room + 1));
+    if (x - s.scrollX > room - 1) s.scrollX = x - room + 1;
+  }
+  if (before != s.scrollX || top != s.firstLine) InvalidateRect(h, nullptr, TRUE);
+  placeCaret(h, s, t, lines, m);
+}
+
+void select(HWND h, EditState &s, int anchor, int caret) {
+  s.selStart = boundary(s.text, anchor);
+  s.selEnd = boundary(s.text, caret);
+  InvalidateRect(h, nullptr, FALSE);
+  scrollToCaret(h, s);
+}
+
+// Moves the caret; with Shift held the anchor stays and the selection grows or shrinks.
+void moveCaret(HWND h, EditState &s, int to, bool extend) { select(h, s, extend ? s.selStart : to, to); }
+
 // Replaces the selection, within the limit; false when nothing could go in.
 bool replaceSelection(HWND h, EditState &s, std::string with, bool user) {
   int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
   if (user && (styleOf(h) & ES_NUMBER))
     with.erase(std::remove_if(with.begin(), with.end(), [](char c) { return c < '0' || c > '9'; }), with.end());
-  if (!(styleOf(h) & ES_MULTILINE)) {
+  if (!multiLine(h)) {
     auto cut = with.find_first_of("\r\n");
     if (cut != std::string::npos) with.resize(cut);
   }
@@ -58,14 +279,25 @@ bool replaceSelection(HWND h, EditState &s, std::string with, bool user) {
   }
   if (with.empty() && a == b) return false;
   s.undo = s.text;
+  s.undoCaret = s.selEnd;
   s.canUndo = true;
   s.text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), with);
   s.selStart = s.selEnd = a + static_cast<int>(with.size());
   s.modified = true;
   InvalidateRect(h, nullptr, TRUE);
+  scrollToCaret(h, s);
   notify(h, EN_UPDATE);
   notify(h, EN_CHANGE);
   return true;
+}
+
+bool readOnly(HWND h) { return styleOf(h) & ES_READONLY; }
+
+// Deletes the selection, or when there is none the stretch from the caret to the given position.
+void erase(HWND h, EditState &s, int to) {
+  if (readOnly(h)) return;
+  if (s.selStart == s.selEnd) s.selStart = to;
+  replaceSelection(h, s, "", true);
 }
 
 // The selection as CF_TEXT on the system clipboard; false when there is none or the clipboard is busy.
@@ -89,7 +321,7 @@ bool copySelection(HWND h, const EditState &s) {
 }
 
 void paste(HWND h, EditState &s) {
-  if (styleOf(h) & ES_READONLY) return;
+  if (readOnly(h)) return;
   if (!OpenClipboard(h)) return;
   std::string text;
   if (HANDLE block = GetClipboardData(CF_TEXT)) {
@@ -101,80 +333,227 @@ void paste(HWND h, EditState &s) {
   if (!text.empty()) replaceSelection(h, s, text, true);
 }
 
+void undo(HWND h, EditState &s) {
+  std::swap(s.text, s.undo);
+  const int caret = std::min(s.undoCaret, length(s));
+  s.undoCaret = s.selEnd;
+  s.selStart = s.selEnd = boundary(s.text, caret);
+  s.modified = true;
+  InvalidateRect(h, nullptr, TRUE);
+  scrollToCaret(h, s);
+  notify(h, EN_UPDATE);
+  notify(h, EN_CHANGE);
+}
+
 void paint(HWND h, const EditState &s) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT r;
   GetClientRect(h, &r);
-  HBRUSH bg = GetSysColorBrush((styleOf(h) & ES_READONLY) || !IsWindowEnabled(h) ? COLOR_BTNFACE : COLOR_WINDOW);
+  HBRUSH bg = GetSysColorBrush(readOnly(h) || !IsWindowEnabled(h) ? COLOR_BTNFACE : COLOR_WINDOW);
   if (HWND p = GetParent(h)) {
-    LRESULT b = SendMessageA(p, (styleOf(h) & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                             reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h));
+    LRESULT b = SendMessageA(p, readOnly(h) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                             reinterpret_cast<LPARAM>(h));
     if (b) bg = reinterpret_cast<HBRUSH>(b);
   }
   FillRect(dc, &r, bg);
   HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
-  std::string shown = (styleOf(h) & ES_PASSWORD) ? std::string(s.text.size(), '*') : s.text;
-  RECT t{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  UINT align = (styleOf(h) & ES_RIGHT) ? DT_RIGHT : (styleOf(h) & ES_CENTER) ? DT_CENTER : DT_LEFT;
-  DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &t,
-            align | DT_NOPREFIX | ((styleOf(h) & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE));
+  const COLORREF ink = GetTextColor(dc);
+  const std::string t = shownText(h, s);
+  {
+    Measure m(h, s.font);
+    const std::vector<Line> lines = layout(h, t, m);
+    const int height = m.lineHeight();
+    const int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
+    const bool showSelection = a != b && GetFocus() == h;
+    const int shown = visibleLines(h, m) + 1;
+    for (int i = s.firstLine; i < static_cast<int>(lines.size()) && i < s.firstLine + shown; ++i) {
+      const Line &l = lines[static_cast<size_t>(i)];
+      const int x = lineLeft(h, s, t, l, m), y = kMargin + (i - s.firstLine) * height;
+      TextOutA(dc, x, y, t.c_str() + l.start, l.end - l.start);
+      const int from = std::max(a, l.start), to = std::min(b, l.end);
+      if (!showSelection || from >= to) continue;
+      RECT band{x + m.width(t, l.start, from), y, x + m.width(t, l.start, to), y + height};
+      FillRect(dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      TextOutA(dc, band.left, y, t.c_str() + from, to - from);
+      SetTextColor(dc, ink);
+    }
+  }
   if (oldFont) SelectObject(dc, oldFont);
   EndPaint(h, &ps);
 }
 
-// Where the caret stands before the selection's end: after the text of its line, as the line is
-// aligned, one text line down per line break before it.
-POINT caretPoint(HWND h, const EditState &s, int *height) {
-  std::string shown = (styleOf(h) & ES_PASSWORD) ? std::string(s.text.size(), '*') : s.text;
-  size_t lineStart = shown.rfind('\n', s.selEnd > 0 ? static_cast<size_t>(s.selEnd - 1) : 0);
-  lineStart = (lineStart == std::string::npos || s.selEnd == 0) ? 0 : lineStart + 1;
-  size_t lineEnd = shown.find_first_of("\r\n", lineStart);
-  if (lineEnd == std::string::npos) lineEnd = shown.size();
-  int line = static_cast<int>(std::count(shown.begin(), shown.begin() + static_cast<long>(lineStart), '\n'));
-  HDC dc = GetDC(h);
-  HGDIOBJ oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SIZE before{0, 0}, whole{0, 0};
-  GetTextExtentPoint32A(dc, shown.c_str() + lineStart, s.selEnd - static_cast<int>(lineStart), &before);
-  GetTextExtentPoint32A(dc, shown.c_str() + lineStart, static_cast<int>(lineEnd - lineStart), &whole);
-  if (oldFont) SelectObject(dc, oldFont);
-  ReleaseDC(h, dc);
-  RECT r;
-  GetClientRect(h, &r);
-  int room = (r.right - r.left - 2) - whole.cx;
-  int offset = (styleOf(h) & ES_RIGHT) ? room : (styleOf(h) & ES_CENTER) ? room / 2 : 0;
-  *height = tm.tmHeight > 0 ? tm.tmHeight : 12;
-  return POINT{r.left + 1 + std::max(offset, 0) + before.cx, r.top + 1 + line * *height};
+int caretHeight(HWND h, const EditState &s) { return Measure(h, s.font).lineHeight(); }
+
+void scrollLines(HWND h, EditState &s, int to) {
+  Measure m(h, s.font);
+  const std::vector<Line> lines = layout(h, shownText(h, s), m);
+  const int shown = visibleLines(h, m);
+  to = std::clamp(to, 0, std::max(0, static_cast<int>(lines.size()) - shown));
+  if (to == s.firstLine) return;
+  s.firstLine = to;
+  updateScrollBar(h, s, static_cast<int>(lines.size()), shown);
+  InvalidateRect(h, nullptr, TRUE);
+  placeCaret(h, s, shownText(h, s), lines, m);
+}
+
+// Up and Down keep the caret's column as near as the line allows.
+int verticalMove(HWND h, const EditState &s, int lines) {
+  Measure m(h, s.font);
+  const std::string t = shownText(h, s);
+  const std::vector<Line> all = layout(h, t, m);
+  const int line = lineOf(all, s.selEnd);
+  const int target = std::clamp(line + lines, 0, static_cast<int>(all.size()) - 1);
+  if (target == line) return lines < 0 ? all[static_cast<size_t>(line)].start : all[static_cast<size_t>(line)].end;
+  POINT p = caretPoint(h, s, t, all, m);
+  p.y += (target - line) * m.lineHeight();
+  return positionAt(h, s, p);
+}
+
+LRESULT keyDown(HWND h, EditState &s, WPARAM key, LPARAM lParam) {
+  // The modifiers as they were when the key went down, not as they are when its message comes.
+  bool shift = false, ctrl = false, alt = false;
+  keyModifiers(MSG{h, WM_KEYDOWN, key, lParam, 0, {}}, &shift, &ctrl, &alt);
+  const int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
+  const std::string &t = s.text;
+  Measure m(h, s.font);
+  const std::vector<Line> lines = layout(h, shownText(h, s), m);
+  const Line &line = lines[static_cast<size_t>(lineOf(lines, s.selEnd))];
+  switch (key) {
+    case VK_LEFT:
+      // Without Shift an arrow first gives up the selection at its side.
+      if (!shift && a != b && !ctrl) moveCaret(h, s, a, false);
+      else moveCaret(h, s, ctrl ? wordLeft(t, s.selEnd) : prevChar(t, s.selEnd), shift);
+      break;
+    case VK_RIGHT:
+      if (!shift && a != b && !ctrl) moveCaret(h, s, b, false);
+      else moveCaret(h, s, ctrl ? wordRight(t, s.selEnd) : nextChar(t, s.selEnd), shift);
+      break;
+    case VK_HOME: moveCaret(h, s, ctrl ? 0 : line.start, shift); break;
+    case VK_END: moveCaret(h, s, ctrl ? length(s) : line.end, shift); break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      if (!multiLine(h)) return 0;
+      const int page = visibleLines(h, m);
+      const int by = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page;
+      moveCaret(h, s, verticalMove(h, s, by), shift);
+      break;
+    }
+    case VK_DELETE:
+      if (shift) SendMessageA(h, WM_CUT, 0, 0);
+      else erase(h, s, ctrl ? wordRight(t, s.selEnd) : nextChar(t, s.selEnd));
+      break;
+    case VK_INSERT:
+      if (ctrl) SendMessageA(h, WM_COPY, 0, 0);
+      else if (shift) SendMessageA(h, WM_PASTE, 0, 0);
+      break;
+    default: return 0;
+  }
+  return 0;
+}
+
+LRESULT character(HWND h, EditState &s, unsigned char c) {
+  if (s.pendingLead < 0) {
+    switch (c) {
+      case 0x01: select(h, s, 0, length(s)); return 0;          // Ctrl+A
+      case 0x03: SendMessageA(h, WM_COPY, 0, 0); return 0;      // Ctrl+C
+      case 0x16: SendMessageA(h, WM_PASTE, 0, 0); return 0;     // Ctrl+V
+      case 0x18: SendMessageA(h, WM_CUT, 0, 0); return 0;       // Ctrl+X
+      case 0x1A: SendMessageA(h, EM_UNDO, 0, 0); return 0;      // Ctrl+Z
+      case 0x7F: erase(h, s, wordLeft(s.text, s.selEnd)); return 0;  // Ctrl+Backspace
+    }
+  }
+  if (readOnly(h)) return 0;
+  if (s.pendingLead >= 0) {
+    std::string pair{static_cast<char>(s.pendingLead), static_cast<char>(c)};
+    s.pendingLead = -1;
+    replaceSelection(h, s, pair, true);
+    return 0;
+  }
+  if (ulIsCP932LeadByte(c)) {
+    s.pendingLead = c;
+    return 0;
+  }
+  if (c == '\b') erase(h, s, prevChar(s.text, s.selEnd));
+  else if (c == '\r' && multiLine(h)) replaceSelection(h, s, "\r\n", true);
+  else if (c >= 0x20 || c == '\t') replaceSelection(h, s, std::string(1, static_cast<char>(c)), true);
+  return 0;
+}
+
+bool nearPoint(POINT a, POINT b) {
+  return std::abs(a.x - b.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+         std::abs(a.y - b.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
+LRESULT mouse(HWND h, EditState &s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (msg) {
+    case WM_LBUTTONDOWN: {
+      if (GetFocus() != h) SetFocus(h);
+      // The third press of a triple-click, soon after the double-click and where it was.
+      if (s.tripleArmed && GetMessageTime() - s.doubleClickTime <= 500 && nearPoint(p, s.doubleClickAt)) {
+        s.tripleArmed = false;
+        select(h, s, 0, length(s));
+        return 0;
+      }
+      s.tripleArmed = false;
+      moveCaret(h, s, positionAt(h, s, p), wParam & MK_SHIFT);
+      s.dragging = true;
+      SetCapture(h);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      if (GetFocus() != h) SetFocus(h);
+      const int at = positionAt(h, s, p);
+      const std::string &t = s.text;
+      // The word the pointer is on: the one that begins at the press, or the one that ends there.
+      int from = at, to = at;
+      if (at < length(s) && charKind(t, at) != 0) {
+        from = wordStart(t, at);
+        to = wordEnd(t, at);
+      } else if (at > 0) {
+        from = wordStart(t, at);
+        to = at;
+      }
+      select(h, s, from, to);
+      s.tripleArmed = true;
+      s.doubleClickTime = static_cast<DWORD>(GetMessageTime());
+      s.doubleClickAt = p;
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s.dragging && (wParam & MK_LBUTTON)) moveCaret(h, s, positionAt(h, s, p), true);
+      return 0;
+    case WM_LBUTTONUP:
+      if (s.dragging) {
+        s.dragging = false;
+        ReleaseCapture();
+      }
+      return 0;
+  }
+  return 0;
 }
 
 LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The caret follows the selection after every message the focused edit handles.
+// The caret is made when the edit takes the focus, and a new font while focused makes one of its height.
 LRESULT editProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  // A new font while focused makes a caret of the new height.
   if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS || (msg == WM_SETFONT && GetFocus() == h)) {
     if (msg != WM_SETFOCUS) DestroyCaret();
     LRESULT r = handle(h, msg, wParam, lParam);
-    if (msg != WM_KILLFOCUS && stateOf(h)) {
-      int height = 0;
-      POINT p = caretPoint(h, *stateOf(h), &height);
-      CreateCaret(h, nullptr, 1, height);
-      SetCaretPos(p.x, p.y);
-      ShowCaret(h);
-    }
+    if (msg != WM_KILLFOCUS)
+      if (EditState *s = stateOf(h)) {
+        CreateCaret(h, nullptr, 1, caretHeight(h, *s));
+        scrollToCaret(h, *s);
+        ShowCaret(h);
+      }
     return r;
   }
-  LRESULT r = handle(h, msg, wParam, lParam);
-  if (msg != WM_PAINT && msg != WM_NCDESTROY && GetFocus() == h)
-    if (const EditState *s = stateOf(h)) {
-      int height = 0;
-      POINT p = caretPoint(h, *s, &height);
-      SetCaretPos(p.x, p.y);
-    }
-  return r;
+  return handle(h, msg, wParam, lParam);
 }
 
 LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -198,16 +577,19 @@ LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return 0x0001 | 0x0008 | 0x0080;  // arrows, characters, selection on tabbing in
     case WM_SETFONT:
-      if (s) s->font = reinterpret_cast<HFONT>(wParam);
+      s->font = reinterpret_cast<HFONT>(wParam);
       if (lParam) InvalidateRect(h, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return s ? reinterpret_cast<LRESULT>(s->font) : 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
+    case WM_SIZE: scrollToCaret(h, *s); return 0;
     case WM_SETTEXT:
       s->text = lParam ? reinterpret_cast<const char *>(lParam) : "";
       s->selStart = s->selEnd = 0;
+      s->scrollX = s->firstLine = 0;
       s->modified = false;
       s->canUndo = false;
       InvalidateRect(h, nullptr, TRUE);
+      scrollToCaret(h, *s);
       return TRUE;
     case WM_GETTEXT: {
       int size = static_cast<int>(wParam);
@@ -226,22 +608,16 @@ LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return MAKELONG(static_cast<WORD>(std::min(s->selStart, s->selEnd)), static_cast<WORD>(std::max(s->selStart, s->selEnd)));
     case EM_SETSEL: {
       int a = static_cast<int>(static_cast<intptr_t>(wParam)), b = static_cast<int>(lParam);
-      const int len = static_cast<int>(s->text.size());
       // A start of -1 takes the selection away; an end of -1 runs to the end of the text.
-      if (a < 0) {
-        s->selStart = s->selEnd;
-      } else {
-        s->selStart = boundary(s->text, a);
-        s->selEnd = boundary(s->text, b < 0 ? len : b);
-      }
-      InvalidateRect(h, nullptr, FALSE);
+      if (a < 0) select(h, *s, s->selEnd, s->selEnd);
+      else select(h, *s, a, b < 0 ? length(*s) : b);
       return 0;
     }
     case EM_REPLACESEL:
       replaceSelection(h, *s, lParam ? reinterpret_cast<const char *>(lParam) : "", false);
       if (!wParam) s->canUndo = false;
       return 0;
-    case EM_SCROLLCARET: return TRUE;
+    case EM_SCROLLCARET: scrollToCaret(h, *s); return TRUE;
     case EM_GETMODIFY: return s->modified;
     case EM_SETMODIFY: s->modified = wParam != 0; return 0;
     case EM_LIMITTEXT: s->limit = wParam ? static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE)) : 0x7FFFFFFE; return 0;
@@ -250,77 +626,51 @@ LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowLongA(h, GWL_STYLE, wParam ? static_cast<LONG>(styleOf(h) | ES_READONLY) : static_cast<LONG>(styleOf(h) & ~ES_READONLY));
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
-    case EM_GETLINECOUNT: return static_cast<LRESULT>(std::count(s->text.begin(), s->text.end(), '\n') + 1);
+    case EM_GETLINECOUNT: {
+      Measure m(h, s->font);
+      return static_cast<LRESULT>(layout(h, shownText(h, *s), m).size());
+    }
     case EM_CANUNDO: return s->canUndo;
     case EM_UNDO:
     case WM_UNDO:
-      if (!s->canUndo) return FALSE;
-      std::swap(s->text, s->undo);
-      s->selStart = s->selEnd = static_cast<int>(s->text.size());
-      InvalidateRect(h, nullptr, TRUE);
-      notify(h, EN_CHANGE);
+      if (!s->canUndo || readOnly(h)) return FALSE;
+      undo(h, *s);
       return TRUE;
     case WM_CLEAR:
-      if (!(styleOf(h) & ES_READONLY)) replaceSelection(h, *s, "", true);
+      if (!readOnly(h)) replaceSelection(h, *s, "", true);
       return 0;
     case WM_CUT:
-      if (!(styleOf(h) & ES_READONLY) && copySelection(h, *s)) replaceSelection(h, *s, "", true);
+      if (!readOnly(h) && copySelection(h, *s)) replaceSelection(h, *s, "", true);
       return 0;
     case WM_COPY: copySelection(h, *s); return 0;
     case WM_PASTE: paste(h, *s); return 0;
-    case WM_CHAR: {
-      unsigned char c = static_cast<unsigned char>(wParam);
-      // Ctrl+X, C and V come as their control characters.
-      if (s->pendingLead < 0 && (c == 0x18 || c == 0x03 || c == 0x16)) {
-        SendMessageA(h, c == 0x18 ? WM_CUT : c == 0x03 ? WM_COPY : WM_PASTE, 0, 0);
-        return 0;
-      }
-      if (styleOf(h) & ES_READONLY) return 0;
-      if (s->pendingLead >= 0) {
-        std::string pair{static_cast<char>(s->pendingLead), static_cast<char>(c)};
-        s->pendingLead = -1;
-        replaceSelection(h, *s, pair, true);
-        return 0;
-      }
-      if (ulIsCP932LeadByte(c)) {
-        s->pendingLead = c;
-        return 0;
-      }
-      if (c == '\b') {
-        if (s->selStart == s->selEnd && s->selStart > 0) s->selStart = boundary(s->text, s->selStart - 1);
-        replaceSelection(h, *s, "", true);
-      } else if (c == '\r' && (styleOf(h) & ES_MULTILINE)) {
-        replaceSelection(h, *s, "\r\n", true);
-      } else if (c >= 0x20 || c == '\t') {
-        replaceSelection(h, *s, std::string(1, static_cast<char>(c)), true);
+    case WM_CHAR: return character(h, *s, static_cast<unsigned char>(wParam));
+    case WM_KEYDOWN: return keyDown(h, *s, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE: return mouse(h, *s, msg, wParam, lParam);
+    case WM_CAPTURECHANGED: s->dragging = false; return 0;
+    case WM_MOUSEWHEEL:
+      if (!multiLine(h)) break;
+      scrollLines(h, *s, s->firstLine - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+      return 0;
+    case WM_VSCROLL: {
+      if (!multiLine(h)) break;
+      Measure m(h, s->font);
+      const int page = visibleLines(h, m);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: scrollLines(h, *s, s->firstLine - 1); break;
+        case SB_LINEDOWN: scrollLines(h, *s, s->firstLine + 1); break;
+        case SB_PAGEUP: scrollLines(h, *s, s->firstLine - page); break;
+        case SB_PAGEDOWN: scrollLines(h, *s, s->firstLine + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: scrollLines(h, *s, static_cast<SHORT>(HIWORD(wParam))); break;
+        case SB_TOP: scrollLines(h, *s, 0); break;
+        case SB_BOTTOM: scrollLines(h, *s, 1 << 20); break;
       }
       return 0;
     }
-    case WM_KEYDOWN: {
-      const int len = static_cast<int>(s->text.size());
-      switch (wParam) {
-        case VK_LEFT: s->selStart = s->selEnd = boundary(s->text, std::min(s->selStart, s->selEnd) - 1); break;
-        case VK_RIGHT: {
-          int p = std::max(s->selStart, s->selEnd);
-          p += (p < len && ulIsDoubleByteCheckEx(s->text.c_str(), p) == 1) ? 2 : 1;
-          s->selStart = s->selEnd = std::min(p, len);
-          break;
-        }
-        case VK_HOME: s->selStart = s->selEnd = 0; break;
-        case VK_END: s->selStart = s->selEnd = len; break;
-        case VK_DELETE:
-          if (!(styleOf(h) & ES_READONLY)) {
-            if (s->selStart == s->selEnd && s->selEnd < len)
-              s->selEnd = std::min(len, s->selEnd + (ulIsDoubleByteCheckEx(s->text.c_str(), s->selEnd) == 1 ? 2 : 1));
-            replaceSelection(h, *s, "", true);
-          }
-          break;
-        default: return 0;
-      }
-      InvalidateRect(h, nullptr, FALSE);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: SetFocus(h); return 0;
     case WM_SETFOCUS:
       InvalidateRect(h, nullptr, FALSE);
       notify(h, EN_SETFOCUS);

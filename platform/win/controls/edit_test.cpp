@@ -206,3 +206,279 @@ TEST_F(EditTest, CutCopyPasteOverTheClipboardAndTheirControlKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Sel {
+  DWORD a, b;
+  bool operator==(const Sel &o) const { return a == o.a && b == o.b; }
+};
+
+Sel selection(HWND e) {
+  Sel s{};
+  SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&s.a), reinterpret_cast<LPARAM>(&s.b));
+  return s;
+}
+
+// One chord: the modifiers down, the key pressed and let go, the modifiers up.
+void chord(std::initializer_list<int> keys) {
+  for (int k : keys) winInjectKey(k, true);
+  for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) winInjectKey(*k, false);
+}
+
+// The client point before the given byte of the edit's text, at half the line's height.
+POINT pointBefore(HWND e, const char *text, int bytes) {
+  HDC dc = GetDC(e);
+  SIZE z{0, 0};
+  GetTextExtentPoint32A(dc, text, bytes, &z);
+  ReleaseDC(e, dc);
+  POINT p{1 + z.cx, 6};
+  ClientToScreen(e, &p);
+  return p;
+}
+
+void click(POINT screen) {
+  winInjectMouseButton(VK_LBUTTON, true, screen);
+  winInjectMouseButton(VK_LBUTTON, false, screen);
+}
+
+TEST_F(EditTest, KeysMoveTheCaretAndShiftSelects) {
+  struct Case {
+    const char *name;
+    int anchor, caret;
+    std::vector<std::vector<int>> keys;
+    const char *typed;
+    Sel sel;
+    const char *after;
+  };
+  const std::vector<Case> cases = {
+      {"shift+home from the end then typing replaces all", 4, 4, {{VK_SHIFT, VK_HOME}}, "1.5", {3, 3}, "1.5"},
+      {"shift+left twice", 4, 4, {{VK_SHIFT, VK_LEFT}, {VK_SHIFT, VK_LEFT}}, "", {2, 4}, "5.00"},
+      {"left gives up the selection at its start", 1, 3, {{VK_LEFT}}, "", {1, 1}, "5.00"},
+      {"right gives up the selection at its end", 3, 1, {{VK_RIGHT}}, "", {3, 3}, "5.00"},
+      {"shift+end from the start", 0, 0, {{VK_SHIFT, VK_END}}, "", {0, 4}, "5.00"},
+      {"shift+right then shift+left shrinks back", 1, 1,
+       {{VK_SHIFT, VK_RIGHT}, {VK_SHIFT, VK_RIGHT}, {VK_SHIFT, VK_LEFT}}, "", {1, 2}, "5.00"},
+      {"delete takes the selection", 1, 3, {{VK_DELETE}}, "", {1, 1}, "50"},
+      {"backspace takes the selection", 0, 2, {{VK_BACK}}, "", {0, 0}, "00"},
+      {"ctrl+a then typing", 2, 2, {{VK_CONTROL, 'A'}}, "7", {1, 1}, "7"},
+      {"ctrl+z takes one step back", 4, 4, {{VK_BACK}, {VK_CONTROL, 'Z'}}, "", {4, 4}, "5.00"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND e = edit(0, "5.00");
+    SetFocus(e);
+    SendMessageA(e, EM_SETSEL, c.anchor, c.caret);
+    for (const auto &k : c.keys) {
+      for (int v : k) winInjectKey(v, true);
+      for (auto v = k.rbegin(); v != k.rend(); ++v) winInjectKey(*v, false);
+    }
+    winInjectChars(c.typed);
+    pump();
+    EXPECT_EQ(text(e), c.after);
+    EXPECT_EQ(selection(e), c.sel);
+    DestroyWindow(e);
+  }
+}
+
+TEST_F(EditTest, CtrlArrowsJumpByWordsAndKeepDoubleByteCharactersWhole) {
+  HWND e = edit(0, "ab cd\x82\xa0" "ef");
+  SetFocus(e);
+  SendMessageA(e, EM_SETSEL, 0, 0);
+  chord({VK_CONTROL, VK_RIGHT});
+  pump();
+  EXPECT_EQ(selection(e), (Sel{3, 3}));
+  chord({VK_SHIFT, VK_END});
+  chord({VK_SHIFT, VK_LEFT});
+  chord({VK_SHIFT, VK_LEFT});
+  chord({VK_SHIFT, VK_LEFT});
+  pump();
+  EXPECT_EQ(selection(e), (Sel{3, 5}));  // the last step went over both bytes of one character
+  chord({VK_CONTROL, VK_LEFT});
+  pump();
+  EXPECT_EQ(selection(e), (Sel{3, 3}));
+  chord({VK_CONTROL, VK_LEFT});
+  pump();
+  EXPECT_EQ(selection(e), (Sel{0, 0}));
+}
+
+TEST_F(EditTest, AClickPlacesTheCaretAndADragOrShiftClickSelects) {
+  const char *t = "hello world";
+  HWND e = edit(0, t);
+  click(pointBefore(e, t, 3));
+  pump();
+  EXPECT_EQ(GetFocus(), e);
+  EXPECT_EQ(selection(e), (Sel{3, 3}));
+  // A click past the end of the text puts the caret after it.
+  POINT far = pointBefore(e, t, 11);
+  far.x += 40;
+  click(far);
+  pump();
+  EXPECT_EQ(selection(e), (Sel{11, 11}));
+
+  winInjectMouseButton(VK_LBUTTON, true, pointBefore(e, t, 8));
+  winInjectMouseMove(pointBefore(e, t, 5));
+  winInjectMouseMove(pointBefore(e, t, 2));
+  winInjectMouseButton(VK_LBUTTON, false, pointBefore(e, t, 2));
+  pump();
+  EXPECT_EQ(selection(e), (Sel{2, 8}));
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  winInjectKey(VK_SHIFT, true);
+  click(pointBefore(e, t, 10));
+  winInjectKey(VK_SHIFT, false);
+  pump();
+  EXPECT_EQ(selection(e), (Sel{8, 10}));  // the anchor stays where the last plain press was
+  winInjectChars("X");
+  pump();
+  EXPECT_EQ(text(e), "hello woXd");
+}
+
+TEST_F(EditTest, DoubleClickSelectsAWordAndATripleClickEverything) {
+  winDriverUseTestClock(true);
+  const char *t = "Layer 12 copy";
+  HWND e = edit(0, t);
+  const POINT in = pointBefore(e, t, 7);
+  click(in);
+  winDriverAdvanceClock(100);
+  click(in);
+  pump();
+  EXPECT_EQ(selection(e), (Sel{6, 8}));
+  winDriverAdvanceClock(100);
+  click(in);
+  pump();
+  EXPECT_EQ(selection(e), (Sel{0, 13}));
+  // A press long after the double-click is a plain one again.
+  winDriverAdvanceClock(1000);
+  click(in);
+  winDriverAdvanceClock(100);
+  click(in);
+  winDriverAdvanceClock(900);
+  click(in);
+  pump();
+  EXPECT_EQ(selection(e), (Sel{7, 7}));
+  winDriverUseTestClock(false);
+}
+
+TEST_F(EditTest, SelectAllCopyInOneFieldPasteInAnother) {
+  HWND from = edit(0, "2.50");
+  HWND to = CreateWindowExA(0, "EDIT", "9", WS_CHILD | WS_VISIBLE, 0, 40, 200, 22, parent, nullptr, nullptr, nullptr);
+  SetFocus(from);
+  chord({VK_CONTROL, 'A'});
+  chord({VK_CONTROL, 'C'});
+  SetFocus(to);
+  chord({VK_CONTROL, 'A'});
+  chord({VK_CONTROL, 'V'});
+  pump();
+  EXPECT_EQ(text(to), "2.50");
+  EXPECT_EQ(text(from), "2.50");
+  chord({VK_CONTROL, 'Z'});
+  pump();
+  EXPECT_EQ(text(to), "9");
+}
+
+TEST_F(EditTest, TheSelectionIsDrawnHighlightedWhileFocused) {
+  const char *t = "abcdef";
+  HWND e = edit(0, t);
+  SetFocus(e);
+  SendMessageA(e, EM_SETSEL, 2, 5);
+  UpdateWindow(parent);
+  WinSurfacePixels px{};
+  ASSERT_TRUE(winDriverSurface(parent, &px));
+  const COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
+  const uint32_t hiPixel = ((hi & 0xFF) << 16) | (hi & 0xFF00) | ((hi >> 16) & 0xFF);
+  // The band's top row holds no glyph.
+  auto top = [&](int byte, int dx) {
+    POINT p = pointBefore(e, t, byte);
+    p.x += dx;
+    ScreenToClient(parent, &p);
+    p.y -= 5;
+    return px.pixels[p.y * px.stride + p.x] & 0xFFFFFF;
+  };
+  EXPECT_EQ(top(3, 0), hiPixel);
+  EXPECT_NE(top(1, 0), hiPixel);
+  EXPECT_NE(top(5, 2), hiPixel);
+  SetFocus(parent);
+  UpdateWindow(parent);
+  EXPECT_NE(top(3, 0), hiPixel);  // an edit without the focus shows no selection
+}
+
+TEST_F(EditTest, ALongLineScrollsWithTheCaret) {
+  std::string t(80, 'm');
+  HWND e = edit(0, t.c_str());
+  SetFocus(e);
+  RECT r;
+  GetClientRect(e, &r);
+  POINT p;
+  chord({VK_END});
+  pump();
+  GetCaretPos(&p);
+  EXPECT_GT(p.x, r.right / 2);
+  EXPECT_LT(p.x, r.right);
+  winInjectChars("x");
+  pump();
+  GetCaretPos(&p);
+  EXPECT_LT(p.x, r.right);
+  // A click at the right edge now lands near the end, not on what the left edge showed before.
+  POINT edge{r.right - 2, 6};
+  ClientToScreen(e, &edge);
+  click(edge);
+  pump();
+  EXPECT_GT(selection(e).a, 60u);
+  chord({VK_HOME});
+  pump();
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 1);
+}
+
+TEST_F(EditTest, AMultiLineEditScrollsWithTheCaretTheWheelAndItsBar) {
+  std::string t;
+  for (int i = 0; i < 30; ++i) t += "line " + std::to_string(i) + "\r\n";
+  HWND e = CreateWindowExA(0, "EDIT", t.c_str(), WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL,
+                           0, 0, 200, 60, parent, nullptr, nullptr, nullptr);
+  SetFocus(e);
+  EXPECT_EQ(SendMessageA(e, EM_GETLINECOUNT, 0, 0), 31);
+  chord({VK_CONTROL, VK_END});
+  pump();
+  RECT r;
+  GetClientRect(e, &r);
+  POINT p;
+  GetCaretPos(&p);
+  EXPECT_GE(p.y, 0);
+  EXPECT_LT(p.y, r.bottom);
+  const int bottom = GetScrollPos(e, SB_VERT);
+  EXPECT_GT(bottom, 20);
+  chord({VK_UP});
+  chord({VK_UP});
+  pump();
+  EXPECT_EQ(selection(e).a, static_cast<DWORD>(t.find("line 28")));
+  const int top = GetScrollPos(e, SB_VERT);
+  POINT centre{100, 30};
+  ClientToScreen(e, &centre);
+  winInjectMouseWheel(WHEEL_DELTA, centre, false);
+  pump();
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), top - 3);
+  SendMessageA(e, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 0);
+  chord({VK_CONTROL, VK_HOME});
+  chord({VK_DOWN});
+  chord({VK_SHIFT, VK_END});
+  pump();
+  EXPECT_EQ(selection(e), (Sel{8, 14}));  // "line 1" on the second line
+}
+
+TEST_F(EditTest, LongTextWrapsAtSpacesInAMultiLineEdit) {
+  HWND e = CreateWindowExA(0, "EDIT", "aaaa bbbb cccc dddd eeee ffff gggg", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0,
+                           60, 200, parent, nullptr, nullptr, nullptr);
+  const LRESULT lines = SendMessageA(e, EM_GETLINECOUNT, 0, 0);
+  EXPECT_GT(lines, 2);
+  SetFocus(e);
+  chord({VK_CONTROL, VK_HOME});
+  chord({VK_END});
+  pump();
+  const DWORD end = selection(e).a;
+  EXPECT_GT(end, 0u);
+  EXPECT_EQ(end % 5, 0u);  // each shown line ends after a space
+}
+
+}  // namespace

@@ -175,6 +175,7 @@ struct ListBoxState {
   int itemHeight = 16;
   HFONT font = nullptr;
   OwnerDraw owner;
+  bool scrollBar = false;  // made with WS_VSCROLL: the bar comes and goes with the items
 };
 
 ListBoxState *stateOf(HWND hwnd) { return reinterpret_cast<ListBoxState *>(GetWindowLongPtrA(hwnd, 0)); }
@@ -210,14 +211,40 @@ int visibleRows(HWND hwnd, const ListBoxState &s) {
   return std::max(1, clientHeight(hwnd) / std::max(1, s.itemHeight));
 }
 
+// The first shown item that still fills the box to its bottom, if it can be filled.
+int lastTop(HWND hwnd, const ListBoxState &s) {
+  int top = s.items.count(), room = clientHeight(hwnd);
+  while (top > 0 && room - heightOf(s, top - 1) >= 0) room -= heightOf(s, --top);
+  return std::min(top, std::max(0, s.items.count() - 1));
+}
+
+// A box with a scroll bar shows it while its items do not fit.
+void fitScrollBar(HWND hwnd, ListBoxState &s) {
+  s.top = std::clamp(s.top, 0, std::max(0, lastTop(hwnd, s)));
+  if (!s.scrollBar) return;
+  const int shown = std::max(1, s.items.count() - lastTop(hwnd, s));
+  const int last = std::max(0, s.items.count() - 1);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, last, static_cast<UINT>(shown), s.top, 0};
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+void scrollTo(HWND hwnd, ListBoxState &s, int top) {
+  top = std::clamp(top, 0, lastTop(hwnd, s));
+  if (top == s.top) return;
+  s.top = top;
+  fitScrollBar(hwnd, s);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void ensureVisible(HWND hwnd, ListBoxState &s, int i) {
   if (i < 0) return;
   if (i < s.top) {
     s.top = i;
-    return;
+  } else {
+    const int h = clientHeight(hwnd);
+    while (s.top < i && rowTop(s, i) + heightOf(s, i) > h) ++s.top;
   }
-  const int h = clientHeight(hwnd);
-  while (s.top < i && rowTop(s, i) + heightOf(s, i) > h) ++s.top;
+  fitScrollBar(hwnd, s);
 }
 
 // A new item: measured by the owner of a variable list, then put in its place.
@@ -225,6 +252,7 @@ int addItem(HWND hwnd, ListBoxState &s, int index, LPARAM value, bool sorted) {
   int i = s.owner.add(s.items, index, value, sorted, s.itemHeight);
   if (i < 0) return -1;
   if (s.current >= i) ++s.current;
+  fitScrollBar(hwnd, s);
   if (!(styleOf(hwnd) & LBS_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
   return i;
 }
@@ -297,6 +325,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListBoxState *s = stateOf(hwnd);
   if (!s && msg != WM_NCCREATE) return DefWindowProcA(hwnd, msg, wParam, lParam);
   auto changed = [&] {
+    fitScrollBar(hwnd, *s);
     if (!(styleOf(hwnd) & LBS_NOREDRAW)) InvalidateRect(hwnd, nullptr, TRUE);
   };
   switch (msg) {
@@ -305,6 +334,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto *cs = reinterpret_cast<const CREATESTRUCTA *>(lParam);
       st->owner = OwnerDraw::of(hwnd, ODT_LISTBOX, static_cast<DWORD>(cs->style), LBS_OWNERDRAWFIXED,
                                 LBS_OWNERDRAWVARIABLE, LBS_HASSTRINGS);
+      st->scrollBar = cs->style & WS_VSCROLL;
       SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(st));
       break;
     }
@@ -406,6 +436,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETTOPINDEX:
       if (!s->items.valid(wParam)) return LB_ERR;
       s->top = static_cast<int>(wParam);
+      fitScrollBar(hwnd, *s);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case LB_GETITEMHEIGHT:
@@ -466,6 +497,26 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (i >= 0 && !multiple(hwnd) && i != s->current) selectIndex(hwnd, *s, i, true);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      scrollTo(hwnd, *s, s->top - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+      return 0;
+    case WM_VSCROLL: {
+      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+      GetScrollInfo(hwnd, SB_VERT, &si);
+      const int page = visibleRows(hwnd, *s);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: scrollTo(hwnd, *s, s->top - 1); break;
+        case SB_LINEDOWN: scrollTo(hwnd, *s, s->top + 1); break;
+        case SB_PAGEUP: scrollTo(hwnd, *s, s->top - page); break;
+        case SB_PAGEDOWN: scrollTo(hwnd, *s, s->top + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: scrollTo(hwnd, *s, si.nTrackPos); break;
+        case SB_TOP: scrollTo(hwnd, *s, 0); break;
+        case SB_BOTTOM: scrollTo(hwnd, *s, s->items.count()); break;
+      }
+      return 0;
+    }
+    case WM_SIZE: fitScrollBar(hwnd, *s); break;
     case WM_SETFOCUS:
       if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
       if (styleOf(hwnd) & LBS_NOTIFY) notifyCommand(hwnd, LBN_SETFOCUS);

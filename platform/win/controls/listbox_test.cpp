@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/win/windows.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -165,6 +167,109 @@ TEST(ComboBox, DropDownListSelectionAndTheEditOfADropDown) {
   EXPECT_EQ(GetWindowTextLengthA(dd), 5);
 }
 
+void pumpAll() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+void press(std::initializer_list<int> keys) {
+  for (int k : keys) winInjectKey(k, true);
+  for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) winInjectKey(*k, false);
+  pumpAll();
+}
+
+TEST(ListBox, ItemsThatDoNotFitScrollByBarWheelAndKeys) {
+  Host h;
+  HWND lb = h.child("LISTBOX", static_cast<DWORD>(LBS_NOTIFY) | WS_VSCROLL, 7);  // six items of 16 shown
+  for (int i = 0; i < 30; ++i) SendMessageA(lb, LB_ADDSTRING, 0, text(("item " + std::to_string(i)).c_str()));
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(lb, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 29);
+  EXPECT_GT(si.nPage, 3u);
+  EXPECT_LT(si.nPage, 10u);
+  SetFocus(lb);
+  POINT centre{40, 40};
+  ClientToScreen(lb, &centre);
+  winInjectMouseWheel(-2 * WHEEL_DELTA, centre, false);
+  pumpAll();
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 6);
+  SendMessageA(lb, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 5);
+  EXPECT_EQ(GetScrollPos(lb, SB_VERT), 5);
+  SendMessageA(lb, WM_VSCROLL, SB_BOTTOM, 0);
+  const LRESULT last = SendMessageA(lb, LB_GETTOPINDEX, 0, 0);
+  EXPECT_GT(last, 20);
+  winInjectMouseWheel(-WHEEL_DELTA, centre, false);
+  pumpAll();
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), last);  // never past the last full page
+  // A click picks the item shown under it; the keys keep the selection in view.
+  SendMessageA(lb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 3));
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), last);
+  press({VK_HOME});
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 0);
+  press({VK_NEXT});
+  press({VK_NEXT});
+  const LRESULT at = SendMessageA(lb, LB_GETCURSEL, 0, 0);
+  EXPECT_GT(at, 6);
+  EXPECT_GE(at, SendMessageA(lb, LB_GETTOPINDEX, 0, 0));
+  EXPECT_EQ(GetScrollPos(lb, SB_VERT), SendMessageA(lb, LB_GETTOPINDEX, 0, 0));
+}
+
+TEST(ComboBox, TheOpenListLiesOverEveryControlOpensByClickOrAltDownAndScrolls) {
+  Host h;
+  HWND cb = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP, 10, 10, 120, 150,
+                            h.hwnd, reinterpret_cast<HMENU>(8), nullptr, nullptr);
+  // A control under the list, as the next field of a dialog is, and the edge of the dialog close below.
+  HWND below = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 40, 120, 40, h.hwnd, nullptr,
+                               nullptr, nullptr);
+  SetWindowPos(h.hwnd, nullptr, 0, 0, 300, 60, SWP_NOMOVE | SWP_NOZORDER);
+  for (int i = 0; i < 20; ++i) SendMessageA(cb, CB_ADDSTRING, 0, text(("choice " + std::to_string(i)).c_str()));
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  SetFocus(cb);
+  RECT box;
+  GetWindowRect(cb, &box);
+  const POINT onBox{box.left + 20, (box.top + box.bottom) / 2};
+  const POINT inList{box.left + 20, box.bottom + 30}, outside{box.right + 60, box.top + 5};
+  auto click = [](POINT p) {
+    winInjectMouseButton(VK_LBUTTON, true, p);
+    winInjectMouseButton(VK_LBUTTON, false, p);
+    pumpAll();
+  };
+  click(onBox);
+  ASSERT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  HWND list = WindowFromPoint(inList);
+  char cls[32] = "";
+  GetClassNameA(list, cls, sizeof cls);
+  EXPECT_STREQ(cls, "ComboLBox");  // over the control below and past the dialog's edge
+  EXPECT_NE(list, below);
+  click(outside);  // a press elsewhere closes it and chooses nothing
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 0);
+
+  press({VK_MENU, VK_DOWN});
+  ASSERT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // Keys keep the current item in the list; the wheel scrolls it; a press takes the item under it.
+  for (int i = 0; i < 12; ++i) press({VK_DOWN});
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 12);
+  winInjectMouseWheel(WHEEL_DELTA, inList, false);
+  pumpAll();
+  g_notes.clear();
+  click(inList);
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  const LRESULT chosen = SendMessageA(cb, CB_GETCURSEL, 0, 0);
+  EXPECT_GE(chosen, 2);
+  EXPECT_LT(chosen, 12);
+  EXPECT_NE(std::find(g_notes.begin(), g_notes.end(), MAKEWPARAM(8, CBN_SELENDOK)), g_notes.end());
+  EXPECT_FALSE(IsWindow(list));
+  press({VK_MENU, VK_DOWN});
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  press({VK_MENU, VK_UP});
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+}
+
 using Lines = std::vector<std::string>;
 
 TEST(OwnerDrawnListBox, VariableHeightsAreMeasuredPerItemAndDrawnWithTheirState) {
@@ -284,14 +389,18 @@ TEST(OwnerDrawnComboBox, MeasuresItsFieldAndDrawsFieldAndList) {
   UpdateWindow(cb);
   EXPECT_EQ(g_asked, (Lines{"draw 1 " + std::to_string(ODS_COMBOBOXEDIT) + " 1"}));
   SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT box;
+  GetWindowRect(cb, &box);
+  HWND list = WindowFromPoint(POINT{box.left + 5, box.bottom + 5});
+  ASSERT_NE(list, cb);
   g_asked.clear();
-  UpdateWindow(cb);
-  EXPECT_EQ(g_asked, (Lines{"draw 1 " + std::to_string(ODS_COMBOBOXEDIT) + " 1", "draw 0 0 16",
-                            "draw 1 " + std::to_string(ODS_SELECTED) + " 27"}));
+  UpdateWindow(list);
+  EXPECT_EQ(g_asked, (Lines{"draw 0 0 0", "draw 1 " + std::to_string(ODS_SELECTED) + " 11"}));
   // A click on the second row of the open list (heights 11 and 15) picks it.
   SendMessageA(cb, CB_SETCURSEL, 0, 0);
-  SendMessageA(cb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 16 + 12));
+  SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 12));
   EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
   g_asked.clear();
   SendMessageA(cb, CB_RESETCONTENT, 0, 0);
   EXPECT_EQ(g_asked, (Lines{"delete 1 5 0", "delete 0 1 0"}));

@@ -1,5 +1,6 @@
 // The tree view: items in a hierarchy with text, images, state and a data word; buttons expand and
-// collapse, a click selects, and the parent hears of expanding, selection and deletion.
+// collapse, a click selects, and the parent hears of expanding, selection and deletion. Rows that do
+// not fit scroll by bar, wheel and keys, and the keys and type-ahead move the selection.
 #include <strings.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ struct Node {
   int cChildren = 0;
   UINT state = 0;
   LPARAM param = 0;
+  int width = -1;  // of the text in the tree's font, once measured
 };
 
 struct Tree {
@@ -37,6 +39,11 @@ struct Tree {
   HIMAGELIST images = nullptr;
   COLORREF background = static_cast<COLORREF>(-1);
   HFONT font = nullptr;
+  int top = 0;      // the first row shown
+  int scrollX = 0;  // pixels scrolled out to the left
+  bool fitting = false;
+  std::string typed;  // type-ahead: the letters typed in quick succession
+  DWORD typedAt = 0;
 };
 
 uintptr_t idOf(HTREEITEM item) { return item == TVI_ROOT ? kRootId : reinterpret_cast<uintptr_t>(item); }
@@ -75,7 +82,10 @@ LRESULT notify(HWND h, UINT code, UINT action, const TVITEMA *oldItem, const TVI
 }
 
 void setFields(Node &n, const TVITEMA &in) {
-  if (in.mask & TVIF_TEXT) n.text = in.pszText ? in.pszText : "";
+  if (in.mask & TVIF_TEXT) {
+    n.text = in.pszText ? in.pszText : "";
+    n.width = -1;
+  }
   if (in.mask & TVIF_IMAGE) n.image = in.iImage;
   if (in.mask & TVIF_SELECTEDIMAGE) n.selectedImage = in.iSelectedImage;
   if (in.mask & TVIF_CHILDREN) n.cChildren = in.cChildren;
@@ -225,7 +235,8 @@ TVHITTESTINFO hitTest(HWND h, const Tree &t, POINT pt) {
   visibleRows(t, kRootId, 0, rows);
   const int height = rowHeight(h, t);
   if (pt.y < 0 || pt.x < 0) return info;
-  const size_t row = static_cast<size_t>(pt.y / height);
+  const size_t row = static_cast<size_t>(pt.y / height + t.top);
+  pt.x += t.scrollX;
   if (row >= rows.size()) return info;
   const Node &n = t.nodes.at(rows[row].id);
   const Layout l = layoutOf(h, t, rows[row].level);
@@ -261,9 +272,11 @@ void paint(HWND h, Tree &t) {
   const int height = rowHeight(h, t);
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   HGDIOBJ oldPen = SelectObject(dc, pen);
-  for (size_t i = 0; i < rows.size() && static_cast<int>(i) * height < c.bottom; ++i) {
+  SetViewportOrgEx(dc, -t.scrollX, 0, nullptr);
+  for (size_t i = static_cast<size_t>(t.top); i < rows.size() && (static_cast<int>(i) - t.top) * height < c.bottom;
+       ++i) {
     const Node &n = t.nodes[rows[i].id];
-    const int top = static_cast<int>(i) * height;
+    const int top = (static_cast<int>(i) - t.top) * height;
     const Layout l = layoutOf(h, t, rows[i].level);
     if ((style & TVS_HASBUTTONS) && hasButton(n) && l.button >= 0) {
       const int cx = l.button + kIndent / 2, cy = top + height / 2;
@@ -294,6 +307,7 @@ void paint(HWND h, Tree &t) {
     DrawTextA(dc, n.text.c_str(), static_cast<int>(n.text.size()), &label,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
+  SetViewportOrgEx(dc, 0, 0, nullptr);
   SelectObject(dc, oldPen);
   DeleteObject(pen);
   if (oldFont) SelectObject(dc, oldFont);
@@ -305,7 +319,12 @@ HTREEITEM nextItem(const Tree &t, UINT how, HTREEITEM item) {
     const Node &n = t.nodes.at(parent);
     return n.children.empty() ? nullptr : handleOf(n.children.front());
   };
-  if (how == TVGN_ROOT || how == TVGN_FIRSTVISIBLE) return first(kRootId);
+  if (how == TVGN_ROOT) return first(kRootId);
+  if (how == TVGN_FIRSTVISIBLE) {
+    std::vector<Row> rows;
+    visibleRows(t, kRootId, 0, rows);
+    return static_cast<size_t>(t.top) < rows.size() ? handleOf(rows[static_cast<size_t>(t.top)].id) : nullptr;
+  }
   if (how == TVGN_CARET) return handleOf(t.selected);
   if (how == TVGN_DROPHILITE) return handleOf(t.dropTarget);
   if (how == TVGN_CHILD && (!item || item == TVI_ROOT)) return first(kRootId);
@@ -330,6 +349,173 @@ HTREEITEM nextItem(const Tree &t, UINT how, HTREEITEM item) {
   return nullptr;
 }
 
+int textWidth(HWND h, const Tree &t, const std::string &text) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = t.font ? SelectObject(dc, t.font) : nullptr;
+  SIZE s{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &s);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return s.cx;
+}
+
+int shownRows(HWND h, const Tree &t) {
+  RECT c;
+  GetClientRect(h, &c);
+  return std::max(1, static_cast<int>(c.bottom - c.top) / rowHeight(h, t));
+}
+
+// The scroll bars as the rows and their widths ask; the first row and sideways offset stay within them.
+void fitScrollBars(HWND h, Tree &t) {
+  if (t.fitting) return;  // a bar that comes or goes resizes the client, which fits again
+  t.fitting = true;
+  std::vector<Row> rows;
+  visibleRows(t, kRootId, 0, rows);
+  int wide = 0;
+  for (const Row &r : rows) {
+    Node &n = t.nodes[r.id];
+    if (n.width < 0) n.width = textWidth(h, t, n.text);
+    wide = std::max(wide, layoutOf(h, t, r.level).text + n.width + 4);
+  }
+  for (int pass = 0; pass < 2; ++pass) {  // one bar may make room for the other
+    RECT c;
+    GetClientRect(h, &c);
+    const int page = shownRows(h, t), count = static_cast<int>(rows.size());
+    t.top = std::clamp(t.top, 0, std::max(0, count - page));
+    t.scrollX = std::clamp(t.scrollX, 0, std::max(0, wide - static_cast<int>(c.right)));
+    const UINT parts = SIF_RANGE | SIF_PAGE | SIF_POS;
+    SCROLLINFO v{sizeof v, parts, 0, std::max(0, count - 1), static_cast<UINT>(page), t.top, 0};
+    SetScrollInfo(h, SB_VERT, &v, TRUE);
+    SCROLLINFO x{sizeof x, parts, 0, std::max(0, wide - 1), static_cast<UINT>(c.right), t.scrollX, 0};
+    SetScrollInfo(h, SB_HORZ, &x, TRUE);
+  }
+  t.fitting = false;
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void scrollTo(HWND h, Tree &t, int top, int x) {
+  if (top == t.top && x == t.scrollX) return;
+  t.top = top;
+  t.scrollX = x;
+  fitScrollBars(h, t);
+}
+
+int rowIndex(const std::vector<Row> &rows, uintptr_t id) {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+// Opens the item's ancestors and scrolls its row into view.
+BOOL ensureVisible(HWND h, Tree &t, HTREEITEM item) {
+  Node *n = nodeOf(t, item);
+  if (!n) return FALSE;
+  std::vector<uintptr_t> up;
+  for (uintptr_t p = n->parent; p != kRootId; p = t.nodes[p].parent) up.push_back(p);
+  for (auto p = up.rbegin(); p != up.rend(); ++p) expand(h, t, TVE_EXPAND, handleOf(*p), false);
+  std::vector<Row> rows;
+  visibleRows(t, kRootId, 0, rows);
+  const int i = rowIndex(rows, idOf(item));
+  if (i < 0) return FALSE;
+  const int page = shownRows(h, t);
+  if (i < t.top) t.top = i;
+  if (i >= t.top + page) t.top = i - page + 1;
+  fitScrollBars(h, t);
+  return TRUE;
+}
+
+void selectByKeyboard(HWND h, Tree &t, uintptr_t id) {
+  if (!id) return;
+  select(h, t, handleOf(id), TVC_BYKEYBOARD);
+  ensureVisible(h, t, handleOf(id));
+}
+
+LRESULT keyDown(HWND h, Tree &t, WPARAM key) {
+  std::vector<Row> rows;
+  visibleRows(t, kRootId, 0, rows);
+  if (rows.empty()) return 0;
+  const int count = static_cast<int>(rows.size());
+  const int at = rowIndex(rows, t.selected);
+  const int page = shownRows(h, t);
+  auto row = [&](int i) { return rows[static_cast<size_t>(std::clamp(i, 0, count - 1))].id; };
+  switch (key) {
+    case VK_UP: selectByKeyboard(h, t, row(at < 0 ? 0 : at - 1)); break;
+    case VK_DOWN: selectByKeyboard(h, t, row(at + 1)); break;
+    case VK_HOME: selectByKeyboard(h, t, row(0)); break;
+    case VK_END: selectByKeyboard(h, t, row(count - 1)); break;
+    case VK_PRIOR: selectByKeyboard(h, t, row(at - (page - 1))); break;
+    case VK_NEXT: selectByKeyboard(h, t, row(at < 0 ? page - 1 : at + page - 1)); break;
+    case VK_LEFT: {
+      if (at < 0) break;
+      Node &n = t.nodes[t.selected];
+      // An open item closes; a closed one hands the selection to its parent.
+      if (n.state & TVIS_EXPANDED) expand(h, t, TVE_COLLAPSE, handleOf(t.selected), true);
+      else selectByKeyboard(h, t, n.parent);
+      fitScrollBars(h, t);
+      break;
+    }
+    case VK_RIGHT: {
+      if (at < 0) break;
+      Node &n = t.nodes[t.selected];
+      if (!(n.state & TVIS_EXPANDED)) {
+        if (hasButton(n)) expand(h, t, TVE_EXPAND, handleOf(t.selected), true);
+        fitScrollBars(h, t);
+      } else if (!n.children.empty()) {
+        selectByKeyboard(h, t, n.children.front());
+      }
+      break;
+    }
+    case VK_ADD: expand(h, t, TVE_EXPAND, handleOf(t.selected), true); fitScrollBars(h, t); break;
+    case VK_SUBTRACT: expand(h, t, TVE_COLLAPSE, handleOf(t.selected), true); fitScrollBars(h, t); break;
+    default: return 0;
+  }
+  return 0;
+}
+
+// Letters typed within a second of each other find the next row whose text starts with them; one
+// letter typed again steps through the rows that start with it.
+void typeAhead(HWND h, Tree &t, char c) {
+  const DWORD now = static_cast<DWORD>(GetMessageTime());
+  if (now - t.typedAt > 1000) t.typed.clear();
+  t.typedAt = now;
+  t.typed += c;
+  std::vector<Row> rows;
+  visibleRows(t, kRootId, 0, rows);
+  if (rows.empty()) return;
+  const int count = static_cast<int>(rows.size());
+  const bool repeated = t.typed.size() > 1 && t.typed.find_first_not_of(t.typed[0]) == std::string::npos;
+  const std::string wanted = repeated ? t.typed.substr(0, 1) : t.typed;
+  const int at = rowIndex(rows, t.selected);
+  const int from = at < 0 ? 0 : (wanted.size() > 1 ? at : at + 1);
+  for (int k = 0; k < count; ++k) {
+    const uintptr_t id = rows[static_cast<size_t>((from + k) % count)].id;
+    if (strncasecmp(t.nodes[id].text.c_str(), wanted.c_str(), wanted.size()) == 0) {
+      selectByKeyboard(h, t, id);
+      return;
+    }
+  }
+}
+
+void scrollMessage(HWND h, Tree &t, int bar, WPARAM wParam) {
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(h, bar, &si);
+  const int line = bar == SB_VERT ? 1 : 16, page = bar == SB_VERT ? shownRows(h, t) : static_cast<int>(si.nPage);
+  int pos = bar == SB_VERT ? t.top : t.scrollX;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    default: return;
+  }
+  if (bar == SB_VERT) scrollTo(h, t, pos, t.scrollX);
+  else scrollTo(h, t, t.top, pos);
+}
+
 LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   Tree *t = controlState<Tree>(h, msg);
   if (!t) return DefWindowProcA(h, msg, wParam, lParam);
@@ -339,20 +525,39 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_GETDLGCODE: return 0x0001 | 0x0080;  // arrows and characters
+    case WM_SIZE: fitScrollBars(h, *t); break;
+    case WM_KEYDOWN: return keyDown(h, *t, wParam);
+    case WM_CHAR:
+      if (wParam > 0x20 && wParam < 0x7F) typeAhead(h, *t, static_cast<char>(wParam));
+      return 0;
+    case WM_MOUSEWHEEL: {
+      const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+      scrollTo(h, *t, std::max(0, t->top - 3 * notches), t->scrollX);
+      return 0;
+    }
+    case WM_VSCROLL: scrollMessage(h, *t, SB_VERT, wParam); return 0;
+    case WM_HSCROLL: scrollMessage(h, *t, SB_HORZ, wParam); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(h);
       const TVHITTESTINFO hit = hitTest(h, *t, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       if (!hit.hItem) return 0;
-      if (hit.flags == TVHT_ONITEMBUTTON || (msg == WM_LBUTTONDBLCLK && (hit.flags & TVHT_ONITEM)))
+      if (hit.flags == TVHT_ONITEMBUTTON || (msg == WM_LBUTTONDBLCLK && (hit.flags & TVHT_ONITEM))) {
         expand(h, *t, TVE_TOGGLE, hit.hItem, true);
-      else if (hit.flags & TVHT_ONITEM)
+        fitScrollBars(h, *t);
+      } else if (hit.flags & TVHT_ONITEM) {
         select(h, *t, hit.hItem, TVC_BYMOUSE);
+        ensureVisible(h, *t, hit.hItem);
+      }
       return 0;
     }
     case TVM_INSERTITEMA: {
       const auto *in = reinterpret_cast<const TVINSERTSTRUCTA *>(lParam);
-      return in ? reinterpret_cast<LRESULT>(insert(h, *t, *in)) : 0;
+      if (!in) return 0;
+      HTREEITEM made = insert(h, *t, *in);
+      if (made) fitScrollBars(h, *t);
+      return reinterpret_cast<LRESULT>(made);
     }
     case TVM_DELETEITEM: {
       auto item = reinterpret_cast<HTREEITEM>(lParam);
@@ -362,17 +567,31 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!nodeOf(*t, item)) return FALSE;
         erase(h, *t, idOf(item));
       }
-      InvalidateRect(h, nullptr, TRUE);
+      fitScrollBars(h, *t);
       return TRUE;
     }
-    case TVM_EXPAND: return expand(h, *t, static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam), false);
+    case TVM_EXPAND: {
+      const BOOL done = expand(h, *t, static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam), false);
+      fitScrollBars(h, *t);
+      return done;
+    }
     case TVM_GETCOUNT: return static_cast<LRESULT>(t->nodes.size() - 1);
     case TVM_GETNEXTITEM:
       return reinterpret_cast<LRESULT>(nextItem(*t, static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam)));
     case TVM_SELECTITEM:
       if (wParam == TVGN_DROPHILITE) return setDropTarget(h, *t, reinterpret_cast<HTREEITEM>(lParam));
+      if (wParam == TVGN_FIRSTVISIBLE) {
+        std::vector<Row> rows;
+        visibleRows(*t, kRootId, 0, rows);
+        const int i = rowIndex(rows, idOf(reinterpret_cast<HTREEITEM>(lParam)));
+        if (i < 0) return FALSE;
+        scrollTo(h, *t, i, t->scrollX);
+        return TRUE;
+      }
       if (wParam != TVGN_CARET) return FALSE;
-      return select(h, *t, reinterpret_cast<HTREEITEM>(lParam), TVC_UNKNOWN);
+      if (!select(h, *t, reinterpret_cast<HTREEITEM>(lParam), TVC_UNKNOWN)) return FALSE;
+      if (lParam) ensureVisible(h, *t, reinterpret_cast<HTREEITEM>(lParam));
+      return TRUE;
     case TVM_GETITEMA: {
       auto *io = reinterpret_cast<TVITEMA *>(lParam);
       Node *n = io ? nodeOf(*t, io->hItem) : nullptr;
@@ -394,7 +613,7 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       Node *n = in ? nodeOf(*t, in->hItem) : nullptr;
       if (!n) return FALSE;
       setFields(*n, *in);
-      InvalidateRect(h, nullptr, TRUE);
+      fitScrollBars(h, *t);
       return TRUE;
     }
     case TVM_GETITEMRECT: {
@@ -410,7 +629,8 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         RECT c;
         GetClientRect(h, &c);
         const Layout l = layoutOf(h, *t, rows[i].level);
-        *r = RECT{wParam ? l.text : 0, static_cast<LONG>(i) * height, c.right, static_cast<LONG>(i + 1) * height};
+        const LONG y = (static_cast<LONG>(i) - t->top) * height;
+        *r = RECT{wParam ? l.text - t->scrollX : 0, y, c.right, y + height};
         return TRUE;
       }
       return FALSE;
@@ -435,15 +655,7 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
-    case TVM_ENSUREVISIBLE: {
-      // Every row fits the tree's client area here, so showing a node is opening its ancestors.
-      Node *n = nodeOf(*t, reinterpret_cast<HTREEITEM>(lParam));
-      if (!n) return FALSE;
-      for (uintptr_t up = n->parent; up != kRootId; up = t->nodes[up].parent)
-        SendMessageA(h, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(handleOf(up)));
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
+    case TVM_ENSUREVISIBLE: return ensureVisible(h, *t, reinterpret_cast<HTREEITEM>(lParam));
     case TVM_SORTCHILDRENCB: {
       const auto *sort = reinterpret_cast<const TVSORTCB *>(lParam);
       if (!sort || !sort->lpfnCompare) return FALSE;
@@ -469,11 +681,16 @@ LRESULT treeProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam != TVSIL_NORMAL) return 0;
       HIMAGELIST old = t->images;
       t->images = reinterpret_cast<HIMAGELIST>(lParam);
-      InvalidateRect(h, nullptr, TRUE);
+      fitScrollBars(h, *t);
       return reinterpret_cast<LRESULT>(old);
     }
     case TVM_GETIMAGELIST: return wParam == TVSIL_NORMAL ? reinterpret_cast<LRESULT>(t->images) : 0;
-    case WM_SETFONT:
+    case WM_SETFONT: {
+      const LRESULT r = fontMessage(h, t->font, msg, wParam, lParam);
+      for (auto &entry : t->nodes) entry.second.width = -1;
+      fitScrollBars(h, *t);
+      return r;
+    }
     case WM_GETFONT: return fontMessage(h, t->font, msg, wParam, lParam);
   }
   return DefWindowProcA(h, msg, wParam, lParam);

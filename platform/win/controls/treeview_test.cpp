@@ -195,6 +195,134 @@ TEST(TreeView, ClicksSelectOrToggleAndHitTestsNameTheParts) {
   UpdateWindow(p.hwnd);
 }
 
+void press(std::initializer_list<int> keys) {
+  for (int k : keys) winInjectKey(k, true);
+  for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) winInjectKey(*k, false);
+}
+
+void pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+// Forty folders under one root, in a tree that shows about ten rows.
+struct LongTree : Parent {
+  HTREEITEM root;
+  std::vector<HTREEITEM> folders;
+  LongTree() {
+    SetWindowPos(tree, nullptr, 0, 0, 150, 12 * 16, SWP_NOZORDER | SWP_NOMOVE);
+    root = add(TVI_ROOT, "root", 0, TVI_LAST, 1);
+    for (int i = 0; i < 40; ++i) {
+      const std::string name = std::string(1, static_cast<char>('a' + i % 26)) + "folder" + std::to_string(i);
+      folders.push_back(add(root, name.c_str(), i + 1, TVI_LAST, i == 39 ? 1 : 0));
+    }
+    add(folders.back(), "deep", 99);
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    SetFocus(tree);
+  }
+  HTREEITEM firstShown() const { return next(TVGN_FIRSTVISIBLE, nullptr); }
+  HTREEITEM selected() const { return next(TVGN_CARET, nullptr); }
+  bool inView(HTREEITEM item) const {
+    RECT r{}, c{};
+    std::memcpy(&r, &item, sizeof item);
+    GetClientRect(tree, &c);
+    return SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&r)) && r.top >= 0 && r.bottom <= c.bottom;
+  }
+};
+
+TEST(TreeView, RowsThatDoNotFitScrollByBarWheelAndEnsureVisible) {
+  LongTree t;
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(t.tree, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 40);  // the root and its forty folders
+  EXPECT_GT(si.nPage, 5u);
+  EXPECT_LT(si.nPage, 41u);
+  EXPECT_TRUE(GetWindowLongA(t.tree, GWL_STYLE) & WS_VSCROLL);
+
+  SendMessageA(t.tree, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(t.firstShown(), t.folders[0]);
+  POINT centre{40, 40};
+  ClientToScreen(t.tree, &centre);
+  winInjectMouseWheel(-WHEEL_DELTA, centre, false);
+  pump();
+  EXPECT_EQ(t.firstShown(), t.folders[3]);
+  winInjectMouseWheel(2 * WHEEL_DELTA, centre, false);
+  pump();
+  EXPECT_EQ(t.firstShown(), t.root);  // never above the first row
+  SendMessageA(t.tree, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_TRUE(t.inView(t.folders.back()));
+
+  SendMessageA(t.tree, WM_VSCROLL, SB_TOP, 0);
+  HTREEITEM deep = t.next(TVGN_CHILD, t.folders.back());
+  EXPECT_TRUE(SendMessageA(t.tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(deep)));
+  EXPECT_TRUE(t.state(t.folders.back()) & TVIS_EXPANDED);
+  EXPECT_TRUE(t.inView(deep));
+  EXPECT_FALSE(t.inView(t.root));
+  // Selecting an item scrolls it into view too; clicks land on the rows shown.
+  SendMessageA(t.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t.folders[2]));
+  EXPECT_TRUE(t.inView(t.folders[2]));
+  RECT r{};
+  std::memcpy(&r, &t.folders[5], sizeof(HTREEITEM));
+  SendMessageA(t.tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+  SendMessageA(t.tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(r.left + 2), static_cast<WORD>(r.top + 2)));
+  EXPECT_EQ(t.selected(), t.folders[5]);
+  UpdateWindow(t.hwnd);
+}
+
+TEST(TreeView, KeysMoveTheSelectionOpenAndCloseAndTypeAheadFindsByFirstLetters) {
+  LongTree t;
+  SendMessageA(t.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t.root));
+  struct Case {
+    std::vector<std::initializer_list<int>> keys;
+    int expected;  // a folder's index, -1 the root
+  };
+  const Case cases[] = {
+      {{{VK_DOWN}}, 0},
+      {{{VK_DOWN}, {VK_DOWN}, {VK_UP}}, 1},
+      {{{VK_END}}, 39},
+      {{{VK_HOME}}, -1},
+      {{{VK_NEXT}}, -2},  // a page down: checked below
+      {{{VK_HOME}, {VK_RIGHT}}, 0},  // the open root hands the selection to its first child
+      {{{VK_LEFT}}, -1},  // a closed folder hands it to its parent
+  };
+  for (const Case &c : cases) {
+    for (const auto &k : c.keys) press(k);
+    pump();
+    HTREEITEM want = c.expected == -1 ? t.root : c.expected >= 0 ? t.folders[static_cast<size_t>(c.expected)] : nullptr;
+    if (want) EXPECT_EQ(t.selected(), want) << c.expected;
+    else EXPECT_NE(t.selected(), t.root);
+    EXPECT_TRUE(t.inView(t.selected())) << c.expected;
+  }
+  // Left on the open root closes it; Right opens it again.
+  press({VK_LEFT});
+  pump();
+  EXPECT_FALSE(t.state(t.root) & TVIS_EXPANDED);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(t.tree, SB_VERT, &si);
+  EXPECT_FALSE(GetWindowLongA(t.tree, GWL_STYLE) & WS_VSCROLL);  // one row fits
+  press({VK_RIGHT});
+  pump();
+  EXPECT_TRUE(t.state(t.root) & TVIS_EXPANDED);
+
+  winDriverUseTestClock(true);
+  winInjectChars("k");
+  pump();
+  EXPECT_EQ(t.text(t.selected()), "kfolder10");
+  winDriverAdvanceClock(100);
+  winInjectChars("k");  // the same letter again: the next row that starts with it
+  pump();
+  EXPECT_EQ(t.text(t.selected()), "kfolder36");
+  winDriverAdvanceClock(2000);
+  winInjectChars("cf");  // letters together spell a prefix
+  pump();
+  EXPECT_EQ(t.text(t.selected()), "cfolder2");
+  EXPECT_TRUE(t.inView(t.selected()));
+  winDriverUseTestClock(false);
+}
+
 TEST(TreeView, DropHighlightStandsApartFromTheSelection) {
   Parent p;
   HTREEITEM a = p.add(TVI_ROOT, "a", 1);

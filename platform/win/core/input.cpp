@@ -78,6 +78,10 @@ constexpr LPARAM kShiftSnapshot = LPARAM{1} << 32;
 constexpr LPARAM kControlSnapshot = LPARAM{1} << 33;
 constexpr LPARAM kAltSnapshot = LPARAM{1} << 34;
 constexpr LPARAM kCapsSnapshot = LPARAM{1} << 35;
+// A key whose character the desktop's layout gave: TranslateMessage makes that one (bits 40-55, none
+// when zero) instead of the one the key makes on the US table.
+constexpr LPARAM kLayoutChar = LPARAM{1} << 36;
+constexpr int kLayoutCharShift = 40;
 
 InputState &state() {
   static InputState s;
@@ -416,7 +420,9 @@ bool winTabletState(QVDPacket *last) {
   return state().penDown;
 }
 
-void winInjectKey(int vk, bool down) {
+void winInjectKey(int vk, bool down) { qvw::injectKey(vk, down, -1); }
+
+void qvw::injectKey(int vk, bool down, int layoutChar) {
   bool wasDown = keyDown(vk);
   setKey(vk, down);
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) setKey(VK_SHIFT, down);
@@ -435,6 +441,7 @@ void winInjectKey(int vk, bool down) {
   if (keyDown(VK_CONTROL)) lp |= kControlSnapshot;
   if (keyDown(VK_MENU)) lp |= kAltSnapshot;
   if (state().keys[VK_CAPITAL] & 1) lp |= kCapsSnapshot;
+  if (layoutChar >= 0) lp |= kLayoutChar | (static_cast<LPARAM>(layoutChar & 0xFFFF) << kLayoutCharShift);
   postInput(w, MSG{w->handle, msg, static_cast<WPARAM>(vk), lp, static_cast<DWORD>(nowMs()), state().cursor});
 }
 
@@ -455,7 +462,13 @@ BOOL TranslateMessage(const MSG *msg) {
   int vk = static_cast<int>(msg->wParam);
   const LPARAM lp = msg->lParam;
   int ch = charForKey(vk, lp & kShiftSnapshot, (lp & kControlSnapshot) && !(lp & kAltSnapshot), lp & kCapsSnapshot);
+  if (lp & kLayoutChar) ch = static_cast<int>((lp >> kLayoutCharShift) & 0xFFFF);
   if (!ch) return FALSE;
+  if (ch > 0xFF) {  // a double-byte character, lead byte first
+    PostMessageA(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch >> 8),
+                 msg->lParam & 0xFFFFFFFF);
+    ch &= 0xFF;
+  }
   PostMessageA(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch),
                msg->lParam & 0xFFFFFFFF);
   return TRUE;

@@ -27,10 +27,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
-#include <iconv.h>
 #include <xcb/xcb.h>
 
 #include <unistd.h>
@@ -47,7 +47,31 @@ namespace {
 
 bool g_native = true;
 
-int vkFromQt(int key) {
+// The keypad's keys by what they type while Num Lock is on.
+int keypadVk(int key) {
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
+  switch (key) {
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    case Qt::Key_Period:
+    case Qt::Key_Comma: return VK_DECIMAL;
+  }
+  return 0;
+}
+
+// Qt names a key by the character it types: a shifted character stands for the key that types it on
+// the US table, as the other keys do.
+int vkFromQt(int key, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::KeypadModifier)
+    if (int vk = keypadVk(key)) return vk;
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  static constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+  for (int d = 0; d < 10; ++d)
+    if (key == kShiftedDigits[d]) return '0' + d;
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
@@ -115,25 +139,6 @@ int vkFromButton(Qt::MouseButton b) {
   }
 }
 
-void injectText(const QString &text) {
-  QByteArray utf8 = text.toUtf8();
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return;
-  std::string out(static_cast<size_t>(utf8.size()) * 2 + 1, '\0');
-  char *in = utf8.data(), *o = out.data();
-  size_t inLeft = static_cast<size_t>(utf8.size()), outLeft = out.size() - 1;
-  // A character CP932 has no code for is left out.
-  while (inLeft > 0 && iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-    if (errno != EILSEQ) break;
-    do {
-      ++in;
-      --inLeft;
-    } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
-  }
-  iconv_close(cd);
-  *o = 0;
-  winInjectChars(out.c_str());
-}
 
 POINT screenPoint(const QPointF &global) { return POINT{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())}; }
 
@@ -272,15 +277,37 @@ class NativeWindow : public QWindow {
     if (d.y()) winInjectMouseWheel(d.y(), screenPoint(e->globalPosition()), false);
     if (d.x()) winInjectMouseWheel(d.x(), screenPoint(e->globalPosition()), true);
   }
+  // The key goes down as its virtual key; what it types is the layout's character, which Qt gives. A
+  // plain character rides on the key, so that a key a shortcut takes types nothing; anything else
+  // (beyond ASCII, composed, several characters, a key with no virtual key) is committed text, exactly
+  // as an input method's, so that a window that composes takes it whole and any other gets it as
+  // characters.
   void keyPressEvent(QKeyEvent *e) override {
     keyboardIsAt(hwnd_);
-    if (int vk = vkFromQt(e->key())) winInjectKey(vk, true);
-    // Text beyond what TranslateMessage makes from a key comes as characters in CP932.
-    QString text = e->text();
-    if (!text.isEmpty() && (text.size() > 1 || text[0].unicode() >= 0x80)) injectText(text);
+    const int vk = vkFromQt(e->key(), e->modifiers());
+    if (vk && e->nativeScanCode()) heldKeys_[e->nativeScanCode()] = vk;
+    const QString text = e->text();
+    const bool control = e->modifiers() & Qt::ControlModifier;
+    const bool printable = !text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F;
+    const bool plain = printable && !control && text.size() == 1 && text[0].unicode() < 0x80;
+    if (vk) {
+      if (plain) injectKey(vk, true, text[0].unicode());
+      else if (printable && !control) injectKey(vk, true, 0);
+      else winInjectKey(vk, true);
+    }
+    if (printable && !plain && !control)
+      imeCommit(std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size())),
+                false);
   }
+  // A key comes up as the virtual key it went down as, whatever the modifiers let go in between.
   void keyReleaseEvent(QKeyEvent *e) override {
-    if (int vk = vkFromQt(e->key()); vk && !e->isAutoRepeat()) winInjectKey(vk, false);
+    if (e->isAutoRepeat()) return;
+    int vk = vkFromQt(e->key(), e->modifiers());
+    if (auto held = heldKeys_.find(e->nativeScanCode()); e->nativeScanCode() && held != heldKeys_.end()) {
+      vk = held->second;
+      heldKeys_.erase(held);
+    }
+    if (vk) winInjectKey(vk, false);
   }
   bool event(QEvent *e) override {
     if (e->type() == QEvent::InputMethodQuery) {
@@ -414,6 +441,7 @@ class NativeWindow : public QWindow {
   }
 
   HWND hwnd_;
+  std::map<quint32, int> heldKeys_;  // native scan code to the virtual key it went down as
   std::string name_;
   bool named_ = false;
   QBackingStore store_;

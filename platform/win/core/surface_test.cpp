@@ -77,3 +77,106 @@ TEST_F(SurfaceTest, SurfacesFollowTheWindowSize) {
 }
 
 }  // namespace
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include <string>
+
+namespace {
+
+QWindow *nativeNamed(const char *title) {
+  for (QWindow *w : QGuiApplication::topLevelWindows())
+    if (w->title() == QString::fromUtf8(title)) return w;
+  return nullptr;
+}
+
+// Key events as the desktop's layouts and outside tools give them: Qt's key and the text it types.
+struct TypedKey {
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  const char *utf8;
+};
+
+void sendKey(QWindow *native, const TypedKey &k, quint32 scan = 0) {
+  const QString text = QString::fromUtf8(k.utf8);
+  QKeyEvent down(QEvent::KeyPress, k.key, k.modifiers, scan, 0, 0, text);
+  QCoreApplication::sendEvent(native, &down);
+  QKeyEvent up(QEvent::KeyRelease, k.key, k.modifiers, scan, 0, 0, text);
+  QCoreApplication::sendEvent(native, &up);
+  pumpMessages();
+}
+
+TEST(KeyText, EveryCharacterAKeyTypesReachesTheFocusedWindowAsTheInputMethodsWould) {
+  MsgLog log;
+  std::u16string committed;
+  log.hook = [&](HWND h, UINT m, WPARAM, LPARAM l, LRESULT *r) {
+    if (m != WM_IME_COMPOSITION || !(l & GCS_RESULTSTR)) return false;
+    HIMC c = ImmGetContext(h);
+    std::u16string result(static_cast<size_t>(ImmGetCompositionStringW(c, GCS_RESULTSTR, nullptr, 0)) / 2, u'\0');
+    ImmGetCompositionStringW(c, GCS_RESULTSTR, result.data(), static_cast<DWORD>(result.size() * 2));
+    ImmReleaseContext(h, c);
+    committed += result;
+    *r = 0;
+    return true;
+  };
+  HWND top = log.create("key text", WS_POPUP | WS_VISIBLE, 40, 40, 200, 80);
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 4, 4, 150, 20, top, nullptr, nullptr, nullptr);
+  pumpMessages();
+  QWindow *native = nativeNamed("key text");
+  ASSERT_TRUE(native);
+  struct Case {
+    TypedKey key;
+    const char *edit;     // what an edit field holds after it, in CP932
+    const char16_t *wide;  // what a window that composes itself is given
+  };
+  const Case cases[] = {
+      {{Qt::Key_E, Qt::NoModifier, "e"}, "e", u""},
+      {{Qt::Key_AsciiCircum, Qt::ShiftModifier, "^"}, "^", u""},  // Shift+6 on a US layout
+      {{Qt::Key_At, Qt::NoModifier, "@"}, "@", u""},              // a key of its own on a Japanese one
+      {{Qt::Key_Colon, Qt::NoModifier, ":"}, ":", u""},           // not the ";" of the US key
+      {{Qt::Key_Plus, Qt::KeypadModifier, "+"}, "+", u""},
+      {{Qt::Key_Eacute, Qt::NoModifier, "\xC3\xA9"}, "", u"\u00E9"},  // CP932 has no code for it
+      {{Qt::Key_ssharp, Qt::NoModifier, "\xC3\x9F"}, "", u"\u00DF"},
+      {{Qt::Key_Ntilde, Qt::NoModifier, "\xC3\xB1"}, "", u"\u00F1"},
+      {{0x3053, Qt::NoModifier, "\xE3\x81\x93"}, "\x82\xB1", u"\u3053"},  // こ
+      {{Qt::Key_unknown, Qt::NoModifier, "\xE6\xBC\xA2"}, "\x8A\xBF", u"\u6F22"},  // 漢
+      {{0x1F600, Qt::NoModifier, "\xF0\x9F\x98\x80"}, "", u"\U0001F600"},
+      {{0, Qt::NoModifier, "\xE3\x81\x82\xE3\x81\x84"}, "\x82\xA0\x82\xA2", u"\u3042\u3044"},  // a composed run
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.key.utf8);
+    SetWindowTextA(edit, "");
+    SetFocus(edit);
+    sendKey(native, c.key);
+    char typed[16] = {};
+    GetWindowTextA(edit, typed, sizeof typed);
+    EXPECT_STREQ(typed, c.edit);
+    committed.clear();
+    SetFocus(top);
+    sendKey(native, c.key);
+    EXPECT_EQ(committed, c.wide);
+  }
+
+  // The keypad's keys are keys of their own; a key comes up as the key it went down as.
+  SetFocus(top);
+  log.clear();
+  sendKey(native, {Qt::Key_Plus, Qt::KeypadModifier, "+"});
+  sendKey(native, {Qt::Key_5, Qt::KeypadModifier, "5"});
+  std::vector<WPARAM> keys;
+  for (const LoggedMessage &m : log.messages)
+    if (m.msg == WM_KEYDOWN) keys.push_back(m.wParam);
+  EXPECT_EQ(keys, (std::vector<WPARAM>{VK_ADD, VK_NUMPAD0 + 5}));
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, 0, "!");
+  QCoreApplication::sendEvent(native, &down);
+  EXPECT_TRUE(GetAsyncKeyState('1') & 0x8000);
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier, 10, 0, 0, "1");  // Shift let go first
+  QCoreApplication::sendEvent(native, &up);
+  EXPECT_FALSE(GetAsyncKeyState('1') & 0x8000);
+  pumpMessages();
+  DestroyWindow(top);
+}
+
+}  // namespace

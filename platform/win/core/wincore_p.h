@@ -174,6 +174,9 @@ void killTimersOf(HWND hwnd);
 void takeInPendingInput();
 // The modifiers as they were when a key message was queued.
 void keyModifiers(const MSG &msg, bool *shift, bool *ctrl, bool *alt);
+// As winInjectKey; a layout character of 0 or more (CP932, a double-byte one as lead << 8 | trail, 0 for
+// none) is what TranslateMessage makes of the key, in place of what the key makes on the US table.
+void injectKey(int vk, bool down, int layoutChar);
 void forgetInputState(Window *w);
 void releaseCaptureOf(Window *w);
 // The modifier keys as the keyboard holds them now, after input went elsewhere; no messages are sent.

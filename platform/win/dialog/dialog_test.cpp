@@ -347,23 +347,30 @@ TEST(MessageBox, ScriptedAnswersAreRecordedWithTextAndStyle) {
 }
 
 TEST(MessageBox, TheBoxIsADialogDrivenByItsKeys) {
-  // A yes/no box has no cancel button: Escape does nothing, Tab and Enter press the second button.
-  HWND seen = nullptr;
-  winDriverOnDialog("Ask", [&](HWND dlg) {
-    seen = dlg;
-    EXPECT_TRUE(GetDlgItem(dlg, IDYES));
-    EXPECT_TRUE(GetDlgItem(dlg, IDNO));
-    EXPECT_FALSE(GetDlgItem(dlg, IDCANCEL));
-    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDYES);
-    for (int vk : {VK_ESCAPE, VK_TAB, VK_RETURN}) {
-      winInjectKey(vk, true);
-      winInjectKey(vk, false);
-    }
-  });
-  INT_PTR r = MessageBoxA(nullptr, "Keep it?", "Ask", MB_YESNO);
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(r, IDNO);
-  winDriverClearDialogScripts();
+  // A yes/no box has no cancel button: Escape answers No; Tab and Enter press the second button.
+  struct Case {
+    std::vector<int> keys;
+    INT_PTR answer;
+  };
+  const Case cases[] = {{{VK_ESCAPE}, IDNO}, {{VK_TAB, VK_RETURN}, IDNO}, {{VK_RETURN}, IDYES}};
+  for (const Case &c : cases) {
+    HWND seen = nullptr;
+    winDriverOnDialog("Ask", [&](HWND dlg) {
+      seen = dlg;
+      EXPECT_TRUE(GetDlgItem(dlg, IDYES));
+      EXPECT_TRUE(GetDlgItem(dlg, IDNO));
+      EXPECT_FALSE(GetDlgItem(dlg, IDCANCEL));
+      EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDYES);
+      for (int vk : c.keys) {
+        winInjectKey(vk, true);
+        winInjectKey(vk, false);
+      }
+    });
+    INT_PTR r = MessageBoxA(nullptr, "Keep it?", "Ask", MB_YESNO);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(r, c.answer) << c.keys.size();
+    winDriverClearDialogScripts();
+  }
   winDriverClearMessageBoxes();
 }
 

@@ -111,9 +111,11 @@ INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     int id = LOWORD(wParam);
     UINT type = static_cast<UINT>(GetWindowLongPtrA(dlg, DWLP_USER));
     if (id == IDCANCEL && !GetDlgItem(dlg, IDCANCEL)) {
-      // Escape and the close box answer OK in a box with that one button, and nothing otherwise.
-      if ((type & MB_TYPEMASK) != MB_OK) return TRUE;
-      id = IDOK;
+      // Escape and the close box answer OK in a box with that one button, No to a Yes/No question, and
+      // nothing otherwise.
+      if ((type & MB_TYPEMASK) == MB_OK) id = IDOK;
+      else if ((type & MB_TYPEMASK) == MB_YESNO) id = IDNO;
+      else return TRUE;
     }
     EndDialog(dlg, id);
     return TRUE;
