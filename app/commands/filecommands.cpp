@@ -202,8 +202,6 @@ int32_t CCommandFileClose::Execute(const COMMAND_CONTEXT *context) {
   used.answer = w->GetCloseAnswer() == 6 ? 6 : 7;
   RecordStep(context, &used);
   w->DeleteWindow();
-  CBaseApp *app = GetApp();
-  if (app && !app->FindDocWindow(0)) app->FireEvent(1, 0, nullptr, nullptr);
   return COMMAND_DONE;
 }
 

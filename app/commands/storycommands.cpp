@@ -201,8 +201,6 @@ int32_t CCommandStoryClosePage::Execute(const COMMAND_CONTEXT *context) {
     if (!w->Close()) return COMMAND_CANCELLED;
     used.answer = w->GetCloseAnswer() == 6 ? 6 : 7;
     w->DeleteWindow();
-    CBaseApp *app = GetApp();
-    if (app && !app->FindDocWindow(0)) app->FireEvent(1, 0, nullptr, nullptr);
   }
   RecordStep(context, &used);
   return COMMAND_DONE;

@@ -100,7 +100,7 @@ void CBaseApp::RestorePalettePlacement() {
         p.right = p.left + size.cx;
         p.bottom = p.top + size.cy;
       }
-      palette->SetPlacement(p);
+      palette->SetPlacement(PlacementOnScreen(p));
       break;
     }
   }

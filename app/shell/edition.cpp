@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/shell/accelerator.h"
 #include "app/shell/appcolorset.h"
@@ -270,7 +272,7 @@ void CSprigApp::CreateMainWindows() {
         p.right = p.left + size.cx;
         p.bottom = p.top + size.cy;
       }
-      palette->SetPlacement(p);
+      palette->SetPlacement(PlacementOnScreen(p));
       dispatchPaint();
     }
   }
@@ -284,12 +286,46 @@ void CSprigApp::ResetPaletteLayout() {
   GetClientRect(client, &area);
   MapWindowPoints(client, nullptr, reinterpret_cast<POINT *>(&area), 2);
   area.top += 22;
-  RECT last = PlacePaletteAt(FindPalette(PALETTE_TOOL), area.left, area.top, 0, 0);
-  last = PlacePaletteAt(FindPalette(PALETTE_NAVIGATOR), area.right, area.top, 2, 0);
-  PlacePaletteAt(FindPalette(PALETTE_LAYER), last.right, last.bottom, 2, 0);
-  last = PlacePaletteAt(FindPalette(PALETTE_TOOLOPTION), last.left, last.top, 2, 1);
-  PlacePaletteAt(FindPalette(PALETTE_PROPERTY), last.right, last.bottom, 2, 1);
-  last = PlacePaletteAt(FindPalette(PALETTE_HISTORY), last.right, last.bottom, 2, 0);
-  PlacePaletteAt(FindPalette(PALETTE_COLOR), last.right, last.bottom, 2, 1);
-  PlacePaletteAt(FindPalette(PALETTE_MATERIAL), area.right, area.bottom, 3, 0);
+  // Columns from the right edge inwards, so that none covers another and the left edge, where a story
+  // lists its pages, stays clear: each palette goes below the last one of the first column it fits in.
+  struct Step {
+    uint32_t kind;
+    int useUnshaded;
+  };
+  static constexpr Step kSteps[] = {{PALETTE_NAVIGATOR, 0}, {PALETTE_LAYER, 0},    {PALETTE_TOOLOPTION, 1},
+                                    {PALETTE_PROPERTY, 1},  {PALETTE_MATERIAL, 0}, {PALETTE_HISTORY, 0},
+                                    {PALETTE_COLOR, 1},     {PALETTE_TOOL, 0}};
+  struct Column {
+    std::vector<CPaletteWindow *> palettes;
+    LONG width = 0, bottom = 0;
+  };
+  std::vector<Column> columns;
+  for (const Step &step : kSteps) {
+    CPaletteWindow *palette = FindPalette(step.kind);
+    if (!palette) continue;
+    // Placed once for its size: a palette that sizes itself to its content knows it only then.
+    PlacePaletteAt(palette, area.right, area.top, 2, step.useUnshaded);
+    RECT r{};
+    GetWindowRect(*palette, &r);
+    const LONG width = r.right - r.left, height = r.bottom - r.top;
+    auto fits = [&](const Column &c) { return c.bottom + height <= area.bottom - area.top; };
+    auto column = std::find_if(columns.begin(), columns.end(), fits);
+    if (column == columns.end()) column = columns.insert(columns.end(), Column{});
+    column->palettes.push_back(palette);
+    column->width = std::max(column->width, width);
+    column->bottom += height;
+  }
+  LONG right = area.right;
+  for (const Column &c : columns) {
+    LONG top = area.top;
+    for (CPaletteWindow *palette : c.palettes) {
+      RECT r{};
+      GetWindowRect(*palette, &r);
+      const CPaletteWindow::_PLACEMENT p{IsWindowVisible(*palette) ? 1 : 0, 0, right - (r.right - r.left), top, right,
+                                         top + (r.bottom - r.top)};
+      palette->SetPlacement(p);
+      top = p.bottom;
+    }
+    right -= c.width;
+  }
 }

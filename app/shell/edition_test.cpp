@@ -9,6 +9,8 @@
 #include "app/shell/sprigapp.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/toolmanager.h"
+#include "app/tools/tool.h"
+#include "common/window/ucwenv.h"
 
 namespace {
 
@@ -77,6 +79,31 @@ TEST(EditionTools, BothOrdersWithTheirGroupsBreaksAndLastTwoTools) {
     EXPECT_EQ(layout(*app.GetToolManager()), c.palette) << c.align;
     EXPECT_EQ(app.GetToolManager()->FindTool(0x4252544Bu)->GetSingleKey(), 0) << "the tracking tool has no key";
     EXPECT_STREQ(app.GetToolManager()->FindTool(0x4252544Bu)->GetDescriptor().className, "CBrushTrackingTool");
+  }
+}
+
+// Every tool the palette shows has a picture of its own, so no button falls back to its id's letters.
+TEST(EditionTools, EveryShownToolHasAPicture) {
+  Edition app(0);
+  ASSERT_EQ(app.CreateTools(app.GetToolManager()), 1);
+  CToolManager &tools = *app.GetToolManager();
+  std::vector<CTool *> shown;
+  for (int g = 0; g < tools.GetGroupCount(); ++g)
+    for (int i = 0; i < tools.GetGroup(g)->GetCount(); ++i)
+      if (!tools.GetGroup(g)->GetAt(i)->IsHidden()) shown.push_back(tools.GetGroup(g)->GetAt(i));
+  ASSERT_GT(shown.size(), 20u);
+  for (CTool *tool : shown) {
+    CResourceID icon;
+    tool->GetIconID(icon);
+    const std::string name = idText(tool->GetKindId());
+    ASSERT_NE(icon.GetID(), 0) << name;
+    HBITMAP picture = ucwCreateBitmapFromIconResource(icon.GetModuleHandle(), icon.GetID());
+    ASSERT_TRUE(picture) << name;
+    BITMAP b{};
+    GetObjectA(picture, sizeof b, &b);
+    EXPECT_EQ(b.bmWidth, 16) << name;
+    EXPECT_EQ(b.bmHeight, 16) << name;
+    DeleteObject(picture);
   }
 }
 

@@ -325,6 +325,7 @@ TEST(MainFrame, TheStatusBarAndTheCursorTellTheToolChosenByItsKey) {
     HWND frame = a.GetMainFrm();
     CPageWindowObject *page = NewTestPageWindow(100, 100, 150);
     CPageEditView *view = page->GetPageView();
+    a.TogglePalettes();  // the pointer goes to the view, not to a palette over it
     RECT r;
     GetClientRect(*view, &r);
     POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -520,12 +521,12 @@ TEST(Edition, FirstStartLaysOutThePalettesAndTheChoiceDecidesWhatShows) {
     app.choice = c.choice;
     std::vector<int> shown;
     int easy = -1;
-    RECT tool{}, area{}, material{};
+    RECT tool{}, area{}, navigator{};
     app.body = [&](RunSprig &a) {
       shown = paletteVisibility(a);
       easy = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
       GetWindowRect(*a.FindPalette(PALETTE_TOOL), &tool);
-      GetWindowRect(*a.FindPalette(PALETTE_MATERIAL), &material);
+      GetWindowRect(*a.FindPalette(PALETTE_NAVIGATOR), &navigator);
       GetClientRect(a.GetMainFrm().GetClientWindow(), &area);
       MapWindowPoints(a.GetMainFrm().GetClientWindow(), nullptr, reinterpret_cast<POINT *>(&area), 2);
     };
@@ -534,9 +535,90 @@ TEST(Edition, FirstStartLaysOutThePalettesAndTheChoiceDecidesWhatShows) {
     EXPECT_EQ(app.shownUnplaced, std::vector<int>(8, 0)) << "a palette showed before it had its place";
     EXPECT_EQ(easy, c.easyView) << c.choice;
     EXPECT_EQ(tool.top, area.top + 22);
-    EXPECT_EQ(material.right, area.right);
-    EXPECT_EQ(material.bottom, area.bottom);
+    EXPECT_EQ(navigator.right, area.right);
+    EXPECT_EQ(navigator.top, area.top + 22);
   }
+}
+
+std::string rectText(const RECT &r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+
+// On the screens people have, the first layout puts every palette on the document area, none over
+// another, and keeps the area's left clear, where a story lists its pages.
+TEST(Edition, TheFirstLayoutOverlapsNothingOnCommonScreens) {
+  constexpr int kStoryListClear = 200;  // the story window's page list and a little more
+  MONITORINFO before{};
+  before.cbSize = sizeof before;
+  GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &before);
+  for (SIZE screen : {SIZE{1366, 768}, SIZE{1600, 1000}, SIZE{1920, 1080}}) {
+    const WinDriverMonitor monitor{{0, 0, screen.cx, screen.cy}, {0, 0, screen.cx, screen.cy - 40}};
+    winDriverSetMonitors(&monitor, 1);
+    ShellHome home;
+    storeFirstStart();
+    FirstStart app;
+    app.choice = 0;  // every palette shown, and the document area the frame's width
+    std::vector<RECT> placed;
+    RECT area{};
+    app.body = [&](RunSprig &a) {
+      for (int i = 0; i < a.GetPaletteCount(); ++i) {
+        RECT r;
+        GetWindowRect(*a.GetPalette(i), &r);
+        placed.push_back(r);
+      }
+      GetClientRect(a.GetMainFrm().GetClientWindow(), &area);
+      MapWindowPoints(a.GetMainFrm().GetClientWindow(), nullptr, reinterpret_cast<POINT *>(&area), 2);
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+    const std::string at = std::to_string(screen.cx) + "x" + std::to_string(screen.cy) + " palette ";
+    ASSERT_EQ(placed.size(), 8u);
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const RECT &r = placed[i];
+      EXPECT_GE(r.left, area.left + kStoryListClear) << at << i << " " << rectText(r);
+      EXPECT_LE(r.right, area.right) << at << i << " " << rectText(r);
+      EXPECT_GE(r.top, area.top) << at << i << " " << rectText(r);
+      EXPECT_LE(r.bottom, area.bottom) << at << i << " " << rectText(r);
+      for (size_t k = i + 1; k < placed.size(); ++k) {
+        RECT both;
+        EXPECT_FALSE(IntersectRect(&both, &r, &placed[k])) << at << i << " " << rectText(r) << " and " << k << " "
+                                                           << rectText(placed[k]);
+      }
+    }
+  }
+  const WinDriverMonitor restored{before.rcMonitor, before.rcWork};
+  winDriverSetMonitors(&restored, 1);
+}
+
+// A placement kept from a screen that is gone comes back onto this one, whole where it fits.
+TEST(Edition, StoredPlacementsOffTheScreenComeBackOntoIt) {
+  ShellHome home;
+  storeReturningUser();
+  {
+    RunSprig app;
+    app.body = [&](RunSprig &a) {
+      a.FindPalette(PALETTE_LAYER)->SetPlacement({1, 0, 3000, 2000, 3300, 2400});
+      a.FindPalette(PALETTE_HISTORY)->SetPlacement({1, 0, -500, 100, -200, 300});
+      a.FindPalette(PALETTE_NAVIGATOR)->SetPlacement({1, 0, 100, 100, 400, 300});
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+  }
+  RECT layer{}, history{}, navigator{}, work{};
+  RunSprig app;
+  app.body = [&](RunSprig &a) {
+    GetWindowRect(*a.FindPalette(PALETTE_LAYER), &layer);
+    GetWindowRect(*a.FindPalette(PALETTE_HISTORY), &history);
+    GetWindowRect(*a.FindPalette(PALETTE_NAVIGATOR), &navigator);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(layer.right, work.right) << rectText(layer);
+  EXPECT_EQ(layer.bottom, work.bottom) << rectText(layer);
+  EXPECT_EQ(layer.right - layer.left, 300) << "kept its size";
+  EXPECT_EQ(history.left, work.left) << rectText(history);
+  EXPECT_EQ(history.top, 100);
+  EXPECT_EQ(navigator.left, 100) << "one on the screen stays";
+  EXPECT_EQ(navigator.top, 100);
 }
 
 TEST(Edition, StoredPlacementsComeBackAndTheSelfSizingPalettesTakeTheirContentSize) {

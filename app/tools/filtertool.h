@@ -43,6 +43,7 @@ class CFilterTool : public CTool {
 
   int GetHintText(UCString &text) override;
   int HasDoubleClick() override { return 1; }
+  void GetIconID(CResourceID &out) override { out = CResourceID(20119, 1); }
   int WantsAllPackets() override { return 1; }
   int AllowsBrushResize() override;
   void *GetBrushSizeAccess() override;

@@ -43,6 +43,7 @@ class CJointLineTool : public CFilterTool {
   CJointLineTool();
   CToolParam *CreateParam() override { return new CJointLineToolParam; }
   int32_t GetNameID() override { return 6023; }
+  void GetIconID(CResourceID &out) override { out = CResourceID(20116, 1); }
   CFilterToolParam *GetFilterParam() override;
   int ApplyFilter(CPageView *view, UCVOffscreen *mask, int wholeRect) override;
 };

@@ -792,3 +792,8 @@ void CPenToolBase::FinishGesture() {
     CDoItemBitmapLayer::RecordDelayed(m_view, m_layer, m_dirty, GetNameID());
   RedrawNavigator(page);
 }
+
+void CPenToolBase::GetIconID(CResourceID &out) {
+  static constexpr int kIcons[] = {20110, 20112, 20111, 20113};  // by PenKind
+  out = CResourceID(kIcons[static_cast<int>(m_kind)], 1);
+}

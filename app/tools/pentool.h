@@ -99,6 +99,7 @@ class CPenToolBase : public CTool {
   double GetViewScale() const { return m_viewScale; }
 
   PenKind GetPenKind() const { return m_kind; }
+  void GetIconID(CResourceID &out) override;
   const PEN_TARGET_RESULT &GetTarget() const { return m_target; }
   CPenOp *GetPenOpAt(int copy) const { return m_pens[copy]; }
 

@@ -76,6 +76,7 @@ class CCustombrushTool : public CRasterbrushTool {
   CCustombrushTool();
   CToolParam *CreateParam() override { return new CCustombrushToolParam; }
   int32_t GetNameID() override { return 6017; }
+  void GetIconID(CResourceID &out) override { out = CResourceID(20114, 1); }
   int GetHintText(UCString &text) override;
   void GetOffscreenInfo(UCPatternDraw::PDOFFSCREENINFO &info, CPageView *view, QVLayer *layer) override;
 };

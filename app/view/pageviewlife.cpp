@@ -75,6 +75,9 @@ void CPageView::AttachDocHandler(CPageDocHandler *handler) {
   overlayImage = nullptr;
   std::fill(std::begin(baseImageKey), std::end(baseImageKey), 0);
   std::fill(std::begin(overlayImageKey), std::end(overlayImageKey), 0);
+  // The render cache is kept while the size stays, and a story's pages are of one size: without this
+  // the page shown before would show through the new one.
+  InvalidateAll();
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) SetControlLayer(i, nullptr);
   if (isNavigator) return;
 

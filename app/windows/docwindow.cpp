@@ -26,12 +26,16 @@ int CDocWindow::Close() {
 }
 
 void CDocWindow::DeleteWindow() {
+  // The document area hands the activation to the next window, which tells the palettes; with the last
+  // one gone there is none to tell them, so they learn it here.
   if (IsValid()) {
     m_deleting = 1;
     DestroyWindow(m_hWnd);  // OnFinalMessage deletes the object
   } else {
     delete this;
   }
+  CBaseApp *app = GetApp();
+  if (app && !app->FindDocWindow(0)) app->FireEvent(1, 0, nullptr, nullptr);
 }
 
 void CDocWindow::OnFinalMessage(HWND) {
@@ -45,12 +49,7 @@ BOOL CDocWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     if (CBaseApp *app = GetApp()) app->HideCommandHelp();
   if (msg == WM_CLOSE) {
     // Closed through the frame's close box: asked first, and the object goes with its window.
-    if (QueryClose()) {
-      DeleteWindow();
-      // As the close command does: with the last document gone, the palettes learn there is none.
-      CBaseApp *app = GetApp();
-      if (app && !app->FindDocWindow(0)) app->FireEvent(1, 0, nullptr, nullptr);
-    }
+    if (QueryClose()) DeleteWindow();
     result = 0;
     return TRUE;
   }

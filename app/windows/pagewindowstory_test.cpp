@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/controls/tabctrl.h"
@@ -19,6 +22,8 @@
 #include "common/base/ucmessagebox.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
+#include "core/render/qvbitmap.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace {
@@ -531,3 +536,76 @@ TEST_F(PageWindowStory, TheStartUpStoryIsMadeFromTheRememberedRecord) {
 }
 
 }  // namespace
+
+namespace pagewindowstory_test {
+
+// The view of a window drawn as the loop draws it: what is invalid painted, the render run to its end.
+void Drawn(CPageWindow *w) {
+  CPageEditView *v = w->GetPageView();
+  for (int i = 0; i < 1000; ++i) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    if (v->GetBaseImage() && v->GetPendingBlocks().GetSize() == 0 && !GetUpdateRect(*v, nullptr, FALSE)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// The view's pixels over the page, row by row.
+std::vector<uint32_t> PagePixels(CPageView *view) {
+  UCRect page, placed, shown;
+  view->GetPageRect(page);
+  view->PageToWindowRect(placed, page);
+  view->GetViewRect(shown, 1);
+  std::vector<uint32_t> out;
+  const QVBitmap *b = view->GetBaseImage();
+  if (!b || !placed.IntersectRect(placed, shown)) return out;
+  for (int y = placed.top; y < placed.bottom; ++y)
+    for (int x = placed.left; x < placed.right; ++x) {
+      uint32_t v;
+      std::memcpy(&v, b->GetBaseAddress() + y * b->GetRowBytes() + x * 4, 4);
+      out.push_back(v & 0xFFFFFF);
+    }
+  return out;
+}
+
+}  // namespace pagewindowstory_test
+
+// A page of the same size shown in place of another is drawn whole at once: the view's kept drawing of
+// the page before does not show through it.
+TEST_F(PageWindowStory, AnotherPageShownInPlaceIsDrawnWithNothingOfThePageBefore) {
+  using namespace pagewindowstory_test;
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1, 1, 1});
+    StoryWindow *w = Open(story, 4);
+    MoveWindow(*w, 0, 0, 600, 500, TRUE);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 3), 0, 1), 1);
+    QVPageDocument *four = w->GetPageDocument();
+    const int width = four->GetWidthAsPixel(), height = four->GetHeightAsPixel();
+    QVLayer *ink = four->CreateNewLayer(width, height, 8, static_cast<int>(four->GetBaseResolution()), "ink",
+                                        QVKIND_RASTER_V3, 1);
+    ASSERT_TRUE(ink);
+    ink->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
+    four->InsertLayer(ink, -1, 0);
+    {
+      UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
+      ink->GetOffscreenImage()->RectFill(UCRect(0, 0, width, height), 0, 0xFF000000);
+    }
+    w->GetPageDocHandler()->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    Drawn(w);
+    const std::vector<uint32_t> inked = PagePixels(w->GetPageView());
+    ASSERT_FALSE(inked.empty());
+
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 2), 1, 1), 1);
+    Drawn(w);
+    ASSERT_EQ(w->OpenStoryPageInNewWindow(Entry(w, 2)), 1);
+    auto *fresh = dynamic_cast<CPageWindow *>(GetActivePageWindow());
+    ASSERT_TRUE(fresh && fresh != w);
+    MoveWindow(*fresh, 0, 0, 600, 500, TRUE);
+    fresh->SetViewMode(1);
+    fresh->SetStoryListShown(w->IsStoryListShown());
+    Drawn(fresh);
+    const std::vector<uint32_t> three = PagePixels(w->GetPageView());
+    EXPECT_NE(three, inked);
+    EXPECT_EQ(three, PagePixels(fresh->GetPageView())) << "the view shows page 3 as a view made for it does";
+  });
+}

@@ -158,6 +158,23 @@ void CPaletteWindow::SavePlacementTo(const UCFilePath &root) {
   reg.SetValue(RECT{p.left, p.top, p.right, p.bottom}, "WindowRect");
 }
 
+CPaletteWindow::_PLACEMENT PlacementOnScreen(const CPaletteWindow::_PLACEMENT &placement) {
+  RECT r{placement.left, placement.top, placement.right, placement.bottom};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &info)) return placement;
+  const RECT &work = info.rcWork;
+  // The top-left corner wins where the palette is larger than the area: its caption stays reachable.
+  const LONG dx = std::max(work.left - r.left, std::min<LONG>(0, work.right - r.right));
+  const LONG dy = std::max(work.top - r.top, std::min<LONG>(0, work.bottom - r.bottom));
+  CPaletteWindow::_PLACEMENT p = placement;
+  p.left += dx;
+  p.right += dx;
+  p.top += dy;
+  p.bottom += dy;
+  return p;
+}
+
 // ---- CPaneContainerPalette
 
 CPaneContainerPalette::~CPaneContainerPalette() {

@@ -80,6 +80,10 @@ class CPaletteWindow : public CBaseWindow {
   RECT m_unshaded{};
 };
 
+// The placement moved onto the work area of the monitor nearest to it, as far as it fits there: one
+// stored on a screen since gone comes back where it can be reached.
+CPaletteWindow::_PLACEMENT PlacementOnScreen(const CPaletteWindow::_PLACEMENT &placement);
+
 // The palettes whose content is a set of pane views in a container; the owner adds the panes once the
 // window exists and lays them out with ApplyLayout.
 class CPaneContainerPalette : public CPaletteWindow, public CPaneHost {

@@ -66,7 +66,7 @@ std::vector<HWND> documents(HWND client) {
   return out;
 }
 
-void activateDocument(HWND client, HWND child) {
+void activateDocument(HWND client, HWND child, HWND gone = nullptr) {
   MdiState *s = stateOf(client);
   if (!s || s->active == child) return;
   HWND old = IsWindow(s->active) ? s->active : nullptr;
@@ -80,7 +80,19 @@ void activateDocument(HWND client, HWND child) {
   SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
   SendMessageA(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
   if (IsWindow(child)) SetFocus(child);
-  renumber(client);
+  renumber(client, gone);
+}
+
+// The dying window is still in the z-order: it gets no messages, and the one under it comes forward.
+void activateNext(HWND client, HWND gone) {
+  MdiState *s = stateOf(client);
+  s->active = nullptr;
+  for (HWND h : documents(client))
+    if (h != gone) {
+      activateDocument(client, h, gone);
+      return;
+    }
+  renumber(client, gone);
 }
 
 LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -110,10 +122,14 @@ LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(child);
     }
     case WM_PARENTNOTIFY:
-      // A document made or closed without the client's messages still takes its place in the list.
+      // A document made or closed without the client's messages still takes its place in the list, and
+      // the active one closed by any path hands the activation on, so nothing goes on showing it.
       if (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY) {
         HWND child = reinterpret_cast<HWND>(lParam);
-        if (isDocument(child) && GetParent(child) == hwnd) renumber(hwnd, LOWORD(wParam) == WM_DESTROY ? child : nullptr);
+        if (!isDocument(child) || GetParent(child) != hwnd) return 0;
+        const bool gone = LOWORD(wParam) == WM_DESTROY;
+        renumber(hwnd, gone ? child : nullptr);
+        if (gone && s && s->active == child) activateNext(hwnd, child);
       }
       return 0;
     case WM_MDISETMENU: {
@@ -135,14 +151,8 @@ LRESULT clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MDIDESTROY: {
       HWND child = reinterpret_cast<HWND>(wParam);
       if (!IsChild(hwnd, child)) return 0;
-      bool wasActive = s && s->active == child;
       DestroyWindow(child);
       renumber(hwnd);
-      if (wasActive && s) {
-        s->active = nullptr;
-        std::vector<HWND> rest = documents(hwnd);
-        if (!rest.empty()) activateDocument(hwnd, rest.front());
-      }
       return 0;
     }
     case WM_MDIACTIVATE: activateDocument(hwnd, reinterpret_cast<HWND>(wParam)); return 0;

@@ -178,6 +178,32 @@ TEST(Mdi, TheWindowMenuListsTheDocumentsAndBringsTheChosenOneUp) {
   DestroyMenu(other);
 }
 
+// A document destroyed without the client's message, as the program's own windows are, hands the
+// activation to the one under it, which learns of it; the one destroyed hears nothing more.
+TEST(Mdi, TheActiveDocumentDestroyedDirectlyActivatesTheNext) {
+  MdiFrame f;
+  ASSERT_TRUE(f.one && f.two);
+  MDICREATESTRUCTA mc{"QvDoc", "three", nullptr, 0, 0, 100, 80, WS_OVERLAPPEDWINDOW, 0};
+  HWND three = reinterpret_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mc)));
+  ASSERT_EQ(f.active(), three);
+  using List = std::vector<std::string>;
+  g_activations.clear();
+  DestroyWindow(three);
+  EXPECT_EQ(f.active(), f.two);
+  EXPECT_EQ(GetWindow(g_client, GW_CHILD), f.two);
+  EXPECT_EQ(GetFocus(), f.two);
+  ASSERT_EQ(g_activations.size(), 1u);
+  EXPECT_EQ(g_activations[0].hwnd, f.two);
+  EXPECT_EQ(reinterpret_cast<HWND>(g_activations[0].to), f.two);
+  EXPECT_EQ(f.listed(), (List{"-", "&1 one", "&2 two*"}));
+
+  DestroyWindow(f.one);  // not the active one: the activation stays
+  EXPECT_EQ(f.active(), f.two);
+  DestroyWindow(f.two);
+  EXPECT_EQ(f.active(), nullptr);
+  EXPECT_EQ(f.listed(), List{});
+}
+
 // A document's caption shows its new title and whether it is the active one, as the frame's does.
 TEST(Mdi, DocumentCaptionsRepaintOnNewTitlesAndActivation) {
   MdiFrame f;

@@ -8,7 +8,7 @@
 
 namespace qvw {
 
-void startSystemMoveResize(Window *top, LRESULT hit);  // surface.cpp
+void startSystemMoveResize(Window *top, LRESULT hit, POINT pressed);  // surface.cpp
 
 namespace {
 
@@ -259,7 +259,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           trackMenuBar(hwnd, w->menu, bar, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
           return 0;
         }
-        if (hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)) startSystemMoveResize(w, hit);
+        if (hit == HTCAPTION || (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)) startSystemMoveResize(w, hit, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       }
       return 0;
     case WM_GETMINMAXINFO:

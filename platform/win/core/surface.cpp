@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -712,13 +713,45 @@ void surfaceDestroy(Window *top) {
   top->surface.reset();
 }
 
-void startSystemMoveResize(Window *top, LRESULT hit) {
-  if (!top->surface || !top->surface->native) return;
-  NativeWindow *n = top->surface->native.get();
+namespace {
+
+// The move a window manager would make, for a desktop without one: the window follows the pointer
+// while the button is held, and Escape puts it back.
+void moveByOwnLoop(HWND hwnd, POINT from) {
+  const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  RECT was;
+  if (!GetWindowRect(hwnd, &was)) return;
+  SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  POINT last = from;
+  while (IsWindow(hwnd) && (GetAsyncKeyState(button) & 0x8000)) {
+    if (GetAsyncKeyState(VK_ESCAPE) & 0x8000) {
+      SetWindowPos(hwnd, nullptr, was.left, was.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    POINT p;
+    GetCursorPos(&p);
+    if (p.x != last.x || p.y != last.y) {
+      last = p;
+      SetWindowPos(hwnd, nullptr, was.left + p.x - from.x, was.top + p.y - from.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      UpdateWindow(hwnd);
+    } else if (!testClock()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  if (IsWindow(hwnd)) SendMessageA(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace
+
+void startSystemMoveResize(Window *top, LRESULT hit, POINT pressed) {
+  NativeWindow *n = top->surface ? top->surface->native.get() : nullptr;
   if (hit == HTCAPTION) {
-    n->startSystemMove();
+    // The window manager moves the window where there is one; the call says whether one took it.
+    if (!n || !n->startSystemMove()) moveByOwnLoop(top->handle, pressed);
     return;
   }
+  if (!n) return;
   Qt::Edges e;
   if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) e |= Qt::LeftEdge;
   if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) e |= Qt::RightEdge;

@@ -76,6 +76,55 @@ TEST_F(SurfaceTest, SurfacesFollowTheWindowSize) {
   EXPECT_FALSE(winDriverSurface(child, &s));  // children draw into their top-level's surface
 }
 
+LRESULT moveProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+// A drag on the caption moves the window by the program's own loop where no window manager takes the
+// move: it follows the pointer while the button is held, and Escape puts it back.
+TEST(CaptionMove, ADragOnTheCaptionMovesTheWindowAndEscapePutsItBack) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = moveProc;
+  wc.lpszClassName = "QvCaptionMove";
+  RegisterClassExA(&wc);
+  winDriverUseTestClock(true);
+  struct Case {
+    const char *name;
+    bool escape;
+    POINT expected;
+  };
+  for (const Case &c : {Case{"dragged", false, {150, 130}}, Case{"escaped", true, {100, 100}}}) {
+    HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, "QvCaptionMove", "palette", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100,
+                             100, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(w);
+    RECT r;
+    GetWindowRect(w, &r);
+    const POINT caption{r.left + 60, r.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 1};
+    ASSERT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+    winInjectMouseMove(caption);
+    winInjectMouseButton(VK_LBUTTON, true, caption);
+    winDriverQueuePolledInput([=] { winInjectMouseMove(POINT{caption.x + 20, caption.y + 10}); });
+    winDriverQueuePolledInput([=] { winInjectMouseMove(POINT{caption.x + 50, caption.y + 30}); });
+    if (c.escape) {
+      winDriverQueuePolledInput([] { winInjectKey(VK_ESCAPE, true); });
+      winDriverQueuePolledInput([] {});  // the key is held a moment before the button goes
+    }
+    winDriverQueuePolledInput([=] { winInjectMouseButton(VK_LBUTTON, false, POINT{caption.x + 50, caption.y + 30}); });
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    winDriverClearPolledInput();
+    if (c.escape) winInjectKey(VK_ESCAPE, false);
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, c.expected.x) << c.name;
+    EXPECT_EQ(r.top, c.expected.y) << c.name;
+    EXPECT_EQ(r.right - r.left, 200) << c.name;
+    EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000) << c.name;
+    DestroyWindow(w);
+  }
+  winDriverUseTestClock(false);
+  UnregisterClassA("QvCaptionMove", nullptr);
+}
+
 }  // namespace
 
 #include <QCoreApplication>
