@@ -343,6 +343,11 @@ int VectorizeLayersInto(QVVectorV4Layer *target, const QVLayerPtrArray &layers, 
   }
 }
 
+void MergeLayersToVector(QVVectorV4Layer *target, const QVLayerPtrArray &layers, int depth, const UCString &name) {
+  // Only strokes are copied: there is nothing to trace, so nothing to cancel.
+  VectorizeLayersInto(target, layers, depth, name, nullptr, 0);
+}
+
 void MergeGuidesInto(QVGuideLayer *target, const QVLayerPtrArray &layers, const UCString &name) {
   target->Create(nullptr, 0, name);
   for (int i = 0; i < layers.GetSize(); ++i) {

@@ -35,6 +35,8 @@ void MergeLayersWithMaskPixels(QVBitmapLayer *target, const QVLayerPtrArray &lay
 // take the defaults. 1 done, 0 cancelled (the caller deletes the target).
 int VectorizeLayersInto(QVVectorV4Layer *target, const QVLayerPtrArray &layers, int depth, const UCString &name,
                         const VectorizeSettings *settings, int showProgress);
+// Vector layers of the list joined into the target's strokes (created here at the page size).
+void MergeLayersToVector(QVVectorV4Layer *target, const QVLayerPtrArray &layers, int depth, const UCString &name);
 // Every layer of the list is a guide layer.
 void MergeGuidesInto(QVGuideLayer *target, const QVLayerPtrArray &layers, const UCString &name);
 // A frame-line target takes only closed rulers.

@@ -82,7 +82,7 @@ BOOL CWFrameToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
 
 int CWLayerMoveToolDlg::DataToControls() {
   UCWComboBox tones(GetDlgItem(m_hWnd, kToneMove));
-  for (UINT id = 15603; id <= 15605; ++id) {
+  for (UINT id = 15603; id < 15603 + kToneMoveModes; ++id) {
     UCString text;
     text.LoadStringA(id);
     tones.AddString(text);
@@ -97,7 +97,7 @@ void CWLayerMoveToolDlg::UpdateControls() {
   if (!move || !m_hWnd) return;
   CheckDlgItem(m_hWnd, kLayerMode, move->selectLayerMode);
   CheckDlgItem(m_hWnd, kAutoMode, move->selectAutoMode);
-  if (move->toneMoveMode >= 0 && move->toneMoveMode <= 2)
+  if (move->toneMoveMode >= 0 && move->toneMoveMode < kToneMoveModes)
     UCWComboBox(GetDlgItem(m_hWnd, kToneMove)).SetCurSel(move->toneMoveMode);
   UpdateLayerEnabling(GetToolOptionLayer());
 }
@@ -128,7 +128,7 @@ BOOL CWLayerMoveToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
     }
     if (code == CBN_SELCHANGE && id == kToneMove) {
       const int sel = UCWComboBox(GetDlgItem(m_hWnd, kToneMove)).GetCurSel();
-      if (sel >= 0 && sel <= 2) move->toneMoveMode = sel;
+      if (sel >= 0 && sel < kToneMoveModes) move->toneMoveMode = sel;
       return MessageHandled(result);
     }
   }

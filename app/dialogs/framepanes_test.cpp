@@ -176,6 +176,8 @@ TEST(LayerMovePane, TheToneListIsForToneLayersAndFollowsTheCurrentLayer) {
     run.app.FireEvent(7, 0, nullptr, nullptr);
     EXPECT_TRUE(enabled(pane, Move::kToneMove));
     EXPECT_TRUE(enabled(pane, Move::kToneLabel));
+    choose(pane, Move::kToneMove, 3);
+    EXPECT_EQ(move.toneMoveMode, 3) << "the angle point is offered";
     choose(pane, Move::kToneMove, 0);
     EXPECT_EQ(move.toneMoveMode, 0);
     toggle(pane, Move::kLayerMode);

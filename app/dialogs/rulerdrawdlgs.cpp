@@ -16,6 +16,7 @@
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/frames/qvframelinelayer.h"
+#include "core/frames/qvrulerlayer.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -24,6 +25,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerscope.h"
 #include "core/layers/qvlocklayersettings.h"
+#include "core/layers/qvvectorv4layer.h"
 #include "platform/res/qvres.h"
 
 namespace {
@@ -238,9 +240,9 @@ int BurnRulersIntoLayer(RULERDLGTARGET &target, CDoItemMulti *group) {
   if (!page || !first->IsRulerInLayer()) return 0;
   QVLayerArray &array = *page->GetLayerArray();
   QVLayer *owner = array.GetUpperIndentLayer(first);
-  auto *ownerBitmap = dynamic_cast<QVBitmapLayer *>(owner);
-  // Only a raster owner can take the drawn lines: no merge into vector strokes is made here.
-  if (!owner || !ownerBitmap) return 0;
+  if (!owner) return 0;
+  const bool vector = owner->GetLayerType() == QVKIND_VECTOR_V4;
+  if (!vector && !dynamic_cast<QVBitmapLayer *>(owner)) return 0;
   QVLayerPtrArray work;
   work.Add(owner);
   std::vector<std::unique_ptr<QVLayer>> drawn;
@@ -248,10 +250,18 @@ int BurnRulersIntoLayer(RULERDLGTARGET &target, CDoItemMulti *group) {
   for (int i = 0; i < target.layers.GetSize(); ++i) {
     QVLayer *layer = target.layers[i];
     std::unique_ptr<QVLayer> made;
+    auto fresh = [&] {
+      made.reset(page->CreateNewLayer(0, 0, owner->GetBitCount(), owner->GetResolution(), "", owner->GetLayerType(),
+                                      owner->GetLayerCategory()));
+      return made != nullptr;
+    };
     if (auto *frames = dynamic_cast<QVFrameLineLayer *>(layer)) {
-      made.reset(page->CreateNewLayer(0, 0, owner->GetBitCount(), owner->GetResolution(), "",
-                                      owner->GetLayerType(), owner->GetLayerCategory()));
-      if (made && !frames->FrameLineRenderForRaster(made.get())) made.reset();
+      if (fresh() && !(vector ? frames->FrameLineRenderForVector(made.get()) : frames->FrameLineRenderForRaster(made.get())))
+        made.reset();
+    } else if (vector) {
+      // Strokes, not a traced picture of the lines.
+      auto *rulers = dynamic_cast<QVRulerLayer *>(layer);
+      if (!rulers || (fresh() && !rulers->LayerRender(made.get(), 0))) made.reset();
     } else {
       made.reset(ConvertLayerToKind(layer, owner->GetLayerType(), 0, owner->GetBitCount(), owner->GetResolution(), 0,
                                     noName, nullptr, nullptr));
@@ -264,12 +274,16 @@ int BurnRulersIntoLayer(RULERDLGTARGET &target, CDoItemMulti *group) {
   }
   if (work.GetSize() <= 1) return 0;
   std::unique_ptr<QVLayer> burnt(QVLayer::CreateLayer(owner->GetLayerType(), owner->GetLayerCategory(), page, 0));
-  auto *bitmap = dynamic_cast<QVBitmapLayer *>(burnt.get());
-  if (!bitmap) return 0;
+  auto *bitmap = vector ? nullptr : dynamic_cast<QVBitmapLayer *>(burnt.get());
+  auto *strokes = vector ? dynamic_cast<QVVectorV4Layer *>(burnt.get()) : nullptr;
+  if (!bitmap && !strokes) return 0;
   {
     QVLockLayerSettings lock(owner, 0, 0, 0);
     owner->SetTransparency(256);
-    MergeLayersToBitmap(bitmap, work, owner->GetBitCount(), owner->GetResolution(), owner->GetName(), 0, 1, 0);
+    if (strokes)
+      MergeLayersToVector(strokes, work, owner->GetBitCount(), owner->GetName());
+    else
+      MergeLayersToBitmap(bitmap, work, owner->GetBitCount(), owner->GetResolution(), owner->GetName(), 0, 1, 0);
   }
   QVLayer::CopyProperty(burnt.get(), owner);
   burnt->SetName(owner->GetName());

@@ -13,6 +13,7 @@
 #include "core/frames/qvrulerlayer.h"
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvvectorv4layer.h"
 #include "platform/win/windriver.h"
 
 namespace rulerdrawdlgs_test {
@@ -43,8 +44,8 @@ QVRulerObject *OpenRuler(double x, double y, int drawMode, int in = 1, int out =
 }
 
 // A raster owner with a ruler layer of its own one level below it (before it in the array).
-QVRulerLayer *OwnedRulers(LayerPage &p, std::initializer_list<QVRulerObject *> rulers) {
-  FillLayers(p, {{QVKIND_RULER, 1}, {R}});
+QVRulerLayer *OwnedRulers(LayerPage &p, std::initializer_list<QVRulerObject *> rulers, uint32_t ownerKind = R) {
+  FillLayers(p, {{QVKIND_RULER, 1}, {ownerKind}});
   auto *layer = dynamic_cast<QVRulerLayer *>(p.Layers().GetLayer(0));
   EXPECT_NE(layer, nullptr);
   if (!layer) return nullptr;
@@ -195,6 +196,33 @@ TEST_F(RulerDrawDialogs, ABurnReplacesTheOwnerAndItsUndoBringsThePageBack) {
     // The current layer is the palette's, not the history's.
     p.Layers().SetCurrentLayer(p.Layers().GetUpperIndentLayer(layer), 1, 1);
     EXPECT_TRUE(MaskedFileNumbers(p.Bytes()) == MaskedFileNumbers(bytes));
+  });
+}
+
+TEST_F(RulerDrawDialogs, ABurnIntoAVectorOwnerAddsTheRulersAsStrokes) {
+  Run([] {
+    LayerPage p;
+    QVRulerLayer *layer = OwnedRulers(p, {SquareRuler(20, 20, 100, 1), OpenRuler(200, 20, 1)}, QVKIND_VECTOR_V4);
+    QVLayer *owner = p.Layers().GetUpperIndentLayer(layer);
+    ASSERT_NE(owner, nullptr);
+    owner->SetName("strokes");
+    const int ownerId = owner->GetLayerID();
+    CWPropertyRulerDlg dialog(nullptr);
+    HWND d = Open(dialog, p, layer);
+    Check(d, 1343, 1);
+    const int steps = p.History().GetCount();
+    Click(d, 2575);
+    ASSERT_EQ(p.History().GetCount(), steps + 1);
+    auto *burnt = dynamic_cast<QVVectorV4Layer *>(p.Layers().GetUpperIndentLayer(layer));
+    ASSERT_NE(burnt, nullptr);
+    EXPECT_NE(burnt->GetLayerID(), ownerId);
+    EXPECT_STREQ(burnt->GetName().GetStr(), "strokes");
+    int strokes = 0;
+    for (QVVStroke *s = burnt->GetDataBase()->GetStroke().GetHead(); s; s = s->next) ++strokes;
+    EXPECT_GE(strokes, 2) << "one stroke at least per drawn ruler";
+    for (int i = 0; i < layer->GetRulerCount(); ++i) EXPECT_EQ(layer->GetRulerObject(i)->GetDrawMode(), 0u) << i;
+    p.History().Undo(nullptr, 0);
+    EXPECT_EQ(p.Layers().GetUpperIndentLayer(layer)->GetLayerID(), ownerId);
   });
 }
 

@@ -112,8 +112,10 @@ void CWVanishSettingDlg::SetTarget(CPageView *view, QVLayer *rulerLayer, QVRuler
   LoadSettings();
   m_subLineVisible = 1;
   m_applyAll = 1;
-  if (ruler)
+  if (ruler) {
+    SetRulerRendering();
     for (int i = 0; i < ruler->GetVanishCount(); ++i) ruler->GetVanishPointInfoDirect(i)->assistVisible = 1;
+  }
   // Cancel and clear-first take the raster layer back from the handler's copy of it.
   QVBitmapLayer *raster = GetRasterLayer();
   CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
@@ -250,8 +252,19 @@ void CWVanishSettingDlg::Apply(int refresh) {
     else
       p->assistApplyAll = 0;
   }
+  if (m_ruler) SetRulerRendering();
   if (refresh) RefreshRulerImage();
   UpdatePage();
+}
+
+// A ruler that draws its lines puts the sub-lines into the ruler layer's image, at its line width.
+void CWVanishSettingDlg::SetRulerRendering() {
+  if (m_render) {
+    m_ruler->AddDrawMode(1);
+    m_ruler->SetLineWidth(m_lineWidth);
+  } else {
+    m_ruler->DelDrawMode(1);
+  }
 }
 
 void CWVanishSettingDlg::RefreshRulerImage() {
@@ -349,9 +362,11 @@ int CWVanishSettingDlg::ControlsToData() {
     auto record = std::make_unique<CDoItemRuler>(handler, m_rulerLayer);
     m_ruler->CopyMembers(edited);
     const int points = edited.GetVanishCount();
-    if (points > 0 && image)
+    if (points > 0 && image) {
       // The sub-lines now live in the raster layer.
+      m_ruler->DelDrawMode(1);
       for (int i = 0; i < points; ++i) m_ruler->GetVanishPointInfoDirect(i)->assistVisible = 0;
+    }
     if (points == 0) {
       if (m_newRuler)
         delete m_ruler;

@@ -62,6 +62,7 @@ class CWVanishSettingDlg : public CWModalLoopDlg {
  private:
   CVanishControl *Control() const;
   void Apply(int refresh);
+  void SetRulerRendering();
   void SetPointSettings(QVRulerVanishV3::_POINT &point, int applyAll) const;
   void ClearFirstChanged();
   void RestoreRaster();

@@ -55,6 +55,11 @@ struct VanishPage : Memory, LayerPage {
     Rulers()->WriteSelf(*ar);
     return qvStoredBytes(*ar);
   }
+  void Store(const char *name, double value) {
+    UCRegKey reg;
+    ASSERT_TRUE(reg.Open(root, "Data\\VanishInfo", UCRegKey::kWrite));
+    reg.SetValue(value, name);
+  }
   void Store(const char *name, int32_t value) {
     UCRegKey reg;
     ASSERT_TRUE(reg.Open(root, "Data\\VanishInfo", UCRegKey::kWrite));
@@ -196,6 +201,32 @@ TEST(VanishSettingDialog, RenderingKeepsTheDrawingsUnderAndBesideTheLinesInOneSt
   EXPECT_EQ(Pixels(image), before);
   EXPECT_EQ(p.ink->GetFilter(), nullptr);
   EXPECT_TRUE(p.RulerBytes() == rulerBefore);
+}
+
+TEST(VanishSettingDialog, RenderingShowsTheSubLinesOnThePageAtTheChosenWidth) {
+  int inked[2] = {};
+  const double widths[2] = {0.1, 1.0};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(widths[k]);
+    VanishPage p;
+    p.Store("VanishInfoSubLineWidth", widths[k]);
+    CWVanishSettingDlg dialog(1);
+    uint32_t mode = 0;
+    double width = 0;
+    EXPECT_EQ(p.Run(dialog, 0, IDCANCEL, [&](HWND d) {
+      CheckDlgButton(d, 2554, BST_UNCHECKED);
+      Click(d, 2555, 1);
+      mode = p.ruler->GetDrawMode();
+      width = p.ruler->GetLineWidth().GetAs(2);
+      if (UCVOffscreen *lines = p.rulerLayer->GetOffscreenImage())
+        for (uint32_t v : Pixels(lines)) inked[k] += (v >> 24) != 0;
+    }), IDCANCEL);
+    EXPECT_EQ(mode & 1u, 1u);
+    EXPECT_NEAR(width, widths[k], 1e-9);
+    EXPECT_EQ(p.ruler->GetDrawMode() & 1u, 0u) << "cancel takes the ruler back";
+  }
+  EXPECT_GT(inked[0], 0);
+  EXPECT_GT(inked[1], 3 * inked[0]) << "wider lines cover more of the page";
 }
 
 TEST(VanishSettingDialog, StoredSettingsAreBoundedWhenRead) {

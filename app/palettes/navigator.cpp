@@ -11,6 +11,7 @@
 #include "app/controls/sliderbutton.h"
 #include "app/controls/staticctrl.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/spuittool.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
@@ -22,7 +23,6 @@
 #include "core/documents/qvstorydocument.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/render/qvbitmap.h"
 
 namespace {
 
@@ -345,18 +345,14 @@ int CNavigator::UpdateInfo(const UCPoint *start, const UCPoint *end) {
     show(kValueX, x);
     show(kValueY, y);
     if (!IsPrimaryButtonDown()) {
-      // The colour the view shows at the point: what the person sees under the cursor.
-      const QVBitmap *image = view->GetBaseImage();
-      if (image && image->GetBaseAddress() && client.x >= 0 && client.y >= 0 && client.x < image->GetWidth() &&
-          client.y < image->GetHeight()) {
-        const unsigned char *p = image->GetBaseAddress() + client.y * image->GetRowBytes() + client.x * 4;
+      // The page image itself, not the screen: overlays and the zoom do not tint it.
+      const SPUITSAMPLE sample = CSpuitTool::PickDisplayColor(view, at.x, at.y, 0, UCLength(0, 2, resolution), 0);
+      const int rgb[3] = {int(sample.colour >> 16 & 0xFF), int(sample.colour >> 8 & 0xFF), int(sample.colour & 0xFF)};
+      const int ids[3] = {kValueR, kValueG, kValueB};
+      for (int i = 0; i < 3; ++i) {
         char text[16];
-        const int rgb[3] = {p[2], p[1], p[0]};
-        const int ids[3] = {kValueR, kValueG, kValueB};
-        for (int i = 0; i < 3; ++i) {
-          std::snprintf(text, sizeof text, "%ld", static_cast<long>(rgb[i]));
-          SetValue(ids[i], text);
-        }
+        std::snprintf(text, sizeof text, "%ld", static_cast<long>(rgb[i]));
+        SetValue(ids[i], text);
       }
     }
   } else {

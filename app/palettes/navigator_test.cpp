@@ -134,11 +134,31 @@ TEST(Navigator, TheCursorReadsFromTheGridOriginTruncated) {
   f.nav.UpdateInfo();
   EXPECT_EQ(f.nav.GetValueText(CNavigator::kValueX), "9");
   EXPECT_EQ(f.nav.GetValueText(CNavigator::kValueY), "30");
-  EXPECT_EQ(f.nav.GetValueText(CNavigator::kValueR), "255") << "the paper under the cursor";
+  EXPECT_EQ(f.nav.GetValueText(CNavigator::kValueR), "0") << "no layer draws here: the transparent colour";
   f.nav.held = 1;
   f.nav.SetValue(CNavigator::kValueR, "x");
   f.nav.UpdateInfo();
   EXPECT_EQ(f.nav.GetValueText(CNavigator::kValueR), "x") << "no sampling while the button is held";
+}
+
+TEST(Navigator, TheColourComesFromThePageImageNotTheScreen) {
+  NavigatorFixture f;
+  QVLayer *ink = f.t.page->CreateNewLayer(400, 400, 32, 600, "ink", QVKIND_RASTER_V3, 1);
+  f.t.page->InsertLayer(ink, -1, 0);
+  f.t.view.Update(PAGEVIEW_RENDER, nullptr);
+  f.t.view.Update(PAGEVIEW_IMMEDIATE, nullptr);
+  // Painted after the screen was drawn: only the page image knows it yet.
+  {
+    UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
+    ink->GetOffscreenImage()->RectFill(UCRect(10, 10, 60, 60), 0, 0xFF2080C0u);
+  }
+  const POINT at = f.WindowOf(30, 30);
+  f.nav.PutCursor(at.x, at.y);
+  f.nav.UpdateInfo();
+  EXPECT_EQ(f.nav.GetValueText(CNavigator::kValueR), "32");
+  EXPECT_EQ(f.nav.GetValueText(CNavigator::kValueG), "128");
+  EXPECT_EQ(f.nav.GetValueText(CNavigator::kValueB), "192");
+  EXPECT_EQ(ScreenPixel(f.t.view, 30, 30), 0xFFFFFFu) << "the screen still shows the paper";
 }
 
 TEST(Navigator, ADragReadsItsSidesAndDiagonalAndTheCursorElsewhereKeepsThem) {

@@ -256,18 +256,21 @@ int CAppColorSet::HandleSlotKey(uint16_t keyCode) {
 
 int CAppColorSet::EditSlotColor(HWND owner, int slot) {
   if (slot == 2) return 0;
-  // Without a material palette the tone slot opens nothing.
-  if (slot == 3) return 1;
+  if (slot == 3) {
+    shellHooks().ShowToneInMaterials(m_toneItem.get());
+    return 1;
+  }
   uint32_t color = GetItemColor(slot);
   QVLayer *layer = ActiveLayer();
   if (layer && layer->CanColorize() && layer->IsColorize()) {
     if (shellHooks().EditColor(owner, color) && (color | 0xFF000000u) != GetItemColor(slot)) {
-      // The history has no items yet: the layer takes the colour and counts as changed.
+      const uint32_t main = layer->GetMainColor(), sub = layer->GetSubColor(), mask = layer->GetMaskColor();
       if (slot == 0)
         layer->SetMainColor(color | 0xFF000000u);
       else
         layer->SetSubColor(color | 0xFF000000u);
       layer->PushModify();
+      shellHooks().RecordLayerColor(layer, main, sub, mask);
       shellHooks().UpdateActivePageViews(0x20000);
       UpdateForCurrentLayer();
     }

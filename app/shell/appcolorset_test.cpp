@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell/testsupport/shelltesthooks.h"
 #include "app/shell/toolmanager.h"
@@ -194,8 +195,27 @@ TEST(ColorSlots, HintTexts) {
   }
 }
 
+// Keeps what the slots hand to the application for the undo step and the material palette.
+class RecordingHooks : public TestHooks {
+ public:
+  void RecordLayerColor(QVLayer *layer, uint32_t main, uint32_t sub, uint32_t mask) override {
+    recorded.push_back({layer, main, sub, mask});
+  }
+  void ShowToneInMaterials(CBrowseItem *tone) override {
+    ++toneShown;
+    shownTone = tone;
+  }
+  struct Record {
+    QVLayer *layer;
+    uint32_t main, sub, mask;
+  };
+  std::vector<Record> recorded;
+  int toneShown = 0;
+  CBrowseItem *shownTone = nullptr;
+};
+
 TEST(ColorSlots, EditingASlotColour) {
-  TestHooks hooks;
+  RecordingHooks hooks;
   CAppColorSet slots;
   const uint32_t chosen = 0x00336699u;
   hooks.dialogAnswer = &chosen;
@@ -207,13 +227,27 @@ TEST(ColorSlots, EditingASlotColour) {
   EXPECT_EQ(slots.EditSlotColor(nullptr, 1), 1);
   EXPECT_EQ(slots.GetStoredColor(1), 0xFF336699u);
 
+  EXPECT_TRUE(hooks.recorded.empty()) << "the slots' own colours make no step";
+
   Page page(hooks, 5, 1);
   page.layer.Colorize(1);
+  const uint32_t main = page.layer.GetMainColor(), sub = page.layer.GetSubColor(), mask = page.layer.GetMaskColor();
   hooks.dialogAnswer = &chosen;
   slots.EditSlotColor(nullptr, 0);
   EXPECT_EQ(page.layer.GetMainColor(), 0xFF336699u);
   EXPECT_EQ(slots.GetStoredColor(0), 0xFF000000u);
   EXPECT_TRUE(page.layer.IsModified());
+  ASSERT_EQ(hooks.recorded.size(), 1u);
+  EXPECT_EQ(hooks.recorded[0].layer, &page.layer);
+  EXPECT_EQ(hooks.recorded[0].main, main) << "the step keeps the colours before";
+  EXPECT_EQ(hooks.recorded[0].sub, sub);
+  EXPECT_EQ(hooks.recorded[0].mask, mask);
+  slots.EditSlotColor(nullptr, 0);
+  EXPECT_EQ(hooks.recorded.size(), 1u) << "the same colour again changes nothing";
+
+  EXPECT_EQ(slots.EditSlotColor(nullptr, 3), 1);
+  EXPECT_EQ(hooks.toneShown, 1);
+  EXPECT_EQ(hooks.shownTone, nullptr) << "no tone set: the factory tones";
 }
 
 }  // namespace

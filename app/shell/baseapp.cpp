@@ -9,8 +9,12 @@
 
 #include "app/3d/lock3d.h"
 #include "app/controls/shareduiresources.h"
+#include "app/commands/layercommands.h"
 #include "app/controls/ucwedit.h"
+#include "app/dialogs/colorsettingsdlg.h"
+#include "app/materials/browseitem.h"
 #include "app/materials/itemlink.h"
+#include "app/materials/materialpalette.h"
 #include "app/shell/accelerator.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
@@ -20,7 +24,9 @@
 #include "app/shell/userenvironment.h"
 #include "app/windows/basewindow.h"
 #include "app/windows/docwindow.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/view/pageeditview.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/length/uclength.h"
@@ -114,6 +120,43 @@ class AppShellHooks : public CShellHooks {
     CUserEnvironment *env = GetApp() ? GetApp()->GetUserEnvironment() : nullptr;
     if (!env) return;
     for (int i = 0; i < env->GetRecentPathCount(); ++i) paths.emplace_back(static_cast<const char *>(env->GetRecentPath(i)));
+  }
+  void UpdateActivePageViews(uint32_t hint) override {
+    CPageWindow *window = GetApp() ? GetActivePageWindow() : nullptr;
+    CPageView *view = window ? window->GetPageView() : nullptr;
+    if (CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr) handler->UpdateAllViews(0, hint, nullptr);
+  }
+  bool EditColor(HWND owner, uint32_t &color) override {
+    CWColorSettingsDlg dialog(0, UCColor(color));
+    if (dialog.DoModal(owner) != 1) return false;
+    color = static_cast<DWORD>(dialog.GetColor());
+    return true;
+  }
+  void RecordLayerColor(QVLayer *layer, uint32_t oldMain, uint32_t oldSub, uint32_t oldMask) override {
+    CPageWindow *window = GetApp() ? GetActivePageWindow() : nullptr;
+    SetLayerColorWithUndo(window ? window->GetPageView() : nullptr, layer, oldMain, oldSub, oldMask);
+  }
+  void ShowToneInMaterials(CBrowseItem *tone) override {
+    CBaseApp *app = GetApp();
+    if (!app) return;
+    CPaletteWindow *palette = app->FindPalette(PALETTE_MATERIAL);
+    if (palette && palette->IsShaded()) palette->SetShade(0);
+    if (palette && IsWindowVisible(*palette))
+      SetActiveWindow(*palette);
+    else
+      app->DispatchCommand(40816);
+    auto *materials = dynamic_cast<CMaterialPalette *>(app->FindPalette(PALETTE_MATERIAL));
+    if (!materials) return;
+    UCFilePath file;
+    if (tone && tone->IsTone() && tone->GetFilePath(file)) {
+      UCFilePath folder;
+      file.GetFolderPath(folder);
+      materials->ShowFolder(folder);
+      if (materials->ShowItem(tone)) return;
+    }
+    UCFilePath factory;
+    if (CUserEnvironment *env = app->GetUserEnvironment()) env->GetSystemDataPath(factory, UE_TONE);
+    if (factory.IsFolder()) materials->ShowFolder(factory);
   }
 };
 

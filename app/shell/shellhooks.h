@@ -10,7 +10,9 @@
 
 class CAccelerator;
 class CAppColorSet;
+class CBrowseItem;
 class CToolManager;
+class QVLayer;
 class QVLayerArray;
 
 class CShellHooks : public CMenuHooks {
@@ -33,6 +35,10 @@ class CShellHooks : public CMenuHooks {
   virtual void UpdateActivePageViews(uint32_t /*hint*/) {}
   // The colour dialog on a colour; false when the user cancels.
   virtual bool EditColor(HWND /*owner*/, uint32_t & /*color*/) { return false; }
+  // The layer of the active page holds its new colours; the step that gives back the old ones.
+  virtual void RecordLayerColor(QVLayer * /*layer*/, uint32_t /*oldMain*/, uint32_t /*oldSub*/, uint32_t /*oldMask*/) {}
+  // The material palette brought up on the tone's item, else on the factory tones.
+  virtual void ShowToneInMaterials(CBrowseItem * /*tone*/) {}
   // The edit control that has the keyboard focus and takes the Edit menu's commands, or none.
   virtual void SetFocusedEdit(HWND /*edit*/) {}
   // The user set's key texts.

@@ -20,5 +20,5 @@ int GetLayerMoveToneMode(const CToolManager &tools) {
 }
 
 void SetLayerMoveToneMode(CToolManager &tools, int mode) {
-  if (CLayerMoveToolParam *p = paramOf(tools)) p->toneMoveMode = std::clamp(mode, 0, 2);
+  if (CLayerMoveToolParam *p = paramOf(tools)) p->toneMoveMode = std::clamp(mode, 0, kToneMoveModes - 1);
 }

@@ -175,7 +175,7 @@ int CLayerMoveToolParam::CorrectWrongValue() {
     if (c != v) n = 1;
     v = c;
   };
-  fix(toneMoveMode, 0, 2);
+  fix(toneMoveMode, 0, kToneMoveModes - 1);
   fix(actionAddMode, 0, 1);
   fix(selectLayerMode, 0, 1);
   fix(selectAutoMode, 0, 1);
@@ -192,7 +192,7 @@ void CLayerMoveToolParam::ReadValues(UCPreferenceFile &file) {
     }
     if (v < 0 || v >= above) v = 0;
   };
-  read("ToneMoveMode", toneMoveMode, 3);
+  read("ToneMoveMode", toneMoveMode, kToneMoveModes);
   read("ActionAddMode", actionAddMode, 2);
   read("SelectLayerMode", selectLayerMode, 2);
   read("SelectAutoMode", selectAutoMode, 2);

@@ -18,6 +18,9 @@ class QVLayerArray;
 class QVPageDocument;
 class QVToneLayer;
 
+// "ToneMoveMode" runs 0 .. kToneMoveModes - 1.
+inline constexpr int32_t kToneMoveModes = 4;
+
 class CLayerMoveToolParam : public CToolParam {
  public:
   CLayerMoveToolParam();
@@ -27,7 +30,7 @@ class CLayerMoveToolParam : public CToolParam {
   void ReadValues(UCPreferenceFile &file) override;
   void WriteValues(UCPreferenceFile &file) override;
 
-  int32_t toneMoveMode = 1;     // "ToneMoveMode": 0 the layer, 1 the pattern, 2 turn and scale
+  int32_t toneMoveMode = 1;     // "ToneMoveMode": 0 the layer, 1 the pattern, 2 turn and scale, 3 the angle point
   int32_t actionAddMode = 0;    // "ActionAddMode": 1 a recorded move is relative
   int32_t selectLayerMode = 0;  // "SelectLayerMode": 1 a press first picks the layer under it
   int32_t selectAutoMode = 0;   // "SelectAutoMode": a floating selection takes the drawable layers

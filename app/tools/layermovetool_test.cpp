@@ -319,7 +319,7 @@ TEST(LayerMoveToolParam, StoredValuesOutOfRangeReadAsZero) {
   {
     UCPreferenceFile f;
     ASSERT_TRUE(f.OpenPreferenceFile(1, path));
-    f.SetPreferenceFile("ToneMoveMode", int32_t{3});
+    f.SetPreferenceFile("ToneMoveMode", int32_t{4});
     f.SetPreferenceFile("ActionAddMode", int32_t{1});
     f.SetPreferenceFile("SelectLayerMode", int32_t{2});
   }
@@ -335,7 +335,18 @@ TEST(LayerMoveToolParam, StoredValuesOutOfRangeReadAsZero) {
   EXPECT_EQ(p.selectAutoMode, 0) << "a missing value reads as 0";
   p.toneMoveMode = 7;
   EXPECT_EQ(p.CorrectWrongValue(), 1);
-  EXPECT_EQ(p.toneMoveMode, 2);
+  EXPECT_EQ(p.toneMoveMode, 3) << "the angle-point mode is the highest";
+  {
+    UCPreferenceFile f;
+    ASSERT_TRUE(f.OpenPreferenceFile(1, path));
+    f.SetPreferenceFile("ToneMoveMode", int32_t{3});
+  }
+  {
+    UCPreferenceFile f;
+    ASSERT_TRUE(f.OpenPreferenceFile(0, path));
+    p.ReadValues(f);
+  }
+  EXPECT_EQ(p.toneMoveMode, 3);
   std::remove(static_cast<const char *>(path));
 }
 

@@ -125,10 +125,45 @@ std::unique_ptr<QVRulerObject> Load(const QVBytes &b, uint32_t order) {
   return std::unique_ptr<QVRulerObject>(QVRulerDataBase::ReadRulerObject(*ar));
 }
 
-// Where the path's own section starts: after the base record of an empty path.
-size_t PathSection(uint32_t order) {
-  QVRulerCubicBezier empty;
-  return Stored(empty, order).size() - 12;
+// Where the path's own section starts: its length word, count, records of 64 bytes and flag end the record.
+size_t PathSection(const QVRulerCubicBezier &r, uint32_t order) {
+  return Stored(r, order).size() - 12 - 64 * size_t(r.GetVertexCount());
+}
+
+// As written before the base record carried the anchors.
+class CountlessBezier : public QVRulerCubicBezier {
+ public:
+  int GetVertexCount() const override { return 0; }
+};
+
+TEST(CubicBezier, TheBaseRecordCarriesTheAnchors) {
+  auto p = Straight(3);
+  p->SetSelectFlag(1, 1u, 1);
+  p->SetLineSelectID(2, 7);
+  p->GetVertex(0).vertexSelectID = 3;
+  auto ar = qvStoringArchive(4);
+  p->Write(*ar);
+  // A reader that knows only the base record sees the anchors.
+  QVRulerObject plain;
+  plain.Read(*qvLoadingArchive(qvStoredBytes(*ar), 4));
+  ASSERT_EQ(plain.GetVertexCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(plain.GetPoint(i), p->GetPoint(i)) << i;
+  EXPECT_EQ(plain.IsVertexSelected(1), 1);
+  EXPECT_EQ(plain.GetLineSelectID(2), 7);
+  EXPECT_EQ(plain.GetVertexSelectID(0), 3);
+
+  auto back = Load(Stored(*p, 4), 4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetVertexCount(), 3);
+  EXPECT_EQ(back->QVRulerObject::GetVertexCount(), 0) << "the base list stays empty";
+
+  CountlessBezier older;
+  for (int i = 0; i < 3; ++i) older.AddVertex(p->GetVertex(i));
+  auto olderBack = Load(Stored(older, 4), 4);
+  ASSERT_NE(olderBack, nullptr);
+  ASSERT_EQ(olderBack->GetVertexCount(), 3);
+  EXPECT_EQ(olderBack->GetPoint(2), p->GetPoint(2));
+  EXPECT_EQ(olderBack->QVRulerObject::GetVertexCount(), 0);
 }
 
 TEST(CubicBezier, RoundTripsInBothByteOrders) {
@@ -160,7 +195,7 @@ TEST(CubicBezier, OlderPathsAndDamagedCounts) {
   auto p = Straight(2);
   p->SetSharpCorner(1);
   QVBytes bytes = Stored(*p, 4);
-  const size_t at = PathSection(4);
+  const size_t at = PathSection(*p, 4);
   // The path without its last word, as written before the sharp-corner flag.
   QVBytes older(bytes.begin(), bytes.end() - 4);
   auto patch = [](QVBytes &b, size_t pos, uint32_t v) { std::memcpy(&b[pos], &v, 4); };

@@ -230,8 +230,8 @@ int QVRulerObject::IsBoundHandleSelectedAll() const {
 
 void QVRulerObject::Write(UCArchive &ar) const {
   ar.BeginSection();
-  // The Bezier kind writes its path in a section of its own.
-  const int32_t n = m_type == 10 ? 0 : GetVertexCount();
+  // Through the slots: a kind with its own point list writes those points here.
+  const int32_t n = GetVertexCount();
   ar << int32_t{m_selectID} << int32_t{m_closed} << m_lineWidth << int32_t{m_doubleLine} << m_lineDitch << n;
   for (int i = 0; i < n; ++i)
     WriteVertex(ar, GetPoint(i), IsVertexSelected(i), GetLineSelectID(i), GetVertexSelectID(i));

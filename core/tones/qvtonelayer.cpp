@@ -174,6 +174,25 @@ void QVToneLayer::DisposeWorkData() {
   if (UCVOffscreen *image = GetOffscreenImage()) image->LoadImageA(1);
 }
 
+void QVToneLayer::MakeGradationTable() {
+  m_pointDensity.MakeGradationTable(m_tone, 100, double(int(GetResolution())));
+  m_pointDensity.SetRebuild(1);
+}
+
+void QVToneLayer::MakeGradationTable(const QVTone::MULTI_GRAD_NODE_PARAM *nodes, int count, int ease) {
+  m_pointDensity.MakeGradationTable(m_tone, 100, double(int(GetResolution())), nodes, count, ease);
+  m_pointDensity.SetRebuild(1);
+}
+
+void QVToneLayer::GetPointDensityLock() { m_tone.GetPointDensityLock(m_pointDensity); }
+
+int QVToneLayer::GetPointDensity(int x, int y) {
+  const UCPoint angle(ulDouble2Int(m_anglePoint.x), ulDouble2Int(m_anglePoint.y));
+  return m_tone.GetPointDensity(x, y, angle, m_toneOffset, m_pointDensity);
+}
+
+void QVToneLayer::GetPointDensityUnlock() { m_tone.GetPointDensityUnlock(); }
+
 void QVToneLayer::SetEditOffscreen() {
   UCVOffscreen *image = GetOffscreenImage();
   if (!image || !image->IsLoadImage() || image->GetEditLockChecker()) return;
@@ -544,12 +563,13 @@ void QVToneLayer::ReadSelf(UCArchive &ar) {
     if (ar.GetRemainingSectionSize() > 0) ar >> offset.x >> offset.y >> angle.x >> angle.y >> moved;
     ar.EndSection();
   });
-  QVTone tone;
-  tone.SetUseToneLayer(1);
-  tone.Serialize(ar);
+  // Read in place: assignment leaves out the line revision and its dpi, which the file keeps.
+  m_tone.Destroy();
+  m_tone.SetUseToneLayer(1);
+  m_tone.Serialize(ar);
   // Positions into a memory archive mean nothing once it is gone.
   const bool ownFile = dynamic_cast<UCArchiveFile *>(&ar) != nullptr;
-  if (!ownFile) tone.ReadImagesFrom(ar);
+  if (!ownFile) m_tone.ReadImagesFrom(ar);
   m_toneOffset = offset;
   m_anglePoint = angle;
   m_movedAnglePoint = moved;
@@ -557,8 +577,6 @@ void QVToneLayer::ReadSelf(UCArchive &ar) {
   m_distortionOn = distortion;
   m_distortSpot = spot;
   SetDistortionOffscreen(map.release());
-  m_tone = tone;
-  m_tone.SetUseToneLayer(1);
   AttachGrayImage();
   UCFilePath path;
   if (ownFile && GetDocumentFilePath(path)) m_tone.SetDocumentFilePath(path);

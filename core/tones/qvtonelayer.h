@@ -104,8 +104,11 @@ class QVToneLayer : public QVBitmapFolderLayer {
   // ---- work tables and images
   void DisposeWorkData() override;
   QVToneWorkData &GetWorkData(int index) { return m_work[index]; }
+  // Gradation table of the density look-up, at 100 percent and the layer resolution.
   void MakeGradationTable();
-  void MakeGradationTable(const QVTone::MULTI_GRAD_NODE_PARAM *nodes, int count);
+  // The colour form: count nodes, ease softening the first and last stretch.
+  void MakeGradationTable(const QVTone::MULTI_GRAD_NODE_PARAM *nodes, int count, int ease);
+  // Density 0..4096 of a gradation tone at a layer pixel; only between lock and unlock.
   void GetPointDensityLock();
   int GetPointDensity(int x, int y);
   void GetPointDensityUnlock();

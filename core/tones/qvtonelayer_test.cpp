@@ -127,6 +127,71 @@ TEST(ToneLayer, SectionRoundTripsInBothByteOrders) {
   }
 }
 
+TEST(ToneLayer, ReadAndWrittenAgainKeepsItsBytes) {
+  TonePage p(UCRect(10, 10, 80, 60), 100, 80);
+  p->GetTone().SetLineRevision(0);
+  p->GetTone().SetLineRevisionDpi(1200);
+  p->SetToneOffset(UCPointD(3.5, 7));
+  // Colours as a file holds them: readers give every layer colour its top byte.
+  p->SetMainColor(p->GetMainColor() | 0xFF000000u);
+  p->SetSubColor(p->GetSubColor() | 0xFF000000u);
+  p->SetPaletteColor(p->GetPaletteColor() | 0xFF000000u);
+  p->SetMaskColor(p->GetMaskColor() | 0xFF000000u);
+  for (uint32_t order : {4u, 8u}) {
+    const QVBytes first = Written(*p, order);
+    auto back = ReadBack(p.page, first, order);
+    EXPECT_EQ(back->GetTone().IsLineRevision(), 0);
+    EXPECT_EQ(back->GetTone().GetLineRevisionDpi(), 1200.0);
+    EXPECT_EQ(Written(*back, order), first) << order;
+  }
+}
+
+// A linear gradation 2.54 cm long: one table entry per layer pixel.
+QVTone LinearGradation() {
+  QVTone tone;
+  tone.SetToneType(QVTone::TONE_GRADATION);
+  tone.SetGradationType(1);
+  tone.SetRepeatType(3);
+  tone.SetRepeatSize(2.54);
+  const tagPOINT points[2] = {{0, 0}, {255, 255}};
+  tone.SetCtrlPoint(points, 2);
+  return tone;
+}
+
+TEST(ToneLayer, PointDensityFollowsTheLayersPlacement) {
+  QVTestMain main;
+  QVPageDocument page;
+  page.GetPageInfo()->SetBaseResolution(600);
+  QVToneLayer layer;
+  layer.SetPageDocument(&page);
+  // A fractional resolution is cut to whole pixels per inch for the table.
+  layer.Create(40, 40, 1, 600.9, "Gradation");
+  layer.SetToneAndMask(LinearGradation(), 1, nullptr);
+  layer.SetToneOffset(UCPointD(20, 0));
+  QVToneWorkData expected;
+  expected.MakeGradationTable(layer.GetTone(), 100, 600);
+  const std::vector<int32_t> &table = expected.GetGradationTable();
+  ASSERT_EQ(table.size(), 600u);
+
+  EXPECT_EQ(layer.GetPointDensity(25, 0), 0) << "before the lock";
+  layer.MakeGradationTable();
+  layer.GetPointDensityLock();
+  const struct {
+    int x, entry;
+  } cases[] = {{-100, 0}, {20, 0}, {25, 5}, {20 + 599, 599}, {5000, 599}};
+  for (const auto &c : cases) EXPECT_EQ(layer.GetPointDensity(c.x, 9), table[size_t(c.entry)]) << c.x;
+  layer.GetPointDensityUnlock();
+  EXPECT_EQ(layer.GetPointDensity(25, 0), 0) << "after the unlock";
+
+  // The colour form fills the same table with colours between the nodes.
+  const QVTone::MULTI_GRAD_NODE_PARAM nodes[2] = {{0xFF000000u, 0.0f}, {0xFFFFFFFFu, 1.0f}};
+  layer.MakeGradationTable(nodes, 2, 0);
+  layer.GetPointDensityLock();
+  EXPECT_EQ(uint32_t(layer.GetPointDensity(0, 0)), 0xFF000000u);
+  EXPECT_EQ(uint32_t(layer.GetPointDensity(20 + 599, 0)), 0xFFFFFFFFu);
+  layer.GetPointDensityUnlock();
+}
+
 // The sections of older writers: without the distortion fields, or without the exact points.
 class OlderToneLayer : public QVToneLayer {
  public:
