@@ -26,6 +26,7 @@
 #include "app/commands/testsupport/testcommanddata.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {
@@ -91,6 +92,12 @@ void Read(CCommandDataBase &record, const unsigned char *data, size_t size, uint
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // Records that carry images make them in the virtual memory, as the program does.
+  static const bool ready = [] {
+    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+    return true;
+  }();
+  (void)ready;
   if (size < 1) return 0;
   const uint32_t order = (data[0] & 1) ? 8 : 4;
   const Make make = kForms[(data[0] >> 1) % (sizeof kForms / sizeof kForms[0])];

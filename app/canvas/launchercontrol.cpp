@@ -128,13 +128,6 @@ void CLauncherControl::SetItems(CPageView *view, const UCTArray<_ITEMDATA> &item
 
 void CLauncherControl::BuildItems(CPageView *view) {
   UCTArray<_ITEMDATA> items;
-  // The array never destroys its elements; their labels are freed here once the buttons hold copies.
-  struct Destroy {
-    UCTArray<_ITEMDATA> &items;
-    ~Destroy() {
-      for (int i = 0; i < items.GetSize(); ++i) std::destroy_at(&items[i]);
-    }
-  } destroy{items};
   for (const FixedItem &f : kItems) {
     _ITEMDATA d;
     d.command1 = f.command1;

@@ -71,6 +71,9 @@ CWListSettingsDlgBase::CWListSettingsDlgBase() { SetModule(qvResGetModule()); }
 
 CWListSettingsDlgBase::~CWListSettingsDlgBase() {
   Destroy();
+  // Each host deletes its box with itself.
+  delete m_leftBoxHost;
+  delete m_rightBoxHost;
   if (m_smallIcon) DestroyIcon(m_smallIcon);
 }
 

@@ -248,7 +248,19 @@ BOOL CWMaterialTreeView::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
     DrawPlaceIcons();
     return TRUE;
   }
+  if (mapId == 0 && msg == WM_DESTROY) ReleaseItems(GetChildItem(nullptr));
   return UCWTreeViewCtrl::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, mapId);
+}
+
+void CWMaterialTreeView::ReleaseItems(HTREEITEM first) {
+  for (HTREEITEM node = first; node; node = GetNextSiblingItem(node)) {
+    ReleaseItems(GetChildItem(node));
+    delete GetItemOf(node);
+    TVITEMA cleared{};
+    cleared.mask = TVIF_PARAM;
+    cleared.hItem = node;
+    SetItem(cleared);
+  }
 }
 
 HTREEITEM CWMaterialTreeView::DropTargetAt(UCPoint screen, CBrowseItem *dragged) {

@@ -49,6 +49,8 @@ class CWMaterialTreeView : public UCWTreeViewCtrl, public CDropServer {
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD mapId) override;
 
  private:
+  // The palette may no longer hear the control's deletions once it is going itself: the items go here.
+  void ReleaseItems(HTREEITEM first);
   void DrawPlaceIcons();
   static bool SameNode(CBrowseItem &a, CBrowseItem &b);
   HTREEITEM DropTargetAt(UCPoint screen, CBrowseItem *dragged);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/base/ucexception.h"
 
 namespace {
@@ -159,6 +161,58 @@ TEST(UCTPtrArray, SortsAndDeletesItsObjectsOnlyWhenAsked) {
   one.Sort(KeyOrder);
   one.DeleteAll();
   EXPECT_EQ(Counted::alive, 0);
+}
+
+// An element that owns memory and counts itself: every one made is destroyed exactly once.
+struct Labelled {
+  static int alive;
+  std::string label;
+  Labelled() { ++alive; }
+  Labelled(const char *text) : label(text) { ++alive; }
+  Labelled(const Labelled &o) : label(o.label) { ++alive; }
+  Labelled(Labelled &&o) noexcept : label(std::move(o.label)) { ++alive; }
+  Labelled &operator=(const Labelled &) = default;
+  Labelled &operator=(Labelled &&) noexcept = default;
+  ~Labelled() { --alive; }
+};
+int Labelled::alive = 0;
+
+std::string Labels(const UCTPtrArray<Labelled> &a) {
+  std::string s;
+  for (int i = 0; i < a.GetSize(); ++i) s += a[i].label + " ";
+  return s;
+}
+
+TEST(UCTArray, ElementsThatOwnMemoryAreMadeCopiedAndDestroyedByTheirOwnOperations) {
+  {
+    UCTPtrArray<Labelled> a;
+    const std::string longText(100, 'x');  // beyond any inline buffer of the string
+    for (int i = 0; i < 20; ++i) a.Add(Labelled((longText + std::to_string(i)).c_str()));  // across growth
+    EXPECT_EQ(Labelled::alive, 20);
+    a.Add(a[0]);  // an element of itself, while the block moves
+    EXPECT_EQ(a[20].label, a[0].label);
+    a.SetSize(3);
+    EXPECT_EQ(Labelled::alive, 3);
+    for (int i = 0; i < 3; ++i) a[i].label = std::string(1, char('a' + i));
+    a.InsertAt(1, Labelled("n"));
+    a.InsertAt(4, Labelled("e"));
+    a.RemoveAt(0);
+    a.RemoveAt(7);
+    EXPECT_EQ(Labels(a), "n b c e ");
+    a.SetSize(6);
+    EXPECT_EQ(Labels(a), "n b c e   ") << "new elements are made empty";
+    UCTPtrArray<Labelled> b(a), c;
+    c.Add(Labelled("gone"));
+    c = b;
+    b[0].label = "changed";
+    EXPECT_EQ(Labels(c), "n b c e   ");
+    EXPECT_EQ(a[0].label, "n");
+    const UCTPtrArray<Labelled> &same = c;
+    c = same;
+    EXPECT_EQ(Labels(c), "n b c e   ");
+    EXPECT_EQ(Labelled::alive, 18);
+  }
+  EXPECT_EQ(Labelled::alive, 0);
 }
 
 }  // namespace

@@ -386,6 +386,10 @@ void QVPageDocument::Read(UCArchive &ar) {
         layer->SetNoReadImage(m_noReadImage);
         try {
           layer->OnOpenDocument(file);
+          // The entry's kind chose the layer's class: a file of another kind swapped in is damage, not a
+          // change of the layer's kind.
+          const uint32_t fileKind = layer->GetLayerType();
+          if (fileKind != QVKIND_UNKNOWN && fileKind != storedKind && fileKind != kind) ucThrowError(UC_ERR_FILE_FORMAT);
           layer = LayerOpenAfter(layer, converted);
         } catch (const UCException &e) {
           delete layer;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -439,6 +441,56 @@ TEST(QVPageFile, NamesFromTheFileStayInsideTheLayerFolder) {
     path = folder.PathOf("bad.qpg");
     EXPECT_EQ(qvErrorOf([&] { refused.OnOpenDocument(path); }), UC_ERR_FILE_FORMAT) << bad;
     EXPECT_EQ(refused.GetLayerCount(), 0);
+  }
+}
+
+TEST(QVPageFile, AnEntryWhoseFileIsOfAnotherKindIsKeptAsDamaged) {
+  QVTestMain main;
+  UCTestFolder folder;
+  const std::vector<std::string> files = SaveThree(folder);
+  // Raster files listed under kinds whose classes could read them as their own. (An older page lists
+  // its raster files as the older kind they were converted from.)
+  for (uint32_t kind : {uint32_t(QVKIND_SELECT_AREA), uint32_t(QVKIND_MASK), uint32_t(QVKIND_REVERSE)}) {
+    SCOPED_TRACE(testing::Message() << std::hex << kind);
+    Craft(folder.Native("swapped.qpg"), 0x500, {{QVKIND_RASTER_V3, files[0]}, {kind, files[1]}}, 1, true, true);
+    QVPageDocument page;
+    UCFilePath path = folder.PathOf("swapped.qpg");
+    ASSERT_TRUE(page.OnOpenDocument(path));
+    EXPECT_EQ(Names(page), (std::vector<std::string>{"a"}));
+    ASSERT_EQ(page.GetKeptEntryCount(), 1);
+    EXPECT_EQ(page.GetKeptEntries()[0].kind, kind);
+    EXPECT_EQ(page.GetKeptEntries()[0].error, UC_ERR_FILE_FORMAT);
+  }
+}
+
+TEST(QVPageFile, ADamagedGeometryIsRefused) {
+  QVTestMain main;
+  const double nan = std::nan("");
+  const struct Case {
+    const char *what;
+    double resolution, width;
+    UCLength ditch;
+  } cases[] = {
+      {"resolution NaN", nan, 64, UCLength(5, 2)},
+      {"resolution 0", 0, 64, UCLength(5, 2)},
+      {"width 0", 600, 0, UCLength(5, 2)},
+      {"width NaN", 600, nan, UCLength(5, 2)},
+      {"ditch infinite", 600, 64, UCLength(std::numeric_limits<double>::infinity(), 2)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto out = qvStoringArchive();
+    UCArchive &ar = *out;
+    ar.BeginSection();
+    ar << c.resolution << int32_t(1) << UCLength(c.width, 0, 600) << UCLength(64, 0, 600) << int32_t(0) << int32_t(0)
+       << UCLength(50, 0, 600) << UCLength(50, 0, 600) << c.ditch << UCLength(40, 0, 600) << UCLength(40, 0, 600)
+       << UCString("") << UCString("");
+    ar.EndSection();
+    auto in = qvLoadingArchive(qvStoredBytes(*out));
+    QVPageInfo info;
+    const UCLength before = info.GetWidth();
+    EXPECT_EQ(qvErrorOf([&] { info.Serialize(*in); }), UC_ERR_FILE_FORMAT);
+    EXPECT_EQ(info.GetWidth(), before) << "the geometry stays as it was";
   }
 }
 

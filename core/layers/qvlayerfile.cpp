@@ -2,6 +2,8 @@
 // identity inside it), the image stream, the class section. Also new file names, the move of a page,
 // and parking the image in a temporary file.
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <memory>
 
 #include "common/archive/ucarchive.h"
@@ -322,6 +324,10 @@ void QVLayer::Read(UCArchive &ar) {
     }
     more = more && in.Left() >= 4;
     h.referLayer = more ? in.Get<int32_t>() : 0;
+    // Resolutions and offsets become scales and pixel positions: NaN or infinity there is damage.
+    for (double v : {h.resolution, h.offsetResolution, h.offsetX.GetData(), h.offsetY.GetData(),
+                     h.offsetX.GetResolution(), h.offsetY.GetResolution()})
+      if (!std::isfinite(v)) ucThrowError(UC_ERR_FILE_FORMAT);
     ar.EndSection();
 
     if (hasImage) {

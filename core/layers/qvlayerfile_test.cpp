@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "common/archive/ucarchivemem.h"
@@ -293,6 +296,25 @@ TEST(QVLayerFile, AnImpossibleMipLevelCountIsRefusedBeforeAnythingIsMade) {
   QVTestLayer layer;
   EXPECT_EQ(ucErrorOf([&] { layer.Read(*qvLoadingArchive(bytes)); }), UC_ERR_FILE_FORMAT);
   EXPECT_EQ(layer.GetOffscreenImage(), nullptr);
+}
+
+TEST(QVLayerFile, ANonFiniteResolutionIsRefused) {
+  QVTestMain main;
+  QVPageDocument page;
+  auto source = DrawnLayer(page, 8);
+  const QVBytes good = Written(*source, 4);
+  // Head, section length, name, kind, width and height; the offset resolution ends before the mip section.
+  const size_t resolution = 10 + 4 + (2 + 7) + 12;
+  const size_t offsetResolution = 10 + 4 + (2 + 7) + 20 + 16 + 8 + 40 + 28 + 16 + 24 + 16 + 8;
+  for (size_t at : {resolution, offsetResolution})
+    for (double v : {std::nan(""), -std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(testing::Message() << at << " " << v);
+      QVBytes bytes = good;
+      ASSERT_LT(at + 8, bytes.size());
+      std::memcpy(bytes.data() + at, &v, 8);
+      QVTestLayer layer;
+      EXPECT_EQ(ucErrorOf([&] { layer.Read(*qvLoadingArchive(bytes)); }), UC_ERR_FILE_FORMAT);
+    }
 }
 
 TEST(QVLayerFile, FilesAreNamedInTheLayerFolderAndReadThroughTheFactory) {

@@ -205,8 +205,9 @@ UCVOffscreen *QVFPIModule::ReadImage(const QVFPIREADREQUEST &request) {
     if (result == QVFPI_RESULT_CANCELLED) return nullptr;
     Check(result);
   }
-  holder.Unload();
+  // A profile the plug-in handed over lives only as long as the plug-in's object.
   if (cmyk) CMYKToTarget(target.get(), cmyk.get(), record.profilePath);
+  holder.Unload();
   return target.release();
 }
 

@@ -344,6 +344,7 @@ TEST(QVTextLayerRender, WhatIsDrawnAndWithWhichColour) {
   // Output settings: ordinary texts can be left out while page-information texts stay.
   QVMain *main = QVMain::GetMain();
   QVWriteSettings write;
+  QVWriteSettings *kept = main->m_writeSettings;
   main->m_writeSettings = &write;
   QVOutputDetails &d = write.m_details;
   d.m_text = 0;
@@ -365,7 +366,7 @@ TEST(QVTextLayerRender, WhatIsDrawnAndWithWhichColour) {
   EXPECT_EQ(colour, 0xFFFFFFC0u);
   EXPECT_EQ(l.GetMainColor(), 0xFF112233u);
   EXPECT_EQ(l.IsColorize(), 0);
-  main->m_writeSettings = nullptr;
+  main->m_writeSettings = kept;
 
   // Inverted: the box is painted and the characters stay clear.
   l.GetTextRef().SetStyle(0x400);

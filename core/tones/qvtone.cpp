@@ -115,6 +115,20 @@ void QVTone::Destroy() {
 }
 
 void QVTone::CopyMembers(const QVTone &src) {
+  // Everything that can fail is built aside first: a failed copy leaves this tone as it was.
+  UCHandle jpeg, jpegThumb;
+  jpeg = src.m_jpegData;
+  jpegThumb = src.m_jpegThumbData;
+  UCVOffscreen *off = nullptr, *thumb = nullptr, *mask = nullptr;
+  try {
+    if (src.m_toneType != TONE_GRAY) off = DeepCopy(src.m_offImage);
+    thumb = DeepCopy(src.m_jpegThumbImage);
+    mask = DeepCopy(src.m_maskPattern);
+  } catch (...) {
+    DeleteImage(off);
+    DeleteImage(thumb);
+    throw;
+  }
   m_name = src.m_name;
   m_description = src.m_description;
   m_toneType = src.m_toneType;
@@ -156,16 +170,6 @@ void QVTone::CopyMembers(const QVTone &src) {
   m_legacyVersion = src.m_legacyVersion;
   m_orgItemPath = src.m_orgItemPath;
 
-  UCVOffscreen *off = nullptr, *thumb = nullptr, *mask = nullptr;
-  try {
-    if (src.m_toneType != TONE_GRAY) off = DeepCopy(src.m_offImage);
-    thumb = DeepCopy(src.m_jpegThumbImage);
-    mask = DeepCopy(src.m_maskPattern);
-  } catch (...) {
-    DeleteImage(off);
-    DeleteImage(thumb);
-    throw;
-  }
   DeleteImage(m_offImage);
   DeleteImage(m_jpegThumbImage);
   DeleteImage(m_maskPattern);
@@ -174,10 +178,9 @@ void QVTone::CopyMembers(const QVTone &src) {
   m_maskPattern = mask;
   if (src.m_toneType == TONE_GRAY) m_grayImage = nullptr;
 
-  m_jpegData.Free();
-  m_jpegThumbData.Free();
-  if (src.m_jpegData.IsValid()) m_jpegData.Copy(src.m_jpegData);
-  if (src.m_jpegThumbData.IsValid()) m_jpegThumbData.Copy(src.m_jpegThumbData);
+  const DWORD jpegSize = jpeg.GetMemSize(), jpegThumbSize = jpegThumb.GetMemSize();
+  m_jpegData.Attach(jpeg.Detach(), jpegSize);
+  m_jpegThumbData.Attach(jpegThumb.Detach(), jpegThumbSize);
 }
 
 uint32_t QVTone::GetEndianModeStatic(int opening) {

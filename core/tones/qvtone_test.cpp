@@ -188,6 +188,35 @@ TEST_F(ToneFiles, AnImportedJPEGIsCentredInItsThumbnail) {
   EXPECT_EQ(mosaic.GetToneType(), 6);
 }
 
+TEST_F(ToneFiles, ImageAndMosaicTonesCopyOnceTheirPictureIsLoaded) {
+  const std::string path = Temp("copied.jpg");
+  {
+    QVTestImage source = qvTestImage(24, 40, 30, 600);
+    source->RectFill(source->GetRect(), 0, 0x00336699u);
+    qvOffscreenToJPEG(UCFilePath(path.c_str()), 0, source.get(), 90);
+  }
+  for (int type : {3, 6}) {
+    SCOPED_TRACE(type);
+    QVTone tone;
+    tone.SetJPEGFilePath(UCFilePath(path.c_str()));
+    tone.SetToneType(type);
+    ASSERT_TRUE(tone.GetJPEGData().IsValid());
+    ASSERT_NE(tone.GetJPEGThumbnail(), nullptr);
+    const std::vector<unsigned char> jpeg(static_cast<const unsigned char *>(tone.GetJPEGData()),
+                                          static_cast<const unsigned char *>(tone.GetJPEGData()) + tone.GetJPEGData().GetMemSize());
+    QVTone built(tone), assigned;
+    assigned.SetJPEGFilePath(UCFilePath(path.c_str()));  // a target that holds a picture of its own
+    assigned = tone;
+    for (const QVTone *copy : {&built, &assigned}) {
+      ASSERT_TRUE(copy->GetJPEGData().IsValid());
+      EXPECT_NE(copy->GetJPEGData().GetHandle(), tone.GetJPEGData().GetHandle());
+      const unsigned char *b = copy->GetJPEGData();
+      EXPECT_EQ(std::vector<unsigned char>(b, b + copy->GetJPEGData().GetMemSize()), jpeg);
+      EXPECT_EQ(copy->GetToneType(), type);
+    }
+  }
+}
+
 TEST_F(ToneFiles, TemporariesGiveBackImageMaskAndCacheExactly) {
   const std::string folder = Temp("park");
   std::filesystem::create_directories(folder);

@@ -478,12 +478,14 @@ int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, doubl
         p = std::trunc(std::sqrt(double(u) * u * flatness + double(v) * v));
       else
         return 0;
+      // A stretched circle can overflow to infinity and 0 x infinity is NaN: neither may become an index.
       if (m_work->IsGradationRepeat()) {
-        int i = static_cast<int>(std::fmod(p, m_work->GetExactGradationLength()));
+        const double r = std::fmod(p, m_work->GetExactGradationLength());
+        int i = std::isfinite(r) ? static_cast<int>(r) : 0;
         if (i < 0) i += n;
         return table[std::clamp(i, 0, n - 1)];
       }
-      if (p < 1) return table[0];
+      if (!(p >= 1)) return table[0];
       if (p >= n - 1) return table[n - 1];
       return table[static_cast<int>(p)];
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -445,6 +447,24 @@ TEST(ToneDraw, AHiddenPatternPixelLeavesTheTarget) {
   QVTone::_DRAWPARAM r = Request(untouched.get(), tagRECT{0, 0, 8, 8});
   EXPECT_EQ(QVToneDraw().Draw(&r, &none, nullptr, 0, 0), 1);
   EXPECT_EQ(Byte(untouched.get(), 4, 4), 0x80);
+}
+
+TEST(ToneDraw, ACircleStretchedBeyondAnyNumberDrawsWithinItsTable) {
+  // The tone reader refuses NaN; a finite stretch can still overflow the squared factor.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double flatness : {1e300, -1e300, inf, std::nan("")})
+    for (int repeat : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << flatness << " repeat " << repeat);
+      QVTone circle = Halftone(60, 50);
+      circle.SetToneType(QVTone::TONE_GRADATION);
+      circle.SetGradationType(2);
+      circle.SetRepeatType(repeat);
+      circle.SetCircleFlatness(flatness);
+      QVTestImage target = Cleared(8, 24, 24);
+      QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 24, 24});
+      p.toneOrigin = tagPOINTD{12, 12};
+      EXPECT_EQ(QVToneDraw().Draw(&p, &circle, nullptr, 0, 0), 1);
+    }
 }
 
 }  // namespace qvtonedraw_test

@@ -1,7 +1,9 @@
 // The tone material records: the current sectioned layout, the older record format, and the lazy readers
 // that fetch images from the file holding the tone.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,12 @@
 namespace {
 
 [[noreturn]] void Damaged() { ucThrowError(UC_ERR_FILE_FORMAT); }
+
+// Drawing turns the stored reals into sizes and table indices: NaN or infinity there is damage.
+void Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) Damaged();
+}
 
 // A section being read, with its end known so that mandatory fields cannot run past it.
 class SectionReader {
@@ -253,6 +261,7 @@ void QVTone::Read(UCArchive &ar) {
     if (IsPatternTone()) {
       ar >> m_defaultViewAngle >> m_imageResolution;
       section.Check();
+      Finite({m_imageResolution});
       m_patternImagePos = ar.GetPosition();
       uint32_t streamLength = 0;
       ar >> streamLength;
@@ -270,6 +279,7 @@ void QVTone::Read(UCArchive &ar) {
         ar >> m_lineRevisionDpi;
       else
         m_lineRevision = 1;
+      Finite({m_line, m_lineRevisionDpi});
     }
     section.End();
   }
@@ -280,6 +290,7 @@ void QVTone::Read(UCArchive &ar) {
     double repeatSize = 0, flatness = 0;
     ar >> gradationType >> repeatSize >> repeatType >> lineCount >> flatness >> n;
     section.Check();
+    Finite({repeatSize, flatness});
     if (n < 0 || n > QVTONE_MAX_CTRL_POINTS) Damaged();
     tagPOINT points[QVTONE_MAX_CTRL_POINTS] = {};
     for (int i = 0; i < n; ++i) {
@@ -299,6 +310,7 @@ void QVTone::Read(UCArchive &ar) {
     int32_t size = 0, width = 0, height = 0;
     ar >> m_sourceImageName >> m_imageContrast >> m_imageBrightness >> m_imageResolution >> size >> width >> height;
     section.Check();
+    Finite({m_imageResolution});
     if (size < 0 || uint64_t(size) > section.Left() || width < 0 || height < 0) Damaged();
     m_jpegSize = size;
     m_imageWidth = width;
@@ -370,6 +382,7 @@ uint32_t QVTone::ReadHalfTone100(UCArchive &ar, uint32_t version) {
     ar >> ignored[0] >> ignored[1];
   }
   if (major >= 8) ar >> m_noiseSize >> m_noiseDw;
+  Finite({m_line});
   // The current layout refuses other types; one read here could never be saved and read again.
   if (m_toneType < TONE_HALFTONE || m_toneType > TONE_GRAY) Damaged();
   static const uint32_t colours[] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
@@ -395,6 +408,7 @@ uint32_t QVTone::ReadGradation100(UCArchive &ar, uint32_t) {
     }
     ar >> m_repeatLineCount >> m_screeningAngle >> m_gradationType >> m_repeatType >> m_repeatSize >>
         m_circleFlatness;
+    Finite({m_repeatSize, m_circleFlatness});
     SetCtrlPoint(points, n);
   }
   ar.Seek(static_cast<int32_t>(start + length), 0);
@@ -408,6 +422,7 @@ uint32_t QVTone::ReadJPEGData100(UCArchive &ar, uint32_t) {
     if (length < 36) Damaged();
     int32_t width = 0, height = 0, j = 0, k = 0;
     ar >> m_imageResolution >> m_screeningAngle >> width >> height >> m_imageBrightness >> m_imageContrast >> j >> k;
+    Finite({m_imageResolution});
     if (width < 0 || height < 0 || j < 0 || k < 0 || 36 + uint64_t(j) + uint64_t(k) > length) Damaged();
     m_imageWidth = width;
     m_imageHeight = height;
@@ -431,6 +446,7 @@ uint32_t QVTone::ReadBMPPatternData100(UCArchive &ar, uint32_t version) {
     int32_t r[4] = {}, f[6] = {};
     ar >> resolution >> r[0] >> r[1] >> r[2] >> r[3] >> f[0] >> f[1] >> f[2] >> f[3];
     if (packed) ar >> f[4] >> f[5];
+    Finite({resolution});
     const int64_t width = int64_t(r[2]) - r[0], height = int64_t(r[3]) - r[1];
     if (width < 0 || height < 0 || width > 0x7FFF || height > 0x7FFF) Damaged();
     for (int32_t v : f)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -611,6 +613,35 @@ TEST_F(ToneFile, EveryShortenedFileIsRefused) {
     QVTone tone;
     EXPECT_EQ(ReadMemory(tone, whole.data(), whole.size()), 0);
   }
+}
+
+TEST_F(ToneFile, NonFiniteRealsAreRefused) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char *what;
+    int type;
+    std::function<void(QVTone &)> spoil;
+  } cases[] = {
+      {"circle flatness NaN", 2, [&](QVTone &t) { t.SetCircleFlatness(nan); }},
+      {"repeat size infinite", 2, [&](QVTone &t) { t.SetRepeatSize(-inf); }},
+      {"line NaN", 1, [&](QVTone &t) { t.SetLine(nan); }},
+      {"line revision dpi infinite", 1, [&](QVTone &t) { t.SetLineRevisionData(0, inf); }},
+      {"pattern resolution NaN", 5, [&](QVTone &t) { t.SetImageResolution(nan); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QVTone made = Sample(c.type, "");
+    c.spoil(made);
+    const std::string path = Path("spoilt.tne");
+    UCFilePath file(path.c_str());
+    made.OnSaveDocument(&file);
+    QVTone read;
+    EXPECT_EQ(Open(read, path), 0x2001000B);
+  }
+  Bytes gradation;
+  gradation.i32(2).zeros(256).i32(80).i32(0).i32(2).i32(1).f64(5.0).f64(nan);
+  QVTone old;
+  EXPECT_EQ(OpenBytes(old, Legacy(0x00060000, Bytes().record(1, HalfTone100(6, 2)).record(2, gradation))), 0x2001000B);
 }
 
 }  // namespace qvtonefile_test

@@ -1,11 +1,13 @@
 #include "plugins/tiff/qvtiff.h"
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "common/archive/ucarchivefile.h"
@@ -106,16 +108,27 @@ void CheckFileOpens(const char *path) {
   archive.FileClose();
 }
 
-void CopyProfile(FILEPLUGINRECORD *record, const QVTIFFTags &tags) {
-  if (tags.profilePath.IsEmpty()) return;
-  std::memset(record->profilePath, 0, sizeof record->profilePath);
-  std::snprintf(record->profilePath, sizeof record->profilePath, "%s", static_cast<const char *>(tags.profilePath));
-}
-
 }  // namespace
 
 QVTIFF::QVTIFF() : m_file(new QVTIFFFile) {}
-QVTIFF::~QVTIFF() = default;
+QVTIFF::~QVTIFF() { RemoveProfile(); }
+
+void QVTIFF::RemoveProfile() {
+  if (m_profileFile.IsEmpty()) return;
+  std::string native;
+  if (ulPathToNative(static_cast<const char *>(m_profileFile), native)) unlink(native.c_str());
+  m_profileFile = UCFilePath();
+}
+
+void QVTIFF::HandOverProfile(FILEPLUGINRECORD *record) {
+  RemoveProfile();
+  const QVTIFFTags &t = m_file->GetTags();
+  if (t.photometric != PHOTOMETRIC_SEPARATED || t.profile.empty()) return;
+  m_profileFile = QVTIFFWriteProfile(t.profile);
+  if (m_profileFile.IsEmpty()) return;
+  std::memset(record->profilePath, 0, sizeof record->profilePath);
+  std::snprintf(record->profilePath, sizeof record->profilePath, "%s", static_cast<const char *>(m_profileFile));
+}
 
 int32_t QVTIFF::GetType(uint32_t *type) {
   *type = QVFPI_TYPE_READ | QVFPI_TYPE_WRITE;
@@ -152,7 +165,6 @@ int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
   record->width = static_cast<int32_t>(std::min<uint32_t>(t.width, INT32_MAX));
   record->height = static_cast<int32_t>(std::min<uint32_t>(t.height, INT32_MAX));
   record->fileResolution = t.xResolution;
-  CopyProfile(record, t);
   record->bitCount = t.samplesPerPixel * t.bitsPerSample;
   record->imageCount = 1;
   switch (t.photometric) {
@@ -181,9 +193,9 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
   CheckFileOpens(record->filePath);
   m_filePath = record->filePath;
   const bool stripwise = record->bitCount == 24 || record->bitCount == 32;
-  if (!m_file->OpenRead(record->filePath, stripwise)) return QVFPI_RESULT_FAILED;
+  if (!m_file->OpenRead(record->filePath, stripwise, true)) return QVFPI_RESULT_FAILED;
   const QVTIFFTags &t = m_file->GetTags();
-  CopyProfile(record, t);
+  HandOverProfile(record);
   IUCOffscreen *image = record->layer ? record->layer->GetOffscreen() : nullptr;
   if (!image) return QVFPI_RESULT_FAILED;
   // The file must fill the image the host made for it.

@@ -25,6 +25,10 @@ class QVTIFF final : public QVFPIObjectBase {
   int32_t OpenFile(FILEPLUGINRECORD *record);
   int32_t Read(FILEPLUGINRECORD *record);
   int32_t Write(FILEPLUGINRECORD *record);
+  // The profile of a CMYK file goes to the host as a file of its own, which lives as long as this object.
+  void HandOverProfile(FILEPLUGINRECORD *record);
+  void RemoveProfile();
 
   std::unique_ptr<QVTIFFFile> m_file;
+  UCFilePath m_profileFile;
 };

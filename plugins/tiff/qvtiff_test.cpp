@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <tiffio.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -89,6 +93,97 @@ class StopAfter : public IUCAbort {
   int m_left;
 };
 
+// Little-endian TIFF made by hand: one directory of the entries given, their data after it.
+struct TiffEntry {
+  uint16_t tag, type;
+  uint32_t count;
+  std::vector<unsigned char> data;  // count values of the type
+};
+
+std::vector<unsigned char> Le(uint64_t v, int n) {
+  std::vector<unsigned char> b;
+  for (int i = 0; i < n; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+  return b;
+}
+TiffEntry Short(uint16_t tag, uint16_t v) { return {tag, TIFF_SHORT, 1, Le(v, 2)}; }
+TiffEntry Long(uint16_t tag, uint32_t v) { return {tag, TIFF_LONG, 1, Le(v, 4)}; }
+TiffEntry Longs(uint16_t tag, const std::vector<uint32_t> &v) {
+  TiffEntry e{tag, TIFF_LONG, uint32_t(v.size()), {}};
+  for (uint32_t x : v) {
+    const auto b = Le(x, 4);
+    e.data.insert(e.data.end(), b.begin(), b.end());
+  }
+  return e;
+}
+TiffEntry Rational(uint16_t tag, uint32_t n, uint32_t d) {
+  TiffEntry e{tag, TIFF_RATIONAL, 1, Le(n, 4)};
+  const auto b = Le(d, 4);
+  e.data.insert(e.data.end(), b.begin(), b.end());
+  return e;
+}
+TiffEntry Double(uint16_t tag, double v) {
+  uint64_t u;
+  std::memcpy(&u, &v, 8);
+  return {tag, TIFF_DOUBLE, 1, Le(u, 8)};
+}
+
+// The pixel bytes lie at offset 8, the directory after them; an entry's count above its data (a
+// declared size) points at the directory's end and is left to the file's length.
+void WriteTiff(const fs::path &path, const std::vector<unsigned char> &pixels, std::vector<TiffEntry> entries,
+               uint64_t fileLength = 0) {
+  std::sort(entries.begin(), entries.end(), [](const TiffEntry &a, const TiffEntry &b) { return a.tag < b.tag; });
+  std::vector<unsigned char> f = {'I', 'I', 42, 0};
+  const uint32_t ifd = uint32_t(8 + pixels.size() + (pixels.size() & 1));
+  auto put = [&](const std::vector<unsigned char> &b) { f.insert(f.end(), b.begin(), b.end()); };
+  put(Le(ifd, 4));
+  put(pixels);
+  if (pixels.size() & 1) f.push_back(0);
+  put(Le(entries.size(), 2));
+  uint32_t data = ifd + 2 + 12 * uint32_t(entries.size()) + 4;
+  std::vector<unsigned char> tail;
+  for (const TiffEntry &e : entries) {
+    put(Le(e.tag, 2));
+    put(Le(e.type, 2));
+    put(Le(e.count, 4));
+    if (e.data.size() <= 4 && e.data.size() == size_t(e.count) * TIFFDataWidth(TIFFDataType(e.type))) {
+      std::vector<unsigned char> inline4 = e.data;
+      inline4.resize(4);
+      put(inline4);
+    } else {
+      put(Le(data + tail.size(), 4));
+      tail.insert(tail.end(), e.data.begin(), e.data.end());
+    }
+  }
+  put(Le(0, 4));
+  put(tail);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(f.data()), std::streamsize(f.size()));
+  if (fileLength > f.size()) fs::resize_file(path, fileLength);
+}
+
+// An 8-bit grey image of w x h, uncompressed, its strips of `rows` rows at the given offsets.
+std::vector<TiffEntry> Grey(uint32_t w, uint32_t h, uint32_t rows, const std::vector<uint32_t> &offsets,
+                            const std::vector<uint32_t> &counts) {
+  return {Long(TIFFTAG_IMAGEWIDTH, w),        Long(TIFFTAG_IMAGELENGTH, h),
+          Short(TIFFTAG_BITSPERSAMPLE, 8),    Short(TIFFTAG_SAMPLESPERPIXEL, 1),
+          Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE), Long(TIFFTAG_ROWSPERSTRIP, rows),
+          Longs(TIFFTAG_STRIPOFFSETS, offsets), Longs(TIFFTAG_STRIPBYTECOUNTS, counts)};
+}
+
+// The profiles handed over that are still on disk.
+int ProfileFiles() {
+  int n = 0;
+  std::error_code error;
+  for (const auto &e : fs::directory_iterator(fs::temp_directory_path() / ("qvtiff-" + std::to_string(getuid())), error))
+    n += e.path().extension() == ".icc";
+  return n;
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 class Tiff : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,12 +191,25 @@ class Tiff : public ::testing::Test {
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder / "PlugIn" / "Formats");
+    // A temporary folder of the test's own, where a profile handed over is seen or missed.
+    temp = folder.string() + "-tmp";
+    fs::create_directories(temp);
+    const char *was = std::getenv("TMPDIR");
+    oldTemp = was ? was : "";
+    setenv("TMPDIR", temp.c_str(), 1);
     fs::copy_file(QV_TIFF_MODULE, folder / "PlugIn" / "Formats" / "qvwTIFF.qsl");
     ASSERT_EQ(plugins.Initialize(UCFilePath((folder / "PlugIn").c_str())), 1);
     tiff = plugins.GetFPIModuleByExtention("tif", 0);
     ASSERT_NE(tiff, nullptr);
   }
-  void TearDown() override { fs::remove_all(folder); }
+  void TearDown() override {
+    if (oldTemp.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", oldTemp.c_str(), 1);
+    fs::remove_all(folder);
+    fs::remove_all(temp);
+  }
   UCFilePath File(const std::string &name) const { return UCFilePath((folder / name).c_str()); }
   void Write(const UCFilePath &path, UCVOffscreen *image, int compression = 0, IUCAbort *abort = nullptr) {
     QVFPIWRITEREQUEST request;
@@ -128,7 +236,8 @@ class Tiff : public ::testing::Test {
   }
 
   QVTestMain main;
-  fs::path folder;
+  fs::path folder, temp;
+  std::string oldTemp;
   QVFPIManager plugins;
   QVFPIModule *tiff = nullptr;
 };
@@ -256,8 +365,9 @@ TEST_F(Tiff, CmykOutputEmbedsTheProfileAndTheReadHandsItBack) {
   QVTIFFFile file;
   ASSERT_TRUE(file.OpenRead(request.path, true));
   EXPECT_EQ(file.GetTags().photometric, PHOTOMETRIC_SEPARATED);
-  ASSERT_FALSE(file.GetTags().profilePath.IsEmpty());
-  EXPECT_EQ(fs::file_size(static_cast<const char *>(file.GetTags().profilePath)), fs::file_size(cmyk));
+  EXPECT_TRUE(file.GetTags().profile.empty()) << "read only when asked";
+  ASSERT_TRUE(file.OpenRead(request.path, true, true));
+  EXPECT_EQ(file.GetTags().profile.size(), fs::file_size(cmyk));
   main->m_cmykProfile = cmyk.c_str();
   Image back = Read(request.path);
   ASSERT_TRUE(back);
@@ -266,6 +376,7 @@ TEST_F(Tiff, CmykOutputEmbedsTheProfileAndTheReadHandsItBack) {
   EXPECT_LT(int((red >> 8) & 0xFF), 60);
   EXPECT_GT(int(white & 0xFF), 240);
   EXPECT_GT(int((white >> 16) & 0xFF), 240);
+  EXPECT_EQ(ProfileFiles(), 0) << "the handed-over profile goes with the read";
 }
 
 TEST_F(Tiff, FilesOfOtherWritersReadInTheProgramsSense) {
@@ -388,6 +499,101 @@ TEST_F(Tiff, ResolutionFallsBackFromTheFileToTheImage) {
     opened.filePath = path;
     ASSERT_EQ(plugin.Open(&opened), 0);
     EXPECT_DOUBLE_EQ(opened.fileResolution, c[2]);
+  }
+}
+
+TEST_F(Tiff, HostileDeclarationsAreRefusedBeforeAnyBufferAndLeaveNothing) {
+  const std::vector<unsigned char> pixels(64 * 64, 0x40);
+  std::vector<uint32_t> shared(64, 8), rows(64, 64);
+  const struct Case {
+    const char *what;
+    std::vector<TiffEntry> entries;
+  } cases[] = {
+      {"30000 x 30000 from 100 bytes", Grey(30000, 30000, 30000, {8}, {100})},
+      {"30000 x 30000 in compressed strips of the file's size",
+       [] {
+         auto e = Grey(30000, 30000, 30000, {8}, {4096});
+         e.push_back(Short(TIFFTAG_COMPRESSION, COMPRESSION_LZW));
+         return e;
+       }()},
+      {"64 strips sharing one row's bytes", Grey(64, 64, 1, shared, rows)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = folder / "hostile.tif";
+    WriteTiff(path, pixels, c.entries);
+    const long before = PeakKilobytes();
+    EXPECT_EQ(ErrorOf([&] { Read(UCFilePath(path.c_str())); }), QVFPI_RESULT_FAILED);
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "kilobytes taken by a refused file";
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "the module and the file";
+}
+
+TEST_F(Tiff, AHugeOrFalseProfileIsNeverTakenAndTheImageStillReads) {
+  // Four samples, so that the read asks for the profile a CMYK file carries.
+  std::vector<unsigned char> pixels(8 * 8 * 4, 0);
+  auto cmyk = [](std::vector<TiffEntry> extra) {
+    std::vector<TiffEntry> e = {Long(TIFFTAG_IMAGEWIDTH, 8),           Long(TIFFTAG_IMAGELENGTH, 8),
+                                {TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, 4, {8, 0, 8, 0, 8, 0, 8, 0}},
+                                Short(TIFFTAG_SAMPLESPERPIXEL, 4),      Short(TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED),
+                                Long(TIFFTAG_ROWSPERSTRIP, 8),          Longs(TIFFTAG_STRIPOFFSETS, {8}),
+                                Longs(TIFFTAG_STRIPBYTECOUNTS, {8 * 8 * 4})};
+    e.insert(e.end(), extra.begin(), extra.end());
+    return e;
+  };
+  std::vector<unsigned char> notIcc(200, 'x');
+  const uint64_t huge = uint64_t{2047} << 20;
+  const struct Case {
+    const char *what;
+    std::vector<TiffEntry> entries;
+    uint64_t length;
+  } cases[] = {
+      // The file really is that long (sparse), so that only the cap refuses the tag.
+      {"a 2047 MB profile", cmyk({{TIFFTAG_ICCPROFILE, TIFF_UNDEFINED, uint32_t(huge), {}}}), huge + 4096},
+      {"bytes that are no profile", cmyk({{TIFFTAG_ICCPROFILE, TIFF_UNDEFINED, uint32_t(notIcc.size()), notIcc}}), 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = folder / "profiled.tif";
+    WriteTiff(path, pixels, c.entries, c.length);
+    QVTIFFFile file;
+    const long before = PeakKilobytes();
+    ASSERT_TRUE(file.OpenRead(path.c_str(), false, true));
+    EXPECT_TRUE(file.GetTags().profile.empty());
+    file.Close();
+    main->m_cmykProfile = UCFilePath();
+    EXPECT_EQ(ErrorOf([&] { Read(UCFilePath(path.c_str()), 32); }), 0);
+    EXPECT_LT(PeakKilobytes() - before, 128 * 1024) << "kilobytes taken";
+    EXPECT_EQ(ProfileFiles(), 0);
+    fs::remove(path);
+  }
+}
+
+TEST_F(Tiff, ResolutionsNoPageCanUseReadAsSeventyTwoDpi) {
+  const std::vector<unsigned char> pixels(4 * 4, 0x10);
+  const struct Case {
+    const char *what;
+    TiffEntry resolution;
+    double dpi;
+  } cases[] = {
+      {"0 dpi", Rational(TIFFTAG_XRESOLUTION, 0, 1), 72},
+      {"1e12 dpi", Double(TIFFTAG_XRESOLUTION, 1e12), 72},
+      {"a tiny fraction", Rational(TIFFTAG_XRESOLUTION, 1, 4000000000u), 72},
+      {"100000 dpi", Rational(TIFFTAG_XRESOLUTION, 100000, 1), 100000},
+      {"1 dpi", Rational(TIFFTAG_XRESOLUTION, 1, 1), 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TiffEntry> entries = Grey(4, 4, 4, {8}, {16});
+    entries.push_back(c.resolution);
+    const fs::path path = folder / "dpi.tif";
+    WriteTiff(path, pixels, entries);
+    QVTIFF plugin;
+    FILEPLUGINRECORD opened{};
+    const std::string name = path.string();
+    opened.filePath = name.c_str();
+    ASSERT_EQ(plugin.Open(&opened), 0);
+    EXPECT_DOUBLE_EQ(opened.fileResolution, c.dpi);
   }
 }
 

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/plugins/qvfpiinterface.h"
 #include "platform/ulw/ulfile.h"
@@ -17,12 +19,19 @@ namespace {
 
 // The largest image buffer read or written in one piece.
 constexpr uint64_t kLargestImage = uint64_t{1} << 30;
-constexpr const char *kProfileName = "g_tempIccFileName.icc";
+// Resolutions outside these read as the TIFF default: they would place the picture as a dot or a wall.
+constexpr float kLowestDpi = 1, kHighestDpi = 100000, kDefaultDpi = 72;
 
 TIFF *OpenNative(const char *path, const char *mode) {
   std::string native;
   if (!path || !ulPathToNative(path, native)) return nullptr;
-  return TIFFOpen(native.c_str(), mode);
+  // libtiff reads every tag of a directory as it opens it: a huge declared tag must not cost its size.
+  TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, QVTIFFFile::kLargestProfile);
+  TIFF *tif = TIFFOpenExt(native.c_str(), mode, options);
+  TIFFOpenOptionsFree(options);
+  return tif;
 }
 
 std::FILE *OpenFile(const UCFilePath &path, const char *mode) {
@@ -31,12 +40,40 @@ std::FILE *OpenFile(const UCFilePath &path, const char *mode) {
   return std::fopen(native.c_str(), mode);
 }
 
+// How many image bytes one stored byte can give at most, for a row of rowBytes.
+double LargestRatio(uint16_t compression, double rowBytes) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    // A repeat of two bytes gives 128.
+    case COMPRESSION_PACKBITS: return 64;
+    // A code of at most 12 bits stands for a string of at most 4096 bytes.
+    case COMPRESSION_LZW: return 2731;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    // A fax row without a change takes one bit.
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return 16 * std::max(rowBytes, 1.0);
+    default: return 1 << 17;
+  }
+}
+
+float SaneResolution(float dpi) { return std::isfinite(dpi) && dpi >= kLowestDpi && dpi <= kHighestDpi ? dpi : kDefaultDpi; }
+
+// An ICC profile starts with its own size and has the signature 'acsp' at byte 36.
+bool LooksLikeProfile(const unsigned char *p, uint32_t n) {
+  if (n < 132) return false;
+  const uint32_t declared = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  return declared >= 132 && declared <= n && std::memcmp(p + 36, "acsp", 4) == 0;
+}
+
 }  // namespace
 
-UCFilePath QVTIFFProfilePath() {
+UCFilePath QVTIFFWriteProfile(const std::vector<unsigned char> &profile) {
   char temp[MAX_PATH] = "", full[MAX_PATH] = "";
   const DWORD n = GetTempPathA(MAX_PATH, temp);
-  if (n == 0 || n >= MAX_PATH) return UCFilePath();
+  if (profile.empty() || n == 0 || n >= MAX_PATH) return UCFilePath();
   if (GetLongPathNameA(temp, full, MAX_PATH) == 0) std::snprintf(full, sizeof full, "%s", temp);
   // A folder of this user's own, so that nobody else can put a link where the profile is written.
   UCFilePath folder(full);
@@ -48,8 +85,22 @@ UCFilePath QVTIFFProfilePath() {
   if (lstat(native.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
       (info.st_mode & 0077) != 0)
     return UCFilePath();
-  folder.CatSubPath(kProfileName);
-  return folder;
+  std::string name = native + "/profile-XXXXXX.icc";
+  const int fd = mkstemps(name.data(), 4);
+  if (fd < 0) return UCFilePath();
+  size_t done = 0;
+  while (done < profile.size()) {
+    const ssize_t w = write(fd, profile.data() + done, profile.size() - done);
+    if (w <= 0) break;
+    done += size_t(w);
+  }
+  if (close(fd) != 0 || done != profile.size()) {
+    unlink(name.c_str());
+    return UCFilePath();
+  }
+  UCFilePath path(folder);
+  path.CatSubPath(name.substr(native.size() + 1).c_str());
+  return path;
 }
 
 QVTIFFFile::~QVTIFFFile() { Close(); }
@@ -71,25 +122,51 @@ uint64_t QVTIFFFile::ImageSize(const QVTIFFTags &t) {
   return size <= kLargestImage ? size : 0;
 }
 
-bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly) {
+bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
   Close();
   m_tags = QVTIFFTags();
   m_tif = OpenNative(path, "r");
   if (!m_tif) return false;
-  ReadTags();
-  if (!tagsOnly && !ReadWhole()) Close();
+  ReadTags(withProfile);
+  if (!Plausible() || (!tagsOnly && !ReadWhole())) Close();
   return m_tif != nullptr;
 }
 
-void QVTIFFFile::ReadTags() {
+// The strips lie apart inside the file, and together hold enough bytes for the image declared.
+bool QVTIFFFile::Plausible() const {
+  const QVTIFFTags &t = m_tags;
+  if (t.width == 0 || t.height == 0 || t.stripCount <= 0 || t.stripSize <= 0 || uint64_t(t.stripSize) > kLargestImage)
+    return false;
+  const uint64_t fileSize = TIFFGetSizeProc(m_tif)(TIFFClientdata(m_tif));
+  std::vector<std::pair<uint64_t, uint64_t>> strips;
+  strips.reserve(size_t(t.stripCount));
+  for (int32_t i = 0; i < t.stripCount; ++i) {
+    int error = 0;
+    const uint64_t offset = TIFFGetStrileOffsetWithErr(m_tif, uint32_t(i), &error);
+    const uint64_t count = error ? 0 : TIFFGetStrileByteCountWithErr(m_tif, uint32_t(i), &error);
+    if (error || offset > fileSize || count > fileSize - offset) return false;
+    if (count) strips.emplace_back(offset, count);
+  }
+  std::sort(strips.begin(), strips.end());
+  uint64_t stored = 0, end = 0;
+  for (const auto &[offset, count] : strips) {
+    if (offset < end) return false;
+    end = offset + count;
+    stored += count;
+  }
+  const double rowBytes = std::ceil(double(t.width) * t.samplesPerPixel * std::max<uint16_t>(t.bitsPerSample, 1) / 8);
+  return rowBytes * t.height <= double(stored) * LargestRatio(t.compression, rowBytes);
+}
+
+void QVTIFFFile::ReadTags(bool withProfile) {
   QVTIFFTags &t = m_tags;
   TIFFGetFieldDefaulted(m_tif, TIFFTAG_BITSPERSAMPLE, &t.bitsPerSample);
   TIFFGetFieldDefaulted(m_tif, TIFFTAG_SAMPLESPERPIXEL, &t.samplesPerPixel);
   TIFFGetField(m_tif, TIFFTAG_PHOTOMETRIC, &t.photometric);
   TIFFGetField(m_tif, TIFFTAG_IMAGEWIDTH, &t.width);
   TIFFGetField(m_tif, TIFFTAG_IMAGELENGTH, &t.height);
-  TIFFGetField(m_tif, TIFFTAG_XRESOLUTION, &t.xResolution);
-  TIFFGetField(m_tif, TIFFTAG_YRESOLUTION, &t.yResolution);
+  if (TIFFGetField(m_tif, TIFFTAG_XRESOLUTION, &t.xResolution)) t.xResolution = SaneResolution(t.xResolution);
+  if (TIFFGetField(m_tif, TIFFTAG_YRESOLUTION, &t.yResolution)) t.yResolution = SaneResolution(t.yResolution);
   TIFFGetField(m_tif, TIFFTAG_ROWSPERSTRIP, &t.rowsPerStrip);
   TIFFGetFieldDefaulted(m_tif, TIFFTAG_COMPRESSION, &t.compression);
   TIFFGetFieldDefaulted(m_tif, TIFFTAG_PLANARCONFIG, &t.planarConfig);
@@ -104,7 +181,7 @@ void QVTIFFFile::ReadTags() {
       t.blue.assign(b, b + n);
     }
   }
-  ExtractProfile();
+  if (withProfile) ExtractProfile();
   t.stripSize = static_cast<int32_t>(std::min<tmsize_t>(TIFFStripSize(m_tif), INT32_MAX));
   t.stripCount = static_cast<int32_t>(std::min<uint32_t>(TIFFNumberOfStrips(m_tif), INT32_MAX));
 }
@@ -112,13 +189,9 @@ void QVTIFFFile::ReadTags() {
 void QVTIFFFile::ExtractProfile() {
   uint32_t count = 0;
   void *data = nullptr;
-  if (!TIFFGetField(m_tif, TIFFTAG_ICCPROFILE, &count, &data) || !data || count == 0) return;
-  const UCFilePath path = QVTIFFProfilePath();
-  if (path.IsEmpty()) return;
-  std::FILE *f = OpenFile(path, "wb");
-  if (!f) return;
-  const bool ok = std::fwrite(data, 1, count, f) == count;
-  if (std::fclose(f) == 0 && ok) m_tags.profilePath = path;
+  if (!TIFFGetField(m_tif, TIFFTAG_ICCPROFILE, &count, &data) || !data || count > kLargestProfile) return;
+  const auto *bytes = static_cast<const unsigned char *>(data);
+  if (LooksLikeProfile(bytes, count)) m_tags.profile.assign(bytes, bytes + count);
 }
 
 bool QVTIFFFile::ReadWhole() {

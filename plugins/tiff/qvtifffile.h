@@ -27,7 +27,9 @@ struct QVTIFFTags {
   int32_t stripCount = 0;
   uint16_t compression = 0;
   std::vector<uint16_t> red, green, blue;
-  // The file holding the profile of the ICC tag; empty when there is none.
+  // The ICC tag's profile, when the open asked for it and it looks like one.
+  std::vector<unsigned char> profile;
+  // The profile file a write embeds; empty for none.
   UCFilePath profilePath;
 };
 
@@ -38,9 +40,10 @@ class QVTIFFFile {
   QVTIFFFile(const QVTIFFFile &) = delete;
   QVTIFFFile &operator=(const QVTIFFFile &) = delete;
 
-  // Opens the file (path in the program's form) and reads its tags, and unless tagsOnly the whole image;
-  // whether a file is open.
-  bool OpenRead(const char *path, bool tagsOnly);
+  // Opens the file (path in the program's form) and reads its tags, with the embedded profile only when
+  // asked, and unless tagsOnly the whole image; whether a file is open. A file whose strips overlap or
+  // run past its end, or whose image could not come from its bytes, is refused before any buffer.
+  bool OpenRead(const char *path, bool tagsOnly, bool withProfile = false);
   void Close();
   bool ReadStrip(int32_t index, unsigned char *buffer, int32_t size);
 
@@ -64,10 +67,13 @@ class QVTIFFFile {
   // width x height for one 8-bit sample, height x ceil(width / 8) for one bit, else x samples; 0 when it
   // would not fit in memory.
   static uint64_t ImageSize(const QVTIFFTags &tags);
+  // The largest embedded profile taken.
+  static constexpr uint32_t kLargestProfile = 64u << 20;
 
  private:
-  void ReadTags();
+  void ReadTags(bool withProfile);
   void ExtractProfile();
+  bool Plausible() const;
   bool ReadWhole();
   // A file for writing with these tags; null when it cannot be made.
   std::unique_ptr<QVTIFFFile> CreateOutput(const char *path, uint16_t compression);
@@ -79,5 +85,6 @@ class QVTIFFFile {
   std::unique_ptr<QVTIFFFile> m_output;
 };
 
-// Where an extracted ICC profile is kept: one file of the user's own temporary folder.
-UCFilePath QVTIFFProfilePath();
+// A file of its own for an extracted profile, readable by this user only, in a folder of the user's
+// own below the temporary folder; empty when none could be made. The caller removes it.
+UCFilePath QVTIFFWriteProfile(const std::vector<unsigned char> &profile);
