@@ -8,6 +8,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
+#include "platform/ulw/ulfile.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -79,10 +80,10 @@ int IsShowV3Folder() {
 }
 
 int CEnteredFolders::Enter(const UCFilePath &folder) {
-  char native[MAX_PATH * 2] = {};
-  folder.GetNativePath(native);
+  // The file system names the folder in UTF-8; the path holds the program's own encoding.
+  std::string native;
   struct stat st{};
-  if (stat(native, &st) != 0) return 0;
+  if (!ulPathToNative(static_cast<const char *>(folder), native) || stat(native.c_str(), &st) != 0) return 0;
   return m_entered.insert({st.st_dev, st.st_ino}).second ? 1 : 0;
 }
 

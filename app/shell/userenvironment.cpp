@@ -309,10 +309,14 @@ UCFilePath &CUserEnvironment::GetUserDataPath(UCFilePath &out, uint32_t kind, in
 }
 
 UCFilePath &CUserEnvironment::GetSystemDataPath(UCFilePath &out, uint32_t kind) const {
-  const DataKind *k = findKind(kind);
   UCFilePath beside;
   m_programFolder.GetFolderPath(beside);
-  out = joined(joined(beside, "Settings"), k ? k->factory : nullptr);
+  return GetFactoryDataPath(out, joined(beside, "Settings"), kind);
+}
+
+UCFilePath &CUserEnvironment::GetFactoryDataPath(UCFilePath &out, const UCFilePath &settings, uint32_t kind) {
+  const DataKind *k = findKind(kind);
+  out = joined(settings, k ? k->factory : nullptr);
   return out;
 }
 

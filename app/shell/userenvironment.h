@@ -61,6 +61,8 @@ class CUserEnvironment {
 
   UCFilePath &GetUserDataPath(UCFilePath &out, uint32_t kind, int create) const;
   UCFilePath &GetSystemDataPath(UCFilePath &out, uint32_t kind) const;
+  // The factory folder of the kind below a factory settings folder ("Settings").
+  static UCFilePath &GetFactoryDataPath(UCFilePath &out, const UCFilePath &settings, uint32_t kind);
   int GetOldVersionDataPath(UCFilePath &out, uint32_t kind) const;
   int WriteSettingsIni();
 

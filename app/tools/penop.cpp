@@ -218,14 +218,23 @@ int CPenOp::Track(TOOL_EVENT &event, UCRect &a, UCRect &b, UCRect &c, int copy, 
     }
     if (m_snap.Track(position)) {
       const int n = m_snap.GetOutputCount();
+      // Each point may finish curves of its own: the areas of all of them are drawn, not the last one's.
+      UCRect ua, ub, uc;
       for (int i = 0; i < n; ++i) {
         const UCPoint q = m_snap.GetOutput(i);
         const int mark = m_snap.GetOutputBreak(i);
         if (q == m_lastPoint && !mark) continue;
         const float s = (i < n - 1 && size != m_lastSize) ? m_lastSize + float(i + 1) / float(n) * (size - m_lastSize) : size;
+        a = b = c = UCRect();
         result |= sendOne(q, s, mark);
+        ua.UnionRect(&a);
+        ub.UnionRect(&b);
+        uc.UnionRect(&c);
         m_lastPoint = q;
       }
+      a = ua;
+      b = ub;
+      c = uc;
       m_lastSize = size;
       return result;
     }

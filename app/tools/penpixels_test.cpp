@@ -9,6 +9,10 @@
 
 #include "app/tools/brushcurve.h"
 #include "app/tools/pentool.h"
+#include "core/documents/qvpageview.h"
+#include "core/frames/qvrulerobject.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrulerlayer.h"
 #include "platform/ulw/ulhooks.h"
 #include "app/tools/testsupport/layerpicture.h"
 #include "app/tools/testsupport/pengesture.h"
@@ -267,4 +271,72 @@ TEST(PenPixels, SubAndTransparentColoursDoNotDrawBlack) {
         }
         tool.SetParam(nullptr);
       }
+}
+
+namespace {
+
+// A straight ruler of a ruler layer across the page, followed by the pen while snapping is on.
+void AddStraightRuler(PenGesture &g, int x0, int x1, int y) {
+  QVLayer *rulers = g.page.page->CreateNewLayer(0, 0, 8, 600, "ruler", QVKIND_RULER, 1);
+  ASSERT_TRUE(rulers);
+  g.page.page->GetLayerArray()->SimpleInsert(rulers, -1);
+  auto *ruler = new QVRulerObject(0);
+  ruler->AddVertex(UCPointD(x0 * 16, y * 16));
+  ruler->AddVertex(UCPointD(x1 * 16, y * 16));
+  ruler->SetSnapThis(1);
+  static_cast<QVRulerLayer *>(rulers)->AddRulerObject(ruler);
+  g.page.view.SetSnap(1);
+  g.page.view.SetSnapMode(QVSNAP_RULER_LAYER);
+}
+
+}  // namespace
+
+// A mouse dragged along a ruler wobbles across it and now and then steps back: the stroke still
+// follows the ruler as one unbroken line at the mouse's full pressure, drawn straight into the layer
+// (without smoothing) or through the scratch layer, on every depth.
+TEST(PenPixels, AStrokeSnappedToARulerCoversItWhileTheMouseWobbles) {
+  for (int bits : {1, 8, 32})
+    for (int antiAlias : {0, 1}) {
+      const std::string where = std::to_string(bits) + " bits, smoothing " + std::to_string(antiAlias);
+      PenGesture g;
+      QVLayer *layer = g.AddLayer(QVKIND_RASTER_V3, bits);
+      CPenTool tool;
+      CPenToolParam param;
+      param.m_general.m_size = UCLength(6, 0, 600);
+      param.m_shape.m_antiAlias = antiAlias;
+      param.Activate();
+      tool.SetParam(&param);
+      tool.Initialize();
+      const int x0 = 40, x1 = 260, y = 150;
+      AddStraightRuler(g, 20, 280, y);
+      auto at = [&](int x, int dy) {
+        TOOL_EVENT e = g.At(x, y + dy);
+        e.packet.pointerKind = 0;  // a mouse
+        return e;
+      };
+      tool.OnLButtonDown(at(x0, 3));
+      uint32_t seed = 7;
+      const auto jitter = [&seed] { return int((seed = seed * 214013u + 2531011u) >> 16 & 3) - 1; };
+      for (int i = 1; x0 + i * 3 / 2 < x1; ++i)
+        tool.OnLButtonDrag(at(x0 + i * 3 / 2 + jitter(), int(std::lround(40 * std::sin(i / 3.0)))));
+      tool.OnLButtonUp(at(x1, -4));
+      const UCRect area(0, y - 20, 300, y + 21);
+      const QImage picture = LayerPicture(layer, area);
+      auto ink = [&](int x, int py) { return (255 - qGray(picture.pixel(x - area.left, py - area.top))) / 255.0; };
+      int gaps = 0, off = 0;
+      // The pen's ends taper over a few pixels.
+      for (int x = x0 + 5; x <= x1 - 5; ++x) {
+        gaps += ink(x, y) < 0.5;
+        // Nothing where the mouse went, away from the ruler.
+        off += ink(x, y + 9) > 0 || ink(x, y - 9) > 0;
+      }
+      EXPECT_EQ(gaps, 0) << where;
+      EXPECT_EQ(off, 0) << where;
+      for (int x = x0 + 20; x <= x1 - 20; x += 20) {
+        double across = 0;
+        for (int py = y - 8; py <= y + 8; ++py) across += ink(x, py);
+        EXPECT_NEAR(across, 6, 1.5) << where << " at x " << x;
+      }
+      tool.SetParam(nullptr);
+    }
 }

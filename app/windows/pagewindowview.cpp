@@ -1,5 +1,8 @@
 // The page window's view commands: rotation, mirrors and zoom of its page view. They have no command
 // object; the application asks the top document window for them.
+#include "app/shell/baseapp.h"
+#include "app/tools/brushtrackingmng.h"
+#include "app/tools/toolmanager.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagewindow.h"
 
@@ -8,6 +11,7 @@ namespace {
 constexpr int kRotateTo[] = {40300, 40301, 40302, 40303};  // 0, 90, 180 and 270 degrees
 constexpr int kMirrorH = 40304, kMirrorV = 40305, kRotateLeft = 40339, kRotateRight = 40340;
 constexpr int kShowManipulator = 40331, kShowRulerControl = 40333;
+constexpr int kSnap = 40321, kSnapRuler = 40322, kSnapGuide = 40329, kSnapGrid = 40330;
 constexpr int kZoomIn = 40802, kZoomOut = 40803, kPixelSize = 40804, kWholeSize = 40805, kPrintSize = 40806;
 
 int rotateAngle(int id) {
@@ -16,8 +20,27 @@ int rotateAngle(int id) {
   return -1;
 }
 
+bool isSnapCommand(int id) { return id == kSnap || id == kSnapRuler || id == kSnapGuide || id == kSnapGrid; }
+
+// The switch of a snap command in the view's core part.
+int snapState(const CPageEditView &view, int id) {
+  switch (id) {
+    case kSnap: return view.IsSnap();
+    case kSnapRuler: return view.IsSnapRulerLayer();
+    case kSnapGuide: return view.IsSnapGuide();
+    default: return view.IsSnapGrid();
+  }
+}
+
+bool isTrackingToolCurrent() {
+  CBaseApp *app = GetApp();
+  CToolManager *tools = app ? app->GetToolManager() : nullptr;
+  CBrushTrackingMng *tracking = CBrushTrackingMng::Get(tools ? tools->GetBrushTrackingMng() : nullptr);
+  return tracking && tracking->IsTrackingToolCurrent();
+}
+
 bool isViewCommand(int id) {
-  return rotateAngle(id) >= 0 || id == kShowManipulator || id == kShowRulerControl || id == kMirrorH || id == kMirrorV || id == kRotateLeft || id == kRotateRight ||
+  return rotateAngle(id) >= 0 || isSnapCommand(id) || id == kShowManipulator || id == kShowRulerControl || id == kMirrorH || id == kMirrorV || id == kRotateLeft || id == kRotateRight ||
          (id >= kZoomIn && id <= kPrintSize);
 }
 
@@ -28,6 +51,11 @@ int CPageWindow::GetCommandState(int id) {
   CPageEditView *view = IsPageViewShown() ? m_pageView : nullptr;
   if (!view || !view->GetDocHandler()) return APPCMD_DISABLED;
   const int scale = view->GetScaleValue();
+  if (isSnapCommand(id)) {
+    // The stroke-correction tool samples raw strokes; snapping would bend them.
+    if (isTrackingToolCurrent()) return APPCMD_DISABLED;
+    return snapState(*view, id) ? APPCMD_CHECKED : APPCMD_ENABLED;
+  }
   if (const int angle = rotateAngle(id); angle >= 0)
     return ((view->GetRotation() % 360) + 360) % 360 == angle ? APPCMD_CHECKED : APPCMD_ENABLED;
   switch (id) {
@@ -54,6 +82,10 @@ int CPageWindow::DoCommand(int id) {
     case kMirrorV: view->SetViewTransform(4, 0, 0, view->GetReverseV() ? 0 : 1); break;
     case kShowManipulator: view->SetShowRulerManipulator(view->IsShowRulerManipulator() ? 0 : 1, 1); break;
     case kShowRulerControl: view->SetShowRulerControl(view->IsShowRulerControl() ? 0 : 1, 1); break;
+    case kSnap: view->SetSnap(snapState(*view, id) ? 0 : 1); break;
+    case kSnapRuler: view->SetSnapRulerLayer(snapState(*view, id) ? 0 : 1); break;
+    case kSnapGuide: view->SetSnapGuide(snapState(*view, id) ? 0 : 1); break;
+    case kSnapGrid: view->SetSnapGrid(snapState(*view, id) ? 0 : 1); break;
     case kRotateLeft: view->RotateLeft(); break;
     case kRotateRight: view->RotateRight(); break;
     case kZoomIn:

@@ -86,4 +86,51 @@ TEST(PageWindowViewCommands, EachCommandsStateAndEffect) {
   ASSERT_EQ(RunApplication(app), 0);
 }
 
+// Snapping: the master switch and the three targets, in the view's core snap words. Switching a target
+// on also switches snapping on; switching it off leaves the master switch as it is.
+TEST(PageWindowViewCommands, SnapCommandsSwitchTheViewsSnapWords) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &a) {
+    CPageWindowObject *w = NewTestPageWindow(300, 200, 600);
+    CPageEditView &v = *w->GetPageView();
+    v.SetSnap(0);
+    v.SetSnapMode(0);
+    const struct {
+      int id;
+      int snap;      // the master switch afterwards
+      uint32_t mode; // the snap mode word afterwards
+    } cases[] = {
+        {40321, 1, 0},
+        {40321, 0, 0},
+        {40322, 1, QVSNAP_RULER_LAYER},
+        {40329, 1, QVSNAP_RULER_LAYER | QVSNAP_GUIDE},
+        {40330, 1, QVSNAP_RULER_LAYER | QVSNAP_GUIDE | QVSNAP_GRID},
+        {40321, 0, QVSNAP_RULER_LAYER | QVSNAP_GUIDE | QVSNAP_GRID},
+        {40322, 0, QVSNAP_GUIDE | QVSNAP_GRID},
+        {40329, 0, QVSNAP_GRID},
+        {40330, 0, 0},
+    };
+    const auto state = [&](int id) {
+      switch (id) {
+        case 40321: return v.IsSnap();
+        case 40322: return v.IsSnapRulerLayer();
+        case 40329: return v.IsSnapGuide();
+        default: return v.IsSnapGrid();
+      }
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.id);
+      EXPECT_EQ(a.QueryCommandState(c.id), state(c.id) ? APPCMD_CHECKED : APPCMD_ENABLED);
+      EXPECT_EQ(a.DispatchCommand(c.id), 1);
+      EXPECT_EQ(v.IsSnap(), c.snap);
+      EXPECT_EQ(v.GetSnapMode(), c.mode);
+      EXPECT_EQ(a.QueryCommandState(c.id), state(c.id) ? APPCMD_CHECKED : APPCMD_ENABLED);
+    }
+    w->DeleteWindow();
+    for (int id : {40321, 40322, 40329, 40330}) EXPECT_EQ(a.QueryCommandState(id), APPCMD_DISABLED) << id;
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 }  // namespace

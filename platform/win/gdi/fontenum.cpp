@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/wingdi.h"
 
 namespace {
@@ -60,6 +61,40 @@ LONG weightOf(int fcWeight) {
   return FW_NORMAL;
 }
 
+// The family fontconfig draws a generic name ("Sans") with.
+std::string genericFamily(const char *name) {
+  std::string family;
+  FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(name));
+  if (!pattern) return family;
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+    FcChar8 *got = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch && got) family = reinterpret_cast<const char *>(got);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return family;
+}
+
+// The faces the program names are listed as installed where the family drawn in their place is.
+void addSubstitutes(std::vector<Family> &out) {
+  std::vector<std::pair<std::string, std::string>> faces = qvw::substitutedFaces();
+  faces.emplace_back("Sans", genericFamily("Sans"));
+  for (const auto &[face, family] : faces) {
+    std::string name, drawn;
+    if (!toCP932(face.c_str(), name) || name.empty() || name.size() >= static_cast<size_t>(LF_FACESIZE - 1)) continue;
+    if (!toCP932(family.c_str(), drawn)) continue;
+    const bool listed = std::any_of(out.begin(), out.end(), [&](const Family &f) { return f.face == name; });
+    auto target = std::find_if(out.begin(), out.end(), [&](const Family &f) { return f.face == drawn; });
+    if (listed || target == out.end()) continue;
+    Family alias = *target;
+    alias.face = name;
+    out.push_back(alias);
+  }
+}
+
 bool installed(std::vector<Family> &out) {
   if (!FcInit()) return false;
   FcPattern *pattern = FcPatternCreate();
@@ -88,6 +123,7 @@ bool installed(std::vector<Family> &out) {
     else if (f.weight == FW_NORMAL) same->weight = FW_NORMAL;
   }
   FcFontSetDestroy(set);
+  addSubstitutes(out);
   std::sort(out.begin(), out.end(), [](const Family &a, const Family &b) { return a.face < b.face; });
   return true;
 }

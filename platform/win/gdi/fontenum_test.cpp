@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/win/windows.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -40,6 +42,27 @@ TEST(FontFamilies, TheInstalledFacesAreListedOnceEach) {
     if (got[i].first[0] == '@') continue;
     EXPECT_NE(got[i].first, got[i - 1].first);
   }
+}
+
+// The faces the program names by default are listed as installed where the family that draws them is,
+// as the font lists and the text's missing-font mark ask.
+TEST(FontFamilies, NamedFacesAreInstalledWhereTheirSubstituteIs) {
+  winDriverSubstituteFace("QvNowhere", "Qv No Such Family");
+  const auto listed = [](const char *face) {
+    std::vector<std::pair<std::string, int>> got;
+    LOGFONTA one{};
+    one.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(one.lfFaceName, face);
+    EnumFontFamiliesExA(nullptr, &one, collect, reinterpret_cast<LPARAM>(&got), 0);
+    return got;
+  };
+  const auto sans = listed("Sans");
+  ASSERT_EQ(sans.size(), 1u) << "fontconfig's own name of its sans-serif family";
+  const auto gothic = listed("MS UI Gothic");
+  ASSERT_EQ(gothic.size(), 1u);
+  EXPECT_EQ(gothic[0].second, SHIFTJIS_CHARSET) << "a Japanese face keeps the Japanese family's character set";
+  EXPECT_EQ(listed("@MS UI Gothic").size(), 1u) << "and its vertical twin";
+  EXPECT_TRUE(listed("QvNowhere").empty()) << "a substitute that is not installed installs nothing";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QRegion>
@@ -12,6 +14,9 @@
 namespace qvw {
 
 struct Window;
+
+// The faces the program names that are drawn with another family, each with that family (UTF-8).
+std::vector<std::pair<std::string, std::string>> substitutedFaces();
 
 enum class ObjKind { Pen, Brush, Bitmap, Region, Font, Palette, Icon };
 

@@ -68,17 +68,23 @@ QString textOf(const WCHAR *text, int len) {
 
 struct FaceTable {
   std::mutex lock;
+  // Keyed by the lower-case face; names keeps each face as the program spells it.
   std::map<QString, QString> substitutes;
+  std::map<QString, QString> names;
+  void Add(const QString &face, const QString &installed) {
+    substitutes[face.toLower()] = installed;
+    if (!face.isEmpty()) names[face.toLower()] = face;
+  }
   FaceTable() {
-    const char *jp = "Noto Sans CJK JP";
+    const QString jp = QString::fromUtf8("Noto Sans CJK JP");
     for (const char *f : {"MS UI Gothic", "MS PGothic", "MS Gothic", "MS Shell Dlg", "MS Shell Dlg 2", "System"})
-      substitutes[QString::fromUtf8(f).toLower()] = QString::fromUtf8(jp);
-    substitutes[QString::fromUtf8("ＭＳ Ｐゴシック").toLower()] = QString::fromUtf8(jp);
-    substitutes[QString::fromUtf8("ＭＳ ゴシック").toLower()] = QString::fromUtf8(jp);
-    substitutes[QString::fromUtf8("ＭＳ 明朝").toLower()] = QString::fromUtf8("Noto Serif CJK JP");
-    substitutes[QString::fromUtf8("宋体").toLower()] = QString::fromUtf8("Noto Sans CJK SC");
-    substitutes[QString::fromUtf8("tahoma")] = QString::fromUtf8("DejaVu Sans");
-    substitutes[QString()] = QString::fromUtf8(jp);
+      Add(QString::fromUtf8(f), jp);
+    Add(QString::fromUtf8("ＭＳ Ｐゴシック"), jp);
+    Add(QString::fromUtf8("ＭＳ ゴシック"), jp);
+    Add(QString::fromUtf8("ＭＳ 明朝"), QString::fromUtf8("Noto Serif CJK JP"));
+    Add(QString::fromUtf8("宋体"), QString::fromUtf8("Noto Sans CJK SC"));
+    Add(QString::fromUtf8("Tahoma"), QString::fromUtf8("DejaVu Sans"));
+    Add(QString(), jp);
   }
 };
 
@@ -526,10 +532,17 @@ const char *winDriverAddFont(const char *path) {
   return family.c_str();
 }
 
+std::vector<std::pair<std::string, std::string>> qvw::substitutedFaces() {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::lock_guard<std::mutex> g(faces().lock);
+  for (const auto &[key, face] : faces().names) out.emplace_back(face.toStdString(), faces().substitutes[key].toStdString());
+  return out;
+}
+
 void winDriverSubstituteFace(const char *face, const char *installed) {
   {
     std::lock_guard<std::mutex> g(faces().lock);
-    faces().substitutes[QString::fromUtf8(face).toLower()] = QString::fromUtf8(installed);
+    faces().Add(QString::fromUtf8(face), QString::fromUtf8(installed));
   }
   forgetFonts();
 }
