@@ -2,16 +2,21 @@
 // window manager and under openbox: File, Preferences, the layer page chosen, the raster layer kind
 // double-clicked in its list of kinds, a new name typed into the layer settings dialog, OK in both
 // dialogs; then a new raster layer made from the layer palette's new-layer menu and the page saved.
-// Read back, the new layer carries the typed name. Each step's screen is saved.
+// Read back, the new layer carries the typed name, and the preferences the program stored at its end keep
+// the preset. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/shell/userenvironment.h"
+#include "common/pref/ucregkey.h"
+#include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlayerproperty.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -37,6 +42,22 @@ std::vector<std::string> RasterNames(const std::string &path) {
     if (QVLayer *layer = layers->GetLayer(i); layer->GetLayerType() == QVKIND_RASTER_V3)
       names.push_back(layer->GetName().GetStr());
   return names;
+}
+
+// The name of the raster preset in the preferences the program stored; "?" when none was read.
+std::string StoredRasterPresetName() {
+  CUserEnvironment env;
+  env.Init(CUserEnvironment::INIT_PREFERENCE);
+  UCRegKey key;
+  if (!key.Open(env.GetPreferenceFolder(), "PrefInfo", UCRegKey::kRead)) return "?";
+  QVLayerPropertyArray presets;
+  QVMain::InitLayerPropertyArray(presets);
+  QVMain::RegQueryLayerProperty(key, presets);
+  std::string name = "?";
+  for (int i = 0; kQVPresetLayerKinds[i] != -1 && i < presets.GetSize(); ++i)
+    if (kQVPresetLayerKinds[i] == 0x10D) name = presets[i]->name.GetStr();
+  QVMain::DeleteLayerPropertyArray(presets);
+  return name;
 }
 
 // The middle of the list's selected row: the first row from the top whose middle column shows the
@@ -145,6 +166,7 @@ TEST_P(LayerPreset, ARasterPresetNamedInThePreferencesNamesTheNextRasterLayer) {
   bool inks = false;
   for (const std::string &n : names) inks |= n.rfind("Inks", 0) == 0;
   EXPECT_TRUE(inks) << "no raster layer named after the preset among " << names.size();
+  EXPECT_EQ(StoredRasterPresetName(), "Inks");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerPreset, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
