@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "app/dialogs/layerpropertydlg.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/shortcutdlgdata.h"
+#include "core/layers/qvlayerproperty.h"
+#include "core/layers/qvlayerutility.h"
 #include "platform/res/qvres.h"
 
 CWPrefDlg::CWPrefDlg(CAppPreference &preferences, int page, int fixedPage)
@@ -25,7 +28,31 @@ int CWPrefDlg::DataToControls() {
     SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), page);
     if (page == m_page) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
   }
+  HWND kinds = GetDlgItem(m_hWnd, 1001);
+  for (int i = 0; kQVPresetLayerKinds[i] != -1; ++i) {
+    UCString name;
+    // A kind without a name makes no layers, so its preset has nothing to edit.
+    if (!QVLayerUtility::GetLayerKindName(name, static_cast<LayerKind>(kQVPresetLayerKinds[i]))) continue;
+    const LRESULT at = SendMessageA(kinds, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetStr()));
+    SendMessageA(kinds, LB_SETITEMDATA, static_cast<WPARAM>(at), kQVPresetLayerKinds[i]);
+  }
+  ShowPageControls();
   return 1;
+}
+
+void CWPrefDlg::ShowPageControls() {
+  ::ShowWindow(GetDlgItem(m_hWnd, 1001), m_page == PREF_PAGE_LAYER ? SW_SHOW : SW_HIDE);
+}
+
+void CWPrefDlg::EditLayerPreset(int layerKind) {
+  _LAYER_PROP prop;
+  m_edited->GetLayerProperty(prop, layerKind);
+  // A preset names no lock: a new layer always starts unlocked.
+  const uint32_t properties = QVLayerUtility::GetUsePropertyForLayerKind(layerKind, prop.bitCount) & ~LAYERPROP_LOCK;
+  CWLayerPropertyDlg dialog(1200, properties);
+  dialog.m_kind = layerKind;
+  dialog.m_prop = prop;
+  if (dialog.DoModal(m_hWnd) == IDOK) m_edited->SetLayerProperty(dialog.m_prop, layerKind);
 }
 
 int CWPrefDlg::ControlsToData() {
@@ -42,6 +69,14 @@ BOOL CWPrefDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     HWND list = GetDlgItem(hwnd, 1000);
     const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (at >= 0) m_page = static_cast<int>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+    ShowPageControls();
+    result = 0;
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && LOWORD(wParam) == 1001 && HIWORD(wParam) == LBN_DBLCLK) {
+    HWND kinds = GetDlgItem(hwnd, 1001);
+    const LRESULT at = SendMessageA(kinds, LB_GETCURSEL, 0, 0);
+    if (at >= 0) EditLayerPreset(static_cast<int>(SendMessageA(kinds, LB_GETITEMDATA, static_cast<WPARAM>(at), 0)));
     result = 0;
     return TRUE;
   }

@@ -9,6 +9,8 @@ class CAppPreference;
 class CShortcutDlgData;
 
 inline constexpr int PREF_PAGE_COUNT = 13;
+// The page whose list of layer kinds opens each kind's preset.
+inline constexpr int PREF_PAGE_LAYER = 9;
 
 class CWPrefDlg : public UCWDialogImplT<UCWindow> {
  public:
@@ -22,8 +24,12 @@ class CWPrefDlg : public UCWDialogImplT<UCWindow> {
   int GetPage() const { return m_page; }
   // The edited copy; taken over page by page on OK.
   CAppPreference &GetEdited() { return *m_edited; }
+  // The preset of the kind in the layer page's list, edited in the layer property dialog.
+  void EditLayerPreset(int layerKind);
 
  private:
+  void ShowPageControls();
+
   CAppPreference &m_preferences;
   CAppPreference *m_edited;
   int m_page;
