@@ -189,6 +189,12 @@ class NativeWindow : public QWindow {
     setFlags(flags);
   }
   HWND hwnd() const { return hwnd_; }
+  // A native window on its way out speaks for its window no more: a late move or resize of it would
+  // place a window that lives on as a child, or one that is gone.
+  void detach() {
+    confirm_.stop();
+    hwnd_ = nullptr;
+  }
   // The desktop shows the window's text as its name (task bars, window lists, the switcher).
   void nameAfter(const std::string &text) {
     if (named_ && text == name_) return;
@@ -311,6 +317,7 @@ class NativeWindow : public QWindow {
     if (vk) winInjectKey(vk, false);
   }
   bool event(QEvent *e) override {
+    if (!hwnd_) return false;
     if (e->type() == QEvent::InputMethodQuery) {
       answerInputMethod(static_cast<QInputMethodQueryEvent *>(e));
       return true;
@@ -707,6 +714,7 @@ void surfaceDestroy(Window *top) {
   // The desktop may be handing this very window an event (its activation moving on, say) when a handler
   // closes it: it leaves the screen now and is freed once that delivery is over.
   if (NativeWindow *n = top->surface->native.release()) {
+    n->detach();
     if (onGuiThread()) n->destroy();
     n->deleteLater();
   }
