@@ -12,6 +12,7 @@
 #include "app/canvas/rulercontrol.h"
 #include "app/canvas/textframecontrol.h"
 #include "app/canvas/vanishcontrol.h"
+#include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/domanager.h"
 #include "app/shell/testsupport/apphost.h"
@@ -113,6 +114,13 @@ const Way kWays[] = {
      [](Page &p, QVLayer *l) {
        p.handler->GetDoManager()->AddItem(CDoItemRestoreLayer::CreateAdded(p.handler, l, nullptr));
        Dispatch(p, kUndo);
+     }},
+    {"its creation undone and forgotten",
+     [](Page &p, QVLayer *l) {
+       p.handler->GetDoManager()->AddItem(CDoItemRestoreLayer::CreateAdded(p.handler, l, nullptr));
+       Dispatch(p, kUndo);
+       // The next step drops the undone one, and the layer with it.
+       p.handler->GetDoManager()->AddItem(new CDoItemDummy(p.handler));
      }},
     {"its deletion redone",
      [](Page &p, QVLayer *) {
