@@ -266,12 +266,8 @@ int CPropertyRulerView::HasRulers(QVLayer *layer) const {
 
 void CPropertyRulerView::Update() {
   const PROPERTYTARGET t = GetPropertyTarget();
-  m_targetHandler = nullptr;
-  m_targetLayer = nullptr;
-  if (t.window && t.handler->GetEditMode() == 0 && HasRulers(t.layer)) {
-    m_targetHandler = t.handler;
-    m_targetLayer = t.layer;
-  }
+  m_target.Clear();
+  if (t.window && t.handler->GetEditMode() == 0 && HasRulers(t.layer)) m_target.Keep(t.window, t.handler, t.layer);
   if (CWPropertyDlg *d = ModeDialog()) d->Refresh();
 }
 

@@ -117,16 +117,16 @@ class CPropertyRulerView : public CPropertyView {
   void Hide() override;
   // Whether the layer holds rulers (or frame lines) the view can edit.
   int HasRulers(QVLayer *layer) const;
-  CPageDocHandler *GetTargetHandler() const { return m_targetHandler; }
-  QVLayer *GetTargetLayer() const { return m_targetLayer; }
+  // The page and layer whose rulers are edited; null once the layer left its page or its window closed.
+  CPageDocHandler *GetTargetHandler() const { return GetTargetLayer() ? m_target.GetHandler() : nullptr; }
+  QVLayer *GetTargetLayer() const { return m_target.GetLayer(); }
 
  private:
   CWPropertyDlg *ModeDialog() const;
   int m_mode;
   std::unique_ptr<CWPropertyRulerDlg> m_rulerDialog;
   std::unique_ptr<CWPropertyFrameLineDlg> m_frameLineDialog;
-  CPageDocHandler *m_targetHandler = nullptr;
-  QVLayer *m_targetLayer = nullptr;
+  CPropertyEditTarget m_target;
 };
 
 class CPropertyTemplateView : public CPropertyView {
