@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/propertytextdlg.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/domanager.h"
 #include "app/palettes/propertypageviews.h"
+#include "app/palettes/propertypalette.h"
 #include "app/palettes/propertytextview.h"
 #include "app/palettes/propertytoneviews.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/shell/baseapp.h"
 #include "common/path/ucfilepath.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextlayer.h"
 #include "core/tones/qvtonelayer.h"
@@ -92,11 +96,13 @@ const Way kWays[] = {
 
 // A view shown on a new layer; shows tells whether the view still refers to that layer. Below the layer
 // lies a raster layer, the one a merge takes it into. The ways in kept do not take the layer off the page.
+// poke, when given, is what else reaches the view once the layer is gone.
 struct Binding {
   const char *name;
   std::function<QVLayer *(PropertyPage &)> show;
   std::function<bool(PropertyPage &, const QVLayer *)> shows;
   std::vector<std::string> kept;
+  std::function<void(PropertyPage &, const std::string &)> poke = nullptr;
 };
 
 QVTextLayer *NewText(PropertyPage &p) {
@@ -132,7 +138,13 @@ const Binding kBindings[] = {
        CPropertyTextView *view = p.palette->GetTextView();
        return view->IsEditing() && view->GetSourceLayer() == l;
      },
-     {"merged into the layer below"}},
+     {"merged into the layer below"},
+     [](PropertyPage &p, const std::string &what) {
+       // A character chosen in the text input palette has no text to go into.
+       CWPropertyTextDlg *dialog = p.palette->GetTextView()->GetDialog();
+       ASSERT_NE(dialog, nullptr) << what;
+       EXPECT_NE(dialog->InsertCharacter('x', "Sans"), 0) << what;
+     }},
     {"the tone tab on a tone layer",
      [](PropertyPage &p) -> QVLayer * {
        QVLayer *l = p.Add(QVKIND_TONE, 8, "tone");
@@ -154,6 +166,21 @@ const Binding kBindings[] = {
      [](PropertyPage &p, const QVLayer *l) { return p.palette->GetGridView()->GetLayer() == l; },
      {"deleted", "its creation undone", "its creation undone and forgotten", "its deletion redone",
       "merged into the layer below", "reverted with its page"}},
+    {"the ruler tab on a ruler layer",
+     [](PropertyPage &p) -> QVLayer * {
+       if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+       // A ruler layer among the drawing layers.
+       QVLayer *l = p.Add(QVKIND_RULER, 8, "rulers");
+       l->SetLayerCategory(1);
+       const UCPointD line[2] = {{10 * 16, 10 * 16}, {50 * 16, 30 * 16}};
+       dynamic_cast<QVRulerFunction *>(l)->AddRuler(line, 2, 0, UCLength(1, 2, 600), 0);
+       Current(p, l);
+       EXPECT_EQ(p.Click(PROPERTY_RULER), 1);
+       return l;
+     },
+     [](PropertyPage &p, const QVLayer *l) { return p.palette->GetRulerView(0)->GetTargetLayer() == l; },
+     // Merged, its rulers stay in a ruler layer of their own.
+     {"merged into the layer below"}},
 };
 
 TEST_F(PropertyTest, AViewShowingALayerThatLeavesThePageLetsGoOfIt) {
@@ -177,6 +204,7 @@ TEST_F(PropertyTest, AViewShowingALayerThatLeavesThePageLetsGoOfIt) {
         p.palette->Update(0, nullptr);
         QvPumpUntil([] { return true; });
         EXPECT_FALSE(b.shows(p, layer)) << what;
+        if (b.poke) b.poke(p, what);
         p.palette->SelectViewByKind(PROPERTY_LAYER);
         EXPECT_FALSE(b.shows(p, layer)) << what;
         if (p.handler) {
