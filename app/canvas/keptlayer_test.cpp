@@ -68,6 +68,7 @@ constexpr int kUndo = 40100, kRedo = 40101;
 constexpr int kRevert = 40014;
 constexpr int kTypeChange = 40505, kRasterize = 40506, kMergeLower = 40508;
 constexpr int kRulerCut = 40600;
+constexpr int kReleaseFolder = 40504;
 // The ruler kind-change dialog and its box that keeps the ruler layer beside the drawing.
 constexpr const char *kRulerChangeDialog = "#516";
 constexpr int kLeaveRulerLayer = 1015;
@@ -90,12 +91,14 @@ struct Way {
   const char *name;
   std::function<void(Page &, QVLayer *)> leave;
   bool rulersOnly = false;
+  // The view goes with the window, and its controls with it.
+  bool closes = false;
 };
 
 // A control bound to a new layer it answers; bound tells whether it still refers to that layer. Below it
 // lies a layer the view does not bind the control to again. The ways named in kept do not take that kind
 // of layer off the page: a ruler layer is kept when rasterized, a text or a panel frame folder does not
-// merge with a raster layer, only rulers are cut and change kind into a drawing.
+// merge with a raster layer, only rulers are cut and change kind into a drawing, only folders are released.
 struct Binding {
   const char *name;
   std::function<QVLayer *(Page &)> bind;
@@ -151,6 +154,8 @@ const Way kWays[] = {
        Dispatch(p, kRulerCut);
      },
      true},
+    {"released as a folder", [](Page &p, QVLayer *) { Dispatch(p, kReleaseFolder); }},
+    {"closed with its window", [](Page &p, QVLayer *) { p.window->DeleteWindow(); }, false, true},
     {"reverted with its page",
      [](Page &p, QVLayer *) {
        p.page->PushModify();
@@ -209,7 +214,7 @@ const Binding kBindings[] = {
        auto *c = Slot<CTextFrameControl>(p, PAGEVIEW_CONTROL_TEXT_FRAME);
        return c->GetBoundTextLayer() == l || c->GetBalloon() == l;
      },
-     {"merged into the layer below", "changed in kind", "cut to the clipboard"}},
+     {"merged into the layer below", "changed in kind", "cut to the clipboard", "released as a folder"}},
     {"ruler control on a ruler",
      [](Page &p) {
        QVLayer *l = RulerLayer(p);
@@ -227,7 +232,7 @@ const Binding kBindings[] = {
            if (m->GetControl(i)->GetItems()[k].layer == l) return true;
        return false;
      },
-     {"rasterized"}},
+     {"rasterized", "released as a folder"}},
     {"vanishing-point control on a perspective ruler",
      [](Page &p) {
        QVLayer *l = RulerLayer(p);
@@ -242,7 +247,7 @@ const Binding kBindings[] = {
        auto *c = Slot<CVanishControl>(p, PAGEVIEW_CONTROL_VANISH);
        return c->GetRulerLayer() == l || c->GetRuler() != nullptr;
      },
-     {"rasterized"}},
+     {"rasterized", "released as a folder"}},
     {"frame-area control on a panel frame folder",
      [](Page &p) {
        qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "below");
@@ -274,7 +279,7 @@ const Binding kBindings[] = {
        return preview;
      },
      [](Page &p, const QVLayer *) { return Slot<CFilterControl>(p, PAGEVIEW_CONTROL_FILTER)->GetFilter() != nullptr; },
-     {"rasterized", "changed in kind", "cut to the clipboard"}},
+     {"rasterized", "changed in kind", "cut to the clipboard", "released as a folder"}},
 };
 
 // Takes in what the input queued, without waiting for anything more.
@@ -315,7 +320,9 @@ TEST(ControlsLetGo, ALayerThatLeavesThePageIsNoLongerTouchedByTheControlBoundToI
         CPageWindowObject *window = OpenSavedPage(home.Tmp() + "/page.qpg");
         struct Close {
           CPageWindowObject *w;
-          ~Close() { w->DeleteWindow(); }
+          ~Close() {
+            if (w) w->DeleteWindow();
+          }
         } close{window};
         Page p{a, window, window->GetPageDocHandler(), window->GetPageView(), window->GetPageDocHandler()->GetPageDocument()};
         ASSERT_TRUE(p.view && p.page) << what;
@@ -326,6 +333,12 @@ TEST(ControlsLetGo, ALayerThatLeavesThePageIsNoLongerTouchedByTheControlBoundToI
         winDriverAnswerDialog("#314", IDOK);
         w.leave(p, layer);
         winDriverClearDialogScripts();
+        if (w.closes) {
+          close.w = nullptr;
+          Drain();
+          ran = true;
+          return;
+        }
         if (w.rulersOnly)
           ASSERT_EQ(dynamic_cast<QVRulerFunction *>(layer)->GetRulerCount(), 0) << what << ": a ruler stayed";
         else
