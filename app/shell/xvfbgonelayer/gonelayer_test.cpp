@@ -64,6 +64,8 @@ class GoneLayerJourney : public QvProgramJourney {
   }
 
   static constexpr int kViewTitleX = 130;
+  // The menu bar right of its last title.
+  static constexpr int kBesideMenusX = 700;
 };
 
 }  // namespace
@@ -98,12 +100,26 @@ TEST_P(GoneLayerJourney, ATextUndoneUnderItsHandlesLeavesTheProgramAnsweringAndT
     x.Key(XK_a);
     EXPECT_TRUE(s.AwaitChange(blank, around, 1)) << "no text showed";
     QvXInput::Pause(800);
-    s.Shot("text");
 
-    // Ctrl+Z until the text is gone: the first ends the typing, a later one the text itself.
-    for (int i = 0; i < 6 && QvChanged(blank, s.Shot("undo_" + std::to_string(i)), layers) > 0; ++i) {
+    // Shift+Enter ends the typing, keeping it as a step of the history palette; the handles stay on the
+    // current text. (Ctrl+Z while typing takes the typing back within the text.)
+    const Window historyPalette = x.AwaitByName("History");
+    ASSERT_NE(historyPalette, 0u) << "no history palette";
+    const QvXWindow h = x.Geometry(historyPalette);
+    const QvBox history{h.x, h.y, h.x + h.width, h.y + h.height};
+    const QImage typed = s.Shot("typed");
+    x.Key(XK_Return, {XK_Shift_L});
+    EXPECT_TRUE(s.AwaitChange(typed, history, 1)) << "the typing did not end";
+    QvXInput::Pause(500);
+    s.Shot("ended");
+    // Ctrl+Z until the text is gone: the typing goes first, then the text. The keys go to the frame again
+    // after a click on its bare menu bar; the layer palette shows the page's layers as before once it is.
+    const auto gone = [&](const QImage &now) { return QvChanged(blank, now, layers) == 0; };
+    for (int i = 0; i < 4 && !gone(s.Shot("undo_" + std::to_string(i))); ++i) {
+      x.Click(f.x + kBesideMenusX, f.y + QvPageScreen::kMenuY);
+      QvXInput::Pause(300);
       x.Key(XK_z, {XK_Control_L});
-      QvXInput::Pause(800);
+      s.AwaitShot("undone_" + std::to_string(i), gone, 5000);
     }
     const QImage undone = s.Shot("undone");
     EXPECT_EQ(QvChanged(blank, undone, layers), 0) << "the text stayed in the layer palette";
