@@ -167,10 +167,13 @@ int CPropertyToneView::HasChanges() {
 
 void CPropertyToneView::End(int applying) {
   int flags = 0x7ffffffe, hint = 0;
-  // A layer gone meanwhile keeps nothing of the edit: there is no step to record and nothing to put back.
+  // A layer gone meanwhile keeps nothing of the edit: there is no step to record and nothing to put back,
+  // only the other layers hidden for it show again while the page does.
   QVToneLayer *layer = GetLayer();
   CPageDocHandler *handler = m_target.GetHandler();
   if (!layer) {
+    if (handler && m_palette && m_palette->GetShowImage() == 0)
+      m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), nullptr, 1, 1);
     m_pending.reset();
     m_saved.reset();
   } else {
