@@ -31,6 +31,27 @@ std::vector<std::pair<int, int>> Line(int x0, int y0, int x1, int y1, int steps)
   return out;
 }
 
+// A key pressed while the modifier is held a while around it, as a person's fingers do: a program slow
+// to read the key may otherwise find the modifier let go already.
+void KeyHeld(KeySym key, KeySym modifier) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) {
+    ADD_FAILURE() << "no display";
+    return;
+  }
+  const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, m, True, CurrentTime);
+  XFlush(d);
+  QvXInput::Pause(200);
+  XTestFakeKeyEvent(d, k, True, CurrentTime);
+  XTestFakeKeyEvent(d, k, False, CurrentTime);
+  XFlush(d);
+  QvXInput::Pause(400);
+  XTestFakeKeyEvent(d, m, False, CurrentTime);
+  XFlush(d);
+  XCloseDisplay(d);
+}
+
 // How many layers of the kind the saved page holds; -1 when it does not open.
 int SavedLayersOfKind(const std::string &path, uint32_t kind) {
   QvSavedPage saved(path);
@@ -108,7 +129,7 @@ TEST_P(GoneLayerJourney, ATextUndoneUnderItsHandlesLeavesTheProgramAnsweringAndT
     const QvXWindow h = x.Geometry(historyPalette);
     const QvBox history{h.x, h.y, h.x + h.width, h.y + h.height};
     const QImage typed = s.Shot("typed");
-    x.Key(XK_Return, {XK_Shift_L});
+    KeyHeld(XK_Return, XK_Shift_L);
     EXPECT_TRUE(s.AwaitChange(typed, history, 1)) << "the typing did not end";
     QvXInput::Pause(500);
     s.Shot("ended");
@@ -118,7 +139,7 @@ TEST_P(GoneLayerJourney, ATextUndoneUnderItsHandlesLeavesTheProgramAnsweringAndT
     for (int i = 0; i < 4 && !gone(s.Shot("undo_" + std::to_string(i))); ++i) {
       x.Click(f.x + kBesideMenusX, f.y + QvPageScreen::kMenuY);
       QvXInput::Pause(300);
-      x.Key(XK_z, {XK_Control_L});
+      KeyHeld(XK_z, XK_Control_L);
       s.AwaitShot("undone_" + std::to_string(i), gone, 5000);
     }
     const QImage undone = s.Shot("undone");
