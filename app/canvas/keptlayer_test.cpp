@@ -29,6 +29,8 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/testsupport/pumploop.h"
 #include "platform/win/windriver.h"
@@ -213,6 +215,24 @@ const Binding kBindings[] = {
      [](Page &p, const QVLayer *l) {
        auto *c = Slot<CTextFrameControl>(p, PAGEVIEW_CONTROL_TEXT_FRAME);
        return c->GetBoundTextLayer() == l || c->GetBalloon() == l;
+     },
+     {"merged into the layer below", "changed in kind", "cut to the clipboard", "released as a folder"}},
+    {"text-frame control on a balloon",
+     [](Page &p) {
+       qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "below");
+       auto *b = new QVTextFrameV4Layer;
+       b->SetLayerID(QVLayer::NextLayerID());
+       b->SetPageDocument(p.page);
+       b->Create("balloon", 1, 0);
+       const UCPointD box[4] = {{1600, 1600}, {1600, 4800}, {4000, 4800}, {4000, 1600}};
+       b->AddRuler(box, 4, 1, UCLength(0.5, 2, 600), 0);
+       b->GetFrameTextLayer()->SetString("abc");
+       p.page->GetLayerArray()->SimpleInsert(b, -1);
+       return MakeCurrent(p, b);
+     },
+     [](Page &p, const QVLayer *l) {
+       auto *c = Slot<CTextFrameControl>(p, PAGEVIEW_CONTROL_TEXT_FRAME);
+       return c->GetBalloon() == l;
      },
      {"merged into the layer below", "changed in kind", "cut to the clipboard", "released as a folder"}},
     {"ruler control on a ruler",
