@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/canvas/filtercontrol.h"
 #include "app/canvas/pageresizecontrol.h"
 #include "app/canvas/rulercontrol.h"
 #include "app/canvas/textframecontrol.h"
 #include "app/canvas/vanishcontrol.h"
+#include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/domanager.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
-#include "app/windows/testsupport/newpagewindow.h"
+#include "app/windows/pagedlgdata.h"
+#include "app/windows/pagewindow.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -22,7 +27,10 @@
 #include "core/frames/qvrulerfunction.h"
 #include "core/frames/qvrulervanish.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfilter.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/testsupport/pumploop.h"
 #include "platform/win/windriver.h"
@@ -59,7 +67,13 @@ TEST(KeptLayer, IsHandedOutOnlyWhileThePageHoldsThatVeryLayer) {
 
 constexpr int kDeleteQuietly = 40522;
 constexpr int kUndo = 40100, kRedo = 40101;
-constexpr int kRasterize = 40506, kMergeLower = 40508;
+constexpr int kRevert = 40014;
+constexpr int kTypeChange = 40505, kRasterize = 40506, kMergeLower = 40508;
+constexpr int kRulerCut = 40600;
+constexpr int kReleaseFolder = 40504;
+// The ruler kind-change dialog and its box that keeps the ruler layer beside the drawing.
+constexpr const char *kRulerChangeDialog = "#516";
+constexpr int kLeaveRulerLayer = 1015;
 
 struct Page {
   CBaseApp &app;
@@ -67,23 +81,31 @@ struct Page {
   CPageDocHandler *handler;
   CPageEditView *view;
   QVPageDocument *page;
+  // A revert puts another handler and page under the same window.
+  void Reread() {
+    handler = window->GetPageDocHandler();
+    page = handler ? handler->GetPageDocument() : nullptr;
+  }
 };
 
-// How a bound layer leaves the page; the layer is the current one.
+// How a bound layer leaves the page; the layer is the current one. A cut takes only the rulers out of it.
 struct Way {
   const char *name;
   std::function<void(Page &, QVLayer *)> leave;
+  bool rulersOnly = false;
+  // The view goes with the window, and its controls with it.
+  bool closes = false;
 };
 
 // A control bound to a new layer it answers; bound tells whether it still refers to that layer. Below it
-// lies a layer the view does not bind the control to again. A way named in kept does not take that kind
+// lies a layer the view does not bind the control to again. The ways named in kept do not take that kind
 // of layer off the page: a ruler layer is kept when rasterized, a text or a panel frame folder does not
-// merge with a raster layer.
+// merge with a raster layer, only rulers are cut and change kind into a drawing, only folders are released.
 struct Binding {
   const char *name;
   std::function<QVLayer *(Page &)> bind;
   std::function<bool(Page &, const QVLayer *)> bound;
-  const char *kept = "";
+  std::vector<std::string> kept;
 };
 
 void Dispatch(Page &p, int id) {
@@ -97,6 +119,13 @@ const Way kWays[] = {
      [](Page &p, QVLayer *l) {
        p.handler->GetDoManager()->AddItem(CDoItemRestoreLayer::CreateAdded(p.handler, l, nullptr));
        Dispatch(p, kUndo);
+     }},
+    {"its creation undone and forgotten",
+     [](Page &p, QVLayer *l) {
+       p.handler->GetDoManager()->AddItem(CDoItemRestoreLayer::CreateAdded(p.handler, l, nullptr));
+       Dispatch(p, kUndo);
+       // The next step drops the undone one, and the layer with it.
+       p.handler->GetDoManager()->AddItem(new CDoItemDummy(p.handler));
      }},
     {"its deletion redone",
      [](Page &p, QVLayer *) {
@@ -112,7 +141,49 @@ const Way kWays[] = {
        Dispatch(p, kRasterize);
        winDriverClearMessageBoxes();
      }},
+    {"changed in kind",
+     [](Page &p, QVLayer *) {
+       // Into a drawing, without keeping the ruler layer beside it.
+       winDriverOnDialog(kRulerChangeDialog, [](HWND d) {
+         CheckDlgButton(d, kLeaveRulerLayer, BST_UNCHECKED);
+         PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+       });
+       Dispatch(p, kTypeChange);
+     }},
+    {"cut to the clipboard",
+     [](Page &p, QVLayer *l) {
+       dynamic_cast<QVRulerFunction *>(l)->SetSelectAll(1);
+       Dispatch(p, kRulerCut);
+     },
+     true},
+    {"released as a folder", [](Page &p, QVLayer *) { Dispatch(p, kReleaseFolder); }},
+    {"closed with its window", [](Page &p, QVLayer *) { p.window->DeleteWindow(); }, false, true},
+    {"reverted with its page",
+     [](Page &p, QVLayer *) {
+       p.page->PushModify();
+       winDriverAnswerMessageBox("", IDYES);
+       Dispatch(p, kRevert);
+       winDriverClearMessageBoxes();
+       p.Reread();
+     }},
 };
+
+// A page window on a page saved to path, so that the page can be reverted.
+CPageWindowObject *OpenSavedPage(const std::string &path) {
+  {
+    QVPageDocument page;
+    NEWPAGEINFO info;
+    info.pageInfo.SetBaseResolution(600);
+    info.pageInfo.SetUnit(0);
+    info.pageInfo.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+    page.OnNewDocument(&info);
+    UCFilePath file(path.c_str());
+    EXPECT_EQ(page.OnSaveDocument(&file), 1);
+  }
+  auto *w = new CPageWindowObject;
+  EXPECT_EQ(w->OpenPage(UCFilePath(path.c_str())), 1);
+  return w;
+}
 
 // The current layer and the only one selected, as a click on its row leaves it.
 QVLayer *MakeCurrent(Page &p, QVLayer *l) {
@@ -145,7 +216,25 @@ const Binding kBindings[] = {
        auto *c = Slot<CTextFrameControl>(p, PAGEVIEW_CONTROL_TEXT_FRAME);
        return c->GetBoundTextLayer() == l || c->GetBalloon() == l;
      },
-     "merged into the layer below"},
+     {"merged into the layer below", "changed in kind", "cut to the clipboard", "released as a folder"}},
+    {"text-frame control on a balloon",
+     [](Page &p) {
+       qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "below");
+       auto *b = new QVTextFrameV4Layer;
+       b->SetLayerID(QVLayer::NextLayerID());
+       b->SetPageDocument(p.page);
+       b->Create("balloon", 1, 0);
+       const UCPointD box[4] = {{1600, 1600}, {1600, 4800}, {4000, 4800}, {4000, 1600}};
+       b->AddRuler(box, 4, 1, UCLength(0.5, 2, 600), 0);
+       b->GetFrameTextLayer()->SetString("abc");
+       p.page->GetLayerArray()->SimpleInsert(b, -1);
+       return MakeCurrent(p, b);
+     },
+     [](Page &p, const QVLayer *l) {
+       auto *c = Slot<CTextFrameControl>(p, PAGEVIEW_CONTROL_TEXT_FRAME);
+       return c->GetBalloon() == l;
+     },
+     {"merged into the layer below", "changed in kind", "cut to the clipboard", "released as a folder"}},
     {"ruler control on a ruler",
      [](Page &p) {
        QVLayer *l = RulerLayer(p);
@@ -163,7 +252,7 @@ const Binding kBindings[] = {
            if (m->GetControl(i)->GetItems()[k].layer == l) return true;
        return false;
      },
-     "rasterized"},
+     {"rasterized", "released as a folder"}},
     {"vanishing-point control on a perspective ruler",
      [](Page &p) {
        QVLayer *l = RulerLayer(p);
@@ -178,7 +267,7 @@ const Binding kBindings[] = {
        auto *c = Slot<CVanishControl>(p, PAGEVIEW_CONTROL_VANISH);
        return c->GetRulerLayer() == l || c->GetRuler() != nullptr;
      },
-     "rasterized"},
+     {"rasterized", "released as a folder"}},
     {"frame-area control on a panel frame folder",
      [](Page &p) {
        qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "below");
@@ -192,8 +281,31 @@ const Binding kBindings[] = {
      [](Page &p, const QVLayer *l) {
        return Slot<CPageResizeControl>(p, PAGEVIEW_CONTROL_PAGE_RESIZE)->GetTarget() == l;
      },
-     "merged into the layer below"},
+     {"merged into the layer below", "changed in kind", "cut to the clipboard"}},
+    {"filter control on a filter's preview",
+     [](Page &p) {
+       QVLayer *source = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "source");
+       QVLayer *preview = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "preview");
+       QVFilter *filter = QVFilter::CreateFilter(QVFILTER_SPEED_LINE);
+       dynamic_cast<QVBitmapLayer *>(preview)->SetFilter(filter);
+       filter->m_layer = preview;
+       filter->m_currentLayer = source;
+       MakeCurrent(p, preview);
+       auto *c = Slot<CFilterControl>(p, PAGEVIEW_CONTROL_FILTER);
+       c->SetHandleCount(1);
+       c->SetHandlePoint(0, UCPoint(150, 200));
+       c->SetFilter(filter);
+       p.view->SetViewFlag(0, 1, 1);
+       return preview;
+     },
+     [](Page &p, const QVLayer *) { return Slot<CFilterControl>(p, PAGEVIEW_CONTROL_FILTER)->GetFilter() != nullptr; },
+     {"rasterized", "changed in kind", "cut to the clipboard", "released as a folder"}},
 };
+
+// Takes in what the input queued, without waiting for anything more.
+void Drain() {
+  QvPumpUntil([] { return true; });
+}
 
 // A move, a hover, a press with a drag, a release and an arrow key over the middle of the page view.
 void PointerAndKeysOver(CPageEditView *view) {
@@ -204,31 +316,33 @@ void PointerAndKeysOver(CPageEditView *view) {
   ClientToScreen(hwnd, &at);
   const POINT near{at.x + 6, at.y + 4};
   winInjectMouseMove(at);
-  QvPumpFor(20);
+  Drain();
   winInjectMouseMove(near);
-  QvPumpFor(20);
+  Drain();
   winInjectMouseButton(VK_LBUTTON, true, near);
   winInjectMouseMove(at);
   winInjectMouseButton(VK_LBUTTON, false, at);
-  QvPumpFor(20);
+  Drain();
   winInjectKey(VK_LEFT, true);
   winInjectKey(VK_LEFT, false);
-  QvPumpFor(20);
+  Drain();
 }
 
 TEST(ControlsLetGo, ALayerThatLeavesThePageIsNoLongerTouchedByTheControlBoundToIt) {
   for (const Binding &b : kBindings) {
     for (const Way &w : kWays) {
-      if (std::string(b.kept) == w.name) continue;
+      if (std::find(b.kept.begin(), b.kept.end(), w.name) != b.kept.end()) continue;
       const std::string what = std::string(b.name) + ", the layer " + w.name;
       ShellHome home;
       HostApp app;
       bool ran = false;
       app.body = [&](HostApp &a) {
-        CPageWindowObject *window = NewTestPageWindow(300, 400, 600);
+        CPageWindowObject *window = OpenSavedPage(home.Tmp() + "/page.qpg");
         struct Close {
           CPageWindowObject *w;
-          ~Close() { w->DeleteWindow(); }
+          ~Close() {
+            if (w) w->DeleteWindow();
+          }
         } close{window};
         Page p{a, window, window->GetPageDocHandler(), window->GetPageView(), window->GetPageDocHandler()->GetPageDocument()};
         ASSERT_TRUE(p.view && p.page) << what;
@@ -239,13 +353,22 @@ TEST(ControlsLetGo, ALayerThatLeavesThePageIsNoLongerTouchedByTheControlBoundToI
         winDriverAnswerDialog("#314", IDOK);
         w.leave(p, layer);
         winDriverClearDialogScripts();
-        ASSERT_FALSE(IsLayerOfPage(p.page, layer) && layer->GetLayerID() == id) << what << ": it stayed";
+        if (w.closes) {
+          close.w = nullptr;
+          Drain();
+          ran = true;
+          return;
+        }
+        if (w.rulersOnly)
+          ASSERT_EQ(dynamic_cast<QVRulerFunction *>(layer)->GetRulerCount(), 0) << what << ": a ruler stayed";
+        else
+          ASSERT_FALSE(IsLayerOfPage(p.page, layer) && layer->GetLayerID() == id) << what << ": it stayed";
         PointerAndKeysOver(p.view);
         EXPECT_FALSE(b.bound(p, layer)) << what;
         // The program still answers and the page can be drawn.
         EXPECT_NE(a.QueryCommandState(kUndo), 0) << what;
         p.view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
-        QvPumpFor(20);
+        Drain();
         ran = true;
       };
       ASSERT_EQ(RunApplication(app), 0) << what;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/canvas/keptlayer.h"
 #include "app/commands/layermerge.h"
 #include "app/dialogs/dialogitems.h"
 #include "app/history/doitem.h"
@@ -326,7 +327,23 @@ void CWRulerPropertyDlgBase::ShowAll(int show, int noTargetId) {
   if (HWND none = GetDlgItem(m_hWnd, noTargetId)) ::ShowWindow(none, show ? SW_HIDE : SW_SHOW);
 }
 
+int CWRulerPropertyDlgBase::IsTargetHere() const {
+  // The view knows whether its page window still shows that page; the page whether it holds the layers.
+  if (auto *rulerView = dynamic_cast<CPropertyRulerView *>(view))
+    if (rulerView->GetTargetLayer() != m_target.layer || rulerView->GetTargetHandler() != m_target.handler) return 0;
+  const QVPageDocument *page = m_target.handler ? m_target.handler->GetPageDocument() : nullptr;
+  if (!IsLayerOfPage(page, m_target.layer)) return 0;
+  for (int i = 0; i < m_target.layers.GetSize(); ++i)
+    if (!IsLayerOfPage(page, m_target.layers[i])) return 0;
+  return 1;
+}
+
 void CWRulerPropertyDlgBase::Apply(int burn, int nameId, const std::function<void()> &write, int refreshFlags) {
+  // The layers taken when the dialog was filled may have left the page since: nothing is written to them.
+  if (!IsTargetHere()) {
+    Refresh();
+    return;
+  }
   CPageDocHandler *handler = m_target.handler;
   auto group = std::make_unique<CDoItemMulti>(handler);
   group->SetNameById(nameId);

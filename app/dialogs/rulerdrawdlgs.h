@@ -108,6 +108,8 @@ class CWRulerPropertyDlgBase : public CWPropertyDlg {
  protected:
   // Writes the settings through write, burns when asked and records one undo step.
   void Apply(int burn, int nameId, const std::function<void()> &write, int refreshFlags);
+  // 1 while the view, if any, still edits the taken layer and the page holds every layer taken with it.
+  int IsTargetHere() const;
   void ShowAll(int show, int noTargetId);
   // A new target on the layer, the controls shown for it or the notice for none; 0 without a layer.
   int StartTarget(QVLayer *layer);

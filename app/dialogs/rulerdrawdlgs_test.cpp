@@ -99,6 +99,27 @@ TEST_F(RulerDrawDialogs, ApplyChangesTheSelectedRulersOnlyAsOneStep) {
   });
 }
 
+TEST_F(RulerDrawDialogs, ALayerThatLeftThePageSinceTheDialogTookItIsNotWritten) {
+  Run([] {
+    LayerPage p;
+    QVRulerObject *ruler = OpenRuler(10, 10, 1);
+    QVRulerLayer *layer = OwnedRulers(p, {ruler});
+    CWPropertyRulerDlg dialog(nullptr);
+    HWND d = Open(dialog, p, layer);
+    ASSERT_EQ(dialog.GetTarget().RulerCount(), 1);
+    // Out of the page but alive, as the history keeps a deleted layer.
+    p.page->DeleteLayer(layer, 0);
+    const int steps = p.History().GetCount();
+    const UCLength width = ruler->GetLineWidth();
+    Type(d, 1072, "3");
+    Click(d, 2459);
+    EXPECT_EQ(p.History().GetCount(), steps);
+    EXPECT_EQ(ruler->GetLineWidth().GetAs(2), width.GetAs(2));
+    EXPECT_EQ(dialog.GetTarget().layer, nullptr) << "the dialog shows no target any more";
+    delete layer;
+  });
+}
+
 TEST_F(RulerDrawDialogs, DrawModesFollowLineAndFillAndTheClosedFlag) {
   struct Case {
     int line, fill, closed;

@@ -623,6 +623,38 @@ TEST(LayerViewClicks, RenamingRecordsOnlyARealChangeAndEscapeCancels) {
   });
 }
 
+TEST(LayerViewClicks, ANameEditedWhileItsLayerLeftThePageIsKeptNowhere) {
+  WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
+    CDoManager &history = *window->GetPageDocHandler()->GetDoManager();
+    CLayerView &view = View(app);
+    struct Case {
+      const char *what;
+      std::function<void(QVLayer *)> leave;
+    };
+    const Case cases[] = {
+        {"freed", [&](QVLayer *l) { page.DeleteLayer(l, 1); }},
+        // Another layer at the freed one's address, as an allocator may hand it out again.
+        {"another in its place", [&](QVLayer *l) { l->SetLayerID(QVLayer::NextLayerID()); }},
+    };
+    for (const Case &c : cases) {
+      ClearPage(page);
+      QVLayer *ink = Add(page, QVKIND_RASTER_V3, "ink");
+      view.Update(0, nullptr);
+      view.StartRename(0, 0);
+      ASSERT_EQ(view.GetRenameLayer(), ink) << c.what;
+      view.GetRenameEdit().SetText("line art");
+      const int before = history.GetCount();
+      c.leave(ink);
+      SetFocus(view);
+      Pump();
+      EXPECT_EQ(history.GetCount(), before) << c.what;
+      EXPECT_EQ(view.GetRenameLayer(), nullptr) << c.what;
+      for (int i = 0; i < page.GetLayerCount(); ++i)
+        EXPECT_NE(std::string(static_cast<const char *>(page.GetLayer(i)->GetName())), "line art") << c.what;
+    }
+  });
+}
+
 TEST(LayerViewDrag, ARowDraggedAboveAnotherMovesInOneUndoStepAndBackHomeChangesNothing) {
   WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
     ClearPage(page);

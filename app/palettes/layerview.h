@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/canvas/keptlayer.h"
 #include "app/controls/menumap.h"
 #include "app/shell/inlineedit.h"
 #include "app/windows/basewindow.h"
@@ -165,7 +166,7 @@ class CLayerView : public CBaseWindow {
   const UCBitmap &GetImage() const { return m_image; }
   const LayerViewHit &GetHot() const { return m_hot; }
   CWInlineEdit &GetRenameEdit() { return m_renameEdit; }
-  QVLayer *GetRenameLayer() const { return m_renameLayer; }
+  QVLayer *GetRenameLayer() const { return m_renameLayer.Peek(); }
   CLayerVisibilityRecover &GetRecover() { return m_recover; }
 
   // The selection and current-layer change of a row click.
@@ -233,7 +234,8 @@ class CLayerView : public CBaseWindow {
   int32_t m_scrollPos = 0;
   int32_t m_sectionOpen[kSectionCount] = {1, 1, 1, 1, 1};
   QVLayerPtrArray m_display;
-  QVLayer *m_renameLayer = nullptr;
+  // The layer may leave its page while its name is edited, and another be made in its place.
+  CKeptLayer m_renameLayer;
   CPageDocHandler *m_renamePage = nullptr;
   CLayerPalette *m_owner = nullptr;
   int32_t m_dragDone = 0;

@@ -453,7 +453,7 @@ void CLayerView::StartRename(int section, int row) {
   const UCRect area = ListArea();
   RECT at{r.left - 2 + area.left, top - 2 + area.top, r.right + 2 + area.left, top + h + 2 + area.top};
   m_renamePage = c.handler;
-  m_renameLayer = layer;
+  m_renameLayer.Keep(layer);
   m_renameEdit.SetText(name);
   ::MoveWindow(m_renameEdit, at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
   ::ShowWindow(m_renameEdit, SW_SHOW);
@@ -465,13 +465,14 @@ void CLayerView::EndRename() {
   if (!m_renameEdit.IsValid()) return;
   ::ShowWindow(m_renameEdit, SW_HIDE);
   CPageDocHandler *handler = m_renamePage;
-  QVLayer *layer = m_renameLayer;
+  const CKeptLayer kept = m_renameLayer;
   m_renamePage = nullptr;
-  m_renameLayer = nullptr;
-  if (!handler || !layer || !m_renameEdit.IsCommit()) return;
-  // The layer must still be on the page it was renamed in.
+  m_renameLayer.Clear();
+  if (!handler || !kept.Peek() || !m_renameEdit.IsCommit()) return;
+  // The layer must still be that very one on the page it was renamed in.
   LayerPageContext c = ActiveLayerPage();
-  if (c.handler != handler || c.layers->GetIndex(layer) < 0) return;
+  QVLayer *layer = c.handler == handler ? kept.Get(c.page) : nullptr;
+  if (!layer) return;
   UCString text;
   m_renameEdit.GetText(text);
   if (text.IsEmpty() || text == layer->GetName()) return;

@@ -54,7 +54,10 @@ CPropertyPageEditView::CPropertyPageEditView(CPropertyPalette *palette, int titl
 
 CPropertyPageEditView::~CPropertyPageEditView() = default;
 
-int CPropertyPageEditView::IsLocked() const { return m_layer && m_layer->IsEssentialLocked(); }
+int CPropertyPageEditView::IsLocked() const {
+  QVLayer *layer = GetLayer();
+  return layer && layer->IsEssentialLocked();
+}
 
 RECT CPropertyPageEditView::GetViewRect() { return IsLocked() ? GetNoticeRect() : DialogRect(m_dialog.get()); }
 
@@ -87,14 +90,11 @@ void CPropertyPageEditView::Hide() {
 void CPropertyPageEditView::BeginOn(uint32_t layerKind) {
   const PROPERTYTARGET t = GetPropertyTarget();
   if (!t.window) {
-    m_window = nullptr;
-    m_handler = nullptr;
+    m_target.Clear();
     return;
   }
-  m_window = t.window;
-  m_handler = t.handler;
+  m_target.Keep(t.window, t.handler, firstOfKind(t.handler->GetPageDocument(), layerKind));
   m_modified = 0;
-  m_layer = firstOfKind(t.handler->GetPageDocument(), layerKind);
   SaveState();
   if (m_dialog) {
     if (!m_dialog->IsValid() && PaletteWindow()) m_dialog->CreateInPalette(PaletteWindow());
@@ -103,29 +103,34 @@ void CPropertyPageEditView::BeginOn(uint32_t layerKind) {
 }
 
 void CPropertyPageEditView::StartEdit() {
-  if (!m_handler || !m_layer) return;
+  QVLayer *layer = GetLayer();
+  if (!layer) return;
   if (m_palette) {
-    m_palette->GetImage().CollectVisibleLayers(m_window);
-    if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_window, m_layer, 0, 1);
+    m_palette->GetImage().CollectVisibleLayers(m_target.GetWindow());
+    if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), layer, 0, 1);
   }
   m_pending.reset(MakePendingItem());
 }
 
 void CPropertyPageEditView::End(int applying) {
   int hint = 0;
-  if (m_handler && m_palette && m_palette->GetShowImage() == 0) {
-    m_palette->GetImage().SetOthersVisible(m_window, m_layer, 1, 0);
+  CPageDocHandler *handler = Handler();
+  QVLayer *layer = GetLayer();
+  const int gone = IsTargetGone();
+  if (gone) m_pending.reset();
+  if (handler && m_palette && m_palette->GetShowImage() == 0) {
+    m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), layer, 1, 0);
     hint = 0x30000;
   }
-  if (m_handler) {
+  if (handler) {
     if (applying) {
-      if (m_pending) m_handler->GetDoManager()->AddItem(m_pending.release());
-      m_handler->GetPageDocument()->PushModify();
+      if (m_pending) handler->GetDoManager()->AddItem(m_pending.release());
+      if (!gone) handler->GetPageDocument()->PushModify();
     } else {
-      if (HasChanges()) hint |= Restore();
+      if (!gone && HasChanges()) hint |= Restore();
       m_pending.reset();
     }
-    if (hint) m_handler->UpdateAllViews(254, hint, nullptr);
+    if (hint) handler->UpdateAllViews(254, hint, nullptr);
   }
   if (m_palette) m_palette->SelectViewByKind(PROPERTY_LAYER);
   m_modified = 0;
@@ -140,24 +145,24 @@ void CPropertyGridView::CreateDialogs() {
 }
 
 void CPropertyGridView::SaveState() {
-  if (auto *grid = dynamic_cast<QVGridLayer *>(m_layer)) grid->GetGridInfo(m_saved);
+  if (auto *grid = dynamic_cast<QVGridLayer *>(GetLayer())) grid->GetGridInfo(m_saved);
 }
 
 CDoItem *CPropertyGridView::MakePendingItem() {
-  auto *grid = dynamic_cast<QVGridLayer *>(m_layer);
-  return grid ? new CDoItemGridLayer(m_handler, grid) : nullptr;
+  auto *grid = dynamic_cast<QVGridLayer *>(GetLayer());
+  return grid ? new CDoItemGridLayer(Handler(), grid) : nullptr;
 }
 
 int CPropertyGridView::Restore() {
-  if (auto *grid = dynamic_cast<QVGridLayer *>(m_layer)) grid->SetGridInfo(m_saved);
+  if (auto *grid = dynamic_cast<QVGridLayer *>(GetLayer())) grid->SetGridInfo(m_saved);
   return 0x10000;
 }
 
 int CPropertyGridView::SetGridSettings(const QVGridLayer::_GRIDINFO &settings, int refresh) {
-  auto *grid = dynamic_cast<QVGridLayer *>(m_layer);
+  auto *grid = dynamic_cast<QVGridLayer *>(GetLayer());
   if (!grid) return 0;
   grid->SetGridInfo(settings);
-  if (refresh && m_handler) m_handler->UpdateAllViews(254, 0x50000, nullptr);
+  if (refresh) Handler()->UpdateAllViews(254, 0x50000, nullptr);
   m_modified = 1;
   return 0;
 }
@@ -171,11 +176,15 @@ void CPropertyTombowView::CreateDialogs() {
 }
 
 void CPropertyTombowView::SaveState() {
-  m_pageInfo = m_handler ? m_handler->GetPageDocument()->GetPageInfo() : nullptr;
-  if (m_pageInfo) m_saved = *m_pageInfo;
+  if (QVPageInfo *info = PageInfo()) m_saved = *info;
 }
 
-CDoItem *CPropertyTombowView::MakePendingItem() { return new CDoItemPageInfo(m_handler); }
+QVPageInfo *CPropertyTombowView::PageInfo() const {
+  CPageDocHandler *handler = Handler();
+  return handler ? handler->GetPageDocument()->GetPageInfo() : nullptr;
+}
+
+CDoItem *CPropertyTombowView::MakePendingItem() { return new CDoItemPageInfo(Handler()); }
 
 int CPropertyTombowView::Restore() {
   SetCropMarks(m_saved, 0);
@@ -190,8 +199,9 @@ uint32_t CPropertyTombowView::MergePageMode(uint32_t document, uint32_t edited) 
 }
 
 int CPropertyTombowView::SetCropMarks(const QVPageInfo &edited, int refresh) {
-  if (!m_pageInfo) return 0;
-  QVPageInfo &d = *m_pageInfo;
+  QVPageInfo *info = PageInfo();
+  if (!info) return 0;
+  QVPageInfo &d = *info;
   d.EnableDimension(edited.IsEnableDimension());
   d.SetTombowWidth(edited.GetTombowWidth());
   // Without dimensions the getters give the page's own height and no ditch.
@@ -204,7 +214,7 @@ int CPropertyTombowView::SetCropMarks(const QVPageInfo &edited, int refresh) {
   d.SetUnit(edited.GetUnit());
   d.SetTombowMerge(edited.GetTombowMergeSwitch(), edited.GetTombowMerge());
   d.SetPageMode(MergePageMode(d.GetPageMode(), edited.GetPageMode()));
-  if (refresh && m_handler) m_handler->UpdateAllViews(254, 0x50000, nullptr);
+  if (refresh) Handler()->UpdateAllViews(254, 0x50000, nullptr);
   m_modified = 1;
   return 1;
 }
@@ -256,12 +266,8 @@ int CPropertyRulerView::HasRulers(QVLayer *layer) const {
 
 void CPropertyRulerView::Update() {
   const PROPERTYTARGET t = GetPropertyTarget();
-  m_targetHandler = nullptr;
-  m_targetLayer = nullptr;
-  if (t.window && t.handler->GetEditMode() == 0 && HasRulers(t.layer)) {
-    m_targetHandler = t.handler;
-    m_targetLayer = t.layer;
-  }
+  m_target.Clear();
+  if (t.window && t.handler->GetEditMode() == 0 && HasRulers(t.layer)) m_target.Keep(t.window, t.handler, t.layer);
   if (CWPropertyDlg *d = ModeDialog()) d->Refresh();
 }
 

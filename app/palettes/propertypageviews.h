@@ -34,7 +34,8 @@ class CPropertyPageEditView : public CPropertyView {
   void Apply() override { End(1); }
   void Cancel() override { End(0); }
 
-  QVLayer *GetLayer() const { return m_layer; }
+  // The layer edited; null once it left its page or its window closed.
+  QVLayer *GetLayer() const { return m_target.GetLayer(); }
   CWPropertyDlg *GetDialog() const { return m_dialog.get(); }
   CDoItem *GetPendingItem() const { return m_pending.get(); }
 
@@ -49,11 +50,14 @@ class CPropertyPageEditView : public CPropertyView {
   void BeginOn(uint32_t layerKind);
   virtual void SaveState() = 0;
 
+  // The handler of the page edited; null once its window closed or shows another.
+  CPageDocHandler *Handler() const { return m_target.GetHandler(); }
+  // 1 when what the edit changes is gone, so that nothing of it is recorded or put back.
+  virtual int IsTargetGone() const { return !GetLayer(); }
+
   int m_titleId;
   std::unique_ptr<CWPropertyDlg> m_dialog;
-  CPageWindow *m_window = nullptr;
-  CPageDocHandler *m_handler = nullptr;
-  QVLayer *m_layer = nullptr;
+  CPropertyEditTarget m_target;
   std::unique_ptr<CDoItem> m_pending;
   int32_t m_modified = 0;
 };
@@ -90,9 +94,13 @@ class CPropertyTombowView : public CPropertyPageEditView {
   CDoItem *MakePendingItem() override;
   int Restore() override;
   void SaveState() override;
+  // The settings edited are the page's own.
+  int IsTargetGone() const override { return !Handler(); }
 
  private:
-  QVPageInfo *m_pageInfo = nullptr;
+  // The edited page's settings; null once the page is gone.
+  QVPageInfo *PageInfo() const;
+
   QVPageInfo m_saved;
 };
 
@@ -109,16 +117,16 @@ class CPropertyRulerView : public CPropertyView {
   void Hide() override;
   // Whether the layer holds rulers (or frame lines) the view can edit.
   int HasRulers(QVLayer *layer) const;
-  CPageDocHandler *GetTargetHandler() const { return m_targetHandler; }
-  QVLayer *GetTargetLayer() const { return m_targetLayer; }
+  // The page and layer whose rulers are edited; null once the layer left its page or its window closed.
+  CPageDocHandler *GetTargetHandler() const { return GetTargetLayer() ? m_target.GetHandler() : nullptr; }
+  QVLayer *GetTargetLayer() const { return m_target.GetLayer(); }
 
  private:
   CWPropertyDlg *ModeDialog() const;
   int m_mode;
   std::unique_ptr<CWPropertyRulerDlg> m_rulerDialog;
   std::unique_ptr<CWPropertyFrameLineDlg> m_frameLineDialog;
-  CPageDocHandler *m_targetHandler = nullptr;
-  QVLayer *m_targetLayer = nullptr;
+  CPropertyEditTarget m_target;
 };
 
 class CPropertyTemplateView : public CPropertyView {

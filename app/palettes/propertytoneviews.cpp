@@ -81,7 +81,12 @@ CPropertyToneView::~CPropertyToneView() = default;
 
 CWPropertyDlg *CPropertyToneView::GetDialog() const { return m_dialog.get(); }
 
-int CPropertyToneView::IsLocked() const { return m_layer && m_layer->IsEssentialLocked(); }
+QVToneLayer *CPropertyToneView::GetLayer() const { return static_cast<QVToneLayer *>(m_target.GetLayer()); }
+
+int CPropertyToneView::IsLocked() const {
+  QVToneLayer *layer = GetLayer();
+  return layer && layer->IsEssentialLocked();
+}
 
 RECT CPropertyToneView::GetViewRect() { return IsLocked() ? GetNoticeRect() : DialogRect(m_dialog.get()); }
 
@@ -103,17 +108,13 @@ void CPropertyToneView::Update() {
   const PROPERTYTARGET t = GetPropertyTarget();
   auto *tone = t.layer && t.layer->GetLayerType() == QVKIND_TONE ? dynamic_cast<QVToneLayer *>(t.layer) : nullptr;
   if (!tone) {
-    m_window = nullptr;
-    m_handler = nullptr;
-    m_layer = nullptr;
+    m_target.Clear();
     m_saved.reset();
     m_distortion = m_distortSpot = m_movedAnglePoint = 0;
     m_offset = m_anglePoint = UCPointD();
     return;
   }
-  m_window = t.window;
-  m_handler = t.handler;
-  m_layer = tone;
+  m_target.Keep(t.window, t.handler, tone);
   m_forced = 0;
   m_saved = std::make_unique<QVTone>(tone->GetTone());
   m_distortion = tone->IsDistortion();
@@ -144,59 +145,71 @@ void CPropertyToneView::Hide() {
 }
 
 void CPropertyToneView::StartEdit() {
-  if (!m_layer || !m_handler) return;
+  QVToneLayer *layer = GetLayer();
+  if (!layer) return;
+  CPageWindow *window = m_target.GetWindow();
   if (m_palette) {
-    m_palette->GetImage().CollectVisibleLayers(m_window);
-    if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_window, m_layer, 0, 1);
+    m_palette->GetImage().CollectVisibleLayers(window);
+    if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(window, layer, 0, 1);
   }
-  m_pending = std::make_unique<CDoItemToneLayer>(m_handler, m_layer);
+  m_pending = std::make_unique<CDoItemToneLayer>(m_target.GetHandler(), layer);
 }
 
 int CPropertyToneView::HasChanges() {
   if (m_forced) return 1;
-  if (!m_layer || !m_saved) return 0;
-  return m_layer->IsDistortion() != m_distortion || m_layer->IsDistortSpot() != m_distortSpot ||
-         m_layer->GetToneOffset() != m_offset || m_layer->GetToneAnglePoint() != m_anglePoint ||
-         m_layer->IsMovedAnglePoint() != m_movedAnglePoint ||
-         m_layer->GetTone().GetDefaultViewAngle() != m_saved->GetDefaultViewAngle();
+  QVToneLayer *layer = GetLayer();
+  if (!layer || !m_saved) return 0;
+  return layer->IsDistortion() != m_distortion || layer->IsDistortSpot() != m_distortSpot ||
+         layer->GetToneOffset() != m_offset || layer->GetToneAnglePoint() != m_anglePoint ||
+         layer->IsMovedAnglePoint() != m_movedAnglePoint ||
+         layer->GetTone().GetDefaultViewAngle() != m_saved->GetDefaultViewAngle();
 }
 
 void CPropertyToneView::End(int applying) {
   int flags = 0x7ffffffe, hint = 0;
-  if (m_layer && m_handler) {
+  // A layer gone meanwhile keeps nothing of the edit: there is no step to record and nothing to put back,
+  // only the other layers hidden for it show again while the page does.
+  QVToneLayer *layer = GetLayer();
+  CPageDocHandler *handler = m_target.GetHandler();
+  if (!layer) {
+    if (handler && m_palette && m_palette->GetShowImage() == 0)
+      m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), nullptr, 1, 1);
+    m_pending.reset();
+    m_saved.reset();
+  } else {
     if (m_palette && m_palette->GetShowImage() == 0) {
-      m_palette->GetImage().SetOthersVisible(m_window, m_layer, 1, 0);
+      m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), layer, 1, 0);
       hint = 0x30000;
     }
     if (applying) {
-      if (m_rename && renamesOnApply(m_layer->GetToneType())) {
-        m_layer->GetTone().SetDefaultName();
-        m_layer->SetName(m_layer->GetTone().GetName());
+      if (m_rename && renamesOnApply(layer->GetToneType())) {
+        layer->GetTone().SetDefaultName();
+        layer->SetName(layer->GetTone().GetName());
         flags = 0x7ffffffa;
       }
       if (m_pending) {
         m_pending->SetRename(m_rename);
-        m_handler->GetDoManager()->AddItem(m_pending.release());
+        handler->GetDoManager()->AddItem(m_pending.release());
       }
-      m_layer->PushModify();
-      m_layer->SetEditOffscreen();
+      layer->PushModify();
+      layer->SetEditOffscreen();
     } else {
       if (HasChanges() && m_saved) {
         QVTone tone(*m_saved);
         tone.ReadImageInfo(0);
-        m_layer->SetTone(tone);
-        m_layer->SetEnableDistortion(m_distortion, 0);
-        m_layer->SetDistortSpot(m_distortSpot);
-        m_layer->SetToneOffset(m_offset);
-        m_layer->SetToneAnglePoint(m_anglePoint);
-        m_layer->SetMovedAnglePoint(m_movedAnglePoint);
-        m_layer->DisposeWorkData();
+        layer->SetTone(tone);
+        layer->SetEnableDistortion(m_distortion, 0);
+        layer->SetDistortSpot(m_distortSpot);
+        layer->SetToneOffset(m_offset);
+        layer->SetToneAnglePoint(m_anglePoint);
+        layer->SetMovedAnglePoint(m_movedAnglePoint);
+        layer->DisposeWorkData();
         hint |= 0x20000;
       }
       m_pending.reset();
     }
     m_saved.reset();
-    if (hint) m_handler->UpdateAllViews(flags, hint, nullptr);
+    if (hint) handler->UpdateAllViews(flags, hint, nullptr);
   }
   updatePalette(PALETTE_TOOLOPTION);
   if (m_palette) m_palette->SelectViewByKind(PROPERTY_LAYER);

@@ -38,7 +38,8 @@ class CPropertyToneView : public CPropertyView {
 
   void SetForcedChanges(int on) { m_forced = on; }
   void SetRename(int on) { m_rename = on; }
-  QVToneLayer *GetLayer() const { return m_layer; }
+  // The tone layer edited; null once it left its page or its window closed.
+  QVToneLayer *GetLayer() const;
   CWPropertyDlg *GetDialog() const;
 
  private:
@@ -47,9 +48,7 @@ class CPropertyToneView : public CPropertyView {
   void End(int applying);
 
   std::unique_ptr<CWPropertyToneDlg> m_dialog;
-  CPageWindow *m_window = nullptr;
-  CPageDocHandler *m_handler = nullptr;
-  QVToneLayer *m_layer = nullptr;
+  CPropertyEditTarget m_target;
   std::unique_ptr<CDoItemToneLayer> m_pending;
   std::unique_ptr<QVTone> m_saved;
   int32_t m_forced = 0;

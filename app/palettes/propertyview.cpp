@@ -146,6 +146,24 @@ void CPropertyViewImage::CollectVisibleLayers(CPageWindow *window) {
   m_displayMode = !view ? 0 : view->IsShowOutside() ? 2 : view->IsShowOtherLayer() ? 1 : 0;
 }
 
+void CPropertyEditTarget::Keep(CPageWindow *window, CPageDocHandler *handler, QVLayer *layer) {
+  m_window = window;
+  m_windowHandle = window ? static_cast<HWND>(*window) : nullptr;
+  m_handler = window ? handler : nullptr;
+  m_layer.Keep(window ? layer : nullptr);
+}
+
+// Window handles are never reused, so a closed window is told apart before its object is asked.
+CPageDocHandler *CPropertyEditTarget::GetHandler() const {
+  if (!m_windowHandle || !::IsWindow(m_windowHandle)) return nullptr;
+  return m_window->GetPageDocHandler() == m_handler ? m_handler : nullptr;
+}
+
+QVLayer *CPropertyEditTarget::GetLayer() const {
+  CPageDocHandler *handler = GetHandler();
+  return handler ? m_layer.Get(handler->GetPageDocument()) : nullptr;
+}
+
 void CPropertyViewImage::SetOthersVisible(CPageWindow *window, QVLayer *except, int visible, int refresh) {
   CPageDocHandler *handler = window ? window->GetPageDocHandler() : nullptr;
   QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/canvas/keptlayer.h"
 #include "app/controls/ucwdialogimpl.h"
 #include "app/shell/appcommand.h"
 #include "common/memory/uctarray.h"
@@ -129,6 +130,25 @@ class CPropertyViewImage {
  private:
   UCTArray<int32_t> m_ids;
   int32_t m_displayMode = 0;
+};
+
+// The page window, its handler and the layer a view edits. The window may close, a revert may put
+// another handler under it and the layer may leave its page meanwhile, each freeing what was kept; so
+// each is handed out only while the window is open, still shows that handler and its page holds that
+// very layer.
+class CPropertyEditTarget {
+ public:
+  void Keep(CPageWindow *window, CPageDocHandler *handler, QVLayer *layer);
+  void Clear() { Keep(nullptr, nullptr, nullptr); }
+  CPageWindow *GetWindow() const { return GetHandler() ? m_window : nullptr; }
+  CPageDocHandler *GetHandler() const;
+  QVLayer *GetLayer() const;
+
+ private:
+  CPageWindow *m_window = nullptr;
+  HWND m_windowHandle = nullptr;
+  CPageDocHandler *m_handler = nullptr;
+  CKeptLayer m_layer;
 };
 
 // The page window the palette follows, with its handler; none when no page is active.

@@ -224,12 +224,12 @@ void CBaseApp::SetModalMode(int begin, const MODALREQUEST *request) {
       m_modalDisabled.clear();
       m_modalDocumentsDisabled = 0;
       if (req.flags & MODAL_DISABLE_DOCUMENTS) {
-        m_modalKeepDocument = req.keepDocument;
+        m_modalKeepDocument = req.keepDocument ? static_cast<HWND>(*req.keepDocument) : nullptr;
         for (CDocWindow *w = FindDocWindow(0); w; w = FindNextDocWindow(w, 0)) {
-          if (w != m_modalKeepDocument) m_modalDisabled.push_back(w);
+          if (w != req.keepDocument) m_modalDisabled.push_back(*w);
           enableClose(*w, false);
         }
-        for (CDocWindow *w : m_modalDisabled) EnableWindow(*w, FALSE);
+        for (HWND w : m_modalDisabled) EnableWindow(w, FALSE);
         m_modalDocumentsDisabled = 1;
       }
     }
@@ -246,10 +246,10 @@ void CBaseApp::SetModalMode(int begin, const MODALREQUEST *request) {
     if (modalDepth == 0) {
       if (m_modalDocumentsDisabled) {
         for (auto it = m_modalDisabled.rbegin(); it != m_modalDisabled.rend(); ++it)
-          if ((*it)->IsValid()) EnableWindow(**it, TRUE);
+          if (IsWindow(*it)) EnableWindow(*it, TRUE);
         for (CDocWindow *w = FindDocWindow(0); w; w = FindNextDocWindow(w, 0)) enableClose(*w, true);
-        if (m_modalKeepDocument && m_modalKeepDocument->IsValid())
-          SendMessageA(ucwGetClientWnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*m_modalKeepDocument)), 0);
+        if (m_modalKeepDocument && IsWindow(m_modalKeepDocument))
+          SendMessageA(ucwGetClientWnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_modalKeepDocument), 0);
         m_modalDisabled.clear();
         m_modalKeepDocument = nullptr;
         m_modalDocumentsDisabled = 0;

@@ -317,8 +317,9 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   std::vector<PaletteState> m_modalPalettes;
   CPaletteWindow *m_modalKeep[2] = {nullptr, nullptr};
   int32_t m_modalPalettesHidden = 0;
-  std::vector<CDocWindow *> m_modalDisabled;
-  CDocWindow *m_modalKeepDocument = nullptr;
+  // By handle: a document window may close while the mode lasts, and handles are never reused.
+  std::vector<HWND> m_modalDisabled;
+  HWND m_modalKeepDocument = nullptr;
   int32_t m_modalDocumentsDisabled = 0;
   std::vector<CTool *> m_modalTools;
   // The palettes the toggle of all palettes hid.

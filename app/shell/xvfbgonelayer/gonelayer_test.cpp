@@ -1,0 +1,204 @@
+// Layers taken off the page under the handles that were bound to them, from outside on a virtual X
+// server. A text clicked onto the page and typed into shows its balloon's handles; Ctrl+Z until the text
+// is gone, then the pointer moves and drags over where it was. A ruler layer whose ruler control shows is
+// deleted with Layer, Delete, and the pointer moves and drags over where the ruler lay. Each time the
+// program goes on answering, and the page it saves opens again without the layer. Each step's screen is
+// saved.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/shell/testsupport/rulerpage.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace gonelayer_test {
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 1100;
+// Away from the page's middle row and column, where the paper is looked for.
+const UCPointD kRulerFrom{150, 300}, kRulerTo{350, 300};
+
+std::vector<std::pair<int, int>> Line(int x0, int y0, int x1, int y1, int steps) {
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i <= steps; ++i) out.emplace_back(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+  return out;
+}
+
+// A key pressed while the modifier is held a while around it, as a person's fingers do: a program slow
+// to read the key may otherwise find the modifier let go already.
+void KeyHeld(KeySym key, KeySym modifier) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d) {
+    ADD_FAILURE() << "no display";
+    return;
+  }
+  const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, m, True, CurrentTime);
+  XFlush(d);
+  QvXInput::Pause(200);
+  XTestFakeKeyEvent(d, k, True, CurrentTime);
+  XTestFakeKeyEvent(d, k, False, CurrentTime);
+  XFlush(d);
+  QvXInput::Pause(400);
+  XTestFakeKeyEvent(d, m, False, CurrentTime);
+  XFlush(d);
+  XCloseDisplay(d);
+}
+
+// How many layers of the kind the saved page holds; -1 when it does not open.
+int SavedLayersOfKind(const std::string &path, uint32_t kind) {
+  QvSavedPage saved(path);
+  if (!saved.opened) return -1;
+  int n = 0;
+  for (int i = 0; i < saved.page.GetLayerCount(); ++i) n += saved.page.GetLayer(i)->GetLayerType() == kind;
+  return n;
+}
+
+class GoneLayerJourney : public QvProgramJourney {
+ protected:
+  GoneLayerJourney() : QvProgramJourney("gonelayer") {}
+
+  // Moves about the point, then presses, drags across it and lets go.
+  void HoverAndDrag(int x0, int y0, const std::string &step) {
+    QvXInput &x = X();
+    for (int i = -3; i <= 3; ++i) {
+      x.Move(x0 + 8 * i, y0 + 3 * i);
+      QvXInput::Pause(40);
+    }
+    x.Drag(Line(x0 - 30, y0 - 10, x0 + 30, y0 + 10, 20), 20);
+    QvXInput::Pause(600);
+    Screen().Shot(step);
+  }
+
+  // The program still answers: its Layer menu opens and closes again.
+  void ExpectAnswering(const QvXWindow &f, const std::string &step) {
+    Screen().OpenMenu(f, QvPageScreen::kLayerTitleX, step);
+    X().Key(XK_Escape);
+    QvXInput::Pause(300);
+  }
+
+  static constexpr int kViewTitleX = 130;
+  // The menu bar right of its last title.
+  static constexpr int kBesideMenusX = 700;
+};
+
+}  // namespace
+
+TEST_P(GoneLayerJourney, ATextUndoneUnderItsHandlesLeavesTheProgramAnsweringAndThePageWhole) {
+  const std::string saved = Home().Tmp() + "/undone/undone.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int tx = paper.left + paper.Width() / 3, ty = paper.top + paper.Height() / 4;
+
+    // The layer palette tells when the text is gone: an emptied text stays a row of its own.
+    const Window palette = x.AwaitByName("Layers");
+    ASSERT_NE(palette, 0u) << "no layer palette";
+    const QvXWindow g = x.Geometry(palette);
+    const QvBox layers{g.x, g.y, g.x + g.width, g.y + g.height};
+
+    // T, the text tool: a click makes a text, a letter goes in, and its balloon's handles show.
+    x.Move(tx, ty);
+    x.Key(XK_t);
+    QvXInput::Pause(500);
+    const QImage blank = s.Shot("blank");
+    const QvBox around{tx - 40, ty - 40, tx + 40, ty + 80};
+    x.Click(tx, ty);
+    EXPECT_TRUE(s.AwaitChange(blank, layers, 1)) << "no text row showed";
+    QvXInput::Pause(800);
+    x.Key(XK_a);
+    EXPECT_TRUE(s.AwaitChange(blank, around, 1)) << "no text showed";
+    QvXInput::Pause(800);
+
+    // Shift+Enter ends the typing, keeping it as a step of the history palette; the handles stay on the
+    // current text. (Ctrl+Z while typing takes the typing back within the text.)
+    const Window historyPalette = x.AwaitByName("History");
+    ASSERT_NE(historyPalette, 0u) << "no history palette";
+    const QvXWindow h = x.Geometry(historyPalette);
+    const QvBox history{h.x, h.y, h.x + h.width, h.y + h.height};
+    const QImage typed = s.Shot("typed");
+    KeyHeld(XK_Return, XK_Shift_L);
+    EXPECT_TRUE(s.AwaitChange(typed, history, 1)) << "the typing did not end";
+    QvXInput::Pause(500);
+    s.Shot("ended");
+    // Ctrl+Z until the text is gone: the typing goes first, then the text. The keys go to the frame again
+    // after a click on its bare menu bar; the layer palette shows the page's layers as before once it is.
+    const auto gone = [&](const QImage &now) { return QvChanged(blank, now, layers) == 0; };
+    for (int i = 0; i < 4 && !gone(s.Shot("undo_" + std::to_string(i))); ++i) {
+      x.Click(f.x + kBesideMenusX, f.y + QvPageScreen::kMenuY);
+      QvXInput::Pause(300);
+      KeyHeld(XK_z, XK_Control_L);
+      s.AwaitShot("undone_" + std::to_string(i), gone, 5000);
+    }
+    const QImage undone = s.Shot("undone");
+    EXPECT_EQ(QvChanged(blank, undone, layers), 0) << "the text stayed in the layer palette";
+    EXPECT_EQ(QvChanged(blank, undone, around), 0) << "the text stayed on the page";
+
+    HoverAndDrag(tx, ty, "dragged");
+    ExpectAnswering(f, "answering");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    s.QuitProgram(program, f);
+  }
+  EXPECT_EQ(SavedLayersOfKind(saved, QVKIND_TEXT), 0) << "the saved page does not open, or kept the text";
+}
+
+TEST_P(GoneLayerJourney, ARulerLayerDeletedUnderItsRulerControlLeavesTheProgramAnsweringAndThePageWhole) {
+  const std::string page = Home().Tmp() + "/ruler.qpg", saved = Home().Tmp() + "/deleted/deleted.qpg";
+  ASSERT_TRUE(QvWriteRulerPage(page, kWidth, kHeight, {{kRulerFrom, kRulerTo}}, UCLength(1, 2, 600)));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {page}, 40000);
+    ASSERT_GT(f.width, 0);
+    QvXInput::Pause(1000);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const double scale = (paper.Width() + 1) / static_cast<double>(kWidth);
+    const int rx = static_cast<int>(paper.left + (kRulerFrom.x + kRulerTo.x) / 2 * scale);
+    const int ry = static_cast<int>(paper.top + kRulerFrom.y * scale);
+
+    // View, Ruler Controls: two rows above the menu's end.
+    s.OpenMenu(f, kViewTitleX, "view_menu");
+    x.Key(XK_Up);
+    x.Key(XK_Up);
+    x.Key(XK_Return);
+    QvXInput::Pause(800);
+    const QImage shown = s.Shot("controls");
+
+    // Layer, Delete: the third item; its question answered with its default.
+    s.OpenMenu(f, QvPageScreen::kLayerTitleX, "layer_menu");
+    for (int i = 0; i < 3; ++i) x.Key(XK_Down);
+    s.Shot("delete_item");
+    x.Key(XK_Return);
+    QvXInput::Pause(1000);
+    s.Shot("asked");
+    x.Key(XK_Return);
+    EXPECT_TRUE(s.AwaitChange(shown, QvBox{rx - 60, ry - 50, rx + 60, ry + 50}, 20)) << "the ruler stayed";
+    QvXInput::Pause(800);
+    s.Shot("deleted");
+
+    HoverAndDrag(rx, ry, "dragged");
+    ExpectAnswering(f, "answering");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    s.QuitProgram(program, f);
+  }
+  EXPECT_EQ(SavedLayersOfKind(saved, QVKIND_RULER), 0) << "the saved page does not open, or kept the ruler layer";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, GoneLayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace gonelayer_test
