@@ -127,12 +127,28 @@ int CWFileExportDlg::DoModal() {
   CExportWorkerScope running;
   m_completed = 0;
   if (m_printer) {
-    for (int page = m_job.fromPage; page <= m_job.toPage; ++page) {
-      if (StartPage(m_printer) <= 0) return 0;
-      if (EndPage(m_printer) <= 0) return 0;
+    QVPRINTJOB job;
+    job.dc = m_printer;
+    job.copies = m_copies;
+    job.hasDeviceMode = m_hasDeviceMode;
+    job.fromPage = m_job.fromPage;
+    job.toPage = m_job.toPage;
+    CFileExportRender render;
+    render.Init(nullptr, m_view, m_story, -1);
+    // Printed layers read the job's output details from the core's print settings.
+    QVMain *main = QVMain::GetMain();
+    QVPrintSettings *kept = main ? main->m_printSettings : nullptr;
+    if (main) main->m_printSettings = &m_printSettings;
+    int done = 0;
+    try {
+      done = render.PrintPages(job, m_job.fromPage, m_job.toPage, m_printSettings, nullptr);
+    } catch (...) {
+      if (main) main->m_printSettings = kept;
+      throw;
     }
-    m_completed = 1;
-    return 1;
+    if (main) main->m_printSettings = kept;
+    m_completed = done ? 1 : 0;
+    return m_completed;
   }
   QVFPIManager *plugins = GetFilePlugIns();
   const std::string probe = std::string("x.") + m_job.formatName.GetStr();

@@ -1,4 +1,5 @@
 #include "app/fileio/fileexportrender.h"
+#include "app/fileio/fileexportrender_p.h"
 
 #include <algorithm>
 #include <memory>
@@ -125,9 +126,10 @@ int LayerArrayColorNeed(QVLayerArray &array, const QVOutputDetails &d) {
   return result;
 }
 
-// Renders one block of the work image. A 2-bit image draws through a 32-bit image of its size, of which
-// only this block ever gets pixels.
-void RenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, uint32_t flags) {
+}  // namespace
+
+// A 2-bit image draws through a 32-bit image of its size, of which only this block ever gets pixels.
+void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, uint32_t flags) {
   _RENDERLAYERINFO info;
   info.targetRect = block;
   info.origin = UCPoint(0, 0);
@@ -144,6 +146,10 @@ void RenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, u
   QVRender::BlockRender(colour.get(), &array, info, nullptr);
   QVBitmapLayer::BlockReduceImageColor(work, colour.get(), block, 0);
 }
+
+void qvExportStep(IConvertProgress *progress) { Step(progress); }
+
+namespace {
 
 // One output row piece from the work row at the same place shifted by (dx, dy): count pixels from ox.
 void ConvertRow(const unsigned char *s, int sx, int workBits, unsigned char *d, int ox, int outBits, int count,
@@ -413,7 +419,7 @@ int CFileExportRender::RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, c
       Step(progress);
       const UCRect block(blocks[i]);
       work->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
-      RenderBlock(work.get(), array, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW);
+      qvExportRenderBlock(work.get(), array, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW);
     }
   }
   work->Optimize();

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "common/geometry/ucrect.h"
+#include "common/memory/uctarray.h"
+#include "platform/win/windows.h"
 
 class CPageDocHandler;
 class CPageView;
@@ -18,6 +20,7 @@ class QVLayer;
 class QVLayerArray;
 class QVOutputDetails;
 class QVPageDocument;
+class QVPrintSettings;
 class QVStoryDocument;
 class QVWriteSettings;
 class UCVirtualMemory;
@@ -71,6 +74,43 @@ int ColorNeedToBitCount(int need);
 // 1 when the next page lives in the same page file, so the document stays loaded for it.
 int IsSameSpreadFile(QVPageDocument *page, int pageNumber, int lastPageNumber, QVStoryDocument *story);
 
+// Which piece of the rendered page goes where on one sheet.
+struct _PRINT_CALLERRECT {
+  int32_t leftValid = 0;
+  RECT leftSource{};
+  RECT leftDestination{};
+  int32_t rightValid = 0;
+  RECT rightSource{};
+  RECT rightDestination{};
+};
+
+struct _PRINT_RENDERINFO {
+  QVPrintSettings *settings = nullptr;
+  UCTArray<UCVOffscreen *> *sheets = nullptr;
+  double resolution = 0;
+  QVLayerArray *layerArray = nullptr;
+  QVLayer *baseLayer = nullptr;
+  QVPageDocument *page = nullptr;
+  IConvertProgress *progress = nullptr;
+  int32_t side = EXPORTSIDE_LEFT;
+  int32_t rotated = 0;
+  UCTArray<_PRINT_CALLERRECT> callerRects;
+  int32_t sheetWidth = 0;
+  int32_t sheetHeight = 0;
+  int32_t pageWidth = 0;
+  int32_t pageHeight = 0;
+};
+
+// What the print job asks of the printing: the device context and the copies the person chose.
+struct QVPRINTJOB {
+  HDC dc = nullptr;
+  int32_t copies = 1;
+  // Set when the print dialog answered with a device mode: the driver then makes the copies.
+  int32_t hasDeviceMode = 0;
+  int32_t fromPage = 1;
+  int32_t toPage = 1;
+};
+
 class CFileExportRender {
  public:
   void Init(QVPageDocument *page, CPageView *view, CStoryDocHandler *story, int job);
@@ -78,6 +118,35 @@ class CFileExportRender {
   // the progress object's check passes on, with every work image freed.
   int RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, const volatile int *abort = nullptr);
   void ReleaseOutputImages();
+
+  // ---- placing pages on paper (fileexportlayout.cpp)
+
+  // 0 after placing the page into the page copy's slots; modes 2, 4, 5 and 6 come back unplaced.
+  int CalcPrintLayout(QVPageDocument *page, QVPrintSettings &pageCopy, const QVPrintSettings &job);
+  // The printable area, the page size at the print resolution and the rotation; 0 when mode 6 finds no
+  // placement. The resolution comes in as the page's base resolution.
+  int GetPrinterPageInfo(const QVPrintSettings &settings, HDC dc, int &printWidth, int &printHeight, int &pageWidth,
+                         int &pageHeight, double &resolution, int &rotated);
+  // One record per sheet into the request; returns 1.
+  int CalcCallerRects(const QVPrintSettings &settings, int side, int sheetWidth, int sheetHeight, double zoom,
+                      _PRINT_RENDERINFO &request);
+
+  // ---- printing (fileexportprint.cpp)
+
+  // Pages first to last (1-based) of the page source; the last page's result (1 when nothing printed).
+  // A printer page the device refuses raises its error.
+  int PrintPages(const QVPRINTJOB &job, int first, int last, const QVPrintSettings &settings,
+                 IConvertProgress *progress);
+  // One page or spread; 1 printed, 0 when the printer geometry fails.
+  int PrintPage(QVPrintSettings &pageSettings, const QVPRINTJOB &job, int leftFirst, IConvertProgress *progress);
+  // 1 when stopped, 0 when the sheets are filled.
+  int RenderPrintSheets(_PRINT_RENDERINFO &request);
+  void CopyCallerRect(UCVOffscreen *page, UCVOffscreen *sheet, int destroy, const _PRINT_CALLERRECT &record,
+                      IConvertProgress *progress);
+  void CopyRectToSheet(UCVOffscreen *page, UCVOffscreen *sheet, int destroy, int sx, int sy, int width, int height,
+                       int dx, int dy, IConvertProgress *progress);
+  static void DrawImageToPrinter(HDC dc, const QVPrintSettings &settings, UCVOffscreen *image, int width, int height,
+                                 int bitCount, int lowMemory, IConvertProgress *progress);
 
  private:
   QVPageDocument *m_page = nullptr;
