@@ -141,7 +141,10 @@ int CWFileExportDlg::DoModal() {
     if (main) main->m_printSettings = &m_printSettings;
     int done = 0;
     try {
-      done = render.PrintPages(job, m_job.fromPage, m_job.toPage, m_printSettings, nullptr);
+      const uint32_t size = m_printSettings.m_outputSize;
+      done = size == 2 || size == 4 || size == 5
+                 ? render.PrintMultiPages(job, m_printSettings, nullptr)
+                 : render.PrintPages(job, m_job.fromPage, m_job.toPage, m_printSettings, nullptr);
     } catch (...) {
       if (main) main->m_printSettings = kept;
       throw;

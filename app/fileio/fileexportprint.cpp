@@ -381,12 +381,13 @@ int CFileExportRender::PrintPages(const QVPRINTJOB &job, int first, int last, co
   int result = 1;
   for (int p = first; p <= last; ++p) {
     int opened = 0;
-    QVPageDocument *document = GetOutputPageDocument(m_story, m_view, p, 0, opened);
+    QVPageDocument *document = PageFor(p, opened);
     std::unique_ptr<QVPageDocument> own(opened ? document : nullptr);
     if (!document) {
       if (progress) progress->PageDone();
       continue;
     }
+    QVPageDocument *const given = m_page;
     m_page = document;
     QVPrintSettings pc = settings;
     int pages = 1;
@@ -413,8 +414,147 @@ int CFileExportRender::PrintPages(const QVPRINTJOB &job, int first, int last, co
     if (progress)
       for (int i = 0; i < pages; ++i) progress->PageDone();
     p += pages - 1;
-    m_page = nullptr;
+    m_page = given;
     if (p < last) SleepSeconds(prefs.sleep);
   }
   return result;
+}
+
+QVPageDocument *CFileExportRender::PageFor(int page, int &opened) {
+  opened = 0;
+  if (!m_story && !m_view) return page == 1 ? m_page : nullptr;
+  return GetOutputPageDocument(m_story, m_view, page, 0, opened);
+}
+
+void CFileExportRender::PrintSheetImage(const QVPRINTJOB &job, const QVPrintSettings &settings, UCVOffscreen *sheet,
+                                        int rotated) {
+  const Prefs prefs = ReadPrefs();
+  Image turned(nullptr, UCVOffscreen::DeleteOffscreen);
+  if (rotated) {
+    turned.reset(sheet->CreateAndRotate90());
+    // A sheet that cannot be turned is not printed.
+    if (!turned) return;
+    sheet = turned.get();
+  }
+  for (int c = 0, copies = Copies(job, prefs); c < copies; ++c) {
+    Checked(StartPage(job.dc));
+    DrawImageToPrinter(job.dc, settings, sheet, sheet->GetWidth(), sheet->GetHeight(), sheet->GetBitCount(),
+                       prefs.lowMemory, nullptr);
+    Checked(EndPage(job.dc));
+  }
+}
+
+int CFileExportRender::PrintMultiPages(const QVPRINTJOB &job, const QVPrintSettings &settings,
+                                       IConvertProgress *progress) {
+  const uint32_t size = settings.m_outputSize;
+  if (size != 2 && size != 4 && size != 5) return 0;
+  const Prefs prefs = ReadPrefs();
+  const int bits = SheetBits(settings, prefs);
+  QVStoryDocument *story = m_story ? m_story->GetStoryDocument() : nullptr;
+  const int ending = story ? story->GetPageEnding() : 0;
+  QVPageDocument *const given = m_page;
+  Image sheet(nullptr, UCVOffscreen::DeleteOffscreen);
+  int upper = 1, paperW = settings.m_paperWidth, paperH = settings.m_paperHeight, rotated = 0, first = 1;
+  for (int p = job.fromPage; p <= job.toPage; ++p) {
+    int opened = 0;
+    QVPageDocument *document = PageFor(p, opened);
+    std::unique_ptr<QVPageDocument> own(opened ? document : nullptr);
+    const int layout = story ? story->GetBookLayout(p, 1) : 0;
+    if (document) {
+      m_page = document;
+      const QVPageInfo &info = *document->GetPageInfo();
+      const double base = info.GetBaseResolution();
+      const bool spread = info.GetPageCount() == 2;
+      const uint32_t area = settings.m_details.m_area;
+      int L = 0, M = 0, tombow = 0, bleed = 0;
+      const auto tombowSize = [&] {
+        L = info.GetTombowWidth().GetAsPixel(base);
+        M = info.IsEnableDimension() ? info.GetTombowHeight().GetAsPixel(base) : info.GetHeight().GetAsPixel(base);
+      };
+      if (size == 2 || area == 0) {
+        tombowSize();
+        tombow = 1;
+      } else if (area == 1) {
+        L = info.GetOutTombowWidth().GetAsPixel(base);
+        M = info.GetOutTombowHeight().GetAsPixel(base);
+        tombow = bleed = 1;
+      } else {
+        L = info.GetWidth().GetAsPixel(base) / (spread ? 2 : 1);
+        M = info.GetHeight().GetAsPixel(base);
+      }
+      if (size == 5) M *= 2;
+      if (first) {
+        first = 0;
+        const bool portraitContent = M >= 2 * L;
+        if (settings.m_rotate == 1 ||
+            (settings.m_rotate == 2 && (portraitContent ? paperH < paperW : paperH >= paperW))) {
+          std::swap(paperW, paperH);
+          rotated = 1;
+        }
+      }
+      const double scale = std::max(2.0 * L / paperW, static_cast<double>(M) / paperH);
+      const double res = base / scale, zoom = res * 100 / base;
+      const int ownWidth = info.GetWidth().GetAsPixel(res) / (spread ? 2 : 1), ownHeight = info.GetHeight().GetAsPixel(res);
+      if (!sheet) sheet = NewImage(bits, paperW, paperH, res);
+      const int side = spread ? layout : 0;
+      int l = 0, r = 0;
+      UCRect left, right;
+      info.GetFinishPos(zoom, side, tombow, bleed, l, left, r, right);
+      const UCRect part = l ? left : right;
+      if (l || r) {
+        const int Wp = paperW, Hp = paperH, w = part.Width(), h = part.Height();
+        int x = 0, y = (Hp - h) / 2, shown = h;
+        if (size == 2)
+          x = layout != 0 ? Wp / 2 - w : Wp / 2;
+        else
+          x = layout == 1 ? Wp / 2 : Wp / 2 - w;
+        if (size == 5) {
+          shown = std::min(Hp / 2, h);
+          y = (upper ? Hp / 4 : 3 * Hp / 4) - shown / 2;
+        }
+        _PRINT_CALLERRECT record;
+        (l ? record.leftValid : record.rightValid) = 1;
+        (l ? record.leftSource : record.rightSource) = RECT{part.left, part.top, part.right, part.top + shown};
+        (l ? record.leftDestination : record.rightDestination) = RECT{x, y, x + w, y + shown};
+        UCTArray<UCVOffscreen *> sheets;
+        sheets.Add(sheet.get());
+        QVPrintSettings pc = settings;
+        _PRINT_RENDERINFO request;
+        request.settings = &pc;
+        request.sheets = &sheets;
+        request.resolution = res;
+        request.layerArray = document->GetLayerArray();
+        request.page = document;
+        request.progress = progress;
+        request.side = side;
+        request.rotated = rotated;
+        request.callerRects.Add(record);
+        request.sheetWidth = paperW;
+        request.sheetHeight = paperH;
+        request.pageWidth = ownWidth * (spread ? 2 : 1);
+        request.pageHeight = ownHeight;
+        // A page copied onto a shared sheet keeps the sheet's other pages.
+        if (RenderPrintSheets(request) == 1) {
+          m_page = given;
+          return 1;
+        }
+      }
+      if (size == 5 && ((ending == 1 && layout == 0) || (ending == 0 && layout == 1))) upper = !upper;
+    }
+    const bool rightOnLeft = (ending == 1 && layout == 0) || (ending == 0 && layout == 1);
+    bool complete = p == job.toPage;
+    if (size == 2) complete |= (ending == 1 && layout == 1) || (ending == 0 && layout == 0);
+    if (size == 4) complete |= rightOnLeft;
+    if (size == 5) complete |= rightOnLeft && upper;
+    if (complete && sheet) {
+      PrintSheetImage(job, settings, sheet.get(), rotated);
+      sheet.reset();
+      upper = 1;
+    }
+    if (p < job.toPage) SleepSeconds(prefs.sleep);
+    if (progress) progress->PageDone();
+  }
+  m_page = given;
+  Sleep(1000);
+  return 1;
 }

@@ -233,4 +233,24 @@ TEST(PrintOutput, ExplicitPlacementWithoutASlotPrintsNothing) {
   EXPECT_TRUE(p.Sheet(1).isNull());
 }
 
+TEST(PrintOutput, TwoPagesSideBySideFitTheSheetWithTheFirstLeftOfItsMiddle) {
+  PrintPage p(300, 200);
+  p.Ink(UCRect(0, 0, 300, 200));
+  p.settings.m_outputSize = 4;
+  CFileExportRender render;
+  render.Init(&p.page, nullptr, nullptr, -1);
+  QVPRINTJOB job;
+  job.dc = p.dc;
+  job.hasDeviceMode = 1;
+  ASSERT_EQ(render.PrintMultiPages(job, p.settings, nullptr), 1);
+  EndDocA(p.dc);
+  const QImage sheet = p.Sheet(1);
+  ASSERT_FALSE(sheet.isNull());
+  // Two page widths fill the sheet's width: 300 pixels become 413, 200 become 275.
+  const int top = (1169 - 275) / 2;
+  ExpectSheet(sheet, {UCRect(0, top, 413, top + 275)}, "left half");
+  EXPECT_TRUE(p.Sheet(2).isNull());
+}
+
 }  // namespace
+

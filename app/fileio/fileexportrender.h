@@ -137,6 +137,9 @@ class CFileExportRender {
   // A printer page the device refuses raises its error.
   int PrintPages(const QVPRINTJOB &job, int first, int last, const QVPrintSettings &settings,
                  IConvertProgress *progress);
+  // Several pages on one sheet (print sizes 2, 4 and 5), the job's pages from to to; 1, or 0 for the
+  // other sizes.
+  int PrintMultiPages(const QVPRINTJOB &job, const QVPrintSettings &settings, IConvertProgress *progress);
   // One page or spread; 1 printed, 0 when the printer geometry fails.
   int PrintPage(QVPrintSettings &pageSettings, const QVPRINTJOB &job, int leftFirst, IConvertProgress *progress);
   // 1 when stopped, 0 when the sheets are filled.
@@ -145,10 +148,14 @@ class CFileExportRender {
                       IConvertProgress *progress);
   void CopyRectToSheet(UCVOffscreen *page, UCVOffscreen *sheet, int destroy, int sx, int sy, int width, int height,
                        int dx, int dy, IConvertProgress *progress);
+  void PrintSheetImage(const QVPRINTJOB &job, const QVPrintSettings &settings, UCVOffscreen *sheet, int rotated);
   static void DrawImageToPrinter(HDC dc, const QVPrintSettings &settings, UCVOffscreen *image, int width, int height,
                                  int bitCount, int lowMemory, IConvertProgress *progress);
 
  private:
+  // The page document of a page number: the story's, the view's, or the one page given to Init alone.
+  QVPageDocument *PageFor(int page, int &opened);
+
   QVPageDocument *m_page = nullptr;
   CPageView *m_view = nullptr;
   CStoryDocHandler *m_story = nullptr;
