@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "app/fileio/fileexportrender.h"
 #include "common/base/ucexception.h"
@@ -250,6 +252,44 @@ TEST(PrintOutput, TwoPagesSideBySideFitTheSheetWithTheFirstLeftOfItsMiddle) {
   const int top = (1169 - 275) / 2;
   ExpectSheet(sheet, {UCRect(0, top, 413, top + 275)}, "left half");
   EXPECT_TRUE(p.Sheet(2).isNull());
+}
+
+// Paints a window of its own while a worker prints.
+LRESULT PaintingProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+  if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wp, lp);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r{0, 0, 50, 50};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+TEST(PrintOutput, AWorkerPrintsWhileTheInterfaceThreadPaints) {
+  PrintPage p(300, 200);
+  p.Ink(UCRect(10, 20, 290, 50));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PaintingProc;
+  wc.lpszClassName = "PrintingPainter";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 120, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_TRUE(window);
+  std::atomic<int> result{-1};
+  std::thread worker([&] { result = p.Print(); });
+  int paints = 0;
+  while (result.load() < 0 || paints < 3) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    ++paints;
+  }
+  worker.join();
+  DestroyWindow(window);
+  ASSERT_EQ(result.load(), 1);
+  const int dx = (826 - 300) / 2, dy = (1169 - 200) / 2;
+  ExpectSheet(p.Sheet(1), {UCRect(10 + dx, 20 + dy, 290 + dx, 50 + dy)}, "page printed beside painting");
 }
 
 }  // namespace
