@@ -1,6 +1,6 @@
 // The export and print paths on a B4 page at 600 dpi (6071 x 8598 pixels, 30 layers), each beside a
 // reference in the same run: the page rendered to 1-, 8- and 24-bit output beside memcpy of the output
-// and a flat 32-to-8-bit block reduction; the page cut into four sheets on the sink printer beside
+// and a flat 32-to-8-bit block reduction; the page cut into four A5 sheets on the sink printer beside
 // memcpy of the sheets; the EPS writer beside a flat hexadecimal loop and Ghostscript's eps2write.
 #include <benchmark/benchmark.h>
 #include <ghostscript/iapi.h>
@@ -127,8 +127,10 @@ void PrintFourSheets(benchmark::State &state) {
   winDriverSetPrintSink(sink.string());
   DEVMODEA m{};
   m.dmSize = sizeof m;
-  m.dmFields = DM_PAPERSIZE | DM_ORIENTATION;
-  m.dmPaperSize = DMPAPER_A4;
+  // A5 sheets: the B4 page takes two across and two down.
+  m.dmFields = DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
+  m.dmPaperWidth = 1480;
+  m.dmPaperLength = 2100;
   m.dmOrientation = DMORIENT_PORTRAIT;
   m.dmPrintQuality = 600;
   HDC dc = CreateDCA("cups", "bench", "cups:", &m);
@@ -161,7 +163,7 @@ void PrintFourSheets(benchmark::State &state) {
 BENCHMARK(PrintFourSheets)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void MemcpyFourSheets(benchmark::State &state) {
-  const size_t bytes = size_t{4960} * 7015 * 4 * 4;
+  const size_t bytes = size_t{3496} * 4960 * 4 * 4;
   std::vector<unsigned char> a(bytes, 1), b(bytes);
   for (auto _ : state) {
     std::memcpy(b.data(), a.data(), bytes);

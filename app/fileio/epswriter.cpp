@@ -247,26 +247,31 @@ void WriteEpsFile(UCVOffscreen *image, UCVOffscreen *preview, int resolution, co
     // Ink is 1 in the image and 0 (black) for the PostScript decode; gray levels go as they are.
     const unsigned char flip = b == 1 ? 0xFF : 0x00;
     std::vector<unsigned char> row(static_cast<size_t>(R));
-    std::string out;
-    out.reserve(1 << 16);
+    // Rows go out in chunks: two characters a byte and a line end every 32 bytes.
+    std::string out(static_cast<size_t>(R) * 2 + static_cast<size_t>(R) / 16 + 4 + (1 << 16), '\0');
+    size_t used = 0;
     int inLine = 0;
     UCVOffscreenAutoLock lock(image, 0);
     for (int y = 0; y < H; ++y) {
       ReadRow(image, y, R, row.data());
+      char *o = out.data() + used;
       for (unsigned char c : row) {
         c ^= flip;
-        out.push_back(kHexUpper[c >> 4]);
-        out.push_back(kHexUpper[c & 15]);
+        *o++ = kHexUpper[c >> 4];
+        *o++ = kHexUpper[c & 15];
         if (++inLine == kHexPerLine / 2) {
-          out += "\r\n";
+          *o++ = '\r';
+          *o++ = '\n';
           inLine = 0;
         }
       }
-      if (out.size() >= (1 << 16)) {
-        file.Write(out);
-        out.clear();
+      used = static_cast<size_t>(o - out.data());
+      if (used >= (1 << 16)) {
+        file.Write(out.data(), used);
+        used = 0;
       }
     }
+    out.resize(used);
     if (inLine) out += "\r\n";
     file.Write(out + tail);
   }
