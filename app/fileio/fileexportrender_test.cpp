@@ -265,4 +265,45 @@ TEST(ExportRender, ACropMarkLayerInColourNeedsColourOnlyWhenShown) {
   EXPECT_EQ(GetOutputColorNeed(&p.page, 100, d), 1);
 }
 
+// The non-white pixels of a 24-bit image: how many, and how many of them are not gray.
+std::pair<int, int> Marks(UCVOffscreen *image) {
+  int drawn = 0, coloured = 0;
+  UCVOffscreenAutoLock lock(image, 0);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      int n = 0;
+      const unsigned char *p = image->GetSpan(x, y, n);
+      if (!p || (p[0] == 255 && p[1] == 255 && p[2] == 255)) continue;
+      ++drawn;
+      coloured += p[0] != p[1] || p[1] != p[2];
+    }
+  return {drawn, coloured};
+}
+
+TEST(ExportRender, CropMarksKeepTheirColourOnlyForTheColourCodesThatAskForIt) {
+  ExportPage p(300, 300);
+  QVPageInfo *info = p.page.GetPageInfo();
+  info->SetBaseResolution(100);
+  info->SetPaperType(1, 0);
+  QVLayer *marks = qvAddLayer(p.page, QVKIND_TOMBOW, 8, "marks");
+  marks->SetMainColor(0xFFFF0000);  // blue
+  p.page.GetLayerArray()->RefreshLowerStatus();
+  QVOutputDetails &d = p.settings.m_details;
+  d.m_paper = d.m_tombow = 1;
+  const struct {
+    uint32_t colourCode;
+    bool coloured;
+  } cases[] = {{0, true}, {1, true}, {2, false}};
+  for (const auto &c : cases) {
+    d.m_tombowColor = c.colourCode;
+    Image out = p.Render(2, 24, 0);
+    const auto [drawn, coloured] = Marks(out.get());
+    EXPECT_GT(drawn, 0) << c.colourCode;
+    EXPECT_EQ(coloured > 0, c.coloured) << c.colourCode;
+  }
+  d.m_paper = 0;
+  EXPECT_EQ(Marks(p.Render(2, 24, 0).get()).first, 0) << "crop marks without paper";
+}
+
 }  // namespace
+
