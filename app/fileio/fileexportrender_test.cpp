@@ -305,5 +305,16 @@ TEST(ExportRender, CropMarksKeepTheirColourOnlyForTheColourCodesThatAskForIt) {
   EXPECT_EQ(Marks(p.Render(2, 24, 0).get()).first, 0) << "crop marks without paper";
 }
 
+TEST(ExportRender, ASpreadKeepsItsDocumentForItsSecondPageOnly) {
+  const struct {
+    int structure, page, last, same;
+  } cases[] = {{0, 1, 2, 1}, {0, 2, 2, 0}, {0, 3, 2, 0}, {1, 1, 2, 0}};
+  for (const auto &c : cases) {
+    ExportPage p(600, 300, c.structure);
+    EXPECT_EQ(IsSameSpreadFile(&p.page, c.page, c.last, nullptr), c.same) << c.structure << " " << c.page;
+  }
+  EXPECT_EQ(IsSameSpreadFile(nullptr, 1, 2, nullptr), 0);
+}
+
 }  // namespace
 
