@@ -9,6 +9,7 @@
 #include "app/commands/exportdata.h"
 #include "app/commands/exportdialogs.h"
 #include "app/dialogs/outputpicturedlg.h"
+#include "app/fileio/replacingfile.h"
 #include "app/controls/ucwfiledialog.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
@@ -64,17 +65,9 @@ std::string Format(const char *format, double value) {
 }  // namespace
 
 void WriteReplacingFile(const UCFilePath &path, const std::string &bytes) {
-  UCFilePath temp(path);
-  if (!temp.MakeTempPath("qvt", 1)) ucThrowError(kWriteFault);
-  const char *t = static_cast<const char *>(temp);
-  FILE *f = fopen(t, "wb");
-  bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f && fclose(f) != 0) ok = false;
-  if (ok) ok = std::rename(t, static_cast<const char *>(path)) == 0;
-  if (!ok) {
-    std::remove(t);
-    ucThrowError(kWriteFault);
-  }
+  CReplacingFile file(path);
+  file.Write(bytes);
+  file.Commit();
 }
 
 // ---- text export ------------------------------------------------------------------------------------

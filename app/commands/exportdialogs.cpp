@@ -1,11 +1,14 @@
 #include "app/commands/exportdialogs.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/fileio/exportworkers.h"
+#include "app/fileio/fileexportrender.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/qvfpimanager.h"
 #include "app/view/pageview.h"
@@ -15,6 +18,7 @@
 #include "common/pref/ucregkey.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 
 namespace {
@@ -25,46 +29,60 @@ constexpr int kNoWriter = 0x0080013C;
 
 using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
 
-// The page as the export writes it: rendered over white at the resolution, then 24-bit colour, 8-bit ink
-// density or 1-bit ink (half density and above), walked a block row at a time.
-Image ExportImage(QVPageDocument &page, double resolution, int bits) {
-  Image rendered(page.RenderPreview(resolution, nullptr, nullptr, 0), UCVOffscreen::DeleteOffscreen);
-  if (!rendered) ucThrowError(8);
-  if (bits == 32) return rendered;
+// The job's settings stand in the core's write settings while a page renders: the layers read their
+// output details there.
+class WriteSettingsScope {
+ public:
+  explicit WriteSettingsScope(QVWriteSettings *settings) : m_main(QVMain::GetMain()) {
+    if (!m_main) return;
+    m_kept = m_main->m_writeSettings;
+    m_main->m_writeSettings = settings;
+  }
+  ~WriteSettingsScope() {
+    if (m_main) m_main->m_writeSettings = m_kept;
+  }
+  WriteSettingsScope(const WriteSettingsScope &) = delete;
+  WriteSettingsScope &operator=(const WriteSettingsScope &) = delete;
+
+ private:
+  QVMain *m_main;
+  QVWriteSettings *m_kept = nullptr;
+};
+
+// Gray is stored as ink density for these formats.
+int IsInvertGrayFormat(const char *format) {
+  return strcasecmp(format, "PNG") == 0 || strcasecmp(format, "Targa") == 0 || strcasecmp(format, "TIFF") == 0 ||
+         strcasecmp(format, "TIF") == 0;
+}
+
+// The page (both pages of a spread) rendered at the resolution into a new image of the depth.
+Image ExportImage(QVPageDocument &page, CPageView *view, QVWriteSettings &settings, double resolution, int bits,
+                  int pageNumber, int invertGray) {
+  const QVPageInfo &info = *page.GetPageInfo();
+  const double base = info.GetBaseResolution() > 0 ? info.GetBaseResolution() : resolution;
+  const double zoom = resolution * 100 / base;
+  const int workWidth = info.GetWidth().GetAsPixel(resolution), workHeight = info.GetHeight().GetAsPixel(resolution);
+  CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
+  int width = 0, height = 0, oneSide = 1;
+  CalcExportSize(&page, handler, view, settings, EXPORTSPREAD_BOTH, workWidth, workHeight, zoom, width, height,
+                 oneSide);
+  if (width <= 0 || height <= 0) ucThrowError(87);
   Image out(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
   if (!out) ucThrowError(8);
-  const int w = rendered->GetWidth(), h = rendered->GetHeight();
-  out->Create(ucGetVirtualMemory(), w, h, resolution);
-  UCVOffscreenAutoLock readLock(rendered.get(), 0);
-  UCVOffscreenAutoLock writeLock(out.get(), 1);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w;) {
-      int count = 0;
-      const unsigned char *s = rendered->GetSpan(x, y, count);
-      if (count <= 0) break;
-      int room = 0;
-      unsigned char *t = out->GetSpan(x, y, room);
-      for (int i = 0; t && i < count; ++i) {
-        const unsigned char *p = s ? s + 4 * i : nullptr;
-        const int b = p ? p[0] : 255, g = p ? p[1] : 255, r = p ? p[2] : 255;
-        if (bits == 24) {
-          t[3 * i] = static_cast<unsigned char>(b);
-          t[3 * i + 1] = static_cast<unsigned char>(g);
-          t[3 * i + 2] = static_cast<unsigned char>(r);
-          continue;
-        }
-        const int density = 255 - (r + 4 * g + 2 * b) / 7;
-        if (bits == 8) {
-          t[i] = static_cast<unsigned char>(density);
-        } else {
-          const int bit = (x + i) & 7;
-          const unsigned char mask = static_cast<unsigned char>(0x80 >> bit);
-          unsigned char &byte = t[(((x + i) & 255) >> 3) - ((x & 255) >> 3)];
-          byte = static_cast<unsigned char>(density >= 128 ? byte | mask : byte & ~mask);
-        }
-      }
-      x += count;
-    }
+  out->Create(ucGetVirtualMemory(), width, height, resolution);
+  UCVOffscreen *image = out.get();
+  _EXPORT_RENDERINFO request;
+  request.outputWidth = width;
+  request.outputHeight = height;
+  request.workWidth = workWidth;
+  request.workHeight = workHeight;
+  request.zoom = zoom;
+  request.memory = ucGetVirtualMemory();
+  SetupExportRenderInfo(request, &page, handler, view, settings, pageNumber, &image, nullptr, zoom, oneSide);
+  WriteSettingsScope scope(&settings);
+  CFileExportRender render;
+  render.Init(&page, view, nullptr, 0);
+  render.RenderToImage(request, invertGray);
   return out;
 }
 
@@ -109,12 +127,31 @@ int CWFileExportDlg::DoModal() {
   CExportWorkerScope running;
   m_completed = 0;
   if (m_printer) {
-    for (int page = m_job.fromPage; page <= m_job.toPage; ++page) {
-      if (StartPage(m_printer) <= 0) return 0;
-      if (EndPage(m_printer) <= 0) return 0;
+    QVPRINTJOB job;
+    job.dc = m_printer;
+    job.copies = m_copies;
+    job.hasDeviceMode = m_hasDeviceMode;
+    job.fromPage = m_job.fromPage;
+    job.toPage = m_job.toPage;
+    CFileExportRender render;
+    render.Init(nullptr, m_view, m_story, -1);
+    // Printed layers read the job's output details from the core's print settings.
+    QVMain *main = QVMain::GetMain();
+    QVPrintSettings *kept = main ? main->m_printSettings : nullptr;
+    if (main) main->m_printSettings = &m_printSettings;
+    int done = 0;
+    try {
+      const uint32_t size = m_printSettings.m_outputSize;
+      done = size == 2 || size == 4 || size == 5
+                 ? render.PrintMultiPages(job, m_printSettings, nullptr)
+                 : render.PrintPages(job, m_job.fromPage, m_job.toPage, m_printSettings, nullptr);
+    } catch (...) {
+      if (main) main->m_printSettings = kept;
+      throw;
     }
-    m_completed = 1;
-    return 1;
+    if (main) main->m_printSettings = kept;
+    m_completed = done ? 1 : 0;
+    return m_completed;
   }
   QVFPIManager *plugins = GetFilePlugIns();
   const std::string probe = std::string("x.") + m_job.formatName.GetStr();
@@ -134,7 +171,8 @@ int CWFileExportDlg::DoModal() {
     std::unique_ptr<QVPageDocument> own(opened ? document : nullptr);
     // A page of a spread without a file of its own (a blank partner) has nothing to write.
     if (!document) continue;
-    Image image = ExportImage(*document, resolution, bits);
+    Image image = ExportImage(*document, m_view, m_settings, resolution, bits, page,
+                              IsInvertGrayFormat(m_job.formatName.GetStr()));
     char number[16];
     snprintf(number, sizeof number, "%04d", page);
     UCFilePath file(m_job.outputFolder);

@@ -40,10 +40,12 @@ class CWFileExportDlg {
   CWFileExportDlg(CStoryDocHandler *story, CPageView *view, const QVWriteSettings &settings,
                   const EXPORTFILE_INFO &job)
       : m_story(story), m_view(view), m_settings(settings), m_job(job) {}
-  // Print mode: the pages first to last, one sheet each, into the printer's open document.
+  // Print mode: the pages first to last into the printer's open document, with the copies the print
+  // dialog asked for (made by the driver when it answered with a device mode).
   CWFileExportDlg(CStoryDocHandler *story, CPageView *view, const QVPrintSettings &settings, HDC printer, int first,
-                  int last)
-      : m_story(story), m_view(view), m_printSettings(settings), m_printer(printer) {
+                  int last, int copies = 1, int hasDeviceMode = 0)
+      : m_story(story), m_view(view), m_printSettings(settings), m_printer(printer), m_copies(copies),
+        m_hasDeviceMode(hasDeviceMode) {
     m_job.fromPage = first;
     m_job.toPage = last;
   }
@@ -58,5 +60,7 @@ class CWFileExportDlg {
   EXPORTFILE_INFO m_job;
   QVPrintSettings m_printSettings;
   HDC m_printer = nullptr;
+  int m_copies = 1;
+  int m_hasDeviceMode = 0;
   int m_completed = 0;
 };

@@ -316,7 +316,7 @@ int32_t CCommandFilePrint::RunPrint(CStoryDocHandler *story, CPageEditView *view
     if (StartDocA(dc, &info) < 1) ucThrowError(static_cast<int>(GetLastError()));
     int completed = 0;
     try {
-      CWFileExportDlg printer(story, view, p, dc, first, last);
+      CWFileExportDlg printer(story, view, p, dc, first, last, printDialog.nCopies, printDialog.hDevMode != nullptr);
       printer.DoModal();
       completed = printer.IsCompleted();
     } catch (...) {

@@ -232,4 +232,21 @@ TEST_F(PrintCommand, NoPrinterAndAFailingJobAreShown) {
   });
 }
 
+TEST_F(PrintCommand, SeveralPagesPerSheetPrintTwoSpreadsOnOneSheet) {
+  Run([&](HostApp &) {
+    QvTestStory story({0, 0}, 0);
+    CPageWindow *w = Open(story);
+    QVMain::GetMain()->m_printSettings->m_outputSize = 5;
+    // Left pages open the spreads: pages 1 and 2, then 3 and 4.
+    Doc(w)->SetPageEnding(0);
+    AnswerPrint(IDOK);
+    winDriverClearMessageBoxes();
+    EXPECT_EQ(Exec(40062, w), COMMAND_DONE);
+    EXPECT_EQ(Jobs(), std::vector<int>{1}) << "four pages, one sheet";
+    EXPECT_EQ(Shown("printing is finished"), 1);
+    QVMain::GetMain()->m_printSettings->m_outputSize = 0;
+  });
+}
+
 }  // namespace
+

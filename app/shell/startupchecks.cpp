@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "app/fileio/epswriter.h"
 #include "app/materials/materialinstaller.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
@@ -125,5 +126,7 @@ void CBaseApp::CreateFilePlugInManager() {
   if (userEnvironment) filePlugIns->Initialize(userEnvironment->GetPlugInFolder());
   // JPEG pictures (tool icons, tone pictures, materials) are read by the program itself.
   filePlugIns->AddModule(QVFPICreateJPEGModule());
+  // EPS is written by the program itself.
+  filePlugIns->AddModule(new QVEpsWriteModule);
   if (QVMain *core = QVMain::GetMain()) core->m_fpiManager = filePlugIns;
 }

@@ -136,7 +136,9 @@ int32_t QVFPIHostApp::GetHostFlag() {
   return main && main->m_localeCode ? 1 : 0;
 }
 void QVFPIHostApp::GetMonitorRect(RECT *rect) {
-  if (rect) *rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (!rect) return;
+  *rect = RECT{0, 0, 0, 0};
+  ucGetMonitorRect(*rect, 0, 1);
 }
 uint32_t QVFPIHostApp::GetProductCode() {
   QVMain *main = QVMain::GetMain();

@@ -201,5 +201,10 @@ struct WinDriverPrinter {
 };
 void winDriverSetPrinters(const std::vector<WinDriverPrinter> &printers);
 void winDriverClearPrinters();
-// Documents printed to the driver's printers are kept in this folder as "<printer>-<job>.pdf" instead.
+// Documents printed to the driver's printers are kept in this folder as "<printer>-<job>.pdf" instead,
+// with each page as "<printer>-<job>-<page>.png" and the copies asked for in "<printer>-<job>.copies".
 void winDriverSetPrintSink(const std::string &folder);
+// A started program whose environment names a sink folder in this variable offers the one printer
+// QV_SINK_PRINTER, printing into that folder.
+inline constexpr const char *QV_PRINT_SINK_VARIABLE = "QV_PRINT_SINK";
+inline constexpr const char *QV_SINK_PRINTER = "Sink";

@@ -388,7 +388,8 @@ class QvPageScreen {
 
   // File, Export, Export Image by Pixels: the export dialog answered with the folder and TIFF, and the
   // message at its end; the exported file's path, or empty when none came.
-  std::string ExportImage(const QvXWindow &frame, const std::string &folder) {
+  // The format is typed as it stands; the file found is the one with it as its extension.
+  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
     static const QvStartupQuestion kFolder{"Export Image", "", 220, 90, RECT{8, 24, 212, 36}};
     static const QvStartupQuestion kFormat{"Export Image", "", 220, 90, RECT{8, 40, 68, 52}};
     static const QvStartupQuestion kOk{"Export Image", "OK", 220, 90, RECT{108, 70, 158, 84}};
@@ -404,7 +405,7 @@ class QvPageScreen {
     const Window dialog = x_.AwaitByName(kOk.name);
     if (!dialog) return {};
     QvXInput::Pause(300);
-    for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kFormat, std::string("TIF")}}) {
+    for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kFormat, format}}) {
       const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, edit});
       x_.Click(at.x, at.y);
       QvXInput::Pause(200);
@@ -422,7 +423,8 @@ class QvPageScreen {
     while (d)
       if (dirent *e = readdir(d)) {
         const std::string name = e->d_name;
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".TIF") found = folder + "/" + name;
+        if (name.size() > format.size() + 1 && name.substr(name.size() - format.size() - 1) == "." + format)
+          found = folder + "/" + name;
       } else {
         closedir(d);
         d = nullptr;

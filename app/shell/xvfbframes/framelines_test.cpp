@@ -4,8 +4,14 @@
 // gutters of the program's panel gaps.
 #include <gtest/gtest.h>
 
+#include <QImageReader>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <dirent.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,14 @@ const QvStartupQuestion kSplitOk{"Separate Frames", "OK", 200, 100, RECT{88, 79,
 
 // Frame Line Split's row in the Ruler menu, counted by the arrow keys.
 constexpr int kSplitRow = 8;
+
+// The print dialog (200 x 90 dialog units): the copies and OK; File, Print is the File menu's 14th row.
+const QvStartupQuestion kCopies{"Print", "", 200, 90, RECT{50, 25, 80, 37}};
+const QvStartupQuestion kPrintOk{"Print", "OK", 200, 90, RECT{89, 69, 139, 83}};
+constexpr int kPrintRow = 14;
+// The program's message boxes after printing: a question (its first of two buttons) or the notice.
+const QvStartupQuestion kFirstOfTwo{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
+const QvStartupQuestion kOnlyButton{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
 
 // Frame coordinates are kept at this many units an inch.
 constexpr double kUnitsPerInch = 9600;
@@ -64,8 +78,12 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   const std::string saved = Home().Tmp() + "/framed/framed.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
+  // The started program prints into this folder on its one printer.
+  const std::string sink = Home().Tmp() + "/printed";
+  setenv("QV_PRINT_SINK", sink.c_str(), 1);
   QvProgram program;
   const QvXWindow f = StartProgram(program, {}, 40000);
+  unsetenv("QV_PRINT_SINK");
   ASSERT_GT(f.width, 0);
   const QvBox paper = FindPaper(f);
   ASSERT_GT(paper.Width(), 0);
@@ -73,14 +91,20 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
   const QImage based = s.Shot("frame_layer");
 
+  // A menu's row chosen by the arrow keys, and the dialog it opens.
+  const auto choose = [&](int titleX, int row, const std::string &what, const char *dialogName) {
+    s.OpenMenu(f, titleX, what + "_menu");
+    for (int i = 0; i < row; ++i) x.Key(XK_Down);
+    s.Shot(what + "_chosen");
+    x.Key(XK_Return);
+    const Window shown = x.AwaitByName(dialogName);
+    if (shown) QvXInput::Pause(300);
+    return shown;
+  };
+
   // Ruler, Frame Line Split: the frame border layer is current and its one frame the only one.
-  s.OpenMenu(f, QvPageScreen::kRulerTitleX, "ruler_menu");
-  for (int i = 0; i < kSplitRow; ++i) x.Key(XK_Down);
-  s.Shot("split_chosen");
-  x.Key(XK_Return);
-  const Window dialog = x.AwaitByName(kSplitOk.name);
+  const Window dialog = choose(QvPageScreen::kRulerTitleX, kSplitRow, "split", kSplitOk.name);
   ASSERT_TRUE(dialog) << "no split dialog";
-  QvXInput::Pause(300);
   TypeInto(dialog, kAcross, "2");
   TypeInto(dialog, kDown, "2");
   s.Shot("split_dialog");
@@ -93,6 +117,27 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
   const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
   ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
+  // Once more, with the program's own EPS writer.
+  const std::string eps = s.ExportImage(f, Home().Tmp() + "/exportedeps", "EPS");
+  EXPECT_FALSE(eps.empty()) << "File, Export wrote no EPS file";
+
+  // File, Print: two copies on the sink printer, the dialog answered by clicks.
+  const Window print = choose(QvPageScreen::kFileTitleX, kPrintRow, "print", kPrintOk.name);
+  EXPECT_TRUE(print) << "no print dialog";
+  if (print) {
+    TypeInto(print, kCopies, "2");
+    s.Shot("print_dialog");
+    EXPECT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{print, &kPrintOk})) << "the print dialog stayed";
+    // A changed printer is asked about; the end of the job is told.
+    for (int asked = 0; asked < 3; ++asked) {
+      const QvShownQuestion shown = QvAwaitStartupQuestion(x, asked ? 5000 : 60000);
+      if (!shown.window) break;
+      s.Shot("print_question");
+      if (!QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kFirstOfTwo}, 1500))
+        QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kOnlyButton});
+    }
+    s.Shot("printed");
+  }
   s.QuitProgram(program, f);
 
   const SavedFrames frames = ReadFrames(saved);
@@ -120,6 +165,56 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   EXPECT_DOUBLE_EQ(image.resolution, 600) << exported;
   EXPECT_NEAR(image.width, 21 / 2.54 * 600, 1) << "an A4 page";
   EXPECT_NEAR(image.height, 29.7 / 2.54 * 600, 1);
+
+  // The sink holds one printed page of the page at the printer's 300 dpi, and the two copies asked for.
+  std::string sheetPath, copiesPath;
+  if (DIR *d = opendir(sink.c_str())) {
+    while (dirent *e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 6 && name.substr(name.size() - 6) == "-1.png") sheetPath = sink + "/" + name;
+      if (name.size() > 7 && name.substr(name.size() - 7) == ".copies") copiesPath = sink + "/" + name;
+    }
+    closedir(d);
+  }
+  ASSERT_FALSE(sheetPath.empty()) << "no printed page in " << sink;
+  int copies = 0;
+  if (FILE *c = fopen(copiesPath.c_str(), "r")) {
+    if (fscanf(c, "%d", &copies) != 1) copies = 0;
+    fclose(c);
+  }
+  EXPECT_EQ(copies, 2) << "copies asked of the printer";
+  const QImage sheet(QString::fromStdString(sheetPath));
+  ASSERT_FALSE(sheet.isNull());
+  EXPECT_EQ(sheet.width(), 2480);
+  EXPECT_EQ(sheet.height(), 3507);
+  // The printed page shows the page aids the print details switch on (the crop marks) and is kept to
+  // be looked at.
+  sheet.save(QString::fromStdString("framelines_" +
+                                    QvJourneyName(::testing::TestParamInfo<QvTestWm>(GetParam(), 0)) + "_printed.png"));
+  long printedInk = 0;
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x) printedInk += qGray(sheet.pixel(x, y)) < 128;
+  EXPECT_GT(printedInk, 0) << "the printed page is blank";
+
+  // Ghostscript draws the EPS file as the TIFF export shows the page, but for the last pixels at the
+  // edges that its whole-point bounding box cuts off.
+  if (eps.empty()) return;
+  const std::string pgm = Home().Tmp() + "/eps.png";
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r600 -sDEVICE=pnggray -sOutputFile=" + pgm +
+                              " " + eps + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "Ghostscript could not draw " << eps;
+  // A whole page at 600 dpi is more than the readers take by default.
+  QImageReader::setAllocationLimit(0);
+  const QImage drawn(QString::fromStdString(pgm));
+  ASSERT_FALSE(drawn.isNull()) << command << " gave " << (access(pgm.c_str(), R_OK) == 0 ? "a file" : "no file")
+                               << " that is no picture";
+  EXPECT_NEAR(drawn.width(), image.width, 8);
+  EXPECT_NEAR(drawn.height(), image.height, 8);
+  long differ = 0;
+  const int w = std::min(drawn.width(), image.width) - 2, h = std::min(drawn.height(), image.height) - 2;
+  for (int y = 1; y < h; ++y)
+    for (int x = 1; x < w; ++x) differ += (qGray(drawn.pixel(x, y)) < 128) != (image.Ink(x, y) > 128);
+  EXPECT_EQ(differ, 0) << "pixels where the EPS file and the TIFF export differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FrameLineJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

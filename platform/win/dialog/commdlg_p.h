@@ -9,4 +9,6 @@ namespace qvw {
 void setCommDlgError(DWORD code);
 // 0: no such printer; 1: one of the print system's; 2: one the driver configured.
 int printerSource(const std::string &name);
+// The sink folder the environment names for a started program (an absolute path), or empty.
+std::string printSinkFromEnvironment();
 }  // namespace qvw

@@ -29,6 +29,8 @@ PrinterFixture &fixture() {
 std::vector<WinDriverPrinter> printers() {
   {
     std::lock_guard<std::mutex> g(fixture().lock);
+    if (!fixture().printers && !qvw::printSinkFromEnvironment().empty())
+      fixture().printers = std::vector<WinDriverPrinter>{{QV_SINK_PRINTER, true}};
     if (fixture().printers) {
       std::vector<WinDriverPrinter> p = *fixture().printers;
       std::stable_partition(p.begin(), p.end(), [](const WinDriverPrinter &x) { return x.isDefault; });
@@ -232,8 +234,14 @@ void winDriverSetPrinters(const std::vector<WinDriverPrinter> &list) {
   fixture().printers = list;
 }
 
+std::string qvw::printSinkFromEnvironment() {
+  const char *folder = std::getenv(QV_PRINT_SINK_VARIABLE);
+  return folder && *folder == '/' ? folder : "";
+}
+
 int qvw::printerSource(const std::string &name) {
   bool driver;
+  printers();
   {
     std::lock_guard<std::mutex> g(fixture().lock);
     driver = fixture().printers.has_value();

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/dialog/commdlg_p.h"
@@ -37,8 +38,10 @@ struct PrintJob {
   bool inDoc = false, inPage = false;
   int jobId = 0;
   int pages = 0;
+  int copies = 1;  // made by the print system from one drawn page
   std::string docName;
   std::string path;  // the PDF being written
+  std::vector<QString> pictures;  // the sink's page pictures of this document
   std::unique_ptr<QPdfWriter> writer;
   std::unique_ptr<QPainter> painter;
 };
@@ -64,7 +67,14 @@ PrintJob *findJob(HDC h) {
 
 std::string sinkFolder() {
   std::lock_guard<std::mutex> g(table().lock);
-  return table().sink.empty() ? (QDir::tempPath() + "/qv-print-sink").toStdString() : table().sink;
+  if (!table().sink.empty()) return table().sink;
+  const std::string named = printSinkFromEnvironment();
+  return named.empty() ? (QDir::tempPath() + "/qv-print-sink").toStdString() : named;
+}
+
+// "<folder>/<printer>-<job>" in the sink.
+QString sinkName(const PrintJob &job) {
+  return QString("%1/%2-%3").arg(QString::fromStdString(sinkFolder()), QString::fromStdString(job.printer)).arg(job.jobId);
 }
 
 // Paper in tenths of a millimetre from the device mode; A4 portrait when it names none.
@@ -129,6 +139,7 @@ void forgetPrinterDC(HDC h) {
   if (gone->inDoc) {
     closeWriter(*gone);
     QFile::remove(QString::fromStdString(gone->path));
+    for (const QString &picture : gone->pictures) QFile::remove(picture);
   }
   DeleteObject(gone->page);
 }
@@ -152,6 +163,7 @@ HDC CreateDCA(LPCSTR, LPCSTR device, LPCSTR, const DEVMODEA *mode) {
   job->printer = device;
   job->source = source;
   if (mode && mode->dmPrintQuality > 0) job->dpi = mode->dmPrintQuality;
+  if (mode && (mode->dmFields & DM_COPIES) && mode->dmCopies > 1) job->copies = mode->dmCopies;
   int w = 0, h = 0;
   paperOf(mode, w, h);
   job->width = static_cast<int>(static_cast<int64_t>(w) * job->dpi / 254);
@@ -189,6 +201,7 @@ int StartDocA(HDC h, const DOCINFOA *info) {
   }
   job->jobId = nextJob++;
   job->pages = 0;
+  job->pictures.clear();
   job->docName = info && info->lpszDocName ? info->lpszDocName : "";
   QString folder = QDir::tempPath();
   if (job->source == 2) {
@@ -245,6 +258,15 @@ int EndPage(HDC h) {
                     QImage::Format_RGB32);
   job->painter->drawImage(QRect(0, 0, job->width, job->height), page);
   ++job->pages;
+  // The sink also keeps every page as a picture, so that what was printed can be looked at.
+  if (job->source == 2) {
+    const QString picture = QString("%1-%2.png").arg(sinkName(*job)).arg(job->pages);
+    if (!page.save(picture, "PNG")) {
+      setLastError(ERROR_WRITE_FAULT);
+      return SP_ERROR;
+    }
+    job->pictures.push_back(picture);
+  }
   return 1;
 }
 
@@ -268,6 +290,14 @@ int EndDocA(HDC h) {
     return 1;
   }
   if (job->source == 2) {
+    QFile count(sinkName(*job) + ".copies");
+    if (!count.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        count.write(QByteArray::number(job->copies) + "\n") < 0 || !count.flush()) {
+      QFile::remove(part);
+      setLastError(ERROR_WRITE_FAULT);
+      return SP_ERROR;
+    }
+    count.close();
     const QString done = part.chopped(5);
     QFile::remove(done);
     if (!QFile::rename(part, done)) {
@@ -277,7 +307,10 @@ int EndDocA(HDC h) {
     }
     return 1;
   }
-  const int id = cupsPrintFile(job->printer.c_str(), job->path.c_str(), job->docName.c_str(), 0, nullptr);
+  cups_option_t *options = nullptr;
+  const int count = cupsAddOption("copies", std::to_string(job->copies).c_str(), 0, &options);
+  const int id = cupsPrintFile(job->printer.c_str(), job->path.c_str(), job->docName.c_str(), count, options);
+  cupsFreeOptions(count, options);
   QFile::remove(part);
   if (!id) {
     setLastError(ERROR_GEN_FAILURE);

@@ -129,4 +129,69 @@ TEST_F(PrintDC, UnfinishedOrEmptyDocumentsLeaveNoJob) {
   EXPECT_EQ(StartDocA(dc, &info), SP_ERROR);
 }
 
+TEST_F(PrintDC, TheSinkKeepsEachPageAndTheCopiesAskedFor) {
+  DEVMODEA m = mode(DMPAPER_A4, DMORIENT_PORTRAIT, 40);
+  m.dmFields |= DM_COPIES;
+  m.dmCopies = 3;
+  HDC dc = CreateDCA("cups", "studio", "cups:", &m);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+  const int job = StartDocA(dc, &info);
+  ASSERT_GT(job, 0);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_GT(StartPage(dc), 0);
+    RECT r{0, 0, 10 + 10 * i, 10};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDocA(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  const std::string name = (sink / ("studio-" + std::to_string(job))).string();
+  std::ifstream copies(name + ".copies");
+  int count = 0;
+  copies >> count;
+  EXPECT_EQ(count, 3);
+  for (int page = 1; page <= 2; ++page) EXPECT_TRUE(fs::exists(name + "-" + std::to_string(page) + ".png")) << page;
+}
+
+TEST_F(PrintDC, APageTheSinkCannotKeepFailsAndADroppedDocumentTakesItsPagesAlong) {
+  const DEVMODEA m = mode(DMPAPER_A4, DMORIENT_PORTRAIT, 40);
+  HDC dc = CreateDCA("cups", "studio", "cups:", &m);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+  const int job = StartDocA(dc, &info);
+  ASSERT_GT(job, 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  // A folder where the second page's picture would go.
+  fs::create_directories(sink / ("studio-" + std::to_string(job) + "-2.png"));
+  ASSERT_GT(StartPage(dc), 0);
+  SetLastError(0);
+  EXPECT_EQ(EndPage(dc), SP_ERROR);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_FALSE(fs::exists(sink / ("studio-" + std::to_string(job) + "-1.png")));
+  EXPECT_TRUE(jobs().empty());
+}
+
+TEST_F(PrintDC, AFolderNamedInTheEnvironmentGivesTheSinkPrinter) {
+  winDriverClearPrinters();
+  winDriverSetPrintSink("");
+  const fs::path named = sink / "named";
+  setenv(QV_PRINT_SINK_VARIABLE, named.c_str(), 1);
+  const DEVMODEA m = mode(DMPAPER_A4, DMORIENT_PORTRAIT, 40);
+  HDC dc = CreateDCA("cups", QV_SINK_PRINTER, "cups:", &m);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+  const int job = StartDocA(dc, &info);
+  ASSERT_GT(job, 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDocA(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  unsetenv(QV_PRINT_SINK_VARIABLE);
+  EXPECT_TRUE(fs::exists(named / (std::string(QV_SINK_PRINTER) + "-" + std::to_string(job) + ".pdf")));
+}
+
 }  // namespace
+

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "app/fileio/fileexportrender.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvprintsettings.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "platform/win/wincommdlg.h"
+#include "platform/win/windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Placements in millimetres back to pixels at a resolution, rounded.
+int Px(double mm, double resolution) { return static_cast<int>(mm * resolution / 25.4 + 0.5); }
+
+// A page at 100 dpi with inked rectangles, printed to the sink printer at 100 dpi on A4 (826 x 1169).
+struct PrintPage {
+  QVTestMain main;
+  QVPageDocument page;
+  QVPrintSettings settings;
+  QVPrintSettings *kept;
+  fs::path sink = fs::temp_directory_path() / ("qv-printpage-" + std::to_string(getpid()));
+  HDC dc = nullptr;
+  int jobId = 0;
+
+  PrintPage(int width, int height, int structure = 1, short copies = 1) {
+    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+    qvTestGeometry(page, width, height, 100);
+    page.GetPageInfo()->SetStructure(structure, 0);
+    settings.m_details.m_area = 2;
+    settings.m_details.m_colorMode = 0;
+    kept = main->m_printSettings;
+    main->m_printSettings = &settings;
+    fs::remove_all(sink);
+    winDriverSetPrinters({{"studio", true}});
+    winDriverSetPrintSink(sink.string());
+    DEVMODEA m{};
+    m.dmSize = sizeof m;
+    m.dmFields = DM_PAPERSIZE | DM_ORIENTATION | DM_COPIES;
+    m.dmPaperSize = DMPAPER_A4;
+    m.dmOrientation = DMORIENT_PORTRAIT;
+    m.dmPrintQuality = 100;
+    m.dmCopies = copies;
+    dc = CreateDCA("cups", "studio", "cups:", &m);
+    settings.m_paperWidth = GetDeviceCaps(dc, HORZRES);
+    settings.m_paperHeight = GetDeviceCaps(dc, VERTRES);
+    settings.m_paperResolution = 100;
+    DOCINFOA info{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+    jobId = StartDocA(dc, &info);
+  }
+  ~PrintPage() {
+    if (dc) DeleteDC(dc);
+    main->m_printSettings = kept;
+    winDriverClearPrinters();
+    winDriverSetPrintSink("");
+    fs::remove_all(sink);
+  }
+
+  void Ink(const UCRect &rect) {
+    const QVPageInfo &info = *page.GetPageInfo();
+    QVLayer *layer = qvAddLayer(page, QVKIND_RASTER_V3, 1, "ink");
+    UCVOffscreen *image = qvNewTestImage(1, info.GetWidthAsPixel(), info.GetHeightAsPixel(), 100);
+    {
+      UCVOffscreenAutoLock lock(image, 1);
+      image->RectFill(rect, 0, 0xFF000000);
+    }
+    UCVOffscreen::DeleteOffscreen(layer->GetOffscreenImage());
+    layer->SetOffscreenImage(image);
+    page.GetLayerArray()->RefreshLowerStatus();
+  }
+
+  // Lays the page out as the job would and prints it; the sink's pages afterwards.
+  int Print(int copies = 1, int hasDeviceMode = 1) {
+    QVPrintSettings pc = settings;
+    CFileExportRender render;
+    render.Init(&page, nullptr, nullptr, -1);
+    render.CalcPrintLayout(&page, pc, settings);
+    QVPRINTJOB job;
+    job.dc = dc;
+    job.copies = copies;
+    job.hasDeviceMode = hasDeviceMode;
+    const int result = render.PrintPage(pc, job, 1, nullptr);
+    EndDocA(dc);
+    return result;
+  }
+  std::string Name() const { return (sink / ("studio-" + std::to_string(jobId))).string(); }
+  QImage Sheet(int n) const { return QImage(QString::fromStdString(Name() + "-" + std::to_string(n) + ".png")); }
+  int Copies() const {
+    std::ifstream in(Name() + ".copies");
+    int n = 0;
+    in >> n;
+    return n;
+  }
+};
+
+// Every pixel of the sheet: black inside the ink rectangles (sheet coordinates), white elsewhere.
+void ExpectSheet(const QImage &sheet, const std::vector<UCRect> &ink, const std::string &what) {
+  ASSERT_FALSE(sheet.isNull()) << what;
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x) {
+      bool inside = false;
+      for (const UCRect &r : ink) inside |= r.PtInRect(UCPoint(x, y)) != 0;
+      const QRgb c = sheet.pixel(x, y);
+      if (inside ? qGray(c) != 0 : qGray(c) != 255) {
+        ADD_FAILURE() << what << ": " << x << "," << y << (inside ? " not black" : " not white");
+        return;
+      }
+    }
+}
+
+TEST(PrintLayout, APageThatFitsIsNeverSplitAndItsSheetIsThePaperCentredOnIt) {
+  PrintPage p(300, 200);
+  p.settings.m_separate = 1;
+  QVPrintSettings pc = p.settings;
+  CFileExportRender render;
+  render.Init(&p.page, nullptr, nullptr, -1);
+  EXPECT_EQ(render.CalcPrintLayout(&p.page, pc, p.settings), 0);
+  EXPECT_EQ(pc.m_separate, 0u);
+  const QVPrintPlacement &own = pc.GetLeftData(0), &sheet = pc.GetLeftData(1);
+  EXPECT_EQ(own.enable, 1);
+  EXPECT_EQ(Px(own.centerX, 100), 150);
+  EXPECT_EQ(Px(own.width, 100), 300);
+  EXPECT_EQ(sheet.enable, 1);
+  EXPECT_EQ(Px(sheet.centerX, 100), 150);
+  EXPECT_EQ(Px(sheet.centerY, 100), 100);
+  EXPECT_EQ(Px(sheet.width, 100), p.settings.m_paperWidth);
+  EXPECT_EQ(Px(sheet.height, 100), p.settings.m_paperHeight);
+  EXPECT_EQ(pc.GetLeftData(2).enable, 0);
+}
+
+TEST(PrintLayout, LargePagesAreCutIntoSheetsAtTheCornersOrInARow) {
+  const struct {
+    int width, height;
+    int count;
+    std::vector<std::pair<int, int>> origins;  // sheet left and top, in paper pixels
+  } cases[] = {
+      // One and a half sheets both ways: the four corners.
+      {1239, 1753, 4, {{0, 0}, {1239 - 826, 0}, {0, 1753 - 1169}, {1239 - 826, 1753 - 1169}}},
+      // Three sheets wide, one high: four in a row with equal overlaps.
+      {2478, 1000, 4, {{0, 500 - 584}, {551, 500 - 584}, {1102, 500 - 584}, {1653, 500 - 584}}},
+  };
+  for (const auto &c : cases) {
+    PrintPage p(c.width, c.height);
+    p.settings.m_separate = 1;
+    p.settings.m_outputSize = 3;
+    QVPrintSettings pc = p.settings;
+    CFileExportRender render;
+    render.Init(&p.page, nullptr, nullptr, -1);
+    ASSERT_EQ(render.CalcPrintLayout(&p.page, pc, p.settings), 0);
+    EXPECT_EQ(pc.m_separate, 1u);
+    ASSERT_EQ(pc.m_separateCount, c.count) << c.width;
+    for (int k = 0; k < c.count; ++k) {
+      const QVPrintPlacement &s = pc.GetLeftData(k + 1);
+      EXPECT_EQ(s.enable, 1);
+      EXPECT_NEAR(Px(s.centerX - s.width / 2, 100), c.origins[size_t(k)].first, 1) << c.width << " sheet " << k;
+      EXPECT_NEAR(Px(s.centerY - s.height / 2, 100), c.origins[size_t(k)].second, 1) << c.width << " sheet " << k;
+    }
+  }
+}
+
+TEST(PrintOutput, APagePrintsCentredOnItsSheet) {
+  PrintPage p(300, 200);
+  p.Ink(UCRect(10, 20, 290, 50));
+  ASSERT_EQ(p.Print(), 1);
+  const QImage sheet = p.Sheet(1);
+  ASSERT_EQ(sheet.width(), 826);
+  const int dx = (826 - 300) / 2, dy = (1169 - 200) / 2;
+  ExpectSheet(sheet, {UCRect(10 + dx, 20 + dy, 290 + dx, 50 + dy)}, "page");
+  EXPECT_TRUE(p.Sheet(2).isNull());
+}
+
+TEST(PrintOutput, CopiesByTheDriverAreDrawnOnceAndCountedElseDrawnEach) {
+  {
+    PrintPage p(300, 200, 1, 2);
+    ASSERT_EQ(p.Print(2, 1), 1);
+    EXPECT_FALSE(p.Sheet(1).isNull());
+    EXPECT_TRUE(p.Sheet(2).isNull());
+    EXPECT_EQ(p.Copies(), 2);
+  }
+  PrintPage p(300, 200);
+  ASSERT_EQ(p.Print(2, 0), 1);
+  EXPECT_FALSE(p.Sheet(2).isNull());
+  EXPECT_EQ(p.Copies(), 1);
+}
+
+TEST(PrintOutput, BothPagesOfASpreadPrintInTwoPassesLeftFirst) {
+  PrintPage p(600, 200, 0);
+  p.Ink(UCRect(10, 10, 40, 40));     // left page
+  p.Ink(UCRect(500, 100, 560, 150));  // right page
+  p.settings.m_outputPage = 2;
+  ASSERT_EQ(p.Print(), 1);
+  const QImage left = p.Sheet(1), right = p.Sheet(2);
+
+  ASSERT_FALSE(left.isNull());
+  ASSERT_FALSE(right.isNull());
+  EXPECT_TRUE(p.Sheet(3).isNull());
+  const int dx = (826 - 300) / 2, dy = (1169 - 200) / 2;
+  ExpectSheet(left, {UCRect(10 + dx, 10 + dy, 40 + dx, 40 + dy)}, "left");
+  ExpectSheet(right, {UCRect(200 + dx, 100 + dy, 260 + dx, 150 + dy)}, "right");
+}
+
+TEST(PrintOutput, APageTheSinkCannotKeepEndsTheJobFailed) {
+  PrintPage p(300, 200);
+  fs::create_directories(p.Name() + "-1.png");
+  try {
+    p.Print();
+    ADD_FAILURE() << "a failed page was taken as printed";
+  } catch (const UCException &e) {
+    EXPECT_EQ(e.GetErrorCode(), ERROR_WRITE_FAULT);
+  }
+}
+
+TEST(PrintOutput, ExplicitPlacementWithoutASlotPrintsNothing) {
+  PrintPage p(300, 200);
+  p.settings.m_outputSize = 6;
+  EXPECT_EQ(p.Print(), 0);
+  EXPECT_TRUE(p.Sheet(1).isNull());
+}
+
+TEST(PrintOutput, TwoPagesSideBySideFitTheSheetWithTheFirstLeftOfItsMiddle) {
+  PrintPage p(300, 200);
+  p.Ink(UCRect(0, 0, 300, 200));
+  p.settings.m_outputSize = 4;
+  CFileExportRender render;
+  render.Init(&p.page, nullptr, nullptr, -1);
+  QVPRINTJOB job;
+  job.dc = p.dc;
+  job.hasDeviceMode = 1;
+  ASSERT_EQ(render.PrintMultiPages(job, p.settings, nullptr), 1);
+  EndDocA(p.dc);
+  const QImage sheet = p.Sheet(1);
+  ASSERT_FALSE(sheet.isNull());
+  // Two page widths fill the sheet's width: 300 pixels become 413, 200 become 275.
+  const int top = (1169 - 275) / 2;
+  ExpectSheet(sheet, {UCRect(0, top, 413, top + 275)}, "left half");
+  EXPECT_TRUE(p.Sheet(2).isNull());
+}
+
+// Paints a window of its own while a worker prints.
+LRESULT PaintingProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+  if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wp, lp);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT r{0, 0, 50, 50};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+TEST(PrintOutput, AWorkerPrintsWhileTheInterfaceThreadPaints) {
+  PrintPage p(300, 200);
+  p.Ink(UCRect(10, 20, 290, 50));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PaintingProc;
+  wc.lpszClassName = "PrintingPainter";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 120, 120, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_TRUE(window);
+  std::atomic<int> result{-1};
+  std::thread worker([&] { result = p.Print(); });
+  int paints = 0;
+  while (result.load() < 0 || paints < 3) {
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    ++paints;
+  }
+  worker.join();
+  DestroyWindow(window);
+  ASSERT_EQ(result.load(), 1);
+  const int dx = (826 - 300) / 2, dy = (1169 - 200) / 2;
+  ExpectSheet(p.Sheet(1), {UCRect(10 + dx, 20 + dy, 290 + dx, 50 + dy)}, "page printed beside painting");
+}
+
+}  // namespace
+

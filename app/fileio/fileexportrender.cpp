@@ -1,0 +1,454 @@
+#include "app/fileio/fileexportrender.h"
+#include "app/fileio/fileexportrender_p.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/fileio/exportprogress.h"
+#include "app/view/pageview.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagedochandler.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/memory/uctarray.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
+#include "core/documents/qvwritesettings.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvgridlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvtombowlayer.h"
+#include "core/render/qvrender.h"
+#include "core/text/qvtextfolderlayer.h"
+#include "platform/ulw/ulerror.h"
+
+namespace {
+
+using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
+constexpr int kBlock = UCVOffscreen::kBlockSize;
+// Layers of categories that the output details switch.
+constexpr uint32_t kCategoryFinish = 1, kCategoryDraft = 2;
+
+Image NewImage(int bits) {
+  Image image(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
+  if (!image) ucThrowError(8);
+  return image;
+}
+
+void Step(IConvertProgress *progress) {
+  if (!progress) return;
+  progress->StepDone();
+  progress->CheckPause();
+}
+
+void Check(IConvertProgress *progress) {
+  if (progress) progress->CheckPause();
+}
+
+int Pixels(const UCLength &length, double resolution) { return length.GetAsPixel(resolution); }
+
+// The page view's target frame at the resolution, or empty without a layer focus.
+UCRect FocusRect(CPageView *view, double resolution) {
+  UCRect rect;
+  if (view && view->HasFrameTarget()) view->GetPageRectAt(rect, resolution, 1);
+  return rect;
+}
+
+// The selection's bounding rectangle in page pixels, or empty.
+UCRect SelectionRect(CPageDocHandler *handler) {
+  UCRect rect;
+  CSelectArea *area = handler ? handler->GetSelectArea() : nullptr;
+  if (!area || !area->GetRect(rect, 0) || rect.IsRectEmpty()) return UCRect();
+  if (QVLayer *layer = area->GetLayer(0)) rect = layer->LayerToPage(rect);
+  return rect;
+}
+
+UCRect Scaled(const UCRect &r, double zoom) {
+  return UCRect(static_cast<int>(r.left * zoom / 100), static_cast<int>(r.top * zoom / 100),
+                static_cast<int>(r.right * zoom / 100), static_cast<int>(r.bottom * zoom / 100));
+}
+
+int LayerArrayColorNeed(QVLayerArray &array, const QVOutputDetails &d) {
+  int result = 0;
+  for (int i = 0; i < array.GetCount(); ++i) {
+    QVLayer *layer = array.GetLayer(i);
+    const uint32_t kind = layer->GetLayerType(), category = layer->GetLayerCategory();
+    if (kind != QVKIND_GRID && kind != QVKIND_TOMBOW && !layer->IsEssentialVisibility()) continue;
+    if (!d.m_draft && kind == QVKIND_RASTER_V3 && category == kCategoryDraft) continue;
+    if (!d.m_template && kind == QVKIND_TEMPLATE) continue;
+    if (!d.m_finish && ((kind == QVKIND_RASTER_V3 && category == kCategoryFinish) || kind == QVKIND_VECTOR_V4)) continue;
+    if (!d.m_tone && layer->IsToneFunction()) continue;
+    if (!d.m_text && layer->IsTextFunction()) continue;
+    if (kind == QVKIND_GRID && !(d.m_grid && d.m_paper)) continue;
+    if (kind == QVKIND_TOMBOW && !(d.m_tombow && d.m_paper)) continue;
+    if (layer->IsGroupLayer() == 1 && layer->GetLayerArray()) {
+      const int inner = LayerArrayColorNeed(*layer->GetLayerArray(), d);
+      if (inner == 2) return 2;
+      if (inner == 1) result = 1;
+      continue;
+    }
+    bool opacityTest = false;
+    switch (kind) {
+      case QVKIND_TEMPLATE:
+      case QVKIND_RASTER_V3:
+      case QVKIND_VECTOR_V4: {
+        const UCVOffscreen *image = layer->GetOffscreenImage();
+        if ((image && image->GetBitCount() == 32) || layer->IsColorize()) return 2;
+        if (image && image->GetBitCount() == 8)
+          result = 1;
+        else
+          opacityTest = true;
+        break;
+      }
+      case QVKIND_TONE:
+      case QVKIND_TEXT:
+      case QVKIND_TEXT_FRAME_V4:
+        if (layer->IsColorize()) return 2;
+        opacityTest = true;
+        break;
+      case QVKIND_GRID:
+        if (d.m_gridColor <= 1) return 2;
+        opacityTest = true;
+        break;
+      case QVKIND_TOMBOW:
+        if (d.m_tombowColor <= 1) return 2;
+        opacityTest = true;
+        break;
+      default: break;
+    }
+    if (opacityTest && layer->GetTransparency() < 256) result = 1;
+  }
+  return result;
+}
+
+}  // namespace
+
+// A 2-bit image draws through a 32-bit image of its size, of which only this block ever gets pixels.
+void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, uint32_t flags) {
+  _RENDERLAYERINFO info;
+  info.targetRect = block;
+  info.origin = UCPoint(0, 0);
+  info.renderFlags = flags;
+  if (work->GetBitCount() != 2) {
+    QVRender::BlockRender(work, &array, info, nullptr);
+    return;
+  }
+  Image colour = NewImage(32);
+  colour->SetClearColor(UCVOffscreen::ccrWhite32Bit);
+  colour->Create(work->GetVirtualMemory(), work->GetWidth(), work->GetHeight(), work->GetResolution());
+  UCVOffscreenAutoLock lock(colour.get(), 1);
+  colour->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
+  QVRender::BlockRender(colour.get(), &array, info, nullptr);
+  QVBitmapLayer::BlockReduceImageColor(work, colour.get(), block, 0);
+}
+
+void qvExportStep(IConvertProgress *progress) { Step(progress); }
+
+namespace {
+
+// One output row piece from the work row at the same place shifted by (dx, dy): count pixels from ox.
+void ConvertRow(const unsigned char *s, int sx, int workBits, unsigned char *d, int ox, int outBits, int count,
+                int invertGray) {
+  if (workBits == 2 && outBits == 1) {
+    for (int i = 0; i < count; ++i) {
+      const int wx = sx + i, x = ox + i;
+      const int sp = ((wx & (kBlock - 1)) >> 2) - ((sx & (kBlock - 1)) >> 2);
+      const int dp = ((x & (kBlock - 1)) >> 3) - ((ox & (kBlock - 1)) >> 3);
+      if ((s[sp] >> UCVOffscreen::cb2BitShift[wx & 3]) & 1) d[dp] |= static_cast<unsigned char>(0x80 >> (x & 7));
+    }
+    return;
+  }
+  const auto gray = [invertGray](int g) { return static_cast<unsigned char>(invertGray ? 255 - g : g); };
+  if (workBits == 32) {
+    for (int i = 0; i < count; ++i, s += 4) {
+      if (outBits == 24) {
+        d[3 * i] = s[0];
+        d[3 * i + 1] = s[1];
+        d[3 * i + 2] = s[2];
+      } else if (outBits == 8) {
+        d[i] = gray((s[2] + 4 * s[1] + 2 * s[0]) / 7);
+      }
+    }
+  } else if (workBits == 16) {
+    for (int i = 0; i < count; ++i, s += 2) {
+      if (outBits == 24)
+        d[3 * i] = d[3 * i + 1] = d[3 * i + 2] = s[1];
+      else if (outBits == 8)
+        d[i] = gray(s[1]);
+    }
+  }
+}
+
+bool Converts(int workBits, int outBits) {
+  return (workBits == 2 && outBits == 1) || ((workBits == 32 || workBits == 16) && (outBits == 24 || outBits == 8));
+}
+
+// Copies the work pixels of block (work coordinates, inside one work block) to the output at block
+// moved by (-dx, -dy).
+void CopyBlock(UCVOffscreen *work, UCVOffscreen *out, const UCRect &block, int dx, int dy, int invertGray) {
+  const int workBits = work->GetBitCount(), outBits = out->GetBitCount();
+  if (workBits == outBits) {
+    out->Copy(block.left - dx, block.top - dy, block.Width(), block.Height(), work, block.left, block.top, 0);
+    return;
+  }
+  UCRect target(block.left - dx, block.top - dy, block.right - dx, block.bottom - dy);
+  target &= out->GetRect();
+  if (target.IsRectEmpty()) return;
+  if (!work->GetBlockExist(block.left, block.top)) {
+    if (outBits != 8 || invertGray) return;
+    for (int y = target.top; y < target.bottom; ++y)
+      for (int x = target.left; x < target.right;) {
+        int n = 0;
+        unsigned char *d = out->GetSpan(x, y, n);
+        n = std::min(n, target.right - x);
+        if (n <= 0) break;
+        if (d) std::fill(d, d + n, static_cast<unsigned char>(255));
+        x += n;
+      }
+    return;
+  }
+  if (!Converts(workBits, outBits)) return;
+  for (int y = target.top; y < target.bottom; ++y)
+    for (int x = target.left; x < target.right;) {
+      int n = 0, m = 0;
+      unsigned char *d = out->GetSpan(x, y, n);
+      n = std::min(n, target.right - x);
+      if (n <= 0) break;
+      const unsigned char *s = work->GetSpan(x + dx, y + dy, m);
+      if (d && s) ConvertRow(s, x + dx, workBits, d, x, outBits, std::min(n, m), invertGray);
+      x += n;
+    }
+}
+
+}  // namespace
+
+int ColorNeedToBitCount(int need) { return need == 1 ? 8 : need == 2 ? 24 : 1; }
+
+int GetOutputColorNeed(QVPageDocument *page, double zoom, const QVOutputDetails &details) {
+  if (!page) return zoom >= 100 ? 0 : 1;
+  int need = LayerArrayColorNeed(*page->GetLayerArray(), details);
+  if (need == 0 && zoom < 100) need = 1;
+  return need;
+}
+
+int IsSameSpreadFile(QVPageDocument *page, int pageNumber, int lastPageNumber, QVStoryDocument *story) {
+  if (!page || page->GetPageInfo()->GetPageCount() != 2 || pageNumber >= lastPageNumber) return 0;
+  if (!story) return 1;
+  QVStoryLayer *a = story->GetLayerFromPage(pageNumber - 1), *b = story->GetLayerFromPage(pageNumber);
+  if (!a || !b) return 0;
+  UCFilePath pa, pb;
+  a->GetPageFilePath(pa);
+  b->GetPageFilePath(pb);
+  return pa == pb ? 1 : 0;
+}
+
+int CalcExportSize(QVPageDocument *page, CPageDocHandler *handler, CPageView *view, const QVWriteSettings &settings,
+                   int spreadMode, int workWidth, int workHeight, double zoom, int &width, int &height, int &oneSide) {
+  const QVPageInfo &info = *page->GetPageInfo();
+  const double base = info.GetBaseResolution();
+  const bool spread = info.GetPageCount() == 2, both = spread && spreadMode == EXPORTSPREAD_BOTH;
+  const bool dimension = info.IsEnableDimension();
+  int w1 = Pixels(info.GetTombowWidth(), base);
+  int h1 = dimension ? Pixels(info.GetTombowHeight(), base) : Pixels(info.GetHeight(), base);
+  const int d = dimension ? Pixels(info.GetTombowDitch(), base) : 0;
+  const int merge = info.IsTombowMerge() ? Pixels(info.GetTombowMerge(), base) : 0;
+  uint32_t area = settings.m_details.m_area;
+  if (area == 3 && !handler) area = 2;
+  oneSide = both ? 0 : 1;
+  const UCRect focus = area == 2 ? FocusRect(view, base * zoom / 100) : UCRect();
+  if (!focus.IsRectEmpty()) {
+    width = focus.Width();
+    height = focus.Height();
+  } else if (area == 0 || area == 1) {
+    if (area == 1) {
+      w1 += 2 * d;
+      h1 += 2 * d;
+      if (both && info.IsTombowMerge()) w1 += merge - d;
+    } else if (both) {
+      w1 += merge;
+    }
+    width = static_cast<int>(zoom * (both ? 2 * w1 : w1) / 100);
+    height = static_cast<int>(zoom * h1 / 100);
+  } else if (area == 3) {
+    const UCRect selection = Scaled(SelectionRect(handler), zoom);
+    width = selection.Width();
+    height = selection.Height();
+  } else {
+    width = spread && !both ? workWidth / 2 : workWidth;
+    height = workHeight;
+  }
+  width = std::min(workWidth, width);
+  height = std::min(workHeight, height);
+  return oneSide;
+}
+
+void SetupExportRenderInfo(_EXPORT_RENDERINFO &info, QVPageDocument *page, CPageDocHandler *handler, CPageView *view,
+                           QVWriteSettings &settings, int pageNumber, UCVOffscreen **outputImage,
+                           IConvertProgress *progress, double zoom, int oneSide, QVStoryDocument *story) {
+  const QVPageInfo &pageInfo = *page->GetPageInfo();
+  if (pageInfo.GetPageCount() == 1)
+    info.side = EXPORTSIDE_LEFT;
+  else if (!oneSide)
+    info.side = EXPORTSIDE_BOTH;
+  else if (story)
+    info.side = story->GetBookLayout(pageNumber, 1);
+  else
+    info.side = pageNumber == 1 ? EXPORTSIDE_RIGHT : EXPORTSIDE_LEFT;
+
+  if (settings.m_details.m_area == 3 && !handler) settings.m_details.m_area = 2;
+  const uint32_t area = settings.m_details.m_area;
+  info.leftValid = info.rightValid = 0;
+  info.leftFinish = info.rightFinish = info.leftOutput = info.rightOutput = UCRect();
+  const UCRect focus = area == 2 ? FocusRect(view, pageInfo.GetBaseResolution() * zoom / 100) : UCRect();
+  if (!focus.IsRectEmpty()) {
+    info.leftValid = 1;
+    info.leftFinish = focus;
+  } else if (area == 3) {
+    info.leftFinish = Scaled(SelectionRect(handler), zoom);
+    info.leftValid = info.leftFinish.IsRectEmpty() ? 0 : 1;
+  } else {
+    const int tombow = area == 0 || area == 1, bleed = area == 1 || area == 2;
+    int l = 0, r = 0;
+    pageInfo.GetFinishPos(zoom, info.side, tombow, bleed, l, info.leftFinish, r, info.rightFinish);
+    info.leftValid = l;
+    info.rightValid = r;
+  }
+  const int W = info.outputWidth, H = info.outputHeight;
+  if (info.leftValid && info.rightValid) {
+    info.leftOutput = UCRect(0, 0, W / 2, H);
+    info.rightOutput = UCRect(W / 2, 0, W, H);
+  } else if (info.leftValid) {
+    info.leftOutput = UCRect(0, 0, W, H);
+  } else if (info.rightValid) {
+    info.rightOutput = UCRect(0, 0, W, H);
+  }
+  info.layerArray = page->GetLayerArray();
+  info.baseLayer = nullptr;
+  info.page = page;
+  info.progress = progress;
+  info.writeSettings = &settings;
+  info.outputImage = outputImage;
+  info.pageNumber = pageNumber;
+  info.layered = 0;
+  info.pluginRecord = nullptr;
+  info.pluginModule = nullptr;
+}
+
+void CFileExportRender::Init(QVPageDocument *page, CPageView *view, CStoryDocHandler *story, int job) {
+  m_page = page;
+  m_view = view;
+  m_story = story;
+  m_job = job;
+}
+
+void CFileExportRender::ReleaseOutputImages() {
+  if (!m_page) return;
+  QVLayerArray &layers = *m_page->GetLayerArray();
+  for (int i = 0; i < layers.GetCount(); ++i) {
+    QVLayer *layer = layers.GetLayer(i);
+    switch (layer->GetLayerType()) {
+      case QVKIND_TOMBOW:
+      case QVKIND_VECTOR:
+      case QVKIND_GRID:
+      case QVKIND_TEXT_FOLDER: layer->DeleteOutputImage(); break;
+      default: break;
+    }
+  }
+}
+
+int CFileExportRender::RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, const volatile int *abort) {
+  if (!info.memory || !ucGetVirtualMemory() || !info.outputImage || !*info.outputImage) ucThrowError(ulGetLastError() ? static_cast<int>(ulGetLastError()) : 8);
+  if (!m_page) m_page = info.page;
+  struct Release {
+    CFileExportRender *self;
+    ~Release() { self->ReleaseOutputImages(); }
+  } release{this};
+  UCVOffscreen *out = *info.outputImage;
+  const QVOutputDetails &d = info.writeSettings->m_details;
+  IConvertProgress *progress = info.progress;
+
+  QVLayerArray array(0);
+  info.page->CreateRenderArray(array, *info.layerArray, info.baseLayer, 0, 1, 1, 1, 1, 0);
+  QVPageDocument::CreateOutputArray(array);
+  // Crop marks go over everything else.
+  if (QVLayer *tombow = array.GetTypeLayer(QVKIND_TOMBOW, 0)) {
+    array.SimpleDelete(tombow, 0);
+    array.SimpleInsert(tombow, -1);
+  }
+
+  const int workBits = d.m_colorMode == 2 ? 32 : d.m_colorMode == 1 ? 16 : 2;
+  Image work = NewImage(workBits);
+  work->SetClearColor(UCVOffscreen::ccrWhite32Bit);
+  work->Create(ucGetVirtualMemory(), info.workWidth, info.workHeight,
+               info.page->GetPageInfo()->GetBaseResolution() * info.zoom / 100);
+  {
+    UCVOffscreenAutoLock workLock(work.get(), 1);
+    for (int i = array.GetCount() - 1; i >= 0; --i) {
+      if (abort && *abort) return 1;
+      Step(progress);
+      QVLayer *layer = array.GetLayer(i);
+      switch (layer->GetLayerType()) {
+        case QVKIND_TOMBOW:
+          if (auto *marks = dynamic_cast<QVTombowLayer *>(layer))
+            marks->InternalRender(work.get(), d.m_paper && d.m_tombow, d.m_paper && d.m_edge, 0, 0, info.side);
+          break;
+        case QVKIND_GRID:
+          if (auto *grid = dynamic_cast<QVGridLayer *>(layer); grid && d.m_paper && d.m_grid)
+            grid->InternalRender(work.get());
+          break;
+        case QVKIND_TEXT_FOLDER:
+          if (auto *folder = dynamic_cast<QVTextFolderLayer *>(layer)) folder->InternalRender(work.get());
+          break;
+        default: break;
+      }
+    }
+
+    UCRect wanted;
+    if (info.leftValid) wanted |= info.leftFinish;
+    if (info.rightValid) wanted |= info.rightFinish;
+    UCTArray<tagRECT> blocks;
+    const int count = wanted.IsRectEmpty() ? 0 : work->GetBlockArea(wanted, blocks, 0);
+    if (count == 0) return 0;
+    if (progress) progress->BeginSteps(count);
+    for (int i = 0; i < count; ++i) {
+      Step(progress);
+      const UCRect block(blocks[i]);
+      work->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
+      qvExportRenderBlock(work.get(), array, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW);
+    }
+  }
+  work->Optimize();
+
+  const int passes = info.leftValid && info.rightValid ? 2 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    Check(progress);
+    const bool left = pass == 0 && info.leftValid;
+    const UCRect &source = left ? info.leftFinish : info.rightFinish;
+    const UCRect &target = left ? info.leftOutput : info.rightOutput;
+    const int dx = source.left - target.left, dy = source.top - target.top;
+    UCTArray<tagRECT> blocks;
+    const int count = work->GetBlockArea(source, blocks, 1);
+    if (count == 0) return 0;
+    if (progress) progress->BeginSteps(count);
+    UCVOffscreenAutoLock outLock(out, 1);
+    for (int i = 0; i < count; ++i) {
+      Step(progress);
+      const UCRect block(blocks[i]);
+      {
+        UCVOffscreenAutoLock blockLock(work.get(), block.left, block.top, 0);
+        CopyBlock(work.get(), out, block, dx, dy, invertGray);
+      }
+      // The middle band may still be needed by the right page's pass.
+      const bool keep = passes == 2 && pass == 0 && (block.left | (kBlock - 1)) + 1 >= info.workWidth / 2 - kBlock;
+      if (!keep) work->DestroyBlock(block.left, block.top);
+      Check(progress);
+      if (abort && *abort) return 1;
+    }
+  }
+  return 0;
+}
