@@ -39,6 +39,7 @@ constexpr int kDropCursor = 129;
 
 BUTTONRESINFO resourceImage(int id) {
   BUTTONRESINFO d;
+  d.flags = BBR_NORMAL | BBR_ICON;
   d.normal = CResourceID(id, 1);
   return d;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/bitmapbutton.h"
 #include "app/palettes/historypalette.h"
 #include "app/palettes/layerpalette.h"
 #include "app/palettes/layerview.h"
@@ -257,6 +258,31 @@ TEST(PaletteFrontPage, WithNoPageOpenThePalettesOfferNothingToDoToAPage) {
       EXPECT_FALSE(app.QueryCommandState(command) & 1) << command;
     for (const Button &b : buttons) press(b.palette, b.id);
     EXPECT_EQ(app.CountDocWindows(0), 0);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+// A button that loaded no picture draws nothing at all: the palette shows a gap where it lies.
+TEST(PaletteFrontPage, EveryButtonOfThePageFollowingPalettesHasAPicture) {
+  ShellHome home;
+  PalettesApp app;
+  app.body = [&](HostApp &) {
+    const std::pair<CPaletteWindow *, std::vector<int>> palettes[] = {
+        {app.layers,
+         {CLayerPalette::kColorize, CLayerPalette::kNew, CLayerPalette::kFolder, CLayerPalette::kDelete,
+          CLayerPalette::kLock, CLayerPalette::kMenu}},
+        {app.history, {1000, 1001, 1003}},
+        {app.navigator,
+         {CNavigator::kZoomIn, CNavigator::kZoomOut, CNavigator::kRotateLeft, CNavigator::kRotateRight,
+          CNavigator::kMenu}},
+    };
+    for (const auto &[palette, ids] : palettes)
+      for (int id : ids) {
+        auto *button = dynamic_cast<CBitmapButton *>(palette->FindControl(id));
+        ASSERT_TRUE(button) << static_cast<const char *>(palette->GetName()) << " " << id;
+        EXPECT_TRUE(button->GetResourceCount() > 0 && button->GetResource(0)->GetBitmap())
+            << static_cast<const char *>(palette->GetName()) << " " << id;
+      }
   };
   ASSERT_EQ(RunApplication(app), 0);
 }
