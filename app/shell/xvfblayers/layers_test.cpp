@@ -273,6 +273,85 @@ TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSaved
   }
 }
 
+// A page of raster layers by name, bottom first, the current one given, saved where the path says.
+void savePage(const std::string &path, const std::vector<const char *> &names, int current) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  qvTestGeometry(page, 800, 1100);
+  std::vector<QVLayer *> made;
+  for (const char *name : names) made.push_back(qvAddLayer(page, QVKIND_RASTER_V3, 8, name));
+  page.GetLayerArray()->SetCurrentLayer(made[static_cast<size_t>(current)], 0, 1);
+  UCFilePath target(path.c_str());
+  ASSERT_TRUE(page.OnSaveDocument(&target));
+}
+
+std::vector<std::string> namesOf(const std::vector<StoredLayer> &layers) {
+  std::vector<std::string> out;
+  for (const StoredLayer &l : layers) out.push_back(l.name);
+  return out;
+}
+
+// Two pages open, the front one closed: the layer palette shows the other at once, its Delete takes that
+// page's current layer and nothing of the closed one, and a drag on the palette's caption moves it.
+TEST_P(LayerJourney, AfterTheFrontPageClosesThePalettesDeleteActsOnThePageLeft) {
+  const std::string back = Home().Tmp() + "/back.qpg", front = Home().Tmp() + "/front.qpg",
+                    saved = Home().Tmp() + "/left/left.qpg";
+  savePage(back, {"Base", "One", "Two", "Three"}, 1);
+  savePage(front, {"X", "Y"}, 1);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {back, front}, 40000);
+    ASSERT_GT(f.width, 0);
+    const Window palette = x.AwaitByName("Layers");
+    ASSERT_TRUE(palette) << "no layer palette";
+    QvXInput::Pause(500);
+    const QvXWindow p = x.Geometry(palette);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("two_pages"), p, cx, cy)) << "no opacity edit in the palette";
+    const QvLayerRows rows(cx, cy);
+    const QImage &both = s.AwaitShot("front_page_listed", [&](const QImage &shot) { return rasterRows(shot, rows) == 2; });
+    ASSERT_EQ(rasterRows(both, rows), 2) << "the palette does not list the front page";
+
+    x.Key(XK_w, {XK_Control_L});
+    const QImage &left = s.AwaitShot("front_closed", [&](const QImage &shot) { return rasterRows(shot, rows) == 4; });
+    ASSERT_EQ(rasterRows(left, rows), 4) << "the palette does not list the page left";
+
+    // The palette's Delete asks first; Yes takes the current layer.
+    x.Click(cx + 144, cy + 12);
+    static const QvStartupQuestion kYes{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
+    const QvShownQuestion asked = QvAwaitStartupQuestion(x, 8000);
+    ASSERT_TRUE(asked.window) << "Delete asked nothing";
+    s.Shot("delete_question");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{asked.window, &kYes}));
+    const QImage &deleted = s.AwaitShot("deleted", [&](const QImage &shot) { return rasterRows(shot, rows) == 3; });
+    EXPECT_EQ(rasterRows(deleted, rows), 3) << "no row went";
+
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+
+    // The caption dragged left and down: the palette follows, without a window manager by the program's
+    // own loop, under one by the manager's.
+    const int fromX = cx + 80, fromY = cy - 8;
+    std::vector<std::pair<int, int>> path;
+    for (int i = 0; i <= 12; ++i) path.emplace_back(fromX - 150 * i / 12, fromY + 60 * i / 12);
+    x.Drag(path, 40);
+    QvXInput::Pause(800);
+    const QImage &moved = s.Shot("palette_dragged");
+    int mx = 0, my = 0;
+    EXPECT_TRUE(QvLayerPaletteClient(moved, x.Geometry(palette), mx, my)) << "no palette after the drag";
+    // A window manager may take a few pixels to pick the move up.
+    EXPECT_NEAR(mx, cx - 150, 12) << "the palette did not follow its caption";
+    EXPECT_NEAR(my, cy + 60, 12) << "the palette did not follow its caption";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  EXPECT_EQ(namesOf(storedLayers(saved)), (std::vector<std::string>{"Base", "Two", "Three"}))
+      << "the page left lost its current layer and nothing else";
+  EXPECT_EQ(namesOf(storedLayers(front)), (std::vector<std::string>{"X", "Y"})) << "the closed page was touched";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          QvJourneyName);
 
