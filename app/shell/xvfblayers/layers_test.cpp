@@ -25,6 +25,44 @@ namespace layers_test {
 class LayerJourney : public QvProgramJourney {
  protected:
   LayerJourney() : QvProgramJourney("layers") {}
+
+  // At a first start each palette lies apart from the others, its title in view, and none over the
+  // story's page list at the document area's left. The tool palette, which has no title, is saved alone
+  // to be looked at.
+  void ExpectPalettesApart(const QvXWindow &frame) {
+    QvXInput &x = X();
+    std::vector<std::pair<std::string, QvXWindow>> shown;
+    for (const char *name : {"Layers", "Navigator", "Properties", "Material", "History", "Colour", "options"}) {
+      const Window w = x.AwaitByName(name, 8000);
+      EXPECT_TRUE(w) << "no palette " << name;
+      if (w) shown.emplace_back(name, x.Geometry(w));
+    }
+    for (const QvXWindow &t : x.TopLevels()) {
+      const QvXWindow g = x.Geometry(x.Client(t.id));
+      // The tool palette: the one tall narrow window, named after the program's class alone.
+      if (g.width > 30 && g.width < 100 && g.height > 200) shown.emplace_back("tools", g);
+    }
+    std::string all;
+    for (const QvXWindow &t : x.TopLevels()) {
+      const QvXWindow g = x.Geometry(x.Client(t.id));
+      all += "[" + x.Name(x.Client(t.id)) + " " + std::to_string(g.x) + "," + std::to_string(g.y) + " " +
+             std::to_string(g.width) + "x" + std::to_string(g.height) + "] ";
+    }
+    ASSERT_EQ(shown.size(), 8u) << "not every palette shows: " << all;
+    const QImage &screen = Screen().Shot("first_start_palettes");
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const QvXWindow &a = shown[i].second;
+      EXPECT_GE(a.x, frame.x + 200) << shown[i].first << " lies over the page list";
+      for (size_t k = i + 1; k < shown.size(); ++k) {
+        const QvXWindow &b = shown[k].second;
+        EXPECT_FALSE(a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height)
+            << shown[i].first << " and " << shown[k].first << " overlap";
+      }
+      if (shown[i].first == "tools")
+        screen.copy(a.x, a.y, a.width, a.height)
+            .save(QString::fromStdString(std::string("layers_") + QvTestWmName(GetParam()) + "_tool_palette.png"));
+    }
+  }
 };
 
 // Rows of the raster section: white or highlighted, never the header's grey.
@@ -49,6 +87,7 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     const QvXWindow f = StartProgram(program, {}, 40000);
     ASSERT_GT(f.width, 0);
     ASSERT_GT(FindPaper(f).Width(), 0);
+    ExpectPalettesApart(f);
     const Window palette = x.AwaitByName("Layers");
     ASSERT_TRUE(palette) << "no layer palette";
     const QvXWindow p = x.Geometry(palette);
