@@ -7,14 +7,21 @@
 // order back from the saved page. Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -389,6 +396,109 @@ TEST_P(LayerJourney, AfterTheFrontPageClosesThePalettesDeleteActsOnThePageLeft) 
   EXPECT_EQ(namesOf(storedLayers(saved)), (std::vector<std::string>{"Base", "Two", "Three"}))
       << "the page left lost its current layer and nothing else";
   EXPECT_EQ(namesOf(storedLayers(front)), (std::vector<std::string>{"X", "Y"})) << "the closed page was touched";
+}
+
+// A story of four pages of 400 x 560 pixels in its folder: the first three blank, the fourth all ink.
+void saveStoryWithADarkFourthPage(const std::string &storyPath) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{32, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  const UCFilePath storyFile(storyPath.c_str());
+  UCFilePath folder;
+  storyFile.GetFolderPath(folder);
+  QVStoryDocument story;
+  story.SetDocumentFilePath(storyFile);
+  QVPageInfo info;
+  info.SetBaseResolution(200);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(400, 0, 200), UCLength(560, 0, 200));
+  story.SetPageInfo(info);
+  for (int i = 0; i < 4; ++i) {
+    auto *e = new QVStoryLayer(folder, 0);
+    const std::string name = "page" + std::to_string(i + 1);
+    e->SetPageFolderName(name.c_str());
+    e->SetPageInfo(info);
+    e->CreatePageFolder();
+    story.AddStoryLayer(e);
+    UCFilePath pagePath;
+    e->GetPageFilePath(pagePath);
+    QVPageDocument page;
+    qvTestGeometry(page, 400, 560);
+    QVLayer *ink = qvAddLayer(page, QVKIND_RASTER_V3, 8, "ink");
+    if (i == 3) {
+      ink->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
+      UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
+      ink->GetOffscreenImage()->RectFill(UCRect(0, 0, 400, 560), 0, 0xFF000000);
+    }
+    ASSERT_TRUE(page.OnSaveDocument(&pagePath));
+  }
+  ASSERT_TRUE(story.OnSaveDocument(nullptr));
+}
+
+// The share of dark pixels in a box of the screen, in hundredths.
+int darkHundredths(const QImage &shot, const QvBox &box) {
+  int dark = 0, all = 0;
+  for (int y = box.top; y <= box.bottom; y += 3)
+    for (int x = box.left; x <= box.right; x += 3) {
+      const QRgb c = shot.pixel(x, y);
+      dark += qGray(c) < 64;
+      ++all;
+    }
+  return all ? dark * 100 / all : 0;
+}
+
+// A story's page shown after another in its window is drawn at once: after the dark fourth page, the
+// blank third shows blank without the view being fitted again.
+TEST_P(LayerJourney, AStorysThirdPageAfterItsFourthShowsAtOnce) {
+  const std::string storyPath = Home().Tmp() + "/dark/dark.qst";
+  std::filesystem::create_directories(Home().Tmp() + "/dark");
+  saveStoryWithADarkFourthPage(storyPath);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {storyPath}, 40000);
+  ASSERT_GT(f.width, 0);
+  // The story view lists the pages; a double click on a cell opens that page in the window.
+  QvXInput::Pause(1500);
+  const QImage &listed = s.Shot("story_view");
+  // A right-bound story lists its pages from the right, the last one leftmost.
+  QvBox cell;
+  for (int y = f.y + 110; !cell.Width() && y < f.y + 500; y += 6)
+    for (int px = f.x + 30; !cell.Width() && px < f.x + 1000; px += 6) {
+      const QvBox b = QvPaperAround(listed, px, y);
+      if (b.Width() >= 40 && b.Width() <= 100 && b.Height() >= 50 && b.Height() <= 200) cell = b;
+    }
+  ASSERT_GT(cell.Width(), 0) << "no page cell in the story view";
+  const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
+  x.Click(cx, cy);
+  x.Click(cx, cy);
+  QvXInput::Pause(2500);
+  s.Shot("page_opened");
+  // Where the page lies once shown: around the document area's middle, left of the palettes.
+  const QvBox middle{f.x + 500, f.y + 200, f.x + 700, f.y + 500};
+  // Next page until the dark one shows (the opened page may be any of the first three).
+  bool dark = false;
+  for (int step = 0; step < 4 && !dark; ++step) {
+    dark = darkHundredths(s.Last(), middle) > 90;
+    if (dark) break;
+    x.Type("<");
+    s.AwaitShot("next_page", [&](const QImage &shot) { return darkHundredths(shot, middle) > 90; }, 4000);
+    dark = darkHundredths(s.Last(), middle) > 90;
+  }
+  ASSERT_TRUE(dark) << "the fourth page never showed";
+  // The dark page's whole extent on the screen, which the blank page takes over.
+  QvBox page{f.x + 1000, f.y + 700, f.x + 200, f.y + 100};
+  for (int y = f.y + 100; y < f.y + 700; ++y)
+    for (int px = f.x + 200; px < f.x + 1000; ++px)
+      if (qGray(s.Last().pixel(px, y)) < 64) {
+        page.left = std::min(page.left, px), page.right = std::max(page.right, px);
+        page.top = std::min(page.top, y), page.bottom = std::max(page.bottom, y);
+      }
+  ASSERT_GT(page.Width(), 100);
+  x.Type(">");
+  const QImage &third = s.AwaitShot("third_page", [&](const QImage &shot) { return darkHundredths(shot, page) < 2; }, 8000);
+  EXPECT_LT(darkHundredths(third, page), 2) << "the third page shows the fourth page's drawing";
+  QuitProgram(program, f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
