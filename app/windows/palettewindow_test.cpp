@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/controls/bitmapbutton.h"
+#include "app/materials/materialpalette.h"
 #include "app/palettes/historypalette.h"
 #include "app/palettes/layerpalette.h"
 #include "app/palettes/layerview.h"
@@ -190,6 +191,7 @@ class PalettesApp : public HostApp {
   CLayerPalette *layers = nullptr;
   CHistoryPalette *history = nullptr;
   CNavigator *navigator = nullptr;
+  CMaterialPalette *material = nullptr;
   CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
   // The desktop moves another page forward while the palettes hear nothing of it.
   void ActivateUnheard(CPageWindow *window) {
@@ -206,7 +208,7 @@ class PalettesApp : public HostApp {
     navigator = add<CNavigatorObject>(RECT{300, 0, 580, 200});
     add<CPropertyPaletteObject>(RECT{0, 420, 300, 700});
     add<CToolOptionPaletteObject>(RECT{0, 200, 300, 420});
-    add<CMaterialPaletteObject>(RECT{300, 420, 700, 700});
+    material = add<CMaterialPaletteObject>(RECT{300, 420, 700, 700});
   }
 
  private:
@@ -283,6 +285,20 @@ TEST(PaletteFrontPage, EveryButtonOfThePageFollowingPalettesHasAPicture) {
         EXPECT_TRUE(button->GetResourceCount() > 0 && button->GetResource(0)->GetBitmap())
             << static_cast<const char *>(palette->GetName()) << " " << id;
       }
+    // Each of the material palette's buttons shows its own picture, not its menu button's.
+    auto picture = [&](int id) {
+      auto *button = dynamic_cast<CBitmapButton *>(app.material->FindControl(id));
+      return button && button->GetResourceCount() > 0 ? button->GetResource(0)->GetBitmap() : nullptr;
+    };
+    const HBITMAP menu = picture(CMaterialPalette::kMenuButton);
+    ASSERT_TRUE(menu);
+    for (int id : {CMaterialPalette::kPasteButton, CMaterialPalette::kNewTone, CMaterialPalette::kNewFolder,
+                   CMaterialPalette::kImport, CMaterialPalette::kDelete, CMaterialPalette::kSettings,
+                   CMaterialPalette::kFavorite, CMaterialPalette::kTreeToggle, CMaterialPalette::kPreviewToggle,
+                   CMaterialPalette::kUp, CMaterialPalette::kOpen}) {
+      EXPECT_TRUE(picture(id)) << id;
+      EXPECT_NE(picture(id), menu) << id;
+    }
   };
   ASSERT_EQ(RunApplication(app), 0);
 }
