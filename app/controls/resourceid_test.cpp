@@ -15,12 +15,12 @@ namespace {
 
 TEST(ResourceIdList, IdsInOrderWithTheSystemCursorsInTheirPlace) {
   const int count = static_cast<int>(std::size(kResourceIdList));
-  ASSERT_EQ(count, 566);
+  ASSERT_EQ(count, 580);
   std::vector<int> ids;
   std::vector<int> doubled;
   for (int i = 0; i < count; ++i) {
     const CResourceID &r = kResourceIdList[i];
-    const bool system = i >= 543 && i <= 551;  // positions 544 to 552
+    const bool system = i >= 557 && i <= 565;  // positions 558 to 566
     EXPECT_EQ(r.IsSystem(), system) << i;
     if (system) continue;
     EXPECT_EQ(r.IsFromResLib(), 1) << i;
@@ -30,11 +30,11 @@ TEST(ResourceIdList, IdsInOrderWithTheSystemCursorsInTheirPlace) {
     }
     ids.push_back(r.GetID());
   }
-  EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), 550u);
+  EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), 564u);
   EXPECT_EQ(doubled, (std::vector<int>{129, 819, 1100, 1101, 1102, 1103, 1107}));
   const LPCSTR cursors[] = {IDC_SIZENS, IDC_SIZEWE, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEALL,
                             IDC_NO,     IDC_HAND,   IDC_IBEAM,    IDC_ARROW};
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(kResourceIdList[543 + k].GetName(), cursors[k]) << k;
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(kResourceIdList[557 + k].GetName(), cursors[k]) << k;
   EXPECT_EQ(ids.front(), 116);
   EXPECT_EQ(ids.back(), 20407);
 }

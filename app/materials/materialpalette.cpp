@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kEventChanged = 18, kEventFolders = 21;
-constexpr int kMenuImage = 6;
+constexpr int kDeleteImage = 2, kMenuImage = 6;
 
 // The buttons that stand for material commands.
 struct ButtonCommand {
@@ -53,6 +53,13 @@ BUTTONRESINFO SharedImage(int index) {
   CSharedUIResources *shared = app ? app->GetSharedUIResources() : nullptr;
   d.flags = BBR_SHARED;
   d.shared = shared ? shared->GetButtonImage(index) : nullptr;
+  return d;
+}
+
+BUTTONRESINFO OwnImage(int id) {
+  BUTTONRESINFO d;
+  d.flags = BBR_NORMAL | BBR_ICON;
+  d.normal = CResourceID(id, 1);
   return d;
 }
 
@@ -540,15 +547,15 @@ void CMaterialPalette::ResetControls() {
     m_preview->Create(m_hWnd, &r);
     m_preview->SetScale(m_previewScale);
   }
-  AddBitmapButton(kPasteButton, 2, 2, 20, 20, 4752, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kPasteButton, 2, 2, 20, 20, 4752, OwnImage(20211), 0);
   AddSeparator(1007, 24, 2, 2, 18, 1);
-  AddBitmapButton(kNewTone, 28, 2, 20, 20, 4754, SharedImage(kMenuImage), 0);
-  AddBitmapButton(kNewFolder, 50, 2, 20, 20, 4755, SharedImage(kMenuImage), 0);
-  AddBitmapButton(kImport, 72, 2, 20, 20, 4756, SharedImage(kMenuImage), 0);
-  AddBitmapButton(kDelete, 94, 2, 20, 20, 4757, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kNewTone, 28, 2, 20, 20, 4754, OwnImage(20212), 0);
+  AddBitmapButton(kNewFolder, 50, 2, 20, 20, 4755, OwnImage(20213), 0);
+  AddBitmapButton(kImport, 72, 2, 20, 20, 4756, OwnImage(20214), 0);
+  AddBitmapButton(kDelete, 94, 2, 20, 20, 4757, SharedImage(kDeleteImage), 0);
   AddSeparator(1012, 116, 2, 2, 18, 1);
-  AddBitmapButton(kSettings, 120, 2, 20, 20, 4758, SharedImage(kMenuImage), 0);
-  AddBitmapButton(kFavorite, 142, 2, 20, 20, 4759, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kSettings, 120, 2, 20, 20, 4758, OwnImage(20215), 0);
+  AddBitmapButton(kFavorite, 142, 2, 20, 20, 4759, OwnImage(20216), 0);
   AddSeparator(1015, 164, 2, 2, 18, 1);
   auto *box = new CDropDownBox(0);
   box->Create(this, kModeBox, RECT{168, 2, 228, 22});
@@ -560,15 +567,15 @@ void CMaterialPalette::ResetControls() {
   }
   box->SetCurSel(BoxIndexOfMode(m_viewMode), 0);
   AddControl(box);
-  AddBitmapButton(kTreeToggle, 230, 2, 20, 20, 4760, SharedImage(kMenuImage), 1);
-  AddBitmapButton(kPreviewToggle, 252, 2, 20, 20, 4761, SharedImage(kMenuImage), 1);
+  AddBitmapButton(kTreeToggle, 230, 2, 20, 20, 4760, OwnImage(20217), 1);
+  AddBitmapButton(kPreviewToggle, 252, 2, 20, 20, 4761, OwnImage(20218), 1);
   SetControlCheck(kTreeToggle, m_showTree, 0);
   SetControlCheck(kPreviewToggle, m_showPreview, 0);
   AddSeparator(1019, 274, 2, 2, 18, 1);
   AddBitmapButton(kMenuButton, 278, 2, 20, 20, 4100, SharedImage(kMenuImage), 0);
   AddSeparator(kLine, 0, 22, 10, 2, 0);
-  AddBitmapButton(kUp, 0, 28, 20, 20, 4750, SharedImage(kMenuImage), 0);
-  AddBitmapButton(kOpen, 0, 28, 20, 20, 4751, SharedImage(kMenuImage), 0);
+  AddBitmapButton(kUp, 0, 28, 20, 20, 4750, OwnImage(20219), 0);
+  AddBitmapButton(kOpen, 0, 28, 20, 20, 4751, OwnImage(20220), 0);
   AddStatic(kInfo, 0, 0, 10, 10, "");
   if (!m_pathWindow) {
     m_pathWindow = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 100,

@@ -89,6 +89,7 @@ void CHistoryPalette::OnEvent(int type, intptr_t, void *) {
 void CHistoryPalette::Update(int flags, void *value) {
   CPaletteWindow::Update(flags, value);
   if (!m_hWnd) return;
+  NoteShownPage(FindHistory(nullptr, nullptr) ? GetActivePageWindow() : nullptr);
   if ((flags & 1) && FindHistory(nullptr, nullptr)) {
     const RECT list = GetListRect();
     const int top = kRowHeight * GetCurrentEntry() - m_offset;
@@ -101,6 +102,8 @@ void CHistoryPalette::Update(int flags, void *value) {
   CBaseApp *app = GetApp();
   EnableControl(kUndoId, app && (app->QueryCommandState(40100) & 1), 1);
   EnableControl(kRedoId, app && (app->QueryCommandState(40101) & 1), 1);
+  // Its menu holds only the page's steps.
+  EnableControl(kMenuId, GetShownPage() != nullptr, 1);
   DrawList();
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
@@ -291,7 +294,8 @@ int CHistoryPalette::OnLButtonDown(POINT pt, int doubleClick) {
   const RECT list = GetListRect();
   if (!PtInRect(&list, pt)) return 0;
   CPageView *view = nullptr;
-  if (CDoManager *history = FindHistory(&view, nullptr)) {
+  CDoManager *history = FindHistory(&view, nullptr);
+  if (history && ShowsPage(GetActivePageWindow())) {
     history->FlushDelayed();
     const int entry = (pt.y - list.top + m_offset) / kRowHeight;
     if (entry >= 0 && entry <= history->GetCount()) history->JumpTo(view, entry, 1);
@@ -304,12 +308,13 @@ int CHistoryPalette::OnControlNotify(CBaseControl *control, int sent, int code, 
   CBaseApp *app = GetApp();
   switch (control->GetID()) {
     case kUndoId:
-      if (app) app->DispatchCommand(40100);
+      SendPageCommand(40100);
       return 1;
     case kRedoId:
-      if (app) app->DispatchCommand(40101);
+      SendPageCommand(40101);
       return 1;
     case kMenuId: {
+      if (!ShowsFrontPage()) return 1;
       CHistoryMenuMap map;
       CMenu menu;
       if (!menu.CreateFromMenuMap(map)) return 1;

@@ -39,6 +39,7 @@ constexpr int kDropCursor = 129;
 
 BUTTONRESINFO resourceImage(int id) {
   BUTTONRESINFO d;
+  d.flags = BBR_NORMAL | BBR_ICON;
   d.normal = CResourceID(id, 1);
   return d;
 }
@@ -275,6 +276,7 @@ void CLayerPalette::OnEvent(int type, intptr_t value, void *pointer) {
 
 void CLayerPalette::UpdateControls() {
   LayerPageContext c = ActiveLayerPage();
+  NoteShownPage(c.window);
   QVLayer *layer = c ? c.layers->GetCurrentLayer() : nullptr;
   if (!layer) {
     if (m_opacityEdit.IsValid()) {
@@ -449,12 +451,13 @@ int CLayerPalette::OnControlNotify(CBaseControl *control, int sent, int code, CO
   CBaseApp *app = GetApp();
   if (!sent && code == 0) {
     switch (id) {
-      case kColorize: if (app) app->DispatchCommand(kLayerColorize); return 1;
-      case kNew: if (app) app->DispatchCommand(kLayerNew); return 1;
-      case kFolder: if (app) app->DispatchCommand(kLayerFolderNew); return 1;
-      case kDelete: if (app) app->DispatchCommand(kLayerDelete); return 1;
-      case kLock: if (app) app->DispatchCommand(kLayerLock); return 1;
+      case kColorize: SendPageCommand(kLayerColorize); return 1;
+      case kNew: SendPageCommand(kLayerNew); return 1;
+      case kFolder: SendPageCommand(kLayerFolderNew); return 1;
+      case kDelete: SendPageCommand(kLayerDelete); return 1;
+      case kLock: SendPageCommand(kLayerLock); return 1;
       case kMenu: {
+        if (!ShowsFrontPage()) return 1;
         CLayerMenuMap map;
         CMenu menu;
         if (!menu.CreateFromMenuMap(map)) return 1;
@@ -506,6 +509,7 @@ int liveOpacityUpdate(CPageEditView *view, QVLayer *layer) {
 }  // namespace
 
 void CLayerPalette::OpacitySlider(int code, int position) {
+  if (!ShowsFrontPage()) return;
   LayerPageContext c = ActiveLayerPage();
   QVLayer *layer = c ? c.layers->GetCurrentLayer() : nullptr;
   if (!layer) return;
@@ -548,7 +552,7 @@ int CLayerPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &resu
   if (msg == WM_COMMAND && LOWORD(wParam) == kOpacityEdit && HIWORD(wParam) == 1) {
     result = 0;
     int value = 0;
-    if (!m_opacityEdit.GetInt(value, 0)) return 1;
+    if (!m_opacityEdit.GetInt(value, 0) || !ShowsFrontPage()) return 1;
     LayerPageContext c = ActiveLayerPage();
     QVLayer *layer = c ? c.layers->GetCurrentLayer() : nullptr;
     if (!layer) return 1;
@@ -601,8 +605,8 @@ int CLayerPalette::Drop(int kind, UCPoint, void *, void *) {
   ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   CBaseApp *app = GetApp();
   if (!app) return 1;
-  if (pressed == kNew) app->DispatchCommand(kLayerCopy);
-  if (pressed == kFolder) app->DispatchCommand(kFolderNoSetting);
-  if (pressed == kDelete) app->DispatchCommand(kDeleteNoPrompt);
+  if (pressed == kNew) SendPageCommand(kLayerCopy);
+  if (pressed == kFolder) SendPageCommand(kFolderNoSetting);
+  if (pressed == kDelete) SendPageCommand(kDeleteNoPrompt);
   return 1;
 }

@@ -883,6 +883,8 @@ int CLayerView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result)
   return CBaseWindow::DefProc(msg, wParam, lParam, result);
 }
 
+int CLayerView::ShowsFrontPage() { return m_owner ? m_owner->ShowsPage(GetActivePageWindow()) : 1; }
+
 void CLayerView::RefreshPalette() {
   CBaseApp *app = GetApp();
   if (CPaletteWindow *palette = app ? app->FindPalette(PALETTE_LAYER) : nullptr) palette->Update(0, nullptr);

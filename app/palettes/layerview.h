@@ -120,6 +120,9 @@ class CLayerView : public CBaseWindow {
 
   void SetOwner(CLayerPalette *owner) { m_owner = owner; }
   CLayerPalette *GetOwner() const { return m_owner; }
+  // 1 while the owning palette shows the page in front, or none with none open; a view without one
+  // follows the front page.
+  int ShowsFrontPage();
 
   void ResetControls() override;
   void Update(int hint, void *param) override;

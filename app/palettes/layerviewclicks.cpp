@@ -93,6 +93,7 @@ int CLayerView::OnLButtonDown(POINT pt, int doubleClick) {
   if (CBaseWindow::OnLButtonDown(pt, doubleClick)) return 1;
   LayerViewHit hit;
   if (!HitTest(pt, hit)) return 0;
+  if (!ShowsFrontPage()) return 1;
   LayerPageContext c = ActiveLayerPage();
   if (c) c.handler->GetDoManager()->FlushDelayed();
   if (hit.flags & LayerViewHit::kHeader)
@@ -532,6 +533,7 @@ int CLayerView::OnLButtonUp(POINT pt) {
   }
   LayerViewHit hit;
   if (!HitTest(pt, hit)) return 0;
+  if (!ShowsFrontPage()) return 1;
   LayerPageContext c = ActiveLayerPage();
   if (hit.flags & LayerViewHit::kHeader) {
     CAppPreference *p = prefs();
@@ -563,6 +565,7 @@ int CLayerView::OnRButtonDown(POINT pt, int doubleClick) {
   if (CBaseWindow::OnRButtonDown(pt, doubleClick)) return 1;
   LayerViewHit hit;
   if (!HitTest(pt, hit) || !(hit.flags & LayerViewHit::kRow)) return 0;
+  if (!ShowsFrontPage()) return 1;
   LayerPageContext c = ActiveLayerPage();
   QVLayer *layer = LayerAt(hit.section, hit.row);
   if (!c || !layer) return 1;
@@ -580,6 +583,7 @@ int CLayerView::OnRButtonUp(POINT pt) {
   if (CBaseWindow::OnRButtonUp(pt)) return 1;
   LayerViewHit hit;
   if (!HitTest(pt, hit)) return 0;
+  if (!ShowsFrontPage()) return 1;
   if (hit.flags & LayerViewHit::kHeader) {
     CAppPreference *p = prefs();
     if (!p || p->m_layerPaletteLClickPopup != BST_CHECKED) OpenNewLayerMenu(hit.section, pt);

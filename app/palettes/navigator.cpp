@@ -426,7 +426,7 @@ int CNavigator::OnControlNotify(CBaseControl *control, int sent, int code, CONTR
       }
       default: break;
     }
-    if (!view) return 1;
+    if (!view || !ShowsPage(window)) return 1;
     switch (id) {
       case kZoomIn: view->ZoomStep(1, nullptr); return 1;
       case kZoomOut: view->ZoomStep(0, nullptr); return 1;
@@ -442,7 +442,7 @@ int CNavigator::OnControlNotify(CBaseControl *control, int sent, int code, CONTR
     }
   }
   if (id != kZoomSlider && id != kRotateSlider) return 0;
-  if (!view || !record) return 1;
+  if (!view || !record || !ShowsPage(window)) return 1;
   auto *from = static_cast<CONTROLNOTIFYFROM *>(record);
   auto *slider = static_cast<CPopupSlider *>(from->from);
   if (!slider) return 1;
@@ -468,8 +468,9 @@ int CNavigator::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result)
   const int id = LOWORD(wParam);
   if (id != kZoomEdit && id != kRotateEdit) return CPaletteWindow::DefProc(msg, wParam, lParam, result);
   result = 0;
-  CPageView *view = ActivePageView();
-  if (!view) return 1;
+  CPageWindow *window = nullptr;
+  CPageView *view = ActivePageView(&window);
+  if (!view || !ShowsPage(window)) return 1;
   if (id == kZoomEdit) {
     double value = 0;
     m_zoomEdit.GetDouble(value, 0);
@@ -486,6 +487,7 @@ void CNavigator::BindView() {
   CPageWindow *window = GetActivePageWindow();
   // A page window whose page view is hidden still binds, so that the navigator shows it when it shows.
   CPageDocHandler *handler = window && window->GetPageView() ? window->GetPageView()->GetDocHandler() : nullptr;
+  NoteShownPage(handler ? window : nullptr);
   if (handler != m_view.GetDocHandler()) {
     if (handler) m_view.AttachDocHandler(handler);
     else m_view.DetachDocHandler();

@@ -265,6 +265,7 @@ SIZE CPropertyPalette::GetPreferredSize() const {
 
 void CPropertyPalette::Update(int hint, void *param) {
   CPaletteWindow::Update(hint, param);
+  NoteShownPage(GetPropertyTarget().window);
   UpdateTabs();
   // The layer and selection views read their object again on every refresh (another page, another
   // current layer); the snapshot views keep what they took when shown.
@@ -542,8 +543,8 @@ int CPropertyPalette::OnTabChanging(int strip, int index) {
         auto *bitmap = dynamic_cast<QVBitmapLayer *>(l);
         if (bitmap && l->CanDrawing() && l->GetLayerType() == QVKIND_RASTER_V3 && t.window)
           m_plugInView->Rerun(t.window->GetPageView(), bitmap);
-      } else if (CBaseApp *app = GetApp()) {
-        app->DispatchCommand(40700);
+      } else {
+        SendPageCommand(40700);
       }
       return 0;
     }

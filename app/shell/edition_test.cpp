@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,29 +85,58 @@ TEST(EditionTools, BothOrdersWithTheirGroupsBreaksAndLastTwoTools) {
   }
 }
 
-// Every tool the palette shows has a picture of its own, so no button falls back to its id's letters.
-TEST(EditionTools, EveryShownToolHasAPicture) {
+// The share of a 16 x 16 picture's pixels left clear; -1 when it is not one. A picture drawn in lines
+// leaves most of its ground clear, where a stand-in square covers it all.
+int clearSixteenths(HINSTANCE module, int id) {
+  HBITMAP picture = ucwCreateBitmapFromIconResource(module, id);
+  if (!picture) return -1;
+  BITMAP b{};
+  GetObjectA(picture, sizeof b, &b);
+  int clear = -1;
+  if (b.bmWidth == 16 && b.bmHeight == 16 && b.bmBitsPixel == 32 && b.bmBits) {
+    clear = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) clear += static_cast<const uint8_t *>(b.bmBits)[y * b.bmWidthBytes + x * 4 + 3] == 0;
+    clear /= 16;
+  }
+  DeleteObject(picture);
+  return clear;
+}
+
+// Every tool has a picture of its own, so no button falls back to its id's letters.
+TEST(EditionTools, EveryToolHasALinePicture) {
   Edition app(0);
   ASSERT_EQ(app.CreateTools(app.GetToolManager()), 1);
   CToolManager &tools = *app.GetToolManager();
-  std::vector<CTool *> shown;
+  std::vector<CTool *> all;
   for (int g = 0; g < tools.GetGroupCount(); ++g)
-    for (int i = 0; i < tools.GetGroup(g)->GetCount(); ++i)
-      if (!tools.GetGroup(g)->GetAt(i)->IsHidden()) shown.push_back(tools.GetGroup(g)->GetAt(i));
-  ASSERT_GT(shown.size(), 20u);
-  for (CTool *tool : shown) {
+    for (int i = 0; i < tools.GetGroup(g)->GetCount(); ++i) all.push_back(tools.GetGroup(g)->GetAt(i));
+  ASSERT_GT(all.size(), 20u);
+  for (CTool *tool : all) {
     CResourceID icon;
     tool->GetIconID(icon);
     const std::string name = idText(tool->GetKindId());
     ASSERT_NE(icon.GetID(), 0) << name;
-    HBITMAP picture = ucwCreateBitmapFromIconResource(icon.GetModuleHandle(), icon.GetID());
-    ASSERT_TRUE(picture) << name;
-    BITMAP b{};
-    GetObjectA(picture, sizeof b, &b);
-    EXPECT_EQ(b.bmWidth, 16) << name;
-    EXPECT_EQ(b.bmHeight, 16) << name;
-    DeleteObject(picture);
+    EXPECT_GE(clearSixteenths(icon.GetModuleHandle(), icon.GetID()), 4) << name;
   }
+}
+
+// Each picture rendered from the drawn sources is a resource of its id, 16 x 16 on a clear ground.
+TEST(EditionTools, EveryDrawnPictureIsAResourceOfItsId) {
+  const char *source = std::getenv("QV_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  std::ifstream listing(std::string(source) + "/platform/res/icons/icons.txt");
+  ASSERT_TRUE(listing);
+  int count = 0;
+  for (std::string line; std::getline(listing, line);) {
+    std::istringstream fields(line.substr(0, line.find('#')));
+    int id = 0;
+    std::string name;
+    if (!(fields >> id >> name)) continue;
+    ++count;
+    EXPECT_GE(clearSixteenths(CResourceID(id, 1).GetModuleHandle(), id), 4) << id << " " << name;
+  }
+  EXPECT_GT(count, 20);
 }
 
 TEST(EditionTools, SharedKeysCycleThroughTheirTools) {

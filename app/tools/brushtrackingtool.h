@@ -20,7 +20,7 @@ class CBTSampleTool : public CPenToolBase {
  public:
   CBTSampleTool();
   CToolParam *CreateParam() override { return new CBTSampleToolParam; }
-  void GetIconID(CResourceID &out) override { out = CResourceID(); }
+  void GetIconID(CResourceID &out) override { out = CResourceID(20149, 1); }
 };
 
 class CBrushTrackingTool : public CTool {
@@ -28,7 +28,7 @@ class CBrushTrackingTool : public CTool {
   CBrushTrackingTool();
   ~CBrushTrackingTool() override;
   int32_t GetNameID() override { return 15304; }
-  void GetIconID(CResourceID &out) override { out = CResourceID(); }
+  void GetIconID(CResourceID &out) override { out = CResourceID(20149, 1); }
   // The sample stroke is drawn from every packet, and the tablet sends them only to a tool that asks.
   int WantsAllPackets() override { return 1; }
   int Activate() override;

@@ -25,6 +25,7 @@ class CCreateGuideTool : public CTool {
   void OnPointerLeave(const TOOL_EVENT &e) override;
   int GetHintText(UCString &text) override;
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;
+  void GetIconID(CResourceID &out) override { out = CResourceID(20146, 1); }
 
   // 1 with the page point of the release.
   int GetResult(UCPoint &out) const;

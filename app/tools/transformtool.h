@@ -21,6 +21,7 @@ class CTransformTool : public CTool {
   void OnKeyDown(const TOOL_EVENT &e) override;
   void OnKeyUp(const TOOL_EVENT &e) override;
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;
+  void GetIconID(CResourceID &out) override { out = CResourceID(20147, 1); }
 
   // The running transform, bound by it at its start; null when none runs.
   void SetTransform(CTransform *transform) { m_transform = transform; }

@@ -75,8 +75,10 @@ void CPageView::AttachDocHandler(CPageDocHandler *handler) {
   overlayImage = nullptr;
   std::fill(std::begin(baseImageKey), std::end(baseImageKey), 0);
   std::fill(std::begin(overlayImageKey), std::end(overlayImageKey), 0);
-  // The render cache is kept while the size stays, and a story's pages are of one size: without this
-  // the page shown before would show through the new one.
+  // The render cache is kept while the size stays, and a story's pages are of one size: nothing in it
+  // belongs to the new page, not even as a stand-in while a block renders, or the page shown before
+  // would show through the new one.
+  if (render && render->m_pageCache) render->m_pageCache->ClearAllFlag(nullptr);
   InvalidateAll();
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) SetControlLayer(i, nullptr);
   if (isNavigator) return;

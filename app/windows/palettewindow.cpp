@@ -4,6 +4,7 @@
 
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
+#include "app/windows/pagewindow.h"
 #include "common/pref/ucregkey.h"
 
 UCString PaletteKindText(uint32_t kind) {
@@ -26,6 +27,38 @@ CPaletteWindow::CPaletteWindow(uint32_t kind, const char *name) {
 
 CPaletteWindow::~CPaletteWindow() {
   if (CBaseApp *app = GetApp()) app->RemoveEventHandler(this);
+}
+
+void CPaletteWindow::NoteShownPage(CPageWindow *window) {
+  m_shownPage = window && window->IsValid() ? static_cast<HWND>(*window) : nullptr;
+}
+
+CPageWindow *CPaletteWindow::GetShownPage() const {
+  return m_shownPage ? dynamic_cast<CPageWindow *>(GetDocWindowFromHandle(m_shownPage)) : nullptr;
+}
+
+int CPaletteWindow::ShowsPage(CPageWindow *window) {
+  if (window == GetShownPage()) return 1;
+  ShowFrontPage();
+  return 0;
+}
+
+int CPaletteWindow::ShowsFrontPage() {
+  if (CPageWindow *front = GetActivePageWindow()) return ShowsPage(front);
+  ShowFrontPage();
+  return 0;
+}
+
+void CPaletteWindow::ShowFrontPage() {
+  // As when the active document changes: the palette and its views read the page in front again.
+  OnEvent(1, 0, nullptr);
+  for (int i = 0; i < GetChildWindowCount(); ++i) GetChildWindow(i)->OnEvent(1, 0, nullptr);
+}
+
+int CPaletteWindow::SendPageCommand(int id) {
+  CBaseApp *app = GetApp();
+  if (!app || !ShowsFrontPage()) return 0;
+  return app->DispatchCommand(id);
 }
 
 int CPaletteWindow::CreateWindowHandle(HWND parent, const RECT *rect) {

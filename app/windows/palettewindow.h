@@ -24,6 +24,7 @@ inline constexpr uint32_t PALETTE_TEXTINPUT = 0x54585449u;   // 'TXTI'
 inline constexpr DWORD PALETTE_STYLE = 0x86CC0000u;
 inline constexpr DWORD PALETTE_EXSTYLE = WS_EX_TOOLWINDOW;
 
+class CPageWindow;
 class UCRegKey;
 
 class CPaletteWindow : public CBaseWindow {
@@ -69,15 +70,32 @@ class CPaletteWindow : public CBaseWindow {
   // A palette that answers no command lets the application ask its next handler.
   int GetCommandState(int) override { return APPCMD_DISABLED; }
 
+  // The page the palette shows, noted when it draws it; null when none or since closed.
+  void NoteShownPage(CPageWindow *window);
+  CPageWindow *GetShownPage() const;
+  // 1 while the page the palette shows is the page in front. Otherwise the palette is made to show the
+  // page in front (or none) and answers 0: a press on what it showed must not reach another page.
+  int ShowsFrontPage();
+  // The same for the page a palette is about to act on, found by its own means (none: no page).
+  int ShowsPage(CPageWindow *window);
+  // A command for the page the palette shows, sent only while that page is in front.
+  int SendPageCommand(int id);
+
  protected:
   int CreateWindowHandle(HWND parent, const RECT *rect) override;
   // A palette shown again shows what changed meanwhile.
   void OnShowWindow(int show) override;
   // The height of a rolled-up palette: its frame and caption.
   int ShadedHeight() const;
+  // The palette and its views read the page in front again.
+  void ShowFrontPage();
 
   int32_t m_shaded = 0;
   RECT m_unshaded{};
+
+ private:
+  // A handle, not a pointer: handles are never given twice, so a closed page is never taken for another.
+  HWND m_shownPage = nullptr;
 };
 
 // The placement moved onto the work area of the monitor nearest to it, as far as it fits there: one

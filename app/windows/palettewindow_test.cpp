@@ -5,11 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/bitmapbutton.h"
+#include "app/materials/materialpalette.h"
+#include "app/palettes/historypalette.h"
+#include "app/palettes/layerpalette.h"
+#include "app/palettes/layerview.h"
+#include "app/palettes/navigator.h"
+#include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/windows/docwindow.h"
 #include "common/file/testsupport/uctestfolder.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "common/pref/ucregkey.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayer.h"
 
 namespace {
 
@@ -171,3 +181,193 @@ TEST(PaletteWindow, EventsSettingsShowingAndDragOrderComeFromTheApplication) {
 }
 
 }  // namespace
+
+// The palettes that show a page act on that page only, and offer nothing to do with none open.
+
+namespace palette_front_page {
+
+class PalettesApp : public HostApp {
+ public:
+  CLayerPalette *layers = nullptr;
+  CHistoryPalette *history = nullptr;
+  CNavigator *navigator = nullptr;
+  CMaterialPalette *material = nullptr;
+  CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
+  // The desktop moves another page forward while the palettes hear nothing of it.
+  void ActivateUnheard(CPageWindow *window) {
+    ++eventsSuppressed;
+    SendMessageA(ucwGetClientWnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*window)), 0);
+    --eventsSuppressed;
+  }
+
+ protected:
+  void CreateMainWindows() override {
+    HostApp::CreateMainWindows();
+    layers = add<CLayerPaletteObject>(RECT{560, 0, 790, 420});
+    history = add<CHistoryPaletteObject>(RECT{300, 200, 560, 420});
+    navigator = add<CNavigatorObject>(RECT{300, 0, 580, 200});
+    add<CPropertyPaletteObject>(RECT{0, 420, 300, 700});
+    add<CToolOptionPaletteObject>(RECT{0, 200, 300, 420});
+    material = add<CMaterialPaletteObject>(RECT{300, 420, 700, 700});
+  }
+
+ private:
+  template <class Object>
+  Object *add(RECT r) {
+    auto *p = new Object;
+    AddPalette(p);
+    p->Create(frame, &r);
+    ShowWindow(*p, SW_SHOWNOACTIVATE);
+    return p;
+  }
+};
+
+void press(CPaletteWindow *palette, int id) {
+  CBaseControl *control = palette->FindControl(id);
+  ASSERT_TRUE(control) << id;
+  palette->OnControlNotify(control, 0, 0, nullptr);
+}
+
+int enabled(CPaletteWindow *palette, int id) {
+  CBaseControl *control = palette->FindControl(id);
+  return control && control->IsEnabled();
+}
+
+TEST(PaletteFrontPage, WithNoPageOpenThePalettesOfferNothingToDoToAPage) {
+  ShellHome home;
+  PalettesApp app;
+  app.body = [&](HostApp &) {
+    ASSERT_EQ(app.CountDocWindows(0), 0);
+    struct Button {
+      CPaletteWindow *palette;
+      int id;
+    };
+    const Button buttons[] = {
+        {app.layers, CLayerPalette::kColorize}, {app.layers, CLayerPalette::kOpacitySlider},
+        {app.layers, CLayerPalette::kNew},      {app.layers, CLayerPalette::kFolder},
+        {app.layers, CLayerPalette::kDelete},   {app.layers, CLayerPalette::kLock},
+        {app.layers, CLayerPalette::kMenu},     {app.history, 1000},
+        {app.history, 1001},                    {app.history, 1003},
+        {app.navigator, CNavigator::kZoomIn},   {app.navigator, CNavigator::kZoomOut},
+        {app.navigator, CNavigator::kRotateLeft}, {app.navigator, CNavigator::kArrowRight},
+    };
+    for (const Button &b : buttons) {
+      EXPECT_FALSE(enabled(b.palette, b.id)) << static_cast<const char *>(b.palette->GetName()) << " " << b.id;
+      EXPECT_EQ(b.palette->GetShownPage(), nullptr);
+    }
+    // What the palettes send for a page, and the material palette's paste, are refused by the program.
+    for (int command : {40500, 40501, 40502, 40511, 40512, 40542, 40100, 40101, 40700})
+      EXPECT_FALSE(app.QueryCommandState(command) & 1) << command;
+    for (const Button &b : buttons) press(b.palette, b.id);
+    EXPECT_EQ(app.CountDocWindows(0), 0);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+// A button that loaded no picture draws nothing at all: the palette shows a gap where it lies.
+TEST(PaletteFrontPage, EveryButtonOfThePageFollowingPalettesHasAPicture) {
+  ShellHome home;
+  PalettesApp app;
+  app.body = [&](HostApp &) {
+    const std::pair<CPaletteWindow *, std::vector<int>> palettes[] = {
+        {app.layers,
+         {CLayerPalette::kColorize, CLayerPalette::kNew, CLayerPalette::kFolder, CLayerPalette::kDelete,
+          CLayerPalette::kLock, CLayerPalette::kMenu}},
+        {app.history, {1000, 1001, 1003}},
+        {app.navigator,
+         {CNavigator::kZoomIn, CNavigator::kZoomOut, CNavigator::kRotateLeft, CNavigator::kRotateRight,
+          CNavigator::kMenu}},
+    };
+    for (const auto &[palette, ids] : palettes)
+      for (int id : ids) {
+        auto *button = dynamic_cast<CBitmapButton *>(palette->FindControl(id));
+        ASSERT_TRUE(button) << static_cast<const char *>(palette->GetName()) << " " << id;
+        EXPECT_TRUE(button->GetResourceCount() > 0 && button->GetResource(0)->GetBitmap())
+            << static_cast<const char *>(palette->GetName()) << " " << id;
+      }
+    // Each of the material palette's buttons shows its own picture, not its menu button's.
+    auto picture = [&](int id) {
+      auto *button = dynamic_cast<CBitmapButton *>(app.material->FindControl(id));
+      return button && button->GetResourceCount() > 0 ? button->GetResource(0)->GetBitmap() : nullptr;
+    };
+    const HBITMAP menu = picture(CMaterialPalette::kMenuButton);
+    ASSERT_TRUE(menu);
+    for (int id : {CMaterialPalette::kPasteButton, CMaterialPalette::kNewTone, CMaterialPalette::kNewFolder,
+                   CMaterialPalette::kImport, CMaterialPalette::kDelete, CMaterialPalette::kSettings,
+                   CMaterialPalette::kFavorite, CMaterialPalette::kTreeToggle, CMaterialPalette::kPreviewToggle,
+                   CMaterialPalette::kUp, CMaterialPalette::kOpen}) {
+      EXPECT_TRUE(picture(id)) << id;
+      EXPECT_NE(picture(id), menu) << id;
+    }
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+TEST(PaletteFrontPage, APressActsOnlyOnThePageThePaletteShows) {
+  ShellHome home;
+  PalettesApp app;
+  app.body = [&](HostApp &) {
+    CPageWindowObject *pages[2];
+    for (auto *&p : pages) {
+      p = NewTestPageWindow(300, 400, 600);
+      ASSERT_TRUE(p);
+      p->PresetCloseAnswer(0);
+    }
+    auto lockedAt = [&](int i) {
+      QVLayer *l = pages[i]->GetPageDocument()->GetCurrentLayer();
+      return l && l->IsLocked();
+    };
+    ASSERT_FALSE(lockedAt(0));
+    ASSERT_FALSE(lockedAt(1));
+    for (CPaletteWindow *p : {static_cast<CPaletteWindow *>(app.layers), static_cast<CPaletteWindow *>(app.history),
+                              static_cast<CPaletteWindow *>(app.navigator)})
+      ASSERT_EQ(p->GetShownPage(), pages[1]) << static_cast<const char *>(p->GetName());
+
+    // Shown the back page while the front one changed unheard: the press does nothing, and the
+    // palette shows the front page from then on.
+    app.ActivateUnheard(pages[0]);
+    ASSERT_EQ(GetActivePageWindow(), pages[0]);
+    press(app.layers, CLayerPalette::kLock);
+    EXPECT_FALSE(lockedAt(0));
+    EXPECT_FALSE(lockedAt(1));
+    EXPECT_EQ(app.layers->GetShownPage(), pages[0]);
+    const QVLayerPtrArray &rows = app.layers->GetLowerView()->GetDisplayList();
+    ASSERT_GT(rows.GetSize(), 0);
+    EXPECT_EQ(rows[0]->GetPageDocument(), pages[0]->GetPageDocument());
+    press(app.layers, CLayerPalette::kLock);
+    EXPECT_TRUE(lockedAt(0));
+    EXPECT_FALSE(lockedAt(1));
+
+    // The back page comes forward unheard: the history palette's undo steps nothing back on either.
+    app.history->Update(0, nullptr);
+    ASSERT_EQ(app.history->GetShownPage(), pages[0]);
+    ASSERT_TRUE(enabled(app.history, 1000));
+    app.ActivateUnheard(pages[1]);
+    press(app.history, 1000);
+    EXPECT_TRUE(lockedAt(0));
+    EXPECT_FALSE(lockedAt(1));
+    EXPECT_EQ(app.history->GetShownPage(), pages[1]);
+    // Brought forward the ordinary way, the page's own step is undone from the palette.
+    SendMessageA(ucwGetClientWnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*pages[0])), 0);
+    EXPECT_EQ(app.history->GetShownPage(), pages[0]);
+    press(app.history, 1000);
+    EXPECT_FALSE(lockedAt(0));
+
+    // The navigator's zoom goes to the view it shows, never to another.
+    ASSERT_EQ(app.navigator->GetShownPage(), pages[0]);
+    app.ActivateUnheard(pages[1]);
+    const double scale[2] = {pages[0]->GetPageView()->GetScale(), pages[1]->GetPageView()->GetScale()};
+    press(app.navigator, CNavigator::kZoomIn);
+    EXPECT_EQ(pages[0]->GetPageView()->GetScale(), scale[0]);
+    EXPECT_EQ(pages[1]->GetPageView()->GetScale(), scale[1]);
+    EXPECT_EQ(app.navigator->GetShownPage(), pages[1]);
+    press(app.navigator, CNavigator::kZoomIn);
+    EXPECT_EQ(pages[0]->GetPageView()->GetScale(), scale[0]);
+    EXPECT_GT(pages[1]->GetPageView()->GetScale(), scale[1]);
+
+    for (CPageWindowObject *p : pages) p->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+}  // namespace palette_front_page

@@ -34,6 +34,26 @@ struct QvBox {
   int Height() const { return bottom - top; }
 };
 
+// The centre of the first place in the box where one of the program's 16 x 16 button pictures
+// (platform/res/images/ui/NAME.png) shows, its drawn pixels matched exactly; (-1, -1) when none does.
+inline POINT QvFindPicture(const QImage &shot, const QvBox &box, const std::string &name) {
+  const char *source = std::getenv("QV_SOURCE_DIR");
+  const QImage picture(QString::fromStdString(std::string(source ? source : ".") + "/platform/res/images/ui/" + name + ".png"));
+  if (picture.isNull()) return POINT{-1, -1};
+  const QImage p = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = std::max(0, box.top); y + p.height() <= std::min(shot.height(), box.bottom + 1); ++y)
+    for (int x = std::max(0, box.left); x + p.width() <= std::min(shot.width(), box.right + 1); ++x) {
+      bool same = true;
+      for (int py = 0; py < p.height() && same; ++py)
+        for (int px = 0; px < p.width() && same; ++px) {
+          const QRgb want = p.pixel(px, py);
+          if (qAlpha(want) == 255) same = (shot.pixel(x + px, y + py) & 0xFFFFFF) == (want & 0xFFFFFF);
+        }
+      if (same) return POINT{x + p.width() / 2, y + p.height() / 2};
+    }
+  return POINT{-1, -1};
+}
+
 // The white paper around the point: the run of white pixels along its row and its column.
 inline QvBox QvPaperAround(const QImage &shot, int x, int y) {
   QvBox b{x, y, x, y};

@@ -33,16 +33,6 @@ uint32_t SavedStrokeColour(const std::string &path, int &inked) {
   return colour;
 }
 
-// The centre of the pixels in the box that the test takes; (-1, -1) when none does.
-template <typename Take>
-POINT CentreOf(const QImage &shot, const QvBox &box, Take take) {
-  long sx = 0, sy = 0, n = 0;
-  for (int y = std::max(0, box.top); y < std::min(shot.height(), box.bottom); ++y)
-    for (int x = std::max(0, box.left); x < std::min(shot.width(), box.right); ++x)
-      if (take(shot.pixel(x, y))) sx += x, sy += y, ++n;
-  return n ? POINT{static_cast<int>(sx / n), static_cast<int>(sy / n)} : POINT{-1, -1};
-}
-
 TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
   const std::string saved = Home().Tmp() + "/red/red.qpg";
   QvXInput &x = X();
@@ -56,15 +46,13 @@ TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
     ASSERT_TRUE(NewRasterLayer(f, 32));
     QvXInput::Pause(500);
 
-    // The view menu's button is the blue face right of the palette's slider row; its menu lists the
+    // The view menu's button, by its picture right of the palette's slider row; its menu lists the
     // gray, RGB and HSV sliders first.
     const Window palette = x.AwaitByName("Colour");
     ASSERT_TRUE(palette) << "no colour palette";
     const QvXWindow p = x.Geometry(palette);
     const QvBox client{p.x, p.y + 20, p.x + p.width, p.y + p.height};
-    const POINT menu = CentreOf(s.Shot("colour_palette"), client, [](QRgb c) {
-      return qBlue(c) > 180 && qRed(c) < 150 && qGreen(c) < 150;
-    });
+    const POINT menu = QvFindPicture(s.Shot("colour_palette"), client, "menu");
     ASSERT_GE(menu.x, 0) << "no view menu button in the colour palette";
     x.Click(menu.x, menu.y);
     // Keys go to the menu only once it shows.

@@ -7,14 +7,21 @@
 // order back from the saved page. Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -25,6 +32,44 @@ namespace layers_test {
 class LayerJourney : public QvProgramJourney {
  protected:
   LayerJourney() : QvProgramJourney("layers") {}
+
+  // At a first start each palette lies apart from the others, its title in view, and none over the
+  // story's page list at the document area's left. The tool palette, which has no title, is saved alone
+  // to be looked at.
+  void ExpectPalettesApart(const QvXWindow &frame) {
+    QvXInput &x = X();
+    std::vector<std::pair<std::string, QvXWindow>> shown;
+    for (const char *name : {"Layers", "Navigator", "Properties", "Material", "History", "Colour", "options"}) {
+      const Window w = x.AwaitByName(name, 8000);
+      EXPECT_TRUE(w) << "no palette " << name;
+      if (w) shown.emplace_back(name, x.Geometry(w));
+    }
+    for (const QvXWindow &t : x.TopLevels()) {
+      const QvXWindow g = x.Geometry(x.Client(t.id));
+      // The tool palette: the one tall narrow window, named after the program's class alone.
+      if (g.width > 30 && g.width < 100 && g.height > 200) shown.emplace_back("tools", g);
+    }
+    std::string all;
+    for (const QvXWindow &t : x.TopLevels()) {
+      const QvXWindow g = x.Geometry(x.Client(t.id));
+      all += "[" + x.Name(x.Client(t.id)) + " " + std::to_string(g.x) + "," + std::to_string(g.y) + " " +
+             std::to_string(g.width) + "x" + std::to_string(g.height) + "] ";
+    }
+    ASSERT_EQ(shown.size(), 8u) << "not every palette shows: " << all;
+    const QImage &screen = Screen().Shot("first_start_palettes");
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const QvXWindow &a = shown[i].second;
+      EXPECT_GE(a.x, frame.x + 200) << shown[i].first << " lies over the page list";
+      for (size_t k = i + 1; k < shown.size(); ++k) {
+        const QvXWindow &b = shown[k].second;
+        EXPECT_FALSE(a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height)
+            << shown[i].first << " and " << shown[k].first << " overlap";
+      }
+      if (shown[i].first == "tools")
+        screen.copy(a.x, a.y, a.width, a.height)
+            .save(QString::fromStdString(std::string("layers_") + QvTestWmName(GetParam()) + "_tool_palette.png"));
+    }
+  }
 };
 
 // Rows of the raster section: white or highlighted, never the header's grey.
@@ -49,6 +94,7 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     const QvXWindow f = StartProgram(program, {}, 40000);
     ASSERT_GT(f.width, 0);
     ASSERT_GT(FindPaper(f).Width(), 0);
+    ExpectPalettesApart(f);
     const Window palette = x.AwaitByName("Layers");
     ASSERT_TRUE(palette) << "no layer palette";
     const QvXWindow p = x.Geometry(palette);
@@ -271,6 +317,188 @@ TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSaved
     EXPECT_EQ(layers[i].visible, visible[i]) << layers[i].name;
     EXPECT_EQ(layers[i].indent, indent[i]) << layers[i].name;
   }
+}
+
+// A page of raster layers by name, bottom first, the current one given, saved where the path says.
+void savePage(const std::string &path, const std::vector<const char *> &names, int current) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  qvTestGeometry(page, 800, 1100);
+  std::vector<QVLayer *> made;
+  for (const char *name : names) made.push_back(qvAddLayer(page, QVKIND_RASTER_V3, 8, name));
+  page.GetLayerArray()->SetCurrentLayer(made[static_cast<size_t>(current)], 0, 1);
+  UCFilePath target(path.c_str());
+  ASSERT_TRUE(page.OnSaveDocument(&target));
+}
+
+std::vector<std::string> namesOf(const std::vector<StoredLayer> &layers) {
+  std::vector<std::string> out;
+  for (const StoredLayer &l : layers) out.push_back(l.name);
+  return out;
+}
+
+// Two pages open, the front one closed: the layer palette shows the other at once, its Delete takes that
+// page's current layer and nothing of the closed one, and a drag on the palette's caption moves it.
+TEST_P(LayerJourney, AfterTheFrontPageClosesThePalettesDeleteActsOnThePageLeft) {
+  const std::string back = Home().Tmp() + "/back.qpg", front = Home().Tmp() + "/front.qpg",
+                    saved = Home().Tmp() + "/left/left.qpg";
+  savePage(back, {"Base", "One", "Two", "Three"}, 1);
+  savePage(front, {"X", "Y"}, 1);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {back, front}, 40000);
+    ASSERT_GT(f.width, 0);
+    const Window palette = x.AwaitByName("Layers");
+    ASSERT_TRUE(palette) << "no layer palette";
+    QvXInput::Pause(500);
+    const QvXWindow p = x.Geometry(palette);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("two_pages"), p, cx, cy)) << "no opacity edit in the palette";
+    const QvLayerRows rows(cx, cy);
+    const QImage &both = s.AwaitShot("front_page_listed", [&](const QImage &shot) { return rasterRows(shot, rows) == 2; });
+    ASSERT_EQ(rasterRows(both, rows), 2) << "the palette does not list the front page";
+
+    x.Key(XK_w, {XK_Control_L});
+    const QImage &left = s.AwaitShot("front_closed", [&](const QImage &shot) { return rasterRows(shot, rows) == 4; });
+    ASSERT_EQ(rasterRows(left, rows), 4) << "the palette does not list the page left";
+
+    // The palette's Delete asks first; Yes takes the current layer.
+    x.Click(cx + 144, cy + 12);
+    static const QvStartupQuestion kYes{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
+    const QvShownQuestion asked = QvAwaitStartupQuestion(x, 8000);
+    ASSERT_TRUE(asked.window) << "Delete asked nothing";
+    s.Shot("delete_question");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{asked.window, &kYes}));
+    const QImage &deleted = s.AwaitShot("deleted", [&](const QImage &shot) { return rasterRows(shot, rows) == 3; });
+    EXPECT_EQ(rasterRows(deleted, rows), 3) << "no row went";
+
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+
+    // The caption dragged left and down: the palette follows, without a window manager by the program's
+    // own loop, under one by the manager's.
+    const int fromX = cx + 80, fromY = cy - 8;
+    std::vector<std::pair<int, int>> path;
+    for (int i = 0; i <= 12; ++i) path.emplace_back(fromX - 150 * i / 12, fromY + 60 * i / 12);
+    x.Drag(path, 40);
+    QvXInput::Pause(800);
+    const QImage &moved = s.Shot("palette_dragged");
+    int mx = 0, my = 0;
+    EXPECT_TRUE(QvLayerPaletteClient(moved, x.Geometry(palette), mx, my)) << "no palette after the drag";
+    // A window manager may take a few pixels to pick the move up.
+    EXPECT_NEAR(mx, cx - 150, 12) << "the palette did not follow its caption";
+    EXPECT_NEAR(my, cy + 60, 12) << "the palette did not follow its caption";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  EXPECT_EQ(namesOf(storedLayers(saved)), (std::vector<std::string>{"Base", "Two", "Three"}))
+      << "the page left lost its current layer and nothing else";
+  EXPECT_EQ(namesOf(storedLayers(front)), (std::vector<std::string>{"X", "Y"})) << "the closed page was touched";
+}
+
+// A story of four pages of 400 x 560 pixels in its folder: the first three blank, the fourth all ink.
+void saveStoryWithADarkFourthPage(const std::string &storyPath) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{32, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  const UCFilePath storyFile(storyPath.c_str());
+  UCFilePath folder;
+  storyFile.GetFolderPath(folder);
+  QVStoryDocument story;
+  story.SetDocumentFilePath(storyFile);
+  QVPageInfo info;
+  info.SetBaseResolution(200);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(400, 0, 200), UCLength(560, 0, 200));
+  story.SetPageInfo(info);
+  for (int i = 0; i < 4; ++i) {
+    auto *e = new QVStoryLayer(folder, 0);
+    const std::string name = "page" + std::to_string(i + 1);
+    e->SetPageFolderName(name.c_str());
+    e->SetPageInfo(info);
+    e->CreatePageFolder();
+    story.AddStoryLayer(e);
+    UCFilePath pagePath;
+    e->GetPageFilePath(pagePath);
+    QVPageDocument page;
+    qvTestGeometry(page, 400, 560);
+    QVLayer *ink = qvAddLayer(page, QVKIND_RASTER_V3, 8, "ink");
+    if (i == 3) {
+      ink->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
+      UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
+      ink->GetOffscreenImage()->RectFill(UCRect(0, 0, 400, 560), 0, 0xFF000000);
+    }
+    ASSERT_TRUE(page.OnSaveDocument(&pagePath));
+  }
+  ASSERT_TRUE(story.OnSaveDocument(nullptr));
+}
+
+// The share of dark pixels in a box of the screen, in hundredths.
+int darkHundredths(const QImage &shot, const QvBox &box) {
+  int dark = 0, all = 0;
+  for (int y = box.top; y <= box.bottom; y += 3)
+    for (int x = box.left; x <= box.right; x += 3) {
+      const QRgb c = shot.pixel(x, y);
+      dark += qGray(c) < 64;
+      ++all;
+    }
+  return all ? dark * 100 / all : 0;
+}
+
+// A story's page shown after another in its window is drawn at once: after the dark fourth page, the
+// blank third shows blank without the view being fitted again.
+TEST_P(LayerJourney, AStorysThirdPageAfterItsFourthShowsAtOnce) {
+  const std::string storyPath = Home().Tmp() + "/dark/dark.qst";
+  std::filesystem::create_directories(Home().Tmp() + "/dark");
+  saveStoryWithADarkFourthPage(storyPath);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {storyPath}, 40000);
+  ASSERT_GT(f.width, 0);
+  // The story view lists the pages; a double click on a cell opens that page in the window.
+  QvXInput::Pause(1500);
+  const QImage &listed = s.Shot("story_view");
+  // A right-bound story lists its pages from the right, the last one leftmost.
+  QvBox cell;
+  for (int y = f.y + 110; !cell.Width() && y < f.y + 500; y += 6)
+    for (int px = f.x + 30; !cell.Width() && px < f.x + 1000; px += 6) {
+      const QvBox b = QvPaperAround(listed, px, y);
+      if (b.Width() >= 40 && b.Width() <= 100 && b.Height() >= 50 && b.Height() <= 200) cell = b;
+    }
+  ASSERT_GT(cell.Width(), 0) << "no page cell in the story view";
+  const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
+  x.Click(cx, cy);
+  x.Click(cx, cy);
+  QvXInput::Pause(2500);
+  s.Shot("page_opened");
+  // Where the page lies once shown: around the document area's middle, left of the palettes.
+  const QvBox middle{f.x + 500, f.y + 200, f.x + 700, f.y + 500};
+  // Next page until the dark one shows (the opened page may be any of the first three).
+  bool dark = false;
+  for (int step = 0; step < 4 && !dark; ++step) {
+    dark = darkHundredths(s.Last(), middle) > 90;
+    if (dark) break;
+    x.Type("<");
+    s.AwaitShot("next_page", [&](const QImage &shot) { return darkHundredths(shot, middle) > 90; }, 4000);
+    dark = darkHundredths(s.Last(), middle) > 90;
+  }
+  ASSERT_TRUE(dark) << "the fourth page never showed";
+  // The dark page's whole extent on the screen, which the blank page takes over.
+  QvBox page{f.x + 1000, f.y + 700, f.x + 200, f.y + 100};
+  for (int y = f.y + 100; y < f.y + 700; ++y)
+    for (int px = f.x + 200; px < f.x + 1000; ++px)
+      if (qGray(s.Last().pixel(px, y)) < 64) {
+        page.left = std::min(page.left, px), page.right = std::max(page.right, px);
+        page.top = std::min(page.top, y), page.bottom = std::max(page.bottom, y);
+      }
+  ASSERT_GT(page.Width(), 100);
+  x.Type(">");
+  const QImage &third = s.AwaitShot("third_page", [&](const QImage &shot) { return darkHundredths(shot, page) < 2; }, 8000);
+  EXPECT_LT(darkHundredths(third, page), 2) << "the third page shows the fourth page's drawing";
+  QuitProgram(program, f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -169,7 +169,12 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
     const QvXWindow p = x.Geometry(palette);
     const QvBox chips{p.x, p.y + 20, p.x + p.width, p.y + 60};
     const int atStart = RedFrameX(s.Shot("before_pick"), chips);
-    x.Click(f.x + 23, f.y + 398);
+    // The tool palette: the one tall narrow palette; the pipette ends the view tools' row.
+    QvXWindow tools{};
+    for (const QvXWindow &w : x.TopLevels())
+      if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+    ASSERT_TRUE(tools.id) << "no tool palette";
+    x.Click(tools.x + 14, tools.y + 295);
     QvXInput::Pause(400);
     s.Shot("pick_tool");
     ASSERT_GT(atStart, 0) << "no current slot framed on the colour palette";

@@ -319,10 +319,10 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     }
 
     // The colour pick tool by its button in the tool palette (its key is not one XTEST can type): the
-    // narrow palette at the frame's left, its pipette the last button of the view tools' row.
+    // one tall narrow palette, its pipette the last button of the view tools' row.
     QvXWindow tools{};
     for (const QvXWindow &w : x.TopLevels())
-      if (w.width >= 40 && w.width <= 100 && w.height >= 250 && w.x < f.x + 120) tools = w;
+      if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
     ASSERT_TRUE(tools.id) << "no tool palette";
     const std::string beforePick = x.Name(options);
     x.Click(tools.x + kPipetteX, tools.y + kPipetteY);
