@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -453,6 +456,69 @@ TEST(PsdFile, AbortRaisesTheCancelError) {
   int error = ErrorOf(Write(d));
   ulSetAbortProcs(nullptr, nullptr);
   EXPECT_EQ(error, UC_ERR_CANCEL);
+}
+
+}  // namespace psdfile_test
+
+namespace psdfile_test {
+
+std::string FixturePath(const std::string &name) {
+  const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
+  std::string base = dir ? dir : std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/'));
+  return base + "/psdfiles/" + name;
+}
+
+Bytes Load(const std::string &name) {
+  std::ifstream in(FixturePath(name), std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each layer's channels against the decode of the tool that wrote the file.
+TEST(PsdFile, FilesOfAnotherWriterMatchItsDecode) {
+  struct Case {
+    const char *name;
+    int bits;
+  } cases[] = {{"rgb_packbits", 32}, {"rgb_raw", 32}, {"grey_packbits", 16}, {"grey_raw", 16},
+               {"cmyk_packbits", 32}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes file = Load(std::string(c.name) + ".psd");
+    ASSERT_FALSE(file.empty());
+    ASSERT_EQ(ErrorOf(file), 0);
+    auto read = ReadAll(file, c.bits);
+    std::ifstream manifest(FixturePath(std::string(c.name) + ".txt"));
+    int index, w, h, x, y;
+    manifest >> index >> w >> h >> x >> y;  // the merged image
+    size_t layers = 0;
+    while (manifest >> index >> w >> h >> x >> y) {
+      ++layers;
+      ASSERT_LE(size_t(index), read->file.layers.size());
+      const CPSDFile::LAYERRECORD &r = read->file.layers[size_t(index - 1)];
+      EXPECT_EQ(r.left, x);
+      EXPECT_EQ(r.top, y);
+      EXPECT_EQ(r.right - r.left, w);
+      EXPECT_EQ(r.bottom - r.top, h);
+      bool alpha = false;
+      for (int k = 0; k < r.channelCount; ++k) alpha |= r.channels[k].id == -1;
+      Bytes decoded = Load(std::string(c.name) + "_" + std::to_string(index) + ".raw");
+      ASSERT_EQ(decoded.size(), size_t(w * h * 4));
+      UCVOffscreen *image = read->images[size_t(index - 1)].get();
+      for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+          const uint8_t *d = &decoded[size_t((row * w + col) * 4)];
+          std::vector<uint8_t> p = Pixel(image, std::max(x, 0) + col, std::max(y, 0) + row);
+          std::vector<uint8_t> want;
+          if (c.bits == 16)
+            want = {alpha ? d[3] : uint8_t(0), d[0]};
+          else if (std::string(c.name).rfind("cmyk", 0) == 0)  // stored as 255 - ink; K lands on blue
+            want = {uint8_t(255 - d[3]), uint8_t(255 - d[1]), uint8_t(255 - d[0]), p[3]};
+          else
+            want = {d[2], d[1], d[0], alpha ? d[3] : uint8_t(0)};
+          EXPECT_EQ(p, want) << "layer " << index << " at " << col << "," << row;
+        }
+    }
+    EXPECT_EQ(layers, read->file.layers.size());
+  }
 }
 
 }  // namespace psdfile_test
