@@ -79,19 +79,39 @@ int ComponentOffset(int bitCount, int16_t target) {
   return -1;
 }
 
-// Writes one channel row into the image, clipped to it; the image's blocks are 256 pixels wide.
-void PlaceRow(UCVOffscreen *image, const uint8_t *source, int width, int x0, int y, int offset) {
-  if (offset < 0 || y < 0 || y >= image->GetHeight()) return;
-  int pixelBytes = image->GetBitCount() / 8;
-  int from = std::max(x0, 0), to = std::min<int64_t>(int64_t(x0) + width, image->GetWidth());
+// Calls span(address of pixel x, x, n) for the runs of row y, each inside one 256-pixel block, that
+// cover x0 <= x < x0 + width within the image.
+template <class Span>
+void WalkRow(UCVOffscreen *image, int x0, int width, int y, Span span) {
+  if (y < 0 || y >= image->GetHeight()) return;
+  int from = std::max(x0, 0), to = int(std::min<int64_t>(int64_t(x0) + width, image->GetWidth()));
   for (int x = from; x < to;) {
     int n = std::min(to - x, UCVOffscreen::kBlockSize - (x & (UCVOffscreen::kBlockSize - 1)));
     image->MoveCursorFast(x, y);
-    uint8_t *p = image->GetCurrentAddress() + offset;
-    const uint8_t *s = source + (x - x0);
-    for (int k = 0; k < n; ++k, p += pixelBytes) *p = s[k];
+    span(image->GetCurrentAddress(), x, n);
     x += n;
   }
+}
+
+// Writes one channel row into one byte of each pixel.
+void PlaceRow(UCVOffscreen *image, const uint8_t *source, int width, int x0, int y, int offset) {
+  if (offset < 0) return;
+  const int pixelBytes = image->GetBitCount() / 8;
+  WalkRow(image, x0, width, y, [&](uint8_t *p, int x, int n) {
+    const uint8_t *s = source + (x - x0);
+    p += offset;
+    for (int k = 0; k < n; ++k, p += pixelBytes) *p = s[k];
+  });
+}
+
+void PlaceGreyRow(UCVOffscreen *image, const uint8_t *source, int width, int y) {
+  WalkRow(image, 0, width, y, [&](uint8_t *p, int x, int n) {
+    const uint8_t *s = source + x;
+    for (int k = 0; k < n; ++k, p += 2) {
+      p[0] = 0xFF;
+      p[1] = s[k];
+    }
+  });
 }
 
 void PlaceBitmapRow(UCVOffscreen *image, const uint8_t *source, int bytes, int y) {
@@ -103,18 +123,6 @@ void PlaceBitmapRow(UCVOffscreen *image, const uint8_t *source, int bytes, int y
     image->MoveCursorFast(b * 8, y);
     std::memcpy(image->GetCurrentAddress(), source + b, n);
     b += n;
-  }
-}
-
-void PlaceGreyRow(UCVOffscreen *image, const uint8_t *source, int width, int y) {
-  PlaceRow(image, source, width, 0, y, 1);
-  if (y < 0 || y >= image->GetHeight()) return;
-  for (int x = 0, to = std::min(width, image->GetWidth()); x < to;) {
-    int n = std::min(to - x, UCVOffscreen::kBlockSize - (x & (UCVOffscreen::kBlockSize - 1)));
-    image->MoveCursorFast(x, y);
-    uint8_t *p = image->GetCurrentAddress();
-    for (int k = 0; k < n; ++k) p[2 * k] = 0xFF;
-    x += n;
   }
 }
 
