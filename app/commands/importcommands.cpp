@@ -299,8 +299,8 @@ int32_t CCommandFileImportPSD::Execute(const COMMAND_CONTEXT *context) {
 
   const auto *replayed = dynamic_cast<const CCommandFileImportPSDData *>(context->data);
   const int32_t flag = context->table && context->table->IsReplaying() && replayed ? replayed->isReadImage : 0;
-  CPSDFile reader(flag);
-  const int32_t r = ImportPsdFile(reader, w->GetPageView(), path);
+  CPSDFile reader;
+  const int32_t r = ImportPsdFile(reader, flag, w->GetPageView(), path);
   if (r == COMMAND_DONE && flag == 0 && context->table && context->table->IsRecording()) {
     auto *record = new CCommandFileImportPSDData;
     record->isReadImage = 0;

@@ -35,7 +35,7 @@ UCVOffscreen *CFPIImageReader::Read(const READFILE_INFO &request) {
   return m_module->ReadImage(read);
 }
 
-int32_t ImportPsdFile(CPSDFile &reader, CPageView *view, const UCFilePath &path) {
+int32_t ImportPsdFile(CPSDFile &, int32_t readImage, CPageView *view, const UCFilePath &path) {
   CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
   if (!handler || !handler->GetPageDocument()) return 3;
   QVFPIManager *plugins = GetFilePlugIns();
@@ -56,7 +56,7 @@ int32_t ImportPsdFile(CPSDFile &reader, CPageView *view, const UCFilePath &path)
   int placed = 0;
   if (!handler->ImportImage(view, 3, image, name, [&placed](QVLayer *) { placed = 1; })) return 3;
   CBaseApp *app = GetApp();
-  if (reader.readImageFlag && app) {
+  if (readImage && app) {
     app->RunWhile(&app->placingImage);
   } else {
     handler->EndTransform(1, 0);

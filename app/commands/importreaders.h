@@ -1,10 +1,12 @@
 // What the import commands read through until the plug-in bridge is built: the image reader over a
-// file-format plug-in, the Photoshop reader, and the image file dialog listing what the plug-ins read.
+// file-format plug-in, the Photoshop import through a plug-in, and the image file dialog listing what
+// the plug-ins read.
 #pragma once
 
 #include <cstdint>
 
 #include "app/controls/ucwfiledialog.h"
+#include "app/fileio/psdfile.h"
 #include "common/path/ucfilepath.h"
 
 class CPageView;
@@ -22,18 +24,10 @@ class CFPIImageReader {
   QVFPIModule *m_module;
 };
 
-// The Photoshop reader: only its composite image is read, through the plug-in that claims the file.
-class CPSDFile {
- public:
-  explicit CPSDFile(int32_t readImage) : readImageFlag(readImage) {}
-  // 1: the image is placed through the interactive read-image placement.
-  int32_t readImageFlag;
-};
-
-// Reads the file's image into the view's page as a new layer: placed interactively with the reader's
-// flag (the call waits until the placement ends), else at once where it lies. 1 done, 2 the placement
-// was cancelled, 3 failed (after the alert).
-int32_t ImportPsdFile(CPSDFile &reader, CPageView *view, const UCFilePath &path);
+// Reads the file's composite image, through the plug-in that claims the file, into the view's page as
+// a new layer: placed interactively when readImage is 1 (the call waits until the placement ends),
+// else at once where it lies. 1 done, 2 the placement was cancelled, 3 failed (after the alert).
+int32_t ImportPsdFile(CPSDFile &reader, int32_t readImage, CPageView *view, const UCFilePath &path);
 
 // The image file dialog over the file-format plug-ins: one entry of every extension they read.
 class CWFPIDialog : public UCWFileDialog {
