@@ -37,12 +37,6 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void ShowAt(const RECT &rect) override;
   void Hide() override;
   int HasChanges() override;
-  // The page shows the hand tool while a text is edited; the frame control picks its own tool over it.
-  int GetToolRequest(PROPERTYTOOLREQUEST &request) override {
-    request.useTool = 1;
-    request.tool = TOOL_REQUEST_HAND;
-    return 1;
-  }
   void Apply() override;
   void Cancel() override;
   void RefreshWordAttributes();

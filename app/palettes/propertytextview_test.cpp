@@ -8,6 +8,10 @@
 #include "app/dialogs/layerlistpopup.h"
 #include "app/dialogs/propertytextdlg.h"
 #include "app/dialogs/propertytextframedlg.h"
+#include "app/dialogs/propertyworddlg.h"
+#include "app/dialogs/rubydlg.h"
+#include "common/file/testsupport/uctestfolder.h"
+#include "core/documents/qvpagedocument.h"
 #include "app/materials/factorymaterials.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/history/doitem.h"
@@ -311,10 +315,6 @@ TEST_F(PropertyTest, TheTextFrameToolFollowsTheControlsMode) {
       control->SetMode(c.mode);
       EXPECT_EQ(view->GetTextFrameToolId(), c.tool) << c.mode;
     }
-    PROPERTYTOOLREQUEST request;
-    ASSERT_EQ(view->GetToolRequest(request), 1) << "the tab asks for a tool of its own";
-    EXPECT_EQ(request.useTool, 1);
-    EXPECT_EQ(request.tool, TOOL_REQUEST_HAND);
     control->SetMode(0);
     view->Cancel();
   });
@@ -547,6 +547,47 @@ TEST_F(PropertyTest, ALineDrawnFromAnEditedBalloonBecomesItsTail) {
     EXPECT_EQ(b->GetRulerCount(), rulers) << "undo brings the balloon without its tail";
     line.Terminate();
   });
+}
+
+// The word page's Ruby button puts the reading typed into its dialog over the selected words; kept, the
+// page saved and opened again holds it.
+TEST_F(PropertyTest, RubyFromTheWordPageIsKeptWithTheTextAndSaved) {
+  UCTestFolder folder;
+  const UCFilePath file = folder.PathOf("ruby.qpg");
+  Run([&file](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "x");
+    CPropertyTextView *view = Edit(p, text);
+    QVText *words = view->GetWorkingText();
+    words->Destroy();
+    for (const char16_t *c : {u"\u6F22", u"\u5B57"}) view->GetDialog()->GetWordPage().GetInputEdit().InsertText(c);
+    words->SetEditSelection(0, 1);
+    winDriverOnDialog("#1130", [](HWND d) {
+      ::SetDlgItemTextA(d, CWRubyDlg::kReading, qvTextToMultiByte(UCWideString(u"\u304B\u3093\u3058")).GetStr());
+      ::SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(d, IDOK)));
+    });
+    HWND page = view->GetDialog()->GetWordPage();
+    HWND button = ::GetDlgItem(page, CWPropertyWordDlg::kRuby);
+    ASSERT_NE(button, nullptr) << "the word page has its Ruby button";
+    ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(CWPropertyWordDlg::kRuby, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    winDriverClearDialogScripts();
+    ASSERT_EQ(words->GetRubiCount(), 1) << "the reading went over the words";
+    view->Apply();
+    ASSERT_EQ(text->GetText().GetRubiCount(), 1) << "kept with the text";
+    p.page->SetDocumentFilePath(file);
+    ASSERT_TRUE(p.page->OnSaveDocument(nullptr));
+  });
+  QVPageDocument back;
+  back.ShowProgress(0);
+  UCFilePath path(file);
+  ASSERT_TRUE(back.OnOpenDocument(path));
+  const QVTextLayer *saved = nullptr;
+  for (int i = 0; i < back.GetLayerCount() && !saved; ++i) saved = dynamic_cast<QVTextLayer *>(back.GetLayer(i));
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->GetText().GetRubiCount(), 1);
+  const QVTextRubi *r = saved->GetText().GetRubi(0);
+  EXPECT_EQ(std::u16string(r->GetText().GetStr()), u"\u304B\u3093\u3058");
+  EXPECT_EQ(r->GetWordStart(), 0);
+  EXPECT_EQ(r->GetWordEnd(), 1);
 }
 
 // A text whose editing only looked at the balloon list stays a text.
