@@ -6,7 +6,10 @@
 // a Japanese reading is typed into the balloon through the desktop's input method as well.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +18,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "app/shell/testsupport/balloonfile.h"
 #include "core/layers/qvlayerarray.h"
@@ -70,6 +75,8 @@ struct SavedBalloon {
   std::u16string words;
   std::vector<double> sizes;
   double lineWidth = 0;  // millimetres
+  // Each ruby's reading with the words (line breaks as '\n') it stands over.
+  std::vector<std::pair<std::u16string, std::u16string>> rubies;
 };
 
 SavedBalloon ReadBalloon(const std::string &path) {
@@ -94,9 +101,40 @@ SavedBalloon ReadBalloon(const std::string &path) {
       out.words += w->GetText().GetStr();
       out.sizes.push_back(w->GetFontSize());
     }
+    for (int k = 0; k < text.GetRubiCount(); ++k) {
+      const QVTextRubi *r = text.GetRubi(k);
+      std::u16string base;
+      for (int i = r->GetWordStart(); i <= r->GetWordEnd() && i < text.GetWordCount(); ++i)
+        base += text.GetWord(i)->IsReturnCode() ? std::u16string(u"\n") : std::u16string(text.GetWord(i)->GetText().GetStr());
+      out.rubies.emplace_back(r->GetText().GetStr(), base);
+    }
   }
   return out;
 }
+
+// A session bus of the test's own, for the input method and the program to meet on.
+class SessionBus {
+ public:
+  SessionBus() {
+    FILE *out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    if (!out) return;
+    char line[512] = {};
+    if (std::fgets(line, sizeof line, out)) m_address = line;
+    if (std::fgets(line, sizeof line, out)) m_pid = std::atoi(line);
+    pclose(out);
+    while (!m_address.empty() && (m_address.back() == '\n' || m_address.back() == '\r')) m_address.pop_back();
+    if (!m_address.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+  }
+  ~SessionBus() {
+    if (m_pid > 0) kill(m_pid, SIGTERM);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  bool Started() const { return !m_address.empty() && m_pid > 0; }
+
+ private:
+  std::string m_address;
+  pid_t m_pid = 0;
+};
 // Where the text dialog's tabs lie in the property palette, from its corner.
 constexpr int kBalloonTabX = 80, kTabsY = 52;
 // The dialog's pages start below the tab strips.
@@ -177,6 +215,29 @@ class LetteringJourney : public QvProgramJourney {
     EXPECT_TRUE(s.AwaitChange(typed, b.topEdge, 20)) << "the frame did not widen";
     QvXInput::Pause(800);
     s.Shot("balloon_widened");
+    return true;
+  }
+  // The input method answers each key over the session bus.
+  void TypeSlowly(std::initializer_list<KeySym> keys) {
+    for (KeySym k : keys) {
+      X().Key(k);
+      QvXInput::Pause(400);
+    }
+  }
+  // The word page's Ruby button, placed from its size box and line gap box, whose places in the page's
+  // template are known; false when they are not found.
+  bool ClickRuby(const QvXWindow &p) {
+    const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+    const std::vector<QvBox> edits = QvEditBoxes(Screen().Shot("ruby_word_page"), pageArea);
+    if (edits.empty()) return false;
+    const QvBox size = edits.front();
+    const QvBox *gap = nullptr;
+    for (const QvBox &e : edits)
+      if (e.top > size.bottom + 10 && (!gap || e.top < gap->top || (e.top == gap->top && e.left < gap->left))) gap = &e;
+    if (!gap || size.left <= gap->left) return false;
+    // Size box at (150, 2), line gap at (40, 43), the button's middle at (175, 118.5), in the template.
+    const double sx = double(size.left - gap->left) / 110, sy = double(gap->top - size.top) / 41;
+    X().Click(gap->left + static_cast<int>((175 - 40) * sx), gap->top + static_cast<int>((118.5 - 43) * sy));
     return true;
   }
   // A click into the box, its text cleared and the keys typed.
@@ -334,19 +395,25 @@ TEST_P(LetteringJourney, ABalloonsTextSizeAndLineWidthSetInTheTextDialogAreSaved
   Quit(program, f);
 }
 
-// A try as a Japanese typist with the desktop's input method, run only when asked (QV_TRY_INPUT_METHOD=
-// fcitx5 or ibus, inside a session bus, with the engine's anthy installed): in the balloon, "ab" and Enter typed, the input method switched on, a
-// reading typed, converted, its candidates shown and committed, the words sized and the frame widened,
-// and the editing ended. The page saved holds the words, the line break, the converted reading, the size
-// and the width; one undo takes it all back.
+// A Japanese typist with the desktop's input method (fcitx5 with anthy; ibus with QV_TRY_INPUT_METHOD=ibus),
+// started on a session bus of the test's own: in the balloon, "ab" and Enter typed, the input method
+// switched on, "kanji" typed, converted and committed; the two ideographs selected and given the reading
+// typed into the word page's ruby dialog; the words sized and the frame widened, and the editing ended.
+// The page saved holds the words, the line break, the converted reading with its ruby, the size and the
+// width; one undo takes it all back.
 TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   const char *wanted = std::getenv("QV_TRY_INPUT_METHOD");
-  const std::string method = wanted ? wanted : "";
-  const bool fcitx = method == "fcitx5";
-  if ((!fcitx && method != "ibus") || access(fcitx ? "/usr/bin/fcitx5" : "/usr/bin/ibus-daemon", X_OK) != 0)
-    GTEST_SKIP() << "a try with fcitx5 or ibus only when asked";
-  const std::string config = Home().Tmp() + "/imconfig";
-  mkdir(config.c_str(), 0700);
+  const bool fcitx = !(wanted && std::string(wanted) == "ibus");
+  const bool ci = std::getenv("CI") != nullptr;
+  if (access(fcitx ? "/usr/bin/fcitx5" : "/usr/bin/ibus-daemon", X_OK) != 0 || access("/usr/bin/dbus-daemon", X_OK) != 0) {
+    if (ci) FAIL() << "the input method or the session bus is not installed";
+    GTEST_SKIP() << "no input method or session bus installed";
+  }
+  SessionBus bus;
+  ASSERT_TRUE(bus.Started()) << "the session bus did not start";
+  // A folder of this run's own: the engine learns from what is committed, and would offer it first next time.
+  std::string config = Home().Tmp() + "/imconfigXXXXXX";
+  ASSERT_NE(mkdtemp(config.data()), nullptr);
   mkdir((config + "/fcitx5").c_str(), 0700);
   std::ofstream(config + "/fcitx5/profile") << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
                                                "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
@@ -356,6 +423,11 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   setenv("XMODIFIERS", fcitx ? "@im=fcitx" : "@im=ibus", 1);
   const pid_t im = fork();
   if (im == 0) {
+    // The engine keeps what it learns in the account's home, whatever HOME says: in a mount namespace of
+    // its own that home is this run's folder, so its candidates come in the dictionary's order.
+    setenv("HOME", config.c_str(), 1);
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+      if (const passwd *account = getpwuid(getuid())) mount(config.c_str(), account->pw_dir, nullptr, MS_BIND, nullptr);
     if (fcitx)
       execl("/usr/bin/fcitx5", "fcitx5", "--replace", "--disable=wayland", static_cast<char *>(nullptr));
     else {
@@ -366,7 +438,24 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     _exit(127);
   }
   ASSERT_GT(im, 0);
-  QvXInput::Pause(3000);
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      unsetenv("QT_IM_MODULE");
+      unsetenv("XMODIFIERS");
+    }
+  } stop{im};
+  // Up when it answers on the bus.
+  bool up = false;
+  for (int waited = 0; waited < 20000 && !up; waited += 250) {
+    up = std::system(fcitx ? "fcitx5-remote >/dev/null 2>&1" : "ibus address >/dev/null 2>&1") == 0;
+    if (!up) QvXInput::Pause(250);
+  }
+  ASSERT_TRUE(up) << "the input method did not start";
+  // Its engine loads after it answers.
+  QvXInput::Pause(1500);
 
   const std::string start = Home().Tmp() + "/balloon.qpg";
   const std::string kana = Home().Tmp() + "/kana/kana.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
@@ -398,30 +487,57 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     }
     QvXInput::Pause(800);
     // One key at a time: the engine answers each over the session bus.
-    for (KeySym k : {XK_n, XK_i, XK_h, XK_o, XK_n}) {
-      x.Key(k);
-      QvXInput::Pause(400);
-    }
+    TypeSlowly({XK_k, XK_a, XK_n, XK_j, XK_i});
     s.Shot("reading");
+    // Space converts, and again takes the next candidate, the ideographs.
     x.Key(XK_space);
-    QvXInput::Pause(800);
+    QvXInput::Pause(1200);
+    s.Shot("converted");
     x.Key(XK_space);
     QvXInput::Pause(1200);
     s.Shot("candidates");
     x.Key(XK_Return);
     QvXInput::Pause(1200);
     s.Shot("committed");
-    // Off again, so the size and width go in as typed.
-    x.Key(fcitx ? XK_space : XK_j, {XK_Control_L});
+    // Off again; the two ideographs selected and given their reading in the ruby dialog, typed through
+    // the input method and committed as it stands.
+    const KeySym toggle = fcitx ? XK_space : XK_j;
+    x.Key(toggle, {XK_Control_L});
     QvXInput::Pause(500);
+    // The balloon's text runs down: the characters before the caret are above it. Shift is held over
+    // both keys, which the input method hands on one by one.
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Shift_L), True, CurrentTime);
+    XFlush(x.display());
+    QvXInput::Pause(300);
+    for (int i = 0; i < 2; ++i) {
+      x.Key(XK_Up);
+      QvXInput::Pause(400);
+    }
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Shift_L), False, CurrentTime);
+    XFlush(x.display());
+    QvXInput::Pause(500);
+    ASSERT_TRUE(ClickRuby(p)) << "no Ruby button on the word page";
+    const Window ruby = x.AwaitByName("Ruby", 8000);
+    ASSERT_TRUE(ruby) << "the ruby dialog did not open";
+    QvXInput::Pause(800);
+    x.Key(toggle, {XK_Control_L});
+    QvXInput::Pause(800);
+    TypeSlowly({XK_k, XK_a, XK_n, XK_j, XK_i});
+    x.Key(XK_Return);
+    QvXInput::Pause(1000);
+    s.Shot("ruby_typed");
+    x.Key(toggle, {XK_Control_L});
+    QvXInput::Pause(500);
+    x.Key(XK_Return);
+    for (int waited = 0; waited < 8000 && x.FindByName("Ruby"); waited += 200) QvXInput::Pause(200);
+    EXPECT_FALSE(x.FindByName("Ruby")) << "Return did not end the ruby dialog";
+    QvXInput::Pause(800);
+    s.Shot("ruby_shown");
+    x.Key(XK_End);
     ASSERT_TRUE(SizeAndWiden(p, b));
     EndSaveUndoSave(b, kana, undone);
     Quit(program, f);
   }
-  kill(im, SIGTERM);
-  waitpid(im, nullptr, 0);
-  unsetenv("QT_IM_MODULE");
-  unsetenv("XMODIFIERS");
   const SavedBalloon back = ReadBalloon(kana);
   ASSERT_TRUE(back.found);
   std::string utf8;
@@ -433,8 +549,10 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   ASSERT_NE(lineBreak, std::u16string::npos) << "no line break in " << utf8;
   EXPECT_NE(back.words.substr(0, lineBreak).find(u"ab"), std::u16string::npos) << utf8;
   const std::u16string converted = back.words.substr(lineBreak + 1);
-  EXPECT_FALSE(converted.empty()) << "nothing committed after the line break";
-  for (char16_t c : converted) EXPECT_GE(c, 0x3000) << "a character committed unconverted in " << utf8;
+  EXPECT_EQ(converted, u"\u6F22\u5B57") << "the reading converted: " << utf8;
+  ASSERT_EQ(back.rubies.size(), 1u) << "rubies in " << utf8;
+  EXPECT_EQ(back.rubies[0].first, u"\u304B\u3093\u3058") << "the reading typed into the ruby dialog";
+  EXPECT_EQ(back.rubies[0].second, u"\u6F22\u5B57") << "over the two ideographs";
   ExpectSizedAndUndone(before, kana, undone);
 }
 
