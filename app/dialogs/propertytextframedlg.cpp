@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "app/canvas/bitmapcontrol.h"
+#include "app/canvas/textframecontrol.h"
+#include "app/dialogs/editfocus.h"
 #include "app/dialogs/layerlistpopup.h"
+#include "app/dialogs/simpletonedlg.h"
+#include "app/dialogs/texteditview.h"
 #include "app/materials/browseitem.h"
 #include "app/materials/materialfolders.h"
 #include "app/materials/materialsearch.h"
-#include "app/canvas/textframecontrol.h"
-#include "app/dialogs/editfocus.h"
-#include "app/dialogs/simpletonedlg.h"
-#include "app/dialogs/texteditview.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -140,6 +141,16 @@ constexpr int kBalloonTabX = 80, kTabsY = 52;
 // The dialog's pages start below the tab strips.
 constexpr int kBelowTabs = 62;
 
+// Where the text dialog's pages lie on the screen: their origin and the pixels of a template unit, found
+// from the word page's size box at (150, 2) and its line gap at (40, 43).
+struct DialogPage {
+  double x = 0, y = 0, sx = 0, sy = 0;
+  std::pair<int, int> At(double ux, double uy) const {
+    return {static_cast<int>(x + ux * sx), static_cast<int>(y + uy * sy)};
+  }
+};
+
+
 class LetteringJourney : public QvProgramJourney {
  protected:
   LetteringJourney() : QvProgramJourney("lettering") {}
@@ -224,20 +235,67 @@ class LetteringJourney : public QvProgramJourney {
       QvXInput::Pause(400);
     }
   }
-  // The word page's Ruby button, placed from its size box and line gap box, whose places in the page's
-  // template are known; false when they are not found.
-  bool ClickRuby(const QvXWindow &p) {
+  // The program started on a new page and a text made by the text tool's click in the upper middle of
+  // the paper, which the property palette edits; an empty paper, recorded, when it does not start.
+  struct ClickedText {
+    QvXWindow frame;
+    QvBox paper;
+    int x = 0, y = 0;
+  };
+  ClickedText StartAndClickAText(QvProgram &program) {
+    ClickedText c;
+    c.frame = StartProgram(program, {}, 40000);
+    if (c.frame.width <= 0) {
+      ADD_FAILURE() << "the program did not start";
+      return c;
+    }
+    c.paper = FindPaper(c.frame);
+    if (c.paper.Width() <= 0) return c;
+    c.x = (c.paper.left + c.paper.right) / 2, c.y = c.paper.top + c.paper.Height() / 4;
+    QvXInput &x = X();
+    x.Move(c.x, c.y);
+    x.Key(XK_t);
+    QvXInput::Pause(500);
+    x.Click(c.x, c.y);
+    QvXInput::Pause(1500);
+    return c;
+  }
+  // A key with its modifier held a while around it: an input method hands keys on late, and the program
+  // reads the modifier's state when the key comes.
+  void KeyHeld(KeySym key, KeySym modifier) {
+    QvXInput &x = X();
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), True, CurrentTime);
+    XFlush(x.display());
+    QvXInput::Pause(300);
+    x.Key(key);
+    QvXInput::Pause(400);
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), False, CurrentTime);
+    XFlush(x.display());
+  }
+  // The text dialog's pages from the word page's boxes; sx 0 when they are not found.
+  DialogPage FindPages(const QvXWindow &p) {
+    DialogPage page;
     const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
-    const std::vector<QvBox> edits = QvEditBoxes(Screen().Shot("ruby_word_page"), pageArea);
-    if (edits.empty()) return false;
+    const std::vector<QvBox> edits = QvEditBoxes(Screen().Shot("pages"), pageArea);
+    if (edits.empty()) return page;
     const QvBox size = edits.front();
     const QvBox *gap = nullptr;
     for (const QvBox &e : edits)
       if (e.top > size.bottom + 10 && (!gap || e.top < gap->top || (e.top == gap->top && e.left < gap->left))) gap = &e;
-    if (!gap || size.left <= gap->left) return false;
-    // Size box at (150, 2), line gap at (40, 43), the button's middle at (175, 118.5), in the template.
-    const double sx = double(size.left - gap->left) / 110, sy = double(gap->top - size.top) / 41;
-    X().Click(gap->left + static_cast<int>((175 - 40) * sx), gap->top + static_cast<int>((118.5 - 43) * sy));
+    if (!gap || size.left <= gap->left) return page;
+    page.sx = double(size.left - gap->left) / 110;
+    page.sy = double(gap->top - size.top) / 41;
+    page.x = gap->left - 40 * page.sx;
+    page.y = gap->top - 43 * page.sy;
+    return page;
+  }
+  // The word page's Ruby button, at (152, 113) to (198, 124) in its template; false when the page is not
+  // found.
+  bool ClickRuby(const QvXWindow &p) {
+    const DialogPage page = FindPages(p);
+    if (page.sx <= 0) return false;
+    const auto at = page.At(175, 118.5);
+    X().Click(at.first, at.second);
     return true;
   }
   // A click into the box, its text cleared and the keys typed.
@@ -258,7 +316,7 @@ class LetteringJourney : public QvProgramJourney {
     QvXInput::Pause(1500);
     EXPECT_GT(QvBlack(s.Shot("balloon_ended"), b.topEdge), b.thinInk * 2) << "the wider frame after the editing ended";
     ASSERT_TRUE(s.SaveAs(edited)) << "the edited balloon was not saved";
-    x.Key(XK_z, {XK_Control_L});
+    KeyHeld(XK_z, XK_Control_L);
     EXPECT_TRUE(s.AwaitChange(s.Last(), b.topEdge, 20)) << "undo did not narrow the frame";
     QvXInput::Pause(1000);
     EXPECT_LT(QvBlack(s.Shot("balloon_undone"), b.topEdge), b.thinInk * 3 / 2) << "one undo left the wide frame";
@@ -296,18 +354,11 @@ TEST_P(LetteringJourney, TypedWordsGoIntoTheClickedTextAndAreSavedAsOneUndoStep)
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
-  ASSERT_GT(paper.Width(), 0);
-  const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
-
-  // T: the text tool; a click makes a text there and the property palette edits it.
-  x.Move(cx, cy);
-  x.Key(XK_t);
-  QvXInput::Pause(500);
-  x.Click(cx, cy);
-  QvXInput::Pause(1500);
+  const ClickedText c = StartAndClickAText(program);
+  ASSERT_GT(c.paper.Width(), 0);
+  const QvXWindow &f = c.frame;
+  const QvBox &paper = c.paper;
+  const int cx = c.x, cy = c.y;
   const QImage empty = s.Shot("text");
 
   // A vertical text grows down and to the left of the click.
@@ -395,6 +446,109 @@ TEST_P(LetteringJourney, ABalloonsTextSizeAndLineWidthSetInTheTextDialogAreSaved
   Quit(program, f);
 }
 
+// The layers of the saved page: texts and balloons with their words, and whether a balloon's frame shows.
+struct SavedLetters {
+  int texts = 0, balloons = 0, framed = 0, frameObjects = 0;
+  std::u16string words;
+};
+
+SavedLetters ReadLetters(const std::string &path) {
+  QvSavedPage saved(path);
+  SavedLetters out;
+  if (!saved.opened) return out;
+  auto wordsOf = [](const QVText &text) {
+    std::u16string w;
+    for (int k = 0; k < text.GetWordCount(); ++k)
+      if (!text.GetWord(k)->IsReturnCode()) w += text.GetWord(k)->GetText().GetStr();
+    return w;
+  };
+  for (int i = 0; i < saved.page.GetLayerCount(); ++i) {
+    QVLayer *l = saved.page.GetLayer(i);
+    if (auto *b = dynamic_cast<QVTextFrameV4Layer *>(l)) {
+      ++out.balloons;
+      out.framed += b->IsFrameVisible() == 1;
+      out.frameObjects = b->GetRulerCount();
+      if (auto *t = dynamic_cast<QVTextLayer *>(b->GetTextLayer())) out.words = wordsOf(t->GetText());
+    } else if (auto *t = dynamic_cast<QVTextLayer *>(l)) {
+      if (t->GetTextAttribute() != 0) continue;
+      ++out.texts;
+      out.words = wordsOf(t->GetText());
+    }
+  }
+  return out;
+}
+
+// A plain text made a balloon: "ab" typed with the text tool, the balloon tab's material list opened and
+// its first entry, the factory's cloud, chosen; the frame shows around the text, and a click beside it
+// ends the editing. The page saved holds a balloon with a visible frame around "ab" and no text left;
+// one undo brings the text back as the click made it, saved again.
+TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon) {
+  const std::string ballooned = Home().Tmp() + "/cloud/cloud.qpg", undone = Home().Tmp() + "/text/text.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const ClickedText c = StartAndClickAText(program);
+  ASSERT_GT(c.paper.Width(), 0);
+  const QvXWindow &f = c.frame;
+  const QvBox &paper = c.paper;
+  const int cx = c.x, cy = c.y;
+  const Window palette = x.AwaitByName("Properties", 8000);
+  ASSERT_TRUE(palette) << "no property palette";
+  x.Type("ab");
+  QvXInput::Pause(1000);
+  const QvXWindow p = x.Geometry(palette);
+  const DialogPage page = FindPages(p);
+  ASSERT_GT(page.sx, 0) << "no word page";
+  const QImage typed = s.Shot("cloud_typed");
+  x.Click(p.x + kBalloonTabX, p.y + kTabsY);
+  const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+  EXPECT_TRUE(s.AwaitChange(typed, pageArea, 50)) << "the balloon tab did not show";
+  QvXInput::Pause(800);
+  // The material button, at (2, 84) to (98, 100) in the balloon page's template.
+  const auto button = page.At(50, 92);
+  const QImage tab = s.Shot("cloud_tab");
+  x.Click(button.first, button.second);
+  // The list opens under the button; its first cell is the cloud, the names in their order.
+  const QvBox under{std::max(0, button.first - 200), button.second + 4, button.first + 200, button.second + 240};
+  ASSERT_TRUE(s.AwaitChange(tab, under, 200)) << "the balloon material list did not open";
+  QvXInput::Pause(1500);
+  const QImage listed = s.Shot("cloud_list");
+  int top = under.bottom, left = under.right;
+  for (int yy = under.top; yy < under.bottom; ++yy)
+    for (int xx = under.left; xx < under.right; ++xx)
+      if (listed.pixel(xx, yy) != tab.pixel(xx, yy)) top = std::min(top, yy), left = std::min(left, xx);
+  ASSERT_LT(top, under.bottom);
+  const QvBox around{cx - 160, cy - 160, cx + 160, cy + 200};
+  const QImage before = s.Shot("cloud_before");
+  // The first click may only take the list's focus and select the entry; the next chooses it.
+  x.Click(left + 30, top + 30);
+  if (!s.AwaitChange(before, around, 200, 2000)) x.Click(left + 30, top + 30);
+  EXPECT_TRUE(s.AwaitChange(before, around, 200)) << "no frame showed around the text";
+  QvXInput::Pause(1200);
+  s.Shot("cloud_shaped");
+  // A click beside it ends the editing.
+  x.Click(paper.left + paper.Width() / 8, paper.bottom - paper.Height() / 8);
+  QvXInput::Pause(1500);
+  s.Shot("cloud_ended");
+  ASSERT_TRUE(s.SaveAs(ballooned)) << "the balloon was not saved";
+  x.Key(XK_z, {XK_Control_L});
+  QvXInput::Pause(1500);
+  s.Shot("cloud_undone");
+  ASSERT_TRUE(s.SaveAs(undone)) << "the undone page was not saved";
+  Quit(program, f);
+
+  const SavedLetters b = ReadLetters(ballooned);
+  EXPECT_EQ(b.balloons, 1) << "balloons on the saved page";
+  EXPECT_EQ(b.framed, 1) << "its frame shows";
+  EXPECT_GE(b.frameObjects, 1);
+  EXPECT_EQ(b.texts, 0) << "the text became the balloon";
+  EXPECT_EQ(b.words, u"ab");
+  const SavedLetters t = ReadLetters(undone);
+  EXPECT_EQ(t.balloons, 0) << "one undo takes the balloon away";
+  EXPECT_EQ(t.texts, 1) << "and brings the text back as it was before its editing: new, without words";
+  EXPECT_EQ(t.words, u"");
+}
+
 // A Japanese typist with the desktop's input method (fcitx5 with anthy; ibus with QV_TRY_INPUT_METHOD=ibus),
 // started on a session bus of the test's own: in the balloon, "ab" and Enter typed, the input method
 // switched on, "kanji" typed, converted and committed; the two ideographs selected and given the reading
@@ -479,7 +633,7 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     // command then fails to set the engine's keyboard layout (anthy has none of its own), so the engine
     // is read back. Anthy starts in Latin mode there, and the typist's Ctrl+J turns its kana on.
     if (fcitx) {
-      x.Key(XK_space, {XK_Control_L});
+      KeyHeld(XK_space, XK_Control_L);
     } else {
       EXPECT_EQ(std::system("ibus engine anthy; test \"$(ibus engine)\" = anthy"), 0) << "ibus took no Japanese engine";
       QvXInput::Pause(800);
@@ -502,31 +656,24 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     // Off again; the two ideographs selected and given their reading in the ruby dialog, typed through
     // the input method and committed as it stands.
     const KeySym toggle = fcitx ? XK_space : XK_j;
-    x.Key(toggle, {XK_Control_L});
+    KeyHeld(toggle, XK_Control_L);
     QvXInput::Pause(500);
     // The balloon's text runs down: the characters before the caret are above it. Shift is held over
     // both keys, which the input method hands on one by one.
-    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Shift_L), True, CurrentTime);
-    XFlush(x.display());
-    QvXInput::Pause(300);
-    for (int i = 0; i < 2; ++i) {
-      x.Key(XK_Up);
-      QvXInput::Pause(400);
-    }
-    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Shift_L), False, CurrentTime);
-    XFlush(x.display());
+    KeyHeld(XK_Up, XK_Shift_L);
+    KeyHeld(XK_Up, XK_Shift_L);
     QvXInput::Pause(500);
     ASSERT_TRUE(ClickRuby(p)) << "no Ruby button on the word page";
     const Window ruby = x.AwaitByName("Ruby", 8000);
     ASSERT_TRUE(ruby) << "the ruby dialog did not open";
     QvXInput::Pause(800);
-    x.Key(toggle, {XK_Control_L});
+    KeyHeld(toggle, XK_Control_L);
     QvXInput::Pause(800);
     TypeSlowly({XK_k, XK_a, XK_n, XK_j, XK_i});
     x.Key(XK_Return);
     QvXInput::Pause(1000);
     s.Shot("ruby_typed");
-    x.Key(toggle, {XK_Control_L});
+    KeyHeld(toggle, XK_Control_L);
     QvXInput::Pause(500);
     x.Key(XK_Return);
     for (int waited = 0; waited < 8000 && x.FindByName("Ruby"); waited += 200) QvXInput::Pause(200);
