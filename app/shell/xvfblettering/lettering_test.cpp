@@ -140,6 +140,8 @@ class SessionBus {
 constexpr int kBalloonTabX = 80, kTabsY = 52;
 // The dialog's pages start below the tab strips.
 constexpr int kBelowTabs = 62;
+// The line tool's button in the tool palette, from its corner.
+constexpr int kLineToolX = 16, kLineToolY = 241;
 
 // Where the text dialog's pages lie on the screen: their origin and the pixels of a template unit, found
 // from the word page's size box at (150, 2) and its line gap at (40, 43).
@@ -448,7 +450,7 @@ TEST_P(LetteringJourney, ABalloonsTextSizeAndLineWidthSetInTheTextDialogAreSaved
 
 // The layers of the saved page: texts and balloons with their words, and whether a balloon's frame shows.
 struct SavedLetters {
-  int texts = 0, balloons = 0, framed = 0, frameObjects = 0;
+  int texts = 0, balloons = 0, framed = 0, frameObjects = 0, tails = 0;
   std::u16string words;
 };
 
@@ -468,6 +470,7 @@ SavedLetters ReadLetters(const std::string &path) {
       ++out.balloons;
       out.framed += b->IsFrameVisible() == 1;
       out.frameObjects = b->GetRulerCount();
+      for (int k = 0; k < b->GetRulerCount(); ++k) out.tails += b->GetRulerObject(k)->IsTail() == 1;
       if (auto *t = dynamic_cast<QVTextLayer *>(b->GetTextLayer())) out.words = wordsOf(t->GetText());
     } else if (auto *t = dynamic_cast<QVTextLayer *>(l)) {
       if (t->GetTextAttribute() != 0) continue;
@@ -479,8 +482,8 @@ SavedLetters ReadLetters(const std::string &path) {
 }
 
 // A plain text made a balloon: "ab" typed with the text tool, the balloon tab's material list opened and
-// its first entry, the factory's cloud, chosen; the frame shows around the text, and a click beside it
-// ends the editing. The page saved holds a balloon with a visible frame around "ab" and no text left;
+// its first entry, the factory's cloud, chosen; the frame shows around the text, a line drawn from it
+// with the line tool becomes its tail, and Shift+Enter ends the editing. The page saved holds a balloon with a visible frame around "ab" and no text left;
 // one undo brings the text back as the click made it, saved again.
 TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon) {
   const std::string ballooned = Home().Tmp() + "/cloud/cloud.qpg", undone = Home().Tmp() + "/text/text.qpg";
@@ -490,7 +493,6 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   const ClickedText c = StartAndClickAText(program);
   ASSERT_GT(c.paper.Width(), 0);
   const QvXWindow &f = c.frame;
-  const QvBox &paper = c.paper;
   const int cx = c.x, cy = c.y;
   const Window palette = x.AwaitByName("Properties", 8000);
   ASSERT_TRUE(palette) << "no property palette";
@@ -526,8 +528,26 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   EXPECT_TRUE(s.AwaitChange(before, around, 200)) << "no frame showed around the text";
   QvXInput::Pause(1200);
   s.Shot("cloud_shaped");
-  // A click beside it ends the editing.
-  x.Click(paper.left + paper.Width() / 8, paper.bottom - paper.Height() / 8);
+  // The balloon page's straight tail button leaves the presses on the page to the tool; the line tool
+  // from the tool palette, the narrow one, its button below the curve's. A line drawn from the balloon
+  // outwards becomes its tail.
+  const auto straightTail = page.At(41, 9);
+  x.Click(straightTail.first, straightTail.second);
+  QvXInput::Pause(500);
+  QvXWindow tools{};
+  for (const QvXWindow &w : x.TopLevels())
+    if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+  ASSERT_TRUE(tools.id) << "no tool palette";
+  x.Click(tools.x + kLineToolX, tools.y + kLineToolY);
+  QvXInput::Pause(800);
+  const QImage shaped = s.Shot("cloud_line_tool");
+  const QvBox tailArea{cx + 40, cy + 60, cx + 140, cy + 160};
+  DragLine(cx + 10, cy + 20, cx + 110, cy + 140);
+  EXPECT_TRUE(s.AwaitChange(shaped, tailArea, 20)) << "no tail showed";
+  QvXInput::Pause(1000);
+  s.Shot("cloud_tail");
+  // Shift+Enter ends the editing, keeping it.
+  KeyHeld(XK_Return, XK_Shift_L);
   QvXInput::Pause(1500);
   s.Shot("cloud_ended");
   ASSERT_TRUE(s.SaveAs(ballooned)) << "the balloon was not saved";
@@ -540,7 +560,8 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   const SavedLetters b = ReadLetters(ballooned);
   EXPECT_EQ(b.balloons, 1) << "balloons on the saved page";
   EXPECT_EQ(b.framed, 1) << "its frame shows";
-  EXPECT_GE(b.frameObjects, 1);
+  EXPECT_GE(b.frameObjects, 2);
+  EXPECT_EQ(b.tails, 1) << "the line drawn from it is its tail";
   EXPECT_EQ(b.texts, 0) << "the text became the balloon";
   EXPECT_EQ(b.words, u"ab");
   const SavedLetters t = ReadLetters(undone);
