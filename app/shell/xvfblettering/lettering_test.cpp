@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -454,6 +455,27 @@ struct SavedLetters {
   std::u16string words;
 };
 
+// The saved balloon's frame without its tail and with it, page pixels.
+struct BalloonBoxes {
+  UCRect frame, whole;
+};
+
+BalloonBoxes ReadBalloonBoxes(const std::string &path) {
+  QvSavedPage saved(path);
+  BalloonBoxes out;
+  if (!saved.opened) return out;
+  for (int i = 0; i < saved.page.GetLayerCount(); ++i)
+    if (auto *b = dynamic_cast<QVTextFrameV4Layer *>(saved.page.GetLayer(i))) {
+      RECT r{};
+      b->GetExtentRectWithoutTail(r);
+      out.frame = UCRect(r.left, r.top, r.right, r.bottom);
+      b->GetExtentRect(r);
+      out.whole = UCRect(r.left, r.top, r.right, r.bottom);
+      break;
+    }
+  return out;
+}
+
 SavedLetters ReadLetters(const std::string &path) {
   QvSavedPage saved(path);
   SavedLetters out;
@@ -551,6 +573,7 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   QvXInput::Pause(1500);
   s.Shot("cloud_ended");
   ASSERT_TRUE(s.SaveAs(ballooned)) << "the balloon was not saved";
+  const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
   x.Key(XK_z, {XK_Control_L});
   QvXInput::Pause(1500);
   s.Shot("cloud_undone");
@@ -564,6 +587,27 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   EXPECT_EQ(b.tails, 1) << "the line drawn from it is its tail";
   EXPECT_EQ(b.texts, 0) << "the text became the balloon";
   EXPECT_EQ(b.words, u"ab");
+  // Exported as a TIFF: ink on the balloon's frame, none inside it away from its words and frame, and
+  // ink along its tail outside the frame.
+  ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
+  const BalloonBoxes boxes = ReadBalloonBoxes(ballooned);
+  ASSERT_FALSE(boxes.frame.IsRectEmpty()) << "no balloon frame on the saved page";
+  const QvSavedLayer image = QvExportedImage(exported);
+  QvSaveInk(image, "lettering_cloud_export.png");
+  ASSERT_GT(image.width, boxes.whole.right) << "the exported image does not hold the balloon";
+  ASSERT_GT(image.height, boxes.whole.bottom);
+  const auto inked = [&](const UCRect &r, const UCRect &except) {
+    long n = 0;
+    for (int yy = std::max(0, r.top); yy < std::min(image.height, r.bottom); ++yy)
+      for (int xx = std::max(0, r.left); xx < std::min(image.width, r.right); ++xx)
+        n += image.Ink(xx, yy) > 128 && !except.PtInRect(UCPoint(xx, yy));
+    return n;
+  };
+  const UCRect &fr = boxes.frame;
+  const UCRect ring{fr.left - 3, fr.top - 3, fr.right + 3, fr.bottom + 3};
+  const UCRect inside{fr.left + fr.Width() / 5, fr.top + fr.Height() / 5, fr.right - fr.Width() / 5, fr.bottom - fr.Height() / 5};
+  EXPECT_GT(inked(ring, inside), fr.Width() + fr.Height()) << "the balloon's frame is not in the TIFF";
+  EXPECT_GT(inked(boxes.whole, ring), 50) << "the tail is not in the TIFF";
   const SavedLetters t = ReadLetters(undone);
   EXPECT_EQ(t.balloons, 0) << "one undo takes the balloon away";
   EXPECT_EQ(t.texts, 1) << "and brings the text back as it was before its editing: new, without words";
