@@ -147,6 +147,11 @@ int CDropDownBox::OnLButtonDown(POINT pt, int) {
         }
         POINT corner{m_box.left, m_box.top};
         m_owner->ClientToScreen(&corner);
+        // The release that ended the press is still queued: the menu, opened over the pointer, would
+        // take it for a choice of the row beneath and close at once.
+        MSG up;
+        while (PeekMessageA(&up, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE)) {
+        }
         const int chosen = menu.TrackPopupMenu(corner, *m_owner, 0, 1, 0);
         if (chosen > 0 && chosen != m_current + 1 && Query()) {
           m_current = chosen - 1;

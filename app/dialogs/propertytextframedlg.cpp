@@ -5,12 +5,21 @@
 #include "app/canvas/bitmapcontrol.h"
 #include "app/canvas/textframecontrol.h"
 #include "app/dialogs/editfocus.h"
+#include "app/dialogs/layerlistpopup.h"
 #include "app/dialogs/simpletonedlg.h"
 #include "app/dialogs/texteditview.h"
+#include "app/materials/browseitem.h"
+#include "app/materials/materialfolders.h"
+#include "app/materials/materialsearch.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
+#include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
+#include "common/window/uccursor.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/tones/qvtonelayer.h"
 #include "platform/res/qvres.h"
@@ -30,6 +39,33 @@ UCString programString(int id) {
   s.LoadStringA(id);
   return s;
 }
+
+constexpr uint32_t kNoBalloonMaterial = 0x808001B0u;
+// Text groups and balloons are the layers a balloon material may hold.
+constexpr uint32_t kTextGroupKind = 0x4001u;
+// "Balloon materials", the sub-folder of the person's material store that holds them.
+constexpr const char *kBalloonFolder = "\x83\x74\x83\x4C\x83\x5F\x83\x56\x91\x66\x8D\xDE";
+
+// How the list was left, for the rest of the run.
+struct MaterialListSettings {
+  int viewMode = 0x21;
+  int sortKind = 1;
+  SIZE size{300, 200};
+};
+MaterialListSettings gMaterialList;
+
+// The list gives the editing back its ends when it goes, chosen from or not.
+class CBalloonListPopup : public CWLayerListPopup {
+ public:
+  explicit CBalloonListPopup(CTextEditView *view) : m_view(view) {}
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override {
+    if (msg == WM_SHOWWINDOW && !wParam && hwnd == m_hWnd && m_view) m_view->SetCommitAllowed(1);
+    return CWLayerListPopup::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+  }
+
+ private:
+  CTextEditView *m_view;
+};
 
 bool isFrameButton(int id) {
   static constexpr int ids[] = {1192, 1195, 1196, 1197, 1199, 1198, 1326, 1327,
@@ -84,8 +120,6 @@ int CWPropertyTextFrameDlg::DataToControls() {
   m_materialsOther.SetToolTip(programString(11207), 0);
   ::EnableWindow(FindDlgItem(kMaterialsOther), FALSE);
   ::ShowWindow(FindDlgItem(kMaterialsOther), SW_HIDE);
-  // The balloon material list is not part of this page yet.
-  ::EnableWindow(FindDlgItem(kMaterials), FALSE);
   m_initialised = 1;
   return 0;
 }
@@ -100,11 +134,16 @@ int CWPropertyTextFrameDlg::OnCancel() {
   return 0;
 }
 
+QVTextFrameV4Layer *CWPropertyTextFrameDlg::WorkingBalloon() const {
+  return m_view ? dynamic_cast<QVTextFrameV4Layer *>(m_view->GetWorkingLayer()) : nullptr;
+}
+
 QVTextFrameV4Layer *CWPropertyTextFrameDlg::Balloon() const {
-  // A plain text is edited in a frameless wrapper whose frame is never kept.
+  // A plain text is edited in a frameless wrapper; its frame counts once a balloon shape made it show.
   QVLayer *source = m_view ? m_view->GetSourceLayer() : nullptr;
-  if (!source || source->IsBalloonLayer() != 1) return nullptr;
-  return dynamic_cast<QVTextFrameV4Layer *>(m_view->GetWorkingLayer());
+  QVTextFrameV4Layer *working = WorkingBalloon();
+  if (!source || !working || (source->IsBalloonLayer() != 1 && !working->IsFrameVisible())) return nullptr;
+  return working;
 }
 
 CTextFrameControl *CWPropertyTextFrameDlg::Control() const {
@@ -127,6 +166,8 @@ void CWPropertyTextFrameDlg::Redraw() {
 
 void CWPropertyTextFrameDlg::UpdateControls() {
   if (!IsValid()) return;
+  // The list is gathered from the stores again when it next opens.
+  m_balloonItems.clear();
   QVTextFrameV4Layer *balloon = Balloon();
   if (balloon) balloon->GetTextFrameInfo(m_info);
   if (CTextFrameControl *control = Control()) {
@@ -294,6 +335,124 @@ void CWPropertyTextFrameDlg::OnToneSettings() {
   Redraw();
 }
 
+void CWPropertyTextFrameDlg::OpenMaterials() {
+  m_materialPopup.reset();
+  QVTextFrameV4Layer *working = WorkingBalloon();
+  if (!working || !m_view) return;
+  auto popup = std::make_unique<CBalloonListPopup>(m_view);
+  popup->SetSize(gMaterialList.size.cx, gMaterialList.size.cy);
+  std::vector<CLayerListCtrl::LAYERFILEINFO> entries;
+  {
+    UCWaitCursor wait;
+    if (m_balloonItems.empty()) {
+      const MaterialFolders folders = GetMaterialFolders();
+      EnsureMaterialFolder(folders.userMaterial);
+      UCFilePath own(folders.userMaterial);
+      if (!own.IsEmpty()) own.CatSubPath(kBalloonFolder);
+      EnsureMaterialFolder(own);
+      UCTPtrArray<CBrowseItem *> found;
+      const UCFilePath *stores[] = {&own, &folders.factoryBalloon};
+      for (const UCFilePath *folder : stores)
+        for (uint32_t kind : {kTextGroupKind, static_cast<uint32_t>(QVKIND_TEXT_FRAME_V4)})
+          CollectMaterialsByKind(found, *folder, MATERIAL_KIND_LAYER | MATERIAL_KIND_LAYER_SET, kind, 1, 0);
+      for (int i = 0; i < found.GetSize(); ++i) m_balloonItems.emplace_back(found[i]);
+    }
+    for (const auto &item : m_balloonItems) {
+      MATERIALFOLDERINFO *info = item->GetMaterialInfo();
+      CLayerListCtrl::LAYERFILEINFO e;
+      e.name = info ? info->name : item->GetDisplayName();
+      e.path = item->GetPath();
+      if (info) e.secondPath = info->mainFilePath;
+      e.image = info ? info->LoadIcon() : nullptr;
+      entries.push_back(e);
+    }
+  }
+  popup->SetEntries(entries);
+  popup->SetModes(gMaterialList.viewMode, gMaterialList.sortKind);
+  RECT under{};
+  ::GetWindowRect(FindDlgItem(kMaterials), &under);
+  try {
+    popup->ShowAt(m_hWnd, (under.left + under.right - gMaterialList.size.cx) / 2, under.bottom);
+  } catch (UCException &e) {
+    if (e.GetErrorCode()) e.doAlert(ucwGetMainWnd());
+    return;
+  }
+  m_materialPopup = std::move(popup);
+  m_view->SetCommitAllowed(0);
+}
+
+int CWPropertyTextFrameDlg::OnMaterialChosen(HWND window) {
+  struct GiveBack {
+    CTextEditView *view;
+    ~GiveBack() {
+      if (view) view->SetCommitAllowed(1);
+    }
+  } giveBack{m_view};
+  CWLayerListPopup *popup = m_materialPopup.get();
+  // The list may be gone already when its hiding moved the focus; it is the only one this page opens.
+  if (!popup || (window && static_cast<HWND>(*popup) && static_cast<HWND>(*popup) != window)) return 0;
+  gMaterialList.viewMode = popup->GetViewMode();
+  gMaterialList.sortKind = popup->GetSortKind();
+  gMaterialList.size = popup->GetSize();
+  CLayerListCtrl::LAYERFILEINFO chosen;
+  QVTextFrameV4Layer *working = WorkingBalloon();
+  CTextFrameControl *control = Control();
+  CPageView *view = m_view ? m_view->GetPageView() : nullptr;
+  CPageDocHandler *handler = m_view ? m_view->GetDocHandler() : nullptr;
+  QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
+  if (!popup->GetChosen(chosen) || !working || !control || !view || !page) return 0;
+  QVLayerPtrArray loaded;
+  auto dropLoaded = [&loaded] {
+    for (int i = 0; i < loaded.GetSize(); ++i) delete loaded[i];
+    loaded.SetSize(0);
+  };
+  int applied = 0;
+  RECT before{0, 0, 0, 0};
+  working->GetExtentRect(before);
+  try {
+    UCWaitCursor wait;
+    for (const auto &item : m_balloonItems) {
+      if (!(item->GetPath() == chosen.path)) continue;
+      if (MATERIALFOLDERINFO *info = item->GetMaterialInfo()) info->ReadLayers(loaded, page, 1);
+      break;
+    }
+    if (loaded.GetSize() == 1) {
+      QVLayer *sample = loaded[0];
+      if (page->RevisionResolution(sample->GetResolution()) != sample->GetResolution())
+        if (QVLayer *copy = sample->CopyLayer(1, page, 0, 0)) {
+          delete sample;
+          loaded.SetAt(0, sample = copy);
+        }
+      if (sample->IsBalloonLayer() == 1) {
+        // The control takes over the shape for the balloon it has bound.
+        if (control->GetBalloon() != working) control->SetBalloon(working, view, 0);
+        applied = control->ApplyBalloonShape(sample);
+      }
+    }
+    dropLoaded();
+  } catch (UCException &e) {
+    dropLoaded();
+    if (e.GetErrorCode()) e.doAlert(ucwGetMainWnd());
+    return 0;
+  } catch (const std::bad_alloc &) {
+    dropLoaded();
+    UCException e(8, UC_ALERT_SYSTEM_ERROR);
+    e.doAlert(ucwGetMainWnd());
+    return 0;
+  }
+  if (!applied) {
+    UCAlert alert;
+    alert.SetAlertID(kNoBalloonMaterial, 0);
+    alert.doAlert(ucwGetMainWnd());
+    return 0;
+  }
+  m_view->SetModified();
+  EnableFrameControls();
+  UpdateControls();
+  Redraw();
+  return 1;
+}
+
 BOOL CWPropertyTextFrameDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                                   LRESULT &result, DWORD map) {
   // The owner-drawn buttons draw, click and slide themselves.
@@ -320,7 +479,12 @@ BOOL CWPropertyTextFrameDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wP
       if (focus && focus == FindDlgItem(id))
         if (CPageView *view = m_view->GetPageView()) ::SetFocus(*view);
     }
+    if (id == 0 && code == LISTPOPUP_CHOSEN) {
+      OnMaterialChosen(reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    }
     switch (id) {
+      case kMaterials: if (code == BN_CLICKED) OpenMaterials(); return TRUE;
       case kLineWidth:
       case kTailWidth:
         NoteEditFocus(static_cast<WORD>(code), reinterpret_cast<HWND>(lParam));

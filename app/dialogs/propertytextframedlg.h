@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "app/controls/flatbutton.h"
 #include "app/controls/lengthedit.h"
@@ -13,7 +15,9 @@
 #include "app/dialogs/colorselectbutton.h"
 #include "core/text/qvtextframev4info.h"
 
+class CBrowseItem;
 class CTextEditView;
+class CWLayerListPopup;
 class CTextFrameControl;
 class QVTextFrameV4Layer;
 
@@ -60,9 +64,16 @@ class CWPropertyTextFrameDlg : public UCWDialogImplT<UCWindow> {
   void Activate();
   const QVTextFrameV4Info &GetInfo() const { return m_info; }
   int GetControlMode() const { return m_mode; }
+  // The balloon materials of the person's and the factory's stores in a list under their button.
+  void OpenMaterials();
+  // The list closed on a choice: its frame shape goes to the balloon being edited. 1 when it did.
+  int OnMaterialChosen(HWND popup);
+  CWLayerListPopup *GetMaterialPopup() const { return m_materialPopup.get(); }
 
  private:
   QVTextFrameV4Layer *Balloon() const;
+  // The balloon the editing works on, the frameless one of a plain text too.
+  QVTextFrameV4Layer *WorkingBalloon() const;
   CTextFrameControl *Control() const;
   void OnMode(int id);
   void OnGuide(int id);
@@ -87,6 +98,8 @@ class CWPropertyTextFrameDlg : public UCWDialogImplT<UCWindow> {
   CWColorSelectButton m_lineColor, m_insideColor;
   UCWFlatButton m_materials{UCWFB_FRAME}, m_materialsOther{UCWFB_FRAME};
   QVTextFrameV4Info m_info;
+  std::vector<std::unique_ptr<CBrowseItem>> m_balloonItems;
+  std::unique_ptr<CWLayerListPopup> m_materialPopup;
   int32_t m_mode = 0;
   int32_t m_initialised = 0;
 };

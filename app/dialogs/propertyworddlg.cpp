@@ -849,6 +849,9 @@ BOOL CWPropertyWordDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam,
     if (id != kInputEdit) NoteEditFocus(static_cast<WORD>(code), reinterpret_cast<HWND>(lParam));
     result = 0;
     switch (id) {
+      case kRuby:
+        if (code == BN_CLICKED) m_edit.EditRuby();
+        return TRUE;
       case kFont:
         if (code == BN_CLICKED) OnFontButton();
         if (code == CWFontListButton::kNotifyChosen) {

@@ -50,6 +50,7 @@ class CWPropertyWordDlg : public UCWDialogImplT<UCWindow>, public CTextInputOwne
     kInputEdit = 2120,
     kTextGuide = 1199,
     kFrameGuide = 1198,
+    kRuby = 2567,
   };
 
   CWPropertyWordDlg();

@@ -34,6 +34,9 @@ class CTextEditView {
   virtual CTextStyleList *GetTextStyles() = 0;
   // A change of the balloon that is no change of the text.
   virtual void SetModified() {}
+  // Whether a click beside the text, Shift+Enter or Escape may end the editing: not while a list of the
+  // pages is open over it.
+  virtual void SetCommitAllowed(int on) { endKeysEnabled = on ? 1 : 0; }
 
   // Cleared while a popup of the pages is open, so that its keys do not end the editing.
   int32_t endKeysEnabled = 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/dialogs/rubydlg.h"
 #include "common/base/ucexception.h"
 #include "common/window/ucwenv.h"
 #include "core/layers/qvlayer.h"
@@ -104,6 +105,80 @@ int CWTextInputEdit::IsInputRefused() const {
 
 // ---- the message map
 
+UCWideString CWTextInputEdit::GetSelectedRuby() const {
+  QVText *text = m_owner ? m_owner->GetText() : nullptr;
+  int first = 0, last = 0;
+  if (!text || !HasSelection() || !GetEditRange(first, last, 0, 0)) return UCWideString();
+  std::vector<const QVTextRubi *> over;
+  for (int i = 0; i < text->GetRubiCount(); ++i) {
+    const QVTextRubi *r = text->GetRubi(i);
+    if (r->GetWordEnd() >= first && r->GetWordStart() <= last) over.push_back(r);
+  }
+  std::sort(over.begin(), over.end(), [](const QVTextRubi *a, const QVTextRubi *b) {
+    return a->GetWordStart() < b->GetWordStart();
+  });
+  std::u16string reading;
+  for (const QVTextRubi *r : over) reading.append(r->GetText().GetStr(), static_cast<size_t>(r->GetText().GetLength()));
+  return UCWideString(reading.c_str());
+}
+
+int CWTextInputEdit::SetRuby(QVText &text, int first, int last, const UCWideString &reading) {
+  int changed = 0;
+  for (int i = text.GetRubiCount() - 1; i >= 0; --i) {
+    const QVTextRubi *r = text.GetRubi(i);
+    if (r->GetWordEnd() >= first && r->GetWordStart() <= last) {
+      text.DeleteRubi(i);
+      changed = 1;
+    }
+  }
+  if (reading.GetLength() > 0) {
+    const int before = text.GetRubiCount();
+    text.AddRubi(reading, first, last);
+    text.SortRubi();
+    changed |= text.GetRubiCount() != before;
+  }
+  return changed;
+}
+
+int CWTextInputEdit::EditRuby() {
+  QVText *text = m_owner ? m_owner->GetText() : nullptr;
+  int first = 0, last = 0;
+  if (!text || IsInputRefused() || !HasSelection() || !GetEditRange(first, last, 0, 0)) {
+    ::MessageBeep(MB_OK);
+    return 0;
+  }
+  CommitComposition();
+  CWRubyDlg dialog(GetSelectedRuby());
+  const HWND owner = m_hWnd ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr;
+  if (dialog.DoModal(owner) != IDOK) return 0;
+  // The dialog may have outlived the editing.
+  text = m_owner ? m_owner->GetText() : nullptr;
+  if (!text || first >= text->GetWordCount()) return 0;
+  if (!SetRuby(*text, first, std::min(last, text->GetWordCount() - 1), dialog.GetReading())) return 0;
+  m_owner->RefreshText(1, 1);
+  m_owner->RefreshWordControls();
+  return 1;
+}
+
+void CWTextInputEdit::OnContextMenu(LPARAM at) {
+  constexpr UINT kRuby = 1;
+  HMENU menu = ::CreatePopupMenu();
+  if (!menu) return;
+  UCString label;
+  label.LoadStringA(7555);
+  ::AppendMenuA(menu, MF_STRING | (HasSelection() && !IsInputRefused() ? 0u : MF_GRAYED), kRuby, label.GetStr());
+  POINT p{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  if (at == static_cast<LPARAM>(-1)) {
+    RECT r{};
+    ::GetWindowRect(m_hWnd, &r);
+    p = POINT{r.left, r.bottom};
+  }
+  const UINT chosen = static_cast<UINT>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_NONOTIFY, p.x, p.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  if (chosen == kRuby) EditRuby();
+}
+
 BOOL CWTextInputEdit::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD) {
   result = 0;
   switch (msg) {
@@ -116,6 +191,9 @@ BOOL CWTextInputEdit::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, L
     case WM_LBUTTONUP:
       if (m_owner) m_owner->RefreshWordControls();
       return FALSE;
+    case WM_CONTEXTMENU:
+      OnContextMenu(lParam);
+      return TRUE;
     case WM_CUT:
       if (IsInputRefused()) return TRUE;
       OnCut();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/controls/ucwcontrol.h"
+#include "common/string/ucwidestring.h"
 
 class QVLayer;
 class QVText;
@@ -72,6 +73,15 @@ class CWTextInputEdit : public UCWControl {
   // The words of the composition, first and last (valid while composing).
   int GetCompositionStart() const { return m_compStart; }
   int GetCompositionEnd() const { return m_compEnd; }
+  // The reading asked for in a small dialog goes beside the selected words as one change, and an empty
+  // one takes their ruby away; 0 without selected words, or when the dialog is cancelled.
+  int EditRuby();
+  // The reading of the rubies over the selected words, in their order; empty without any.
+  UCWideString GetSelectedRuby() const;
+  // The rubies over first to last give way to the reading split over the words (none when it is empty);
+  // 1 when the text changed.
+  static int SetRuby(QVText &text, int first, int last, const UCWideString &reading);
+
   // The reconversion record for a request: its size (0 refused), written into buffer when it holds it.
   LRESULT GetReconvertString(WPARAM request, RECONVERTSTRING *buffer);
 
@@ -79,6 +89,7 @@ class CWTextInputEdit : public UCWControl {
   int OnChar(UINT ch, LPARAM keyData);
   int OnKeyDown(UINT key);
   int OnKeyCommand(UINT key);
+  void OnContextMenu(LPARAM at);
   void OnCopy();
   void OnCut();
   void OnPaste();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/rubydlg.h"
 #include "app/dialogs/testsupport/textinputfixture.h"
+#include "core/text/qvtextword.h"
 #include "platform/win/windriver.h"
 
 namespace textinputedit_test {
@@ -129,6 +131,56 @@ TEST(TextInputEdit, APasteIsCutWhereTheLengthWouldPassTheLimit) {
   g.edit.InsertText(u"\nb");
   EXPECT_EQ(g.text.GetWordCount(), 2046);
   EXPECT_EQ(g.text.GetTextLength(), 2046);
+}
+
+// The ruby dialog answered with the reading typed into it; what it showed first is kept in shown.
+void AnswerRuby(const std::u16string &reading, std::string *shown, int ok = IDOK) {
+  winDriverOnDialog("#1130", [reading, shown, ok](HWND d) {
+    char before[256] = {};
+    ::GetDlgItemTextA(d, CWRubyDlg::kReading, before, sizeof before);
+    if (shown) *shown = before;
+    ::SetDlgItemTextA(d, CWRubyDlg::kReading, qvTextToMultiByte(UCWideString(reading.c_str())).GetStr());
+    ::SendMessageA(d, WM_COMMAND, MAKEWPARAM(ok, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(d, ok)));
+  });
+}
+
+std::string Cp932(const std::u16string &s) { return qvTextToMultiByte(UCWideString(s.c_str())).GetStr(); }
+
+// Ruby on the selected words: added as one change, shown again when those words are chosen, a change
+// undone, and taken away by an empty reading; nothing happens without a selection or on Cancel.
+TEST(TextInputEdit, RubyIsSetShownAndTakenAwayOnTheSelectedWords) {
+  InputFixture f(u"\u6F22\u5B57\u3067\u3059", 4, 0, 1);
+  std::string shown = "unset";
+  AnswerRuby(u"\u304B\u3093\u3058", &shown);
+  ASSERT_EQ(f.edit.EditRuby(), 1);
+  EXPECT_EQ(shown, "") << "no reading on the words yet";
+  ASSERT_EQ(f.text.GetRubiCount(), 1);
+  const QVTextRubi *r = f.text.GetRubi(0);
+  EXPECT_EQ(std::u16string(r->GetText().GetStr()), u"\u304B\u3093\u3058");
+  EXPECT_EQ(r->GetWordStart(), 0);
+  EXPECT_EQ(r->GetWordEnd(), 1);
+  EXPECT_EQ(f.snapshots, 1) << "one change";
+  EXPECT_EQ(Words(f.text), u"\u6F22\u5B57\u3067\u3059") << "the words stay";
+
+  // Chosen again, the dialog shows the reading; Cancel keeps it.
+  AnswerRuby(u"x", &shown, IDCANCEL);
+  EXPECT_EQ(f.edit.EditRuby(), 0);
+  EXPECT_EQ(shown, Cp932(u"\u304B\u3093\u3058"));
+  EXPECT_EQ(f.text.GetRubiCount(), 1);
+
+  f.Send(WM_UNDO);
+  EXPECT_EQ(f.text.GetRubiCount(), 0) << "undo takes the ruby back";
+  f.Send(WM_UNDO);
+  ASSERT_EQ(f.text.GetRubiCount(), 1) << "and brings it again";
+
+  f.text.SetEditSelection(0, 1);
+  AnswerRuby(u"", nullptr);
+  EXPECT_EQ(f.edit.EditRuby(), 1);
+  EXPECT_EQ(f.text.GetRubiCount(), 0) << "an empty reading takes it away";
+
+  f.text.ClearEditSelection();
+  winDriverClearDialogScripts();
+  EXPECT_EQ(f.edit.EditRuby(), 0) << "no words chosen";
 }
 
 TEST(TextInputEdit, TwoUndosRestoreTheTextAsItWas) {

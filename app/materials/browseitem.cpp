@@ -665,7 +665,7 @@ CBrowseItem *CBrowseItem::NextRootChild() {
       switch (at) {
         case 0: item = f.factoryTone.IsExistence() ? NamedItem(f.factoryTone, kTextFactoryFolder) : nullptr; break;
         case 1:
-          EnsureMaterialFolder(f.userTone);
+          EnsureToneFolder(f.userTone);
           item = NamedItem(f.userTone, kTextUserFolder);
           break;
         case 2:

@@ -388,7 +388,9 @@ void WriteFactoryTones(const UCFilePath &toneFolder) {
     if (entry.folder != made) {
       std::error_code ignored;
       std::filesystem::remove_all(Native(folder), ignored);
+      // The factory set is read only: no tone is made or changed in it.
       CToneFolder descriptor;
+      descriptor.SetFolderKind(TONEFOLDER_LOCKED);
       if (!descriptor.Create(folder, icon++ % TONEFOLDER_ICON_COUNT)) ucThrowError(UC_ERR_FILE_FORMAT);
       made = entry.folder;
     }

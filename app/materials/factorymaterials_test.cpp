@@ -124,6 +124,7 @@ TEST_F(FactorySet, DotScreensCoverTheToneDialogsLineCountsAndDensitiesInFoldersB
     EXPECT_EQ(densities[folderName], wanted) << folderName;
     CToneFolder descriptor(Path(std::string("Tone/") + folderName));
     EXPECT_TRUE(descriptor.FindDescriptor()) << folderName;
+    EXPECT_TRUE(descriptor.IsLocked()) << folderName;
   }
   // Every other kind the set promises has a folder of its own.
   for (const char *kind : {"Line", "Cross", "Gradation", "Sand", "Pattern"})

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "app/materials/tonefolder.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
+#include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/windows.h"
@@ -59,6 +61,21 @@ void EnsureMaterialFolder(const UCFilePath &folder) {
     folder.CreateFolder();
   } catch (...) {
     // A store that cannot be made is simply missing; the callers ask whether it exists.
+  }
+}
+
+void EnsureToneFolder(const UCFilePath &folder) {
+  EnsureMaterialFolder(folder);
+  if (folder.IsEmpty() || !folder.IsExistence()) return;
+  CToneFolder marker(folder);
+  if (marker.FindDescriptor()) return;
+  UCFilePath descriptor(folder);
+  descriptor.CatSubPath("tzw.fif");
+  marker.SetDescriptorPath(descriptor);
+  try {
+    marker.Write();
+  } catch (const UCException &) {
+    // A folder that takes no marker stays a plain folder; the palette shows it as it is.
   }
 }
 

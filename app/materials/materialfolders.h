@@ -30,6 +30,8 @@ struct MaterialFolders {
 MaterialFolders GetMaterialFolders();
 // Makes a store folder that is missing; one that cannot be made stays missing.
 void EnsureMaterialFolder(const UCFilePath &folder);
+// The same, and marked as a tone folder when it is none yet, so that tones can be made in it.
+void EnsureToneFolder(const UCFilePath &folder);
 // Puts a tree of folders in place of the application's (none: the application's again).
 void SetMaterialFolders(const MaterialFolders *folders);
 

@@ -123,6 +123,8 @@ TEST(MaterialPaletteCommands, StatesFollowTheShownFolderAndTheSelection) {
       std::vector<std::string> selected;
       std::map<int, int> states;
     } cases[] = {
+        // The person's own tone folder takes new tones from the first start on.
+        {"User/Tone", 0, {}, {{41013, E}}},
         {"User/Tone/box", 0, {}, {{41002, D}, {41003, D}, {41006, D}, {41008, D}, {41009, E}, {41010, D}, {41012, E},
                                   {41013, E}, {41014, E}, {41016, E}, {41018, D}, {41019, E}, {41027, E}, {41021, E}}},
         {"User/Tone/box", 0, {"a"}, {{41002, E}, {41003, E}, {41005, E}, {41006, E}, {41007, E}, {41008, E},

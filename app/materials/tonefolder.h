@@ -23,6 +23,7 @@ class CToneFolder {
   int32_t GetIconIndex() const { return m_iconIndex; }
   void SetIconIndex(int32_t index) { m_iconIndex = index; }
   int32_t GetFolderKind() const { return m_folderKind; }
+  void SetFolderKind(int32_t kind) { m_folderKind = kind; }
   int IsLocked() const { return m_folderKind == TONEFOLDER_LOCKED; }
 
   // Errors of the file and of its format are raised.

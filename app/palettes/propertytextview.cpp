@@ -94,6 +94,10 @@ void CPropertyTextView::OnEvent(int event, intptr_t, void *data) {
   EndEditing(HasChanges());
 }
 
+int CPropertyTextView::IsFrameMode() const {
+  return m_layer && m_frame && m_layer->GetLayerType() == QVKIND_TEXT && m_frame->IsFrameVisible() ? 1 : 0;
+}
+
 int CPropertyTextView::HasChanges() {
   if (!m_layer || !m_text) return 0;
   if (m_modified || !sameWords(m_text->GetText(), m_before) || m_text->GetOffset() != m_beforeOffset) return 1;
@@ -321,7 +325,7 @@ int CPropertyTextView::Commit(CPageView *view) {
   const bool renamed = !sameWords(m_text->GetText(), m_before) && !name.IsEmpty() && !(layer->GetName() == name);
   CTextFrameControl *control = GetTextFrameControl();
 
-  if (layer->IsBalloonLayer() != 1) {
+  if (layer->IsBalloonLayer() != 1 && !IsFrameMode()) {
     auto *text = dynamic_cast<QVTextLayer *>(layer);
     const QVText words = m_text->GetText();
     const UCPoint offset = m_text->GetOffset();
@@ -352,7 +356,8 @@ int CPropertyTextView::Commit(CPageView *view) {
     return 1;
   }
 
-  // The copy takes the balloon's place in one step; an undo brings the balloon itself back.
+  // The copy takes the balloon's place in one step, as the new balloon takes the text's; an undo brings
+  // the layer itself back.
   if (control) frame->SetUseFit(control->GetAutoFit());
   layer->SetVisibility(m_wasVisible);
   DropWorkingFrame(view, 0);
@@ -435,7 +440,7 @@ void CPropertyTextView::EndEditing(int keep) {
     const bool changed = !sameWords(m_text->GetText(), m_before) || m_text->GetOffset() != m_beforeOffset ||
                          m_modified || (GetTextFrameControl() && GetTextFrameControl()->IsEdited());
     const bool emptyNew = m_layer->IsNewLayer() == 1 && m_text->GetWordCount() == 0;
-    if (keep && changed && (!emptyNew || m_layer->IsBalloonLayer() == 1))
+    if (keep && changed && (!emptyNew || m_layer->IsBalloonLayer() == 1 || IsFrameMode()))
       committed = Commit(view);
     else
       Discard(view);

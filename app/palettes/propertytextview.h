@@ -56,8 +56,14 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   int GetOtherLayersVisible() override;
   CTextStyleList *GetTextStyles() override;
   void SetModified() override { m_modified = 1; }
+  void SetCommitAllowed(int on) override {
+    endKeysEnabled = on ? 1 : 0;
+    SetEntryEnding(on);
+  }
 
   int IsEditing() const { return m_layer != nullptr; }
+  // A plain text whose wrapper was given a visible frame becomes a balloon when the editing is kept.
+  int IsFrameMode() const;
   // The balloon the page shows while its layer is edited: the wrapper of a text or the balloon's copy.
   QVTextFrameV4Layer *GetWorkingFrame() const { return m_frame; }
   // The next time the view shows, it edits the current text or balloon (a new text, a text chosen for

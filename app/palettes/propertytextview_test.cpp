@@ -5,12 +5,22 @@
 #include <string>
 
 #include "app/canvas/textframecontrol.h"
+#include "app/dialogs/layerlistpopup.h"
 #include "app/dialogs/propertytextdlg.h"
+#include "app/dialogs/propertytextframedlg.h"
+#include "app/dialogs/propertyworddlg.h"
+#include "app/dialogs/rubydlg.h"
+#include "common/file/testsupport/uctestfolder.h"
+#include "core/documents/qvpagedocument.h"
+#include "app/materials/factorymaterials.h"
+#include "app/materials/testsupport/materialtree.h"
 #include "app/history/doitem.h"
 #include "app/history/domanager.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/shapetool.h"
+#include "app/tools/toolevent.h"
 #include "app/view/pageview.h"
 #include "app/windows/basewindow.h"
 #include "app/windows/testsupport/storytest.h"
@@ -423,6 +433,181 @@ TEST_F(PropertyTest, APlainTextIsWrappedInAFramelessBalloonAroundIt) {
       EXPECT_EQ(control->GetBalloon(), nullptr);
     });
   }
+}
+
+// The factory's balloon materials in the list of the balloon page; the one named chosen as a click does.
+int ChooseBalloonMaterial(CWPropertyTextFrameDlg &page, const char *name) {
+  page.OpenMaterials();
+  CWLayerListPopup *popup = page.GetMaterialPopup();
+  if (!popup) return -1;
+  auto &list = popup->GetList();
+  for (int i = 0; i < list.GetCount(); ++i) {
+    list.SetSelected(i);
+    CLayerListCtrl::LAYERFILEINFO info;
+    if (list.GetSelectedInfo(info) && info.name == UCString(name)) {
+      popup->Choose(i);
+      return i;
+    }
+  }
+  return -1;
+}
+
+// A plain text takes a balloon's shape on the balloon page; kept, the balloon takes the text's place in
+// one step, and undo brings the text back as it was.
+TEST_F(PropertyTest, APlainTextGivenABalloonShapeBecomesABalloonAndUndoBringsTheTextBack) {
+  qvTestProgramTexts();
+  MaterialTree tree;
+  WriteFactoryBalloons(tree.folders.factoryBalloon);
+  Run([](PropertyPage &p) {
+    p.Add(QVKIND_RASTER_V3);
+    QVTextLayer *text = AddText(p, "ab");
+    const int at = p.page->GetLayerArray()->GetIndex(text), layers = p.page->GetLayerCount();
+    const int before = p.History();
+    CPropertyTextView *view = Edit(p, text);
+    QVTextFrameV4Layer *frame = view->GetWorkingFrame();
+    ASSERT_NE(frame, nullptr);
+    CWPropertyTextFrameDlg &page = view->GetDialog()->GetFramePage();
+    ASSERT_TRUE(page.IsValid());
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, CWPropertyTextFrameDlg::kMaterials)))
+        << "a plain text takes a balloon material";
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page, CWPropertyTextFrameDlg::kLineTail)))
+        << "no tail for a text without a frame";
+    ASSERT_GE(ChooseBalloonMaterial(page, "Cloud balloon"), 0) << "the factory's cloud in the list";
+    EXPECT_EQ(view->endKeysEnabled, 1) << "the ends of the editing come back with the list's close";
+    EXPECT_EQ(view->GetEntryEnding(), 1);
+    EXPECT_EQ(frame->IsFrameVisible(), 1) << "the shape shows the frame";
+    ASSERT_GE(frame->GetRulerCount(), 1);
+    EXPECT_NE(frame->GetRulerObject(0)->GetVertexCount(), 8) << "the cloud's outline replaces the box";
+    EXPECT_EQ(view->IsFrameMode(), 1);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(page, CWPropertyTextFrameDlg::kLineTail)))
+        << "a balloon's frame settings once it shows a frame";
+    view->Apply();
+    ASSERT_EQ(p.History(), before + 1) << "one step";
+    EXPECT_STREQ(p.handler->GetDoManager()->GetItem(before)->GetName().GetStr(), StringOf(5256).GetStr());
+    EXPECT_EQ(p.page->GetLayerCount(), layers);
+    EXPECT_EQ(p.page->GetLayerArray()->GetLayer(at), frame) << "the balloon stands where the text stood";
+    EXPECT_EQ(p.page->GetLayerArray()->GetIndex(text), -1);
+    EXPECT_EQ(frame->IsBalloonLayer(), 1);
+    EXPECT_EQ(frame->IsNewLayer(), 0);
+    EXPECT_EQ(Words(&frame->GetFrameTextLayer()->GetText()), "ab");
+    EXPECT_EQ(p.page->GetCurrentLayer(), frame);
+    p.handler->GetDoManager()->Undo(nullptr, 0);
+    EXPECT_EQ(p.page->GetLayerArray()->GetLayer(at), text);
+    EXPECT_EQ(p.page->GetLayerArray()->GetIndex(frame), -1);
+    EXPECT_EQ(text->IsVisibility(), 1);
+    EXPECT_EQ(Words(&text->GetText()), "ab");
+    p.handler->GetDoManager()->Redo(nullptr, 0);
+    EXPECT_EQ(p.page->GetLayerArray()->GetLayer(at), frame);
+  });
+}
+
+TOOL_EVENT AtPage(CPageView *view, int x, int y) {
+  TOOL_EVENT e;
+  e.view = view;
+  UCPoint w;
+  view->PageToWindowPoint(w, x, y);
+  e.window = w;
+  e.page = UCPoint(x, y);
+  e.color = 0xFF000000u;
+  return e;
+}
+
+// With the text tab open the point tools draw a balloon's tails and nothing else: a line drawn from the
+// edited balloon becomes its tail, kept with the editing as one step.
+TEST_F(PropertyTest, ALineDrawnFromAnEditedBalloonBecomesItsTail) {
+  Run([](PropertyPage &p) {
+    CShapeLineTool line;
+    std::unique_ptr<CToolParam> param(line.CreateParam());
+    line.SetParam(param.get());
+    line.Initialize();
+    CPageView *pv = p.window->GetPageView();
+    CPropertyTextView *view = Edit(p, AddText(p, "ab"));
+    EXPECT_EQ(line.CanStart(pv), 0) << "a text without a frame takes no tail";
+    view->Cancel();
+
+    QVTextFrameV4Layer *b = AddBalloon(p, "ab");
+    const int before = p.History();
+    view = Edit(p, b);
+    QVTextFrameV4Layer *frame = view->GetWorkingFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(line.CanStart(pv), 1) << "a balloon's frame takes tails";
+    const int rulers = frame->GetRulerCount();
+    line.OnLButtonDown(AtPage(pv, 30, 30));
+    line.OnLButtonDrag(AtPage(pv, 200, 250));
+    line.OnLButtonDrag(AtPage(pv, 400, 600));
+    line.OnLButtonUp(AtPage(pv, 400, 600));
+    ASSERT_EQ(frame->GetRulerCount(), rulers + 1) << "the line went into the balloon";
+    EXPECT_EQ(frame->GetRulerObject(rulers)->IsTail(), 1);
+    EXPECT_EQ(p.History(), before) << "the page's history waits for the end of the editing";
+    EXPECT_EQ(b->GetRulerCount(), rulers) << "the page's balloon waits too";
+    view->Apply();
+    ASSERT_EQ(p.History(), before + 1);
+    EXPECT_EQ(p.page->GetLayerArray()->GetIndex(frame), p.page->GetLayerCount() - 1);
+    p.handler->GetDoManager()->Undo(nullptr, 0);
+    EXPECT_EQ(b->GetRulerCount(), rulers) << "undo brings the balloon without its tail";
+    line.Terminate();
+  });
+}
+
+// The word page's Ruby button puts the reading typed into its dialog over the selected words; kept, the
+// page saved and opened again holds it.
+TEST_F(PropertyTest, RubyFromTheWordPageIsKeptWithTheTextAndSaved) {
+  UCTestFolder folder;
+  const UCFilePath file = folder.PathOf("ruby.qpg");
+  Run([&file](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "x");
+    CPropertyTextView *view = Edit(p, text);
+    QVText *words = view->GetWorkingText();
+    words->Destroy();
+    for (const char16_t *c : {u"\u6F22", u"\u5B57"}) view->GetDialog()->GetWordPage().GetInputEdit().InsertText(c);
+    words->SetEditSelection(0, 1);
+    winDriverOnDialog("#1130", [](HWND d) {
+      ::SetDlgItemTextA(d, CWRubyDlg::kReading, qvTextToMultiByte(UCWideString(u"\u304B\u3093\u3058")).GetStr());
+      ::SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(d, IDOK)));
+    });
+    HWND page = view->GetDialog()->GetWordPage();
+    HWND button = ::GetDlgItem(page, CWPropertyWordDlg::kRuby);
+    ASSERT_NE(button, nullptr) << "the word page has its Ruby button";
+    ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(CWPropertyWordDlg::kRuby, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    winDriverClearDialogScripts();
+    ASSERT_EQ(words->GetRubiCount(), 1) << "the reading went over the words";
+    view->Apply();
+    ASSERT_EQ(text->GetText().GetRubiCount(), 1) << "kept with the text";
+    p.page->SetDocumentFilePath(file);
+    ASSERT_TRUE(p.page->OnSaveDocument(nullptr));
+  });
+  QVPageDocument back;
+  back.ShowProgress(0);
+  UCFilePath path(file);
+  ASSERT_TRUE(back.OnOpenDocument(path));
+  const QVTextLayer *saved = nullptr;
+  for (int i = 0; i < back.GetLayerCount() && !saved; ++i) saved = dynamic_cast<QVTextLayer *>(back.GetLayer(i));
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->GetText().GetRubiCount(), 1);
+  const QVTextRubi *r = saved->GetText().GetRubi(0);
+  EXPECT_EQ(std::u16string(r->GetText().GetStr()), u"\u304B\u3093\u3058");
+  EXPECT_EQ(r->GetWordStart(), 0);
+  EXPECT_EQ(r->GetWordEnd(), 1);
+}
+
+// A text whose editing only looked at the balloon list stays a text.
+TEST_F(PropertyTest, APlainTextWithoutABalloonShapeStaysAText) {
+  MaterialTree tree;
+  WriteFactoryBalloons(tree.folders.factoryBalloon);
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "ab");
+    CPropertyTextView *view = Edit(p, text);
+    CWPropertyTextFrameDlg &page = view->GetDialog()->GetFramePage();
+    page.OpenMaterials();
+    ASSERT_NE(page.GetMaterialPopup(), nullptr);
+    EXPECT_EQ(view->endKeysEnabled, 0) << "no key ends the editing while the list is open";
+    ::ShowWindow(*page.GetMaterialPopup(), SW_HIDE);
+    EXPECT_EQ(view->endKeysEnabled, 1) << "the list closed without a choice";
+    Type(view, "cd");
+    view->Apply();
+    EXPECT_EQ(p.page->GetLayerArray()->GetIndex(text), 0);
+    EXPECT_EQ(Words(&text->GetText()), "cd");
+  });
 }
 
 // Handles moved during the editing record nothing of their own: the end makes it one step.

@@ -14,6 +14,8 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/palettes/propertypalette.h"
+#include "app/palettes/propertyview.h"
 #include "app/tools/brushcursor.h"
 #include "app/tools/navigatorredraw.h"
 #include "app/tools/selecttool.h"
@@ -36,8 +38,20 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvvectorv4layer.h"
+#include "core/text/qvtextframev4layer.h"
 #include "platform/ulw/ulhooks.h"
 #include "platform/win/winmsg.h"
+
+namespace {
+
+// While the property palette edits a text, the shapes go into the text being edited.
+int propertyShowsText() {
+  CBaseApp *app = GetApp();
+  auto *palette = app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+  return palette && palette->GetCurrentViewKind() == PROPERTY_TEXT;
+}
+
+}  // namespace
 
 namespace {
 
@@ -256,6 +270,11 @@ int CShapeToolBase::CanStartShape(CPageView *view, uint32_t flags, int allowPane
   if (!view || !p) return 0;
   CPageDocHandler *handler = view->GetDocHandler();
   QVLayer *layer = view->GetCurrentLayer();
+  // Beside an edited balloon only its tails are drawn, with the point tools.
+  if (!allowPanelsWithoutTarget && propertyShowsText()) {
+    auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(view->GetEditTextLayer());
+    return balloon && balloon->GetLayerType() == QVKIND_TEXT_FRAME_V4 && balloon->IsFrameVisible() ? 1 : 0;
+  }
   if (handler && handler->GetEditMode() == 1 && layer == handler->GetEditModeLayer(0) && p->m_createType != 0)
     return 0;
   const int type = p->m_createType;
@@ -314,6 +333,18 @@ void CShapeToolBase::Commit(CPageView *view, uint32_t colour) {
   if (view) ReleaseCapture(view);
 }
 
+SHAPE_DRAW_INFO CShapeToolBase::DrawInfo(CShapeDrawToolParamBase *p, uint32_t colour) {
+  SHAPE_DRAW_INFO info;
+  info.width = p->m_general.m_size;
+  info.head = &p->m_shape;
+  info.fill = p->m_fillClose;
+  info.sharpCorner = p->m_sampling.m_sharpCorner;
+  info.frame = p->m_createType == CShapeDrawToolParamBase::kFrameRuler ? 1 : 0;
+  info.colour = colour;
+  info.opacity = p->m_color.m_opacity;
+  return info;
+}
+
 void CShapeToolBase::CommitInto(CPageView *view, uint32_t colour) {
   CShapeOp *op = GetShapeOp();
   CShapeDrawToolParamBase *p = GetShapeParam();
@@ -331,6 +362,18 @@ void CShapeToolBase::CommitInto(CPageView *view, uint32_t colour) {
   std::unique_ptr<CDoItemRestoreLayer> added;
   QVLayer *addedRuler = nullptr;
 
+  if (propertyShowsText()) {
+    // A tail of the edited balloon: the editing's own undo takes it, the page's history does not.
+    QVLayer *edited = view->GetEditTextLayer();
+    UCRect drawn;
+    if (!edited || !op->Commit(&drawn, edited, view, SHAPE_DRAW_INFO(DrawInfo(p, colour)))) return;
+    if (!drawn.IsRectEmpty()) {
+      CPageViewRefresh refresh(view);
+      refresh.BeginMode(1, 0);
+      refresh.AddRect(drawn);
+    }
+    return;
+  }
   if (frameMode) {
     _LAYER_PROP prop;
     if (QVMain *core = QVMain::GetMain()) core->GetLayerProperty(prop, 273);
@@ -358,14 +401,7 @@ void CShapeToolBase::CommitInto(CPageView *view, uint32_t colour) {
   // A layer that keeps no rulers takes the shape as ink: its undo and the handler's backup must follow.
   if (rulerMode && !target->IsRulerFunction()) rulerMode = 0;
 
-  SHAPE_DRAW_INFO info;
-  info.width = p->m_general.m_size;
-  info.head = &p->m_shape;
-  info.fill = p->m_fillClose;
-  info.sharpCorner = p->m_sampling.m_sharpCorner;
-  info.frame = type == CShapeDrawToolParamBase::kFrameRuler ? 1 : 0;
-  info.colour = colour;
-  info.opacity = p->m_color.m_opacity;
+  const SHAPE_DRAW_INFO info = DrawInfo(p, colour);
 
   std::unique_ptr<CDoItemRuler> rulerItem;
   if (rulerMode && !frameMode) {
@@ -604,6 +640,12 @@ void CShapeLineToolBase::Initialize() {
 void CShapeLineToolBase::Terminate() { m_op.reset(); }
 
 int CShapeLineToolBase::CanStart(CPageView *view) { return CanStartShape(view, 7, 0); }
+
+// The polyline draws where the box tools do: on panel borders too.
+int CShapePolylineTool::CanStart(CPageView *view) {
+  if (view && propertyShowsText()) return CShapeLineToolBase::CanStart(view);
+  return CanStartShape(view, 15, 1);
+}
 
 void CShapeLineToolBase::StartLine(const TOOL_EVENT &e) {
   CPageView *view = e.view;

@@ -130,6 +130,7 @@ class CShapeToolBase : public CTool {
 
  private:
   void CommitInto(CPageView *view, uint32_t colour);
+  static SHAPE_DRAW_INFO DrawInfo(CShapeDrawToolParamBase *p, uint32_t colour);
 
   int32_t m_iconId;
 };
@@ -237,6 +238,7 @@ class CShapePolylineTool : public CShapeLineToolBase {
   CShapePolylineTool();
   CToolParam *CreateParam() override;
   int HasDoubleClick() override { return 1; }
+  int CanStart(CPageView *view) override;
   int IsIdle() override;
   void OnLButtonDown(const TOOL_EVENT &e) override;
   void OnLButtonDrag(const TOOL_EVENT &e) override;

@@ -366,6 +366,8 @@ TEST(ShapeTool, BoxToolsStartOnTheLayersOfTheirCreateType) {
   SelectPage page;
   Armed<CShapeRectTool> rect;
   Armed<CShapeLineTool> line;
+  // The polyline starts where the box tools do.
+  Armed<CShapePolylineTool> poly;
   struct Case {
     uint32_t kind;
     int type, rect, line;
@@ -378,8 +380,10 @@ TEST(ShapeTool, BoxToolsStartOnTheLayersOfTheirCreateType) {
     page.MakeCurrent(layer);
     rect.P().m_createType = c.type;
     line.P().m_createType = c.type;
+    poly.P().m_createType = c.type;
     EXPECT_EQ(rect.tool.CanStart(&page.view), c.rect) << std::hex << c.kind << " type " << c.type;
     EXPECT_EQ(line.tool.CanStart(&page.view), c.line) << std::hex << c.kind << " type " << c.type;
+    EXPECT_EQ(poly.tool.CanStart(&page.view), c.rect) << std::hex << c.kind << " type " << c.type;
   }
 }
 

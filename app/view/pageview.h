@@ -297,6 +297,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   // Tells the core the tool's id; 0 while a tool is forced, else 1 when the core took a change.
   int SyncCoreTool(CTool *tool);
   QVLayer *GetPreviewLayer();
+  // The text or balloon the handler shows in place of the layer being edited; none without one.
+  QVLayer *GetEditTextLayer();
   int GetPrintSettings(QVPrintSettings &out);
   QVPageDocument *SetPrintSettings(const QVPrintSettings &settings);
 

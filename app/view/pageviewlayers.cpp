@@ -11,6 +11,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
 #include "core/text/qvtextgrouplayer.h"
@@ -243,6 +244,11 @@ int CPageView::SyncCoreTool(CTool *tool) {
 }
 
 QVLayer *CPageView::GetPreviewLayer() { return docHandler ? docHandler->GetPreviewLayer() : nullptr; }
+
+QVLayer *CPageView::GetEditTextLayer() {
+  QVLayer *layer = GetPreviewLayer();
+  return layer && (layer->GetLayerType() == QVKIND_TEXT || layer->IsBalloonLayer() == 1) ? layer : nullptr;
+}
 
 // Frame folders keep no print settings of their own yet, so every target prints with the page's.
 int CPageView::GetPrintSettings(QVPrintSettings &out) {

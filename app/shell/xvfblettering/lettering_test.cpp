@@ -6,16 +6,22 @@
 // a Japanese reading is typed into the balloon through the desktop's input method as well.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "app/shell/testsupport/balloonfile.h"
 #include "core/layers/qvlayerarray.h"
@@ -70,6 +76,8 @@ struct SavedBalloon {
   std::u16string words;
   std::vector<double> sizes;
   double lineWidth = 0;  // millimetres
+  // Each ruby's reading with the words (line breaks as '\n') it stands over.
+  std::vector<std::pair<std::u16string, std::u16string>> rubies;
 };
 
 SavedBalloon ReadBalloon(const std::string &path) {
@@ -94,13 +102,56 @@ SavedBalloon ReadBalloon(const std::string &path) {
       out.words += w->GetText().GetStr();
       out.sizes.push_back(w->GetFontSize());
     }
+    for (int k = 0; k < text.GetRubiCount(); ++k) {
+      const QVTextRubi *r = text.GetRubi(k);
+      std::u16string base;
+      for (int i = r->GetWordStart(); i <= r->GetWordEnd() && i < text.GetWordCount(); ++i)
+        base += text.GetWord(i)->IsReturnCode() ? std::u16string(u"\n") : std::u16string(text.GetWord(i)->GetText().GetStr());
+      out.rubies.emplace_back(r->GetText().GetStr(), base);
+    }
   }
   return out;
 }
+
+// A session bus of the test's own, for the input method and the program to meet on.
+class SessionBus {
+ public:
+  SessionBus() {
+    FILE *out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+    if (!out) return;
+    char line[512] = {};
+    if (std::fgets(line, sizeof line, out)) m_address = line;
+    if (std::fgets(line, sizeof line, out)) m_pid = std::atoi(line);
+    pclose(out);
+    while (!m_address.empty() && (m_address.back() == '\n' || m_address.back() == '\r')) m_address.pop_back();
+    if (!m_address.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+  }
+  ~SessionBus() {
+    if (m_pid > 0) kill(m_pid, SIGTERM);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  bool Started() const { return !m_address.empty() && m_pid > 0; }
+
+ private:
+  std::string m_address;
+  pid_t m_pid = 0;
+};
 // Where the text dialog's tabs lie in the property palette, from its corner.
 constexpr int kBalloonTabX = 80, kTabsY = 52;
 // The dialog's pages start below the tab strips.
 constexpr int kBelowTabs = 62;
+// The line tool's button in the tool palette, from its corner.
+constexpr int kLineToolX = 16, kLineToolY = 241;
+
+// Where the text dialog's pages lie on the screen: their origin and the pixels of a template unit, found
+// from the word page's size box at (150, 2) and its line gap at (40, 43).
+struct DialogPage {
+  double x = 0, y = 0, sx = 0, sy = 0;
+  std::pair<int, int> At(double ux, double uy) const {
+    return {static_cast<int>(x + ux * sx), static_cast<int>(y + uy * sy)};
+  }
+};
+
 
 class LetteringJourney : public QvProgramJourney {
  protected:
@@ -179,6 +230,76 @@ class LetteringJourney : public QvProgramJourney {
     s.Shot("balloon_widened");
     return true;
   }
+  // The input method answers each key over the session bus.
+  void TypeSlowly(std::initializer_list<KeySym> keys) {
+    for (KeySym k : keys) {
+      X().Key(k);
+      QvXInput::Pause(400);
+    }
+  }
+  // The program started on a new page and a text made by the text tool's click in the upper middle of
+  // the paper, which the property palette edits; an empty paper, recorded, when it does not start.
+  struct ClickedText {
+    QvXWindow frame;
+    QvBox paper;
+    int x = 0, y = 0;
+  };
+  ClickedText StartAndClickAText(QvProgram &program) {
+    ClickedText c;
+    c.frame = StartProgram(program, {}, 40000);
+    if (c.frame.width <= 0) {
+      ADD_FAILURE() << "the program did not start";
+      return c;
+    }
+    c.paper = FindPaper(c.frame);
+    if (c.paper.Width() <= 0) return c;
+    c.x = (c.paper.left + c.paper.right) / 2, c.y = c.paper.top + c.paper.Height() / 4;
+    QvXInput &x = X();
+    x.Move(c.x, c.y);
+    x.Key(XK_t);
+    QvXInput::Pause(500);
+    x.Click(c.x, c.y);
+    QvXInput::Pause(1500);
+    return c;
+  }
+  // A key with its modifier held a while around it: an input method hands keys on late, and the program
+  // reads the modifier's state when the key comes.
+  void KeyHeld(KeySym key, KeySym modifier) {
+    QvXInput &x = X();
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), True, CurrentTime);
+    XFlush(x.display());
+    QvXInput::Pause(300);
+    x.Key(key);
+    QvXInput::Pause(400);
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), False, CurrentTime);
+    XFlush(x.display());
+  }
+  // The text dialog's pages from the word page's boxes; sx 0 when they are not found.
+  DialogPage FindPages(const QvXWindow &p) {
+    DialogPage page;
+    const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+    const std::vector<QvBox> edits = QvEditBoxes(Screen().Shot("pages"), pageArea);
+    if (edits.empty()) return page;
+    const QvBox size = edits.front();
+    const QvBox *gap = nullptr;
+    for (const QvBox &e : edits)
+      if (e.top > size.bottom + 10 && (!gap || e.top < gap->top || (e.top == gap->top && e.left < gap->left))) gap = &e;
+    if (!gap || size.left <= gap->left) return page;
+    page.sx = double(size.left - gap->left) / 110;
+    page.sy = double(gap->top - size.top) / 41;
+    page.x = gap->left - 40 * page.sx;
+    page.y = gap->top - 43 * page.sy;
+    return page;
+  }
+  // The word page's Ruby button, at (152, 113) to (198, 124) in its template; false when the page is not
+  // found.
+  bool ClickRuby(const QvXWindow &p) {
+    const DialogPage page = FindPages(p);
+    if (page.sx <= 0) return false;
+    const auto at = page.At(175, 118.5);
+    X().Click(at.first, at.second);
+    return true;
+  }
   // A click into the box, its text cleared and the keys typed.
   void TypeInto(const QvBox &edit, const std::string &keys) {
     QvXInput &x = X();
@@ -197,7 +318,7 @@ class LetteringJourney : public QvProgramJourney {
     QvXInput::Pause(1500);
     EXPECT_GT(QvBlack(s.Shot("balloon_ended"), b.topEdge), b.thinInk * 2) << "the wider frame after the editing ended";
     ASSERT_TRUE(s.SaveAs(edited)) << "the edited balloon was not saved";
-    x.Key(XK_z, {XK_Control_L});
+    KeyHeld(XK_z, XK_Control_L);
     EXPECT_TRUE(s.AwaitChange(s.Last(), b.topEdge, 20)) << "undo did not narrow the frame";
     QvXInput::Pause(1000);
     EXPECT_LT(QvBlack(s.Shot("balloon_undone"), b.topEdge), b.thinInk * 3 / 2) << "one undo left the wide frame";
@@ -235,18 +356,11 @@ TEST_P(LetteringJourney, TypedWordsGoIntoTheClickedTextAndAreSavedAsOneUndoStep)
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
-  ASSERT_GT(paper.Width(), 0);
-  const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
-
-  // T: the text tool; a click makes a text there and the property palette edits it.
-  x.Move(cx, cy);
-  x.Key(XK_t);
-  QvXInput::Pause(500);
-  x.Click(cx, cy);
-  QvXInput::Pause(1500);
+  const ClickedText c = StartAndClickAText(program);
+  ASSERT_GT(c.paper.Width(), 0);
+  const QvXWindow &f = c.frame;
+  const QvBox &paper = c.paper;
+  const int cx = c.x, cy = c.y;
   const QImage empty = s.Shot("text");
 
   // A vertical text grows down and to the left of the click.
@@ -334,19 +448,190 @@ TEST_P(LetteringJourney, ABalloonsTextSizeAndLineWidthSetInTheTextDialogAreSaved
   Quit(program, f);
 }
 
-// A try as a Japanese typist with the desktop's input method, run only when asked (QV_TRY_INPUT_METHOD=
-// fcitx5 or ibus, inside a session bus, with the engine's anthy installed): in the balloon, "ab" and Enter typed, the input method switched on, a
-// reading typed, converted, its candidates shown and committed, the words sized and the frame widened,
-// and the editing ended. The page saved holds the words, the line break, the converted reading, the size
-// and the width; one undo takes it all back.
+// The layers of the saved page: texts and balloons with their words, and whether a balloon's frame shows.
+struct SavedLetters {
+  int texts = 0, balloons = 0, framed = 0, frameObjects = 0, tails = 0;
+  std::u16string words;
+};
+
+// The saved balloon's frame without its tail and with it, page pixels.
+struct BalloonBoxes {
+  UCRect frame, whole;
+};
+
+BalloonBoxes ReadBalloonBoxes(const std::string &path) {
+  QvSavedPage saved(path);
+  BalloonBoxes out;
+  if (!saved.opened) return out;
+  for (int i = 0; i < saved.page.GetLayerCount(); ++i)
+    if (auto *b = dynamic_cast<QVTextFrameV4Layer *>(saved.page.GetLayer(i))) {
+      RECT r{};
+      b->GetExtentRectWithoutTail(r);
+      out.frame = UCRect(r.left, r.top, r.right, r.bottom);
+      b->GetExtentRect(r);
+      out.whole = UCRect(r.left, r.top, r.right, r.bottom);
+      break;
+    }
+  return out;
+}
+
+SavedLetters ReadLetters(const std::string &path) {
+  QvSavedPage saved(path);
+  SavedLetters out;
+  if (!saved.opened) return out;
+  auto wordsOf = [](const QVText &text) {
+    std::u16string w;
+    for (int k = 0; k < text.GetWordCount(); ++k)
+      if (!text.GetWord(k)->IsReturnCode()) w += text.GetWord(k)->GetText().GetStr();
+    return w;
+  };
+  for (int i = 0; i < saved.page.GetLayerCount(); ++i) {
+    QVLayer *l = saved.page.GetLayer(i);
+    if (auto *b = dynamic_cast<QVTextFrameV4Layer *>(l)) {
+      ++out.balloons;
+      out.framed += b->IsFrameVisible() == 1;
+      out.frameObjects = b->GetRulerCount();
+      for (int k = 0; k < b->GetRulerCount(); ++k) out.tails += b->GetRulerObject(k)->IsTail() == 1;
+      if (auto *t = dynamic_cast<QVTextLayer *>(b->GetTextLayer())) out.words = wordsOf(t->GetText());
+    } else if (auto *t = dynamic_cast<QVTextLayer *>(l)) {
+      if (t->GetTextAttribute() != 0) continue;
+      ++out.texts;
+      out.words = wordsOf(t->GetText());
+    }
+  }
+  return out;
+}
+
+// A plain text made a balloon: "ab" typed with the text tool, the balloon tab's material list opened and
+// its first entry, the factory's cloud, chosen; the frame shows around the text, a line drawn from it
+// with the line tool becomes its tail, and Shift+Enter ends the editing. The page saved holds a balloon with a visible frame around "ab" and no text left;
+// one undo brings the text back as the click made it, saved again.
+TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon) {
+  const std::string ballooned = Home().Tmp() + "/cloud/cloud.qpg", undone = Home().Tmp() + "/text/text.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const ClickedText c = StartAndClickAText(program);
+  ASSERT_GT(c.paper.Width(), 0);
+  const QvXWindow &f = c.frame;
+  const int cx = c.x, cy = c.y;
+  const Window palette = x.AwaitByName("Properties", 8000);
+  ASSERT_TRUE(palette) << "no property palette";
+  x.Type("ab");
+  QvXInput::Pause(1000);
+  const QvXWindow p = x.Geometry(palette);
+  const DialogPage page = FindPages(p);
+  ASSERT_GT(page.sx, 0) << "no word page";
+  const QImage typed = s.Shot("cloud_typed");
+  x.Click(p.x + kBalloonTabX, p.y + kTabsY);
+  const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+  EXPECT_TRUE(s.AwaitChange(typed, pageArea, 50)) << "the balloon tab did not show";
+  QvXInput::Pause(800);
+  // The material button, at (2, 84) to (98, 100) in the balloon page's template.
+  const auto button = page.At(50, 92);
+  const QImage tab = s.Shot("cloud_tab");
+  x.Click(button.first, button.second);
+  // The list opens under the button; its first cell is the cloud, the names in their order.
+  const QvBox under{std::max(0, button.first - 200), button.second + 4, button.first + 200, button.second + 240};
+  ASSERT_TRUE(s.AwaitChange(tab, under, 200)) << "the balloon material list did not open";
+  QvXInput::Pause(1500);
+  const QImage listed = s.Shot("cloud_list");
+  int top = under.bottom, left = under.right;
+  for (int yy = under.top; yy < under.bottom; ++yy)
+    for (int xx = under.left; xx < under.right; ++xx)
+      if (listed.pixel(xx, yy) != tab.pixel(xx, yy)) top = std::min(top, yy), left = std::min(left, xx);
+  ASSERT_LT(top, under.bottom);
+  const QvBox around{cx - 160, cy - 160, cx + 160, cy + 200};
+  const QImage before = s.Shot("cloud_before");
+  // The first click may only take the list's focus and select the entry; the next chooses it.
+  x.Click(left + 30, top + 30);
+  if (!s.AwaitChange(before, around, 200, 2000)) x.Click(left + 30, top + 30);
+  EXPECT_TRUE(s.AwaitChange(before, around, 200)) << "no frame showed around the text";
+  QvXInput::Pause(1200);
+  s.Shot("cloud_shaped");
+  // The balloon page's straight tail button leaves the presses on the page to the tool; the line tool
+  // from the tool palette, the narrow one, its button below the curve's. A line drawn from the balloon
+  // outwards becomes its tail.
+  const auto straightTail = page.At(41, 9);
+  x.Click(straightTail.first, straightTail.second);
+  QvXInput::Pause(500);
+  QvXWindow tools{};
+  for (const QvXWindow &w : x.TopLevels())
+    if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+  ASSERT_TRUE(tools.id) << "no tool palette";
+  x.Click(tools.x + kLineToolX, tools.y + kLineToolY);
+  QvXInput::Pause(800);
+  const QImage shaped = s.Shot("cloud_line_tool");
+  const QvBox tailArea{cx + 40, cy + 60, cx + 140, cy + 160};
+  DragLine(cx + 10, cy + 20, cx + 110, cy + 140);
+  EXPECT_TRUE(s.AwaitChange(shaped, tailArea, 20)) << "no tail showed";
+  QvXInput::Pause(1000);
+  s.Shot("cloud_tail");
+  // Shift+Enter ends the editing, keeping it.
+  KeyHeld(XK_Return, XK_Shift_L);
+  QvXInput::Pause(1500);
+  s.Shot("cloud_ended");
+  ASSERT_TRUE(s.SaveAs(ballooned)) << "the balloon was not saved";
+  const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
+  x.Key(XK_z, {XK_Control_L});
+  QvXInput::Pause(1500);
+  s.Shot("cloud_undone");
+  ASSERT_TRUE(s.SaveAs(undone)) << "the undone page was not saved";
+  Quit(program, f);
+
+  const SavedLetters b = ReadLetters(ballooned);
+  EXPECT_EQ(b.balloons, 1) << "balloons on the saved page";
+  EXPECT_EQ(b.framed, 1) << "its frame shows";
+  EXPECT_GE(b.frameObjects, 2);
+  EXPECT_EQ(b.tails, 1) << "the line drawn from it is its tail";
+  EXPECT_EQ(b.texts, 0) << "the text became the balloon";
+  EXPECT_EQ(b.words, u"ab");
+  // Exported as a TIFF: ink on the balloon's frame, none inside it away from its words and frame, and
+  // ink along its tail outside the frame.
+  ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
+  const BalloonBoxes boxes = ReadBalloonBoxes(ballooned);
+  ASSERT_FALSE(boxes.frame.IsRectEmpty()) << "no balloon frame on the saved page";
+  const QvSavedLayer image = QvExportedImage(exported);
+  QvSaveInk(image, "lettering_cloud_export.png");
+  ASSERT_GT(image.width, boxes.whole.right) << "the exported image does not hold the balloon";
+  ASSERT_GT(image.height, boxes.whole.bottom);
+  const auto inked = [&](const UCRect &r, const UCRect &except) {
+    long n = 0;
+    for (int yy = std::max(0, r.top); yy < std::min(image.height, r.bottom); ++yy)
+      for (int xx = std::max(0, r.left); xx < std::min(image.width, r.right); ++xx)
+        n += image.Ink(xx, yy) > 128 && !except.PtInRect(UCPoint(xx, yy));
+    return n;
+  };
+  const UCRect &fr = boxes.frame;
+  const UCRect ring{fr.left - 3, fr.top - 3, fr.right + 3, fr.bottom + 3};
+  const UCRect inside{fr.left + fr.Width() / 5, fr.top + fr.Height() / 5, fr.right - fr.Width() / 5, fr.bottom - fr.Height() / 5};
+  EXPECT_GT(inked(ring, inside), fr.Width() + fr.Height()) << "the balloon's frame is not in the TIFF";
+  EXPECT_GT(inked(boxes.whole, ring), 50) << "the tail is not in the TIFF";
+  const SavedLetters t = ReadLetters(undone);
+  EXPECT_EQ(t.balloons, 0) << "one undo takes the balloon away";
+  EXPECT_EQ(t.texts, 1) << "and brings the text back as it was before its editing: new, without words";
+  EXPECT_EQ(t.words, u"");
+}
+
+// A Japanese typist with the desktop's input method (fcitx5 with anthy; ibus with QV_TRY_INPUT_METHOD=ibus),
+// started on a session bus of the test's own: in the balloon, "ab" and Enter typed, the input method
+// switched on, "kanji" typed, converted and committed; the two ideographs selected and given the reading
+// typed into the word page's ruby dialog; the words sized and the frame widened, and the editing ended.
+// The page saved holds the words, the line break, the converted reading with its ruby, the size and the
+// width; one undo takes it all back.
 TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   const char *wanted = std::getenv("QV_TRY_INPUT_METHOD");
-  const std::string method = wanted ? wanted : "";
-  const bool fcitx = method == "fcitx5";
-  if ((!fcitx && method != "ibus") || access(fcitx ? "/usr/bin/fcitx5" : "/usr/bin/ibus-daemon", X_OK) != 0)
-    GTEST_SKIP() << "a try with fcitx5 or ibus only when asked";
-  const std::string config = Home().Tmp() + "/imconfig";
-  mkdir(config.c_str(), 0700);
+  const bool fcitx = !(wanted && std::string(wanted) == "ibus");
+  const bool ci = std::getenv("CI") != nullptr;
+  if (access(fcitx ? "/usr/bin/fcitx5" : "/usr/bin/ibus-daemon", X_OK) != 0 || access("/usr/bin/dbus-daemon", X_OK) != 0) {
+    if (ci) FAIL() << "the input method or the session bus is not installed";
+    GTEST_SKIP() << "no input method or session bus installed";
+  }
+  SessionBus bus;
+  ASSERT_TRUE(bus.Started()) << "the session bus did not start";
+  // A folder of this run's own: the engine learns from what is committed, and would offer it first next time.
+  std::string config = Home().Tmp() + "/imconfigXXXXXX";
+  ASSERT_NE(mkdtemp(config.data()), nullptr);
   mkdir((config + "/fcitx5").c_str(), 0700);
   std::ofstream(config + "/fcitx5/profile") << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
                                                "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
@@ -356,6 +641,11 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   setenv("XMODIFIERS", fcitx ? "@im=fcitx" : "@im=ibus", 1);
   const pid_t im = fork();
   if (im == 0) {
+    // The engine keeps what it learns in the account's home, whatever HOME says: in a mount namespace of
+    // its own that home is this run's folder, so its candidates come in the dictionary's order.
+    setenv("HOME", config.c_str(), 1);
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+      if (const passwd *account = getpwuid(getuid())) mount(config.c_str(), account->pw_dir, nullptr, MS_BIND, nullptr);
     if (fcitx)
       execl("/usr/bin/fcitx5", "fcitx5", "--replace", "--disable=wayland", static_cast<char *>(nullptr));
     else {
@@ -366,7 +656,24 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     _exit(127);
   }
   ASSERT_GT(im, 0);
-  QvXInput::Pause(3000);
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      unsetenv("QT_IM_MODULE");
+      unsetenv("XMODIFIERS");
+    }
+  } stop{im};
+  // Up when it answers on the bus.
+  bool up = false;
+  for (int waited = 0; waited < 20000 && !up; waited += 250) {
+    up = std::system(fcitx ? "fcitx5-remote >/dev/null 2>&1" : "ibus address >/dev/null 2>&1") == 0;
+    if (!up) QvXInput::Pause(250);
+  }
+  ASSERT_TRUE(up) << "the input method did not start";
+  // Its engine loads after it answers.
+  QvXInput::Pause(1500);
 
   const std::string start = Home().Tmp() + "/balloon.qpg";
   const std::string kana = Home().Tmp() + "/kana/kana.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
@@ -390,7 +697,7 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     // command then fails to set the engine's keyboard layout (anthy has none of its own), so the engine
     // is read back. Anthy starts in Latin mode there, and the typist's Ctrl+J turns its kana on.
     if (fcitx) {
-      x.Key(XK_space, {XK_Control_L});
+      KeyHeld(XK_space, XK_Control_L);
     } else {
       EXPECT_EQ(std::system("ibus engine anthy; test \"$(ibus engine)\" = anthy"), 0) << "ibus took no Japanese engine";
       QvXInput::Pause(800);
@@ -398,30 +705,50 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     }
     QvXInput::Pause(800);
     // One key at a time: the engine answers each over the session bus.
-    for (KeySym k : {XK_n, XK_i, XK_h, XK_o, XK_n}) {
-      x.Key(k);
-      QvXInput::Pause(400);
-    }
+    TypeSlowly({XK_k, XK_a, XK_n, XK_j, XK_i});
     s.Shot("reading");
+    // Space converts, and again takes the next candidate, the ideographs.
     x.Key(XK_space);
-    QvXInput::Pause(800);
+    QvXInput::Pause(1200);
+    s.Shot("converted");
     x.Key(XK_space);
     QvXInput::Pause(1200);
     s.Shot("candidates");
     x.Key(XK_Return);
     QvXInput::Pause(1200);
     s.Shot("committed");
-    // Off again, so the size and width go in as typed.
-    x.Key(fcitx ? XK_space : XK_j, {XK_Control_L});
+    // Off again; the two ideographs selected and given their reading in the ruby dialog, typed through
+    // the input method and committed as it stands.
+    const KeySym toggle = fcitx ? XK_space : XK_j;
+    KeyHeld(toggle, XK_Control_L);
     QvXInput::Pause(500);
+    // The balloon's text runs down: the characters before the caret are above it. Shift is held over
+    // both keys, which the input method hands on one by one.
+    KeyHeld(XK_Up, XK_Shift_L);
+    KeyHeld(XK_Up, XK_Shift_L);
+    QvXInput::Pause(500);
+    ASSERT_TRUE(ClickRuby(p)) << "no Ruby button on the word page";
+    const Window ruby = x.AwaitByName("Ruby", 8000);
+    ASSERT_TRUE(ruby) << "the ruby dialog did not open";
+    QvXInput::Pause(800);
+    KeyHeld(toggle, XK_Control_L);
+    QvXInput::Pause(800);
+    TypeSlowly({XK_k, XK_a, XK_n, XK_j, XK_i});
+    x.Key(XK_Return);
+    QvXInput::Pause(1000);
+    s.Shot("ruby_typed");
+    KeyHeld(toggle, XK_Control_L);
+    QvXInput::Pause(500);
+    x.Key(XK_Return);
+    for (int waited = 0; waited < 8000 && x.FindByName("Ruby"); waited += 200) QvXInput::Pause(200);
+    EXPECT_FALSE(x.FindByName("Ruby")) << "Return did not end the ruby dialog";
+    QvXInput::Pause(800);
+    s.Shot("ruby_shown");
+    x.Key(XK_End);
     ASSERT_TRUE(SizeAndWiden(p, b));
     EndSaveUndoSave(b, kana, undone);
     Quit(program, f);
   }
-  kill(im, SIGTERM);
-  waitpid(im, nullptr, 0);
-  unsetenv("QT_IM_MODULE");
-  unsetenv("XMODIFIERS");
   const SavedBalloon back = ReadBalloon(kana);
   ASSERT_TRUE(back.found);
   std::string utf8;
@@ -433,8 +760,10 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   ASSERT_NE(lineBreak, std::u16string::npos) << "no line break in " << utf8;
   EXPECT_NE(back.words.substr(0, lineBreak).find(u"ab"), std::u16string::npos) << utf8;
   const std::u16string converted = back.words.substr(lineBreak + 1);
-  EXPECT_FALSE(converted.empty()) << "nothing committed after the line break";
-  for (char16_t c : converted) EXPECT_GE(c, 0x3000) << "a character committed unconverted in " << utf8;
+  EXPECT_EQ(converted, u"\u6F22\u5B57") << "the reading converted: " << utf8;
+  ASSERT_EQ(back.rubies.size(), 1u) << "rubies in " << utf8;
+  EXPECT_EQ(back.rubies[0].first, u"\u304B\u3093\u3058") << "the reading typed into the ruby dialog";
+  EXPECT_EQ(back.rubies[0].second, u"\u6F22\u5B57") << "over the two ideographs";
   ExpectSizedAndUndone(before, kana, undone);
 }
 

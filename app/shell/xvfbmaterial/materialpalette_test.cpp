@@ -241,11 +241,20 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     return n;
   };
   const int foldersBefore = folders();
-  x.Click(cx + 14, cy + 38);
+  // The tree holds the factory stores and scrolls with its selection, so its rows are reached by keys
+  // from any row a click gives the keyboard to: Home, the tone root; Left folds it; End, the last root.
+  const QvBox tree{cx + 2, cy + 30, cx + 120, cy + 100};
+  x.Click(cx + 60, cy + 40);
   QvXInput::Pause(800);
-  s.Shot("tones_folded");
-  x.Click(cx + 60, cy + 84);
-  QvXInput::Pause(1500);
+  x.Key(XK_Home);
+  QvXInput::Pause(300);
+  const QImage open = s.Shot("tree_home");
+  x.Key(XK_Left);
+  EXPECT_TRUE(s.AwaitChange(open, tree, 50)) << "the tone root did not fold";
+  const QImage folded = s.Shot("tones_folded");
+  x.Key(XK_End);
+  EXPECT_TRUE(s.AwaitChange(folded, tree, 50)) << "End chose no other root";
+  QvXInput::Pause(1000);
   s.Shot("user_materials");
   const Window layers = x.AwaitByName("Layers");
   ASSERT_TRUE(layers) << "no layer palette";
