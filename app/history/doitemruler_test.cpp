@@ -138,6 +138,37 @@ TEST(RulerUndo, FindChildMatchesGuidesAndRulersByLayer) {
   EXPECT_EQ(group.FindChild(DOITEM_KIND_GUIDE, a->GetLayerID()), nullptr);
 }
 
+TEST(RulerUndo, TheBackupOfTheCurrentLayerFollowsTheRulerImageRedrawnByUndoAndRedo) {
+  HistoryPage p;
+  auto *line = Insert(p, new QVFrameLineLayer);
+  Polyline(line->GetRulerData(), 1, 4);
+  line->RefreshRulerImage();
+  p.Edit(line);
+  auto *record = new CDoItemRuler(&p.handler, line);
+  line->GetRulerData()->GetObjectA(0)->GetPointDirect(2)->x += 40;
+  line->RefreshRulerImage();
+  p.handler.BackupLayer(line, 1);
+  p.history.AddItem(record);
+  ExpectBackupInStepThroughUndoAndRedo(p, line);
+}
+
+TEST(TextFrameUndo, TheBackupOfTheCurrentBalloonFollowsItsMoveAndRedrawnImage) {
+  HistoryPage p;
+  auto *balloon = Insert(p, new QVTextFrameV4Layer);
+  balloon->Create("balloon", 1, 0);
+  Polyline(balloon->GetRulerData(), 1, 4)->SetDrawMode(1);
+  balloon->RefreshRulerImage();
+  ASSERT_NE(balloon->GetOffscreenImage(), nullptr);
+  p.Edit(balloon);
+  auto *record = new CDoItemTextFrame(&p.handler, balloon);
+  balloon->SetOffset(balloon->GetOffset() + UCPoint(30, 20));
+  balloon->GetRulerData()->GetObjectA(0)->GetPointDirect(2)->x += 40;
+  balloon->RefreshRulerImage();
+  p.handler.BackupLayer(balloon, 1);
+  p.history.AddItem(record);
+  ExpectBackupInStepThroughUndoAndRedo(p, balloon);
+}
+
 TEST(TextFrameUndo, ABalloonGetsItsTextColoursToneAndFramesBack) {
   HistoryPage p;
   auto *balloon = Insert(p, new QVTextFrameV4Layer);
