@@ -95,6 +95,12 @@ class Soak : public QvProgramJourney {
 
   void SetUp() override {
     QvProgramJourney::SetUp();
+    // Under CI a soak that could not start is a failure: a skip would pass as a quiet run.
+    if (IsSkipped()) {
+      const char *ci = getenv("CI");
+      if (ci && *ci) FAIL() << "under CI the soak must run, but its X server or window manager did not start";
+      return;
+    }
     seconds_ = EnvInt("QV_SOAK_SECONDS", 60);
     seed_ = static_cast<uint32_t>(EnvInt("QV_SOAK_SEED", 1));
     const char *out = getenv("QV_SOAK_OUT");
