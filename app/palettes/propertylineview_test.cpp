@@ -120,7 +120,8 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
     ASSERT_NE(layer, nullptr);
     struct Ender : UCWIdleHandler {
       CPropertyPalette *palette = nullptr;
-      int how = 0;  // 1 apply, 2 cancel, 3 quit
+      int how = 0;  // 1 apply, 2 cancel, 3 quit, 4 the page window closed, then quit
+      CPageWindow *window = nullptr;
       int seen = 0;
       BOOL OnIdle() override {
         auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
@@ -128,7 +129,11 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
         seen = 1;
         if (how == 1) view->Apply();
         if (how == 2) view->Cancel();
-        if (how == 3) PostQuitMessage(0);
+        if (how == 4) {
+          window->DeleteWindow();
+          window = nullptr;
+        }
+        if (how >= 3) PostQuitMessage(0);
         return FALSE;
       }
     } ender;
@@ -182,6 +187,20 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
       }
     }
     EXPECT_EQ(quits, 1);
+
+    // The page window closes while the edit runs, as a quit closes it before the edit's loop ends.
+    p.MakeCurrent(layer);
+    ender.how = 4;
+    ender.seen = 0;
+    ender.window = p.window;
+    RunLineFilter(p.window->GetPageView(), QVFILTER_SPEED_LINE, 1, 5378, nullptr);
+    p.window = nullptr;
+    EXPECT_EQ(ender.seen, 1);
+    EXPECT_EQ(p.palette->GetStreamView()->IsEditing(), 0);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     GetApp()->RemoveIdleHandler(&ender);
   });
 }

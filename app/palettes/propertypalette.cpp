@@ -341,6 +341,8 @@ void CPropertyPalette::SyncTabs() {
   // The lower strip follows the list.
   bool currentGone = false, changed = false;
   for (int i = m_lower->GetTabCount() - 1; i >= 0; --i) {
+    // A selection dropped below may update the palette again, which can take more tabs away.
+    if (i >= m_lower->GetTabCount()) continue;
     const TABINFO &tab = m_lowerList[static_cast<int>(m_lower->GetTab(i).data)];
     if (contains(m_listed, tab.kind)) continue;
     if (tab.view == m_current) currentGone = true;
