@@ -46,7 +46,12 @@ class UCWMessageLoop {
   int RunWhile(const volatile int32_t *flag);
 
   // The windows enter and leave the lists themselves; nothing here owns them.
-  void AddMessageFilter(UCWMessageFilter *filter) { m_filters.Add(filter); }
+  // A filter already listed stays listed once, so that one removal takes it off.
+  void AddMessageFilter(UCWMessageFilter *filter) {
+    for (int i = 0; i < m_filters.GetSize(); ++i)
+      if (m_filters[i] == filter) return;
+    m_filters.Add(filter);
+  }
   BOOL RemoveMessageFilter(UCWMessageFilter *filter) { return RemoveFirst(m_filters, filter); }
   void AddIdleHandler(UCWIdleHandler *handler) { m_idleHandlers.Add(handler); }
   BOOL RemoveIdleHandler(UCWIdleHandler *handler) { return RemoveFirst(m_idleHandlers, handler); }
