@@ -205,6 +205,41 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
   });
 }
 
+// The palette closed by its close box gives the modal state up; a quit then would free the page and
+// the palette under the edit's loop.
+TEST_F(PropertyTest, AQuitDuringALineFilterEditEndsTheEditFirstAndComesAgainFromTheMainLoop) {
+  qvTestProgramTexts();
+  Run([&](PropertyPage &p) {
+    auto *layer = dynamic_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3));
+    ASSERT_NE(layer, nullptr);
+    struct Quitter : UCWIdleHandler {
+      CPropertyPalette *palette = nullptr;
+      int seen = 0;
+      BOOL OnIdle() override {
+        auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
+        if (!view || !view->IsEditing() || seen) return FALSE;
+        seen = 1;
+        DestroyWindow(*palette);
+        GetApp()->Quit();
+        return FALSE;
+      }
+    } quitter;
+    quitter.palette = p.palette;
+    GetApp()->AddIdleHandler(&quitter);
+    p.MakeCurrent(layer);
+    const int layers = p.page->GetLayerCount();
+    RunLineFilter(p.window->GetPageView(), QVFILTER_SPEED_LINE, 1, 5378, nullptr);
+    GetApp()->RemoveIdleHandler(&quitter);
+    EXPECT_EQ(quitter.seen, 1);
+    EXPECT_EQ(p.palette->GetStreamView()->IsEditing(), 0);
+    EXPECT_TRUE(IsWindow(*p.window));
+    EXPECT_EQ(p.page->GetLayerCount(), layers);
+    EXPECT_EQ(layer->GetFilter(), nullptr);
+    MSG m;
+    EXPECT_TRUE(PeekMessageA(&m, GetApp()->GetMainWindow(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  });
+}
+
 TEST_F(PropertyTest, CancellingAnEditOfAnAttachedFilterKeepsItsParameters) {
   qvTestProgramTexts();
   Run([&](PropertyPage &p) {
