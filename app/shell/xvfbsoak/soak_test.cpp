@@ -239,7 +239,12 @@ class Soak : public QvProgramJourney {
     const std::string path = std::filesystem::absolute(out_).string() + "/pages/" + name + "/" + name + ".qpg";
     std::filesystem::create_directories(out_ + "/pages");
     Log("save " + path);
-    saved_ = Screen().SaveAs(path) ? path : saved_;
+    if (Screen().SaveAs(path)) {
+      saved_ = path;
+    } else {
+      Log("not saved");
+      Screen().Shot("not_saved");
+    }
   }
 
   // One random step. Its choices come from a stream of its own, seeded from the run's, so that a replay
