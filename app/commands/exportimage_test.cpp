@@ -13,6 +13,7 @@
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvwritesettings.h"
@@ -72,22 +73,7 @@ class ImageExport : public StoryCommandTest {
     return out;
   }
   static CPageWindowObject *OpenPage(const std::string &folder) {
-    fs::create_directories(folder);
-    QVPageInfo geometry;
-    geometry.SetBaseResolution(600);
-    geometry.SetUnit(0);
-    geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
-    geometry.EnableDimension(1);
-    {
-      QVPageDocument made;
-      made.ShowProgress(0);
-      made.CreateNewPage(geometry, 1);
-      made.SetDocumentFilePath(UCFilePath((folder + "/page.qpg").c_str()));
-      EXPECT_TRUE(made.OnSaveDocument(nullptr));
-    }
-    auto *w = new CPageWindowObject;
-    EXPECT_EQ(w->OpenPage(UCFilePath((folder + "/page.qpg").c_str())), 1);
-    return w;
+    return OpenSavedTestPage(folder, [](QVPageInfo &geometry) { geometry.EnableDimension(1); });
   }
   int ExecIn(RecordingTable &t, int id, CDocWindow *w) {
     std::unique_ptr<CCommandBase> c(CreateCommand(id));

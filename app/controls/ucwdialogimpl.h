@@ -93,6 +93,10 @@ template <class T>
 class UCWModelessDialogImplT : public UCWDialogImplT<T>, public UCWMessageFilter {
  public:
   using UCWDialogImplT<T>::Create;
+  // Deleted while its window lives, the dialog never sees its final message: it leaves the loop here.
+  ~UCWModelessDialogImplT() override {
+    if (m_loop) m_loop->RemoveMessageFilter(this);
+  }
   INT_PTR DoModal(HWND, LPARAM) override { return 1; }
   int ControlsToData() override { return m_closeOnOkCancel; }
   int OnCancel() override { return m_closeOnOkCancel; }

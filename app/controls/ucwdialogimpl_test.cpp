@@ -235,6 +235,29 @@ TEST_F(DialogTemplate, AModelessDialogThatKeepsOkAndCancelPassesEnterAndEscapeOn
   }
 }
 
+TEST_F(DialogTemplate, AModelessDialogDeletedWithItsWindowOpenLeavesTheLoop) {
+  UCWMessageLoop loop;
+  KeyRecorder rest;
+  loop.AddMessageFilter(&rest);
+  HWND dlg = nullptr;
+  const UCWMessageFilter *listed = nullptr;
+  {
+    Palette palette(1);
+    ASSERT_TRUE(palette.Create(&loop, nullptr));
+    dlg = palette;
+    listed = &palette;
+  }
+  // Compared, never called: a freed dialog left in the list would be asked by the next message.
+  ASSERT_FALSE(loop.RemoveMessageFilter(const_cast<UCWMessageFilter *>(listed)));
+  PostMessageA(dlg, WM_KEYDOWN, 'A', 0);
+  PostQuitMessage(0);
+  loop.Run();
+  EXPECT_EQ(rest.keys, std::vector<WPARAM>{'A'});
+  EXPECT_TRUE(loop.RemoveMessageFilter(&rest));
+  EXPECT_FALSE(loop.RemoveMessageFilter(&rest));
+  if (IsWindow(dlg)) DestroyWindow(dlg);
+}
+
 std::vector<WinDriverMonitor> currentMonitors() {
   std::vector<WinDriverMonitor> all;
   EnumDisplayMonitors(

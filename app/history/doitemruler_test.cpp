@@ -138,6 +138,34 @@ TEST(RulerUndo, FindChildMatchesGuidesAndRulersByLayer) {
   EXPECT_EQ(group.FindChild(DOITEM_KIND_GUIDE, a->GetLayerID()), nullptr);
 }
 
+// Undo and redo redraw the ruler image, which replaces the layer's pixels; a balloon moves as well.
+TEST(RulerUndo, TheBackupOfTheCurrentLayerFollowsTheRulerImageRedrawnByUndoAndRedo) {
+  for (int balloonCase : {0, 1}) {
+    HistoryPage p;
+    QVFrameLineLayer *line = nullptr;
+    if (balloonCase) {
+      auto *balloon = Insert(p, new QVTextFrameV4Layer);
+      balloon->Create("balloon", 1, 0);
+      line = balloon;
+    } else {
+      line = Insert(p, new QVFrameLineLayer);
+    }
+    Polyline(line->GetRulerData(), 1, 4)->SetDrawMode(1);
+    line->RefreshRulerImage();
+    ASSERT_NE(line->GetOffscreenImage(), nullptr) << balloonCase;
+    p.Edit(line);
+    CDoItem *record = balloonCase ? static_cast<CDoItem *>(new CDoItemTextFrame(&p.handler, line))
+                                  : new CDoItemRuler(&p.handler, line);
+    if (balloonCase) line->SetOffset(line->GetOffset() + UCPoint(30, 20));
+    line->GetRulerData()->GetObjectA(0)->GetPointDirect(2)->x += 40;
+    line->RefreshRulerImage();
+    p.handler.BackupLayer(line, 1);
+    p.history.AddItem(record);
+    SCOPED_TRACE(balloonCase ? "balloon" : "frame line");
+    ExpectBackupInStepThroughUndoAndRedo(p, line);
+  }
+}
+
 TEST(TextFrameUndo, ABalloonGetsItsTextColoursToneAndFramesBack) {
   HistoryPage p;
   auto *balloon = Insert(p, new QVTextFrameV4Layer);

@@ -203,14 +203,14 @@ void CDoItemToneDistortion::Restore(UNDO_REPORT &report, const _DISTORTIONSTATE 
 
 void CDoItemToneDistortion::Undo(UNDO_REPORT &report) {
   if (!m_tone) return;
-  if (QVLayerArray *layers = DoOwnerLayers(m_owner)) layers->SetForceCurrentLayer(m_tone, 0);
+  DoOwnerMakeCurrent(m_owner, m_tone);
   if (!m_after.image) SaveAfter();
   Restore(report, m_before);
 }
 
 void CDoItemToneDistortion::Redo(UNDO_REPORT &report) {
   if (!m_tone) return;
-  if (QVLayerArray *layers = DoOwnerLayers(m_owner)) layers->SetForceCurrentLayer(m_tone, 0);
+  DoOwnerMakeCurrent(m_owner, m_tone);
   Restore(report, m_after);
 }
 

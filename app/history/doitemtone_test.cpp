@@ -124,4 +124,21 @@ TEST(ToneUndo, ADistortionUndoOnAHiddenLayerShowsAndRedrawsAllOfIt) {
   EXPECT_GT(record.GetUsedMemory(0), 0u);
 }
 
+TEST(ToneUndo, ADistortionStepMakesTheToneCurrentWithItsBackup) {
+  HistoryPage p;
+  QVToneLayer *t = AddTone(p, "T");
+  QVLayer *raster = p.Add(QVKIND_RASTER_V3, 8, "R");
+  ASSERT_NE(t->GetOffscreenImage(), nullptr);
+  ASSERT_NE(raster->GetOffscreenImage(), nullptr);
+  Paint(t->GetOffscreenImage(), UCRect(0, 0, 50, 50), 4);
+  Paint(raster->GetOffscreenImage(), UCRect(0, 0, 50, 50), 5);
+  t->SetEnableDistortion(1, 0);
+  const UCRect r(0, 0, 20, 20);
+  p.history.AddItem(new CDoItemToneDistortion(&p.handler, t, r, 0, nullptr));
+  Paint(t->GetDistortionOffscreen(), r, 2);
+  p.Edit(raster);
+  ExpectBackupInStepThroughUndoAndRedo(p, t);
+  EXPECT_EQ(p.Layers()->GetCurrentLayer(), t);
+}
+
 }  // namespace

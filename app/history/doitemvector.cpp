@@ -202,23 +202,16 @@ void CDoItemVector::CheckBackup() {
   DO_CHECK(backupMatchesLayer);
 }
 
-void CDoItemVector::MakeCurrent() {
-  QVPageDocument *page = DoOwnerPage(m_owner);
-  if (!page || page->GetCurrentLayer() == m_vector) return;
-  page->GetLayerArray()->SetForceCurrentLayer(m_vector, 0);
-  DoOwnerBackupLayer(m_owner, m_vector, 0);
-}
-
 void CDoItemVector::Undo(UNDO_REPORT &report) {
   if (!m_vector) return;
-  MakeCurrent();
+  DoOwnerMakeCurrent(m_owner, m_vector);
   if (!m_afterStrokes) SaveAfter();
   Restore(report, m_beforeStrokes, m_beforePositions);
 }
 
 void CDoItemVector::Redo(UNDO_REPORT &report) {
   if (!m_vector) return;
-  MakeCurrent();
+  DoOwnerMakeCurrent(m_owner, m_vector);
   Restore(report, m_afterStrokes, m_afterPositions);
 }
 

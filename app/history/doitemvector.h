@@ -45,7 +45,6 @@ class CDoItemVector : public CDoItem {
   void InsertStrokes(QVVectorV4Layer *layer, QVVec4DataBase *store, const UCTArray<int32_t> &positions);
   void UpdateBackup(QVVectorV4Layer *backup);
   void Restore(UNDO_REPORT &report, QVVec4DataBase *store, const UCTArray<int32_t> &positions);
-  void MakeCurrent();
 
   QVVec4DataBase *m_beforeStrokes = nullptr;
   UCTArray<int32_t> m_beforePositions;

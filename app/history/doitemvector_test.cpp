@@ -79,6 +79,17 @@ TEST(VectorUndo, TheMiddleStrokeReturnsBetweenItsNeighbours) {
   EXPECT_TRUE(DoVectorBackupMatchesLayer(&p.handler, p.layer, *record));
 }
 
+TEST(VectorUndo, UndoAndRedoFromAnotherCurrentLayerKeepTheVectorBackupInStep) {
+  VectorPage p;
+  QVLayer *raster = p.Add(QVKIND_RASTER_V3, 8, "R");
+  Remove(p.layer, p.second);
+  auto *record = new CDoItemVector(&p.handler, p.layer);
+  ASSERT_EQ(record->RecordArea(UCRect(5, 25, 45, 35)), 1);
+  p.history.AddItem(record);
+  p.Edit(raster);
+  ExpectBackupInStepThroughUndoAndRedo(p, p.layer);
+}
+
 TEST(VectorUndo, AStrokeAcrossTheBorderIsUntouched) {
   VectorPage p;
   QVVStroke *across = Line(p.layer, 0, 200, 31, 9);  // crosses the area on both sides

@@ -219,6 +219,8 @@ void CDoManager::WorkOffRefreshes(UNDO_REPORT &report) {
       report.flags |= UNDO_LAYER_DISPLAY | UNDO_PAGE_CONTENT;
     } else if (r.kind == DOITEM_KIND_MOVELAYER || r.kind == DOITEM_KIND_RULER || r.kind == DOITEM_KIND_TEXTFRAME) {
       if (!DoRefreshRulerImage(r.layer)) continue;
+      // The redrawn image replaces the layer's pixels; the next edit's record reads the backup.
+      DoOwnerBackupMovedLayer(m_owner, r.layer);
       DoRefreshFrameFolder(DoOwnerLayers(m_owner), r.layer);
       report.flags |= UNDO_LAYER_DISPLAY | UNDO_PAGE_CONTENT;
     }

@@ -36,6 +36,13 @@ void DoOwnerBackupLayer(CPageDocHandler *owner, QVLayer *layer, int full) {
   if (owner) owner->BackupLayer(layer, full);
 }
 
+void DoOwnerMakeCurrent(CPageDocHandler *owner, QVLayer *layer) {
+  QVPageDocument *page = DoOwnerPage(owner);
+  if (!page || !layer || page->GetCurrentLayer() == layer) return;
+  page->GetLayerArray()->SetForceCurrentLayer(layer, 0);
+  owner->BackupLayer(layer, 1);
+}
+
 void DoOwnerAfterStep(CPageDocHandler *owner) {
   if (!owner) return;
   // A current layer inside a closed folder cannot be edited; its outermost closed folder becomes current.

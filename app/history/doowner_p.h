@@ -17,6 +17,8 @@ QVPageDocument *DoOwnerPage(CPageDocHandler *owner);
 QVLayerArray *DoOwnerLayers(CPageDocHandler *owner);
 void DoOwnerCommitFloatMove(CPageDocHandler *owner, CPageView *view);
 void DoOwnerBackupLayer(CPageDocHandler *owner, QVLayer *layer, int full);
+// A step on a layer other than the current one makes it current, with the backup its next edit reads.
+void DoOwnerMakeCurrent(CPageDocHandler *owner, QVLayer *layer);
 // ShowCurrentLayerFolder, then update code 0 to every view of the page.
 void DoOwnerAfterStep(CPageDocHandler *owner);
 void DoOwnerUpdateAllViews(CPageDocHandler *owner, int32_t code, const UCRect *area);

@@ -361,6 +361,15 @@ int CPropertyFilterView::End(int applying) {
   if (m_busy) return 0;
   m_busy = 1;
   int result = 0;
+  // A quit closes the page windows before the edit's loop ends: then nothing of the page is left to touch.
+  bool open = false;
+  for (CPageWindow *w = GetActivePageWindow(); w && !open; w = GetNextPageWindow(w)) open = w == m_window;
+  if (!open) {
+    m_window = nullptr;
+    m_handler = nullptr;
+    m_filter = nullptr;
+    m_source = nullptr;
+  }
   if (!m_reserved && m_filter && m_handler) {
     int hint = 0x20000;
     if (m_palette && m_palette->GetShowImage() == 0) {

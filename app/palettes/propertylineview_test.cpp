@@ -120,7 +120,8 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
     ASSERT_NE(layer, nullptr);
     struct Ender : UCWIdleHandler {
       CPropertyPalette *palette = nullptr;
-      int how = 0;  // 1 apply, 2 cancel, 3 quit
+      int how = 0;  // 1 apply, 2 cancel, 3 quit, 4 the page window closed, then quit
+      CPageWindow *window = nullptr;
       int seen = 0;
       BOOL OnIdle() override {
         auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
@@ -128,7 +129,11 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
         seen = 1;
         if (how == 1) view->Apply();
         if (how == 2) view->Cancel();
-        if (how == 3) PostQuitMessage(0);
+        if (how == 4) {
+          window->DeleteWindow();
+          window = nullptr;
+        }
+        if (how >= 3) PostQuitMessage(0);
         return FALSE;
       }
     } ender;
@@ -182,7 +187,56 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
       }
     }
     EXPECT_EQ(quits, 1);
+
+    // The page window closes while the edit runs, as a quit closes it before the edit's loop ends.
+    p.MakeCurrent(layer);
+    ender.how = 4;
+    ender.seen = 0;
+    ender.window = p.window;
+    RunLineFilter(p.window->GetPageView(), QVFILTER_SPEED_LINE, 1, 5378, nullptr);
+    p.window = nullptr;
+    EXPECT_EQ(ender.seen, 1);
+    EXPECT_EQ(p.palette->GetStreamView()->IsEditing(), 0);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     GetApp()->RemoveIdleHandler(&ender);
+  });
+}
+
+// The palette closed by its close box gives the modal state up; a quit then would free the page and
+// the palette under the edit's loop.
+TEST_F(PropertyTest, AQuitDuringALineFilterEditEndsTheEditFirstAndComesAgainFromTheMainLoop) {
+  qvTestProgramTexts();
+  Run([&](PropertyPage &p) {
+    auto *layer = dynamic_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3));
+    ASSERT_NE(layer, nullptr);
+    struct Quitter : UCWIdleHandler {
+      CPropertyPalette *palette = nullptr;
+      int seen = 0;
+      BOOL OnIdle() override {
+        auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
+        if (!view || !view->IsEditing() || seen) return FALSE;
+        seen = 1;
+        DestroyWindow(*palette);
+        GetApp()->Quit();
+        return FALSE;
+      }
+    } quitter;
+    quitter.palette = p.palette;
+    GetApp()->AddIdleHandler(&quitter);
+    p.MakeCurrent(layer);
+    const int layers = p.page->GetLayerCount();
+    RunLineFilter(p.window->GetPageView(), QVFILTER_SPEED_LINE, 1, 5378, nullptr);
+    GetApp()->RemoveIdleHandler(&quitter);
+    EXPECT_EQ(quitter.seen, 1);
+    EXPECT_EQ(p.palette->GetStreamView()->IsEditing(), 0);
+    EXPECT_TRUE(IsWindow(*p.window));
+    EXPECT_EQ(p.page->GetLayerCount(), layers);
+    EXPECT_EQ(layer->GetFilter(), nullptr);
+    MSG m;
+    EXPECT_TRUE(PeekMessageA(&m, GetApp()->GetMainWindow(), WM_CLOSE, WM_CLOSE, PM_REMOVE));
   });
 }
 

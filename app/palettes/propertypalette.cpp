@@ -696,6 +696,9 @@ void CPropertyPalette::OnDestroy() {
   m_noticePanel->DestroyInPalette();
   m_current = nullptr;
   CPaletteWindow::OnDestroy();
+  // The window's controls went with it; the page still updates the palette.
+  m_upper = nullptr;
+  m_lower = nullptr;
 }
 
 int CPropertyPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {

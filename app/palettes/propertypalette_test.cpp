@@ -226,6 +226,20 @@ TEST_F(PropertyTest, AnAutoShownPaletteHidesAgain) {
   });
 }
 
+TEST_F(PropertyTest, APaletteWhoseWindowWentTakesTheUpdatesOfANewLayer) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    p.MakeCurrent(p.Add(QVKIND_GRID));
+    ASSERT_NE(p.palette->GetLowerStrip(), nullptr);
+    DestroyWindow(*p.palette);
+    EXPECT_EQ(p.palette->GetLowerStrip(), nullptr);
+    EXPECT_EQ(p.palette->GetUpperStrip(), nullptr);
+    // A text made on the page updates the palette, as a click of the text tool does.
+    p.MakeCurrent(p.Add(QVKIND_TEXT));
+    EXPECT_EQ(p.palette->SelectViewByKind(PROPERTY_TEXT), 0);
+  });
+}
+
 TEST_F(PropertyTest, TheIsolatorHidesAndRestoresTheOtherLayers) {
   Run([](PropertyPage &p) {
     QVLayer *a = p.Add(QVKIND_RASTER_V3, 8, "a");

@@ -428,6 +428,13 @@ void CBaseApp::CreateVirtualMemory() {
 int CBaseApp::Quit() {
   if (modalDepth > 0) return 0;
   HWND main = GetMainWindow();
+  // An edit running a loop of its own (a filter's, a guide's) holds the page and the palettes that
+  // quitting frees: those loops end first, as cancelled, and the quit comes again from the main loop.
+  if (GetNestedLoopCount() > 0) {
+    EndNestedLoops();
+    if (main) PostMessageA(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
   try {
     if (main && IsIconic(main)) SendMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
     waitCursor(true);

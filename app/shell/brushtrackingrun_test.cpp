@@ -2,7 +2,6 @@
 // layer, the curve kept or given back, and the samples cleared by the view's timer.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "app/tools/pressurecurve.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
@@ -24,29 +24,12 @@
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/windriver.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr uint32_t kTracking = 0x4252544Bu;  // 'BRTK'
 
 CPageWindowObject *openPage(const std::string &folder, uint32_t pageMode) {
-  fs::create_directories(folder);
-  QVPageInfo geometry;
-  geometry.SetBaseResolution(600);
-  geometry.SetUnit(0);
-  geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
-  geometry.SetPageMode(pageMode);
-  {
-    QVPageDocument made;
-    made.ShowProgress(0);
-    made.CreateNewPage(geometry, 1);
-    made.SetDocumentFilePath(UCFilePath((folder + "/page.qpg").c_str()));
-    EXPECT_TRUE(made.OnSaveDocument(nullptr));
-  }
-  auto *w = new CPageWindowObject;
-  EXPECT_EQ(w->OpenPage(UCFilePath((folder + "/page.qpg").c_str())), 1);
-  return w;
+  return OpenSavedTestPage(folder, [&](QVPageInfo &geometry) { geometry.SetPageMode(pageMode); });
 }
 
 // One sample stroke rising from 0.2 to 0.8.

@@ -31,15 +31,23 @@ int UCWMessageLoop::Run() { return Pump(nullptr); }
 
 int UCWMessageLoop::RunWhile(const volatile int32_t *flag) {
   static const int32_t kForever = 1;
-  return Pump(flag ? flag : &kForever);
+  if (!flag) return Pump(&kForever);
+  struct Nested {
+    UCWMessageLoop &loop;
+    explicit Nested(UCWMessageLoop &l) : loop(l) { ++loop.m_nested; }
+    ~Nested() {
+      if (--loop.m_nested == 0) loop.m_unwinding = 0;
+    }
+  } nested(*this);
+  return Pump(flag, true);
 }
 
-int UCWMessageLoop::Pump(const volatile int32_t *flag) {
+int UCWMessageLoop::Pump(const volatile int32_t *flag, bool nested) {
   bool armed = true;
   int idleCount = 0;
   for (;;) {
     for (;;) {
-      if (flag && *flag == 0) return static_cast<int>(m_msg.wParam);
+      if (flag && (*flag == 0 || (nested && m_unwinding))) return static_cast<int>(m_msg.wParam);
       if (!armed) break;
       MSG waiting;
       if (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) break;

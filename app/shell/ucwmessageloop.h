@@ -44,9 +44,18 @@ class UCWMessageLoop {
   // The same while the flag word is non-zero: once it is 0, answers the current message's wParam before
   // waiting again. A WM_QUIT met here is posted again for the loops outside.
   int RunWhile(const volatile int32_t *flag);
+  // The loops run by RunWhile with a flag of their own end as if their flags had cleared, once each
+  // looks at its flag again; a loop started after they all ended runs as usual.
+  void EndNestedLoops() { m_unwinding = m_nested > 0; }
+  int GetNestedLoopCount() const { return m_nested; }
 
   // The windows enter and leave the lists themselves; nothing here owns them.
-  void AddMessageFilter(UCWMessageFilter *filter) { m_filters.Add(filter); }
+  // A filter already listed stays listed once, so that one removal takes it off.
+  void AddMessageFilter(UCWMessageFilter *filter) {
+    for (int i = 0; i < m_filters.GetSize(); ++i)
+      if (m_filters[i] == filter) return;
+    m_filters.Add(filter);
+  }
   BOOL RemoveMessageFilter(UCWMessageFilter *filter) { return RemoveFirst(m_filters, filter); }
   void AddIdleHandler(UCWIdleHandler *handler) { m_idleHandlers.Add(handler); }
   BOOL RemoveIdleHandler(UCWIdleHandler *handler) { return RemoveFirst(m_idleHandlers, handler); }
@@ -63,9 +72,11 @@ class UCWMessageLoop {
       }
     return FALSE;
   }
-  int Pump(const volatile int32_t *flag);
+  int Pump(const volatile int32_t *flag, bool nested = false);
 
   UCTArray<UCWMessageFilter *, 0> m_filters;
+  int m_nested = 0;
+  int m_unwinding = 0;
   UCTArray<UCWIdleHandler *, 0> m_idleHandlers;
   MSG m_msg{};
 };

@@ -115,11 +115,15 @@ TEST_F(MessageLoop, FiltersAreAskedLastFirstAndOneMaySwallow) {
 
   EXPECT_TRUE(loop.RemoveMessageFilter(&second));
   EXPECT_FALSE(loop.RemoveMessageFilter(&second));
+  // Added again, as a tool tip made anew adds itself: still asked once, and one removal takes it off.
+  loop.AddMessageFilter(&first);
   asked.clear();
   PostMessageA(window, WM_APP, 0, 0);
   PostMessageA(window, WM_QUIT, 0, 0);
   loop.Run();
   EXPECT_EQ(asked, (std::vector<int>{3, 1}));
+  EXPECT_TRUE(loop.RemoveMessageFilter(&first));
+  EXPECT_FALSE(loop.RemoveMessageFilter(&first));
 }
 
 TEST_F(MessageLoop, AFailedRetrievalNeitherEndsTheLoopNorRearmsIdle) {

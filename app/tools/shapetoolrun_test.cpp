@@ -3,7 +3,6 @@
 // stroke after them, with the raster backup in step with the layer after every step.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/history/doitembitmap.h"
@@ -15,11 +14,10 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,25 +35,6 @@ class ShapeApp : public HostApp {
   }
 };
 
-// A new page with the layers a new page gets, saved and opened as the program opens one.
-CPageWindowObject *OpenNewPage(const std::string &folder) {
-  fs::create_directories(folder);
-  QVPageInfo geometry;
-  geometry.SetBaseResolution(600);
-  geometry.SetUnit(0);
-  geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
-  {
-    QVPageDocument made;
-    made.ShowProgress(0);
-    made.CreateNewPage(geometry, 1);
-    made.SetDocumentFilePath(UCFilePath((folder + "/page.qpg").c_str()));
-    EXPECT_TRUE(made.OnSaveDocument(nullptr));
-  }
-  auto *w = new CPageWindowObject;
-  EXPECT_EQ(w->OpenPage(UCFilePath((folder + "/page.qpg").c_str())), 1);
-  return w;
-}
-
 // A press, moves and a release in the view's window, as the mouse gives them.
 void Drag(HWND view, POINT from, POINT to) {
   SendMessageA(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
@@ -70,7 +49,7 @@ TEST(ShapeToolRun, ARulerLineOnTheBaseRasterLayerThenAPenStrokeKeepTheBackupInSt
   ShapeApp app;
   app.body = [&](HostApp &a) {
     while (CDocWindow *w = a.FindDocWindow(0)) w->DeleteWindow();
-    CPageWindowObject *w = OpenNewPage(home.Tmp() + "/run");
+    CPageWindowObject *w = OpenSavedTestPage(home.Tmp() + "/run");
     CPageDocHandler *handler = w->GetPageDocHandler();
     QVPageDocument *page = w->GetPageDocument();
     QVLayer *base = page->GetCurrentLayer();

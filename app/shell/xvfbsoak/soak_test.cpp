@@ -95,6 +95,12 @@ class Soak : public QvProgramJourney {
 
   void SetUp() override {
     QvProgramJourney::SetUp();
+    // Under CI a soak that could not start is a failure: a skip would pass as a quiet run.
+    if (IsSkipped()) {
+      const char *ci = getenv("CI");
+      if (ci && *ci) FAIL() << "under CI the soak must run, but its X server or window manager did not start";
+      return;
+    }
     seconds_ = EnvInt("QV_SOAK_SECONDS", 60);
     seed_ = static_cast<uint32_t>(EnvInt("QV_SOAK_SEED", 1));
     const char *out = getenv("QV_SOAK_OUT");
@@ -233,7 +239,12 @@ class Soak : public QvProgramJourney {
     const std::string path = std::filesystem::absolute(out_).string() + "/pages/" + name + "/" + name + ".qpg";
     std::filesystem::create_directories(out_ + "/pages");
     Log("save " + path);
-    saved_ = Screen().SaveAs(path) ? path : saved_;
+    if (Screen().SaveAs(path)) {
+      saved_ = path;
+    } else {
+      Log("not saved");
+      Screen().Shot("not_saved");
+    }
   }
 
   // One random step. Its choices come from a stream of its own, seeded from the run's, so that a replay

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagewindow.h"
+#include "core/documents/qvpagedocument.h"
 
 inline CPageWindowObject *NewTestPageWindow(int width, int height, int resolution) {
   auto *w = new CPageWindowObject;
@@ -14,5 +19,27 @@ inline CPageWindowObject *NewTestPageWindow(int width, int height, int resolutio
   info.pageInfo.SetUnit(0);
   info.pageInfo.SetPageSize(UCLength(width, 0, resolution), UCLength(height, 0, resolution));
   EXPECT_EQ(w->New(&info), 1);
+  return w;
+}
+
+// A page window on a new 300 x 400 pixel page at 600 dpi with the layers a new page gets, saved into the
+// folder as page.qpg and opened as the program opens a page; adjust may change the geometry first.
+inline CPageWindowObject *OpenSavedTestPage(const std::string &folder,
+                                            const std::function<void(QVPageInfo &)> &adjust = {}) {
+  std::filesystem::create_directories(folder);
+  QVPageInfo geometry;
+  geometry.SetBaseResolution(600);
+  geometry.SetUnit(0);
+  geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+  if (adjust) adjust(geometry);
+  {
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(geometry, 1);
+    made.SetDocumentFilePath(UCFilePath((folder + "/page.qpg").c_str()));
+    EXPECT_TRUE(made.OnSaveDocument(nullptr));
+  }
+  auto *w = new CPageWindowObject;
+  EXPECT_EQ(w->OpenPage(UCFilePath((folder + "/page.qpg").c_str())), 1);
   return w;
 }

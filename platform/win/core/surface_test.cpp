@@ -228,4 +228,26 @@ TEST(KeyText, EveryCharacterAKeyTypesReachesTheFocusedWindowAsTheInputMethodsWou
   DestroyWindow(top);
 }
 
+// A modal operation greys the Close item of the windows it holds: their close box does nothing then.
+TEST(CaptionClose, AGreyedCloseItemKeepsTheWindowOpen) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = moveProc;
+  wc.lpszClassName = "QvCaptionClose";
+  RegisterClassExA(&wc);
+  HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, "QvCaptionClose", "palette", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                           100, 100, 200, 150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  HMENU system = GetSystemMenu(w, FALSE);
+  ASSERT_TRUE(system);
+  EnableMenuItem(system, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(IsWindow(w));
+  EnableMenuItem(system, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+  SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindow(w));
+  if (IsWindow(w)) DestroyWindow(w);
+  UnregisterClassA("QvCaptionClose", nullptr);
+}
+
 }  // namespace
