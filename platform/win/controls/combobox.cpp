@@ -207,6 +207,10 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->owner = OwnerDraw::of(hwnd, ODT_COMBOBOX, static_cast<DWORD>(cs->style), CBS_OWNERDRAWFIXED,
                                 CBS_OWNERDRAWVARIABLE, CBS_HASSTRINGS);
       SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(st));
+      // The scroll bar styles are the list's: a bar on the box itself would lie over its arrow and take
+      // the click that opens it.
+      if (const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); style & (WS_VSCROLL | WS_HSCROLL))
+        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(style & ~DWORD{WS_VSCROLL | WS_HSCROLL}));
       break;
     }
     case WM_CREATE: {
