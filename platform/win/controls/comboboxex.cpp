@@ -69,6 +69,10 @@ void drawItem(Ex &x, const DRAWITEMSTRUCT &d) {
 }
 
 LRESULT exProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // A template's scroll bar style is the list's: a bar on the host would lie over the box's arrow.
+  if (msg == WM_NCCREATE)
+    if (const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); style & (WS_VSCROLL | WS_HSCROLL))
+      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(style & ~DWORD{WS_VSCROLL | WS_HSCROLL}));
   Ex *x = controlState<Ex>(h, msg);
   if (!x) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {

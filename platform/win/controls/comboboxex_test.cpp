@@ -109,7 +109,7 @@ void click(POINT p) {
 // The open list is a popup of its own: the host keeps its closed height, so that it never blanks the
 // controls below it, and the list lies over them.
 TEST(ComboBoxEx, AnEditableBoxDropsItsListByItsArrowOverTheControlsBelow) {
-  Host h(CBS_DROPDOWN);
+  Host h(DWORD{CBS_DROPDOWN} | DWORD{WS_VSCROLL});  // as the dialog templates make it
   HWND below = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 40, 200, 100, h.parent, nullptr,
                                nullptr, nullptr);
   for (const char *t : {"72", "150", "300", "600", "1200"}) h.insert(t, 0, 0, 0);
