@@ -304,6 +304,7 @@ TEST(PenPane, ALengthTypedShowsInThePanesFormWhenTheFieldIsLeft) {
       SetFocus(run.app.frame);
       GetWindowTextA(field, shown, sizeof shown);
       EXPECT_EQ(std::string(shown), "1.50" + unit) << id;
+      EXPECT_EQ(run.app.GetFocusedEdit(), nullptr) << "the application still takes the field for focused";
     }
     EXPECT_NEAR(pen.m_general.m_size.GetAs(2), 1.5, 1e-9);
     EXPECT_NEAR(pen.m_sampling.m_taperInLength.GetAs(2), 1.5, 1e-9);

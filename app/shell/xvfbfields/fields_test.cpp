@@ -4,8 +4,9 @@
 // selection; Ctrl+A and Ctrl+C there and Ctrl+V in the start field copy it; Ctrl with the keypad's +
 // and - zooms; a double-click on the layer's name and a new one rename it; digits and Ctrl+A typed into
 // the navigator's zoom field stay in it. A text typed as key events beyond ASCII is saved through the
-// folder browser, scrolled by wheel and keys; the new page dialog's resolution box drops down and takes
-// a choice. Each step's screen is saved; the saved pages and the pen's preset are read back.
+// folder browser, scrolled by wheel and keys; the new layer dialog's kind list lies over its controls;
+// the new page dialog's resolution box drops down and takes a choice. Each step's screen is saved; the
+// saved pages and the pen's preset are read back.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -441,6 +442,26 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   for (int waited = 0; waited < 10000 && access(saved.c_str(), F_OK) != 0; waited += 100) QvXInput::Pause(100);
   s.Shot("saved");
   EXPECT_EQ(access(saved.c_str(), F_OK), 0) << "the page was not saved in the folder chosen: " << saved;
+
+  // Layer, New: the kind list opened by a click on its box lies over the pane's controls below it.
+  static const QvStartupQuestion kKind{"New Layer", "", 240, 160, RECT{61, 20, 221, 32}};
+  s.OpenMenu(f, QvPageScreen::kLayerTitleX, "layer_menu");
+  x.Key(XK_Down);
+  x.Key(XK_Return);
+  const Window newLayer = x.AwaitByName("New Layer");
+  ASSERT_TRUE(newLayer) << "no new layer dialog";
+  QvXInput::Pause(500);
+  const QImage closed = s.Shot("new_layer_dialog");
+  const POINT kind = QvQuestionButtonCentre(x, QvShownQuestion{newLayer, &kKind});
+  x.Click(kind.x, kind.y);
+  EXPECT_TRUE(s.AwaitChange(closed, QvBox{kind.x - 60, kind.y + 20, kind.x + 60, kind.y + 120}, 200))
+      << "the kind list did not show over the controls below its box";
+  s.Shot("kinds");
+  x.Key(XK_Escape);
+  QvXInput::Pause(300);
+  x.Key(XK_Escape);
+  for (int waited = 0; waited < 5000 && x.FindByName("New Layer"); waited += 100) QvXInput::Pause(100);
+  EXPECT_FALSE(x.FindByName("New Layer")) << "Escape did not close the list and then the dialog";
 
   // File, New, New Page; the resolution box opened by its arrow and its first entry clicked.
   s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu");
