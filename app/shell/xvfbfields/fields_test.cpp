@@ -9,7 +9,6 @@
 // saved pages and the pen's preset are read back.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,109 +29,6 @@
 
 namespace fields_test {
 
-void filesBelow(const std::string &folder, std::vector<std::string> &out) {
-  DIR *d = opendir(folder.c_str());
-  if (!d) return;
-  while (dirent *e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = folder + "/" + name;
-    if (e->d_type == DT_DIR)
-      filesBelow(path, out);
-    else
-      out.push_back(path);
-  }
-  closedir(d);
-}
-
-// Across a stroke that runs from left to right: the median of the columns' summed coverage over the
-// stroke's middle half. Zero without ink.
-double strokeWidth(const QvSavedLayer &layer) {
-  int left = layer.width, right = -1;
-  for (int y = 0; y < layer.height; ++y)
-    for (int x = 0; x < layer.width; ++x)
-      if (layer.Ink(x, y) > 0) left = std::min(left, x), right = std::max(right, x);
-  if (right < left) return 0;
-  std::vector<double> widths;
-  for (int x = left + (right - left) / 4; x <= right - (right - left) / 4; ++x) {
-    double sum = 0;
-    for (int y = 0; y < layer.height; ++y) sum += layer.Ink(x, y) / 255.0;
-    widths.push_back(sum);
-  }
-  std::sort(widths.begin(), widths.end());
-  return widths[widths.size() / 2];
-}
-
-// A white field on the screen: its left and right ends and its middle row.
-struct Field {
-  int left = 0, right = 0, y = 0, height = 0;
-};
-
-// The white boxes whose rows hold a white run of at least `run` pixels between the columns, top down;
-// lines too thin to be a field are left out.
-std::vector<Field> whiteBoxes(const QImage &shot, int fromX, int toX, int fromY, int toY, int run) {
-  std::vector<Field> out;
-  int top = -1;
-  Field box;
-  for (int row = std::max(0, fromY); row <= std::min(toY, shot.height() - 1); ++row) {
-    int length = 0, end = -1;
-    for (int col = std::max(0, fromX); col <= std::min(toX, shot.width() - 1) && end < 0; ++col) {
-      length = QvWhite(shot.pixel(col, row)) ? length + 1 : 0;
-      if (length >= run) end = col;
-    }
-    if (end >= 0 && top < 0) {
-      top = row;
-      int left = end - length + 1, right = end;
-      while (right + 1 < shot.width() && QvWhite(shot.pixel(right + 1, row))) ++right;
-      box = Field{left, right, row};
-    }
-    if (end < 0 && top >= 0) {
-      box.y = (top + row - 1) / 2;
-      box.height = row - top;
-      if (box.height >= 10) out.push_back(box);
-      top = -1;
-    }
-  }
-  return out;
-}
-
-// The fields of the pen's general pane, top down: size, opacity, start, end. The first white box below
-// the stroke preview is the size field; the others stand in a column at its left edge.
-std::vector<Field> penFields(const QImage &shot, const QvXWindow &palette) {
-  std::vector<Field> out;
-  bool inPreview = false, belowPreview = false;
-  int left = -1, from = -1;
-  for (int row = palette.y + 20; row < palette.y + palette.height && left < 0; ++row) {
-    int run = 0, end = -1;
-    for (int col = palette.x + 100; col < palette.x + 215 && end < 0; ++col) {
-      run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
-      if (run >= 40) end = col;
-    }
-    if (end >= 0 && belowPreview) left = end - run + 1, from = row;
-    if (end >= 0) inPreview = true;
-    else if (inPreview) belowPreview = true;
-  }
-  if (left < 0) return out;
-  // A row inside a field is mostly white at its left even where the text runs through it.
-  const auto inField = [&](int row) {
-    int white = 0;
-    for (int col = left; col < left + 60; ++col) white += QvWhite(shot.pixel(col, row));
-    return white >= 15;
-  };
-  for (int row = from, top = -1; row < std::min(shot.height(), palette.y + palette.height); ++row) {
-    const bool in = inField(row);
-    if (in && top < 0) top = row;
-    if (in || top < 0) continue;
-    if (row - top >= 12 && row - top <= 30) {
-      int right = left;
-      while (right + 1 < shot.width() && QvWhite(shot.pixel(right + 1, top))) ++right;
-      out.push_back(Field{left, right, (top + row - 1) / 2, row - top});
-    }
-    top = -1;
-  }
-  return out;
-}
-
 // The near-black pixels of a screen area: the ink drawn on the page as the view shows it.
 int darkPixels(const QImage &shot, const QvBox &box) {
   int n = 0;
@@ -142,38 +38,6 @@ int darkPixels(const QImage &shot, const QvBox &box) {
       n += qRed(p) < 96 && qGreen(p) < 96 && qBlue(p) < 96;
     }
   return n;
-}
-
-// Types characters beyond ASCII: each is put on a key without symbols for the time of its press, as a
-// keyboard of another language would give it.
-void typeUnicode(QvXInput &x, const std::u32string &text) {
-  Display *d = x.display();
-  int low = 0, high = 0;
-  XDisplayKeycodes(d, &low, &high);
-  int per = 0;
-  KeySym *map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
-  int spare = 0;
-  for (int code = high; code >= low && !spare; --code) {
-    bool empty = true;
-    for (int i = 0; i < per; ++i) empty = empty && map[(code - low) * per + i] == NoSymbol;
-    if (empty) spare = code;
-  }
-  if (map) XFree(map);
-  ASSERT_NE(spare, 0) << "no free key to type on";
-  for (char32_t c : text) {
-    KeySym sym[2] = {static_cast<KeySym>(0x1000000 | c), static_cast<KeySym>(0x1000000 | c)};
-    XChangeKeyboardMapping(d, spare, 2, sym, 1);
-    XSync(d, False);
-    // The program takes the new map in before the key comes.
-    QvXInput::Pause(300);
-    XTestFakeKeyEvent(d, static_cast<KeyCode>(spare), True, CurrentTime);
-    XTestFakeKeyEvent(d, static_cast<KeyCode>(spare), False, CurrentTime);
-    XSync(d, False);
-    QvXInput::Pause(200);
-  }
-  KeySym none[2] = {NoSymbol, NoSymbol};
-  XChangeKeyboardMapping(d, spare, 2, none, 1);
-  XSync(d, False);
 }
 
 // The texts of the saved page's text layers, one after another.
@@ -195,7 +59,7 @@ std::u16string savedWords(const std::string &path) {
 // The size and the start of each pen preset written under the home, in millimetres.
 std::vector<std::pair<double, double>> penPresets(const std::string &home) {
   std::vector<std::string> files;
-  filesBelow(home, files);
+  QvFilesBelow(home, files);
   std::vector<std::pair<double, double>> out;
   for (const std::string &path : files) {
     if (path.find("/PenTool/") == std::string::npos || path.size() < 4 || path.substr(path.size() - 4) != ".tpf") continue;
@@ -243,10 +107,10 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     ASSERT_EQ(pen.rfind("Pen ", 0), 0u) << pen;
     const QvXWindow palette = x.Geometry(options);
 
-    s.AwaitShot("pen_options", [&](const QImage &shot) { return penFields(shot, palette).size() >= 3; });
-    const std::vector<Field> fields = penFields(s.Last(), palette);
+    s.AwaitShot("pen_options", [&](const QImage &shot) { return QvPenFields(shot, palette).size() >= 3; });
+    const std::vector<QvField> fields = QvPenFields(s.Last(), palette);
     ASSERT_GE(fields.size(), 3u) << "no size and start fields in the palette";
-    const Field size = fields[0], start = fields[2];
+    const QvField size = fields[0], start = fields[2];
     // A click after the text puts the caret there; Shift+Home selects back to the start, and what is
     // typed takes the selection's place.
     x.Click(size.right - 3, size.y);
@@ -303,8 +167,8 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     const Window properties = x.AwaitByName("Properties");
     ASSERT_TRUE(properties) << "no property palette";
     const QvXWindow props = x.Geometry(properties);
-    const std::vector<Field> names =
-        whiteBoxes(s.Shot("properties"), props.x + 40, props.x + props.width - 5, props.y + 20, props.y + 120, 80);
+    const std::vector<QvField> names =
+        QvWhiteBoxes(s.Shot("properties"), props.x + 40, props.x + props.width - 5, props.y + 20, props.y + 120, 80);
     ASSERT_FALSE(names.empty()) << "no name field in the property palette";
     DoubleClick(names[0].left + 12, names[0].y);
     QvXInput::Pause(200);
@@ -319,7 +183,7 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     const Window navigator = x.AwaitByName("Navigator");
     ASSERT_TRUE(navigator) << "no navigator";
     const QvXWindow nav = x.Geometry(navigator);
-    const std::vector<Field> zoom = whiteBoxes(s.Shot("navigator"), nav.x + 30, nav.x + 100, nav.y + 15, nav.y + 45, 20);
+    const std::vector<QvField> zoom = QvWhiteBoxes(s.Shot("navigator"), nav.x + 30, nav.x + 100, nav.y + 15, nav.y + 45, 20);
     ASSERT_FALSE(zoom.empty()) << "no zoom field in the navigator";
     const Window colours = x.AwaitByName("Colour");
     const QvXWindow colour = colours ? x.Geometry(colours) : QvXWindow{};
@@ -354,7 +218,7 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     if (!drawn || layer.drawn > drawn->drawn) drawn = &layer;
   ASSERT_TRUE(drawn && drawn->drawn > 0) << "the saved page's layers hold no stroke";
   ASSERT_GT(drawn->resolution, 0);
-  EXPECT_NEAR(strokeWidth(*drawn), 1.5 * drawn->resolution / 25.4, 2.0) << "at " << drawn->resolution << " ppi";
+  EXPECT_NEAR(QvStrokeWidth(*drawn), 1.5 * drawn->resolution / 25.4, 2.0) << "at " << drawn->resolution << " ppi";
   EXPECT_EQ(drawn->name, "Inks") << "the layer drawn on was not renamed";
 
   const std::vector<std::pair<double, double>> presets = penPresets(Home().Root());
@@ -384,7 +248,7 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   QvXInput::Pause(500);
   x.Click(tx, ty);
   QvXInput::Pause(1500);
-  typeUnicode(x, U"\u3053\u3093\u306B\u3061\u306F\u00E9");
+  ASSERT_TRUE(x.TypeUnicode(U"\u3053\u3093\u306B\u3061\u306F\u00E9")) << "no free key to type on";
   QvXInput::Pause(800);
   s.Shot("typed");
 
