@@ -3,10 +3,11 @@
 // The pen's size field gets a new value by a click after its text, Shift+Home and typing over the
 // selection; Ctrl+A and Ctrl+C there and Ctrl+V in the start field copy it; Ctrl with the keypad's +
 // and - zooms; a double-click on the layer's name and a new one rename it; digits and Ctrl+A typed into
-// the navigator's zoom field stay in it. A text typed as key events beyond ASCII is saved through the
-// folder browser, scrolled by wheel and keys; the new layer dialog's kind list lies over its controls;
-// the new page dialog's resolution box drops down and takes a choice. Each step's screen is saved; the
-// saved pages and the pen's preset are read back.
+// the navigator's zoom field stay in it; the wheel scrolls the material tree under the pointer. A text
+// typed as key events beyond ASCII is saved through the folder browser, scrolled by wheel and keys; the
+// new layer dialog's kind list lies over its controls; the new page dialog's template tree scrolls and
+// its resolution box drops down and takes a choice. Each step's screen is saved; the saved pages and the
+// pen's preset are read back.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -208,6 +209,21 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     x.Key(XK_Escape);
     QvXInput::Pause(300);
 
+    // The wheel over the material palette's tree scrolls it, though the keyboard is elsewhere.
+    const Window materials = x.AwaitByName("Material");
+    ASSERT_TRUE(materials) << "no material palette";
+    const QvXWindow m = x.Geometry(materials);
+    const QvBox tree{m.x + 6, m.y + 46, m.x + 110, m.y + 140};
+    x.Move((tree.left + tree.right) / 2, (tree.top + tree.bottom) / 2);
+    const QImage unrolled = s.Shot("material_tree");
+    for (int notch = 0; notch < 3; ++notch) {
+      x.Button(5, true);
+      x.Button(5, false);
+      QvXInput::Pause(100);
+    }
+    EXPECT_TRUE(s.AwaitChange(unrolled, tree, 50)) << "the wheel did not scroll the material tree under the pointer";
+    s.Shot("material_tree_wheeled");
+
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.QuitProgram(program, f);
   }
@@ -340,6 +356,24 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   QvXInput::Pause(500);
   s.Shot("new_page_dialog");
   const QvXWindow d = x.Geometry(newPage);
+  // The templates' tree on its tab scrolls by the wheel and keys; then back to the size tab.
+  constexpr int kTemplatesTabX = 88, kSizeTabX = 34, kTabY = 47, kTreeX = 120, kTreeY = 140;
+  x.Click(d.x + kTemplatesTabX, d.y + kTabY);
+  QvXInput::Pause(500);
+  s.Shot("templates");
+  x.Click(d.x + kTreeX, d.y + kTreeY);
+  x.Move(d.x + kTreeX, d.y + kTreeY);
+  for (unsigned button : {5u, 5u, 4u}) {
+    x.Button(button, true);
+    x.Button(button, false);
+    QvXInput::Pause(150);
+  }
+  x.Key(XK_End);
+  QvXInput::Pause(300);
+  s.Shot("templates_end");
+  x.Key(XK_Home);
+  x.Click(d.x + kSizeTabX, d.y + kTabY);
+  QvXInput::Pause(500);
   constexpr int kArrowX = 268, kBoxY = 89;
   x.Click(d.x + kArrowX, d.y + kBoxY);
   QvXInput::Pause(500);
