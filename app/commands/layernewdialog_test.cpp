@@ -125,7 +125,8 @@ TEST(LayerNewDialog, ASeparatorKeepsTheDialogOpen) {
     int shown = 0;
     winDriverOnDialog("#314", [&](HWND d) {
       ++shown;
-      qvChooseInPane(qvNewLayerPane(d), 1048, 1);
+      // No choice reaches the separator line; set without one, it is refused.
+      SendMessageA(qvNewLayerPane(d)->FindDlgItem(1048), CB_SETCURSEL, 1, 0);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
       EXPECT_TRUE(IsWindow(d)) << "refused";
       PostMessageA(d, WM_COMMAND, IDCANCEL, 0);

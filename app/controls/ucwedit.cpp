@@ -268,6 +268,9 @@ bool UCWEdit::OnChar(unsigned ch, LPARAM lParam) {
     SetFocus(GetForegroundWindow());
     return true;
   }
+  // Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and the like are the edit's own commands, in a number as in
+  // any text.
+  if ((ch < 0x20 && ch != '\b' && ch != '\t') || ch == 0x7F) return false;
   const auto point = [&] {
     UCString text;
     GetText(text);

@@ -86,6 +86,41 @@ TEST_F(Edit, TypedCharactersAreFilteredByKindAndPostedOnesAreNot) {
   EXPECT_EQ(textOf(dialog.name), "12-");
 }
 
+// The control keys work a number field as any other: no beep, and the edit does what they stand for.
+TEST_F(Edit, ControlKeysSelectCopyPasteAndUndoInNumberFields) {
+  const auto ctrl = [](int key) {
+    winInjectKey(VK_CONTROL, true);
+    winInjectKey(key, true);
+    winInjectKey(key, false);
+    winInjectKey(VK_CONTROL, false);
+    pump();
+  };
+  for (int kind : {0, 3, 4, 5, 6, 7}) {
+    SCOPED_TRACE(kind);
+    dialog.name.SetKind(kind, 0);
+    dialog.width.SetKind(kind, 0);
+    SetWindowTextA(dialog.width, "7");
+    SendMessageA(dialog.width, EM_LIMITTEXT, 0, 0);
+    type(dialog.name, "12.5", 2, "");
+    ctrl('A');
+    DWORD from = 9, to = 0;
+    SendMessageA(dialog.name, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u);
+    EXPECT_EQ(to, 4u);
+    ctrl('C');
+    SetFocus(dialog.width);
+    SendMessageA(dialog.width, EM_SETSEL, 0, -1);
+    ctrl('V');
+    EXPECT_EQ(textOf(dialog.width), "12.5");
+    ctrl('Z');
+    EXPECT_EQ(textOf(dialog.width), "7");
+    ctrl('A');
+    ctrl('X');
+    EXPECT_EQ(textOf(dialog.width), "");
+    EXPECT_TRUE(beeps.empty());
+  }
+}
+
 TEST_F(Edit, NumbersAreCheckedAgainstTheirRange) {
   UCWEdit &e = dialog.angle;
   e.SetNumberRange(0, 100, 5, 25, 0);

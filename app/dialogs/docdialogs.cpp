@@ -217,8 +217,11 @@ void CWDocSaveAsDlg::UpdateResult() {
 
 void CWDocSaveAsDlg::OnBrowse() {
   char path[1024] = {};
+  // The browser opens at the folder the field names, typed or chosen; the last good one if it names none.
+  UCFilePath typed;
+  m_folderEdit.GetFilePath(typed, 0);
   UCString start;
-  m_folder.GetFullPath(start);
+  (typed.IsExistence() ? typed : m_folder).GetFullPath(start);
   snprintf(path, sizeof path, "%s", start.GetStr());
   if (ucwBrowseForFolder(m_hWnd, path, 0, resText(kBrowseTitle).GetStr(), 1, nullptr) != 1) return;
   m_folder = UCFilePath(path);

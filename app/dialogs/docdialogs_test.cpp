@@ -94,6 +94,44 @@ TEST_F(SaveAsDialog, TheFolderAndTwiceTheNameMayTakeTwoHundredCharacters) {
   }
 }
 
+// The folder browser starts at the folder typed into the field, selected and in view among many, and
+// the folder chosen there goes back into the field.
+TEST_F(SaveAsDialog, TheFolderBrowserOpensAtTheFieldsFolderAndFillsItWithTheChosenOne) {
+  for (int i = 0; i < 40; ++i) std::filesystem::create_directories(folder() + "/f" + std::to_string(100 + i));
+  const std::string typed = folder() + "/f139", chosen = folder() + "/f101";
+  CWDocSaveAsDlg dialog(SAVEAS_PAGE, nullptr, nullptr);
+  dialog.SetFolder(UCFilePath(folder().c_str()));
+  std::string started, field;
+  bool inView = false;
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND b) {
+    char text[MAX_PATH] = "";
+    GetDlgItemTextA(b, QV_BFF_STATUS, text, sizeof text);
+    started = text;
+    HWND tree = GetDlgItem(b, QV_BFF_TREE);
+    RECT item{}, client{};
+    *reinterpret_cast<HTREEITEM *>(&item) = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    inView = SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&item)) && GetClientRect(tree, &client) &&
+             item.top >= 0 && item.bottom <= client.bottom;
+    SendMessageA(b, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+    SendMessageA(b, WM_COMMAND, IDOK, 0);
+    PostMessageA(GetWindow(b, GW_OWNER), WM_COMMAND, IDOK, 0);
+  });
+  // The browser runs from the dialog's own loop, as a click on its button would start it.
+  winDriverOnDialog("#974", [&](HWND d) {
+    SetDlgItemTextA(d, 1011, typed.c_str());
+    SetDlgItemTextA(d, 1013, "named");
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(1012, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, 1012)));
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), IDOK);
+  winDriverClearDialogScripts();
+  UCString path;
+  dialog.GetDocumentPath().GetFullPath(path);
+  field = path.GetStr();
+  EXPECT_EQ(started, typed);
+  EXPECT_TRUE(inView);
+  EXPECT_EQ(field, chosen + "/named/named.qpg");
+}
+
 TEST_F(SaveAsDialog, ANameTheFolderHoldsIsRefusedAndAnEmptyOneIsNotTaken) {
   std::filesystem::create_directories(folder() + "/Taken");
   CWDocSaveAsDlg dialog(SAVEAS_PAGE, nullptr, nullptr);

@@ -200,6 +200,19 @@ int CWNewLayerCtrl::GetResolutionIndex(double resolution) const {
   return 0;
 }
 
+// A separator line between the kinds is never a choice: the selection passes on over it the way it
+// was going, or back when nothing lies beyond.
+int CWNewLayerCtrl::SkipSeparator(int index) const {
+  const int n = static_cast<int>(m_kinds.size());
+  const auto separator = [&](int i) { return i >= 0 && i < n && m_kinds[static_cast<size_t>(i)] == 0; };
+  if (!separator(index)) return index;
+  const int step = GetKindIndex(m_layerKind) > index ? -1 : 1;
+  for (int d : {step, -step})
+    for (int i = index + d; i >= 0 && i < n; i += d)
+      if (!separator(i)) return i;
+  return index;
+}
+
 int CWNewLayerCtrl::GetBitCountIndex(int bitCount) const {
   unsigned list[8];
   const int n = QVLayerUtility::GetBitCountList(static_cast<LayerKind>(m_layerKind), list, 8);
@@ -431,11 +444,13 @@ BOOL CWNewLayerCtrl::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
     const int sel = box.GetCurSel();
     switch (id) {
       case 1048: {
-        const int kind = sel >= 0 && sel < static_cast<int>(m_kinds.size()) ? m_kinds[static_cast<size_t>(sel)] : 0;
+        const int at = SkipSeparator(sel);
+        if (at != sel) box.SetCurSel(at);
+        const int kind = at >= 0 && at < static_cast<int>(m_kinds.size()) ? m_kinds[static_cast<size_t>(at)] : 0;
         if (kind != m_layerKind || GetLayerKindToType(kind) != m_kindWord || kind == 0) {
           m_layerKind = kind;
           m_kindWord = GetLayerKindToType(kind);
-          OnKindChange(sel, 1);
+          OnKindChange(at, 1);
         }
         Notify(NEWLAYER_NOTIFY_KIND);
         break;

@@ -70,6 +70,7 @@ class CWNewLayerCtrl : public UCWDialogImplT<UCWindow> {
   static const char *KindValueName(int16_t context, int32_t mode);
   void SetLayerType(uint32_t kindWord);
   int GetKindIndex(int layerKind) const;
+  int SkipSeparator(int index) const;
   int GetResolutionIndex(double resolution) const;
   int GetBitCountIndex(int bitCount) const;
   void OnKindChange(int index, int usePresets);

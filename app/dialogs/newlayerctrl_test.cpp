@@ -146,24 +146,28 @@ class NewLayerDialog : public ::testing::Test {
   UCFilePath root{dir.Path().c_str()};
 };
 
-TEST_F(NewLayerDialog, ASeparatorDisablesThePaneAndRefusesOk) {
+// The separator line is passed over the way the selection goes; set without a choice, it refuses OK.
+TEST_F(NewLayerDialog, ASeparatorIsPassedOverAndRefusesOkWhenSetWithoutAChoice) {
   LayerPage p;
   CWNewLayerDlg dialog({p.window.GetPageView(), UCLength(0, 2), UCLength(0, 2), -1, 600, 0, 0, 0});
-  int lines = 0, stillOpen = 0, nameEnabled = 1, kindEnabled = 0;
+  int lines = 0, stillOpen = 0, nameEnabled = 0;
+  std::vector<int> landed;
   Run(dialog, [&](HWND d) {
     lines = static_cast<int>(SendMessageA(item(dialog, 1048), CB_GETCOUNT, 0, 0));
-    choose(dialog, 1048, 5);
-    nameEnabled = enabled(dialog, 1011) | enabled(dialog, 1007) | enabled(dialog, 1452);
-    kindEnabled = enabled(dialog, 1048);
+    for (int at : {5, 5}) {
+      choose(dialog, 1048, at);
+      landed.push_back(static_cast<int>(SendMessageA(item(dialog, 1048), CB_GETCURSEL, 0, 0)));
+    }
+    nameEnabled = enabled(dialog, 1011);
+    SendMessageA(item(dialog, 1048), CB_SETCURSEL, 5, 0);
     SendMessageA(d, WM_COMMAND, IDOK, 0);
     stillOpen = IsWindow(d);
-    // A kind again makes OK work.
     choose(dialog, 1048, 6);
     SendMessageA(d, WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(lines, 12);
-  EXPECT_EQ(nameEnabled, 0);
-  EXPECT_EQ(kindEnabled, 1);
+  EXPECT_EQ(landed, (std::vector<int>{6, 4}));  // down from the first kind, then up from the one below
+  EXPECT_EQ(nameEnabled, 1);
   EXPECT_EQ(stillOpen, 1);
   EXPECT_EQ(dialog.Values().layerKind, 513u);
   EXPECT_EQ(dialog.Values().kindWord, 0x1000001u);

@@ -167,6 +167,9 @@ int CWPenGeneralToolDlgBase::OnCommand(int id, int code) {
     }
     return 1;
   }
+  // Left, the field shows the length it gave in the pane's own form, unit and all; the leaving itself
+  // is the base pane's to hear as well.
+  if (id == kSizeEdit && code == EN_KILLFOCUS) m_size.SetLength(pen->m_general.m_size);
   if (id == kSyncViewScale && code == BN_CLICKED) {
     pen->m_syncViewScale = pen->m_syncViewScale ? 0 : 1;
     m_sync.SetCheck(pen->m_syncViewScale, 1);
@@ -348,6 +351,8 @@ int CWPenGeneralToolDlg::OnCommand(int id, int code) {
   if (CWPenGeneralToolDlgBase::OnCommand(id, code)) return 1;
   CPenToolParamBase *pen = Pen();
   CBrushSamplingParam &s = pen->m_sampling;
+  if (code == EN_KILLFOCUS && (id == kTaperInLength || id == kTaperOutLength))
+    (id == kTaperInLength ? m_taperIn : m_taperOut).SetLength(id == kTaperInLength ? s.m_taperInLength : s.m_taperOutLength);
   if (code == EN_CHANGE) {
     if (id == kOpacity) {
       int v = 0;

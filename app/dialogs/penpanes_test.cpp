@@ -285,6 +285,32 @@ TEST(PenPane, ASizeChangeWithoutADocumentIsWrittenAndBroadcast) {
   });
 }
 
+TEST(PenPane, ALengthTypedShowsInThePanesFormWhenTheFieldIsLeft) {
+  runIn([](PaneApp &run) {
+    CPenToolParam pen;
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane);
+    pane->ShowPane(1);
+    for (int id : {int(CWPenGeneralToolDlgBase::kSizeEdit), int(CWPenGeneralToolDlg::kTaperInLength)}) {
+      HWND field = GetDlgItem(*pane, id);
+      char shown[32] = {};
+      GetWindowTextA(field, shown, sizeof shown);
+      const std::string unit = std::strchr(shown, ' ') ? std::strchr(shown, ' ') : "";
+      SetFocus(field);
+      SendMessageA(field, EM_SETSEL, 0, -1);
+      typeInto(field, "1.5");
+      GetWindowTextA(field, shown, sizeof shown);
+      EXPECT_STREQ(shown, "1.5") << id;
+      SetFocus(run.app.frame);
+      GetWindowTextA(field, shown, sizeof shown);
+      EXPECT_EQ(std::string(shown), "1.50" + unit) << id;
+      EXPECT_EQ(run.app.GetFocusedEdit(), nullptr) << "the application still takes the field for focused";
+    }
+    EXPECT_NEAR(pen.m_general.m_size.GetAs(2), 1.5, 1e-9);
+    EXPECT_NEAR(pen.m_sampling.m_taperInLength.GetAs(2), 1.5, 1e-9);
+  });
+}
+
 TEST(PenPane, OpacityAndCompositeFollowTheLayer) {
   runIn([](PaneApp &run) {
     CPenToolParam pen;

@@ -21,16 +21,20 @@ inline void qvChooseInPane(CWNewLayerCtrl *pane, int id, int index) {
   SendMessageA(*pane, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
 }
 
-// layerKind 0 keeps the offered kind, -1 chooses the first separator; bits 0 or bits the kind does not
-// offer keep the bit count; a null name keeps the offered one; keep -1 leaves the keep-source box. False
-// when the kind is not offered (the dialog is left open).
+// layerKind 0 keeps the offered kind, -1 sets the first separator (no choice reaches it, so it is set
+// without one); bits 0 or bits the kind does not offer keep the bit count; a null name keeps the offered
+// one; keep -1 leaves the keep-source box. False when the kind is not offered (the dialog is left open).
 inline bool qvAnswerNewLayer(HWND dialog, int layerKind, const char *name, int ok = 1, int bits = 0, int keep = -1) {
   CWNewLayerCtrl *pane = qvNewLayerPane(dialog);
   if (!pane) return false;
   if (layerKind) {
     const auto at = std::find(pane->m_kinds.begin(), pane->m_kinds.end(), layerKind < 0 ? 0 : layerKind);
     if (at == pane->m_kinds.end()) return false;
-    qvChooseInPane(pane, 1048, static_cast<int>(at - pane->m_kinds.begin()));
+    const int index = static_cast<int>(at - pane->m_kinds.begin());
+    if (layerKind < 0)
+      SendMessageA(pane->FindDlgItem(1048), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    else
+      qvChooseInPane(pane, 1048, index);
   }
   if (bits) {
     UCWComboBox box(pane->FindDlgItem(1006));

@@ -275,6 +275,111 @@ inline double QvMeanInk(const QvSavedLayer &image, const UCRect &r) {
   return n ? static_cast<double>(sum) / (255.0 * n) : 0;
 }
 
+// The stroke's width on the layer: across a stroke that runs from left to right, the ink of each column
+// summed as coverage, the median over the middle half of the stroke's columns, where the tapers are
+// long over. Zero without ink.
+inline double QvStrokeWidth(const QvSavedLayer &layer) {
+  int left = layer.width, right = -1;
+  for (int y = 0; y < layer.height; ++y)
+    for (int x = 0; x < layer.width; ++x)
+      if (layer.Ink(x, y) > 0) left = std::min(left, x), right = std::max(right, x);
+  if (right < left) return 0;
+  std::vector<double> widths;
+  for (int x = left + (right - left) / 4; x <= right - (right - left) / 4; ++x) {
+    double sum = 0;
+    for (int y = 0; y < layer.height; ++y) sum += layer.Ink(x, y) / 255.0;
+    widths.push_back(sum);
+  }
+  std::sort(widths.begin(), widths.end());
+  return widths[widths.size() / 2];
+}
+
+// The files below the folder, at any depth.
+inline void QvFilesBelow(const std::string &folder, std::vector<std::string> &out) {
+  DIR *d = opendir(folder.c_str());
+  if (!d) return;
+  while (dirent *e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + name;
+    if (e->d_type == DT_DIR)
+      QvFilesBelow(path, out);
+    else
+      out.push_back(path);
+  }
+  closedir(d);
+}
+
+// A white field on the screen: its left and right ends and its middle row.
+struct QvField {
+  int left = 0, right = 0, y = 0, height = 0;
+};
+
+// The white boxes whose rows hold a white run of at least `run` pixels between the columns, top down;
+// lines too thin to be a field are left out.
+inline std::vector<QvField> QvWhiteBoxes(const QImage &shot, int fromX, int toX, int fromY, int toY, int run) {
+  std::vector<QvField> out;
+  int top = -1;
+  QvField box;
+  for (int row = std::max(0, fromY); row <= std::min(toY, shot.height() - 1); ++row) {
+    int length = 0, end = -1;
+    for (int col = std::max(0, fromX); col <= std::min(toX, shot.width() - 1) && end < 0; ++col) {
+      length = QvWhite(shot.pixel(col, row)) ? length + 1 : 0;
+      if (length >= run) end = col;
+    }
+    if (end >= 0 && top < 0) {
+      top = row;
+      int left = end - length + 1, right = end;
+      while (right + 1 < shot.width() && QvWhite(shot.pixel(right + 1, row))) ++right;
+      box = QvField{left, right, row};
+    }
+    if (end < 0 && top >= 0) {
+      box.y = (top + row - 1) / 2;
+      box.height = row - top;
+      if (box.height >= 10) out.push_back(box);
+      top = -1;
+    }
+  }
+  return out;
+}
+
+// The fields of the pen's general pane, top down: size, opacity, start, end. The first white box below
+// the stroke preview is the size field; the others stand in a column at its left edge.
+inline std::vector<QvField> QvPenFields(const QImage &shot, const QvXWindow &palette) {
+  std::vector<QvField> out;
+  bool inPreview = false, belowPreview = false;
+  int left = -1, from = -1;
+  for (int row = palette.y + 20; row < palette.y + palette.height && left < 0; ++row) {
+    int run = 0, end = -1;
+    for (int col = palette.x + 100; col < palette.x + 215 && end < 0; ++col) {
+      run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
+      if (run >= 40) end = col;
+    }
+    if (end >= 0 && belowPreview) left = end - run + 1, from = row;
+    if (end >= 0) inPreview = true;
+    else if (inPreview) belowPreview = true;
+  }
+  if (left < 0) return out;
+  // A row inside a field is mostly white at its left even where the text runs through it.
+  const auto inField = [&](int row) {
+    int white = 0;
+    for (int col = left; col < left + 60; ++col) white += QvWhite(shot.pixel(col, row));
+    return white >= 15;
+  };
+  for (int row = from, top = -1; row < std::min(shot.height(), palette.y + palette.height); ++row) {
+    const bool in = inField(row);
+    if (in && top < 0) top = row;
+    if (in || top < 0) continue;
+    if (row - top >= 12 && row - top <= 30) {
+      int right = left;
+      while (right + 1 < shot.width() && QvWhite(shot.pixel(right + 1, top))) ++right;
+      out.push_back(QvField{left, right, (top + row - 1) / 2, row - top});
+    }
+    top = -1;
+  }
+  return out;
+}
+
 // The steps of one screen test: each screen saved as <prefix>_<n>_<step>.png in the test's folder.
 class QvPageScreen {
  public:

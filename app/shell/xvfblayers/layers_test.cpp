@@ -175,38 +175,6 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
   }
 }
 
-// Types characters beyond ASCII: each is put on a key without symbols for the time of its press, as a
-// keyboard of another language would give it.
-void typeUnicode(QvXInput &x, const std::u32string &text) {
-  Display *d = x.display();
-  int low = 0, high = 0;
-  XDisplayKeycodes(d, &low, &high);
-  int per = 0;
-  KeySym *map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
-  int spare = 0;
-  for (int code = high; code >= low && !spare; --code) {
-    bool empty = true;
-    for (int i = 0; i < per; ++i) empty = empty && map[(code - low) * per + i] == NoSymbol;
-    if (empty) spare = code;
-  }
-  if (map) XFree(map);
-  ASSERT_NE(spare, 0) << "no free key to type on";
-  for (char32_t c : text) {
-    KeySym sym[2] = {static_cast<KeySym>(0x1000000 | c), static_cast<KeySym>(0x1000000 | c)};
-    XChangeKeyboardMapping(d, spare, 2, sym, 1);
-    XSync(d, False);
-    // The program takes the new map in before the key comes.
-    QvXInput::Pause(300);
-    XTestFakeKeyEvent(d, static_cast<KeyCode>(spare), True, CurrentTime);
-    XTestFakeKeyEvent(d, static_cast<KeyCode>(spare), False, CurrentTime);
-    XSync(d, False);
-    QvXInput::Pause(200);
-  }
-  KeySym none[2] = {NoSymbol, NoSymbol};
-  XChangeKeyboardMapping(d, spare, 2, none, 1);
-  XSync(d, False);
-}
-
 // A layer as the saved page holds it.
 struct StoredLayer {
   std::string name;
@@ -281,7 +249,7 @@ TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSaved
     QvXInput::Pause(200);
     x.Key(XK_End);
     for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
-    typeUnicode(x, U"\u7DDA\u753B");
+    ASSERT_TRUE(x.TypeUnicode(U"\u7DDA\u753B")) << "no free key to type on";
     s.Shot("japanese_typed");
     x.Key(XK_Return);
     QvXInput::Pause(300);

@@ -5,8 +5,6 @@
 // the size. Each step's screen is saved.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -19,66 +17,10 @@
 
 namespace pensize_test {
 
-// The files below the folder, at any depth.
-void filesBelow(const std::string &folder, std::vector<std::string> &out) {
-  DIR *d = opendir(folder.c_str());
-  if (!d) return;
-  while (dirent *e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = folder + "/" + name;
-    if (e->d_type == DT_DIR)
-      filesBelow(path, out);
-    else
-      out.push_back(path);
-  }
-  closedir(d);
-}
-
-// The stroke's width on the layer: across a stroke that runs from left to right, the ink of each column
-// summed as coverage, the median over the middle half of the stroke's columns, where the tapers are
-// long over. Zero without ink.
-double strokeWidth(const QvSavedLayer &layer) {
-  int left = layer.width, right = -1;
-  for (int y = 0; y < layer.height; ++y)
-    for (int x = 0; x < layer.width; ++x)
-      if (layer.Ink(x, y) > 0) left = std::min(left, x), right = std::max(right, x);
-  if (right < left) return 0;
-  std::vector<double> widths;
-  for (int x = left + (right - left) / 4; x <= right - (right - left) / 4; ++x) {
-    double sum = 0;
-    for (int y = 0; y < layer.height; ++y) sum += layer.Ink(x, y) / 255.0;
-    widths.push_back(sum);
-  }
-  std::sort(widths.begin(), widths.end());
-  return widths[widths.size() / 2];
-}
-
 class PenSize : public QvProgramJourney {
  protected:
   PenSize() : QvProgramJourney("pensize") {}
 };
-
-// The size edit of the pen's general pane: below the stroke preview, the first white box between the
-// pane's labels and its size preview; its middle, or none.
-bool findSizeEdit(const QImage &shot, const QvXWindow &palette, int &x, int &y) {
-  bool inPreview = false, belowPreview = false;
-  for (int row = palette.y + 20; row < palette.y + palette.height; ++row) {
-    int run = 0, end = -1;
-    for (int col = palette.x + 100; col < palette.x + 215 && end < 0; ++col) {
-      run = QvWhite(shot.pixel(col, row)) ? run + 1 : 0;
-      if (run >= 40) end = col;
-    }
-    if (end >= 0 && belowPreview) {
-      x = end - run / 2;
-      y = row + 8;
-      return true;
-    }
-    if (end >= 0) inPreview = true;
-    else if (inPreview) belowPreview = true;
-  }
-  return false;
-}
 
 TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInThePreset) {
   const std::string saved = Home().Tmp() + "/pensize/pensize.qpg";
@@ -106,10 +48,10 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
 
     // The size edit takes the keyboard by a click; its text is cleared and the size typed. The palette
     // shows the pen's panes some time after its title names the pen.
-    int editX = 0, editY = 0;
-    s.AwaitShot("pen_options", [&](const QImage &shot) { return findSizeEdit(shot, palette, editX, editY); });
-    ASSERT_TRUE(findSizeEdit(s.Last(), palette, editX, editY)) << "no size edit in the palette";
-    x.Click(editX, editY);
+    s.AwaitShot("pen_options", [&](const QImage &shot) { return !QvPenFields(shot, palette).empty(); });
+    const std::vector<QvField> fields = QvPenFields(s.Last(), palette);
+    ASSERT_FALSE(fields.empty()) << "no size edit in the palette";
+    x.Click((fields[0].left + fields[0].right) / 2, fields[0].y);
     QvXInput::Pause(200);
     x.Key(XK_End);
     for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
@@ -137,11 +79,11 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
   ASSERT_TRUE(drawn && drawn->drawn > 0) << "the saved page's layers hold no stroke";
   ASSERT_GT(drawn->resolution, 0);
   const double expected = 2.0 * drawn->resolution / 25.4;
-  EXPECT_NEAR(strokeWidth(*drawn), expected, 1.0) << "at " << drawn->resolution << " pixels per inch";
+  EXPECT_NEAR(QvStrokeWidth(*drawn), expected, 1.0) << "at " << drawn->resolution << " pixels per inch";
 
   // Written when the program closed: the pen's preset holds the size.
   std::vector<std::string> files;
-  filesBelow(Home().Root(), files);
+  QvFilesBelow(Home().Root(), files);
   std::vector<double> sizes;
   for (const std::string &path : files) {
     if (path.find("/PenTool/") == std::string::npos || path.size() < 4 || path.substr(path.size() - 4) != ".tpf") continue;

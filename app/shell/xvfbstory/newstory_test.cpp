@@ -90,6 +90,8 @@ const QvStartupQuestion kOpenList{"Open", "", 260, 346, RECT{7, 22, 253, 30}};
 
 // The new story dialog (640 x 250 dialog units): its page count and its OK button.
 const QvStartupQuestion kCount{"New Story", "", 640, 250, RECT{566, 7, 606, 19}};
+// The count box's arrow at its right end: a click on its text puts the caret there instead.
+const QvStartupQuestion kCountArrow{"New Story", "", 640, 250, RECT{598, 7, 606, 19}};
 const QvStartupQuestion kOk{"New Story", "OK", 640, 250, RECT{528, 232, 578, 246}};
 
 // The templates' tab, the user's root in the folder tree and the first entry of the list, in the window:
@@ -149,9 +151,11 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   QvXInput::Pause(400);
   x.Click(d.x + kFirstEntryX, d.y + kFirstEntryY);
   QvXInput::Pause(400);
-  // A click opens the count's list below the box, a row of about 16 pixels each: "1", "2", "4".
+  // A click on its arrow opens the count's list below the box, a row of about 16 pixels each: "1", "2",
+  // "4".
   const POINT count = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kCount});
-  x.Click(count.x, count.y);
+  const POINT arrow = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kCountArrow});
+  x.Click(arrow.x, arrow.y);
   QvXInput::Pause(300);
   s.Shot("count_list");
   x.Click(count.x - 10, count.y + 50);

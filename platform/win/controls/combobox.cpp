@@ -42,12 +42,20 @@ int listHeight(const ComboState &s) {
   return std::max(h, s.itemHeight);
 }
 
+// The open list's bar, while more items than it shows: its thumb stands for the rows in view.
+void fitListBar(const ComboState &s) {
+  if (!s.list || !(GetWindowLongA(s.list, GWL_STYLE) & WS_VSCROLL)) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, s.items.count() - 1, static_cast<UINT>(kListRows), s.top, 0};
+  SetScrollInfo(s.list, SB_VERT, &si, TRUE);
+}
+
 // The open list scrolls by whole items; the current one is kept in it.
 void scrollList(ComboState &s, int top) {
   top = std::clamp(top, 0, std::max(0, s.items.count() - kListRows));
   if (top == s.top) return;
   s.top = top;
   if (s.list) InvalidateRect(s.list, nullptr, TRUE);
+  fitListBar(s);
 }
 
 void showCurrent(ComboState &s) {
@@ -92,9 +100,11 @@ void setDropped(HWND hwnd, ComboState &s, bool on) {
   if (on) {
     showCurrent(s);
     const RECT r = listPlace(hwnd, s);
-    s.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, "", WS_POPUP | WS_BORDER, r.left, r.top,
+    const DWORD bar = s.items.count() > kListRows ? DWORD{WS_VSCROLL} : 0;
+    s.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, "", WS_POPUP | WS_BORDER | bar, r.left, r.top,
                              r.right - r.left, r.bottom - r.top, GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, nullptr);
     if (s.list) {
+      fitListBar(s);
       SetWindowLongPtrA(s.list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
       ShowWindow(s.list, SW_SHOWNOACTIVATE);
       // A press anywhere goes to the list first: outside it, it closes the list.
@@ -207,6 +217,10 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->owner = OwnerDraw::of(hwnd, ODT_COMBOBOX, static_cast<DWORD>(cs->style), CBS_OWNERDRAWFIXED,
                                 CBS_OWNERDRAWVARIABLE, CBS_HASSTRINGS);
       SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(st));
+      // The scroll bar styles are the list's: a bar on the box itself would lie over its arrow and take
+      // the click that opens it.
+      if (const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); style & (WS_VSCROLL | WS_HSCROLL))
+        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(style & ~DWORD{WS_VSCROLL | WS_HSCROLL}));
       break;
     }
     case WM_CREATE: {
@@ -458,6 +472,16 @@ LRESULT listProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
       const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       RECT r;
       GetClientRect(list, &r);
+      // The list holds the mouse, so a press on its own bar comes here: the bar works as any other, and
+      // the list stays open and keeps the mouse.
+      if ((GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL) && p.x >= r.right &&
+          p.x < r.right + GetSystemMetrics(SM_CXVSCROLL) && p.y >= 0 && p.y < r.bottom) {
+        POINT screen = p;
+        ClientToScreen(list, &screen);
+        DefWindowProcA(list, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(screen.x, screen.y));
+        if (IsWindow(list) && GetCapture() != list) SetCapture(list);
+        return 0;
+      }
       const int i = PtInRect(&r, p) ? itemAt(*s, p.y, s->top) : s->items.count();
       if (i < s->items.count()) {
         choose(box, *s, i);
@@ -469,6 +493,22 @@ LRESULT listProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_MOUSEWHEEL: return SendMessageA(box, msg, wParam, lParam);
+    case WM_VSCROLL: {
+      int top = s->top;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= kListRows; break;
+        case SB_PAGEDOWN: top += kListRows; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = static_cast<SHORT>(HIWORD(wParam)); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = s->items.count(); break;
+        default: return 0;
+      }
+      scrollList(*s, top);
+      return 0;
+    }
     case WM_CAPTURECHANGED:
       // Another window took the mouse: the list is done.
       if (reinterpret_cast<HWND>(lParam) != list) setDropped(box, *s, false);

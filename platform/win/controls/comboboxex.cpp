@@ -1,6 +1,6 @@
 // The extended combo box: a combo box child drawn by its host, so that every item shows an image from the
-// host's image list, indented by its level. The host is as tall as the closed box and grows while the
-// list is open; the box's notifications reach the parent as the host's own.
+// host's image list, indented by its level. The host is as tall as the closed box, its open list a popup
+// of the box; the box's notifications reach the parent as the host's own.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -27,7 +27,6 @@ struct Ex {
   HWND combo = nullptr;
   HIMAGELIST images = nullptr;
   HFONT font = nullptr;
-  int openHeight = 0;
 };
 
 int closedHeight(HWND combo) {
@@ -70,12 +69,15 @@ void drawItem(Ex &x, const DRAWITEMSTRUCT &d) {
 }
 
 LRESULT exProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // A template's scroll bar style is the list's: a bar on the host would lie over the box's arrow.
+  if (msg == WM_NCCREATE)
+    if (const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); style & (WS_VSCROLL | WS_HSCROLL))
+      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(style & ~DWORD{WS_VSCROLL | WS_HSCROLL}));
   Ex *x = controlState<Ex>(h, msg);
   if (!x) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
     case WM_CREATE: {
       const auto *cs = reinterpret_cast<const CREATESTRUCTA *>(lParam);
-      x->openHeight = cs->cy;
       const DWORD kind = static_cast<DWORD>(cs->style) & 0x3;
       x->combo = CreateWindowExA(0, "ComboBox", "",
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | (kind ? kind : DWORD{CBS_DROPDOWN}) |
@@ -96,8 +98,6 @@ LRESULT exProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: drawItem(*x, *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam)); return TRUE;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) != x->combo) break;
-      if (HIWORD(wParam) == CBN_DROPDOWN) fitTo(h, std::max(x->openHeight, closedHeight(x->combo) * 9));
-      if (HIWORD(wParam) == CBN_CLOSEUP) fitTo(h, closedHeight(x->combo));
       if (HWND parent = GetParent(h))
         SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), HIWORD(wParam)),
                      reinterpret_cast<LPARAM>(h));

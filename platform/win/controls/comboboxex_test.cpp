@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/win/windows.h"
+#include "platform/win/windriver.h"
 
 namespace comboboxex_test {
 
@@ -88,6 +90,51 @@ TEST(ComboBoxEx, ItemsCarryImagesIndentsAndDataAndTheEditIsReachable) {
 
   Host list(CBS_DROPDOWNLIST);
   EXPECT_EQ(SendMessageA(list.box, CBEM_GETEDITCONTROL, 0, 0), 0);
+}
+
+void pumpAll() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+}
+
+void click(POINT p) {
+  winInjectMouseButton(VK_LBUTTON, true, p);
+  winInjectMouseButton(VK_LBUTTON, false, p);
+  pumpAll();
+}
+
+// The open list is a popup of its own: the host keeps its closed height, so that it never blanks the
+// controls below it, and the list lies over them.
+TEST(ComboBoxEx, AnEditableBoxDropsItsListByItsArrowOverTheControlsBelow) {
+  Host h(DWORD{CBS_DROPDOWN} | DWORD{WS_VSCROLL});  // as the dialog templates make it
+  HWND below = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 40, 200, 100, h.parent, nullptr,
+                               nullptr, nullptr);
+  for (const char *t : {"72", "150", "300", "600", "1200"}) h.insert(t, 0, 0, 0);
+  SendMessageA(h.box, CB_SETCURSEL, 3, 0);
+  RECT closed;
+  GetWindowRect(h.box, &closed);
+  click(POINT{closed.right - 4, (closed.top + closed.bottom) / 2});
+  ASSERT_TRUE(SendMessageA(h.box, CB_GETDROPPEDSTATE, 0, 0));
+  RECT open;
+  GetWindowRect(h.box, &open);
+  EXPECT_EQ(open.bottom, closed.bottom);
+  const POINT first{closed.left + 20, closed.bottom + 8};
+  HWND list = WindowFromPoint(first);
+  char cls[32] = "";
+  GetClassNameA(list, cls, sizeof cls);
+  EXPECT_STREQ(cls, "ComboLBox");
+  EXPECT_NE(list, below);
+  g_commands.clear();
+  click(first);
+  EXPECT_FALSE(SendMessageA(h.box, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(h.box, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_NE(std::find(g_commands.begin(), g_commands.end(), std::pair<WORD, HWND>{CBN_SELCHANGE, h.box}), g_commands.end());
+  char text[16] = {};
+  GetWindowTextA(h.box, text, sizeof text);
+  EXPECT_STREQ(text, "72");
 }
 
 // A list of 8-bit images with a mask: the box takes it, answers the one it had, and each item keeps its

@@ -220,7 +220,8 @@ TEST(ListBox, ItemsThatDoNotFitScrollByBarWheelAndKeys) {
 
 TEST(ComboBox, TheOpenListLiesOverEveryControlOpensByClickOrAltDownAndScrolls) {
   Host h;
-  HWND cb = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP, 10, 10, 120, 150,
+  // With the scroll bar style every template gives its boxes.
+  HWND cb = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | WS_TABSTOP, 10, 10, 120, 150,
                             h.hwnd, reinterpret_cast<HMENU>(8), nullptr, nullptr);
   // A control under the list, as the next field of a dialog is, and the edge of the dialog close below.
   HWND below = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 10, 40, 120, 40, h.hwnd, nullptr,
@@ -267,6 +268,26 @@ TEST(ComboBox, TheOpenListLiesOverEveryControlOpensByClickOrAltDownAndScrolls) {
   press({VK_MENU, VK_DOWN});
   EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
   press({VK_MENU, VK_UP});
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  const POINT arrow{box.right - 4, (box.top + box.bottom) / 2};
+  click(arrow);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // Twenty items in a list of eight: its bar's thumb stands for the rows shown, and a press on the bar's
+  // lower arrow scrolls the list a row and leaves it open.
+  list = WindowFromPoint(inList);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 19);
+  EXPECT_EQ(si.nPage, 8u);
+  const int before = si.nPos;
+  RECT lr;
+  GetWindowRect(list, &lr);
+  click(POINT{lr.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2, lr.bottom - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2});
+  ASSERT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0)) << "a press on the list's bar closed it";
+  GetScrollInfo(list, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, before + 1);
+  EXPECT_EQ(GetCapture(), list);
+  click(arrow);
   EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
 }
 

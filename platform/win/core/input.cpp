@@ -383,7 +383,10 @@ void winInjectMouseButton(int vkButton, bool down, POINT screen) {
 
 void winInjectMouseWheel(int delta, POINT screen, bool horizontal) {
   state().cursor = screen;
-  Window *w = keyTarget();
+  // The wheel scrolls what lies under the pointer, focused or not, as the desktop's programs do; off
+  // every window of the program it goes to the focus. A disabled window under it takes nothing.
+  LRESULT hit;
+  Window *w = WindowFromPoint(screen) || state().capture ? mouseTarget(screen, &hit) : keyTarget();
   if (!w) return;
   WPARAM wp = MAKEWPARAM(static_cast<WORD>(mouseKeys()), static_cast<WORD>(static_cast<SHORT>(delta)));
   postInput(w, MSG{w->handle, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wp, pointParam(screen),

@@ -47,6 +47,32 @@ TEST_F(InputTest, MouseGoesToTheWindowUnderTheCursorInClientCoordinates) {
   EXPECT_EQ(down.wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
 }
 
+TEST_F(InputTest, TheWheelGoesToTheWindowUnderThePointerElseToTheFocus) {
+  SetFocus(left);
+  pumpMessages();
+  struct Case {
+    POINT at;
+    HWND disabled;
+    const char *first;  // the window the wheel reaches first, or none
+  } cases[] = {{{250, 130}, nullptr, "right:MOUSEWHEEL"}, {{150, 130}, nullptr, "left:MOUSEWHEEL"},
+               {{900, 900}, nullptr, "left:MOUSEWHEEL"},  {{250, 130}, right, "top:MOUSEWHEEL"},
+               {{250, 130}, top, nullptr}};  // the owner of a modal dialog stays still
+  for (const Case &c : cases) {
+    if (c.disabled) EnableWindow(c.disabled, FALSE);
+    log.clear();
+    winInjectMouseWheel(-WHEEL_DELTA, c.at, false);
+    pumpMessages();
+    if (c.disabled) EnableWindow(c.disabled, TRUE);
+    const Trace seen = log.trace({WM_MOUSEWHEEL});
+    if (!c.first) {
+      EXPECT_TRUE(seen.empty()) << seen.front();
+    } else {
+      ASSERT_FALSE(seen.empty()) << c.first;
+      EXPECT_EQ(seen.front(), c.first);
+    }
+  }
+}
+
 TEST_F(InputTest, CaptureTakesMouseInputOutsideTheWindow) {
   SetCapture(left);
   winInjectMouseMove(POINT{400, 90});

@@ -140,11 +140,17 @@ TEST(Dialog, TabOrderGroupsAndTheDefaultButton) {
 
   // Tab runs through the tab stops in template order, skipping the group's second radio and the
   // statics, and wraps; Shift+Tab goes back.
+  SetWindowTextA(edit, "two words");
   const int order[] = {1002, 1003, 1004, 1006, 1007, 1008, IDOK, IDCANCEL, 1001};
   for (int id : order) {
     pressKey(dlg, VK_TAB);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
   }
+  // A field reached by Tab has its whole text selected, so that typing replaces it.
+  DWORD from = 9, to = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 0u);
+  EXPECT_EQ(to, 9u);
   winInjectKey(VK_SHIFT, true);
   pressKey(dlg, VK_TAB);
   winInjectKey(VK_SHIFT, false);

@@ -172,6 +172,38 @@ class QvXInput {
     }
   }
 
+  // Characters beyond ASCII: each is put on a key without symbols for the time of its press, as a
+  // keyboard of another language would give it; false when no key is free.
+  bool TypeUnicode(const std::u32string &text) {
+    int low = 0, high = 0;
+    XDisplayKeycodes(dpy_, &low, &high);
+    int per = 0;
+    KeySym *map = XGetKeyboardMapping(dpy_, static_cast<KeyCode>(low), high - low + 1, &per);
+    int spare = 0;
+    for (int code = high; code >= low && !spare; --code) {
+      bool empty = true;
+      for (int i = 0; i < per; ++i) empty = empty && map[(code - low) * per + i] == NoSymbol;
+      if (empty) spare = code;
+    }
+    if (map) XFree(map);
+    if (!spare) return false;
+    for (char32_t c : text) {
+      KeySym sym[2] = {static_cast<KeySym>(0x1000000 | c), static_cast<KeySym>(0x1000000 | c)};
+      XChangeKeyboardMapping(dpy_, spare, 2, sym, 1);
+      XSync(dpy_, False);
+      // The program takes the new map in before the key comes.
+      Pause(300);
+      XTestFakeKeyEvent(dpy_, static_cast<KeyCode>(spare), True, CurrentTime);
+      XTestFakeKeyEvent(dpy_, static_cast<KeyCode>(spare), False, CurrentTime);
+      XSync(dpy_, False);
+      Pause(200);
+    }
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(dpy_, spare, 2, none, 1);
+    XSync(dpy_, False);
+    return true;
+  }
+
   QImage Screen() const {
     const Window root = DefaultRootWindow(dpy_);
     XWindowAttributes a;
