@@ -80,7 +80,7 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   x.Key(XK_Return);
   const Window dialog = x.AwaitByName(kSplitOk.name);
   ASSERT_TRUE(dialog) << "no split dialog";
-  QvXInput::Pause(300);
+  QvSettle(x);
   TypeInto(dialog, kAcross, "2");
   TypeInto(dialog, kDown, "2");
   s.Shot("split_dialog");

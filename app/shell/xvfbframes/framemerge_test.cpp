@@ -119,15 +119,15 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
     x.Key(XK_Return);
     const Window dialog = x.AwaitByName(kSplitOk.name);
     ASSERT_TRUE(dialog) << "no split dialog";
-    QvXInput::Pause(300);
+    QvSettle(x);
     TypeInto(dialog, kAcross, "2");
     const POINT down = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kDownSwitch});
     x.Click(down.x, down.y);
-    QvXInput::Pause(300);
+    QvSettle(x);
     s.Shot("split_dialog");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kSplitOk})) << "the split dialog stayed";
     for (int waited = 0; waited < 8000 && x.FindByName(kSplitOk.name); waited += 100) QvXInput::Pause(100);
-    QvXInput::Pause(1000);
+    QvSettle(x);
     s.Shot("split");
     ASSERT_TRUE(s.SaveAs(split)) << "the split page was not saved";
     s.QuitProgram(program, f);

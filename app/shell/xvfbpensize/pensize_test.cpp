@@ -110,11 +110,11 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
     s.AwaitShot("pen_options", [&](const QImage &shot) { return findSizeEdit(shot, palette, editX, editY); });
     ASSERT_TRUE(findSizeEdit(s.Last(), palette, editX, editY)) << "no size edit in the palette";
     x.Click(editX, editY);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_End);
     for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
     x.Type("2");
-    QvXInput::Pause(300);
+    QvSettle(x);
     s.Shot("size_typed");
 
     const QImage blank = s.Shot("before_stroke");

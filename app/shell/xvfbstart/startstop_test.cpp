@@ -136,7 +136,7 @@ int waitExit(pid_t pid, int seconds) {
 
 TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   QvTestXServer x;
-  if (!x.Start("1280x800x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1280x800x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   const std::string program = programPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
   ShellHome home;
