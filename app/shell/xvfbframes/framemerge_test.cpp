@@ -126,7 +126,7 @@ TEST_P(FrameMergeJourney, TwoSelectedPanelsMergeThroughTheRulerMenu) {
     QvSettle(x);
     s.Shot("split_dialog");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kSplitOk})) << "the split dialog stayed";
-    for (int waited = 0; waited < 8000 && x.FindByName(kSplitOk.name); waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return !x.FindByName(kSplitOk.name); }, 8000);
     QvSettle(x);
     s.Shot("split");
     ASSERT_TRUE(s.SaveAs(split)) << "the split page was not saved";

@@ -37,7 +37,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     s.Shot("material_item");
     x.Key(XK_Return);
     if (round == 0) {
-      for (int waited = 0; waited < 5000 && x.FindByName("Material"); waited += 100) QvXInput::Pause(100);
+      QvXWait::Poll([&] { return !x.FindByName("Material"); }, 5000);
       EXPECT_FALSE(x.FindByName("Material")) << "Window, Material left the palette shown";
     }
   }
@@ -134,7 +134,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     for (int i = 0; i <= 20; ++i) path.emplace_back(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
     x.Drag(path, 40);
   }
-  for (int waited = 0; waited < 5000 && std::filesystem::exists(tones + "/spots.tne"); waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return !std::filesystem::exists(tones + "/spots.tne"); }, 5000);
   s.Shot("moved");
   EXPECT_TRUE(std::filesystem::exists(tones + "/Box/dots.tne")) << "the first tone did not move";
   EXPECT_TRUE(std::filesystem::exists(tones + "/Box/spots.tne")) << "the second tone did not move";
@@ -157,7 +157,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   x.Type("Kept");
   s.Shot("typed");
   x.Key(XK_Return);
-  for (int waited = 0; waited < 5000 && !std::filesystem::exists(tones + "/Kept"); waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return std::filesystem::exists(tones + "/Kept"); }, 5000);
   s.Shot("renamed");
   EXPECT_TRUE(std::filesystem::is_directory(tones + "/Kept")) << "the typed name did not rename the folder";
   EXPECT_FALSE(std::filesystem::exists(tones + "/Box"));
@@ -266,13 +266,13 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     QvSettle(x);
     x.Button(1, false);
   }
-  for (int waited = 0; waited < 8000 && folders() == foldersBefore; waited += 200) QvXInput::Pause(200);
+  QvXWait::Poll([&] { return folders() != foldersBefore; }, 8000);
   s.Shot("layer_material");
   EXPECT_EQ(folders(), foldersBefore + 1) << "the dropped layer made no material folder";
 
   // F8 hides it again and shows it once more.
   x.Key(XK_F8);
-  for (int waited = 0; waited < 5000 && x.FindByName("Material"); waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return !x.FindByName("Material"); }, 5000);
   EXPECT_FALSE(x.FindByName("Material")) << "F8 left the palette shown";
   x.Key(XK_F8);
   EXPECT_TRUE(x.AwaitByName("Material", 5000));

@@ -48,7 +48,7 @@ class NewPage : public QvProgramJourney {
   void AnswerOk() {
     QvXInput &x = X();
     x.Key(XK_Return);
-    for (int waited = 0; waited < 8000 && x.AwaitByName("New Page", 1); waited += 200) QvXInput::Pause(200);
+    QvXWait::Poll([&] { return !x.AwaitByName("New Page", 1); }, 8000);
     QvSettle(x);
     Screen().Shot("new_page");
   }

@@ -349,7 +349,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     TypeInto(dialog, kDensity, "70");
     TypeInto(dialog, kLines, "42.5");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
-    for (int waited = 0; waited < 8000 && x.FindByName(kToneOk.name); waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return !x.FindByName(kToneOk.name); }, 8000);
     QvSettle(x);
     s.Shot("toned");
 
@@ -533,7 +533,7 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     const auto press = [&](POINT at) { pressAndRelease(x, at); };
 
     typeInto(x, place(70, 10), "Spots");
-    for (int waited = 0; waited < 5000 && materialName(material) != "Spots"; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return materialName(material) == "Spots"; }, 5000);
     savePalette(s.Shot("material_renamed"), form, "material_renamed");
     EXPECT_EQ(materialName(material), "Spots") << "the typed name was not saved";
 
@@ -620,7 +620,7 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
     typeToneDensity(x, form, "35");
     savePalette(s.Shot("tone_density"), form, "tone_density");
     press(place(290, 185));
-    for (int waited = 0; waited < 5000 && toneDensity(dots) != 35; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return toneDensity(dots) == 35; }, 5000);
     s.Shot("tone_saved");
     EXPECT_EQ(toneDensity(dots), 35) << "Save did not write the typed density";
 

@@ -40,7 +40,7 @@ class RingFill : public QvProgramJourney {
     QvSettle(x);
     Screen().Shot("new_page_dialog");
     x.Key(XK_Return);
-    for (int waited = 0; waited < 8000 && x.AwaitByName("New Page", 1); waited += 200) QvXInput::Pause(200);
+    QvXWait::Poll([&] { return !x.AwaitByName("New Page", 1); }, 8000);
     QvSettle(x);
     Screen().Shot("new_page");
     return true;

@@ -214,7 +214,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
       s.AwaitShot("open_preview", [&](const QImage &shot) { return QvChanged(listed, shot, pane) > 200; });
   EXPECT_GT(QvChanged(listed, previewed, pane), 200) << "the open dialog's preview did not show the story";
   x.Key(XK_Return);
-  for (int waited = 0; waited < 5000 && x.StackIndex(open) >= 0; waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return x.StackIndex(open) < 0; }, 5000);
   EXPECT_LT(x.StackIndex(open), 0) << "the open dialog stayed";
   s.AwaitShot("reopened", twoCells);
   EXPECT_GE(pageCells(s.Last()).size(), 2u) << "the reopened story shows no page cells";

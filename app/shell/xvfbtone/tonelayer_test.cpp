@@ -78,7 +78,7 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     s.Shot("menu_tone_dialog");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
     // The palettes the dialog hid come back then, above the frame.
-    for (int waited = 0; waited < 8000 && x.FindByName(kToneOk.name); waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return !x.FindByName(kToneOk.name); }, 8000);
     for (int waited = 0; waited < 8000 && x.StackIndex(palette) <= x.StackIndex(QvProgramFrame(x)); waited += 100)
       QvXInput::Pause(100);
     s.Shot("menu_toned");

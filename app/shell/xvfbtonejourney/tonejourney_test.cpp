@@ -111,7 +111,7 @@ class ToneJourney : public QvToneJourney {
     x.Type(path);
     Screen().Shot("path_typed");
     x.Key(XK_Return);
-    for (int waited = 0; waited < 10000 && x.StackIndex(dialog) >= 0; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return x.StackIndex(dialog) < 0; }, 10000);
     if (x.StackIndex(dialog) >= 0) {
       Screen().Shot("open_dialog_stayed");
       ADD_FAILURE() << "the open dialog stayed";

@@ -102,7 +102,7 @@ class ToolPanes : public QvProgramJourney {
     for (int presses = 0; presses < 8 && x.Name(options).rfind(name, 0) != 0; ++presses) {
       const std::string before = x.Name(options);
       x.Type(key);
-      for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
+      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
     }
     QvSettle(x);
     return x.Name(options).rfind(name, 0) == 0;
@@ -326,7 +326,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     ASSERT_TRUE(tools.id) << "no tool palette";
     const std::string beforePick = x.Name(options);
     x.Click(tools.x + kPipetteX, tools.y + kPipetteY);
-    for (int waited = 0; waited < 3000 && x.Name(options) == beforePick; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return x.Name(options) != beforePick; }, 3000);
     EXPECT_EQ(x.Name(options).rfind("Colour Pick", 0), 0u) << x.Name(options);
     s.Shot("Colour_Pick_pane");
 

@@ -128,7 +128,7 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   ASSERT_TRUE(x.AwaitByName("New Page")) << "no new page dialog";
   QvSettle(x);
   x.Key(XK_Return);
-  for (int waited = 0; waited < 8000 && x.AwaitByName("New Page", 1); waited += 200) QvXInput::Pause(200);
+  QvXWait::Poll([&] { return !x.AwaitByName("New Page", 1); }, 8000);
   QvSettle(x);
   // Window, Zoom Out (after Zoom In): room around the page for the frame's corners.
   s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");

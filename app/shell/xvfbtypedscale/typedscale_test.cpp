@@ -111,7 +111,7 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     const QvXWindow strip = x.Geometry(palette);
     s.Shot("transform_tab");
     x.Click(strip.x + strip.width - 25, strip.y + 36);
-    for (int waited = 0; waited < 8000 && x.Geometry(palette).height <= 300; waited += 200) QvXInput::Pause(200);
+    QvXWait::Poll([&] { return x.Geometry(palette).height > 300; }, 8000);
     const QvXWindow p = x.Geometry(palette);
     ASSERT_GT(p.height, 300) << "the palette does not show the transform dialog";
     const QImage shown = s.Shot("transform_dialog");
@@ -134,7 +134,7 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     QvSettle(x);
     s.Shot("confirmed");
     x.Click(p.x + 224, p.y + 366);
-    for (int waited = 0; waited < 8000 && x.Geometry(palette).height > 300; waited += 200) QvXInput::Pause(200);
+    QvXWait::Poll([&] { return x.Geometry(palette).height <= 300; }, 8000);
     QvSettle(x);
     s.Shot("applied");
     // Ended, the transform leaves the palette to the layer's view again.

@@ -50,7 +50,7 @@ class VariantDialogs : public QvProgramJourney {
     for (int presses = 0; presses < 6 && x.Name(options).rfind("Pen ", 0) != 0; ++presses) {
       const std::string before = x.Name(options);
       x.Key(XK_p);
-      for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
+      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
     }
     return x.Name(options).rfind("Pen ", 0) == 0 ? options : 0;
   }

@@ -83,6 +83,7 @@ class QvTestXServer {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
+      if (RunningPid() == pid_) RunningPid() = -1;
     }
     std::error_code ignored;
     if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
@@ -144,6 +145,7 @@ class QvTestXServer {
       return Fail(server + (ended ? " ended at its start (status " + std::to_string(status) + ")"
                                   : " named no display within 10 s"));
     }
+    RunningPid() = pid_;
     setenv("DISPLAY", (":" + display).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     MakeHome();
@@ -153,6 +155,8 @@ class QvTestXServer {
 
   // Why the last Start in this process failed.
   static const std::string &Failure() { return LastFailure(); }
+  // The server the process started last, for waits that ask whether it is busy; -1 before one runs.
+  static pid_t Running() { return RunningPid(); }
 
  private:
   void MakeHome() {
@@ -166,6 +170,10 @@ class QvTestXServer {
       std::filesystem::create_directories(home_ + sub, ignored);
       setenv(name, (home_ + sub).c_str(), 1);
     }
+  }
+  static pid_t &RunningPid() {
+    static pid_t pid = -1;
+    return pid;
   }
   static std::string &LastFailure() {
     static std::string why = "no virtual X server was started";

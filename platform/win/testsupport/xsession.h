@@ -338,6 +338,10 @@ class QvXInput {
   }
 
   static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // After a double click has been taken in, the next click on the spot is a click of its own only once
+  // the double-click time (500 ms, from the program's taking in the second click) has passed.
+  static void OutlastDoubleClick() { Pause(kDoubleClickMs + 50); }
+  static constexpr int kDoubleClickMs = 500;
 
  private:
   bool HasProperty(Window w, Atom property) const {

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <source_location>
@@ -18,35 +19,60 @@
 
 #include "platform/win/testsupport/xsession.h"
 
-// Its first thread sleeps for time (Sleep), not for input: a program holding its splash for a while
-// before it goes on with its start is not waiting.
-inline bool QvSleepsForTime(pid_t pid) {
-  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-  std::string where;
-  return std::getline(wchan, where) && where.find("nanosleep") != std::string::npos;
+// The state letter and the processor ticks (user and system) of a /proc stat line; false when unread.
+inline bool QvReadStat(const std::string &file, char &state, long &ticks) {
+  std::ifstream stat(file);
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  // The name in parentheses may hold spaces; the fields after it are plain.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 3) state = field[0];
+    if (i == 14 || i == 15) ticks += std::stol(field);
+  }
+  return true;
 }
 
-// The process waits for input: its first thread asleep, not for time, and none of its threads on the
-// processor for forMs. A process kept from the processor by a loaded machine is runnable, not asleep,
-// so it does not pass.
-inline bool QvProcessIdle(pid_t pid, int forMs) {
-  long used = -1;
-  for (int waited = 0;; waited += 25) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    // The name in parentheses may hold spaces; the fields after it are plain.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return false;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
+// Every thread of the process asleep, none runnable or in the disk's wait, and its first thread not
+// sleeping for time (Sleep): a program holding its splash before it goes on with its start is not waiting.
+inline bool QvAllThreadsWait(pid_t pid) {
+  const std::string dir = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  bool any = false;
+  for (const auto &task : std::filesystem::directory_iterator(dir + "/task", error)) {
     char state = 0;
     long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 3) state = field[0];
-      if (i == 14 || i == 15) ticks += std::stol(field);
+    if (!QvReadStat(task.path().string() + "/stat", state, ticks)) continue;
+    if (state != 'S') return false;
+    any = true;
+  }
+  std::ifstream wchan(dir + "/wchan");
+  std::string where;
+  if (std::getline(wchan, where) && where.find("nanosleep") != std::string::npos) return false;
+  return any;
+}
+
+// The process waits for input for forMs: all its threads asleep (QvAllThreadsWait), none of them on the
+// processor meanwhile, and the test's X server not busy at any look. A process kept from the processor by
+// a loaded machine is runnable, not asleep; one waiting on a server kept from it sees the server runnable.
+inline bool QvProcessIdle(pid_t pid, int forMs) {
+  const pid_t server = QvTestXServer::Running();
+  long used = -1;
+  for (int waited = 0;; waited += 25) {
+    char state = 0;
+    long ticks = 0;
+    if (!QvReadStat("/proc/" + std::to_string(pid) + "/stat", state, ticks)) return false;
+    if ((used >= 0 && ticks != used) || !QvAllThreadsWait(pid)) return false;
+    if (server > 0) {
+      char serverState = 0;
+      long serverTicks = 0;
+      if (QvReadStat("/proc/" + std::to_string(server) + "/stat", serverState, serverTicks) && serverState != 'S')
+        return false;
     }
-    if (state != 'S' || (used >= 0 && ticks != used) || QvSleepsForTime(pid)) return false;
     used = ticks;
     if (waited >= forMs) return true;
     QvXInput::Pause(25);
