@@ -282,8 +282,7 @@ TEST_P(PaintShot, TheWindowMenuListsTheDocumentsAndActivatesTheChosenOne) {
       }
     }
     if (!popup.id) return;
-    QvXInput::Pause(300);
-    menuShot = hand.Screen();
+    menuShot = hand.SettledScreen();
     // Rows: Cascade, the separator, "1 alpha", "2 beta".
     const int row = (popup.height - 2) / 4;
     const int y = popup.y + 1 + 2 * row + row / 2;
