@@ -200,7 +200,7 @@ class LetteringJourney : public QvProgramJourney {
   }
   void Quit(QvProgram &program, const QvXWindow &frame) {
     Screen().Quit(frame);
-    Screen().DeclineKeepingTheStory();
+    Screen().DeclineKeepingTheStory(&program);
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
   // The saved balloon: the words sized 16 and the frame 1.5 mm wide; the undone one as written.
@@ -269,7 +269,7 @@ TEST_P(LetteringJourney, TypedWordsGoIntoTheClickedTextAndAreSavedAsOneUndoStep)
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   s.Quit(f);
-  s.DeclineKeepingTheStory();
+  s.DeclineKeepingTheStory(&program);
   EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
 
   const SavedWords back = ReadBack(saved);
@@ -355,13 +355,19 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     _exit(127);
   }
   ASSERT_GT(im, 0);
-  QvXInput::Pause(3000);
+  // Its engines loaded and its display taken: the input method at rest.
+  EXPECT_TRUE(QvXWait::Poll([&] { return QvProcessIdle(im, 300); }, 20000)) << "the input method did not come up";
 
   const std::string start = Home().Tmp() + "/balloon.qpg";
   const std::string kana = Home().Tmp() + "/kana/kana.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
   const SavedBalloon before = WriteStart(start);
   QvXInput &x = X();
   QvPageScreen &s = Screen();
+  // A key goes from the program to the input method and its answer back: both at rest, the screen drawn.
+  const auto settle = [&] {
+    QvXWait::Poll([&] { return QvProcessIdle(im, 100); }, 5000);
+    s.Settle();
+  };
   {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {start}, 40000);
@@ -373,7 +379,7 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     x.Key(XK_End);
     x.Type("ab");
     x.Key(XK_Return);
-    QvXInput::Pause(500);
+    settle();
     // The input method on, a reading, Space to convert and again for the candidates, Return to commit.
     // fcitx5 by its trigger key. ibus gives the engine to the input context that has the keyboard; the
     // command then fails to set the engine's keyboard layout (anthy has none of its own), so the engine
@@ -382,27 +388,27 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
       x.Key(XK_space, {XK_Control_L});
     } else {
       EXPECT_EQ(std::system("ibus engine anthy; test \"$(ibus engine)\" = anthy"), 0) << "ibus took no Japanese engine";
-      QvXInput::Pause(800);
+      settle();
       x.Key(XK_j, {XK_Control_L});
     }
-    QvXInput::Pause(800);
+    settle();
     // One key at a time: the engine answers each over the session bus.
     for (KeySym k : {XK_n, XK_i, XK_h, XK_o, XK_n}) {
       x.Key(k);
-      QvXInput::Pause(400);
+      settle();
     }
     s.Shot("reading");
     x.Key(XK_space);
-    QvXInput::Pause(800);
+    settle();
     x.Key(XK_space);
-    QvXInput::Pause(1200);
+    settle();
     s.Shot("candidates");
     x.Key(XK_Return);
-    QvXInput::Pause(1200);
+    settle();
     s.Shot("committed");
     // Off again, so the size and width go in as typed.
     x.Key(fcitx ? XK_space : XK_j, {XK_Control_L});
-    QvXInput::Pause(500);
+    settle();
     ASSERT_TRUE(SizeAndWiden(p, b));
     EndSaveUndoSave(b, kana, undone);
     Quit(program, f);
