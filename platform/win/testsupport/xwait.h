@@ -116,10 +116,8 @@ class QvXWait {
       return !shown.isNull() && test(shown);
     }, "pixels: " + what, timeoutMs, at);
   }
-  // The program that owns the window has taken in everything sent before. Without a window manager it
-  // answers a ping through the server, which it can only do once its interface thread has come round to
-  // it; under one, whose is the ping's answer, its process sleeps (QvProcessIdle) after the server has
-  // handed it all that was sent.
+  // The program that owns the window has taken in everything sent before: it answers a ping, which it can
+  // only do once its interface thread has come round to it.
   bool ForAnswer(Window client, int timeoutMs = 10000,
                  const std::source_location &at = std::source_location::current()) {
     return Answers(client, timeoutMs) || Failed("an answer from the window's program", timeoutMs, at);
@@ -129,10 +127,6 @@ class QvXWait {
     XSync(x_.display(), False);
     if (!ping_) OpenPingConnection();
     if (!ping_) return false;
-    if (!redirected_) {
-      const pid_t pid = WindowPid(client);
-      return pid > 0 && Poll([&] { return QvProcessIdle(pid, 150); }, timeoutMs);
-    }
     const Atom protocols = XInternAtom(ping_, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(ping_, "_NET_WM_PING", False);
     const long token = ++pings_;
@@ -202,21 +196,14 @@ class QvXWait {
   static constexpr int kPollMs = 20;
 
  private:
-  // The answer to a ping goes to the root's redirecting client: this connection, where no window manager
-  // holds the redirection.
+  // The answer to a ping is sent to the root for the events of its children, so a connection that only
+  // watches them sees it too; one that took the root's redirection in place of a window manager would keep
+  // every window the program maps meanwhile from showing.
   void OpenPingConnection() {
     ping_ = XOpenDisplay(DisplayString(x_.display()));
     if (!ping_) return;
-    static bool refused;
-    refused = false;
-    const auto kept = XSetErrorHandler([](Display *, XErrorEvent *) {
-      refused = true;
-      return 0;
-    });
-    XSelectInput(ping_, DefaultRootWindow(ping_), SubstructureNotifyMask | SubstructureRedirectMask);
+    XSelectInput(ping_, DefaultRootWindow(ping_), SubstructureNotifyMask);
     XSync(ping_, False);
-    XSetErrorHandler(kept);
-    redirected_ = !refused;
   }
   pid_t WindowPid(Window client) const {
     Atom type;
@@ -249,7 +236,6 @@ class QvXWait {
 
   QvXInput &x_;
   Display *ping_ = nullptr;
-  bool redirected_ = false;
   long pings_ = 0;
   int shots_ = 0;
 };

@@ -122,6 +122,9 @@ TEST(ScreenWaits, AWindowMappedAndFilledLateIsFoundWhenItComes) {
   EXPECT_TRUE(wait.ForAnswer(found, 5000));
   // Found within a few polls of coming, not at the end of the time.
   EXPECT_LT(msSince(start), 3000);
+  // Asking for an answer takes no window manager's part: what is mapped afterwards still shows.
+  LateWindow after("mapped after the answer", 0, 0xFF0000, 0, true);
+  EXPECT_NE(wait.ForWindowNamed("mapped after the answer", 3000), 0u);
 }
 
 TEST(ScreenWaits, WhatNeverComesFailsAtItsTimeWithTheScreenSaved) {
