@@ -102,6 +102,8 @@ class Soak : public QvProgramJourney {
     out_ = out && *out ? std::string(out)
                        : "soak_" + std::string(QvTestWmName(GetParam())) + "_" + std::to_string(seed_);
     std::filesystem::create_directories(out_);
+    // The pages of a run before this one would turn its saves into questions about replacing them.
+    std::filesystem::remove_all(out_ + "/pages");
     std::ofstream(out_ + "/seed") << seed_ << " " << seconds_ << " " << QvTestWmName(GetParam()) << "\n";
     log_.open(out_ + "/input.log");
     start_ = std::chrono::steady_clock::now();
