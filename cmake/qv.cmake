@@ -143,6 +143,20 @@ function(qv_library target dir)
     target_compile_options(${exe} PRIVATE ${QV_WARNINGS} ${QV_TEST_OPTIONS})
     set_property(TARGET ${exe} PROPERTY RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     set(env "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${d};QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # What a test writes by a plain name lands in a folder of its program's own below the build folder.
+    set(workdir "${CMAKE_BINARY_DIR}/testout/${exe}")
+    file(MAKE_DIRECTORY "${workdir}")
+    # Made again with the program, so that emptying testout costs no more than a build.
+    add_custom_command(TARGET ${exe} POST_BUILD COMMAND ${CMAKE_COMMAND} -E make_directory "${workdir}")
+    # Screen tests (folders xvfb*, or QV_TEST_SCREEN_<target>_<folder>) mostly wait on their X server:
+    # scripts/test runs more of them at once than there are cores, through the "screens" resource, while
+    # the others share "cpus". Without a resource file ctest ignores both. A screen test that could not
+    # have its screen outside CI ends with 77 and shows as skipped; they start first, being the longest.
+    if(rel MATCHES "(^|_)xvfb" OR QV_TEST_SCREEN_${target}_${rel})
+      set(props LABELS screen RESOURCE_GROUPS "screens:1" SKIP_RETURN_CODE 77 COST 1000)
+    else()
+      set(props RESOURCE_GROUPS "cpus:1")
+    endif()
     # A long program runs as QV_TEST_SHARDS_<target>_<folder> entries (<exe>.<k>of<n>), each a share of its
     # tests by GoogleTest's own sharding, so that no entry nears the timeout on a machine of two cores and
     # the shares run side by side. A program that starts itself as a child must not be sharded: the child
@@ -157,11 +171,12 @@ function(qv_library target dir)
         math(EXPR shown "${k} + 1")
         add_test(NAME ${exe}.${shown}of${shards} COMMAND ${exe})
         set_tests_properties(${exe}.${shown}of${shards} PROPERTIES
-          ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${k}" TIMEOUT 600)
+          ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${k}" TIMEOUT 600
+          WORKING_DIRECTORY "${workdir}" ${props})
       endforeach()
     else()
       add_test(NAME ${exe} COMMAND ${exe})
-      set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+      set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 WORKING_DIRECTORY "${workdir}" ${props})
     endif()
     # Extra libraries a test folder needs: set QV_TEST_LIBS_<target>_<folder> in the library's CMakeLists.
     set(pch qv_test_pch)

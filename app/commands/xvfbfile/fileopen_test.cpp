@@ -57,7 +57,7 @@ class OpeningApp : public HostApp {
 
 TEST(FileMenuOnScreen, OpenChosenFromTheMenuShowsThePageInANewWindow) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   ShellHome home;
   OpeningApp app;
   bool ran = false;

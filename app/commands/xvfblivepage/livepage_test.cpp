@@ -403,7 +403,7 @@ void OnScreen() {
 
 TEST(LivePageDialogsOnScreen, FramesSeparatedAndSubLinesDrawnAreSavedWithTheirFilter) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(128u << 20, static_cast<const char *>(nullptr), 0);
   // The colour-pick tool, which the colour-level dialog switches to for its clicks on the page.

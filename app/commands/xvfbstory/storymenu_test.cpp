@@ -58,7 +58,7 @@ UINT choose(HMENU bar, unsigned menuText, unsigned subText, UINT id, HWND frame)
 
 TEST(StoryMenuOnScreen, InsertAPageThenSwitchToTheImpositionView) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvTestStory story({1, 1, 1});
   for (int i = 0; i < 3; ++i) story.Page(story.doc->GetLayer(i));
   const UCFilePath path = story.Save();

@@ -62,7 +62,7 @@ void typeInto(HWND dlg, HWND edit, const char *chars) {
 
 TEST(TypedFieldsOnScreen, TypingIsFilteredAndCorrectedAndTheDialogIsCaptured) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   std::vector<UINT> beeps;
   winDriverOnBeep([&](UINT type) { beeps.push_back(type); });
 

@@ -50,7 +50,7 @@ QRgb rgbOf(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); 
 
 TEST(BarsOnScreen, AFrameShowsItsProgressAndItsDockedAndFloatingBars) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.lpszClassName = "QvShotFrame";

@@ -58,7 +58,7 @@ BOOL findGhost(HWND hwnd, LPARAM found) {
 
 TEST(BrushControlsOnScreen, PatternAndToneDrags) {
   QvTestXServer x;
-  if (!x.Start("800x500x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x500x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvPatternFolders dir;
   dir.Folder("user/Inks");
   dir.Tip("user/Inks/dot.brp", "Dot", 20);

@@ -63,7 +63,7 @@ void typeAndEnter(HWND dlg, HWND edit, const char *text) {
 
 TEST(FileDialogsOnScreen, OpenSaveAndFolderDialogsAreShownDrivenAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
   winDriverSetMonitors(&screen, 1);
   char tmpl[] = "/tmp/qvdialogshotXXXXXX";

@@ -58,7 +58,7 @@ void click(HWND w, int vk) {
 
 TEST(FlatButtonsOnScreen, PopupsOpenAndAreCaptured) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvButtonParent window;
   ASSERT_TRUE(window.Open(40, 40, 360, 160));
   ASSERT_TRUE(winDriverHasNativeWindow(window));

@@ -48,7 +48,7 @@ void pump(UCWMessageLoop &loop) {
 
 TEST(ControlHostOnScreen, ButtonsHoverPressAndShowTheirToolTip) {
   QvTestXServer x;
-  if (!x.Start("640x400x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("640x400x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   // Every text in the fixture font, so the picture is the same on every machine.
   HFONT tipFont = qvTestFixtureFont(-11);
   ASSERT_TRUE(tipFont);

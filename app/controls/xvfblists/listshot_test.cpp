@@ -51,7 +51,7 @@ QImage grab() {
 
 TEST(ListsOnScreen, ScrollSelectAndDrag) {
   QvTestXServer x;
-  if (!x.Start("800x500x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x500x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvButtonParent parent;
   ASSERT_TRUE(parent.Open(20, 20, 760, 440));
 

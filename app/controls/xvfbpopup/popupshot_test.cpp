@@ -61,7 +61,7 @@ void click(HWND w, int x, int y, int vk) {
 
 TEST(PopupsOnScreen, TheSliderAndTheListOpenOverTheirButtons) {
   QvTestXServer x;
-  if (!x.Start("640x400x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("640x400x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvTestHost host;
   const RECT place{40, 40, 240, 200};
   host.Create(nullptr, &place);

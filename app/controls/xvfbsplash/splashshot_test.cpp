@@ -39,7 +39,7 @@ QRgb rgbOf(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); 
 
 TEST(SplashOnScreen, TheShapedSplashShowsTheFrameThroughItsMagentaAndAGhostOverIt) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   const WinDriverMonitor monitor{{0, 0, 800, 600}, {0, 0, 800, 600}};
   winDriverSetMonitors(&monitor, 1);  // the splash centres itself on the server's screen
   WNDCLASSEXA wc{};

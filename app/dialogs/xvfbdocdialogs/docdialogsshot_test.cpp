@@ -49,7 +49,7 @@ std::function<void(HWND)> clickShootAndOk(int id, const char *shot) {
 TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
   QvTestXServer x;
   // Wide enough for the new story dialog.
-  if (!DialogShotScreen(x, 1280, 900)) GTEST_SKIP() << "no virtual X server here";
+  if (!DialogShotScreen(x, 1280, 900)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
 
   runIn([](HostApp &) {
     CWActionFileCloseDlg close;

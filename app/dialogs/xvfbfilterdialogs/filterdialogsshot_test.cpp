@@ -18,7 +18,7 @@ namespace {
 
 TEST(FilterDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
   QvTestXServer x;
-  if (!DialogShotScreen(x, 800, 600)) GTEST_SKIP() << "no virtual X server here";
+  if (!DialogShotScreen(x, 800, 600)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   AddProgramTexts();
   QVTestMain main;
   CPageWindow page;

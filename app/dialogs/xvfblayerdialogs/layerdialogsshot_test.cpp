@@ -31,7 +31,7 @@ std::function<void(HWND)> clickShootAndEnter(int id, const char *shot) {
 
 TEST(LayerDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
   QvTestXServer x;
-  if (!DialogShotScreen(x, 800, 600)) GTEST_SKIP() << "no virtual X server here";
+  if (!DialogShotScreen(x, 800, 600)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   AddProgramTexts();
   QVTestMain main;
 

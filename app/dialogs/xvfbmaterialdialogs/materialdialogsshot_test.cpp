@@ -21,7 +21,7 @@ using namespace toneregistanswer;
 
 TEST(MaterialDialogsOnScreen, FoldersPicturesAndKeywordsAreDrivenAndCaptured) {
   QvTestXServer x;
-  if (!DialogShotScreen(x, 1024, 768)) GTEST_SKIP() << "no virtual X server here";
+  if (!DialogShotScreen(x, 1024, 768)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
 
   runIn([](HostApp &) {
     MakeToneFolder("Dots");

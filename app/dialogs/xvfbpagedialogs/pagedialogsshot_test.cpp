@@ -49,7 +49,7 @@ int countTemplates(const UCFilePath &folder) {
 
 TEST(PageDialogsOnScreen, BothTabsAndTheTemplateDialogAreDrivenAndCaptured) {
   QvTestXServer x;
-  if (!DialogShotScreen(x, 1000, 800)) GTEST_SKIP() << "no virtual X server here";
+  if (!DialogShotScreen(x, 1000, 800)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
 
   runIn([](HostApp &app) {
     UCFilePath root;

@@ -23,7 +23,7 @@ using namespace pagedialogtest;
 
 TEST(PropertyPageDialogsOnScreen, GridCropMarksTemplateAndFilterPageAreDrivenAndCaptured) {
   QvTestXServer x;
-  if (!DialogShotScreen(x, 1024, 768)) GTEST_SKIP() << "no virtual X server here";
+  if (!DialogShotScreen(x, 1024, 768)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
 
   runIn([](HostApp &app) {
     PropertyPage p(app);

@@ -82,7 +82,7 @@ void emptyPage(PropertyPage &p) {
 
 TEST(PropertyDialogsOnScreen, EachDialogIsDrivenAndCaptured) {
   QvTestXServer x;
-  if (!DialogShotScreen(x, 1000, 800)) GTEST_SKIP() << "no virtual X server here";
+  if (!DialogShotScreen(x, 1000, 800)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
 
   runIn([](HostApp &app) {
     // One page and palette for all: the handler tells the first property palette of its transforms.

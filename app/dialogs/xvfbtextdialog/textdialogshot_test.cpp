@@ -39,7 +39,7 @@ void click(CWPropertyTextDlg &dialog, POINT at) {
 
 TEST(TextDialogOnScreen, TypedComposedAndClickedAsAPersonWould) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
   winDriverSetMonitors(&screen, 1);
   const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +

@@ -32,7 +32,7 @@ class DialogsOnScreen : public ::testing::Test {
     x = nullptr;
   }
   void SetUp() override {
-    if (!started) GTEST_SKIP() << "no virtual X server here";
+    if (!started) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
     DialogShotUseScreen(1024, 768);
     QvPatternFolders::LoadTexts();
     main = std::make_unique<QVTestMain>();

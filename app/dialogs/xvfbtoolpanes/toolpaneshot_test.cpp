@@ -86,7 +86,7 @@ T &as(CToolParam &p) {
 
 TEST(ToolPanesOnScreen, EachPaneIsDrivenAndCaptured) {
   QvTestXServer x;
-  if (!DialogShotScreen(x, 800, 600)) GTEST_SKIP() << "no virtual X server here";
+  if (!DialogShotScreen(x, 800, 600)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   AddProgramTexts();
   QVTestMain main;
   const DialogShotPaneResources resources;

@@ -53,10 +53,7 @@ void StretchedCircle(const MaterialTree &tree, const std::string &relative, doub
 
 TEST(HostileTonesOnScreen, AFolderOfDamagedAndExtremeTonesIsListedWithoutHarm) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) {
-    if (std::getenv("CI")) FAIL() << "no virtual X server under CI";
-    GTEST_SKIP() << "no virtual X server here";
-  }
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
   winDriverSetMonitors(&screen, 1);
   const char *source = std::getenv("QV_SOURCE_DIR");

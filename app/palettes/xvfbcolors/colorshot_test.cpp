@@ -110,7 +110,7 @@ void saveWindow(const QImage &screen, HWND window, const char *name) {
 
 TEST(PalettesOnScreen, ColourChosenByAreaAndSliderDrawsTheStrokeAndACellReachesTheText) {
   QvTestXServer x;
-  if (!x.Start("1300x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1300x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   palettetest::useFixtureFace();
   ShellHome home;
   ShotApp app;

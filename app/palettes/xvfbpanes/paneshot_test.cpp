@@ -193,7 +193,7 @@ void expectStacked(ShotPalette &palette, int mode) {
 
 TEST(PanesOnScreen, ThreeModesAndTheBrushControlPopup) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
                            "/platform/win/testdata/DejaVuSansMono.ttf";
   winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));

@@ -111,7 +111,7 @@ POINT screenOf(HWND window, int x, int y) {
 
 TEST(ToolsAndHistoryOnScreen, TwoStrokesTheFirstOnesRowAndTheEraserButton) {
   QvTestXServer x;
-  if (!x.Start("1300x640x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1300x640x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   palettetest::useFixtureFace();
   ShellHome home;
   ShotApp app;

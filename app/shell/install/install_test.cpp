@@ -222,7 +222,7 @@ QImage ShowFrame(const std::string &program, const std::vector<std::string> &arg
 TEST_F(Installed, TheProgramOpensThePageOnItsCommandLine) {
   ASSERT_TRUE(installed) << log;
   QvTestXServer server;
-  if (!server.Start("1280x800x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!server.Start("1280x800x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   SaveStory(stage + "/shown");
   const std::string page = stage + "/shown/story/page0001/page.qpg";
   const std::string program = Root() + "/bin/QV_Sprig";

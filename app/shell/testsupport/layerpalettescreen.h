@@ -57,13 +57,13 @@ inline bool QvNewFrameBorderLayer(QvXInput &x, QvPageScreen &s, const QvXWindow 
   x.Click(rows.NameX(), rows.HeaderY(2, 2));
   // Keys go to the menu only once it shows.
   x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-  QvXInput::Pause(300);
+  QvSettle(x);
   x.Move(frame.x + 20, frame.y + frame.height - 20);
-  QvXInput::Pause(200);
+  QvSettle(x);
   for (int i = 0; i < 2; ++i) x.Key(XK_Down);
-  QvXInput::Pause(200);
+  QvSettle(x);
   s.Shot("new_layer_menu");
   x.Key(XK_Return);
-  QvXInput::Pause(1500);
+  QvSettle(x);
   return true;
 }

@@ -385,34 +385,33 @@ class QvPageScreen {
  public:
   QvPageScreen(QvXInput &x, std::string prefix) : x_(x), prefix_(std::move(prefix)) {}
 
+  void Settle(int timeoutMs = 5000) { QvSettle(x_, timeoutMs); }
   const QImage &Shot(const std::string &step) {
-    last_ = x_.SettledScreen();
-    last_.save(QString::fromStdString(prefix_ + "_" + std::to_string(++shots_) + "_" + step + ".png"));
+    Settle();
+    last_ = x_.Screen();
+    Save(step);
     return last_;
   }
   const QImage &Last() const { return last_; }
-  // Answers every question the program asks until it has been quiet a while.
-  void AnswerQuestions(int firstWaitMs) {
-    QvAnswerStartupQuestions(x_, [&](const QvShownQuestion &) { Shot("question"); }, firstWaitMs, 6000);
+  // Answers every question the program asks until it has been quiet a while, or, given the program,
+  // until it waits in its message loop.
+  void AnswerQuestions(int firstWaitMs, QvProgram *program = nullptr) {
+    QvAnswerStartupQuestions(x_, [&](const QvShownQuestion &) { Shot("question"); }, firstWaitMs, 6000, program);
   }
   // Waits until the screen inside the box differs from the given one; false after the time.
   bool AwaitChange(const QImage &from, const QvBox &box, int minimum, int timeoutMs = 8000) {
-    for (int waited = 0; waited <= timeoutMs; waited += 200) {
-      if (QvChanged(from, x_.Screen(), box) >= minimum) return true;
-      QvXInput::Pause(200);
-    }
-    return false;
+    return QvXWait::Poll([&] { return QvChanged(from, x_.Screen(), box) >= minimum; }, timeoutMs);
   }
   // Takes settled screens until one passes the test (a picture can show in parts while it renders) and
   // saves it as the step; the last screen taken when the time runs out.
   template <typename Test>
   const QImage &AwaitShot(const std::string &step, Test test, int timeoutMs = 15000) {
-    for (int waited = 0; waited < timeoutMs; waited += 300) {
-      last_ = x_.SettledScreen();
-      if (test(last_)) break;
-      QvXInput::Pause(300);
-    }
-    last_.save(QString::fromStdString(prefix_ + "_" + std::to_string(++shots_) + "_" + step + ".png"));
+    QvXWait::Poll([&] {
+      Settle();
+      last_ = x_.Screen();
+      return test(last_);
+    }, timeoutMs);
+    Save(step);
     return last_;
   }
   // Opens the menu whose title starts titleX pixels into the frame's menu bar.
@@ -420,15 +419,13 @@ class QvPageScreen {
   void OpenMenu(const QvXWindow &frame, int titleX, const std::string &step) {
     x_.Click(frame.x + titleX, frame.y + kMenuY);
     x_.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    QvXInput::Pause(150);
     Shot(step);
   }
-  // Edit, Undo: the Edit menu's first item; the screen saved as "undone" after `settleMs`.
-  const QImage &Undo(const QvXWindow &frame, int settleMs = 800) {
+  // Edit, Undo: the Edit menu's first item; the screen saved as "undone" once the program is at rest.
+  const QImage &Undo(const QvXWindow &frame) {
     OpenMenu(frame, kEditTitleX, "edit_menu");
     x_.Key(XK_Down);
     x_.Key(XK_Return);
-    QvXInput::Pause(settleMs);
     return Shot("undone");
   }
   // File, Quit: the last item of the File menu.
@@ -453,38 +450,39 @@ class QvPageScreen {
     x_.Key(XK_s, {XK_Alt_L, XK_Shift_L});
     const Window dialog = x_.AwaitByName("Save As");
     if (!dialog) return false;
-    QvXInput::Pause(300);
     Shot("save_dialog");
     if (asStory) {
       // The kind box lists the story above the page.
       const POINT kind = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, &kKind});
       x_.Click(kind.x, kind.y);
-      QvXInput::Pause(300);
+      Settle();
       x_.Key(XK_Up);
       x_.Key(XK_Return);
-      QvXInput::Pause(300);
       Shot("story_kind");
     }
     for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kName, name}}) {
       const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, edit});
       x_.Click(at.x, at.y);
-      QvXInput::Pause(200);
+      Settle();
       x_.Key(XK_End);
       for (int i = 0; i < 120; ++i) x_.Key(XK_BackSpace);
       x_.Type(text);
     }
     Shot("name_typed");
     if (!QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk})) return false;
-    for (int waited = 0; waited < 10000 && access(path.c_str(), F_OK) != 0; waited += 100) QvXInput::Pause(100);
+    const bool saved = QvXWait::Poll([&] { return access(path.c_str(), F_OK) == 0; }, 10000);
     Shot("saved");
-    return access(path.c_str(), F_OK) == 0;
+    return saved;
   }
   // Asked at Quit whether to keep the story the first start made, the person answers No; false when
   // the answer did not take.
-  bool DeclineKeepingTheStory() {
+  // Given the program, a program that ends without asking ends the wait.
+  bool DeclineKeepingTheStory(QvProgram *program = nullptr) {
     static const QvStartupQuestion kKeepStory{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
     // A loaded machine can take its time over the question; waiting longer costs only where none comes.
-    const QvShownQuestion keep = QvAwaitStartupQuestion(x_, 15000);
+    QvShownQuestion keep;
+    QvXWait::Poll([&] { return (keep = QvFindStartupQuestion(x_)).window || (program && !program->Running()); },
+                  15000);
     if (!keep.window) return true;
     Shot("quit_question");
     return QvAnswerStartupQuestion(x_, QvShownQuestion{keep.window, &kKeepStory});
@@ -501,7 +499,7 @@ class QvPageScreen {
     const ::testing::ScopedTrace at(caller.file_name(), static_cast<int>(caller.line()), "File, Quit");
     Quit(frame);
     if (ask != AtQuit::kNothing) {
-      const bool declined = DeclineKeepingTheStory();
+      const bool declined = DeclineKeepingTheStory(&program);
       if (ask == AtQuit::kDeclineStory) {
         EXPECT_TRUE(declined) << "the No to keeping the story did not take";
       }
@@ -523,17 +521,17 @@ class QvPageScreen {
     // The eleventh row of the File menu, past its separators: Export.
     for (int i = 0; i < 11; ++i) x_.Key(XK_Down);
     x_.Key(XK_Right);
-    QvXInput::Pause(300);
+    Settle();
     x_.Key(XK_Down);
     Shot("export_menu");
     x_.Key(XK_Return);
     const Window dialog = x_.AwaitByName(kOk.name);
     if (!dialog) return {};
-    QvXInput::Pause(300);
+    Settle();
     for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kFormat, format}}) {
       const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, edit});
       x_.Click(at.x, at.y);
-      QvXInput::Pause(200);
+      Settle();
       x_.Key(XK_End);
       for (int i = 0; i < 80; ++i) x_.Key(XK_BackSpace);
       x_.Type(text);
@@ -568,6 +566,10 @@ class QvPageScreen {
   static constexpr int kMenuY = 32;
 
  private:
+  void Save(const std::string &step) {
+    last_.save(QString::fromStdString(prefix_ + "_" + std::to_string(++shots_) + "_" + step + ".png"));
+  }
+
   QvXInput &x_;
   std::string prefix_;
   QImage last_;

@@ -21,8 +21,8 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
   explicit QvProgramJourney(std::string shotPrefix) : prefix_(std::move(shotPrefix)) {}
 
   void SetUp() override {
-    if (!HaveServer()) GTEST_SKIP() << "no virtual X server here";
-    if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+    if (!HaveServer()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+    if (!QvTestWindowManager::Available(GetParam())) QV_SCREEN_UNAVAILABLE() << "no openbox on PATH (scripts/setup installs it)";
     ASSERT_TRUE(wm_.Start(GetParam())) << "the window manager frames no window";
     // The home after the window manager, as a person's first start meets them.
     home_.emplace();
@@ -37,12 +37,12 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
   ShellHome &Home() { return *home_; }
   QvXInput &X() { return *x_; }
   QvPageScreen &Screen() { return *screen_; }
-  // A pen drag through 25 points from one screen point to another, and the pause the stroke takes.
+  // A pen drag through 25 points from one screen point to another, and the program at rest after it.
   void DragLine(int x0, int y0, int x1, int y1) {
     std::vector<std::pair<int, int>> points;
     for (int i = 0; i <= 24; ++i) points.emplace_back(x0 + (x1 - x0) * i / 24, y0 + (y1 - y0) * i / 24);
     X().Drag(points, 15);
-    QvXInput::Pause(300);
+    Screen().Settle();
   }
 
   // Starts the program (on the files given), answers its questions and answers its frame's place; a
@@ -52,7 +52,7 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
       ADD_FAILURE() << "the program did not start: " << QvProgramPath();
       return {};
     }
-    Screen().AnswerQuestions(firstWaitMs);
+    Screen().AnswerQuestions(firstWaitMs, &program);
     const Window frame = QvAwaitProgramFrame(X());
     if (!frame) {
       ADD_FAILURE() << "no frame after the questions";
@@ -85,12 +85,12 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     const POINT box = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &field});
     // The box opens its list on a click; Home, Down to the depth (1, 2, 8, 32 in order) and Return.
     x.Click(box.x, box.y);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_Home);
     const int index = depth == 1 ? 0 : depth == 2 ? 1 : depth == 8 ? 2 : 3;
     for (int k = 0; k < index; ++k) x.Key(XK_Down);
     x.Key(XK_Return);
-    QvXInput::Pause(200);
+    QvSettle(x);
     Screen().Shot("depth_" + std::to_string(depth));
     if (!QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &ok})) {
       ADD_FAILURE() << "the new-layer dialog stayed";
@@ -104,11 +104,11 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     QvXInput &x = X();
     const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &edit});
     x.Click(at.x, at.y);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_End);
     for (int k = 0; k < 8; ++k) x.Key(XK_BackSpace);
     x.Type(text);
-    QvXInput::Pause(200);
+    QvSettle(x);
   }
 
   // The white paper in the middle of the frame's document area; an empty box, with the failure

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/win/windows.h"
-#include "platform/win/testsupport/xsession.h"
+#include "platform/win/testsupport/xwait.h"
 
 extern char **environ;
 
@@ -76,6 +76,8 @@ class QvProgram {
     Kill();
     return -1;
   }
+  // Waiting in a message loop: see QvProcessIdle.
+  bool Idle(int forMs = 300) { return Running() && QvProcessIdle(pid_, forMs); }
   void Kill() {
     if (pid_ > 0 && Running()) {
       kill(pid_, SIGKILL);
@@ -116,6 +118,14 @@ inline Window QvAwaitProgramFrame(const QvXInput &x, int timeoutMs = 20000) {
   return 0;
 }
 
+// The program has taken in what was sent and drawn what came of it (QvXWait::Calm); before its frame
+// shows, the screen holding still. In place of a pause after input.
+inline void QvSettle(QvXInput &x, int timeoutMs = 5000) {
+  QvXWait wait(x);
+  const Window frame = QvProgramFrame(x);
+  if (!frame || !wait.Calm(frame, timeoutMs)) x.SettledScreen();
+}
+
 // A question the program may ask at its start, and the button a test answers it with.
 struct QvStartupQuestion {
   const char *name;    // the window's name
@@ -146,18 +156,43 @@ struct QvShownQuestion {
   const QvStartupQuestion *question = nullptr;
 };
 
+// Which question the window is, if any.
+inline const QvStartupQuestion *QvStartupQuestionOf(const QvXInput &x, Window c) {
+  const std::string name = x.Name(c);
+  for (const QvStartupQuestion &q : QvStartupQuestions()) {
+    if (name != q.name) continue;
+    // The frame bears the program's name too; a box is transient for its owner.
+    if (!q.width && !x.TransientFor(c)) continue;
+    return &q;
+  }
+  return nullptr;
+}
+
 inline QvShownQuestion QvFindStartupQuestion(const QvXInput &x) {
   for (const QvXWindow &t : x.TopLevels()) {
     const Window c = x.Client(t.id);
-    const std::string name = x.Name(c);
-    for (const QvStartupQuestion &q : QvStartupQuestions()) {
-      if (name != q.name) continue;
-      // The frame bears the program's name too; a box is transient for its owner.
-      if (!q.width && !x.TransientFor(c)) continue;
-      return {c, &q};
-    }
+    if (const QvStartupQuestion *q = QvStartupQuestionOf(x, c)) return {c, q};
   }
   return {};
+}
+
+// A question made but not shown yet: a window manager maps what the program asked to show in its own time.
+inline bool QvStartupQuestionMade(const QvXInput &x) {
+  Window root, parent, *tops = nullptr;
+  unsigned count = 0;
+  bool made = false;
+  if (!XQueryTree(x.display(), DefaultRootWindow(x.display()), &root, &parent, &tops, &count)) return false;
+  for (unsigned i = 0; i < count && !made; ++i) {
+    made = QvStartupQuestionOf(x, tops[i]) != nullptr;
+    Window *inner = nullptr;
+    unsigned n = 0;
+    // A frame of the window manager holds the client one level down.
+    if (!made && XQueryTree(x.display(), tops[i], &root, &parent, &inner, &n))
+      for (unsigned k = 0; k < n && !made; ++k) made = QvStartupQuestionOf(x, inner[k]) != nullptr;
+    if (inner) XFree(inner);
+  }
+  if (tops) XFree(tops);
+  return made;
 }
 
 inline QvShownQuestion QvAwaitStartupQuestion(const QvXInput &x, int timeoutMs) {
@@ -199,14 +234,27 @@ inline bool QvAnswerStartupQuestion(QvXInput &x, const QvShownQuestion &s, int t
 
 // Answers the questions of a start one after another until none comes for quietMs (the first may take
 // firstMs), calling seen on each before its answer; the names of the answered ones, in order. Stops
-// at a question whose answer did not take.
+// at a question whose answer did not take. Given the program, it stops as soon as the program waits
+// with its frame shown and no question, since every question of a start comes before its message loop;
+// it then waits as long as a loaded machine may take to come to the next question, since that costs
+// nothing where none comes.
 inline std::vector<std::string> QvAnswerStartupQuestions(QvXInput &x,
                                                          const std::function<void(const QvShownQuestion &)> &seen = {},
-                                                         int firstMs = 40000, int quietMs = 8000) {
+                                                         int firstMs = 40000, int quietMs = 8000,
+                                                         QvProgram *program = nullptr) {
   std::vector<std::string> answered;
+  QvXWait wait(x);
   for (int asked = 0; asked < 16; ++asked) {
-    const QvShownQuestion q = QvAwaitStartupQuestion(x, answered.empty() ? firstMs : quietMs);
-    if (!q.window) break;
+    QvShownQuestion q;
+    const bool came = QvXWait::Poll([&] {
+      if ((q = QvFindStartupQuestion(x)).window) return true;
+      if (!program) return false;
+      const Window frame = QvProgramFrame(x);
+      // Asleep and answering: in its loop, with nothing left to take in; and no question on its way.
+      return frame && program->Idle() && wait.Answers(frame, 2000) && !QvStartupQuestionMade(x) &&
+             !(q = QvFindStartupQuestion(x)).window;
+    }, answered.empty() ? firstMs : program ? std::max(quietMs, 40000) : quietMs);
+    if (!came || !q.window) break;
     if (seen) seen(q);
     if (!QvAnswerStartupQuestion(x, q)) break;
     answered.push_back(q.question->name);

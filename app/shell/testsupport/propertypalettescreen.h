@@ -12,7 +12,7 @@ inline Window QvShowPropertyPalette(QvXInput &x) {
     const Window w = x.AwaitByName(key == XK_F7 ? "History" : "Colour", 3000);
     if (!w) continue;
     x.Key(key);
-    for (int waited = 0; x.StackIndex(w) >= 0 && waited < 8000; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return x.StackIndex(w) < 0; }, 8000);
   }
   Window palette = x.AwaitByName("Properties", 3000);
   if (!palette) {
@@ -23,6 +23,6 @@ inline Window QvShowPropertyPalette(QvXInput &x) {
     ADD_FAILURE() << "no property palette";
     return 0;
   }
-  QvXInput::Pause(800);
+  QvSettle(x);
   return palette;
 }

@@ -64,16 +64,13 @@ class QvToneJourney : public QvProgramJourney {
     };
     // A loaded machine draws the launcher some time after the selection it follows.
     int top = launcherTop(shot);
-    for (int waited = 0; !top && waited < 10000; waited += 200) {
-      QvXInput::Pause(200);
-      top = launcherTop(x.Screen());
-    }
+    if (!top) QvXWait::Poll([&] { return (top = launcherTop(x.Screen())) != 0; }, 10000);
     if (!top) {
       ADD_FAILURE() << "no launcher row below the selection";
       return false;
     }
     x.Move(button, top + 12);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Click(button, top + 12);
     const Window dialog = x.AwaitByName(kToneOk.name);
     if (!dialog) {
@@ -87,7 +84,7 @@ class QvToneJourney : public QvProgramJourney {
       ADD_FAILURE() << "the tone dialog stayed";
       return false;
     }
-    QvXInput::Pause(800);
+    QvSettle(x);
     Screen().Shot("toned");
     return true;
   }
@@ -106,7 +103,7 @@ class QvToneJourney : public QvProgramJourney {
     const QvLayerRows rows(cx, cy);
     x.Click(rows.EyeX(), rows.Y(0));
     if (hidden) return Screen().AwaitShot("picture_hidden", hidden);
-    QvXInput::Pause(800);
+    QvSettle(x);
     return Screen().Shot("picture_hidden");
   }
 

@@ -94,7 +94,7 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
       return std::pair<int, int>{paper.left + static_cast<int>(std::lround(px * scale)),
                                  paper.top + static_cast<int>(std::lround(py * scale))};
     };
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot("opened");
     const QvBox balloon{paper.left, paper.top, screen(kRight + 120, 0).first, screen(0, 760).second};
 
@@ -103,7 +103,7 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
     QImage before = s.Last();
     x.Drag({tip, {tip.first + 6, tip.second + 6}, {tip.first + 14, tip.second + 12}, {tip.first + 20, tip.second + 18}}, 60);
     EXPECT_TRUE(s.AwaitChange(before, balloon, 20)) << "the tail did not follow its point";
-    QvXInput::Pause(600);
+    QvSettle(x);
     s.Shot("tail_dragged");
 
     // The frame's top-left handle stands five screen pixels outside the corner of the balloon's
@@ -113,14 +113,14 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
     before = s.Last();
     x.Drag({handle, {handle.first - 8, handle.second - 6}, {handle.first - 20, handle.second - 12}, {handle.first - 30, handle.second - 16}}, 60);
     EXPECT_TRUE(s.AwaitChange(before, balloon, 20)) << "the frame did not follow its handle";
-    QvXInput::Pause(600);
+    QvSettle(x);
     s.Shot("frame_dragged");
 
     // Right moves the balloon a pixel.
     before = s.Last();
     x.Key(XK_Right);
     s.AwaitChange(before, balloon, 5, 3000);
-    QvXInput::Pause(600);
+    QvSettle(x);
     s.Shot("nudged");
     ASSERT_TRUE(s.SaveAs(edited)) << "the edited page was not saved";
     // The first undo takes the nudge back: the page saved then is the dragged one.
@@ -128,7 +128,7 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
       before = s.Last();
       x.Key(XK_z, {XK_Control_L});
       s.AwaitChange(before, balloon, 5, 3000);
-      QvXInput::Pause(400);
+      QvSettle(x);
       s.Shot("undo" + std::to_string(i + 1));
       if (i == 0) {
         ASSERT_TRUE(s.SaveAs(dragged)) << "the page after one undo was not saved";
@@ -136,7 +136,7 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
     }
     ASSERT_TRUE(s.SaveAs(undone)) << "the undone page was not saved";
     s.Quit(f);
-    s.DeclineKeepingTheStory();
+    s.DeclineKeepingTheStory(&program);
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
 
@@ -147,11 +147,11 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
     ASSERT_GT(f.width, 0);
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
-    QvXInput::Pause(800);
+    QvSettle(x);
     EXPECT_GT(QvBlack(s.Shot("reopened"), QvBox{paper.left, paper.top, paper.left + paper.Width() / 2, paper.top + paper.Height() / 2}), 100)
         << "the balloon's outline on the screen";
     s.Quit(f);
-    s.DeclineKeepingTheStory();
+    s.DeclineKeepingTheStory(&program);
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
 

@@ -149,7 +149,7 @@ class Balloons : public QvProgramJourney {
       ADD_FAILURE() << "no property menu for " << step;
       return false;
     }
-    QvXInput::Pause(200);
+    QvSettle(X());
     X().Key(XK_Up);
     Screen().Shot(step + "_menu");
     X().Key(XK_Return);
@@ -190,7 +190,7 @@ TEST_P(Balloons, AnOlderBalloonConvertsSeparatesRecombinesAndIsSavedReopenedAndE
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{keep.window, &kDropSource}));
     // The balloon's tail comes with it.
     EXPECT_TRUE(s.AwaitChange(before, paper, 200)) << "the converted balloon did not show";
-    QvXInput::Pause(1000);
+    QvSettle(x);
     rowsShown("converted", 1);
 
     // The property menu of the balloon's row: Separate Text Frame puts the words on a text layer of
@@ -204,7 +204,7 @@ TEST_P(Balloons, AnOlderBalloonConvertsSeparatesRecombinesAndIsSavedReopenedAndE
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.Quit(f);
-    s.DeclineKeepingTheStory();
+    s.DeclineKeepingTheStory(&program);
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
 
@@ -227,7 +227,7 @@ TEST_P(Balloons, AnOlderBalloonConvertsSeparatesRecombinesAndIsSavedReopenedAndE
     EXPECT_GT(QvBlack(s.Shot("reopened"), paper), 200) << "the balloon's outline on the screen";
     file = s.ExportImage(f, Home().Tmp() + "/exported");
     s.Quit(f);
-    s.DeclineKeepingTheStory();
+    s.DeclineKeepingTheStory(&program);
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
 

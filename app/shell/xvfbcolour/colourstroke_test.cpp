@@ -44,7 +44,7 @@ TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     ASSERT_TRUE(NewRasterLayer(f, 32));
-    QvXInput::Pause(500);
+    QvSettle(x);
 
     // The view menu's button, by its picture right of the palette's slider row; its menu lists the
     // gray, RGB and HSV sliders first.
@@ -57,9 +57,9 @@ TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
     x.Click(menu.x, menu.y);
     // Keys go to the menu only once it shows.
     x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_Down);
     x.Key(XK_Down);
     s.Shot("view_menu");
@@ -94,7 +94,7 @@ TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
     std::vector<std::pair<int, int>> slide;
     for (int k = 0; k <= 12; ++k) slide.emplace_back(left + 3 + (right + 12 - left - 3) * k / 12, row);
     x.Drag(slide, 30);
-    QvXInput::Pause(400);
+    QvSettle(x);
     s.Shot("red_chosen");
 
     // The pen, the tool at a first start, and a stroke across the page's middle.

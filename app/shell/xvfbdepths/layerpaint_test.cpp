@@ -45,30 +45,30 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
     ASSERT_TRUE(dialog) << "no new-layer dialog";
     const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kName});
     x.Click(name.x, name.y);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_End);
     for (int k = 0; k < 16; ++k) x.Key(XK_BackSpace);
     x.Type("Inks");
     // The box opens its list on a click; Home takes its first count, 1 bit.
     const POINT bits = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kBits});
     x.Click(bits.x, bits.y);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_Home);
     x.Key(XK_Return);
-    QvXInput::Pause(200);
+    QvSettle(x);
     s.Shot("new_layer");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kNewOk})) << "the new-layer dialog stayed";
 
     x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
     x.Key(XK_a, {XK_Control_L});
-    QvXInput::Pause(300);
+    QvSettle(x);
     s.Shot("all_selected");
     x.Key(XK_u, {XK_Control_L, XK_Shift_L});
     const Window paint = x.AwaitByName(kBlack.name);
     ASSERT_TRUE(paint) << "no paint dialog";
     const POINT black = QvQuestionButtonCentre(x, QvShownQuestion{paint, &kBlack});
     x.Click(black.x, black.y);
-    QvXInput::Pause(200);
+    QvSettle(x);
     s.Shot("paint_black");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{paint, &kPaintOk})) << "the paint dialog stayed";
     const QvBox inside{paper.left + 20, paper.top + 20, paper.right - 20, paper.bottom - 20};

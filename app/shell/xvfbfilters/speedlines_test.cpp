@@ -125,7 +125,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     bool shows = false;
     for (int waited = 0; waited < 8000 && !shows; waited += 200) {
       shows = findCross(x.Screen(), paper, fromX, fromY);
-      if (!shows) QvXInput::Pause(200);
+      if (!shows) QvSettle(x);
     }
     s.Shot("filter_started");
     ASSERT_TRUE(shows) << "no centre cross on the page";
@@ -139,7 +139,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     bool moved = false;
     for (int waited = 0; waited < 8000 && !moved; waited += 200) {
       moved = findCross(x.Screen(), QvBox{toX - 20, toY - 20, toX + 20, toY + 20}, atX, atY);
-      if (!moved) QvXInput::Pause(200);
+      if (!moved) QvSettle(x);
     }
     s.Shot("centre_placed");
     EXPECT_TRUE(moved) << "the centre did not follow the pointer";
@@ -154,7 +154,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     ASSERT_TRUE(question) << "leaving the filter asked nothing";
     static const QvStartupQuestion kApply{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 3};
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{question, &kApply})) << "Yes did not take";
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot("applied");
     savePalette(s.Last(), x.Geometry(palette), "applied");
     ASSERT_TRUE(s.SaveAs(after)) << "the page was not saved with the lines";

@@ -105,11 +105,12 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   // Ruler, Frame Line Split: the frame border layer is current and its one frame the only one.
   const Window dialog = choose(QvPageScreen::kRulerTitleX, kSplitRow, "split", kSplitOk.name);
   ASSERT_TRUE(dialog) << "no split dialog";
+  QvSettle(x);
   TypeInto(dialog, kAcross, "2");
   TypeInto(dialog, kDown, "2");
   s.Shot("split_dialog");
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kSplitOk})) << "the split dialog stayed";
-  for (int waited = 0; waited < 8000 && x.FindByName(kSplitOk.name); waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return !x.FindByName(kSplitOk.name); }, 8000);
   // The gutters' lines show on the page, drawn over the view.
   const QImage &split = s.AwaitShot("split", [&](const QImage &shot) { return QvChanged(based, shot, paper) > 400; });
   EXPECT_GT(QvChanged(based, split, paper), 400) << "the split did not show on the page";

@@ -78,7 +78,7 @@ TEST_P(GridDialog, FiveMillimetresTypedAreSavedAndOneUndoTakesThemBack) {
     const QvLayerRows rows(cx, cy);
     const int gridY = rows.Y(3) + 4 * CLayerView::kHeaderHeight;
     x.Click(rows.NameX() - 60, gridY);
-    QvXInput::Pause(800);
+    QvSettle(x);
     const QvXWindow layerPalette = x.Geometry(layers);
     s.Shot("grid_current").copy(layerPalette.x, layerPalette.y, layerPalette.width, layerPalette.height)
         .save(QString::fromStdString(std::string("griddialog_") + QvTestWmName(GetParam()) + "_layers.png"));
@@ -89,7 +89,7 @@ TEST_P(GridDialog, FiveMillimetresTypedAreSavedAndOneUndoTakesThemBack) {
     savePalette(s.Shot("palette"), layerForm, "layer");
     // The grid tab, the last of the lower strip.
     x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
-    QvXInput::Pause(1000);
+    QvSettle(x);
     const QvXWindow gridForm = x.Geometry(palette);
     const QImage shown = s.Shot("grid_tab");
     savePalette(shown, gridForm, "grid");
@@ -99,14 +99,14 @@ TEST_P(GridDialog, FiveMillimetresTypedAreSavedAndOneUndoTakesThemBack) {
     // cleared, 5 mm typed as 0.5, and Enter.
     const int ex = gridForm.x + static_cast<int>(77 * gridForm.width / 140.0), ey = gridForm.y + 44 + 10 * 2;
     x.Click(ex, ey);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_End);
     for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
     x.Type("0.5");
-    QvXInput::Pause(500);
+    QvSettle(x);
     savePalette(s.Shot("typed"), gridForm, "typed");
     x.Key(XK_Return);
-    QvXInput::Pause(800);
+    QvSettle(x);
     savePalette(s.Shot("committed"), x.Geometry(palette), "committed");
     EXPECT_GT(verticalLines(s.Last(), paper), linesBefore) << "the page shows no closer grid";
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
@@ -115,7 +115,7 @@ TEST_P(GridDialog, FiveMillimetresTypedAreSavedAndOneUndoTakesThemBack) {
     s.OpenMenu(f, kEditTitleX, "edit_menu");
     x.Key(XK_Down);
     x.Key(XK_Return);
-    QvXInput::Pause(800);
+    QvSettle(x);
     EXPECT_EQ(verticalLines(s.Shot("undone"), paper), linesBefore) << "the page does not show the old grid";
     ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
     s.QuitProgram(program, f);

@@ -52,7 +52,7 @@ int pixelsIn(const QImage &shot, HWND control, Test test) {
 
 TEST(InformationWaitOnScreen, TheWaitingDialogShowsAndCancelsWithoutAnAlert) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   for (const char *v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
     unsetenv(v);
   HMODULE m = qvResGetModule();

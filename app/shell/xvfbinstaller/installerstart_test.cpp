@@ -92,7 +92,7 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
   for (int waited = 0; waited < 60000 && !again; waited += 200) {
     const Window w = QvProgramFrame(x);
     if (w && w != first) again = w;
-    QvXInput::Pause(200);
+    QvSettle(x);
   }
   ASSERT_TRUE(again) << "the program did not come back";
   s.Shot("came_back");
@@ -101,7 +101,7 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
   bool gone = false;
   for (int waited = 0; waited < 30000 && !gone; waited += 200) {
     gone = QvProgramFrame(x) == 0;
-    QvXInput::Pause(200);
+    QvSettle(x);
   }
   EXPECT_TRUE(gone) << "the program that came back did not quit";
 }

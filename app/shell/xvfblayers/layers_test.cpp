@@ -109,9 +109,8 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     const Window dialog = x.AwaitByName("New Layer", 8000);
     ASSERT_TRUE(dialog) << "no new layer dialog";
     s.Shot("new_layer_dialog");
-    QvXInput::Pause(300);
     x.Key(XK_Return);
-    for (int waited = 0; waited < 8000 && x.FindByName("New Layer"); waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return !x.FindByName("New Layer"); }, 8000);
     const QImage &made =
         s.AwaitShot("layer_made", [&](const QImage &shot) { return rasterRows(shot, rows) == before + 1; });
     ASSERT_EQ(rasterRows(made, rows), before + 1) << "no new row in the palette";
@@ -121,15 +120,14 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     x.Click(rows.NameX(), rows.Y(0));
     QvXInput::Pause(40);
     x.Click(rows.NameX(), rows.Y(0));
-    QvXInput::Pause(500);
     s.Shot("rename_edit");
+    QvXInput::OutlastDoubleClick();
     x.Click(rows.NameX(), rows.Y(0));
-    QvXInput::Pause(200);
+    s.Settle();
     x.Key(XK_End);
     for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
     x.Type("Ink");
     x.Key(XK_Return);
-    QvXInput::Pause(300);
     s.Shot("name_typed");
 
     // The lowest layer is dragged onto the upper quarter of the top row: it goes above the new one (the
@@ -139,7 +137,6 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     for (int i = 0; i <= 12; ++i)
       path.emplace_back(rows.NameX(), rows.Y(lowest) + (rows.Y(0) - 7 - rows.Y(lowest)) * i / 12);
     x.Drag(path, 40);
-    QvXInput::Pause(600);
     s.Shot("dragged");
 
     // The renamed layer, now second, is hidden by its eye.
@@ -147,7 +144,6 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     x.Click(rows.EyeX(), rows.Y(1));
     const QvBox eye{rows.EyeX() - 8, rows.Y(1) - 8, rows.EyeX() + 8, rows.Y(1) + 8};
     EXPECT_TRUE(s.AwaitChange(shown, eye, 10)) << "the eye did not change";
-    QvXInput::Pause(300);
     s.Shot("hidden");
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
@@ -169,7 +165,6 @@ TEST_P(LayerJourney, ALayerMadeMovedUnderAnotherAndHiddenInThePaletteIsSavedSo) 
     ASSERT_GT(f.width, 0);
     const Window palette = x.AwaitByName("Layers");
     ASSERT_TRUE(palette);
-    QvXInput::Pause(500);
     s.Shot("reopened");
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
   }
@@ -227,46 +222,40 @@ TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSaved
     ASSERT_GT(f.width, 0);
     const Window palette = x.AwaitByName("Layers");
     ASSERT_TRUE(palette) << "no layer palette";
-    QvXInput::Pause(500);
+    s.Settle();
     const QvXWindow p = x.Geometry(palette);
     int cx = 0, cy = 0;
     ASSERT_TRUE(QvLayerPaletteClient(s.Shot("six_layers"), p, cx, cy)) << "no opacity edit in the palette";
     const QvLayerRows rows(cx, cy);
     // The palette lists the page once the page window has opened it.
-    for (int waited = 0; waited < 10000 && rasterRows(s.Last(), rows) != 6; waited += 500) {
-      QvXInput::Pause(500);
-      s.Shot("six_layers");
-    }
+    s.AwaitShot("six_layers", [&](const QImage &shot) { return rasterRows(shot, rows) == 6; }, 10000);
     ASSERT_EQ(rasterRows(s.Last(), rows), 6) << "the palette does not list the six layers";
 
     // Line, the second row, renamed by a double click on its name; a click gives its edit the keyboard.
     x.Click(rows.NameX(), rows.Y(1));
     QvXInput::Pause(40);
     x.Click(rows.NameX(), rows.Y(1));
-    QvXInput::Pause(500);
     s.Shot("rename_edit");
+    QvXInput::OutlastDoubleClick();
     x.Click(rows.NameX(), rows.Y(1));
-    QvXInput::Pause(200);
+    s.Settle();
     x.Key(XK_End);
     for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
     ASSERT_TRUE(x.TypeUnicode(U"\u7DDA\u753B")) << "no free key to type on";
     s.Shot("japanese_typed");
     x.Key(XK_Return);
-    QvXInput::Pause(300);
 
     // Sky, the third row, hidden by its eye.
     const QImage shown = s.Shot("renamed");
     x.Click(rows.EyeX(), rows.Y(2));
     const QvBox eye{rows.EyeX() - 8, rows.Y(2) - 8, rows.EyeX() + 8, rows.Y(2) + 8};
     EXPECT_TRUE(s.AwaitChange(shown, eye, 10)) << "the eye did not change";
-    QvXInput::Pause(300);
     s.Shot("sky_hidden");
 
     // Ink, the top row, dragged onto the middle of the folder's row.
     std::vector<std::pair<int, int>> path;
     for (int i = 0; i <= 12; ++i) path.emplace_back(rows.NameX(), rows.Y(0) + (rows.Y(3) - rows.Y(0)) * i / 12);
     x.Drag(path, 40);
-    QvXInput::Pause(800);
     const QImage &last = s.Shot("moved_into_folder");
     last.copy(p.x, p.y, p.width, p.height)
         .save(QString::fromStdString(std::string("layers_") + QvTestWmName(GetParam()) + "_six_palette.png"));

@@ -172,7 +172,7 @@ class LetteringJourney : public QvProgramJourney {
     BalloonScreen b;
     b.paper = FindPaper(frame);
     b.scale = double(b.paper.Width() + 1) / kPageWidth;
-    QvXInput::Pause(800);
+    Screen().Settle();
     const auto left = b.At(kLeft + 60, kTop - 40), right = b.At(kRight - 60, kTop + 40);
     b.topEdge = QvBox{left.first, left.second, right.first, right.second};
     b.thinInk = QvBlack(Screen().Shot("balloon_opened"), b.topEdge);
@@ -185,7 +185,7 @@ class LetteringJourney : public QvProgramJourney {
     const auto middle = b.At((kLeft + kRight) / 2, (kTop + kBottom) / 2);
     x.Move(middle.first, middle.second);
     x.Key(XK_t);
-    QvXInput::Pause(500);
+    Screen().Settle();
     x.Click(middle.first, middle.second);
     QvXInput::Pause(60);
     x.Click(middle.first, middle.second);
@@ -194,7 +194,7 @@ class LetteringJourney : public QvProgramJourney {
       ADD_FAILURE() << "no property palette";
       return {};
     }
-    QvXInput::Pause(1500);
+    Screen().Settle();
     return x.Geometry(palette);
   }
   // 16 typed into the word page's size box, then the balloon tab and 1.5 typed into its line width,
@@ -211,11 +211,9 @@ class LetteringJourney : public QvProgramJourney {
     }
     TypeInto(wordEdits.front(), "16");
     x.Key(XK_Return);
-    QvXInput::Pause(800);
     const QImage sized = s.Shot("balloon_sized");
     x.Click(p.x + kBalloonTabX, p.y + kTabsY);
     EXPECT_TRUE(s.AwaitChange(sized, pageArea, 50)) << "the balloon tab did not show";
-    QvXInput::Pause(500);
     const std::vector<QvBox> frameEdits = QvEditBoxes(s.Shot("balloon_tab"), pageArea);
     if (frameEdits.size() < 2) {
       ADD_FAILURE() << "no line and tail width on the balloon page";
@@ -226,7 +224,6 @@ class LetteringJourney : public QvProgramJourney {
     const QvBox tail = frameEdits[1];
     x.Click(tail.left + 6, (tail.top + tail.bottom) / 2);
     EXPECT_TRUE(s.AwaitChange(typed, b.topEdge, 20)) << "the frame did not widen";
-    QvXInput::Pause(800);
     s.Shot("balloon_widened");
     return true;
   }
@@ -304,7 +301,7 @@ class LetteringJourney : public QvProgramJourney {
   void TypeInto(const QvBox &edit, const std::string &keys) {
     QvXInput &x = X();
     x.Click(edit.right - 4, (edit.top + edit.bottom) / 2);
-    QvXInput::Pause(200);
+    Screen().Settle();
     x.Key(XK_End);
     for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
     x.Type(keys);
@@ -315,18 +312,16 @@ class LetteringJourney : public QvProgramJourney {
     QvPageScreen &s = Screen();
     const auto away = b.At(kPageWidth * 0.75, kPageHeight * 0.85);
     x.Click(away.first, away.second);
-    QvXInput::Pause(1500);
     EXPECT_GT(QvBlack(s.Shot("balloon_ended"), b.topEdge), b.thinInk * 2) << "the wider frame after the editing ended";
     ASSERT_TRUE(s.SaveAs(edited)) << "the edited balloon was not saved";
     KeyHeld(XK_z, XK_Control_L);
     EXPECT_TRUE(s.AwaitChange(s.Last(), b.topEdge, 20)) << "undo did not narrow the frame";
-    QvXInput::Pause(1000);
     EXPECT_LT(QvBlack(s.Shot("balloon_undone"), b.topEdge), b.thinInk * 3 / 2) << "one undo left the wide frame";
     ASSERT_TRUE(s.SaveAs(undone)) << "the undone balloon was not saved";
   }
   void Quit(QvProgram &program, const QvXWindow &frame) {
     Screen().Quit(frame);
-    Screen().DeclineKeepingTheStory();
+    Screen().DeclineKeepingTheStory(&program);
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
   // The saved balloon: the words sized 16 and the frame 1.5 mm wide; the undone one as written.
@@ -370,12 +365,10 @@ TEST_P(LetteringJourney, TypedWordsGoIntoTheClickedTextAndAreSavedAsOneUndoStep)
   x.Key(XK_Return);
   x.Key(XK_c);
   EXPECT_TRUE(s.AwaitChange(empty, around, 20)) << "the typed characters did not show on the page";
-  QvXInput::Pause(1000);
   s.Shot("typed");
 
   // A click on the paper away from the text ends the editing.
   x.Click(paper.left + paper.Width() / 8, paper.bottom - paper.Height() / 8);
-  QvXInput::Pause(1500);
   const QImage ended = s.Shot("ended");
   const int typed = QvChanged(empty, ended, around);
   EXPECT_GT(typed, 20) << "the text is gone after the editing ended";
@@ -383,17 +376,15 @@ TEST_P(LetteringJourney, TypedWordsGoIntoTheClickedTextAndAreSavedAsOneUndoStep)
   // One undo takes the whole typing away, redo brings it back.
   x.Key(XK_z, {XK_Control_L});
   EXPECT_TRUE(s.AwaitChange(ended, around, 20)) << "undo changed nothing";
-  QvXInput::Pause(1000);
   const QImage undone = s.Shot("undone");
   EXPECT_LT(QvChanged(empty, undone, around), typed / 4) << "one undo left typed ink";
   x.Key(XK_y, {XK_Control_L});
   EXPECT_TRUE(s.AwaitChange(undone, around, 20)) << "redo changed nothing";
-  QvXInput::Pause(1000);
   s.Shot("redone");
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   s.Quit(f);
-  s.DeclineKeepingTheStory();
+  s.DeclineKeepingTheStory(&program);
   EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
 
   const SavedWords back = ReadBack(saved);
@@ -443,7 +434,6 @@ TEST_P(LetteringJourney, ABalloonsTextSizeAndLineWidthSetInTheTextDialogAreSaved
   const QvXWindow f = StartProgram(program, {sized}, 40000);
   ASSERT_GT(f.width, 0);
   ASSERT_GT(FindPaper(f).Width(), 0);
-  QvXInput::Pause(800);
   EXPECT_GT(QvBlack(s.Shot("balloon_reopened"), b.topEdge), b.thinInk * 2) << "the saved width on the screen";
   Quit(program, f);
 }
@@ -680,6 +670,11 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   const SavedBalloon before = WriteStart(start);
   QvXInput &x = X();
   QvPageScreen &s = Screen();
+  // A key goes from the program to the input method and its answer back: both at rest, the screen drawn.
+  const auto settle = [&] {
+    QvXWait::Poll([&] { return QvProcessIdle(im, 100); }, 5000);
+    s.Settle();
+  };
   {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {start}, 40000);
@@ -691,7 +686,7 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     x.Key(XK_End);
     x.Type("ab");
     x.Key(XK_Return);
-    QvXInput::Pause(500);
+    settle();
     // The input method on, a reading, Space to convert and again for the candidates, Return to commit.
     // fcitx5 by its trigger key. ibus gives the engine to the input context that has the keyboard; the
     // command then fails to set the engine's keyboard layout (anthy has none of its own), so the engine
@@ -700,10 +695,10 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
       KeyHeld(XK_space, XK_Control_L);
     } else {
       EXPECT_EQ(std::system("ibus engine anthy; test \"$(ibus engine)\" = anthy"), 0) << "ibus took no Japanese engine";
-      QvXInput::Pause(800);
+      settle();
       x.Key(XK_j, {XK_Control_L});
     }
-    QvXInput::Pause(800);
+    settle();
     // One key at a time: the engine answers each over the session bus.
     TypeSlowly({XK_k, XK_a, XK_n, XK_j, XK_i});
     s.Shot("reading");
@@ -712,10 +707,10 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     QvXInput::Pause(1200);
     s.Shot("converted");
     x.Key(XK_space);
-    QvXInput::Pause(1200);
+    settle();
     s.Shot("candidates");
     x.Key(XK_Return);
-    QvXInput::Pause(1200);
+    settle();
     s.Shot("committed");
     // Off again; the two ideographs selected and given their reading in the ruby dialog, typed through
     // the input method and committed as it stands.

@@ -71,7 +71,7 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
   x.Key(XK_Return);
   const Window level = x.AwaitByName(kLevelOk.name);
   ASSERT_TRUE(level) << "no colour-level dialog";
-  QvXInput::Pause(500);
+  QvSettle(x);
   const QImage unpicked = s.Shot("colour_level_dialog");
   const QvBox edge{sheet.left, sheet.top, sheet.right, paper.top - 10};
   x.Click(paper.left + 30, paper.top + 30);
@@ -80,20 +80,20 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
   EXPECT_TRUE(selected) << "picking a colour on the page selected nothing";
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{level, &kLevelOk})) << "the colour-level dialog stayed";
   EXPECT_TRUE(AwaitGone(kLevelOk.name));
-  QvXInput::Pause(500);
+  QvSettle(x);
   s.Shot("colour_level_kept");
 
   // Selection, Deselect, so that the running outline leaves the pictures below alone.
   s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu_again");
   for (int i = 0; i < kDeselectRow; ++i) x.Key(XK_Down);
   x.Key(XK_Return);
-  QvXInput::Pause(800);
+  QvSettle(x);
 
   // A frame border layer, then Ruler, Frame Line Expand: checking a side pushes the frame out to the
   // page's edge at once; Cancel gives the frame back as it was.
   ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
   x.Move(f.x + 5, f.y + f.height - 5);
-  QvXInput::Pause(800);
+  QvSettle(x);
   const QImage framed = s.Shot("frame_layer");
   s.OpenMenu(f, QvPageScreen::kRulerTitleX, "ruler_menu");
   for (int i = 0; i < kExpandRow; ++i) x.Key(XK_Down);
@@ -101,7 +101,7 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
   x.Key(XK_Return);
   const Window expand = x.AwaitByName(kSide1.name);
   ASSERT_TRUE(expand) << "no expand dialog";
-  QvXInput::Pause(500);
+  QvSettle(x);
   const QImage opened = s.Shot("expand_dialog");
   const POINT side = QvQuestionButtonCentre(x, QvShownQuestion{expand, &kSide1});
   x.Click(side.x, side.y);
@@ -111,7 +111,7 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{expand, &kExpandCancel})) << "the expand dialog stayed";
   EXPECT_TRUE(AwaitGone(kSide1.name));
   x.Move(f.x + 5, f.y + f.height - 5);
-  QvXInput::Pause(1500);
+  QvSettle(x);
   const QImage back = s.Shot("expand_cancelled");
   EXPECT_LT(QvChanged(framed, back, sheet), 40) << "cancel did not take the preview back";
 
@@ -143,12 +143,12 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   x.Key(XK_Return);
   const Window level = x.AwaitByName(kLevelOk.name);
   ASSERT_TRUE(level) << "no colour-level dialog";
-  QvXInput::Pause(500);
+  QvSettle(x);
   x.Click(paper.left + 30, paper.top + 30);
-  QvXInput::Pause(800);
+  QvSettle(x);
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{level, &kLevelOk})) << "the colour-level dialog stayed";
   ASSERT_TRUE(AwaitGone(kLevelOk.name));
-  QvXInput::Pause(800);
+  QvSettle(x);
   const int cx = (paper.left + paper.right) / 2;
   ASSERT_TRUE(MakeTone(s.Shot("page_selected"), cx + 30 * 4 + 15, paper.bottom + 2, "30", "60"));
 
@@ -157,7 +157,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   x.Key(XK_Return);
   const Window vanish = x.AwaitByName(kVanishOk.name);
   ASSERT_TRUE(vanish) << "no vanishing-point dialog";
-  QvXInput::Pause(500);
+  QvSettle(x);
   const QImage opened = s.Shot("vanish_dialog");
   // A point where neither the dialog nor a palette lies.
   const QvXWindow d = x.Geometry(vanish);
@@ -172,7 +172,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   EXPECT_TRUE(s.AwaitChange(one, QvBox{qx - 20, qy - 20, qx + 20, qy + 20}, 10)) << "no second point showed";
   // The first point dragged straight above the second. A press this soon after the click would be its
   // double click, which no handle takes.
-  QvXInput::Pause(800);
+  QvSettle(x);
   const QImage two = s.Shot("vanish_point_two");
   x.Move(px, py);
   QvXInput::Pause(50);
@@ -185,19 +185,19 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   }
   EXPECT_TRUE(s.AwaitChange(two, QvBox{qx - 12, py - 12, qx + 12, py + 12}, 10)) << "the point did not follow the drag";
   x.Button(1, false);
-  QvXInput::Pause(500);
+  QvSettle(x);
   s.Shot("vanish_point_dragged");
   const POINT draw = QvQuestionButtonCentre(x, QvShownQuestion{vanish, &kDrawLines});
   x.Click(draw.x, draw.y);
-  QvXInput::Pause(300);
+  QvSettle(x);
   // The tone filled the whole page; cleared first, the layer keeps only the lines.
   const POINT clear = QvQuestionButtonCentre(x, QvShownQuestion{vanish, &kClearFirst});
   x.Click(clear.x, clear.y);
-  QvXInput::Pause(500);
+  QvSettle(x);
   s.Shot("vanish_point");
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{vanish, &kVanishOk})) << "the vanishing-point dialog stayed";
   EXPECT_TRUE(AwaitGone(kVanishOk.name));
-  QvXInput::Pause(1500);
+  QvSettle(x);
   s.Shot("sub_lines");
 
   // A new frame folder from the raster section's new-layer menu (its last row), cut two by two with
@@ -207,23 +207,23 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   ASSERT_TRUE(palette && QvLayerPaletteClient(s.Shot("palette"), x.Geometry(palette), lx, ly)) << "no layer palette";
   const QvLayerRows rows(lx, ly);
   x.Click(rows.NameX(), rows.HeaderY(0, 0));
-  QvXInput::Pause(500);
+  QvSettle(x);
   x.Key(XK_Up);
-  QvXInput::Pause(200);
+  QvSettle(x);
   s.Shot("new_folder_menu");
   x.Key(XK_Return);
-  QvXInput::Pause(1500);
+  QvSettle(x);
   s.Shot("frame_folder");
   s.OpenMenu(f, QvPageScreen::kRulerTitleX, "ruler_menu");
   for (int i = 0; i < kSeparateRow; ++i) x.Key(XK_Down);
   x.Key(XK_Return);
   const Window separate = x.AwaitByName(kSeparateOk.name);
   ASSERT_TRUE(separate) << "no separate dialog";
-  QvXInput::Pause(500);
+  QvSettle(x);
   s.Shot("separate_dialog");
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{separate, &kSeparateOk})) << "the separate dialog stayed";
   EXPECT_TRUE(AwaitGone(kSeparateOk.name));
-  QvXInput::Pause(1000);
+  QvSettle(x);
   s.Shot("separated");
 
   const std::string saved = Home().Tmp() + "/vanish/vanish.qpg";

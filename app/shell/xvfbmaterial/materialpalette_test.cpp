@@ -28,7 +28,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   QvProgram program;
   const QvXWindow f = StartProgram(program, {}, 40000);
   ASSERT_GT(f.width, 0);
-  QvXInput::Pause(500);
+  QvSettle(x);
   // A first start shows the palette; the menu item hides it and shows it again.
   EXPECT_TRUE(x.AwaitByName("Material", 5000)) << "no material palette at the first start";
   for (int round = 0; round < 2; ++round) {
@@ -37,7 +37,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     s.Shot("material_item");
     x.Key(XK_Return);
     if (round == 0) {
-      for (int waited = 0; waited < 5000 && x.FindByName("Material"); waited += 100) QvXInput::Pause(100);
+      QvXWait::Poll([&] { return !x.FindByName("Material"); }, 5000);
       EXPECT_FALSE(x.FindByName("Material")) << "Window, Material left the palette shown";
     }
   }
@@ -89,7 +89,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
   const int userX = items.x + cellW - 1 + cellW / 2, userY = items.y + cellH / 2;
   x.Move(userX, userY);
-  QvXInput::Pause(200);
+  QvSettle(x);
   x.Click(userX, userY);
   x.Click(userX, userY);
   // Folders first: Box, then the two tones. The first tone's grey fills its cell's picture, which the
@@ -116,7 +116,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   XFlush(x.display());
   for (int index : {1, 2}) {
     x.Click(centre(index).x, centre(index).y);
-    QvXInput::Pause(700);
+    QvSettle(x);
   }
   XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Control_L), False, CurrentTime);
   XFlush(x.display());
@@ -134,7 +134,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     for (int i = 0; i <= 20; ++i) path.emplace_back(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
     x.Drag(path, 40);
   }
-  for (int waited = 0; waited < 5000 && std::filesystem::exists(tones + "/spots.tne"); waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return !std::filesystem::exists(tones + "/spots.tne"); }, 5000);
   s.Shot("moved");
   EXPECT_TRUE(std::filesystem::exists(tones + "/Box/dots.tne")) << "the first tone did not move";
   EXPECT_TRUE(std::filesystem::exists(tones + "/Box/spots.tne")) << "the second tone did not move";
@@ -146,18 +146,18 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   // on disk.
   const POINT name{centre(0).x, items.y + 62};
   x.Click(name.x, name.y);
-  QvXInput::Pause(1200);
+  QvSettle(x);
   x.Click(name.x, name.y);
-  QvXInput::Pause(1000);
+  QvSettle(x);
   s.Shot("rename_edit");
   x.Click(name.x, name.y);
-  QvXInput::Pause(200);
+  QvSettle(x);
   x.Key(XK_End);
   for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
   x.Type("Kept");
   s.Shot("typed");
   x.Key(XK_Return);
-  for (int waited = 0; waited < 5000 && !std::filesystem::exists(tones + "/Kept"); waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return std::filesystem::exists(tones + "/Kept"); }, 5000);
   s.Shot("renamed");
   EXPECT_TRUE(std::filesystem::is_directory(tones + "/Kept")) << "the typed name did not rename the folder";
   EXPECT_FALSE(std::filesystem::exists(tones + "/Box"));
@@ -170,7 +170,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
                                                       std::chrono::hours(24 * 365 * 3));
   x.Click(centre(0).x, centre(0).y);
   x.Click(centre(0).x, centre(0).y);
-  QvXInput::Pause(1500);
+  QvSettle(x);
   s.Shot("inside");
   const QvBox view{cx + 128, cy + 51, q.x + q.width - 30, q.y + q.height - 40};
   struct Mode {
@@ -180,7 +180,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   for (const Mode &m : modes) {
     const QImage before = s.Shot(std::string("before_") + m.golden);
     x.Click(cx + 198, cy + 12);
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot(std::string("menu_") + m.golden);
     for (int i = 0; i < m.downs; ++i) x.Key(XK_Down);
     x.Key(XK_Return);
@@ -204,14 +204,14 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     EXPECT_TRUE(s.AwaitChange(table, beside, 2000, 4000)) << "no context menu on a right click";
     s.Shot("context_menu");
     x.Key(XK_Escape);
-    QvXInput::Pause(800);
+    QvSettle(x);
   }
   // Back to small icons for the drag onto the page.
   x.Click(cx + 198, cy + 12);
-  QvXInput::Pause(800);
+  QvSettle(x);
   x.Key(XK_Down);
   x.Key(XK_Return);
-  QvXInput::Pause(1500);
+  QvSettle(x);
 
   // The tone dragged onto the upper part of the page, clear of the palettes: a tone layer of its dots
   // shows where it was dropped.
@@ -245,16 +245,16 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   // from any row a click gives the keyboard to: Home, the tone root; Left folds it; End, the last root.
   const QvBox tree{cx + 2, cy + 30, cx + 120, cy + 100};
   x.Click(cx + 60, cy + 40);
-  QvXInput::Pause(800);
+  QvSettle(x);
   x.Key(XK_Home);
-  QvXInput::Pause(300);
+  QvSettle(x);
   const QImage open = s.Shot("tree_home");
   x.Key(XK_Left);
   EXPECT_TRUE(s.AwaitChange(open, tree, 50)) << "the tone root did not fold";
   const QImage folded = s.Shot("tones_folded");
   x.Key(XK_End);
   EXPECT_TRUE(s.AwaitChange(folded, tree, 50)) << "End chose no other root";
-  QvXInput::Pause(1000);
+  QvSettle(x);
   s.Shot("user_materials");
   const Window layers = x.AwaitByName("Layers");
   ASSERT_TRUE(layers) << "no layer palette";
@@ -267,21 +267,21 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     x.Move(from.x, from.y);
     QvXInput::Pause(100);
     x.Button(1, true);
-    QvXInput::Pause(600);
+    QvSettle(x);
     for (int i = 1; i <= 30; ++i) {
       x.Move(from.x + (to.x - from.x) * i / 30, from.y + (to.y - from.y) * i / 30);
       QvXInput::Pause(40);
     }
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Button(1, false);
   }
-  for (int waited = 0; waited < 8000 && folders() == foldersBefore; waited += 200) QvXInput::Pause(200);
+  QvXWait::Poll([&] { return folders() != foldersBefore; }, 8000);
   s.Shot("layer_material");
   EXPECT_EQ(folders(), foldersBefore + 1) << "the dropped layer made no material folder";
 
   // F8 hides it again and shows it once more.
   x.Key(XK_F8);
-  for (int waited = 0; waited < 5000 && x.FindByName("Material"); waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return !x.FindByName("Material"); }, 5000);
   EXPECT_FALSE(x.FindByName("Material")) << "F8 left the palette shown";
   x.Key(XK_F8);
   EXPECT_TRUE(x.AwaitByName("Material", 5000));

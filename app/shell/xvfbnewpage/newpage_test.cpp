@@ -29,7 +29,7 @@ class NewPage : public QvProgramJourney {
     Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
     x.Key(XK_Down);
     x.Key(XK_Right);
-    QvXInput::Pause(300);
+    QvSettle(x);
     Screen().Shot("new_submenu");
     x.Key(XK_Down);
     x.Key(XK_Down);
@@ -39,7 +39,7 @@ class NewPage : public QvProgramJourney {
       ADD_FAILURE() << "no new page dialog";
       return {};
     }
-    QvXInput::Pause(500);
+    QvSettle(x);
     Screen().Shot("dialog");
     return x.Geometry(dialog);
   }
@@ -48,8 +48,8 @@ class NewPage : public QvProgramJourney {
   void AnswerOk() {
     QvXInput &x = X();
     x.Key(XK_Return);
-    for (int waited = 0; waited < 8000 && x.AwaitByName("New Page", 1); waited += 200) QvXInput::Pause(200);
-    QvXInput::Pause(800);
+    QvXWait::Poll([&] { return !x.AwaitByName("New Page", 1); }, 8000);
+    QvSettle(x);
     Screen().Shot("new_page");
   }
 };
@@ -65,11 +65,11 @@ constexpr int kFirstEntryX = 250, kFirstEntryY = 130;
 
 void typeInto(QvXInput &x, int fx, int fy, const std::string &text) {
   x.Click(fx, fy);
-  QvXInput::Pause(150);
+  QvSettle(x);
   x.Key(XK_End);
   for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
   x.Type(text);
-  QvXInput::Pause(150);
+  QvSettle(x);
 }
 
 TEST_P(NewPage, SizeTypedOnTheSizeTabGivesASavedPageOfThatSize) {
@@ -115,13 +115,13 @@ TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
   const QvXWindow d = OpenNewPageDialog(f);
   ASSERT_GT(d.width, 0);
   x.Click(d.x + kTemplatesTabX, d.y + kTemplatesTabY);
-  QvXInput::Pause(400);
+  QvSettle(x);
   s.Shot("templates_tab");
   x.Click(d.x + kUserRootX, d.y + kUserRootY);
-  QvXInput::Pause(400);
+  QvSettle(x);
   s.Shot("user_templates");
   x.Click(d.x + kFirstEntryX, d.y + kFirstEntryY);
-  QvXInput::Pause(400);
+  QvSettle(x);
   s.Shot("template_chosen");
   AnswerOk();
 

@@ -41,7 +41,7 @@ TEST_P(ObjectCutJourney, APanelIsCutInTwoAndOneHalfDraggedDown) {
     ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     x.Move(paper.right - 5, paper.bottom - 5);
-    QvXInput::Pause(200);
+    QvSettle(x);
     const QImage framed = s.Shot("frame_layer");
     // The white inside of the new layer's panel, within the page.
     const QvBox panel = QvPaperAround(framed, cx, cy);
@@ -49,9 +49,9 @@ TEST_P(ObjectCutJourney, APanelIsCutInTwoAndOneHalfDraggedDown) {
 
     // The ruler cut tool: F picks the frame tool, F again the cut tool. A line down the middle.
     x.Key(XK_f);
-    QvXInput::Pause(700);
+    QvSettle(x);
     x.Key(XK_f);
-    QvXInput::Pause(500);
+    QvSettle(x);
     x.Drag(Line(cx, panel.top - 30, cx, panel.bottom + 30, 30), 20);
     EXPECT_TRUE(s.AwaitChange(framed, QvBox{cx - 40, cy - 5, cx + 40, cy + 5}, 4)) << "the cut did not show";
     // The cut shows first where the drag passed; both panels once it is drawn whole.
@@ -68,14 +68,14 @@ TEST_P(ObjectCutJourney, APanelIsCutInTwoAndOneHalfDraggedDown) {
     // The object selection tool: a rectangle from empty paper round the left panel selects it, and its
     // top-left corner dragged down moves the whole panel.
     x.Key(XK_o);
-    QvXInput::Pause(500);
+    QvSettle(x);
     x.Drag(Line(left.left - 25, left.top - 25, cx, left.bottom + 25, 20), 20);
-    QvXInput::Pause(500);
+    QvSettle(x);
     const QImage selected = s.Shot("selected");
     x.Drag(Line(left.left - 1, left.top - 1, left.left - 1, left.top - 1 + dragDown, 20), 25);
     EXPECT_TRUE(s.AwaitChange(selected, QvBox{left.left - 5, left.bottom, left.right + 5, left.bottom + dragDown + 5}, 20))
         << "the move did not show";
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot("moved");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
     s.QuitProgram(program, f);

@@ -97,7 +97,7 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
     }
     const Window palette = x.AwaitByName("Material");
     ASSERT_TRUE(palette) << "the Window menu showed no material palette";
-    QvXInput::Pause(1500);
+    QvSettle(x);
     // Without a window manager the colour palette lies over the palette's buttons: a click on its
     // caption raises it.
     if (GetParam() == QvTestWm::kNone) {
@@ -119,11 +119,11 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
       const QImage before = s.Shot("before_user_tones");
       x.Click(cx + kTreeTextX, cy + kTreeRow0 + 2 * kTreeRowPitch);
       EXPECT_TRUE(s.AwaitChange(before, view, 100)) << "choosing the user's tone folder changed no list";
-      QvXInput::Pause(1000);
+      QvSettle(x);
       s.Shot("user_tones");
     }
     x.Click(first.x, first.y);
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot("tone_selected");
 
     // The paste button (the first at the client's 2, 2) puts the tone onto the page as a tone layer: a
@@ -136,22 +136,22 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
       const QImage before = s.Shot("before_tone_paste");
       x.Click(cx + 12, cy + 12);
       EXPECT_TRUE(s.AwaitChange(before, rows, 100)) << "the pasted tone made no layer";
-      QvXInput::Pause(800);
+      QvSettle(x);
       s.Shot("tone_pasted");
     }
 
     // The tone root folded by its button; the user's material folder, the third root, chosen.
     x.Click(cx + 14, cy + kTreeRow0);
-    QvXInput::Pause(800);
+    QvSettle(x);
     {
       const QImage before = s.Shot("tones_folded");
       x.Click(cx + kTreeTextX, cy + kTreeRow0 + 2 * kTreeRowPitch);
       EXPECT_TRUE(s.AwaitChange(before, view, 100)) << "choosing the user's materials changed no list";
-      QvXInput::Pause(1000);
+      QvSettle(x);
       s.Shot("user_materials");
     }
     x.Click(first.x, first.y);
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot("material_selected");
 
     // The palette's menu button (the last of the row, at 278, 2): its first row pastes the material.
@@ -159,13 +159,13 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
       const QImage before = s.Shot("before_material_paste");
       x.Click(cx + 288, cy + 12);
       x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-      QvXInput::Pause(300);
+      QvSettle(x);
       s.Shot("palette_menu");
       x.Key(XK_Down);
       x.Key(XK_Return);
       const QvBox paper = FindPaper(f);
       EXPECT_TRUE(s.AwaitChange(before, paper, 400)) << "the pasted material did not show on the page";
-      QvXInput::Pause(800);
+      QvSettle(x);
       s.Shot("material_pasted");
     }
 

@@ -41,7 +41,7 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
     for (int presses = 0; presses < 6 && x.Name(options).rfind("Pen ", 0) != 0; ++presses) {
       const std::string before = x.Name(options);
       x.Key(XK_p);
-      for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
+      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
     }
     ASSERT_EQ(x.Name(options).rfind("Pen ", 0), 0u) << x.Name(options);
     const QvXWindow palette = x.Geometry(options);
@@ -52,11 +52,11 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
     const std::vector<QvField> fields = QvPenFields(s.Last(), palette);
     ASSERT_FALSE(fields.empty()) << "no size edit in the palette";
     x.Click((fields[0].left + fields[0].right) / 2, fields[0].y);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_End);
     for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
     x.Type("2");
-    QvXInput::Pause(300);
+    QvSettle(x);
     s.Shot("size_typed");
 
     const QImage blank = s.Shot("before_stroke");

@@ -138,13 +138,13 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
     ASSERT_TRUE(NewRasterLayer(f, 8));
     x.Move(cx, y2);
     Stroke(paper, y2);
-    QvXInput::Pause(500);
+    QvSettle(x);
     const QImage drawn = s.Shot("two_strokes");
 
     // The layer move tool by its key, and a drag from the lower stroke up and to the right.
     x.Move(cx, y2);
     x.Key(XK_k);
-    QvXInput::Pause(300);
+    QvSettle(x);
     std::vector<std::pair<int, int>> drag;
     for (int k = 0; k <= 20; ++k) drag.emplace_back(cx + dx * k / 20, y2 + dy * k / 20);
     x.Drag(drag, 30);
@@ -156,7 +156,7 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
     EXPECT_LT(QvBlack(moved, QvBox{paper.left + paper.Width() / 5, y2 - 4, paper.left + paper.Width() / 5 + 40, y2 + 4}), 10)
         << "the stroke stayed where it was";
     for (int k = 0; k < nudges; ++k) x.Key(XK_Right);
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("nudged");
     // The upper stroke stayed.
     EXPECT_GT(QvBlack(s.Last(), QvBox{paper.left, y1 - 4, paper.right, y1 + 4}), 60) << "the lower layer moved too";
@@ -175,7 +175,7 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
       if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
     ASSERT_TRUE(tools.id) << "no tool palette";
     x.Click(tools.x + 14, tools.y + 295);
-    QvXInput::Pause(400);
+    QvSettle(x);
     s.Shot("pick_tool");
     ASSERT_GT(atStart, 0) << "no current slot framed on the colour palette";
     // The palette shows a pick when it next paints, which a loaded machine does late.
@@ -190,7 +190,7 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
     EXPECT_NEAR(onInk, atStart, 6) << "a pick on the stroke did not make the drawing colour current";
 
     x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(300);
+    QvSettle(x);
     shown = s.Shot("before_save");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.QuitProgram(program, f);
@@ -265,11 +265,11 @@ TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBot
     x.Key(XK_p);
     Stroke(paper, y1);
     x.Click(drawing.x + 74, drawing.y + 36);
-    QvXInput::Pause(300);
+    QvSettle(x);
     s.Shot("half_density");
     x.Move(cx, y2);
     Stroke(paper, y2);
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("two_densities");
     ASSERT_TRUE(s.SaveAs(drawnPath));
 
@@ -281,19 +281,19 @@ TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBot
     ASSERT_TRUE(dialog) << "no colour level dialog";
     const POINT add = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &addType});
     x.Click(add.x, add.y);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Click(cx, y1);
-    QvXInput::Pause(500);
+    QvSettle(x);
     x.Click(cx, y2);
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("two_picked");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &ok})) << "the dialog stayed";
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("selected");
     // Delete clears what is selected: both strokes.
     x.Move(cx, (y1 + y2) / 2);
     x.Key(XK_Delete);
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("cleared");
     ASSERT_TRUE(s.SaveAs(clearedPath));
     s.QuitProgram(program, f);

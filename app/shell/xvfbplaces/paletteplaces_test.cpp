@@ -39,7 +39,7 @@ class PalettePlaces : public QvProgramJourney {
     };
     std::map<std::string, QvXWindow> last = Palettes(frame);
     for (int waited = 0; waited < 15000; waited += 500) {
-      QvXInput::Pause(500);
+      QvSettle(X());
       std::map<std::string, QvXWindow> next = Palettes(frame);
       if (next.size() >= atLeast && same(next, last)) return next;
       last = std::move(next);

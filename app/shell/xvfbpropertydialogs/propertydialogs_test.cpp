@@ -73,7 +73,7 @@ class PropertyDialogs : public QvToneJourney {
   // The pointer moved off the palettes, so that no tool tip lies over the dialog; the palette's place then.
   QvXWindow pointerAwayFrom(Window palette, const QvXWindow &frame) {
     X().Move(frame.x + 20, frame.y + frame.height - 20);
-    QvXInput::Pause(1500);
+    QvSettle(X());
     return X().Geometry(palette);
   }
 };
@@ -109,11 +109,11 @@ struct FilledDialog {
 // layer's and the tone material's dialogs.
 void typeToneDensity(QvXInput &x, const QvXWindow &form, const char *density) {
   x.Click(form.x + 298, form.y + 100);
-  QvXInput::Pause(200);
+  QvSettle(x);
   x.Key(XK_End);
   for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
   x.Type(density);
-  QvXInput::Pause(500);
+  QvSettle(x);
 }
 
 // The dialog's layout ids, as dialog-unit centres of the full form.
@@ -125,7 +125,7 @@ constexpr double kOpacityX = 74, kOpacityY = 55;
 // Replaces the edit's text with the typed one and confirms it with Enter.
 void typeInto(QvXInput &x, POINT at, const std::string &text) {
   x.Click(at.x, at.y);
-  QvXInput::Pause(200);
+  QvSettle(x);
   x.Key(XK_End);
   for (int i = 0; i < 20; ++i) x.Key(XK_BackSpace);
   x.Type(text);
@@ -175,7 +175,7 @@ QvXWindow showFullForm(QvXInput &x, Window palette, const QvXWindow &compact) {
     QvXInput::Pause(100);
     full = x.Geometry(palette);
   }
-  QvXInput::Pause(500);
+  QvSettle(x);
   return full;
 }
 
@@ -184,7 +184,7 @@ void editItem(QvXInput &x, QvPageScreen &s, const QvXWindow &frame, int item) {
   s.OpenMenu(frame, kEditTitleX, "edit_menu");
   for (int i = 0; i < item; ++i) x.Key(XK_Down);
   x.Key(XK_Return);
-  QvXInput::Pause(800);
+  QvSettle(x);
 }
 
 TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
@@ -216,19 +216,19 @@ TEST_P(PropertyDialogs, TheLayersNameAndOpacityChangeInTheLayerDialog) {
     x.Click(lock.x, lock.y);
     ASSERT_TRUE(s.AwaitChange(s.Last(), QvBox{full.x, full.y, full.x + full.width - 1, full.y + full.height - 1}, 50))
         << "the lock changed nothing in the dialog";
-    QvXInput::Pause(300);
+    QvSettle(x);
     savePalette(s.Shot("locked"), full, "locked");
     x.Click(lock.x, lock.y);
-    QvXInput::Pause(800);
+    QvSettle(x);
     savePalette(s.Shot("unlocked"), full, "unlocked");
 
     typeInto(x, place.At(kNameX, kNameY), "Inked");
-    QvXInput::Pause(500);
+    QvSettle(x);
     savePalette(s.Shot("renamed"), full, "renamed");
     const QImage before = s.Last();
     typeInto(x, place.At(kOpacityX, kOpacityY), "40");
     ASSERT_TRUE(s.AwaitChange(before, stroke, 20)) << "the page did not follow the opacity";
-    QvXInput::Pause(500);
+    QvSettle(x);
     const int grey = darkness(s.Shot("opacity"), stroke);
     savePalette(s.Last(), full, "opacity");
     EXPECT_LT(grey, black - 60) << "the stroke is not lighter at 40 %";
@@ -286,10 +286,10 @@ TEST_P(PropertyDialogs, AnOpacityDragOnThePopupSliderIsOneStep) {
       x.Move(arrow.x, arrow.y + 4 * i);
       QvXInput::Pause(40);
     }
-    QvXInput::Pause(500);
+    QvSettle(x);
     const int live = darkness(s.Shot("dragging"), stroke);
     x.Button(1, false);
-    QvXInput::Pause(800);
+    QvSettle(x);
     savePalette(s.Shot("dragged"), x.Geometry(palette), "dragged");
     EXPECT_LT(live, black - 30) << "the stroke did not follow the drag";
     // One undo gives the full opacity back; the redo the dragged one.
@@ -332,16 +332,16 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     // Tone Layer, and the simple tone dialog's values.
     x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
     x.Key(XK_a, {XK_Control_L});
-    QvXInput::Pause(500);
+    QvSettle(x);
     const Window layers = x.AwaitByName("Layers");
     ASSERT_TRUE(layers) << "no layer palette";
     int cx = 0, cy = 0;
     ASSERT_TRUE(QvLayerPaletteClient(s.Shot("all_selected"), x.Geometry(layers), cx, cy));
     const QvLayerRows rows(cx, cy);
     x.Click(rows.NameX(), rows.HeaderY());
-    QvXInput::Pause(500);
+    QvSettle(x);
     x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(200);
+    QvSettle(x);
     for (int i = 0; i < 3; ++i) x.Key(XK_Down);
     x.Key(XK_Return);
     const Window dialog = x.AwaitByName(kToneOk.name);
@@ -349,8 +349,8 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     TypeInto(dialog, kDensity, "70");
     TypeInto(dialog, kLines, "42.5");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
-    for (int waited = 0; waited < 8000 && x.FindByName(kToneOk.name); waited += 100) QvXInput::Pause(100);
-    QvXInput::Pause(1000);
+    QvXWait::Poll([&] { return !x.FindByName(kToneOk.name); }, 8000);
+    QvSettle(x);
     s.Shot("toned");
 
     const Window palette = QvShowPropertyPalette(x);
@@ -361,15 +361,15 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     // The selection made for the tone is still there: the selection tab, first of the upper strip,
     // shows its dialog at 1 bit; its depth box is set to 8 bits by the keyboard.
     x.Click(layerForm.x + 22, layerForm.y + 36);
-    QvXInput::Pause(800);
+    QvSettle(x);
     const QvXWindow selection = x.Geometry(palette);
     savePalette(s.Shot("selection"), selection, "selection");
     const POINT depth = DialogPlace{selection}.At(79, 39);
     x.Click(depth.x, depth.y);
-    QvXInput::Pause(400);
+    QvSettle(x);
     x.Key(XK_Down);
     x.Key(XK_Return);
-    QvXInput::Pause(800);
+    QvSettle(x);
     savePalette(s.Shot("selection_8bit"), selection, "selection_8bit");
     expectDialogFace(s.Last(), selection, "selection_8bit_golden.png");
     layerForm = x.Geometry(palette);
@@ -380,7 +380,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
       QvXInput::Pause(100);
       toneForm = x.Geometry(palette);
     }
-    QvXInput::Pause(800);
+    QvSettle(x);
     ASSERT_GT(toneForm.width, layerForm.width) << "the tone dialog did not come";
     savePalette(s.Shot("tone_tab"), toneForm, "tone");
     expectDialogFace(s.Last(), toneForm, "tone_golden.png");
@@ -393,7 +393,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     savePalette(s.Last(), toneForm, "density");
     EXPECT_TRUE(s.AwaitChange(before, paper, 200)) << "the page did not follow the density";
     x.Key(XK_Return);
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot("committed");
     const QvXWindow handedBack = x.Geometry(palette);
     savePalette(s.Last(), handedBack, "committed");
@@ -430,7 +430,7 @@ void pressAndRelease(QvXInput &x, POINT at) {
   x.Move(at.x, at.y);
   QvXInput::Pause(100);
   x.Button(1, true);
-  QvXInput::Pause(150);
+  QvSettle(x);
   x.Button(1, false);
 }
 
@@ -511,15 +511,15 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     ASSERT_TRUE(palette);
     // The tone root folded by its button, then the third root, the person's own materials.
     x.Click(cx + 14, cy + 38);
-    QvXInput::Pause(800);
+    QvSettle(x);
     x.Click(cx + 60, cy + 84);
-    QvXInput::Pause(1500);
+    QvSettle(x);
     s.Shot("own_materials");
     // The material, the list's first cell, chosen; the palette's settings button shows it in the
     // property palette.
     const int cellW = CMaterialView::MetricsOf(2).cellWidth;
     x.Click(cx + 128 + cellW / 2, cy + 51 + 20);
-    QvXInput::Pause(800);
+    QvSettle(x);
     const QvXWindow layerForm = x.Geometry(palette);
     const QImage before = s.Shot("material_chosen");
     x.Click(cx + 130, cy + 12);
@@ -533,7 +533,7 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     const auto press = [&](POINT at) { pressAndRelease(x, at); };
 
     typeInto(x, place(70, 10), "Spots");
-    for (int waited = 0; waited < 5000 && materialName(material) != "Spots"; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return materialName(material) == "Spots"; }, 5000);
     savePalette(s.Shot("material_renamed"), form, "material_renamed");
     EXPECT_EQ(materialName(material), "Spots") << "the typed name was not saved";
 
@@ -552,7 +552,7 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     EXPECT_EQ(toneDensity(records.back()), 30);
 
     press(place(36, 167));
-    QvXInput::Pause(1500);
+    QvSettle(x);
     s.Shot("pasted");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
     QuitProgram(program, f);
@@ -593,12 +593,12 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
     const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
     const int userX = cx + 128 + cellW - 1 + cellW / 2, userY = cy + 51 + cellH / 2;
     x.Move(userX, userY);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Click(userX, userY);
     x.Click(userX, userY);
-    QvXInput::Pause(1500);
+    QvSettle(x);
     x.Click(cx + 128 + cellW / 2, cy + 51 + 20);
-    QvXInput::Pause(800);
+    QvSettle(x);
     const QvXWindow layerForm = x.Geometry(palette);
     const QImage before = s.Shot("tone_chosen");
     x.Click(cx + 130, cy + 12);
@@ -620,13 +620,13 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
     typeToneDensity(x, form, "35");
     savePalette(s.Shot("tone_density"), form, "tone_density");
     press(place(290, 185));
-    for (int waited = 0; waited < 5000 && toneDensity(dots) != 35; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return toneDensity(dots) == 35; }, 5000);
     s.Shot("tone_saved");
     EXPECT_EQ(toneDensity(dots), 35) << "Save did not write the typed density";
 
     // Paste: a tone layer of it on the page.
     press(place(215, 185));
-    QvXInput::Pause(1500);
+    QvSettle(x);
     s.Shot("tone_pasted");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
     QuitProgram(program, f);

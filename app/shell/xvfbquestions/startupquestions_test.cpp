@@ -31,9 +31,9 @@ std::string slug(const char *name) {
 class StartupQuestions : public ::testing::TestWithParam<QvTestWm> {};
 
 TEST_P(StartupQuestions, EachQuestionOfAFirstStartShowsAboveTheFrameAndTakesTheClickedAnswer) {
-  if (!haveServer()) GTEST_SKIP() << "no virtual X server here";
+  if (!haveServer()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvTestWindowManager wm;
-  if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+  if (!QvTestWindowManager::Available(GetParam())) QV_SCREEN_UNAVAILABLE() << "no openbox on PATH (scripts/setup installs it)";
   ASSERT_TRUE(wm.Start(GetParam())) << "the window manager frames no window";
   ShellHome home;
   QvProgram program;

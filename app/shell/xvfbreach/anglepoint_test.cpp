@@ -79,9 +79,9 @@ class AnglePoint : public QvProgramJourney {
     for (int presses = 0; presses < 8 && x.Name(options).rfind(name, 0) != 0; ++presses) {
       const std::string before = x.Name(options);
       x.Type(key);
-      for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
+      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
     }
-    QvXInput::Pause(300);
+    QvSettle(x);
     return x.Name(options).rfind(name, 0) == 0;
   }
 };
@@ -97,7 +97,7 @@ TEST_P(AnglePoint, TheFourthToneModeMovesTheAnglePointWhereTheDragEnds) {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {page}, 40000);
     ASSERT_GT(f.width, 0);
-    QvXInput::Pause(1000);
+    s.Settle();
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
@@ -110,7 +110,6 @@ TEST_P(AnglePoint, TheFourthToneModeMovesTheAnglePointWhereTheDragEnds) {
     // The list opened by a click, its fourth entry picked by keys; the closed list shows the choice.
     const QImage unpicked = s.Last();
     x.Click(palette.x + kToneListX, palette.y + kToneListY);
-    QvXInput::Pause(400);
     s.Shot("tone_list");
     x.Key(XK_Home);
     for (int k = 0; k < 3; ++k) x.Key(XK_Down);
@@ -124,7 +123,6 @@ TEST_P(AnglePoint, TheFourthToneModeMovesTheAnglePointWhereTheDragEnds) {
     // A drag from the paper's middle to a point up and left of it; the white paper starts below the band.
     const int ex = paper.left + paper.Width() / 3, ey = paper.top + paper.Height() / 4;
     x.Move(cx, cy);
-    QvXInput::Pause(300);
     s.Shot("before_drag");
     DragLine(cx, cy, ex, ey);
     s.Shot("dragged");

@@ -55,26 +55,26 @@ class RulerControlJourney : public QvProgramJourney {
     Screen().OpenMenu(f, kViewTitleX, step);
     for (int i = 0; i < up; ++i) X().Key(XK_Up);
     X().Key(XK_Return);
-    QvXInput::Pause(600);
+    QvSettle(X());
   }
   // Presses at the point, waits until the program shows it took the press, then drags through the
   // points and lets go at the last.
   void PressAndDrag(int x0, int y0, const std::vector<std::pair<int, int>> &path, const std::string &step) {
     QvXInput &x = X();
     x.Move(x0, y0);
-    QvXInput::Pause(400);
+    QvSettle(x);
     const QImage before = Screen().Shot(step + "_over");
     x.Button(1, true);
     Screen().AwaitChange(before, QvBox{x0 - 12, y0 - 12, x0 + 12, y0 + 12}, 1, 1500);
-    QvXInput::Pause(300);
+    QvSettle(x);
     for (const auto &[px, py] : path) {
       x.Move(px, py);
       QvXInput::Pause(25);
     }
-    QvXInput::Pause(300);
+    QvSettle(x);
     Screen().Shot(step + "_dragged");
     x.Button(1, false);
-    QvXInput::Pause(800);
+    QvSettle(x);
   }
 
   static constexpr int kViewTitleX = 130;
@@ -93,7 +93,7 @@ TEST_P(RulerControlJourney, AKnobTurnsARulerTheManipulatorMovesBothAndTwoUndosRe
     QvProgram program;
     const QvXWindow f = StartProgram(program, {page}, 40000);
     ASSERT_GT(f.width, 0);
-    QvXInput::Pause(1000);
+    QvSettle(x);
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     scale = (paper.Width() + 1) / static_cast<double>(kWidth);
@@ -125,9 +125,9 @@ TEST_P(RulerControlJourney, AKnobTurnsARulerTheManipulatorMovesBothAndTwoUndosRe
     ASSERT_TRUE(s.SaveAs(turned)) << "the page was not saved";
 
     x.Key(XK_z, {XK_Control_L});
-    QvXInput::Pause(600);
+    QvSettle(x);
     x.Key(XK_z, {XK_Control_L});
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot("undone");
     ASSERT_TRUE(s.SaveAs(restored)) << "the undone page was not saved";
     s.QuitProgram(program, f);

@@ -57,17 +57,17 @@ TEST_P(RulerMenuJourney, ACornerIsDraggedAndAnotherDeletedThroughThePopup) {
     ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     x.Move(paper.right - 5, paper.bottom - 5);
-    QvXInput::Pause(200);
+    QvSettle(x);
     const QImage framed = s.Shot("frame_layer");
     panel = QvPaperAround(framed, cx, cy);
     ASSERT_GT(panel.Width(), 100) << "the new layer's panel does not show";
 
     // The object selection tool: a click on the top-left corner selects it, a drag moves it alone.
     x.Key(XK_o);
-    QvXInput::Pause(500);
+    QvSettle(x);
     const int ax = panel.left - 1, ay = panel.top - 1;
     x.Click(ax, ay);
-    QvXInput::Pause(500);
+    QvSettle(x);
     const QImage selected = s.Shot("corner_selected");
     x.Drag(Line(ax, ay, ax + drag, ay + drag, 20), 25);
     EXPECT_TRUE(s.AwaitChange(selected, QvBox{ax, ay, ax + drag + 5, ay + drag + 5}, 20)) << "the corner did not move";
@@ -79,14 +79,14 @@ TEST_P(RulerMenuJourney, ACornerIsDraggedAndAnotherDeletedThroughThePopup) {
     // The top-right corner selected, and the ruler menu opened on it with the right button.
     const int bx = panel.right, by = panel.top - 1;
     x.Click(bx, by);
-    QvXInput::Pause(500);
+    QvSettle(x);
     x.Move(bx, by);
     QvXInput::Pause(100);
     x.Button(3, true);
     x.Button(3, false);
     const Window popup = x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
     ASSERT_TRUE(popup) << "no ruler menu";
-    QvXInput::Pause(500);
+    QvSettle(x);
     const QvXWindow menu = x.Geometry(popup);
     s.Shot("ruler_menu");
     // Rows of 20 pixels: Closed, Edge, Connect, Unconnect, Delete Ruler Point, ...
@@ -94,7 +94,7 @@ TEST_P(RulerMenuJourney, ACornerIsDraggedAndAnotherDeletedThroughThePopup) {
     x.Click(menu.x + menu.width / 2, menu.y + 1 + 4 * 20 + 10);
     EXPECT_TRUE(s.AwaitChange(before, QvBox{panel.right - 30, panel.top - 5, panel.right + 5, panel.top + 30}, 10))
         << "the corner was not deleted";
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.Shot("corner_deleted");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
     s.QuitProgram(program, f);

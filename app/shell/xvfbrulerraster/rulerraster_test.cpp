@@ -81,7 +81,7 @@ TEST_P(RulerRasterJourney, RasterizeDrawsTheRulerAtTheTypedWidthAndKeepsItsLayer
     QvProgram program;
     const QvXWindow f = StartProgram(program, {page}, 40000);
     ASSERT_GT(f.width, 0);
-    QvXInput::Pause(1000);
+    QvSettle(x);
     ASSERT_GT(FindPaper(f).Width(), 0);
 
     // Layer, Rasterize: the tenth item (New, Copy, Delete, the four folder and frame items, the two
@@ -92,17 +92,17 @@ TEST_P(RulerRasterJourney, RasterizeDrawsTheRulerAtTheTypedWidthAndKeepsItsLayer
     x.Key(XK_Return);
     const Window dialog = x.AwaitByName("Draw Rulers", 10000);
     ASSERT_TRUE(dialog) << "Layer, Rasterize did not ask how to draw the ruler";
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("dialog");
     for (const QvStartupQuestion *box : {&kIn, &kOut}) {
       const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, box});
       x.Click(at.x, at.y);
-      QvXInput::Pause(200);
+      QvSettle(x);
     }
     TypeInto(dialog, kWidthEdit, "2");
     s.Shot("typed");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kOk})) << "the drawing dialog stayed";
-    QvXInput::Pause(1500);
+    QvSettle(x);
     s.Shot("rasterized");
     ASSERT_TRUE(s.SaveAs(drawn)) << "the page was not saved";
     s.QuitProgram(program, f);

@@ -29,7 +29,7 @@ class RingFill : public QvProgramJourney {
     Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
     x.Key(XK_Down);
     x.Key(XK_Right);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Key(XK_Down);
     x.Key(XK_Down);
     x.Key(XK_Return);
@@ -37,11 +37,11 @@ class RingFill : public QvProgramJourney {
       ADD_FAILURE() << "no new page dialog";
       return false;
     }
-    QvXInput::Pause(500);
+    QvSettle(x);
     Screen().Shot("new_page_dialog");
     x.Key(XK_Return);
-    for (int waited = 0; waited < 8000 && x.AwaitByName("New Page", 1); waited += 200) QvXInput::Pause(200);
-    QvXInput::Pause(1000);
+    QvXWait::Poll([&] { return !x.AwaitByName("New Page", 1); }, 8000);
+    QvSettle(x);
     Screen().Shot("new_page");
     return true;
   }
@@ -108,7 +108,7 @@ TEST_P(RingFill, ARingFilledWithTheBucketAndPartlyClearedIsSavedSo) {
     x.Move(cx, cy);
     x.Key(XK_g);
     for (int i = 0; i < 5; ++i) x.Key(XK_u);
-    QvXInput::Pause(300);
+    QvSettle(x);
     const QImage blank = s.Shot("ellipse_tool");
     x.Drag(Line(cx - r, cy - r, cx + r, cy + r, 20), 20);
     const bool drawn = s.AwaitChange(blank, ring, 200);
@@ -118,7 +118,7 @@ TEST_P(RingFill, ARingFilledWithTheBucketAndPartlyClearedIsSavedSo) {
 
     // The bucket inside the ring.
     x.Key(XK_g);
-    QvXInput::Pause(300);
+    QvSettle(x);
     const QImage ringOnly = s.Shot("bucket_tool");
     x.Click(cx, cy);
     const bool filled = s.AwaitChange(ringOnly, QvBox{cx - 20, cy - 20, cx + 20, cy + 20}, 300);
@@ -127,14 +127,14 @@ TEST_P(RingFill, ARingFilledWithTheBucketAndPartlyClearedIsSavedSo) {
 
     // The rectangle selection over the ring's right half, cleared through Edit, Clear (the ninth item).
     x.Key(XK_m);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Drag(Line(cx + 20, cy - r - 20, cx + r + 20, cy + r + 20, 12), 20);
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("selected");
     const QImage before = s.Last();
     s.OpenMenu(f, QvPageScreen::kEditTitleX, "edit_menu");
     for (int i = 0; i < 9; ++i) x.Key(XK_Down);
-    QvXInput::Pause(200);
+    QvSettle(x);
     s.Shot("edit_clear");
     x.Key(XK_Return);
     const bool cleared = s.AwaitChange(before, QvBox{cx + 30, cy - 20, cx + 60, cy + 20}, 300);

@@ -69,7 +69,8 @@ class ExposeProbe {
                                    CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
     XMapRaised(dpy, w);
     XSync(dpy, False);
-    QvXInput::Pause(300);
+    // Shown over the program's window before it goes, so that its going exposes what lies below.
+    QvXWait::Poll([&] { return (x_.Screen().pixel(cx, cy) & 0xFFFFFF) == kProbe; }, 2000);
     XDestroyWindow(dpy, w);
     XSync(dpy, False);
     for (int waited = 0; waited <= timeoutMs; waited += 100) {
@@ -107,6 +108,8 @@ class Soak : public QvProgramJourney {
     out_ = out && *out ? std::string(out)
                        : "soak_" + std::string(QvTestWmName(GetParam())) + "_" + std::to_string(seed_);
     std::filesystem::create_directories(out_);
+    // The pages of a run before this one would turn its saves into questions about replacing them.
+    std::filesystem::remove_all(out_ + "/pages");
     std::ofstream(out_ + "/seed") << seed_ << " " << seconds_ << " " << QvTestWmName(GetParam()) << "\n";
     log_.open(out_ + "/input.log");
     start_ = std::chrono::steady_clock::now();
@@ -155,7 +158,7 @@ class Soak : public QvProgramJourney {
       const bool ok = Rand(0, 2) == 0;
       Log(std::string("dialog ") + X().Name(d.id) + (ok ? " Return" : " Escape"));
       X().Key(ok ? XK_Return : XK_Escape);
-      QvXInput::Pause(400);
+      QvSettle(X(), 3000);
     }
     return Windows("_NET_WM_WINDOW_TYPE_DIALOG").empty();
   }
@@ -189,11 +192,11 @@ class Soak : public QvProgramJourney {
     for (int i = 0; i < down; ++i) X().Key(XK_Down);
     if (right) {
       X().Key(XK_Right);
-      QvXInput::Pause(150);
+      QvSettle(X(), 3000);
       for (int i = 1; i < right; ++i) X().Key(XK_Down);
     }
     X().Key(Rand(0, 5) ? XK_Return : XK_Escape);
-    QvXInput::Pause(500);
+    QvSettle(X(), 3000);
     // A menu left open takes the next clicks.
     if (!Windows("_NET_WM_WINDOW_TYPE_POPUP_MENU").empty()) {
       X().Key(XK_Escape);
@@ -216,7 +219,7 @@ class Soak : public QvProgramJourney {
       Log("palette click at " + std::to_string(x) + "," + std::to_string(y));
       X().Click(x, y);
     }
-    QvXInput::Pause(150);
+    QvSettle(X(), 3000);
     if (!Windows("_NET_WM_WINDOW_TYPE_POPUP_MENU").empty()) X().Key(Rand(0, 1) ? XK_Return : XK_Escape);
   }
 
@@ -229,7 +232,7 @@ class Soak : public QvProgramJourney {
     X().Move(x, y);
     X().Key(XK_t);
     X().Click(x, y);
-    QvXInput::Pause(400);
+    QvSettle(X(), 3000);
     X().Type(word);
     if (Rand(0, 1)) X().Key(XK_Return);
   }
@@ -305,7 +308,7 @@ class Soak : public QvProgramJourney {
       Log(std::string("key ") + XKeysymToString(k));
       X().Key(k);
     }
-    QvXInput::Pause(Rand(20, 200));
+    QvXInput::Pause(Rand(20, 100));
   }
 
   // File, Quit with every question answered No (the page was saved), and the program's end awaited.
@@ -313,13 +316,13 @@ class Soak : public QvProgramJourney {
     static const QvStartupQuestion kNo{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
     Log("quit");
     Screen().Quit(frame_);
-    for (int waited = 0; waited < 30000; waited += 200) {
+    for (int waited = 0; waited < 30000; waited += 50) {
       if (!program.Running()) return program.WaitExit(1) == 0;
       for (const QvXWindow &d : Windows("_NET_WM_WINDOW_TYPE_DIALOG")) {
         Screen().Shot("quit_question");
         QvAnswerStartupQuestion(X(), QvShownQuestion{d.id, &kNo}, 2000);
       }
-      QvXInput::Pause(200);
+      QvXInput::Pause(50);
     }
     return program.WaitExit(5) == 0;
   }

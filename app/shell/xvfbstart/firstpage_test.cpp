@@ -66,7 +66,7 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
     bool zoomed = false;
     for (int waited = 0; waited <= 10000 && !zoomed; waited += 200) {
       zoomed = QvPaperAround(x.Screen(), px, py).Width() >= before * 7 / 5;
-      if (!zoomed) QvXInput::Pause(200);
+      if (!zoomed) QvSettle(x);
     }
     s.Shot("zoomed");
     EXPECT_TRUE(zoomed) << "the view was not zoomed in";

@@ -23,10 +23,7 @@
 #include "common/pref/ucregkey.h"
 #include "platform/win/testsupport/xserver.h"
 // Last: Xlib defines names the other headers use.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "platform/win/testsupport/xwait.h"
 
 extern char **environ;
 
@@ -104,11 +101,7 @@ int mappedWindows(Display *dpy) {
 
 // Waits until the count of mapped top-level windows is the given one; false after the time.
 bool awaitMapped(Display *dpy, int count, int ms) {
-  for (int i = 0; i < ms / 50; ++i) {
-    if (mappedWindows(dpy) == count) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return mappedWindows(dpy) == count;
+  return QvXWait::Poll([&] { return mappedWindows(dpy) == count; }, ms);
 }
 
 // Ends the child when the test stops early.
@@ -136,7 +129,7 @@ int waitExit(pid_t pid, int seconds) {
 
 TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   QvTestXServer x;
-  if (!x.Start("1280x800x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1280x800x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   const std::string program = programPath();
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
   ShellHome home;
@@ -164,8 +157,9 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
     if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the program ended before its frame showed";
   }
   ASSERT_TRUE(frame) << "no frame appeared";
-  // The splash keeps its minimum time, then the loop paints the frame.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  // The splash keeps its minimum time, then the loop paints the frame and the palettes show.
+  EXPECT_TRUE(QvXWait::Poll([&] { return mappedWindows(dpy) >= 9 && QvProcessIdle(pid, 200); }, 30000))
+      << "the program did not come to rest with its palettes shown";
   EXPECT_TRUE(saveScreen(dpy, "program_screenshot.png"));
 
   // A click on the File title opens its menu under it; Escape closes it again.
@@ -178,7 +172,7 @@ TEST(ProgramOnScreen, AReturningUserStartsTheProgramAndClosesItsFrame) {
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
   XFlush(dpy);
   EXPECT_TRUE(awaitMapped(dpy, before + 1, 3000)) << "no menu opened";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  QvXWait::Poll([&] { return QvProcessIdle(pid, 100); }, 5000);
   EXPECT_TRUE(saveScreen(dpy, "file_menu_screenshot.png"));
   XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), True, CurrentTime);
   XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), False, CurrentTime);

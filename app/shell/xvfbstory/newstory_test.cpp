@@ -110,12 +110,12 @@ class NewStory : public QvProgramJourney {
     Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
     x.Key(XK_Down);
     x.Key(XK_Right);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Key(XK_Down);
     Screen().Shot("new_submenu");
     x.Key(XK_Return);
     const Window dialog = x.AwaitByName("New Story");
-    if (dialog) QvXInput::Pause(500);
+    if (dialog) QvSettle(x);
     Screen().Shot("dialog");
     return dialog;
   }
@@ -123,7 +123,7 @@ class NewStory : public QvProgramJourney {
   void Quit(QvProgram &program, const QvXWindow &frame) {
     Screen().Quit(frame);
     // Each story the program made itself is asked about.
-    for (int i = 0; i < 3; ++i) Screen().DeclineKeepingTheStory();
+    for (int i = 0; i < 3; ++i) Screen().DeclineKeepingTheStory(&program);
     EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
   }
 };
@@ -146,20 +146,20 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   ASSERT_TRUE(dialog) << "no new story dialog";
   const QvXWindow d = x.Geometry(dialog);
   x.Click(d.x + kTemplatesTabX, d.y + kTemplatesTabY);
-  QvXInput::Pause(400);
+  QvSettle(x);
   x.Click(d.x + kUserRootX, d.y + kUserRootY);
-  QvXInput::Pause(400);
+  QvSettle(x);
   x.Click(d.x + kFirstEntryX, d.y + kFirstEntryY);
-  QvXInput::Pause(400);
+  QvSettle(x);
   // A click on its arrow opens the count's list below the box, a row of about 16 pixels each: "1", "2",
   // "4".
   const POINT count = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kCount});
   const POINT arrow = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kCountArrow});
   x.Click(arrow.x, arrow.y);
-  QvXInput::Pause(300);
+  QvSettle(x);
   s.Shot("count_list");
   x.Click(count.x - 10, count.y + 50);
-  QvXInput::Pause(300);
+  QvSettle(x);
   s.Shot("template_and_count");
   if (x.StackIndex(dialog) >= 0) {
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kOk})) << "the new story dialog stayed";
@@ -181,7 +181,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
   x.Click(cx, cy);
   x.Click(cx, cy);
-  QvXInput::Pause(2500);
+  QvSettle(x);
   s.Shot("page_opened");
 
   // Saved elsewhere as a story through the page's save dialog.
@@ -199,17 +199,17 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   // The dialog grows by its preview pane once made; a window manager may take a while over that.
   for (int waited = 0; waited < 5000 && x.Geometry(open).height <= x.Geometry(open).width; waited += 100)
     QvXInput::Pause(100);
-  QvXInput::Pause(500);
+  QvSettle(x);
   const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenName});
   x.Click(name.x, name.y);
-  QvXInput::Pause(200);
+  QvSettle(x);
   x.Type(Home().Tmp() + "/kept/Harbour");
   x.Key(XK_Return);
-  QvXInput::Pause(600);
+  QvSettle(x);
   const QImage listed = s.Shot("open_folder");
   const POINT row = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenList});
   x.Click(row.x, row.y);
-  QvXInput::Pause(200);
+  QvSettle(x);
   // Folders come first: the story file is the last entry.
   x.Key(XK_End);
   const QvXWindow od = x.Geometry(open);
@@ -218,7 +218,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
       s.AwaitShot("open_preview", [&](const QImage &shot) { return QvChanged(listed, shot, pane) > 200; });
   EXPECT_GT(QvChanged(listed, previewed, pane), 200) << "the open dialog's preview did not show the story";
   x.Key(XK_Return);
-  for (int waited = 0; waited < 5000 && x.StackIndex(open) >= 0; waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return x.StackIndex(open) < 0; }, 5000);
   EXPECT_LT(x.StackIndex(open), 0) << "the open dialog stayed";
   s.AwaitShot("reopened", twoCells);
   EXPECT_GE(pageCells(s.Last()).size(), 2u) << "the reopened story shows no page cells";

@@ -82,21 +82,21 @@ TEST_P(TextToolJourney, ATextClickedIntoOneHalfOfACutPanelIsSavedInsideIt) {
   // A panel frame over the middle of the page with the frame tool.
   x.Move(cx, cy);
   x.Key(XK_f);
-  QvXInput::Pause(500);
+  QvSettle(x);
   const QImage blank = s.Shot("blank");
   const QvBox frame{paper.left + w / 6, paper.top + h / 6, paper.right - w / 6, paper.bottom - h / 6};
   x.Drag(Line(frame.left, frame.top, frame.right, frame.bottom, 24), 15);
   EXPECT_TRUE(s.AwaitChange(blank, QvBox{frame.left - 3, frame.top - 3, frame.right + 3, frame.top + 3}, 20))
       << "the panel frame did not show";
-  QvXInput::Pause(1000);
+  QvSettle(x);
   const QImage framed = s.Shot("frame");
 
   // F again: the ruler cut tool. A line down the middle cuts the panel in two.
   x.Key(XK_f);
-  QvXInput::Pause(500);
+  QvSettle(x);
   x.Drag(Line(cx, frame.top - 30, cx, frame.bottom + 30, 30), 20);
   EXPECT_TRUE(s.AwaitChange(framed, QvBox{cx - 40, cy - 5, cx + 40, cy + 5}, 4)) << "the cut did not show";
-  QvXInput::Pause(1500);
+  QvSettle(x);
   const QImage cut = s.Shot("cut");
 
   // T: the text tool. A click in the right half makes a text there; a text left without words goes
@@ -104,16 +104,16 @@ TEST_P(TextToolJourney, ATextClickedIntoOneHalfOfACutPanelIsSavedInsideIt) {
   const int tx = (cx + frame.right) / 2, ty = frame.top + frame.Height() / 3;
   x.Move(tx, ty);
   x.Key(XK_t);
-  QvXInput::Pause(500);
+  QvSettle(x);
   x.Click(tx, ty);
-  QvXInput::Pause(1500);
+  QvSettle(x);
   x.Key(XK_a);
-  QvXInput::Pause(1000);
+  QvSettle(x);
   s.Shot("text");
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   s.Quit(f);
-  s.DeclineKeepingTheStory();
+  s.DeclineKeepingTheStory(&program);
   EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
 
   const SavedText back = ReadBack(saved);

@@ -64,11 +64,11 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     ASSERT_GT(top, 0) << "no launcher row below the paper";
     x.Click(rows.NameX(), rows.HeaderY());
     x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(200);
+    QvSettle(x);
     for (int i = 0; i < 3; ++i) x.Key(XK_Down);
-    QvXInput::Pause(200);
+    QvSettle(x);
     s.Shot("new_layer_menu");
     x.Key(XK_Return);
     Window dialog = x.AwaitByName(kToneOk.name);
@@ -78,14 +78,14 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     s.Shot("menu_tone_dialog");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
     // The palettes the dialog hid come back then, above the frame.
-    for (int waited = 0; waited < 8000 && x.FindByName(kToneOk.name); waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return !x.FindByName(kToneOk.name); }, 8000);
     for (int waited = 0; waited < 8000 && x.StackIndex(palette) <= x.StackIndex(QvProgramFrame(x)); waited += 100)
       QvXInput::Pause(100);
     s.Shot("menu_toned");
     EXPECT_GT(x.StackIndex(palette), x.StackIndex(QvProgramFrame(x))) << "the layer palette came back below the frame";
 
     x.Move(button, top + 12);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Click(button, top + 12);
     dialog = x.AwaitByName(kToneOk.name);
     ASSERT_TRUE(dialog) << "no simple tone dialog from the launcher";
@@ -93,7 +93,7 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     TypeInto(dialog, kLines, "30");
     s.Shot("launcher_tone_dialog");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("toned");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.QuitProgram(program, f);
@@ -185,7 +185,7 @@ TEST_P(ToneLayerJourney, AToneOverTheSelectedRectangleIsSavedAndExported) {
   s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu");
   for (int i = 0; i < 8; ++i) x.Key(XK_Down);
   x.Key(XK_Return);
-  QvXInput::Pause(1000);
+  QvSettle(x);
   const QImage selected = s.Shot("rectangle_selected");
 
   // The picture, the page's top raster row in the layer palette, is hidden by its eye.

@@ -89,7 +89,7 @@ class ToneJourney : public QvToneJourney {
     Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
     for (int i = 0; i < 10; ++i) x.Key(XK_Down);
     x.Key(XK_Right);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Key(XK_Down);
     Screen().Shot("import_menu");
     x.Key(XK_Return);
@@ -104,14 +104,14 @@ class ToneJourney : public QvToneJourney {
       ADD_FAILURE() << "no open dialog";
       return false;
     }
-    QvXInput::Pause(500);
+    QvSettle(x);
     // The name box is the next control; a key typed at once after the move can be lost.
     x.Key(XK_Tab);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Type(path);
     Screen().Shot("path_typed");
     x.Key(XK_Return);
-    for (int waited = 0; waited < 10000 && x.StackIndex(dialog) >= 0; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return x.StackIndex(dialog) < 0; }, 10000);
     if (x.StackIndex(dialog) >= 0) {
       Screen().Shot("open_dialog_stayed");
       ADD_FAILURE() << "the open dialog stayed";
@@ -146,14 +146,14 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
     rectangle = RunAround(placing, cx + 12, cy + 12, QvDark);
     EXPECT_GT(rectangle.Width(), 20) << "no black rectangle at the page's middle";
     x.Key(XK_Return);
-    QvXInput::Pause(1500);
+    QvSettle(x);
     const QImage placed = s.Shot("placed");
     ASSERT_GT(QvBlack(placed, rectangle), rectangle.Width() * rectangle.Height() * 3 / 4)
         << "the picture went with the placement's end";
 
     // The magic wand (W) clicked inside the rectangle selects it on the picture's layer.
     x.Key(XK_w);
-    QvXInput::Pause(500);
+    QvSettle(x);
     x.Click(cx, cy);
     const QvBox below{rectangle.left, rectangle.bottom + 2, rectangle.right, rectangle.bottom + 60};
     ASSERT_TRUE(s.AwaitChange(placed, below, 200)) << "no selection launcher below the rectangle";

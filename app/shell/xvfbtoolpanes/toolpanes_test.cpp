@@ -102,20 +102,20 @@ class ToolPanes : public QvProgramJourney {
     for (int presses = 0; presses < 8 && x.Name(options).rfind(name, 0) != 0; ++presses) {
       const std::string before = x.Name(options);
       x.Type(key);
-      for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
+      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
     }
-    QvXInput::Pause(300);
+    QvSettle(x);
     return x.Name(options).rfind(name, 0) == 0;
   }
   // A click into the edit, its text cleared and the keys typed.
   void TypeInto(const QvBox &edit, const std::string &keys) {
     QvXInput &x = X();
     x.Click(edit.right - 4, (edit.top + edit.bottom) / 2);
-    QvXInput::Pause(200);
+    QvSettle(x);
     x.Key(XK_End);
     for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
     x.Type(keys);
-    QvXInput::Pause(300);
+    QvSettle(x);
   }
   // A click that the screen shows in the box around the point.
   bool ClickSeen(int px, int py, const std::string &step) {
@@ -141,7 +141,7 @@ class ToolPanes : public QvProgramJourney {
       return widest;
     };
     if (until) return width(Screen().AwaitShot(step, [&](const QImage &shot) { return until(width(shot)); }));
-    QvXInput::Pause(800);
+    QvSettle(X());
     return width(Screen().Shot(step));
   }
   // The pane's edits once the palette shows at least that many: it paints a tool's panes some time
@@ -161,7 +161,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {page}, 40000);
     ASSERT_GT(f.width, 0);
-    QvXInput::Pause(1000);
+    QvSettle(x);
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
@@ -186,7 +186,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     for (int i = 0; i <= 20; ++i) drag.emplace_back(cx - 90 + 9 * i, cy - 90 + 9 * i);
     x.Drag(drag, 25);
     EXPECT_TRUE(s.AwaitChange(blank, QvBox{cx - 120, cy - 120, cx + 120, cy + 120}, 40)) << "no polygon showed";
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("polygon_drawn");
 
     // The polygon's other tabs: the head pane's roundness typed, the drag pane's centre start clicked.
@@ -269,7 +269,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     EXPECT_NEAR(PaperWidth(f, "line_up", near(41)), 41 * pixelsPerPercent, 3);
     x.Key(XK_Escape);
     x.Move(cx, cy);
-    QvXInput::Pause(300);
+    QvSettle(x);
 
     // The other tools' panes in turn, each palette's face seen to change.
     const struct {
@@ -300,7 +300,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
         // Its resolution list opened by a click and the second entry picked by keys.
         const QImage unpicked = s.Last();
         x.Click(at.x + kFrameListX, at.y + kFrameListY);
-        QvXInput::Pause(400);
+        QvSettle(x);
         s.Shot("resolution_list");
         x.Key(XK_Home);
         x.Key(XK_Down);
@@ -326,7 +326,7 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     ASSERT_TRUE(tools.id) << "no tool palette";
     const std::string beforePick = x.Name(options);
     x.Click(tools.x + kPipetteX, tools.y + kPipetteY);
-    for (int waited = 0; waited < 3000 && x.Name(options) == beforePick; waited += 100) QvXInput::Pause(100);
+    QvXWait::Poll([&] { return x.Name(options) != beforePick; }, 3000);
     EXPECT_EQ(x.Name(options).rfind("Colour Pick", 0), 0u) << x.Name(options);
     s.Shot("Colour_Pick_pane");
 

@@ -121,20 +121,20 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu");
   x.Key(XK_Down);
   x.Key(XK_Right);
-  QvXInput::Pause(300);
+  QvSettle(x);
   x.Key(XK_Down);
   x.Key(XK_Down);
   x.Key(XK_Return);
   ASSERT_TRUE(x.AwaitByName("New Page")) << "no new page dialog";
-  QvXInput::Pause(500);
+  QvSettle(x);
   x.Key(XK_Return);
-  for (int waited = 0; waited < 8000 && x.AwaitByName("New Page", 1); waited += 200) QvXInput::Pause(200);
-  QvXInput::Pause(1000);
+  QvXWait::Poll([&] { return !x.AwaitByName("New Page", 1); }, 8000);
+  QvSettle(x);
   // Window, Zoom Out (after Zoom In): room around the page for the frame's corners.
   s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
   for (int i = 0; i < 4; ++i) x.Key(XK_Down);
   x.Key(XK_Return);
-  QvXInput::Pause(2000);
+  QvSettle(x);
   const QvBox paper = PageOnScreen(s.Shot("new_page"), f);
   ASSERT_GT(paper.Width(), 100) << "no page on the screen";
   ASSERT_GT(paper.Height(), 100) << "no page on the screen";
@@ -157,7 +157,7 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   // from just outside the top left corner turns it; the angle is the pointer's about the centre, so the
   // drag may end nearer the centre than it began.
   x.Key(XK_t, {XK_Control_L});
-  QvXInput::Pause(1500);
+  QvSettle(x);
   const QImage framed = s.Shot("transform_frame");
   const double sx = paper.left - 10 - cx, sy = paper.top - 10 - cy;
   const double a = -30 * kPi / 180;
@@ -168,7 +168,7 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
                      cy + static_cast<int>(std::lround(r * (sx * std::sin(t) + sy * std::cos(t)))));
   }
   x.Move(arc[0].first, arc[0].second);
-  QvXInput::Pause(300);
+  QvSettle(x);
   s.Shot("rotation_cursor");
   x.Drag(arc, 20);
   const QImage &turned =
@@ -184,14 +184,14 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   // Two panel frames with the frame tool.
   x.Move(cx, cy);
   x.Key(XK_f);
-  QvXInput::Pause(300);
+  QvSettle(x);
   const int w = paper.Width(), h = paper.Height();
   const QvBox first{paper.left + w / 10, paper.top + h / 12, paper.right - w / 10, paper.top + h * 5 / 12};
   const QvBox second{paper.left + w / 10, paper.top + h * 7 / 12, paper.right - w / 10, paper.bottom - h / 12};
   DragLine(first.left, first.top, first.right, first.bottom);
-  QvXInput::Pause(800);
+  QvSettle(x);
   DragLine(second.left, second.top, second.right, second.bottom);
-  QvXInput::Pause(1500);
+  QvSettle(x);
   s.Shot("frames");
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";

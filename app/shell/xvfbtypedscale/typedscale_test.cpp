@@ -94,24 +94,24 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
 
     // Select All, Free Transform: the property palette offers the transform's values.
     x.Key(XK_a, {XK_Control_L});
-    QvXInput::Pause(800);
+    QvSettle(x);
     x.Key(XK_t, {XK_Control_L});
-    QvXInput::Pause(1500);
+    QvSettle(x);
     s.Shot("transform");
     const Window palette = x.AwaitByName("Properties", 10000);
     ASSERT_TRUE(palette) << "no property palette";
     // The history and colour palettes may lie over it: Window, History and Window, Colour.
     s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
     x.Click(f.x + 384, f.y + 553);
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
     x.Click(f.x + 381, f.y + 472);
-    QvXInput::Pause(800);
+    QvSettle(x);
     // The palette offers the transform on the last tab of its lower strip, at its right.
     const QvXWindow strip = x.Geometry(palette);
     s.Shot("transform_tab");
     x.Click(strip.x + strip.width - 25, strip.y + 36);
-    for (int waited = 0; waited < 8000 && x.Geometry(palette).height <= 300; waited += 200) QvXInput::Pause(200);
+    QvXWait::Poll([&] { return x.Geometry(palette).height > 300; }, 8000);
     const QvXWindow p = x.Geometry(palette);
     ASSERT_GT(p.height, 300) << "the palette does not show the transform dialog";
     const QImage shown = s.Shot("transform_dialog");
@@ -120,7 +120,7 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     // step height follows and the frame grows on the page; Enter applies the transform.
     const int editX = p.x + 104, editY = p.y + 153;
     x.Click(editX, editY);
-    QvXInput::Pause(300);
+    QvSettle(x);
     x.Key(XK_End);
     for (int k = 0; k < 8; ++k) x.Key(XK_BackSpace);
     x.Type("150");
@@ -131,11 +131,11 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     // Enter confirms the edit, one step of the transform, and leaves the edit; the dialog's OK applies
     // the transform.
     x.Key(XK_Return);
-    QvXInput::Pause(1000);
+    QvSettle(x);
     s.Shot("confirmed");
     x.Click(p.x + 224, p.y + 366);
-    for (int waited = 0; waited < 8000 && x.Geometry(palette).height > 300; waited += 200) QvXInput::Pause(200);
-    QvXInput::Pause(800);
+    QvXWait::Poll([&] { return x.Geometry(palette).height <= 300; }, 8000);
+    QvSettle(x);
     s.Shot("applied");
     // Ended, the transform leaves the palette to the layer's view again.
     EXPECT_LT(x.Geometry(palette).height, 300) << "the transform did not end with OK";
@@ -145,7 +145,7 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     s.OpenMenu(f, kEditTitleX, "edit_menu");
     x.Key(XK_Down);
     x.Key(XK_Return);
-    QvXInput::Pause(1500);
+    QvSettle(x);
     s.Shot("undone");
     ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved after the undo";
     s.QuitProgram(program, f);

@@ -50,7 +50,7 @@ class VariantDialogs : public QvProgramJourney {
     for (int presses = 0; presses < 6 && x.Name(options).rfind("Pen ", 0) != 0; ++presses) {
       const std::string before = x.Name(options);
       x.Key(XK_p);
-      for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
+      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
     }
     return x.Name(options).rfind("Pen ", 0) == 0 ? options : 0;
   }
@@ -60,11 +60,11 @@ class VariantDialogs : public QvProgramJourney {
 void typeInto(QvXInput &x, Window dialog, const QvStartupQuestion &edit, const char *text) {
   const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &edit});
   x.Click(at.x, at.y);
-  QvXInput::Pause(200);
+  QvSettle(x);
   x.Key(XK_End);
   for (int k = 0; k < 24; ++k) x.Key(XK_BackSpace);
   x.Type(text);
-  QvXInput::Pause(200);
+  QvSettle(x);
 }
 
 TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
@@ -93,36 +93,36 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     // The menu button right of the variant's name, at the top of the tool setting pane.
     x.Click(palette.x + palette.width - 26, palette.y + 42);
     ASSERT_TRUE(x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU")) << "no option menu";
-    QvXInput::Pause(150);
+    QvSettle(x);
     s.Shot("option_menu");
     for (int k = 0; k < 3; ++k) x.Key(XK_Down);  // Tabs, List, then New Variant below the separator
     x.Key(XK_Return);
     const Window variant = x.AwaitByName("New Variant");
     ASSERT_TRUE(variant) << "no variant dialog";
-    QvXInput::Pause(300);
+    QvSettle(x);
     s.Shot("variant_dialog");
     typeInto(x, variant, kName, "Inky");
     const POINT colour = QvQuestionButtonCentre(x, QvShownQuestion{variant, &kColour});
     x.Click(colour.x, colour.y);
     const Window picker = x.AwaitByName("Color");
     ASSERT_TRUE(picker) << "no colour dialog";
-    QvXInput::Pause(300);
+    QvSettle(x);
     typeInto(x, picker, kRed, "255");
     typeInto(x, picker, kGreen, "0");
     typeInto(x, picker, kBlue, "0");
     s.Shot("colour_dialog");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{picker, &kColourOk})) << "the colour dialog stayed";
-    QvXInput::Pause(300);
+    QvSettle(x);
     s.Shot("variant_coloured");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{variant, &kOk})) << "the variant dialog stayed";
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("variant_made");
 
     // File, Customize (third from the bottom), Brush Tracking.
     s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu");
     for (int k = 0; k < 3; ++k) x.Key(XK_Up);
     x.Key(XK_Right);
-    QvXInput::Pause(400);
+    QvSettle(x);
     s.Shot("customize_menu");
     x.Key(XK_Return);
     Window tracking = x.AwaitByName("Brush Tracking", 4000);
@@ -133,10 +133,10 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
       tracking = x.AwaitByName("Brush Tracking");
     }
     ASSERT_TRUE(tracking) << "no brush tracking dialog";
-    QvXInput::Pause(500);
+    QvSettle(x);
     s.Shot("brush_tracking");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{tracking, &kTrackingCancel})) << "the tracking dialog stayed";
-    QvXInput::Pause(300);
+    QvSettle(x);
 
     s.QuitProgram(program, f);
   }
@@ -163,7 +163,7 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     ASSERT_TRUE(ChoosePen(paper)) << "the pen did not come";
-    QvXInput::Pause(300);
+    QvSettle(x);
     s.Shot("restarted");
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
   }
@@ -227,17 +227,17 @@ TEST_P(VariantDialogs, ANewTextStyleOutlivesARestart) {
     const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
     x.Move(cx, cy);
     x.Key(XK_t);
-    QvXInput::Pause(500);
+    QvSettle(x);
     x.Click(cx, cy);
     const Window palette = x.AwaitByName("Properties", 8000);
     ASSERT_TRUE(palette) << "no property palette for the text";
-    QvXInput::Pause(1500);
+    QvSettle(x);
     s.Shot(run ? "restarted_text" : "text");
     const POINT button = styleButton(x, palette);
     x.Click(button.x, button.y);
     const Window styles = x.AwaitByName("Text Styles");
     ASSERT_TRUE(styles) << "the style button opened no dialog";
-    QvXInput::Pause(500);
+    QvSettle(x);
     if (run == 1) {
       s.Shot("restarted_styles");
       ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{styles, &kStylesCancel})) << "the dialog stayed";
@@ -247,20 +247,20 @@ TEST_P(VariantDialogs, ANewTextStyleOutlivesARestart) {
       x.Click(add.x, add.y);
       const Window name = x.AwaitByName("New Style");
       ASSERT_TRUE(name) << "no new style dialog";
-      QvXInput::Pause(300);
+      QvSettle(x);
       typeInto(x, name, kName, "Shout");
       s.Shot("new_style");
       ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{name, &kNameOk})) << "the name was refused";
-      QvXInput::Pause(500);
+      QvSettle(x);
       const POINT bold = QvQuestionButtonCentre(x, QvShownQuestion{styles, &kBold});
       x.Click(bold.x, bold.y);
-      QvXInput::Pause(300);
+      QvSettle(x);
       s.Shot("style_made");
       ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{styles, &kStylesOk})) << "the dialog stayed";
     }
-    QvXInput::Pause(500);
+    QvSettle(x);
     x.Click(paper.left + paper.Width() / 8, paper.bottom - paper.Height() / 8);
-    QvXInput::Pause(800);
+    QvSettle(x);
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
     const std::vector<std::string> names = storedStyleNames(Home().Root());
     EXPECT_NE(std::find(names.begin(), names.end(), "Shout"), names.end()) << "no stored style Shout, run " << run;

@@ -55,7 +55,7 @@ int PageGrey(UCVOffscreen *image, int x, int y) {
 
 TEST(BalloonsOnScreen, ThePageAreaShowsTheBalloonsAsTheyRender) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   StrokeShotCore core;
   CToolManager tools;
   StrokeShotPage shot;

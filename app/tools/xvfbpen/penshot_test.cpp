@@ -15,7 +15,7 @@ namespace {
 
 TEST(PenOnScreen, APressureStrokeShowsAsTheLayerHoldsIt) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   StrokeShotCore core;
 
   CToolManager tools;

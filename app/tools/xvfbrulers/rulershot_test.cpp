@@ -24,7 +24,7 @@ namespace {
 
 TEST(RulersOnScreen, RulersShowAsTheLayerDrawsThemAndThePenMirrorsStrokes) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   StrokeShotCore core;
   CToolManager tools;
   CPenToolParam param;

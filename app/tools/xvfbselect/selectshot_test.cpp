@@ -105,9 +105,9 @@ QImage Grab(StrokeShotPage &shot) {
 class ToolsOnScreen : public ::testing::TestWithParam<QvTestWm> {};
 
 TEST_P(ToolsOnScreen, SelectionsShapesAndTheBucketShowAsTheLayerAndTheOutlineHoldThem) {
-  if (!Server()) GTEST_SKIP() << "no virtual X server here";
+  if (!Server()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvTestWindowManager wm;
-  if (!wm.Start(GetParam())) GTEST_SKIP() << "no window manager here";
+  if (!wm.Start(GetParam())) QV_SCREEN_UNAVAILABLE() << "openbox framed no window";
   const std::string suffix = std::string("_") + QvTestWmName(GetParam()) + ".png";
   StrokeShotCore core;
   CToolManager tools;

@@ -44,9 +44,9 @@ QvTestXServer *Server() {
 class ShapesOnScreen : public ::testing::TestWithParam<QvTestWm> {};
 
 TEST_P(ShapesOnScreen, EllipseBandShowsAndDrawnAgainLeavesTheScreenAsItWas) {
-  if (!Server()) GTEST_SKIP() << "no virtual X server here";
+  if (!Server()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvTestWindowManager wm;
-  if (!wm.Start(GetParam())) GTEST_SKIP() << "no window manager here";
+  if (!wm.Start(GetParam())) QV_SCREEN_UNAVAILABLE() << "openbox framed no window";
   StrokeShotCore core;
   CToolManager tools;
   StrokeShotPage shot;

@@ -71,7 +71,7 @@ int DarkAt(UCVOffscreen *image, int x, int y) {
 
 TEST(ToolsOnScreen, ATurnedLayerAndADraggedPanelShowAsThePageIs) {
   QvTestXServer x;
-  if (!x.Start("800x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   RenderPage t(512, 512, 560 + GetSystemMetrics(SM_CXVSCROLL), 560 + GetSystemMetrics(SM_CYHSCROLL));
   ASSERT_TRUE(winDriverHasNativeWindow(t.view));
   t.view.pattern = 0;

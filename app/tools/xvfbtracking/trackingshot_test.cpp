@@ -85,7 +85,7 @@ struct Seen {
 
 TEST(StrokeCorrectionOnScreen, ASampleStrokeOfPenPacketsIsDrawnGatheredAndKept) {
   QvTestXServer x;
-  if (!x.Start("1024x768x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1024x768x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   ShellHome home;
   TrackingApp app;
   Seen seen;

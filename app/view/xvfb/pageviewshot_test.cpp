@@ -110,7 +110,7 @@ void Band(CPageView &view, HDC dc, const RECT &r) {
 
 TEST(PageViewOnScreen, ThePointerReachesTheCapturingControlAndBandsLeaveNoTrace) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
 

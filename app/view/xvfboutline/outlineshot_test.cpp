@@ -81,7 +81,7 @@ Diff compare(const QImage &a, const QImage &b, const Place &pa, const Place &pb)
 
 TEST(OutlineOnScreen, TheActiveWindowsOutlineMovesWithTheClock) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
   winDriverUseTestClock(true);

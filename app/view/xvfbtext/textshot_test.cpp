@@ -68,7 +68,7 @@ void pump() {
 
 TEST(TextLayerOnScreen, TheViewShowsTheLayersInkAtItsScale) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   TextPage t;
   ASSERT_TRUE(winDriverHasNativeWindow(t.view));
   ASSERT_FALSE(t.text->GetTextRect().IsRectEmpty());

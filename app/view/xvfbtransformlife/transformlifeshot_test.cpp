@@ -108,7 +108,7 @@ QImage Shot(const char *name, const POINT &probe, QRgb want) {
 
 TEST(TransformLifeOnScreen, InjectedDragsScaleTurnAndApplyASelectionThenWarpAMesh) {
   QvTestXServer x;
-  if (!x.Start("960x740x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("960x740x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
   QvTransformShotPage<ShotView> s;
   ASSERT_TRUE(winDriverHasNativeWindow(s.view));

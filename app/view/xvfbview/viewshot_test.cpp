@@ -81,7 +81,7 @@ bool settlesOn(RenderView &view, const QImage &want, QImage &got) {
 
 TEST(PageViewOnScreen, TheRenderedPageShowsAndARepaintAfterADragComesFromTheCache) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   ImagePage t;
   ASSERT_TRUE(winDriverHasNativeWindow(t.view));
   int fresh = 0;

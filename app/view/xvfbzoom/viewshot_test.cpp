@@ -71,7 +71,7 @@ int GuideCount(QVPageDocument *page) {
 
 TEST(ViewOnScreen, WheelZoomNavigatorDragAndAGuideFromTheRuler) {
   QvTestXServer x;
-  if (!x.Start("1024x768x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("1024x768x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   ShellHome home;
   HostApp app;
   app.body = [](HostApp &a) {

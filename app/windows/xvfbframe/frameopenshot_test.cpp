@@ -86,7 +86,7 @@ int StateOf(QvSpreadOnScreen &s, CPageWindow *active) {
 
 TEST(FrameOpenOnScreen, APanelOpensInOneWindowOfItsOwnThatEndsItsEditWhenClosed) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated())
     ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);

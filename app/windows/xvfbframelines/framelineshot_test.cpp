@@ -95,7 +95,7 @@ Agreement Compare(const QImage &shot, CPageEditView *view, UCVOffscreen *frame) 
 
 TEST(FrameLinesOnScreen, FillWhiteOnAndOffShowTheFrameImage) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated())
     ucGetVirtualMemory()->Create(256u << 20, static_cast<const char *>(nullptr), 0);

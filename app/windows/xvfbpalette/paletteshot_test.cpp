@@ -73,7 +73,7 @@ POINT onScreen(HWND w, int x, int y) {
 
 TEST(PaletteOnScreen, ButtonsLabelRuleAndADraggedSizeGrip) {
   QvTestXServer x;
-  if (!x.Start("640x400x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("640x400x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
                            "/platform/win/testdata/DejaVuSansMono.ttf";
   winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));

@@ -52,7 +52,7 @@ POINT centre(const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bo
 
 TEST(StoryWindowOnScreen, ThumbnailsFillTheirCellsAndADoubleClickOpensThePage) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QvTestStory story({1, 0, 1, 1});
   // Stored blue first: red, green, blue and gray thumbnails.
   const uint32_t colours[] = {0x0000E0, 0x00C000, 0xE00000, 0x808080};

@@ -48,7 +48,7 @@ bool Inside(const std::vector<ShownText> &texts, int x, int y) {
 
 TEST(TextJourney, ImportedParagraphsComeBackFromTheSavedPageInkedOnlyInTheirBoxes) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(256u << 20, static_cast<const char *>(nullptr), 0);
   const std::string dir = std::string(testing::TempDir()) + "textjourney-" + std::to_string(getpid());

@@ -44,7 +44,7 @@ int grayOf(QRgb c) { return (qRed(c) + qGreen(c) + qBlue(c)) / 3; }
 
 TEST(ToneLayerOnScreen, ThePageShowsTheLayerAsItDrawsAtThatScale) {
   QvTestXServer x;
-  if (!x.Start("900x700x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("900x700x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   QVTestMain main;
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
   HWND frame = QvTestMakeMdiFrame("QvToneShotFrame", 860, 640);

@@ -3,17 +3,77 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 extern char **environ;
 
+// A screen test that cannot have its server, window manager or program must not pass unseen: under CI
+// (CI set and not "false" or "0") it fails; elsewhere it skips, and its program then ends with this code,
+// which ctest reports as skipped.
+inline constexpr int kQvScreenSkipCode = 77;
+
+inline bool QvScreenTestsMustRun() {
+  const char *ci = std::getenv("CI");
+  return ci && *ci && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
+}
+
+inline ::testing::TestPartResult::Type QvScreenMissing() {
+  if (QvScreenTestsMustRun()) return ::testing::TestPartResult::kFatalFailure;
+  static const bool once = [] {
+    // The test object lives on the heap for the whole run, so it can still be asked here.
+    std::atexit([] {
+      if (!::testing::UnitTest::GetInstance()->Passed()) return;
+      std::fflush(nullptr);
+      _exit(kQvScreenSkipCode);
+    });
+    return true;
+  }();
+  (void)once;
+  return ::testing::TestPartResult::kSkip;
+}
+
+// The program of that name on PATH; empty when none is there.
+inline std::string QvFindProgram(const char *name) {
+  const char *path = std::getenv("PATH");
+  for (std::string rest = path ? path : ""; !rest.empty();) {
+    const size_t colon = rest.find(':');
+    const std::string dir = rest.substr(0, colon);
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    const std::string file = (dir.empty() ? "." : dir) + "/" + name;
+    if (access(file.c_str(), X_OK) == 0) return file;
+  }
+  return {};
+}
+
+// Where the test program's files go: testout/<program> in the build folder, beside the folder of the
+// test programs, whatever folder the program was started from.
+inline std::string QvTestOutputDir() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::filesystem::current_path(error).string();
+  const std::filesystem::path dir = self.parent_path().parent_path() / "testout" / self.filename();
+  std::filesystem::create_directories(dir, error);
+  return dir.string();
+}
+
+// In place of GTEST_SKIP() where the screen a test needs is missing; takes the reason with <<.
+#define QV_SCREEN_UNAVAILABLE() return GTEST_MESSAGE_("", QvScreenMissing())
+
+// With the server the process gets a home of its own below TMPDIR (HOME and the XDG folders), so that
+// screen tests side by side keep their settings apart, and its working folder becomes QvTestOutputDir(),
+// where the screenshots it saves by plain names land.
 class QvTestXServer {
  public:
   QvTestXServer() = default;
@@ -23,28 +83,35 @@ class QvTestXServer {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
+      if (RunningPid() == pid_) RunningPid() = -1;
     }
+    std::error_code ignored;
+    if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
   }
-  // False when there is no server program here or it would not start. The server takes the first free
-  // display itself and names it on a pipe, so that test programs starting side by side never share one.
+  // False when there is no server program here or it would not start; Failure() then tells why. The
+  // server takes the first free display itself and names it on a pipe, so that test programs starting
+  // side by side never share one.
   bool Start(const char *screen) {
-    static const char kServer[] = "/usr/bin/Xvfb";
-    if (access(kServer, X_OK) != 0) return false;
+    const std::string server = QvFindProgram("Xvfb");
+    if (server.empty()) return Fail("no Xvfb on PATH (scripts/setup installs xvfb)");
     int named[2];
-    if (pipe(named) != 0) return false;
+    if (pipe(named) != 0) return Fail(std::string("no pipe: ") + std::strerror(errno));
     // The server is handed the write end as fd 3: neither end may be 3 itself, or setting up the child's
     // descriptors would close what it was just given.
     for (int &fd : named)
       if (fd <= 3) {
         const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
         close(fd);
-        if (moved < 0) return false;
+        if (moved < 0) return Fail(std::string("no descriptor: ") + std::strerror(errno));
         fd = moved;
       }
     std::string size = screen;
+    // Without -noreset the server starts over whenever its last client leaves, and a test connecting in
+    // that moment is refused.
     char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>("-displayfd"), const_cast<char *>("3"),
                     const_cast<char *>("-screen"), const_cast<char *>("0"), size.data(),
-                    const_cast<char *>("-nolisten"), const_cast<char *>("tcp"), nullptr};
+                    const_cast<char *>("-nolisten"), const_cast<char *>("tcp"), const_cast<char *>("-noreset"),
+                    nullptr};
     // The server's output goes nowhere, so a test that dies leaves no server holding the runner's pipe.
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -52,13 +119,13 @@ class QvTestXServer {
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, named[1], 3);
     posix_spawn_file_actions_addclose(&files, named[0]);
-    const int spawned = posix_spawn(&pid_, kServer, &files, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid_, server.c_str(), &files, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&files);
     close(named[1]);
     if (spawned != 0) {
       pid_ = -1;
       close(named[0]);
-      return false;
+      return Fail(server + " did not start: " + std::strerror(spawned));
     }
     std::string display;
     for (char c; display.size() < 8;) {
@@ -68,16 +135,55 @@ class QvTestXServer {
     }
     close(named[0]);
     if (display.empty()) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+      int status = 0;
+      const bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
+      if (!ended) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+      }
       pid_ = -1;
-      return false;
+      return Fail(server + (ended ? " ended at its start (status " + std::to_string(status) + ")"
+                                  : " named no display within 10 s"));
     }
+    RunningPid() = pid_;
     setenv("DISPLAY", (":" + display).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    MakeHome();
+    if (chdir(QvTestOutputDir().c_str()) != 0) return Fail("no folder for the test's files");
     return true;
   }
 
+  // Why the last Start in this process failed.
+  static const std::string &Failure() { return LastFailure(); }
+  // The server the process started last, for waits that ask whether it is busy; -1 before one runs.
+  static pid_t Running() { return RunningPid(); }
+
  private:
+  void MakeHome() {
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvscreen-XXXXXX";
+    if (!mkdtemp(pattern.data())) return;
+    home_ = pattern;
+    for (const auto &[name, sub] : {std::pair{"HOME", "/home"}, {"XDG_CONFIG_HOME", "/home/.config"},
+                                    {"XDG_DATA_HOME", "/home/.local/share"}, {"XDG_CACHE_HOME", "/home/.cache"}}) {
+      std::error_code ignored;
+      std::filesystem::create_directories(home_ + sub, ignored);
+      setenv(name, (home_ + sub).c_str(), 1);
+    }
+  }
+  static pid_t &RunningPid() {
+    static pid_t pid = -1;
+    return pid;
+  }
+  static std::string &LastFailure() {
+    static std::string why = "no virtual X server was started";
+    return why;
+  }
+  static bool Fail(const std::string &why) {
+    LastFailure() = "no virtual X server here: " + why;
+    return false;
+  }
+
   pid_t pid_ = -1;
+  std::string home_;
 };

@@ -9,11 +9,15 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/win/testsupport/xserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -40,11 +44,12 @@ class QvTestWindowManager {
   // Answers once the window manager frames a new window: the check property alone may still name the
   // window of one that ran before on this server, and a fresh start now and then frames nothing, so a
   // probe window must be taken in, with up to two restarts.
-  static bool Available(QvTestWm wm) { return wm == QvTestWm::kNone || access(kProgram, X_OK) == 0; }
+  static bool Available(QvTestWm wm) { return wm == QvTestWm::kNone || !QvFindProgram(kProgram).empty(); }
 
   bool Start(QvTestWm wm) {
     if (wm == QvTestWm::kNone) return true;
-    if (!Available(wm)) return false;
+    const std::string program = QvFindProgram(kProgram);
+    if (program.empty()) return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
       Stop();
       char *argv[] = {const_cast<char *>("openbox"), const_cast<char *>("--sm-disable"), nullptr};
@@ -52,7 +57,7 @@ class QvTestWindowManager {
       posix_spawn_file_actions_init(&files);
       posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
       posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-      const int spawned = posix_spawn(&pid_, kProgram, &files, nullptr, argv, environ);
+      const int spawned = posix_spawn(&pid_, program.c_str(), &files, nullptr, argv, environ);
       posix_spawn_file_actions_destroy(&files);
       if (spawned != 0) {
         pid_ = -1;
@@ -73,7 +78,7 @@ class QvTestWindowManager {
   }
 
  private:
-  static constexpr const char *kProgram = "/usr/bin/openbox";
+  static constexpr const char *kProgram = "openbox";
 
   bool FramesAProbe(int timeoutMs) const {
     Display *dpy = XOpenDisplay(nullptr);
@@ -208,12 +213,32 @@ class QvXInput {
     const Window root = DefaultRootWindow(dpy_);
     XWindowAttributes a;
     XGetWindowAttributes(dpy_, root, &a);
-    XImage *image = XGetImage(dpy_, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    return Screen(QvXWindow{root, 0, 0, a.width, a.height});
+  }
+  // The part of the screen under the area, clipped to the screen.
+  QImage Screen(const QvXWindow &area) const {
+    const Window root = DefaultRootWindow(dpy_);
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy_, root, &a);
+    const int left = std::max(0, area.x), top = std::max(0, area.y);
+    const int width = std::min(a.width, area.x + area.width) - left;
+    const int height = std::min(a.height, area.y + area.height) - top;
+    if (width <= 0 || height <= 0) return {};
+    XImage *image = XGetImage(dpy_, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
     if (!image) return {};
-    QImage shot(a.width, a.height, QImage::Format_RGB32);
-    for (int y = 0; y < a.height; ++y) {
+    QImage shot(width, height, QImage::Format_RGB32);
+    // A 24-bit screen keeps 0x00RRGGBB words, which are QImage's own: rows copy as they are.
+    const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                       image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+    for (int y = 0; y < height; ++y) {
       auto *row = reinterpret_cast<QRgb *>(shot.scanLine(y));
-      for (int x = 0; x < a.width; ++x) row[x] = static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u;
+      if (plain) {
+        const auto *from = reinterpret_cast<const uint32_t *>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+        for (int x = 0; x < width; ++x) row[x] = from[x] | 0xFF000000u;
+      } else {
+        for (int x = 0; x < width; ++x) row[x] = static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u;
+      }
     }
     XDestroyImage(image);
     return shot;
@@ -221,8 +246,8 @@ class QvXInput {
   // The screen once two reads a short while apart agree: a loaded server shows the last drawing late.
   QImage SettledScreen(int timeoutMs = 5000) const {
     QImage last = Screen();
-    for (int waited = 0; waited < timeoutMs; waited += 150) {
-      Pause(150);
+    for (int waited = 0; waited < timeoutMs; waited += 80) {
+      Pause(80);
       QImage next = Screen();
       if (next == last) return next;
       last = std::move(next);
@@ -345,6 +370,10 @@ class QvXInput {
   }
 
   static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // After a double click has been taken in, the next click on the spot is a click of its own only once
+  // the double-click time (500 ms, from the program's taking in the second click) has passed.
+  static void OutlastDoubleClick() { Pause(kDoubleClickMs + 50); }
+  static constexpr int kDoubleClickMs = 500;
 
  private:
   bool HasProperty(Window w, Atom property) const {

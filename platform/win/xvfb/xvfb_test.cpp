@@ -35,7 +35,7 @@ LRESULT paintGreen(HWND h, UINT msg, WPARAM w, LPARAM l) {
 
 TEST(Xvfb, RealWindowPaintsAndIsCaptured) {
   QvTestXServer display;
-  if (!display.Start("640x480x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!display.Start("640x480x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = paintGreen;

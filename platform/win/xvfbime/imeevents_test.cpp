@@ -158,7 +158,7 @@ void EditFieldTakesACommit() {
 
 TEST(NativeInputMethod, FrontEndEventsBecomeCompositionMessages) {
   QvTestXServer display;
-  if (!display.Start("640x480x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!display.Start("640x480x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   Composer c;
   ASSERT_TRUE(c.native);
 

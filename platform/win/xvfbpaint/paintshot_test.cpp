@@ -124,8 +124,8 @@ void registerClasses() {
 class PaintShot : public testing::TestWithParam<QvTestWm> {
  protected:
   void SetUp() override {
-    if (!startDisplay()) GTEST_SKIP() << "no virtual X server here";
-    if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+    if (!startDisplay()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+    if (!QvTestWindowManager::Available(GetParam())) QV_SCREEN_UNAVAILABLE() << "no openbox on PATH (scripts/setup installs it)";
     ASSERT_TRUE(wm_.Start(GetParam())) << "the window manager frames no window";
     person_ = std::make_unique<QvXInput>();
     ASSERT_TRUE(*person_);
@@ -282,8 +282,7 @@ TEST_P(PaintShot, TheWindowMenuListsTheDocumentsAndActivatesTheChosenOne) {
       }
     }
     if (!popup.id) return;
-    QvXInput::Pause(300);
-    menuShot = hand.Screen();
+    menuShot = hand.SettledScreen();
     // Rows: Cascade, the separator, "1 alpha", "2 beta".
     const int row = (popup.height - 2) / 4;
     const int y = popup.y + 1 + 2 * row + row / 2;

@@ -60,9 +60,9 @@ void settle(int ms = 400) {
 class Desktop : public ::testing::TestWithParam<QvTestWm> {
  protected:
   void SetUp() override {
-    if (!kServerFirst) GTEST_SKIP() << "no virtual X server here";
-    if (!counterClass()) GTEST_SKIP() << "the test class is not registered";
-    if (!QvTestWindowManager::Available(GetParam())) GTEST_SKIP() << "no openbox here";
+    if (!kServerFirst) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+    ASSERT_TRUE(counterClass()) << "the test class is not registered";
+    if (!QvTestWindowManager::Available(GetParam())) QV_SCREEN_UNAVAILABLE() << "no openbox on PATH (scripts/setup installs it)";
     ASSERT_TRUE(wm_.Start(GetParam())) << "the window manager frames no window";
     ASSERT_TRUE(x_);
   }

@@ -22,7 +22,7 @@ QRgb rgbOf(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); 
 
 TEST(DialogOnScreen, ControlsOfATemplateAreShownAndCaptured) {
   QvTestXServer x;
-  if (!x.Start("800x600x24")) GTEST_SKIP() << "no virtual X server here";
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   HWND dlg = CreateDialogParamA(nullptr, "FIXTURE_CONTROLS", nullptr, keepOpen, 0);
   ASSERT_TRUE(dlg);
   SetWindowPos(dlg, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
