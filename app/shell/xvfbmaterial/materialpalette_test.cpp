@@ -145,10 +145,13 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   // keyboard by a click (as the layer palette's name edit does); the typed name and Return rename it
   // on disk.
   const POINT name{centre(0).x, items.y + 62};
+  // Each click apart from the one before by more than the double-click time, or they open the folder.
   x.Click(name.x, name.y);
   QvSettle(x);
+  QvXInput::OutlastDoubleClick();
   x.Click(name.x, name.y);
   QvSettle(x);
+  QvXInput::OutlastDoubleClick();
   s.Shot("rename_edit");
   x.Click(name.x, name.y);
   QvSettle(x);
