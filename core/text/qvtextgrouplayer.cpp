@@ -171,12 +171,16 @@ void QVTextGroupLayer::SetFittingArea(const UCRect &area, int asIs) {
   if (asIs != 1) m_fittingArea.OffsetRect(-GetFrameArea().left, -GetFrameArea().top);
 }
 
-double QVTextGroupLayer::PixelsToMM(double pixels) const { return pixels * 25.4 / GetResolution(); }
+// A group made without a resolution of its own has its frame in the page's pixels.
+double QVTextGroupLayer::PixelsToMM(double pixels) const {
+  const double r = GetResolution() > 0 ? GetResolution() : baseResolution(*this);
+  return r > 0 ? pixels * 25.4 / r : 0;
+}
 
 void QVTextGroupLayer::RefreshControl() {
   const UCRect f = GetFrameArea();
-  const double r = GetResolution(), q = GetOffsetResolution();
-  const double ox = GetOffset().x * r / q, oy = GetOffset().y * r / q;
+  const double r = GetResolution() > 0 ? GetResolution() : baseResolution(*this), q = GetOffsetResolution();
+  const double ox = q > 0 ? GetOffset().x * r / q : 0, oy = q > 0 ? GetOffset().y * r / q : 0;
   const double l = PixelsToMM(f.left + ox), t = PixelsToMM(f.top + oy);
   const double rt = PixelsToMM(f.right + ox), b = PixelsToMM(f.bottom + oy);
   m_ctrl[0] = UCPointD(l, t);
