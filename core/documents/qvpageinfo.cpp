@@ -318,7 +318,11 @@ void QVPageInfo::Read(UCArchive &ar) {
   });
   // Every length becomes a pixel size at the base resolution: a geometry that gives none is damage, told
   // as such rather than drawn as an empty or endless page.
-  auto finite = [](const UCLength &l) { return std::isfinite(l.GetData()) && std::isfinite(l.GetResolution()); };
+  const double base = read.m_baseResolution;
+  auto finite = [base](const UCLength &l) {
+    return std::isfinite(l.GetData()) && std::isfinite(l.GetResolution()) && std::isfinite(l.GetAs(2)) &&
+           std::isfinite(l.GetAsPixelD(base));
+  };
   bool sound = std::isfinite(read.m_baseResolution) && read.m_baseResolution > 0 && read.m_width.GetData() > 0 &&
                read.m_height.GetData() > 0;
   for (const UCLength *l : {&read.m_width, &read.m_height, &read.m_tombowWidth, &read.m_tombowHeight, &read.m_tombowDitch,
