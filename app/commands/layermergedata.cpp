@@ -33,7 +33,10 @@ void ReadLengthAsStored(UCArchive &ar, UCLength &length) {
   read.resolution = resolution;
   // It is written back in millimetres too.
   if (!std::isfinite(read.GetAs(2))) ucThrowError(UC_ERR_FILE_FORMAT);
-  length = read;
+  // Field by field: the length's own assignment would keep a resolution where none was stored.
+  length.data = data;
+  length.unit = unit;
+  length.resolution = resolution;
 }
 
 void WriteTraceHead(UCArchive &ar, const VectorizeSettings &v) {
