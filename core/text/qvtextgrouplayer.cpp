@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -432,8 +433,19 @@ void QVTextGroupLayer::ReadSelf(UCArchive &ar) {
     }
     ar >> lineWidth >> tailWidth >> lineColor >> insideColor;
     // Older files end before the control points.
-    if (ar.GetRemainingSectionSize() >= 8 * sizeof(double))
-      for (UCPointD &p : ctrl) ar >> p.x >> p.y;
+    // Earlier builds wrote infinities here for a group without a resolution of its own; such points
+    // are computed again rather than the balloon lost.
+    if (ar.GetRemainingSectionSize() >= 8 * sizeof(double)) {
+      bool finite = true;
+      for (UCPointD &p : ctrl)
+        for (double *v : {&p.x, &p.y}) {
+          uint64_t bits = 0;
+          ar >> bits;
+          std::memcpy(v, &bits, sizeof(double));
+          finite = finite && std::isfinite(*v);
+        }
+      if (!finite) std::fill(std::begin(ctrl), std::end(ctrl), UCPointD(0, 0));
+    }
     ar.EndSection();
     ar.BeginSection();
     if (ar.GetRemainingSectionSize() > 0) {
