@@ -425,6 +425,18 @@ TEST_F(PageImports, ADamagedOrHugeDeclaredJpegIsToldAndAddsNothing) {
     a.DoCommand(40043);
     EXPECT_EQ(Shown("Wrong file format"), before + 1);
     EXPECT_EQ(Page(w)->GetLayerCount(), start);
+
+    // A picture whose resolution leaves it less than a pixel of the page is told, not put down as a dot.
+    auto *dots = new QVFPITestModule(QVFPI_TYPE_READ, {"tif"}, 16, 16);
+    dots->resolution = 100000;
+    plugins.AddModule(dots);
+    const std::string dot = home.Tmp() + "/dot.tif";
+    ShellHome::WriteFile(dot, "tif");
+    ChooseFile(dot);
+    a.DoCommand(40043);
+    EXPECT_EQ(Shown("Wrong file format"), before + 2);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start);
+    EXPECT_EQ(a.placingImage, 0);
     main->m_fpiManager = kept;
   });
 }

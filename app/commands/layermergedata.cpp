@@ -1,6 +1,9 @@
 #include "app/commands/layermergedata.h"
 
+#include <cmath>
+
 #include "app/commands/commandtext.h"
+#include "common/base/ucexception.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvlayerproperty.h"
 
@@ -24,6 +27,13 @@ void ReadLengthAsStored(UCArchive &ar, UCLength &length) {
   double data = 0, resolution = 0;
   int32_t unit = 0;
   ar >> data >> unit >> resolution;
+  UCLength read(length);
+  read.data = data;
+  read.unit = unit;
+  read.resolution = resolution;
+  // It is written back in millimetres too.
+  if (!std::isfinite(read.GetAs(2))) ucThrowError(UC_ERR_FILE_FORMAT);
+  // Field by field: the length's own assignment would keep a resolution where none was stored.
   length.data = data;
   length.unit = unit;
   length.resolution = resolution;

@@ -55,6 +55,12 @@ TEST(LayerMergeData, EveryItemRoundTripsAndCopies) {
     CCommandLayerMergeData written = Sample(), read;
     ReadRecord(read, WriteRecord(written, order), order);
     EXPECT_TRUE(Same(read, written)) << order;
+    // A length stored without a resolution reads so, over one that had a resolution.
+    written.vectorize.maxLineWidth.data = 0.5;
+    written.vectorize.maxLineWidth.unit = 2;
+    written.vectorize.maxLineWidth.resolution = 0;
+    ReadRecord(read, WriteRecord(written, order), order);
+    EXPECT_TRUE(SameLength(read.vectorize.maxLineWidth, written.vectorize.maxLineWidth)) << order;
   }
   CCommandLayerMergeData copy;
   copy.CopyFrom(Sample());

@@ -62,7 +62,10 @@ CWNewLayerCtrl::CWNewLayerCtrl(QVPageView *host, const UCLength &width, const UC
   Init(width, height, bitCountHint, pageResolution, context, mode);
 }
 
-CWNewLayerCtrl::~CWNewLayerCtrl() = default;
+CWNewLayerCtrl::~CWNewLayerCtrl() {
+  // A pane that goes before its window no longer hears the window's end: its boxes' values go now.
+  if (m_hWnd && IsWindow(m_hWnd)) FreeComboData();
+}
 
 uint32_t CWNewLayerCtrl::GetLayerKindToType(int layerKind) {
   for (const auto &k : kKindWords)

@@ -67,7 +67,7 @@ BUTTONRESINFO OwnImage(int id) {
 
 // ---------------------------------------------------------------- tree
 
-CWMaterialTreeView::~CWMaterialTreeView() = default;
+CWMaterialTreeView::~CWMaterialTreeView() { ReleaseItems(); }
 
 CBrowseItem *CWMaterialTreeView::GetItemOf(HTREEITEM node) const {
   return node ? reinterpret_cast<CBrowseItem *>(GetItemParam(node)) : nullptr;
@@ -117,8 +117,12 @@ HTREEITEM CWMaterialTreeView::InsertItem(CBrowseItem *item, HTREEITEM parent, HT
   insert.item.iSelectedImage =
       item->IsVirtual() ? 0 : item->GetSystemIconIndex(BROWSEITEM_DRAW_ICON | BROWSEITEM_DRAW_OPEN_ICON);
   insert.item.cChildren = item->IsVirtual() ? (item->GetVirtualKind() <= 2 ? 1 : 0) : (item->HasSubFolders() ? 1 : 0);
+  m_items.insert(item);
   auto *node = reinterpret_cast<HTREEITEM>(::SendMessageA(m_hWnd, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
-  if (!node) delete item;
+  if (!node) {
+    m_items.erase(item);
+    delete item;
+  }
   return node ? node : after;
 }
 
@@ -208,7 +212,10 @@ int CWMaterialTreeView::SelectItem(const CBrowseItem &wanted, HTREEITEM start) {
   return 0;
 }
 
-void CWMaterialTreeView::OnDeleteNode(HTREEITEM, LPARAM data) { delete reinterpret_cast<CBrowseItem *>(data); }
+void CWMaterialTreeView::OnDeleteNode(HTREEITEM, LPARAM data) {
+  auto *item = reinterpret_cast<CBrowseItem *>(data);
+  if (m_items.erase(item)) delete item;
+}
 
 void CWMaterialTreeView::OnExpanding(HTREEITEM node) {
   TVITEMA tv{};
@@ -255,14 +262,20 @@ BOOL CWMaterialTreeView::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
     DrawPlaceIcons();
     return TRUE;
   }
-  if (mapId == 0 && msg == WM_DESTROY) ReleaseItems(GetChildItem(nullptr));
+  if (mapId == 0 && msg == WM_DESTROY) ReleaseItems();
   return UCWTreeViewCtrl::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, mapId);
 }
 
-void CWMaterialTreeView::ReleaseItems(HTREEITEM first) {
+void CWMaterialTreeView::ReleaseItems() {
+  // Nodes that outlive this keep no item to be reached through.
+  if (m_hWnd && ::IsWindow(m_hWnd)) ClearParams(GetChildItem(nullptr));
+  for (CBrowseItem *item : m_items) delete item;
+  m_items.clear();
+}
+
+void CWMaterialTreeView::ClearParams(HTREEITEM first) {
   for (HTREEITEM node = first; node; node = GetNextSiblingItem(node)) {
-    ReleaseItems(GetChildItem(node));
-    delete GetItemOf(node);
+    ClearParams(GetChildItem(node));
     TVITEMA cleared{};
     cleared.mask = TVIF_PARAM;
     cleared.hItem = node;

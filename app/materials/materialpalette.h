@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "app/controls/explorertree.h"
@@ -49,13 +50,16 @@ class CWMaterialTreeView : public UCWTreeViewCtrl, public CDropServer {
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD mapId) override;
 
  private:
-  // The palette may no longer hear the control's deletions once it is going itself: the items go here.
-  void ReleaseItems(HTREEITEM first);
+  // Frees every item still held. The palette may no longer hear the control's deletions once it is
+  // going itself, so the tree keeps its items apart from the control's nodes.
+  void ReleaseItems();
+  void ClearParams(HTREEITEM first);
   void DrawPlaceIcons();
   static bool SameNode(CBrowseItem &a, CBrowseItem &b);
   HTREEITEM DropTargetAt(UCPoint screen, CBrowseItem *dragged);
   void SetDropHighlight(HTREEITEM node);
   HTREEITEM m_dropHighlight = nullptr;
+  std::unordered_set<CBrowseItem *> m_items;
 };
 
 // The folders from a root down to the shown one, indented; each entry owns its item.

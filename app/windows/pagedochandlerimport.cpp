@@ -2,6 +2,7 @@
 // layer files, every layer file of a folder, and the paragraphs of a text file as text layers; and the
 // page's text written out.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "app/view/transform.h"
 #include "app/windows/importsettings.h"
 #include "app/windows/pagedochandler.h"
+#include "common/base/ucexception.h"
 #include "common/file/ucfile.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/string/uccodepage.h"
@@ -219,6 +221,14 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   IMPORTIMAGE_SETTINGS settings;
   LoadImportImageSettings(settings);
   const double pageResolution = page->GetPageInfo()->GetBaseResolution();
+  // The image keeps its physical size; one whose resolution leaves it no whole pixel of the page is
+  // refused as the file it came from, not put down as a dot.
+  const double imageResolution = image->GetResolution() > 0 ? image->GetResolution()
+                                 : settings.resolution > 0  ? settings.resolution
+                                                            : pageResolution;
+  const double scale = pageResolution / imageResolution;
+  const double scaledWidth = image->GetWidth() * scale + 0.5, scaledHeight = image->GetHeight() * scale + 0.5;
+  if (!(scaledWidth >= 1 && scaledHeight >= 1)) ucThrowError(UC_ERR_FILE_FORMAT);
 
   PAGEVIEW_NEWLAYER request;
   request.bitCount = image->GetBitCount() <= 8 ? 8 : 32;
@@ -230,12 +240,10 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   QVLayerPtrArray tree;
   CollectTree(page, layer, tree);
   try {
-    // The image keeps its physical size and starts at the middle of the page.
+    // It starts at the middle of the page.
     UCVOffscreen *target = layer->GetOffscreenImage();
-    const double imageResolution = image->GetResolution() > 0 ? image->GetResolution() : settings.resolution;
-    const double scale = pageResolution / imageResolution;
-    const int w = std::max(1, static_cast<int>(image->GetWidth() * scale + 0.5));
-    const int h = std::max(1, static_cast<int>(image->GetHeight() * scale + 0.5));
+    const int w = static_cast<int>(std::min(scaledWidth, double(INT32_MAX)));
+    const int h = static_cast<int>(std::min(scaledHeight, double(INT32_MAX)));
     const int x = (page->GetPageInfo()->GetWidthAsPixel() - w) / 2;
     const int y = (page->GetPageInfo()->GetHeightAsPixel() - h) / 2;
     if (target) target->StretchCopy(x, y, w, h, image, 0, 0, image->GetWidth(), image->GetHeight());

@@ -1,6 +1,7 @@
 #include "common/archive/ucarchive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "common/base/ucexception.h"
@@ -299,14 +300,21 @@ UCArchive &UCArchive::operator>>(uint64_t &v) {
   v = GetValue(8);
   return *this;
 }
+// No writer stores NaN or infinity; read, they would turn into sizes and indices past any bound.
 UCArchive &UCArchive::operator>>(float &v) {
   const uint32_t bits = static_cast<uint32_t>(GetValue(4));
-  std::memcpy(&v, &bits, 4);
+  float read;
+  std::memcpy(&read, &bits, 4);
+  if (!std::isfinite(read)) ucThrowError(UC_ERR_FILE_FORMAT);
+  v = read;
   return *this;
 }
 UCArchive &UCArchive::operator>>(double &v) {
   const uint64_t bits = GetValue(8);
-  std::memcpy(&v, &bits, 8);
+  double read;
+  std::memcpy(&read, &bits, 8);
+  if (!std::isfinite(read)) ucThrowError(UC_ERR_FILE_FORMAT);
+  v = read;
   return *this;
 }
 

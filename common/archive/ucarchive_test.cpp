@@ -315,4 +315,33 @@ TEST(UCArchive, DamagedInputRaisesAndStaysInside) {
   EXPECT_EQ(in.ar.GetPosition(), 5u);
 }
 
+TEST(UCArchive, NaNAndInfinitiesAreRefusedAsDamage) {
+  const Bytes doubles[] = {
+      {0x7F, 0xF8, 0, 0, 0, 0, 0, 0},  // NaN
+      {0x7F, 0xF0, 0, 0, 0, 0, 0, 0},  // +infinity
+      {0xFF, 0xF0, 0, 0, 0, 0, 0, 0},  // -infinity
+  };
+  for (const Bytes &b : doubles) {
+    Loader in(b);
+    double d = 7;
+    EXPECT_EQ(ucErrorOf([&] { in.ar >> d; }), UC_ERR_FILE_FORMAT);
+    EXPECT_EQ(d, 7) << "a refused value is not handed over";
+  }
+  const Bytes floats[] = {{0x7F, 0xC0, 0, 0}, {0x7F, 0x80, 0, 0}, {0xFF, 0x80, 0, 0}};
+  for (const Bytes &b : floats) {
+    Loader in(b);
+    float f = 7;
+    EXPECT_EQ(ucErrorOf([&] { in.ar >> f; }), UC_ERR_FILE_FORMAT);
+    EXPECT_EQ(f, 7);
+  }
+  // The largest finite values and the smallest subnormal still read.
+  Loader in(Bytes{0x7F, 0xEF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 1, 0x7F, 0x7F, 0xFF, 0xFF});
+  double big = 0, tiny = 0;
+  float f = 0;
+  in.ar >> big >> tiny >> f;
+  EXPECT_GT(big, 1e308);
+  EXPECT_GT(tiny, 0);
+  EXPECT_GT(f, 3e38f);
+}
+
 }  // namespace

@@ -48,16 +48,19 @@ void CheckDepth() {
       }
     }
   }
-  UCVOffscreenAutoLock a(byCursor, 0), b(byRow, 0);
-  for (int y = 0; y < kH; ++y)
-    for (int start : {0, 5, 255, 256, 299}) {
-      UCVOffscreenRow<Bits> row(byRow, start, y);
-      EXPECT_EQ(row.Count(), (start < 256 ? 256 : kW) - start);
-      for (int i = 0; i < row.Count(); ++i) {
-        byCursor->MoveCursor(start + i, y);
-        ASSERT_EQ(byCursor->Get32BitColor(), row.Get32(i)) << start + i << ", " << y;
+  {
+    // The locks end before the images they hold go.
+    UCVOffscreenAutoLock a(byCursor, 0), b(byRow, 0);
+    for (int y = 0; y < kH; ++y)
+      for (int start : {0, 5, 255, 256, 299}) {
+        UCVOffscreenRow<Bits> row(byRow, start, y);
+        EXPECT_EQ(row.Count(), (start < 256 ? 256 : kW) - start);
+        for (int i = 0; i < row.Count(); ++i) {
+          byCursor->MoveCursor(start + i, y);
+          ASSERT_EQ(byCursor->Get32BitColor(), row.Get32(i)) << start + i << ", " << y;
+        }
       }
-    }
+  }
   UCVOffscreen::DeleteOffscreen(byCursor);
   UCVOffscreen::DeleteOffscreen(byRow);
 }

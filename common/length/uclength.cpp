@@ -1,6 +1,9 @@
 #include "common/length/uclength.h"
 
+#include <cmath>
+
 #include "common/archive/ucarchive.h"
+#include "common/base/ucexception.h"
 #include "common/string/ucstring.h"
 #include "platform/ulw/ulmath.h"
 
@@ -110,7 +113,11 @@ void UCLength::ReadArchive(UCArchive &ar) {
   double d, r;
   int32_t u;
   ar >> d >> u >> r;
-  Set(d, u, r);
+  UCLength read(*this);
+  read.Set(d, u, r);
+  // Writers store lengths in millimetres too: one that reaches no number there could not be read back.
+  if (!std::isfinite(read.GetAs(2))) ucThrowError(UC_ERR_FILE_FORMAT);
+  *this = read;
 }
 
 void UCLength::WriteArchive(UCArchive &ar) const { ar << data << unit << resolution; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/base/ucexception.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/length/testsupport/archivebytes.h"
 #include "common/string/ucstring.h"
 
@@ -104,6 +106,14 @@ TEST(UCLength, ArchiveForm) {
   LoadBytes(again, StoredBytes(keep));
   UCLength mine(1, 5, 72);
   mine.ReadArchive(again);
+  EXPECT_TRUE(mine == UCLength(3, 5, 72));
+
+  // A length that reaches no number in millimetres is damage: it could not be written back.
+  UCArchiveMem huge(1, 0);
+  huge << 1e308 << int32_t{0} << 1e-10;
+  UCArchiveMem hugeIn(2, 0);
+  LoadBytes(hugeIn, StoredBytes(huge));
+  EXPECT_EQ(ucErrorOf([&] { mine.ReadArchive(hugeIn); }), UC_ERR_FILE_FORMAT);
   EXPECT_TRUE(mine == UCLength(3, 5, 72));
 }
 

@@ -1,5 +1,6 @@
 #include "common/pref/ucpreferencefile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -236,7 +237,11 @@ int UCPreferenceFile::GetPreferenceFile(const char *label, uint32_t &value) {
 int UCPreferenceFile::GetPreferenceFile(const char *label, float &value) {
   uint32_t bits = 0;
   if (!GetPreferenceFile(label, bits)) return 0;
-  std::memcpy(&value, &bits, 4);
+  float read;
+  std::memcpy(&read, &bits, 4);
+  // A NaN or infinity is no setting anyone made: the caller's default stands.
+  if (!std::isfinite(read)) return 0;
+  value = read;
   return 1;
 }
 
@@ -271,7 +276,9 @@ int UCPreferenceFile::GetPreferenceFile(const char *label, int size, void *block
 int UCPreferenceFile::GetPreferenceFile(const char *label, double &value) {
   UCString text;
   if (!GetPreferenceFile(label, text)) return 0;
-  value = text.GetDOUBLE();
+  const double read = text.GetDOUBLE();
+  if (!std::isfinite(read)) return 0;
+  value = read;
   return 1;
 }
 

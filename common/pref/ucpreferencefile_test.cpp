@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,35 @@ TEST(UCPreferenceFile, EveryValueTypeRoundTrips) {
   char small[5];
   EXPECT_TRUE(in.GetPreferenceFile("t", small, 5));
   EXPECT_STREQ(small, "line");
+}
+
+TEST(UCPreferenceFile, NaNAndInfinitiesReadAsNoSetting) {
+  UCTestFolder dir;
+  const std::string path = dir.Native("pref.pff");
+  const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+  {
+    UCPreferenceFile out;
+    ASSERT_EQ(out.OpenPreferenceFile(1, P(path)), 1);
+    for (int k = 0; k < 3; ++k) {
+      out.SetPreferenceFile(("d" + std::to_string(k)).c_str(), bad[k]);
+      out.SetPreferenceFile(("f" + std::to_string(k)).c_str(), static_cast<float>(bad[k]));
+    }
+    out.SetPreferenceFile("len", UCLength(HUGE_VAL, 2, 600));
+    out.ClosePreferenceFile();
+  }
+  UCPreferenceFile in;
+  ASSERT_EQ(in.OpenPreferenceFile(0, P(path)), 1);
+  for (int k = 0; k < 3; ++k) {
+    double d = 3;
+    float f = 3;
+    EXPECT_EQ(in.GetPreferenceFile(("d" + std::to_string(k)).c_str(), d), 0) << k;
+    EXPECT_EQ(in.GetPreferenceFile(("f" + std::to_string(k)).c_str(), f), 0) << k;
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(f, 3);
+  }
+  UCLength len(1, 0, 72);
+  EXPECT_EQ(in.GetPreferenceFile("len", len), 0);
+  EXPECT_EQ(len.GetData(), 1);
 }
 
 TEST(UCPreferenceFile, RecordsAreLabelSizeValue) {

@@ -1,5 +1,7 @@
 #include "common/pref/ucregkey.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -289,7 +291,14 @@ template <class T>
 int UCRegKey::GetNumbers(T *values, int count, int bytes, const char *label) {
   unsigned char b[32];
   if (!GetFixed(label, b, static_cast<uint32_t>(count * bytes))) return 0;
-  for (int i = 0; i < count; ++i) values[i] = FromBits<T>(Get(b + i * bytes, bytes, true));
+  T read[32];
+  for (int i = 0; i < count; ++i) {
+    read[i] = FromBits<T>(Get(b + i * bytes, bytes, true));
+    // A NaN or infinity is no setting anyone made: the caller's default stands.
+    if constexpr (std::is_floating_point_v<T>)
+      if (!std::isfinite(read[i])) return 0;
+  }
+  std::copy(read, read + count, values);
   return 1;
 }
 
@@ -306,7 +315,9 @@ int UCRegKey::GetValue(double &value, const char *label, int asText) {
   if (!asText) return GetNumbers(&value, 1, 8, label);
   UCString text;
   if (!GetValue(text, label)) return 0;
-  value = text.GetDOUBLE();
+  const double read = text.GetDOUBLE();
+  if (!std::isfinite(read)) return 0;
+  value = read;
   return 1;
 }
 
@@ -328,9 +339,10 @@ int UCRegKey::GetValue(UCFilePath &path, const char *label) {
 int UCRegKey::GetValue(UCLength &length, const char *label) {
   unsigned char b[kLengthRecord];
   if (!GetFixed(label, b, kLengthRecord)) return 0;
+  const double value = FromBits<double>(Get(b, 8, false)), resolution = FromBits<double>(Get(b + 16, 8, false));
+  if (!std::isfinite(value) || !std::isfinite(resolution)) return 0;
   UCLength result;
-  result.Set(FromBits<double>(Get(b, 8, false)), FromBits<int32_t>(Get(b + 8, 4, false)),
-             FromBits<double>(Get(b + 16, 8, false)));
+  result.Set(value, FromBits<int32_t>(Get(b + 8, 4, false)), resolution);
   length = result;
   return 1;
 }

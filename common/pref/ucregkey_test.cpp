@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -116,6 +117,37 @@ TEST(UCRegKey, ValuesRoundTripAndMerge) {
   uint16_t wrong = 3;
   EXPECT_EQ(key.GetValue(wrong, "v1"), 0);
   EXPECT_EQ(wrong, 3);
+}
+
+TEST(UCRegKey, NaNAndInfinitiesReadAsNoSetting) {
+  UCTestFolder dir;
+  {
+    UCRegKey key;
+    ASSERT_EQ(key.Open(P(dir.Path()), "Data", UCRegKey::kWrite), 1);
+    key.SetValue(std::nan(""), "bin");
+    key.SetValue(HUGE_VAL, "txt", 1);
+    key.SetValue(-HUGE_VALF, "f");
+    // A length record (little-endian: value, unit, reserved, resolution) whose resolution is NaN.
+    const unsigned char length[24] = {0, 0, 0, 0, 0, 0, 0x04, 0x40, 3, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0xF8, 0x7F};
+    key.SetValue(length, 24, "len");
+    key.SetValue(tagRECTD{1.5, 2, HUGE_VAL, 4}, "rd");
+  }
+  UCRegKey key;
+  ASSERT_EQ(key.Open(P(dir.Path()), "Data", UCRegKey::kRead), 1);
+  double d = 3;
+  float f = 3;
+  EXPECT_EQ(key.GetValue(d, "bin"), 0);
+  EXPECT_EQ(key.GetValue(d, "txt", 1), 0);
+  EXPECT_EQ(key.GetValue(f, "f"), 0);
+  EXPECT_EQ(d, 3);
+  EXPECT_EQ(f, 3);
+  UCLength len(1, 0, 72);
+  EXPECT_EQ(key.GetValue(len, "len"), 0);
+  EXPECT_EQ(len.GetData(), 1);
+  tagRECTD rd{9, 9, 9, 9};
+  EXPECT_EQ(key.GetValue(rd, "rd"), 0);
+  EXPECT_EQ(rd.left, 9) << "no part of a refused record is taken";
 }
 
 TEST(UCRegKey, LengthRecordIsLittleEndian) {

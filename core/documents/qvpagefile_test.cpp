@@ -476,6 +476,7 @@ TEST(QVPageFile, ADamagedGeometryIsRefused) {
       {"width 0", 600, 0, UCLength(5, 2)},
       {"width NaN", 600, nan, UCLength(5, 2)},
       {"ditch infinite", 600, 64, UCLength(std::numeric_limits<double>::infinity(), 2)},
+      {"ditch past any number once in millimetres", 600, 64, UCLength(1e308, 0, 1e-10)},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

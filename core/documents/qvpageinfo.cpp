@@ -316,19 +316,24 @@ void QVPageInfo::Read(UCArchive &ar) {
     if (ar.GetRemainingSectionSize() > 0) ar >> read.m_edgeOffsetY >> read.m_pageMode;
     ar.EndSection();
   });
-  // Every length becomes a pixel size at the base resolution: a geometry that gives none is damage, told
-  // as such rather than drawn as an empty or endless page.
-  auto finite = [](const UCLength &l) { return std::isfinite(l.GetData()) && std::isfinite(l.GetResolution()); };
-  bool sound = std::isfinite(read.m_baseResolution) && read.m_baseResolution > 0 && read.m_width.GetData() > 0 &&
-               read.m_height.GetData() > 0;
-  for (const UCLength *l : {&read.m_width, &read.m_height, &read.m_tombowWidth, &read.m_tombowHeight, &read.m_tombowDitch,
-                            &read.m_edgeWidth, &read.m_edgeHeight, &read.m_tombowMergeDitch, &read.m_edgeOffsetX,
-                            &read.m_edgeOffsetY})
-    sound = sound && finite(*l);
-  if (!sound) ucThrowError(UC_ERR_FILE_FORMAT);
+  // A geometry that gives no page is damage, told as such rather than drawn as an empty or endless page.
+  if (!read.IsSound()) ucThrowError(UC_ERR_FILE_FORMAT);
   if (!(read.m_pageMode & QVPAGEMODE_BITS_MASK)) read.m_pageMode |= QVPAGEMODE_BITS_2;
   read.SetBaseResolution(read.m_baseResolution);
   *this = read;
+}
+
+bool QVPageInfo::IsSound() const {
+  const double base = m_baseResolution;
+  auto finite = [base](const UCLength &l) {
+    return std::isfinite(l.GetData()) && std::isfinite(l.GetResolution()) && std::isfinite(l.GetAs(2)) &&
+           std::isfinite(l.GetAsPixelD(base));
+  };
+  bool sound = std::isfinite(base) && base > 0 && m_width.GetData() > 0 && m_height.GetData() > 0;
+  for (const UCLength *l : {&m_width, &m_height, &m_tombowWidth, &m_tombowHeight, &m_tombowDitch, &m_edgeWidth,
+                            &m_edgeHeight, &m_tombowMergeDitch, &m_edgeOffsetX, &m_edgeOffsetY})
+    sound = sound && finite(*l);
+  return sound;
 }
 
 void QVPageInfo::Write(UCArchive &ar) const {

@@ -173,6 +173,9 @@ class QVPageInfo {
   // raises 0x2001000B and changes nothing.
   void Read(UCArchive &ar);
   void Write(UCArchive &ar) const;
+  // Whether every length has a finite size in pixels at the base resolution and in millimetres, and the
+  // page a size: what Read takes as a geometry.
+  bool IsSound() const;
   // Settings-store form under the names "PageBaseResolution" to "PageMode"; missing values keep theirs.
   void RegQueryValueA(UCRegKey &key);
   void RegSetValueA(UCRegKey &key) const;

@@ -532,6 +532,26 @@ TEST(QVStoryFile, EntryOptionalFields) {
   EXPECT_EQ(text.find("/third"), std::string::npos);
 }
 
+TEST(QVStoryFile, AnEntryWhoseStructureLeavesNoPageIsRefused) {
+  QVTestMain main;
+  UCTestFolder dir;
+  // A spread one pixel wide, kept by an entry of single pages: halved, it has no width.
+  QVPageInfo spread;
+  spread.SetBaseResolution(600);
+  spread.SetUnit(0);
+  spread.SetPageSize(UCLength(1, 0, 600), UCLength(100, 0, 600));
+  spread.SetStructure(0, 0);
+  const QVBytes bytes = OneEntry([&](UCArchive &ar) {
+    Head5(ar, "page0001", 1);
+    ar << int32_t(0);
+    spread.Serialize(ar);
+  });
+  QVStoryDocument doc;
+  doc.SetDocumentFilePath(dir.PathOf("s.qst"));
+  EXPECT_EQ(qvErrorOf([&] { doc.Serialize(*qvLoadingArchive(bytes)); }), UC_ERR_FILE_FORMAT);
+  EXPECT_EQ(doc.GetLayerCount(), 0);
+}
+
 TEST(QVStoryFile, SettingsCutInsideTheOptionalFieldsAreRefused) {
   QVTestMain main;
   UCTestFolder dir;

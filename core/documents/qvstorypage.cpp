@@ -347,6 +347,12 @@ void QVStoryLayer::Read(UCArchive &ar) {
         info.Serialize(ar);
       }
     }
+    // The entry's structure reshapes the geometry; one left without a page could not be read back.
+    if (!blank) {
+      QVPageInfo shaped(info);
+      if (shaped.GetStructure() != structure) shaped.SetStructure(structure, 1);
+      if (!shaped.IsSound()) ucThrowError(UC_ERR_FILE_FORMAT);
+    }
     UCFilePath sourcePath;
     XMLORGFILEINFO sources[2];
     if (ar.GetRemainingSectionSize() > 0) {

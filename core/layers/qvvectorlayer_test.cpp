@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -151,6 +152,42 @@ TEST(QVVectorLayer, EveryCutOfAStoreIsRefusedWhole) {
     into.Init();
     EXPECT_NE(ErrorOf([&] { into.Load(*qvLoadingArchive(bytes)); }), 0) << n;
     EXPECT_EQ(into.GetPacketCount(), 0) << n;
+  }
+}
+
+TEST(QVVectorLayer, NonFiniteRealsAreRefusedAndAddNothing) {
+  const float nan = std::nanf(""), inf = HUGE_VALF;
+  const struct Case {
+    const char *what;
+    float flatness, angle, size, maxScale, pressure;
+  } cases[] = {
+      {"pen size NaN", 1, 0, nan, 1, 1},
+      {"pen angle infinite", 1, inf, 12, 1, 1},
+      {"largest scale infinite", 1, 0, 12, inf, 1},
+      {"pressure NaN", 1, 0, 12, 1, nan},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QVLegacyPacket p = Stroke(0, 0, 1);
+    const int16_t square[8] = {-30, -30, 30, -30, 30, 30, -30, 30};
+    p.penHead.Set(c.flatness, c.angle, c.size, 2, square, 4);
+    p.maxScale = c.maxScale;
+    p.records[0].pressures[0].scale = c.pressure;
+    // Written byte by byte, as a damaged file would hold them.
+    auto ar = qvStoringArchive(4);
+    ar->BeginSection();
+    *ar << QVVECTOR_MAGIC << QVVECTOR_KIND << QVVECTOR_VERSION << int32_t{1} << p.flg << p.drawFlg;
+    ar->Write(p.penHead.bytes, sizeof p.penHead.bytes);
+    *ar << p.color << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{9} << int32_t{9} << p.id;
+    ar->Write(&p.maxScale, 4);
+    *ar << int32_t{1} << int32_t{1} << int32_t{1} << int32_t{2} << int32_t{2} << int32_t{1};
+    ar->Write(&p.records[0].pressures[0].scale, 4);
+    *ar << 1.0f << 0.0f << 0.0f << int32_t{0} << int32_t{0} << int32_t{0} << int32_t{0};
+    ar->EndSection();
+    QVVectorDataBase into;
+    into.Init();
+    EXPECT_EQ(ErrorOf([&] { into.Load(*qvLoadingArchive(qvStoredBytes(*ar))); }), 0x2001000B);
+    EXPECT_EQ(into.GetPacketCount(), 0);
   }
 }
 

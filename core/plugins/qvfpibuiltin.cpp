@@ -122,7 +122,7 @@ class TestObject final : public QVFPIObjectBase {
     record->width = m_width;
     record->height = m_height;
     record->bitCount = 8;
-    record->imageResolution = -1.0;
+    record->imageResolution = m_module.resolution;
     return 0;
   }
   int32_t ReadImage(FILEPLUGINRECORD *record) override {

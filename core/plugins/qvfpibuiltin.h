@@ -20,6 +20,8 @@ class QVFPITestModule : public QVFPIModule {
   int32_t readResult = 0;
   // Answered by its WriteImage step, when not 0.
   int32_t writeResult = 0;
+  // The resolution its files declare; -1 leaves the choice to the host.
+  double resolution = -1.0;
 
  protected:
   IQVFPIObject *CreateObject() override;

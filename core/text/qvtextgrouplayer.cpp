@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -171,12 +172,16 @@ void QVTextGroupLayer::SetFittingArea(const UCRect &area, int asIs) {
   if (asIs != 1) m_fittingArea.OffsetRect(-GetFrameArea().left, -GetFrameArea().top);
 }
 
-double QVTextGroupLayer::PixelsToMM(double pixels) const { return pixels * 25.4 / GetResolution(); }
+// A group made without a resolution of its own has its frame in the page's pixels.
+double QVTextGroupLayer::PixelsToMM(double pixels) const {
+  const double r = GetResolution() > 0 ? GetResolution() : baseResolution(*this);
+  return r > 0 ? pixels * 25.4 / r : 0;
+}
 
 void QVTextGroupLayer::RefreshControl() {
   const UCRect f = GetFrameArea();
-  const double r = GetResolution(), q = GetOffsetResolution();
-  const double ox = GetOffset().x * r / q, oy = GetOffset().y * r / q;
+  const double r = GetResolution() > 0 ? GetResolution() : baseResolution(*this), q = GetOffsetResolution();
+  const double ox = q > 0 ? GetOffset().x * r / q : 0, oy = q > 0 ? GetOffset().y * r / q : 0;
   const double l = PixelsToMM(f.left + ox), t = PixelsToMM(f.top + oy);
   const double rt = PixelsToMM(f.right + ox), b = PixelsToMM(f.bottom + oy);
   m_ctrl[0] = UCPointD(l, t);
@@ -428,8 +433,19 @@ void QVTextGroupLayer::ReadSelf(UCArchive &ar) {
     }
     ar >> lineWidth >> tailWidth >> lineColor >> insideColor;
     // Older files end before the control points.
-    if (ar.GetRemainingSectionSize() >= 8 * sizeof(double))
-      for (UCPointD &p : ctrl) ar >> p.x >> p.y;
+    // Earlier builds wrote infinities here for a group without a resolution of its own; such points
+    // are computed again rather than the balloon lost.
+    if (ar.GetRemainingSectionSize() >= 8 * sizeof(double)) {
+      bool finite = true;
+      for (UCPointD &p : ctrl)
+        for (double *v : {&p.x, &p.y}) {
+          uint64_t bits = 0;
+          ar >> bits;
+          std::memcpy(v, &bits, sizeof(double));
+          finite = finite && std::isfinite(*v);
+        }
+      if (!finite) std::fill(std::begin(ctrl), std::end(ctrl), UCPointD(0, 0));
+    }
     ar.EndSection();
     ar.BeginSection();
     if (ar.GetRemainingSectionSize() > 0) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "common/base/ucerror.h"
@@ -155,6 +157,40 @@ TEST(QVTextGroupLayerFile, SectionsRoundTripWithTheBackup) {
     EXPECT_EQ(back.GetBackupTextFrame()->GetTextFrameInfo(none), 0) << "no backup, nothing filled";
     EXPECT_EQ(none.text, nullptr);
   }
+}
+
+TEST(QVTextGroupLayerFile, AGroupWithoutAResolutionOfItsOwnWritesItsFrameInThePagesPixels) {
+  QVPageDocument page;
+  const double base = page.GetPageInfo()->GetBaseResolution();
+  ASSERT_GT(base, 0);
+  QVTextGroupLayer group, bare;
+  group.SetPageDocument(&page);
+  group.SetFrameArea(UCRect(0, 0, static_cast<int>(base), static_cast<int>(2 * base)));
+  QVTextGroupLayer back;
+  back.SetPageDocument(&page);
+  ASSERT_NO_THROW(ReadInto(back, Written(group)));
+  EXPECT_DOUBLE_EQ(back.GetCtrlPos(2).x, 25.4);
+  EXPECT_DOUBLE_EQ(back.GetCtrlPos(2).y, 50.8);
+  // Nor a page: nothing to measure the frame by, and nothing a reader would refuse.
+  bare.SetFrameArea(UCRect(0, 0, 10, 10));
+  QVTextGroupLayer backBare;
+  ASSERT_NO_THROW(ReadInto(backBare, Written(bare)));
+  EXPECT_EQ(backBare.GetCtrlPos(2).x, 0);
+}
+
+TEST(QVTextGroupLayerFile, InfiniteControlPointsOfEarlierFilesAreComputedAgain) {
+  QVPageDocument page;
+  const double base = page.GetPageInfo()->GetBaseResolution();
+  QVTextGroupLayer group;
+  group.SetPageDocument(&page);
+  group.SetFrameArea(UCRect(0, 0, static_cast<int>(base), static_cast<int>(2 * base)));
+  for (int i = 0; i < 4; ++i)
+    group.SetCtrlPos(i, UCPointD(std::numeric_limits<double>::infinity(), std::nan("")));
+  QVTextGroupLayer back;
+  back.SetPageDocument(&page);
+  ASSERT_NO_THROW(ReadInto(back, Written(group)));
+  EXPECT_DOUBLE_EQ(back.GetCtrlPos(2).x, 25.4);
+  EXPECT_DOUBLE_EQ(back.GetCtrlPos(2).y, 50.8);
 }
 
 TEST(QVTextGroupLayerFile, OlderSectionWithoutControlPointsComputesThem) {

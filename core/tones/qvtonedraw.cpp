@@ -437,6 +437,14 @@ void QVToneDraw::TonePositionDouble(double x, double y, int &u, int &v) const {
   v = ulDouble2Int(f * C - e * S + c.y - o.y);
 }
 
+namespace {
+
+// A step from a tiny resolution can carry a position past any image; the tiling and the bounds test
+// then take it as far outside.
+int ImageIndex(double p) { return std::isfinite(p) ? static_cast<int>(std::clamp(p, -1e9, 1e9)) : 0; }
+
+}  // namespace
+
 int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, double flatness) const {
   const int type = m_tone->GetToneType();
   auto imageValue = [&](UCVOffscreen *image, int x, int y) {
@@ -491,12 +499,12 @@ int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, doubl
     }
     case QVTone::TONE_IMAGE:
     case QVTone::TONE_MOSAIC: {
-      int x = static_cast<int>(u * step), y = static_cast<int>(v * step);
+      int x = ImageIndex(u * step), y = ImageIndex(v * step);
       GetTilingPoint(x, y, m_tone->GetPatternExtent(), type == QVTone::TONE_IMAGE ? m_tone->GetRepeatType() : 1);
       return imageValue(m_tone->GetOffImage(), x, y);
     }
     case QVTone::TONE_GRAY:
-      return imageValue(m_tone->GetGrayImage(), static_cast<int>(step * u), static_cast<int>(step * v));
+      return imageValue(m_tone->GetGrayImage(), ImageIndex(step * u), ImageIndex(step * v));
     default:
       return 0;
   }

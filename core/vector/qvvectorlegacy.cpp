@@ -259,6 +259,10 @@ void QVVectorDataBase::Load(UCArchive &ar) {
     ar >> p.flg >> p.drawFlg;
     ar.Read(p.penHead.bytes, sizeof p.penHead.bytes);
     p.penHead.FixByteOrder();
+    // The pen head's reals size every stroke's reach.
+    if (!std::isfinite(p.penHead.GetFlatness()) || !std::isfinite(p.penHead.GetAngle()) ||
+        !std::isfinite(p.penHead.GetSize()))
+      ucThrowError(kBadData);
     int32_t v[6];
     ar >> p.color;
     for (int32_t &x : v) ar >> x;

@@ -529,6 +529,27 @@ TEST_F(Tiff, HostileDeclarationsAreRefusedBeforeAnyBufferAndLeaveNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "the module and the file";
 }
 
+TEST_F(Tiff, AnImageLargerThanTheMemoryBudgetIsRefusedBeforeItsBuffer) {
+  Image image = Make(8, 300, 300);
+  Fill(image.get());
+  const UCFilePath path = File("budget.tif");
+  Write(path, image.get());
+  struct Restore {
+    ~Restore() { QVTIFFFile::SetMemoryBudget(0); }
+  } restore;
+  QVTIFFFile file;
+  QVTIFFFile::SetMemoryBudget(300 * 300 - 1);
+  EXPECT_FALSE(file.OpenRead(path, false));
+  EXPECT_EQ(file.GetBuffer(), nullptr);
+  QVTIFFFile::SetMemoryBudget(300 * 300);
+  ASSERT_TRUE(file.OpenRead(path, false));
+  EXPECT_NE(file.GetBuffer(), nullptr);
+  file.Close();
+  QVTIFFFile::SetMemoryBudget(0);
+  EXPECT_GT(QVTIFFFile::MemoryBudget(), 0u);
+  EXPECT_LE(QVTIFFFile::MemoryBudget(), uint64_t{1} << 30);
+}
+
 TEST_F(Tiff, AHugeOrFalseProfileIsNeverTakenAndTheImageStillReads) {
   // Four samples, so that the read asks for the profile a CMYK file carries.
   std::vector<unsigned char> pixels(8 * 8 * 4, 0);

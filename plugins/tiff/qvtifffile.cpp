@@ -59,6 +59,11 @@ double LargestRatio(uint16_t compression, double rowBytes) {
   }
 }
 
+uint64_t &BudgetOverride() {
+  static uint64_t budget = 0;
+  return budget;
+}
+
 float SaneResolution(float dpi) { return std::isfinite(dpi) && dpi >= kLowestDpi && dpi <= kHighestDpi ? dpi : kDefaultDpi; }
 
 // An ICC profile starts with its own size and has the signature 'acsp' at byte 36.
@@ -103,6 +108,16 @@ UCFilePath QVTIFFWriteProfile(const std::vector<unsigned char> &profile) {
   return path;
 }
 
+void QVTIFFFile::SetMemoryBudget(uint64_t bytes) { BudgetOverride() = bytes; }
+
+uint64_t QVTIFFFile::MemoryBudget() {
+  if (BudgetOverride()) return BudgetOverride();
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  const uint64_t available = GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : kLargestImage;
+  return std::min<uint64_t>(available, kLargestImage);
+}
+
 QVTIFFFile::~QVTIFFFile() { Close(); }
 
 void QVTIFFFile::Close() {
@@ -135,7 +150,7 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
 // The strips lie apart inside the file, and together hold enough bytes for the image declared.
 bool QVTIFFFile::Plausible() const {
   const QVTIFFTags &t = m_tags;
-  if (t.width == 0 || t.height == 0 || t.stripCount <= 0 || t.stripSize <= 0 || uint64_t(t.stripSize) > kLargestImage)
+  if (t.width == 0 || t.height == 0 || t.stripCount <= 0 || t.stripSize <= 0 || uint64_t(t.stripSize) > MemoryBudget())
     return false;
   const uint64_t fileSize = TIFFGetSizeProc(m_tif)(TIFFClientdata(m_tif));
   std::vector<std::pair<uint64_t, uint64_t>> strips;
@@ -196,7 +211,7 @@ void QVTIFFFile::ExtractProfile() {
 
 bool QVTIFFFile::ReadWhole() {
   const uint64_t size = ImageSize(m_tags);
-  if (size == 0 || m_tags.stripSize <= 0) return false;
+  if (size == 0 || size > MemoryBudget() || m_tags.stripSize <= 0) return false;
   m_buffer.reset(new (std::nothrow) unsigned char[size]());
   if (!m_buffer) return false;
   uint64_t done = 0;

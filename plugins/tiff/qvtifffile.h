@@ -67,6 +67,10 @@ class QVTIFFFile {
   // width x height for one 8-bit sample, height x ceil(width / 8) for one bit, else x samples; 0 when it
   // would not fit in memory.
   static uint64_t ImageSize(const QVTIFFTags &tags);
+  // The most a buffer of the reader may take: the memory the system has free, at most the largest image.
+  // A budget set (bytes, 0 for the system's again) stands in for the system's.
+  static uint64_t MemoryBudget();
+  static void SetMemoryBudget(uint64_t bytes);
   // The largest embedded profile taken.
   static constexpr uint32_t kLargestProfile = 64u << 20;
 

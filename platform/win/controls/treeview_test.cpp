@@ -195,9 +195,9 @@ TEST(TreeView, ClicksSelectOrToggleAndHitTestsNameTheParts) {
   UpdateWindow(p.hwnd);
 }
 
-void press(std::initializer_list<int> keys) {
+void press(const std::vector<int> &keys) {
   for (int k : keys) winInjectKey(k, true);
-  for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) winInjectKey(*k, false);
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) winInjectKey(*k, false);
 }
 
 void pump() {
@@ -276,7 +276,7 @@ TEST(TreeView, KeysMoveTheSelectionOpenAndCloseAndTypeAheadFindsByFirstLetters) 
   LongTree t;
   SendMessageA(t.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(t.root));
   struct Case {
-    std::vector<std::initializer_list<int>> keys;
+    std::vector<std::vector<int>> keys;
     int expected;  // a folder's index, -1 the root
   };
   const Case cases[] = {
