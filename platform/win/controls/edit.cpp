@@ -676,6 +676,8 @@ LRESULT handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       notify(h, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      // A press held on the text ends with the focus, so that the next click reaches where it is made.
+      if (GetCapture() == h) ReleaseCapture();
       InvalidateRect(h, nullptr, FALSE);
       notify(h, EN_KILLFOCUS);
       return 0;

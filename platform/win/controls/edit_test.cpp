@@ -334,6 +334,18 @@ TEST_F(EditTest, AClickPlacesTheCaretAndADragOrShiftClickSelects) {
   EXPECT_EQ(text(e), "hello woXd");
 }
 
+TEST_F(EditTest, APressHeldWhenTheFocusLeavesLetsTheNextClickGoWhereItIsMade) {
+  const char *t = "hello";
+  HWND e = edit(0, t);
+  winInjectMouseButton(VK_LBUTTON, true, pointBefore(e, t, 2));
+  pump();
+  ASSERT_EQ(GetCapture(), e);
+  SetFocus(parent);
+  EXPECT_EQ(GetCapture(), nullptr);
+  winInjectMouseButton(VK_LBUTTON, false, pointBefore(e, t, 2));
+  pump();
+}
+
 TEST_F(EditTest, DoubleClickSelectsAWordAndATripleClickEverything) {
   winDriverUseTestClock(true);
   const char *t = "Layer 12 copy";
