@@ -1,13 +1,13 @@
 // The PackBits channels of a B4 page at 600 ppi (6071 x 8598) as one RGBA Photoshop layer, decoded by
 // the Photoshop reader into a tiled image, beside libtiff decoding a PackBits TIFF of the same pixels.
 #include <benchmark/benchmark.h>
-#include <tiffio.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/benchtiff.h"
 #include "app/fileio/psdfile.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/image/ucvoffscreen.h"
@@ -154,25 +154,14 @@ void BM_PsdPackBitsLayer(benchmark::State &state) {
     reader.ReadLayerChannels(archive, 0, image);
   }
   UCVOffscreen::DeleteOffscreen(image);
-  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  qvBenchPixelRate(state, kWidth, kHeight);
 }
 
 void BM_LibtiffPackBits(benchmark::State &state) {
   Files &f = F();
   std::vector<unsigned char> out(size_t(kWidth) * kHeight * 4);
-  for (auto _ : state) {
-    TIFF *t = TIFFOpen(f.tiff.c_str(), "r");
-    tmsize_t done = 0;
-    for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
-      const tmsize_t got = TIFFReadEncodedStrip(t, s, out.data() + done, tmsize_t(out.size()) - done);
-      if (got > 0) done += got;
-    }
-    TIFFClose(t);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  for (auto _ : state) qvBenchLibtiffReadStrips(f.tiff.c_str(), out);
+  qvBenchPixelRate(state, kWidth, kHeight);
 }
 
 BENCHMARK(BM_PsdPackBitsLayer)->Unit(benchmark::kMillisecond);

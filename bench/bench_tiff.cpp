@@ -2,7 +2,6 @@
 // host, beside libtiff alone doing the same work on the same pixels: one LZW strip per row for colour,
 // one strip of the whole image for grey, read back strip by strip.
 #include <benchmark/benchmark.h>
-#include <tiffio.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtiff.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -85,8 +85,7 @@ void BM_PlugInWrite(benchmark::State &state) {
   request.path = F().path.c_str();
   request.image = Image(bits);
   for (auto _ : state) module.WriteImage(request);
-  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  qvBenchPixelRate(state, kWidth, kHeight);
 }
 
 void BM_LibtiffWrite(benchmark::State &state) {
@@ -113,8 +112,7 @@ void BM_LibtiffWrite(benchmark::State &state) {
     }
     TIFFClose(t);
   }
-  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  qvBenchPixelRate(state, kWidth, kHeight);
 }
 
 // The file both readers read: the image written by the plug-in.
@@ -131,8 +129,7 @@ void BM_PlugInRead(benchmark::State &state) {
   QVFPIREADREQUEST read;
   read.path = F().path.c_str();
   for (auto _ : state) UCVOffscreen::DeleteOffscreen(module.ReadImage(read));
-  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  qvBenchPixelRate(state, kWidth, kHeight);
 }
 
 void BM_LibtiffRead(benchmark::State &state) {
@@ -140,18 +137,8 @@ void BM_LibtiffRead(benchmark::State &state) {
   TiffModule module;
   WriteFile(module, bits);
   std::vector<unsigned char> out(size_t(kWidth) * kHeight * (bits / 8));
-  for (auto _ : state) {
-    TIFF *t = TIFFOpen(F().path.c_str(), "r");
-    tmsize_t done = 0;
-    for (uint32_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
-      const tmsize_t got = TIFFReadEncodedStrip(t, s, out.data() + done, tmsize_t(out.size()) - done);
-      if (got > 0) done += got;
-    }
-    TIFFClose(t);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["Mpixel/s"] = benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  for (auto _ : state) qvBenchLibtiffReadStrips(F().path.c_str(), out);
+  qvBenchPixelRate(state, kWidth, kHeight);
 }
 
 BENCHMARK(BM_PlugInWrite)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);

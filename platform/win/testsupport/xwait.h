@@ -196,13 +196,14 @@ class QvXWait {
   static constexpr int kPollMs = 20;
 
  private:
-  // The answer to a ping is sent to the root for the events of its children, so a connection that only
-  // watches them sees it too; one that took the root's redirection in place of a window manager would keep
-  // every window the program maps meanwhile from showing.
+  // The answer to a ping is sent to the root, for the root's own structure events (as Qt sends it) or for
+  // those of its children, so a connection that only watches them sees it too; one that took the root's
+  // redirection in place of a window manager would keep every window the program maps meanwhile from
+  // showing.
   void OpenPingConnection() {
     ping_ = XOpenDisplay(DisplayString(x_.display()));
     if (!ping_) return;
-    XSelectInput(ping_, DefaultRootWindow(ping_), SubstructureNotifyMask);
+    XSelectInput(ping_, DefaultRootWindow(ping_), StructureNotifyMask | SubstructureNotifyMask);
     XSync(ping_, False);
   }
   pid_t WindowPid(Window client) const {

@@ -72,7 +72,8 @@ class LateWindow {
         XNextEvent(d, &e);
         if (answers && e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == ping) {
           e.xclient.window = root;
-          XSendEvent(d, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+          // As Qt answers: for the root's own structure events and its window manager.
+          XSendEvent(d, root, False, StructureNotifyMask | SubstructureRedirectMask, &e);
         }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
