@@ -4,6 +4,7 @@
 #include "app/palettes/monitorfit.h"
 #include "app/shell/baseapp.h"
 #include "app/view/filtersmartdraw.h"
+#include "app/view/pageeditview.h"
 #include "app/view/readimageinfo.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
