@@ -109,7 +109,7 @@ void BM_Histogram(benchmark::State &state) {
   UCVOffscreen *image = state.range(0) == 8 ? image8() : (image32 ? image32 : (image32 = pageImage(32)));
   uint32_t counts[256];
   for (auto _ : state) {
-    FilterHistogram(image, counts);
+    BuildBrightnessHistogram(image, counts, 0, 0, image->GetWidth(), image->GetHeight(), HISTOGRAM_DENSITY);
     benchmark::DoNotOptimize(counts);
   }
 }

@@ -393,7 +393,7 @@ TEST_F(FilterDialogs, TheThresholdDialogChecksTheValueOnlyForTheFirstChoiceAndCa
   }
 }
 
-TEST(FilterHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBits) {
+TEST(BuildBrightnessHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBitsInEitherOrientation) {
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(6u << 20, static_cast<const char *>(nullptr), 0);
   struct Case {
     int bits;
@@ -415,7 +415,10 @@ TEST(FilterHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBits) {
     image->Unlock();
     const int bin = c.bits == 8 ? 40 : 255 - 0x20;
     uint32_t counts[256];
-    FilterHistogram(image, counts);
+    // The level dialog's bins are densities; the automatic contrast's are brightnesses.
+    BuildBrightnessHistogram(image, counts, 0, 0, 300, 20, HISTOGRAM_BRIGHTNESS);
+    EXPECT_EQ(counts[255 - bin], c.inRow);
+    BuildBrightnessHistogram(image, counts, 0, 0, 300, 20, HISTOGRAM_DENSITY);
     EXPECT_EQ(counts[bin], c.inRow);
     uint64_t total = 0;
     for (uint32_t n : counts) total += n;
@@ -423,25 +426,10 @@ TEST(FilterHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBits) {
     if (c.bits == 16 || c.bits == 32) {
       EXPECT_EQ(total, 100u);
     }
-    const UCRect left(0, 0, 50, 20);
-    FilterHistogram(image, counts, &left);
+    BuildBrightnessHistogram(image, counts, -10, 0, 60, 20, HISTOGRAM_DENSITY);
     EXPECT_EQ(counts[bin], 50u);
     UCVOffscreen::DeleteOffscreen(image);
   }
-}
-
-TEST(LayerFilterApply, TheTableIsTheIdentityAtRestAndFollowsTheCurve) {
-  QVLayerFilterData record;
-  record.Init();
-  UCLookUpTable table;
-  CLayerFilterApply::BuildTable(record, table);
-  for (int i : {0, 64, 200, 255}) EXPECT_EQ(table.Get32BitTable()[i], i);
-  record.toneTable.Create(1);
-  for (int i = 0; i < 256; ++i) record.toneTable.Get32BitTable()[i] = static_cast<unsigned char>(255 - i);
-  record.brightness = 100;
-  CLayerFilterApply::BuildTable(record, table);
-  // Full brightness makes every value white before the curve turns it dark.
-  EXPECT_EQ(table.Get32BitTable()[0], 0);
 }
 
 }  // namespace

@@ -1,0 +1,324 @@
+#include "app/filters/layerfilterapply.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/filters/filterraster.h"
+#include "app/view/pageeditview.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagedochandler.h"
+#include "app/windows/pagewindow.h"
+#include "common/geometry/ulgeometry.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/resource/ucstringresource.h"
+#include "common/string/ucstring.h"
+#include "common/thread/ucprogressbar.h"
+#include "core/layers/qvlayer.h"
+
+namespace {
+
+int roundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+
+unsigned char *entries(UCLookUpTable &table) {
+  if (!table.IsValid() || table.GetTableType() != 1) table.Create(1);
+  return table.Get32BitTable();
+}
+
+struct OffscreenDeleter {
+  void operator()(UCVOffscreen *image) const { UCVOffscreen::DeleteOffscreen(image); }
+};
+using OffscreenPtr = std::unique_ptr<UCVOffscreen, OffscreenDeleter>;
+
+inline uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+// One raw pixel of a block through the table; chained tables leave transparent pixels alone.
+inline void lookUpRaw(unsigned char *d, const unsigned char *s, int bytes, int mode, int chained,
+                      const unsigned char *table) {
+  switch (bytes) {
+    case 1:
+      *d = table[*s];
+      return;
+    case 3: {
+      const uint32_t v = CLayerFilterApply::LookUpPixel(pack(s[2], s[1], s[0], 255), 24, mode, table);
+      d[0] = static_cast<unsigned char>(v >> 16), d[1] = static_cast<unsigned char>(v >> 8);
+      d[2] = static_cast<unsigned char>(v);
+      return;
+    }
+    case 2: {
+      if (chained && !s[0]) return;
+      const uint32_t v = CLayerFilterApply::LookUpPixel(pack(s[1], s[1], s[1], s[0]), 16, mode, table);
+      d[0] = static_cast<unsigned char>(v >> 24), d[1] = static_cast<unsigned char>(v);
+      return;
+    }
+    default: {
+      if (chained && !s[3]) return;
+      const uint32_t v = CLayerFilterApply::LookUpPixel(pack(s[2], s[1], s[0], s[3]), 32, mode, table);
+      d[0] = static_cast<unsigned char>(v >> 16), d[1] = static_cast<unsigned char>(v >> 8);
+      d[2] = static_cast<unsigned char>(v), d[3] = static_cast<unsigned char>(v >> 24);
+    }
+  }
+}
+
+}  // namespace
+
+void FillLinearRamp(unsigned char *table, int end, int start, int startValue, int endValue) {
+  start = std::clamp(start, 0, 256);
+  end = std::clamp(end, start, 256);
+  for (int i = 0; i < start; ++i) table[i] = static_cast<unsigned char>(std::clamp(startValue, 0, 255));
+  const double s = end == start ? 0.0 : double(endValue - startValue) / double(end - start);
+  const int c = roundHalfAway(startValue - s * start);
+  for (int i = start; i < end; ++i) table[i] = static_cast<unsigned char>(std::clamp(roundHalfAway(c + s * i), 0, 255));
+  for (int i = end; i < 256; ++i) table[i] = static_cast<unsigned char>(std::clamp(endValue, 0, 255));
+}
+
+CLayerFilterApply::CLayerFilterApply(int noActiveView) {
+  if (!noActiveView)
+    if (CPageWindow *w = GetActivePageWindow()) pageView = w->GetPageView();
+}
+
+CLayerFilterApply::~CLayerFilterApply() = default;
+
+int CLayerFilterApply::MakeContrastTable(UCLookUpTable &table, int v) {
+  if (v == 0 || v < -127 || v > 127) return 0;
+  if (v > 0)
+    FillLinearRamp(entries(table), 255 - v, v, 0, 255);
+  else
+    FillLinearRamp(entries(table), 255, 0, -v, 255 + v);
+  return 1;
+}
+
+int CLayerFilterApply::MakeBrightnessTable(UCLookUpTable &table, int v) {
+  if (v == 0 || v < -127 || v > 127) return 0;
+  if (v > 0)
+    FillLinearRamp(entries(table), 255, v, 0, 255 - v);
+  else
+    FillLinearRamp(entries(table), 255 + v, 0, -v, 255);
+  return 1;
+}
+
+int CLayerFilterApply::MakeLookUpTable(UCLookUpTable &table) {
+  table.Create(1);
+  UCLookUpTable scratch;
+  scratch.Create(1);
+  if (MakeContrastTable(scratch, filterData.contrast)) table.Merge(scratch);
+  if (MakeBrightnessTable(scratch, filterData.brightness)) table.Merge(scratch);
+  if (filterData.toneTable.IsValid() && filterData.toneTable.GetTableType() == 1) table.Merge(filterData.toneTable);
+  progressTextId = 5359;
+  return 1;
+}
+
+int CLayerFilterApply::MakeThresholdTable(UCLookUpTable &table) {
+  unsigned char *t = entries(table);
+  const int threshold = filterData.threshold;
+  for (int i = 0; i < 256; ++i) t[i] = i <= threshold ? 0 : 255;
+  progressTextId = 5362;
+  return 1;
+}
+
+int CLayerFilterApply::MakePosterizeTable(UCLookUpTable &table) {
+  unsigned char *t = entries(table);
+  const int n = std::clamp(filterData.posterize, 2, 20);
+  double v = 0.0, b = 256.0 / n;
+  for (int i = 0; i < 256; ++i) {
+    t[i] = static_cast<unsigned char>(v);
+    if (i >= b) {
+      v = std::min(v + 255.0 / (n - 1), 255.0);
+      b += 256.0 / n;
+    }
+  }
+  progressTextId = 5365;
+  return 1;
+}
+
+int CLayerFilterApply::MakeLevelTable(UCLookUpTable &table) {
+  table.Create(1);
+  unsigned char *t = table.Get32BitTable();
+  const double highIn = filterData.levelPosition[0], midIn = filterData.levelPosition[1],
+               lowIn = filterData.levelPosition[2];
+  const int highOut = filterData.levelValue[0], midOut = filterData.levelValue[1], lowOut = filterData.levelValue[2];
+  auto put = [&](int x, double y) {
+    t[255 - x] = static_cast<unsigned char>(std::clamp(static_cast<int>(std::trunc(y)), 0, 255));
+  };
+  int x = 0;
+  put(x++, lowOut);
+  if (lowIn > 1.0)
+    for (; x < 256 && x < lowIn; ++x) put(x, lowOut);
+  for (; x < 127; ++x) put(x, ulGet2PointsToLineY(x, midIn, midOut, lowIn, lowOut));
+  for (; x < 256 && x < highIn; ++x) put(x, ulGet2PointsToLineY(x, midIn, midOut, highIn, highOut));
+  for (; x < 256; ++x) put(x, highOut);
+  return 1;
+}
+
+uint32_t CLayerFilterApply::LookUpPixel(uint32_t pixel, int bitCount, int mode, const unsigned char *t) {
+  if (bitCount == 8 || bitCount == 1) return t[pixel & 0xFF];
+  const unsigned r = pixel & 0xFF, g = (pixel >> 8) & 0xFF, b = (pixel >> 16) & 0xFF, a = pixel >> 24;
+  if (mode == 1) {
+    if (a == 0) return 0x00FFFFFFu;
+    unsigned rr = r, gg = g, bb = b;
+    if (a < 255) {
+      rr = 255 - (255 - r) * a / 255;
+      gg = 255 - (255 - g) * a / 255;
+      bb = 255 - (255 - b) * a / 255;
+    }
+    const unsigned gray = (rr + 4 * gg + 2 * bb) / 7;
+    return uint32_t(255 - t[gray]) << 24;
+  }
+  const unsigned nr = 255 - t[255 - r], ng = 255 - t[255 - g], nb = 255 - t[255 - b];
+  if (bitCount == 24) return pack(nr, ng, nb, 255);
+  if (a == 0) return 0x00FFFFFFu;
+  return pack(nr, ng, nb, a);
+}
+
+void CLayerFilterApply::ApplyLookUpTable(UCVOffscreen *destination, int x, int y, int width, int height,
+                                         UCVOffscreen *source, int, int, const UCLookUpTable &table, int mode) {
+  if (!table.IsValid() || table.GetTableType() != 1) return;
+  Apply(destination, UCRect(x, y, x + width, y + height), source, table.Get32BitTable(), mode, 0);
+}
+
+void CLayerFilterApply::ApplyLookUpTables(UCVOffscreen *destination, int x, int y, int width, int height,
+                                          UCVOffscreen *source, int, int, const UCLookUpTable *tables, int count) {
+  // Passing a value through every table in turn is passing it through their composition.
+  UCLookUpTable chain;
+  chain.Create(1);
+  for (int i = 0; i < count; ++i)
+    if (tables[i].IsValid() && tables[i].GetTableType() == 1) chain.Merge(tables[i]);
+  Apply(destination, UCRect(x, y, x + width, y + height), source, chain.Get32BitTable(), 0, 1);
+}
+
+void CLayerFilterApply::Apply(UCVOffscreen *destination, const UCRect &area, UCVOffscreen *source,
+                              const unsigned char *table, int mode, int chained) {
+  if (!destination || !source) return;
+  QVLayer *target = layer ? layer : (pageView ? pageView->GetCurrentLayer() : nullptr);
+  UCRect work = area & destination->GetRect();
+  UCVOffscreen *mask = nullptr;
+  OffscreenPtr ownedMask;
+  CPageDocHandler *handler = pageView ? pageView->GetDocHandler() : nullptr;
+  CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
+  if (!ignoreSelection && selection && target &&
+      (selection->GetState() == SELECTAREA_RECT || selection->GetState() == SELECTAREA_SHAPE)) {
+    UCRect bounds;
+    selection->GetLayerRect(bounds, target);
+    work = work & bounds;
+    if (chained || selection->CheckRectangular() != 1) {
+      int owned = 0;
+      mask = selection->GetMaskForLayer(&owned, target);
+      if (owned) ownedMask.reset(mask);
+    }
+  }
+  if (work.IsRectEmpty()) return;
+  const int bits = destination->GetBitCount();
+  const int bytes = bits / 8;
+  const bool raw = bits >= 8 && source->GetBitCount() == bits;
+  const unsigned char zero = table[0];
+
+  UCVOffscreenAutoLock out(destination, 1), in(source, 0), maskLock;
+  if (mask) maskLock.Lock(mask, 0);
+  UCTArray<tagRECT> pieces;
+  destination->GetBlockArea(work, pieces, 1);
+  UCProgressBar bar;
+  if (showProgress) {
+    UCString caption;
+    if (progressTextId) ucGetStringResource()->LoadStringA(caption, int(progressTextId));
+    caption += "...";
+    bar.Create(pieces.GetSize(), caption.GetStr());
+  }
+
+  auto perPixel = [&](const UCRect &r) {
+    for (int py = r.top; py < r.bottom; ++py)
+      for (int px = r.left; px < r.right; ++px) {
+        if (mask) {
+          mask->MoveCursor(px, py);
+          if (mask->Get1BitColor() != UCVOffscreen::cbNotTransmit1Bit) continue;
+        }
+        source->MoveCursor(px, py);
+        destination->MoveCursor(px, py);
+        if (bits == 8 || (bits == 1 && !chained)) {
+          destination->Set8BitColor(table[source->Get8BitColor()]);
+        } else if (mode == 1) {
+          destination->Set32BitColor(LookUpPixel(source->Get16BitColor(), bits, 1, table));
+        } else if (bits == 24) {
+          destination->Set24BitColor(LookUpPixel(source->Get24BitColor(), 24, 0, table));
+        } else {
+          const uint32_t v = source->Get32BitColor();
+          if (chained && !(v >> 24)) continue;
+          destination->Set32BitColor(LookUpPixel(v, bits, 0, table));
+        }
+      }
+  };
+
+  for (int i = 0; i < pieces.GetSize(); ++i) {
+    if (showProgress) bar.Step();
+    const UCRect r(pieces[i]);
+    if (r.IsRectEmpty()) continue;
+    if (!source->GetBlockExist(r.left, r.top)) {
+      if (zero == 0) continue;
+      if (chained) {
+        if (mask || bits != 8) continue;
+      } else if (mask || bits < 8) {
+        perPixel(r);
+        continue;
+      } else if (bits != 8) {
+        continue;
+      }
+      for (int py = r.top; py < r.bottom; ++py) {
+        destination->MoveCursor(r.left, py);
+        if (unsigned char *d = destination->GetCurrentAddress()) std::fill(d, d + r.Width(), zero);
+      }
+      continue;
+    }
+    if (mask || !raw) {
+      perPixel(r);
+      continue;
+    }
+    // Both blocks' memory row by row.
+    source->MoveCursor(r.left, r.top);
+    destination->MoveCursor(r.left, r.top);
+    const unsigned char *s = source->GetCurrentAddress();
+    unsigned char *d = destination->GetCurrentAddress();
+    if (!s || !d) continue;
+    const int sStride = source->GetBlockRowBytes(), dStride = destination->GetBlockRowBytes();
+    const int w = r.Width();
+    for (int py = r.top; py < r.bottom; ++py, s += sStride, d += dStride) {
+      if (bytes == 1) {
+        for (int k = 0; k < w; ++k) d[k] = table[s[k]];
+        continue;
+      }
+      for (int k = 0; k < w; ++k) lookUpRaw(d + k * bytes, s + k * bytes, bytes, mode, chained, table);
+    }
+  }
+}
+
+void CLayerFilterApply::ResampleCubic(UCVOffscreen *destination, int dx, int dy, int dw, int dh, UCVOffscreen *source,
+                                      int sx, int sy, int sw, int sh) {
+  if (!destination || !source || dw < 1 || dh < 1 || sw < 1 || sh < 1) return;
+  OffscreenPtr work(UCVOffscreen::CreateOffscreen(8));
+  if (!work) ucThrowError(8);
+  work->Create(source->GetVirtualMemory(), dw, sh, source->GetResolution());
+  ResampleRowsCubic(work.get(), 0, 0, dw, source, sx, sy, sw, sh);
+  ResampleColumnsCubic(destination, dx, dy, dh, work.get(), 0, 0, dw, sh);
+}
+
+void CLayerFilterApply::ResampleColumnsCubic(UCVOffscreen *destination, int dx, int dy, int dh, UCVOffscreen *source,
+                                             int sx, int sy, int w, int sh) {
+  if (!destination || !source || dh < 1 || w < 1 || sh < 1) return;
+  const double s = dh > 1 ? double(sh - 1) / double(dh - 1) : 0.0;
+  UCVOffscreenAutoLock in(source, 0), out(destination, 1);
+  std::vector<unsigned char> rows[4], result(static_cast<size_t>(w));
+  for (auto &row : rows) row.resize(size_t(w));
+  for (int y = 0; y < dh; ++y) {
+    const double p = y * s;
+    const int m = static_cast<int>(std::floor(p));
+    int32_t c[4];
+    CubicWeights(p - m + 1, c);
+    for (int k = 0; k < 4; ++k) ReadRow8(source, sx, sy + std::clamp(m - 1 + k, 0, sh - 1), w, rows[k].data());
+    for (int x = 0; x < w; ++x) {
+      int64_t v = 0x80000;
+      for (int k = 0; k < 4; ++k) v += int64_t(c[k]) * rows[k][size_t(x)];
+      result[size_t(x)] = static_cast<unsigned char>(std::clamp<int64_t>(v, 0, 0xFF00000) >> 20);
+    }
+    WriteRow8(destination, dx, dy + y, w, result.data());
+  }
+}
