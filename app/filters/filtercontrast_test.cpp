@@ -160,6 +160,19 @@ TEST_F(ContrastPass, APassAppliesTheCombinedTableAndUndoGivesThePixelsBack) {
   EXPECT_TRUE(UCVOffscreen::IsEqual(image, before.image));
 }
 
+TEST_F(ContrastPass, WithAPrivateCopyCancelStillGivesTheUntouchedPixelsBack) {
+  QVLayer *layer = Layer(8);
+  Owned before(layer->GetOffscreenImage()->CreateAndCopyAll());
+  filter.usePrivateCopy = 1;
+  filter.brightness = 50;
+  EXPECT_EQ(filter.Restart(), FILTER_DONE);
+  EXPECT_EQ(filter.ExecuteStep(), FILTER_DONE);
+  EXPECT_FALSE(UCVOffscreen::IsEqual(layer->GetOffscreenImage(), before.image));
+  // The pass has finished before Cancel restores from the copy.
+  filter.Cancel(1);
+  EXPECT_TRUE(UCVOffscreen::IsEqual(layer->GetOffscreenImage(), before.image));
+}
+
 TEST_F(ContrastPass, AutomaticValuesComeFromTheUntouchedLayer) {
   QVLayer *layer = Layer(8);
   fill8(layer->GetOffscreenImage(), [](int x, int) { return 50 + x * 151 / 300; });
