@@ -249,44 +249,69 @@ void CLayerFilterApply::Apply(UCVOffscreen *destination, const UCRect &area, UCV
       }
   };
 
+  // A mask in the destination's own block grid is read from its memory like the pixels.
+  const bool rawMask = mask && mode != 1 && (mask->GetBitCount() == 1 || mask->GetBitCount() == 8) &&
+                       mask->GetWidth() == destination->GetWidth() && mask->GetHeight() == destination->GetHeight();
+  const int maskThreshold = mask ? mask->GetMonoTransThreshold() : 0;
+  // What a missing source block reads as, one block row of it.
+  static unsigned char blank[UCVOffscreen::kBlockSize * 4], white[UCVOffscreen::kBlockSize * 4];
+  if (!white[0]) std::fill(std::begin(white), std::end(white), 0xFF);
+
   for (int i = 0; i < pieces.GetSize(); ++i) {
     if (showProgress) bar.Step();
     const UCRect r(pieces[i]);
     if (r.IsRectEmpty()) continue;
-    if (!source->GetBlockExist(r.left, r.top)) {
+    const bool present = source->GetBlockExist(r.left, r.top) != 0;
+    if (!present) {
       if (zero == 0) continue;
-      if (chained) {
-        if (mask || bits != 8) continue;
-      } else if (mask || bits < 8) {
-        perPixel(r);
-        continue;
-      } else if (bits != 8) {
+      if (!mask && (chained || bits >= 8)) {
+        if (bits == 8)
+          for (int py = r.top; py < r.bottom; ++py) {
+            destination->MoveCursor(r.left, py);
+            if (unsigned char *d = destination->GetCurrentAddress()) std::fill(d, d + r.Width(), zero);
+          }
         continue;
       }
-      for (int py = r.top; py < r.bottom; ++py) {
-        destination->MoveCursor(r.left, py);
-        if (unsigned char *d = destination->GetCurrentAddress()) std::fill(d, d + r.Width(), zero);
-      }
-      continue;
+      if (chained) continue;
     }
-    if (mask || !raw) {
+    if (!raw || (mask && !rawMask)) {
       perPixel(r);
       continue;
     }
-    // Both blocks' memory row by row.
-    source->MoveCursor(r.left, r.top);
+    // Nothing of a block without mask memory is selected.
+    if (mask && !mask->GetBlockExist(r.left, r.top)) continue;
+    // The blocks' memory row by row.
     destination->MoveCursor(r.left, r.top);
-    const unsigned char *s = source->GetCurrentAddress();
     unsigned char *d = destination->GetCurrentAddress();
-    if (!s || !d) continue;
-    const int sStride = source->GetBlockRowBytes(), dStride = destination->GetBlockRowBytes();
+    const unsigned char *s = bits == 24 ? white : blank;
+    int sStride = 0;
+    if (present) {
+      source->MoveCursor(r.left, r.top);
+      s = source->GetCurrentAddress();
+      sStride = source->GetBlockRowBytes();
+    }
+    const unsigned char *m = nullptr;
+    int mStride = 0, mx = 0;
+    if (mask) {
+      mask->MoveCursor(r.left, r.top);
+      m = mask->GetCurrentAddress();
+      mStride = mask->GetBlockRowBytes();
+      mx = r.left & 7;
+    }
+    if (!s || !d || (mask && !m)) continue;
+    const int dStride = destination->GetBlockRowBytes();
     const int w = r.Width();
-    for (int py = r.top; py < r.bottom; ++py, s += sStride, d += dStride) {
-      if (bytes == 1) {
+    const int maskBits = mask ? mask->GetBitCount() : 0;
+    auto selected = [&](int k) {
+      return maskBits == 1 ? ((m[(mx + k) >> 3] >> (7 - ((mx + k) & 7))) & 1) != 0 : m[k] > maskThreshold;
+    };
+    for (int py = r.top; py < r.bottom; ++py, s += sStride, d += dStride, m += mStride) {
+      if (bytes == 1 && !mask) {
         for (int k = 0; k < w; ++k) d[k] = table[s[k]];
         continue;
       }
-      for (int k = 0; k < w; ++k) lookUpRaw(d + k * bytes, s + k * bytes, bytes, mode, chained, table);
+      for (int k = 0; k < w; ++k)
+        if (!mask || selected(k)) lookUpRaw(d + k * bytes, s + k * bytes, bytes, mode, chained, table);
     }
   }
 }
