@@ -21,12 +21,21 @@ namespace {
 
 constexpr int kWidth = 4961, kHeight = 7016;
 
+// Every block of the page allocated, its bytes from their place and the seed.
 UCVOffscreen *page(int bits, int seed) {
   static UCVOffscreen *images[2][2] = {};
   UCVOffscreen *&image = images[bits == 8 ? 0 : 1][seed];
   if (!image) {
     image = qvBenchImage(bits, kWidth, kHeight);
-    qvBenchFillBytes(image, seed);
+    UCVOffscreenAutoLock lock(image, 1);
+    const int bytes = bits / 8;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth;) {
+        int n = 0;
+        unsigned char *p = image->GetSpan(x, y, n);
+        for (int i = 0; i < n * bytes; ++i) p[i] = static_cast<unsigned char>((x * bytes + i) * 7 + y * 13 + seed);
+        x += n;
+      }
   }
   return image;
 }

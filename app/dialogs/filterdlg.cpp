@@ -189,7 +189,13 @@ int FilterRunSlice(CFilterSmartDraw &filter, DWORD budgetMs) {
 
 int CWFilterSmartDrawDlg::OnOK() {
   StopPreviewTimer();
-  if (IsPageLayerTarget() && finishOnOK) filter->ExecuteAll();
+  if (IsPageLayerTarget()) {
+    // A result not to be kept must not stay in the layer without an undo step.
+    if (finishOnOK)
+      filter->ExecuteAll();
+    else
+      filter->Cancel(1);
+  }
   return CWFilterDlg::OnOK();
 }
 

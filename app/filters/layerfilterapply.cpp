@@ -34,31 +34,45 @@ using OffscreenPtr = std::unique_ptr<UCVOffscreen, OffscreenDeleter>;
 
 inline uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) { return r | (g << 8) | (b << 16) | (a << 24); }
 
-// One raw pixel of a block through the table; chained tables leave transparent pixels alone.
+// One raw pixel of a block through the table; chained tables leave transparent pixels alone. inverse
+// is the table for channel values, 255 - table[255 - c].
 inline void lookUpRaw(unsigned char *d, const unsigned char *s, int bytes, int mode, int chained,
-                      const unsigned char *table) {
+                      const unsigned char *table, const unsigned char *inverse) {
+  if (mode == 1) {
+    const uint32_t pixel = bytes == 2   ? pack(s[1], s[1], s[1], s[0])
+                           : bytes == 3 ? pack(s[2], s[1], s[0], 255)
+                                        : pack(s[2], s[1], s[0], s[3]);
+    if (chained && !(pixel >> 24)) return;
+    const uint32_t v = CLayerFilterApply::LookUpPixel(pixel, bytes * 8, mode, table);
+    if (bytes == 2) {
+      d[0] = static_cast<unsigned char>(v >> 24), d[1] = static_cast<unsigned char>(v);
+      return;
+    }
+    d[0] = static_cast<unsigned char>(v >> 16), d[1] = static_cast<unsigned char>(v >> 8);
+    d[2] = static_cast<unsigned char>(v);
+    if (bytes == 4) d[3] = static_cast<unsigned char>(v >> 24);
+    return;
+  }
   switch (bytes) {
     case 1:
       *d = table[*s];
       return;
-    case 3: {
-      const uint32_t v = CLayerFilterApply::LookUpPixel(pack(s[2], s[1], s[0], 255), 24, mode, table);
-      d[0] = static_cast<unsigned char>(v >> 16), d[1] = static_cast<unsigned char>(v >> 8);
-      d[2] = static_cast<unsigned char>(v);
+    case 3:
+      d[0] = inverse[s[0]], d[1] = inverse[s[1]], d[2] = inverse[s[2]];
       return;
-    }
-    case 2: {
-      if (chained && !s[0]) return;
-      const uint32_t v = CLayerFilterApply::LookUpPixel(pack(s[1], s[1], s[1], s[0]), 16, mode, table);
-      d[0] = static_cast<unsigned char>(v >> 24), d[1] = static_cast<unsigned char>(v);
+    case 2:
+      if (s[0]) {
+        d[0] = s[0], d[1] = inverse[s[1]];
+      } else if (!chained) {
+        d[0] = 0, d[1] = 0xFF;
+      }
       return;
-    }
-    default: {
-      if (chained && !s[3]) return;
-      const uint32_t v = CLayerFilterApply::LookUpPixel(pack(s[2], s[1], s[0], s[3]), 32, mode, table);
-      d[0] = static_cast<unsigned char>(v >> 16), d[1] = static_cast<unsigned char>(v >> 8);
-      d[2] = static_cast<unsigned char>(v), d[3] = static_cast<unsigned char>(v >> 24);
-    }
+    default:
+      if (s[3]) {
+        d[0] = inverse[s[0]], d[1] = inverse[s[1]], d[2] = inverse[s[2]], d[3] = s[3];
+      } else if (!chained) {
+        d[0] = d[1] = d[2] = 0xFF, d[3] = 0;
+      }
   }
 }
 
@@ -213,6 +227,8 @@ void CLayerFilterApply::Apply(UCVOffscreen *destination, const UCRect &area, UCV
   const int bytes = bits / 8;
   const bool raw = bits >= 8 && source->GetBitCount() == bits;
   const unsigned char zero = table[0];
+  unsigned char inverse[256];
+  for (int i = 0; i < 256; ++i) inverse[i] = static_cast<unsigned char>(255 - table[255 - i]);
 
   UCVOffscreenAutoLock out(destination, 1), in(source, 0), maskLock;
   if (mask) maskLock.Lock(mask, 0);
@@ -310,8 +326,23 @@ void CLayerFilterApply::Apply(UCVOffscreen *destination, const UCRect &area, UCV
         for (int k = 0; k < w; ++k) d[k] = table[s[k]];
         continue;
       }
-      for (int k = 0; k < w; ++k)
-        if (!mask || selected(k)) lookUpRaw(d + k * bytes, s + k * bytes, bytes, mode, chained, table);
+      for (int k = 0; k < w;) {
+        // Whole bytes of a one-bit mask pass or skip eight pixels at once.
+        if (maskBits == 1 && !((mx + k) & 7) && k + 8 <= w) {
+          const unsigned char eight = m[(mx + k) >> 3];
+          if (eight == 0) {
+            k += 8;
+            continue;
+          }
+          if (eight == 0xFF) {
+            for (const int end = k + 8; k < end; ++k)
+              lookUpRaw(d + k * bytes, s + k * bytes, bytes, mode, chained, table, inverse);
+            continue;
+          }
+        }
+        if (!mask || selected(k)) lookUpRaw(d + k * bytes, s + k * bytes, bytes, mode, chained, table, inverse);
+        ++k;
+      }
     }
   }
 }

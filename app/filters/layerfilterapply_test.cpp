@@ -205,16 +205,17 @@ TEST(LayerFilterApply, EachDepthChangesItsPixelsAcrossBlockEdgesAndKeepsTranspar
     int bits;
     uint32_t in, out;
   };
-  for (const Case c : {Case{8, 40, 215}, Case{32, 0xFF404040u, 0xFFBFBFBFu}, Case{1, 1, 0}, Case{2, 3, 0}}) {
+  for (const Case c : {Case{8, 40, 215}, Case{32, 0xFF404040u, 0xFFBFBFBFu}, Case{24, 0xFF404040u, 0xFFBFBFBFu},
+                       Case{16, 0xFF404040u, 0xFFBFBFBFu}, Case{1, 1, 0}, Case{2, 3, 0}}) {
     SCOPED_TRACE(c.bits);
     Image source(c.bits, 300, 300), destination(c.bits, 300, 300);
-    source.Fill(inked, [&](int x, int) { return c.bits == 32 && x < 256 ? 0x00404040u : c.in; });
+    source.Fill(inked, [&](int x, int) { return (c.bits == 32 || c.bits == 16) && x < 256 ? 0x00404040u : c.in; });
     destination.Fill(inked, [&](int, int) { return c.in; });
     CLayerFilterApply apply(1);
     apply.ApplyLookUpTable(destination.image, 0, 0, 300, 300, source.image, 0, 0, invert, 0);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{255, 255}, {256, 256}, {299, 299}, {255, 299}}) {
       SCOPED_TRACE(testing::Message() << x << "," << y);
-      if (c.bits == 32 && x < 256)
+      if ((c.bits == 32 || c.bits == 16) && x < 256)
         EXPECT_EQ(destination.At(x, y), 0x00FFFFFFu);
       else if (c.bits == 2)
         EXPECT_NE(destination.At(x, y), c.in);
@@ -262,7 +263,8 @@ TEST(LayerFilterApply, AChainOfTablesActsInOrder) {
 }
 
 TEST(LayerFilterApply, ASelectionClipsOrMasksAndTheMaskedPathMatchesTheBlockPath) {
-  const UCLookUpTable invert = table([](int i) { return 255 - i; });
+  // Not its own mirror, so that density and channel tables tell apart.
+  const UCLookUpTable darker = table([](int i) { return std::min(255, i + 10); });
   for (const int shaped : {0, 1}) {
     SCOPED_TRACE(shaped);
     TestPage page(300, 300);
@@ -280,18 +282,20 @@ TEST(LayerFilterApply, ASelectionClipsOrMasksAndTheMaskedPathMatchesTheBlockPath
     CLayerFilterApply apply(1);
     apply.pageView = &page.view;
     UCVOffscreen *d = layer->GetOffscreenImage();
-    apply.ApplyLookUpTable(d, 0, 0, 300, 300, source.image, 0, 0, invert, 0);
+    apply.ApplyLookUpTable(d, 0, 0, 300, 300, source.image, 0, 0, darker, 0);
     UCVOffscreenAutoLock lock(d, 0);
     auto at = [&](int x, int y) {
       d->MoveCursor(x, y);
       return int(d->Get8BitColor());
     };
-    const int inside = 255 - ((170 + 170) & 0xFF);
-    EXPECT_EQ(at(170, 170), inside);
-    EXPECT_EQ(at(260, 170), 255 - ((260 + 170) & 0xFF));  // across the block edge
+    auto expected = [](int x, int y) { return std::min(255, ((x + y) & 0xFF) + 10); };
+    EXPECT_EQ(at(170, 170), expected(170, 170));
+    EXPECT_EQ(at(171, 170), expected(171, 170));
+    EXPECT_EQ(at(260, 170), expected(260, 170));  // across the block edge
+    EXPECT_EQ(at(257, 171), expected(257, 171));
     EXPECT_EQ(at(20, 20), 0);  // outside the bounds
     // The bounds' corner lies outside an ellipse.
-    EXPECT_EQ(at(52, 52), shaped ? 0 : 255 - 104);
+    EXPECT_EQ(at(52, 52), shaped ? 0 : expected(52, 52));
   }
   // The per-pixel path under a mask gives what the block path gives wherever the mask selects.
   TestPage page(300, 300);
