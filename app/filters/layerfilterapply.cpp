@@ -34,46 +34,58 @@ using OffscreenPtr = std::unique_ptr<UCVOffscreen, OffscreenDeleter>;
 
 inline uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) { return r | (g << 8) | (b << 16) | (a << 24); }
 
-// One raw pixel of a block through the table; chained tables leave transparent pixels alone. inverse
-// is the table for channel values, 255 - table[255 - c].
-inline void lookUpRaw(unsigned char *d, const unsigned char *s, int bytes, int mode, int chained,
-                      const unsigned char *table, const unsigned char *inverse) {
-  if (mode == 1) {
-    const uint32_t pixel = bytes == 2   ? pack(s[1], s[1], s[1], s[0])
-                           : bytes == 3 ? pack(s[2], s[1], s[0], 255)
-                                        : pack(s[2], s[1], s[0], s[3]);
-    if (chained && !(pixel >> 24)) return;
-    const uint32_t v = CLayerFilterApply::LookUpPixel(pixel, bytes * 8, mode, table);
-    if (bytes == 2) {
-      d[0] = static_cast<unsigned char>(v >> 24), d[1] = static_cast<unsigned char>(v);
-      return;
-    }
-    d[0] = static_cast<unsigned char>(v >> 16), d[1] = static_cast<unsigned char>(v >> 8);
-    d[2] = static_cast<unsigned char>(v);
-    if (bytes == 4) d[3] = static_cast<unsigned char>(v >> 24);
+// One raw pixel of a block turned into black ink (mode 1); chained tables leave transparent pixels alone.
+inline void inkRaw(unsigned char *d, const unsigned char *s, int bytes, int chained, const unsigned char *table) {
+  if (bytes == 1) {
+    *d = table[*s];
     return;
   }
-  switch (bytes) {
-    case 1:
-      *d = table[*s];
-      return;
-    case 3:
-      d[0] = inverse[s[0]], d[1] = inverse[s[1]], d[2] = inverse[s[2]];
-      return;
-    case 2:
-      if (s[0]) {
-        d[0] = s[0], d[1] = inverse[s[1]];
-      } else if (!chained) {
-        d[0] = 0, d[1] = 0xFF;
-      }
-      return;
-    default:
-      if (s[3]) {
-        d[0] = inverse[s[0]], d[1] = inverse[s[1]], d[2] = inverse[s[2]], d[3] = s[3];
-      } else if (!chained) {
-        d[0] = d[1] = d[2] = 0xFF, d[3] = 0;
-      }
+  const uint32_t pixel = bytes == 2   ? pack(s[1], s[1], s[1], s[0])
+                         : bytes == 3 ? pack(s[2], s[1], s[0], 255)
+                                      : pack(s[2], s[1], s[0], s[3]);
+  if (chained && !(pixel >> 24)) return;
+  const uint32_t v = CLayerFilterApply::LookUpPixel(pixel, bytes * 8, 1, table);
+  if (bytes == 2) {
+    d[0] = static_cast<unsigned char>(v >> 24), d[1] = static_cast<unsigned char>(v);
+    return;
   }
+  d[0] = static_cast<unsigned char>(v >> 16), d[1] = static_cast<unsigned char>(v >> 8);
+  d[2] = static_cast<unsigned char>(v);
+  if (bytes == 4) d[3] = static_cast<unsigned char>(v >> 24);
+}
+
+// One raw pixel, and one raw row only where sel (when given) is set, through the table. Densities take
+// the table; colour channels take inverse, 255 - table[255 - c]; chained tables leave transparent pixels
+// alone.
+template <int Bytes>
+inline void pixelThrough(unsigned char *d, const unsigned char *s, int chained, const unsigned char *table,
+                         const unsigned char *inverse) {
+  if constexpr (Bytes == 1) {
+    *d = table[*s];
+  } else if constexpr (Bytes == 3) {
+    d[0] = inverse[s[0]], d[1] = inverse[s[1]], d[2] = inverse[s[2]];
+  } else if constexpr (Bytes == 2) {
+    if (s[0])
+      d[0] = s[0], d[1] = inverse[s[1]];
+    else if (!chained)
+      d[0] = 0, d[1] = 0xFF;
+  } else {
+    if (s[3])
+      d[0] = inverse[s[0]], d[1] = inverse[s[1]], d[2] = inverse[s[2]], d[3] = s[3];
+    else if (!chained)
+      d[0] = d[1] = d[2] = 0xFF, d[3] = 0;
+  }
+}
+
+template <int Bytes>
+void rowThrough(unsigned char *d, const unsigned char *s, int w, const unsigned char *sel, int chained,
+                const unsigned char *table, const unsigned char *inverse) {
+  if (!sel) {
+    for (int k = 0; k < w; ++k) pixelThrough<Bytes>(d + k * Bytes, s + k * Bytes, chained, table, inverse);
+    return;
+  }
+  for (int k = 0; k < w; ++k)
+    if (sel[k]) pixelThrough<Bytes>(d + k * Bytes, s + k * Bytes, chained, table, inverse);
 }
 
 }  // namespace
@@ -318,30 +330,25 @@ void CLayerFilterApply::Apply(UCVOffscreen *destination, const UCRect &area, UCV
     const int dStride = destination->GetBlockRowBytes();
     const int w = r.Width();
     const int maskBits = mask ? mask->GetBitCount() : 0;
-    auto selected = [&](int k) {
-      return maskBits == 1 ? ((m[(mx + k) >> 3] >> (7 - ((mx + k) & 7))) & 1) != 0 : m[k] > maskThreshold;
-    };
+    unsigned char sel[UCVOffscreen::kBlockSize];
     for (int py = r.top; py < r.bottom; ++py, s += sStride, d += dStride, m += mStride) {
-      if (bytes == 1 && !mask) {
-        for (int k = 0; k < w; ++k) d[k] = table[s[k]];
+      if (mask) {
+        if (maskBits == 1)
+          for (int k = 0; k < w; ++k) sel[k] = (m[(mx + k) >> 3] >> (7 - ((mx + k) & 7))) & 1;
+        else
+          for (int k = 0; k < w; ++k) sel[k] = m[k] > maskThreshold;
+      }
+      const unsigned char *only = mask ? sel : nullptr;
+      if (mode == 1) {
+        for (int k = 0; k < w; ++k)
+          if (!only || only[k]) inkRaw(d + k * bytes, s + k * bytes, bytes, chained, table);
         continue;
       }
-      for (int k = 0; k < w;) {
-        // Whole bytes of a one-bit mask pass or skip eight pixels at once.
-        if (maskBits == 1 && !((mx + k) & 7) && k + 8 <= w) {
-          const unsigned char eight = m[(mx + k) >> 3];
-          if (eight == 0) {
-            k += 8;
-            continue;
-          }
-          if (eight == 0xFF) {
-            for (const int end = k + 8; k < end; ++k)
-              lookUpRaw(d + k * bytes, s + k * bytes, bytes, mode, chained, table, inverse);
-            continue;
-          }
-        }
-        if (!mask || selected(k)) lookUpRaw(d + k * bytes, s + k * bytes, bytes, mode, chained, table, inverse);
-        ++k;
+      switch (bytes) {
+        case 1: rowThrough<1>(d, s, w, only, chained, table, inverse); break;
+        case 2: rowThrough<2>(d, s, w, only, chained, table, inverse); break;
+        case 3: rowThrough<3>(d, s, w, only, chained, table, inverse); break;
+        default: rowThrough<4>(d, s, w, only, chained, table, inverse);
       }
     }
   }
