@@ -58,16 +58,14 @@ class BlockTableFilter : public CFilterSmartDraw {
     for (int i = 0; i < 256; ++i) m_table[i] = static_cast<unsigned char>(255 - i);
     m_blocks = image->GetBlockCount(nullptr, nullptr);
   }
-  int Restart() override {
+  int Start() override {
     m_next = 0;
-    return 0;
+    return m_blocks > 0 ? FILTER_DONE : FILTER_ABORTED;
   }
-  int ExecuteStep() override {
-    if (m_next >= m_blocks) return 0;
+  int Step(int) override {
     applyTable(m_image, m_image->GetBlockRect(m_next++), m_table);
-    return m_next < m_blocks ? 2 : 0;
+    return m_next < m_blocks ? FILTER_MORE : FILTER_DONE;
   }
-  UCRect FlushDirtyRect() override { return UCRect(); }
   const unsigned char *Table() const { return m_table; }
 
  private:
@@ -111,7 +109,7 @@ void BM_Histogram(benchmark::State &state) {
   UCVOffscreen *image = state.range(0) == 8 ? image8() : (image32 ? image32 : (image32 = pageImage(32)));
   uint32_t counts[256];
   for (auto _ : state) {
-    FilterHistogram(image, counts);
+    BuildBrightnessHistogram(image, counts, 0, 0, image->GetWidth(), image->GetHeight(), HISTOGRAM_DENSITY);
     benchmark::DoNotOptimize(counts);
   }
 }

@@ -497,7 +497,7 @@ QVLayer *ConvertLayerToKind(QVLayer *source, uint32_t kind, int toneType, int de
         CFilterSHD::BeginProgress(10);
         QVLayer *converted = nullptr;
         try {
-          converted = CFilterSHD::Execute(source, resolution, depth, shd->threshold, shd->thresholdSize);
+          converted = CFilterSHD::Execute(source, resolution, depth, shd->thresholdMode, shd->thresholdSize);
         } catch (...) {
           CFilterSHD::EndProgress();
           throw;

@@ -332,7 +332,7 @@ int32_t CCommandLayerTypeChange::ConvertLayer(QVLayer *s, CPageView *view, const
 
   CFilterSHDDlgData shd;
   shd.resolution = g.shdResolution;
-  shd.threshold = g.shdThreshold;
+  shd.thresholdMode = g.shdThreshold;
   shd.thresholdSize = g.shdThresholdSize;
   std::unique_ptr<QVLayer> made(ConvertLayerToKind(s, g.kindWord, static_cast<int>(g.toneType), g.bitCount,
                                                    g.resolution, g.draft, g.name, &g.vectorize,

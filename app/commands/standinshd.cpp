@@ -240,8 +240,6 @@ bool readsDirectly(QVLayer *source) {
 
 }  // namespace
 
-void CFilterSHDDlgData::Load() {}
-
 void CFilterSHD::BeginProgress(int total) {
   g_total = std::max(total, 0);
   g_bar = std::make_unique<UCProgressBar>(g_total, "");

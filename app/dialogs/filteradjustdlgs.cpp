@@ -7,11 +7,20 @@
 #include "app/view/readimageinfo.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "common/image/ucvoffscreen.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
 
 namespace {
+
+// The level dialog shows densities, ink to the right.
+void densityHistogram(UCVOffscreen *image, uint32_t counts[256]) {
+  if (image)
+    BuildBrightnessHistogram(image, counts, 0, 0, image->GetWidth(), image->GetHeight(), HISTOGRAM_DENSITY);
+  else
+    std::fill(counts, counts + 256, 0u);
+}
 
 void enable(HWND dialog, int id, int on) { ::EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
 
@@ -100,8 +109,8 @@ int CWFilterContrastDlg::TakeValue(int editId) {
 
 void CWFilterContrastDlg::OnAuto() {
   UCWaitCursor wait;
-  int32_t c = 0, b = 0;
-  if (!contrastFilter.Analyze(c, b)) return;
+  int c = 0, b = 0;
+  if (!contrastFilter.AutoAdjust(&c, &b)) return;
   data.contrast = contrastFilter.contrast = c;
   data.brightness = contrastFilter.brightness = b;
   m_brightness.edit.SetInt(b);
@@ -217,9 +226,9 @@ int CWFilterLevelDlg::OnInitDialog() {
   CPageDocHandler *handler = pageWindow ? pageWindow->GetPageDocHandler() : nullptr;
   if (QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr) {
     if (!receiver && targetMode == 0) {
-      if (QVLayer *layer = page->GetCurrentLayer()) FilterHistogram(layer->GetOffscreenImage(), histogram);
+      if (QVLayer *layer = page->GetCurrentLayer()) densityHistogram(layer->GetOffscreenImage(), histogram);
     } else if (CReadImageInfo *info = handler->GetReadImageInfo()) {
-      FilterHistogram(info->sourceImage, histogram);
+      densityHistogram(info->sourceImage, histogram);
     }
   }
   CLevelSliderCtrl *in = GetInputSlider(), *out = GetOutputSlider();

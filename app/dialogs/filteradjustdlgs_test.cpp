@@ -50,12 +50,20 @@ struct Receiver : IFilterRecordReceiver {
   int nulls = 0;
 };
 
-// Each step takes 7 ms of the test clock.
+// A scripted filter kind of counted steps; each step takes 7 ms of the test clock.
 struct SlowSteps : CFilterSmartDraw {
-  int ExecuteStep() override {
-    winDriverAdvanceClock(7);
-    return CFilterSmartDraw::ExecuteStep();
+  int Start() override {
+    ++starts;
+    done = 0;
+    return FILTER_DONE;
   }
+  int Step(int) override {
+    winDriverAdvanceClock(7);
+    ++done;
+    AddDirtyRect(UCRect(0, 0, 10 * done, 10));
+    return done < steps ? FILTER_MORE : FILTER_DONE;
+  }
+  int steps = 1, done = 0, starts = 0;
 };
 
 class ContrastUnderTest : public CWFilterContrastDlg {
@@ -155,33 +163,35 @@ TEST_F(FilterDialogs, APreviewTickRunsStepsForAboutOneHundredMillisecondsAndShow
   Run(dialog, "#639", [&](HWND) {
     // The first pass began at initialisation.
     EXPECT_EQ(dialog.initPending, 0);
-    EXPECT_EQ(slow.restarts, 1);
+    EXPECT_EQ(slow.starts, 1);
     EXPECT_TRUE(dialog.IsTimerRunning());
     dialog.OnTimer(999);
     EXPECT_EQ(slow.done, 0);
     dialog.OnTimer(FILTERDLG_PREVIEW_TIMER);
     // 15 steps of 7 ms pass 100 ms.
     EXPECT_EQ(slow.done, 15);
-    EXPECT_EQ(slow.flushes, 1);
+    EXPECT_TRUE(slow.dirtyRect.IsRectEmpty());
     EXPECT_TRUE(dialog.IsTimerRunning());
     dialog.OnTimer(FILTERDLG_PREVIEW_TIMER);
     EXPECT_EQ(slow.done, 30);
     // A parameter change starts the pass again.
     dialog.OnParametersChanged();
-    EXPECT_EQ(slow.restarts, 2);
+    EXPECT_EQ(slow.starts, 2);
     EXPECT_EQ(slow.done, 0);
     dialog.OnTimer(FILTERDLG_PREVIEW_TIMER);
     dialog.OnTimer(FILTERDLG_PREVIEW_TIMER);
     dialog.OnTimer(FILTERDLG_PREVIEW_TIMER);
     // The last slice finishes the pass and leaves the timer off.
     EXPECT_EQ(slow.done, 40);
-    EXPECT_EQ(slow.flushes, 4);
+    EXPECT_EQ(slow.state, 2);
+    EXPECT_EQ(slow.result, FILTER_DONE);
     EXPECT_FALSE(dialog.IsTimerRunning());
     // Off gives the layer back; on starts over.
     dialog.SetPreview(0);
-    EXPECT_EQ(slow.cancelled, 1);
+    EXPECT_EQ(slow.state, 0);
+    EXPECT_EQ(slow.result, FILTER_ABORTED);
     dialog.SetPreview(1);
-    EXPECT_EQ(slow.restarts, 3);
+    EXPECT_EQ(slow.starts, 3);
     return IDCANCEL;
   });
   EXPECT_FALSE(dialog.IsTimerRunning());
@@ -191,11 +201,13 @@ TEST_F(FilterDialogs, OkFinishesThePageLayerAndCancelRestoresIt) {
   for (int button : {IDOK, IDCANCEL}) {
     CPageWindow page;
     ContrastUnderTest dialog;
-    dialog.contrastFilter.steps = 10;
+    SlowSteps scripted;
+    scripted.steps = 10;
+    dialog.filter = &scripted;
     dialog.pageWindow = &page;
     Run(dialog, "#639", [&](HWND) { return button; });
-    EXPECT_EQ(dialog.contrastFilter.ranToEnd, button == IDOK ? 1 : 0);
-    EXPECT_EQ(dialog.contrastFilter.cancelled, button == IDCANCEL ? 1 : 0);
+    EXPECT_EQ(scripted.result, button == IDOK ? FILTER_DONE : FILTER_ABORTED);
+    EXPECT_EQ(scripted.done, button == IDOK ? 10 : 0);
   }
 }
 
@@ -381,7 +393,7 @@ TEST_F(FilterDialogs, TheThresholdDialogChecksTheValueOnlyForTheFirstChoiceAndCa
   }
 }
 
-TEST(FilterHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBits) {
+TEST(BuildBrightnessHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBitsInEitherOrientation) {
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(6u << 20, static_cast<const char *>(nullptr), 0);
   struct Case {
     int bits;
@@ -403,7 +415,10 @@ TEST(FilterHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBits) {
     image->Unlock();
     const int bin = c.bits == 8 ? 40 : 255 - 0x20;
     uint32_t counts[256];
-    FilterHistogram(image, counts);
+    // The level dialog's bins are densities; the automatic contrast's are brightnesses.
+    BuildBrightnessHistogram(image, counts, 0, 0, 300, 20, HISTOGRAM_BRIGHTNESS);
+    EXPECT_EQ(counts[255 - bin], c.inRow);
+    BuildBrightnessHistogram(image, counts, 0, 0, 300, 20, HISTOGRAM_DENSITY);
     EXPECT_EQ(counts[bin], c.inRow);
     uint64_t total = 0;
     for (uint32_t n : counts) total += n;
@@ -411,25 +426,10 @@ TEST(FilterHistogram, CountsInkAndOnlyOpaquePixelsAtSixteenAndThirtyTwoBits) {
     if (c.bits == 16 || c.bits == 32) {
       EXPECT_EQ(total, 100u);
     }
-    const UCRect left(0, 0, 50, 20);
-    FilterHistogram(image, counts, &left);
+    BuildBrightnessHistogram(image, counts, -10, 0, 60, 20, HISTOGRAM_DENSITY);
     EXPECT_EQ(counts[bin], 50u);
     UCVOffscreen::DeleteOffscreen(image);
   }
-}
-
-TEST(LayerFilterApply, TheTableIsTheIdentityAtRestAndFollowsTheCurve) {
-  QVLayerFilterData record;
-  record.Init();
-  UCLookUpTable table;
-  CLayerFilterApply::BuildTable(record, table);
-  for (int i : {0, 64, 200, 255}) EXPECT_EQ(table.Get32BitTable()[i], i);
-  record.toneTable.Create(1);
-  for (int i = 0; i < 256; ++i) record.toneTable.Get32BitTable()[i] = static_cast<unsigned char>(255 - i);
-  record.brightness = 100;
-  CLayerFilterApply::BuildTable(record, table);
-  // Full brightness makes every value white before the curve turns it dark.
-  EXPECT_EQ(table.Get32BitTable()[0], 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/palettes/monitorfit.h"
 #include "app/shell/baseapp.h"
 #include "app/view/filtersmartdraw.h"
+#include "app/view/pageeditview.h"
 #include "app/view/readimageinfo.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
@@ -188,7 +189,13 @@ int FilterRunSlice(CFilterSmartDraw &filter, DWORD budgetMs) {
 
 int CWFilterSmartDrawDlg::OnOK() {
   StopPreviewTimer();
-  if (IsPageLayerTarget() && finishOnOK) filter->ExecuteAll();
+  if (IsPageLayerTarget()) {
+    // A result not to be kept must not stay in the layer without an undo step.
+    if (finishOnOK)
+      filter->ExecuteAll();
+    else
+      filter->Cancel(1);
+  }
   return CWFilterDlg::OnOK();
 }
 

@@ -299,11 +299,15 @@ void CWPropertyReadFilterDlg::OnKindChosen(int row, int32_t kind) {
     QVLayerFilterData &entry = m_stored[row];
     entry.Init();
     UCLookUpTable table;
-    CLayerFilterApply::BuildTable(entry, table);
+    CLayerFilterApply apply(1);
+    apply.filterData = entry;
+    apply.MakeLookUpTable(table);
     entry.toneTable.Copy(table);
-    if (kind == KIND_AUTO && info) {
-      int32_t contrast = 0, brightness = 0;
-      if (FilterAnalyzeContrast(info->sourceImage, nullptr, contrast, brightness)) {
+    UCVOffscreen *source = info ? info->sourceImage : nullptr;
+    if (kind == KIND_AUTO && source) {
+      int contrast = 0, brightness = 0;
+      if (CLayerFilterApply::ComputeAutoContrast(source, 0, 0, source->GetWidth(), source->GetHeight(), &contrast,
+                                                 &brightness)) {
         entry.Init();
         entry.brightness = brightness;
         entry.contrast = contrast;

@@ -1,23 +1,14 @@
-// The tone filters the filter dialogs drive, in the least form the dialogs need: each keeps its
-// parameters over the step-wise filter; with the histogram and the table of a layer filter record.
+// The tone filters the filter dialogs drive. Brightness and contrast does its pixel work; the level,
+// posterize and tone-curve filters keep their parameters over the step-wise filter for now.
 #pragma once
 
 #include <cstdint>
 
+#include "app/filters/filtercontrast.h"
 #include "app/filters/filterdlgdata.h"
+#include "app/filters/layerfilterapply.h"
 #include "app/view/filtersmartdraw.h"
 #include "common/geometry/ucrect.h"
-
-class UCVOffscreen;
-class QVLayerFilterData;
-
-class CFilterContrast : public CFilterSmartDraw {
- public:
-  // Brightness and contrast for the view's current layer; 1 when values were found. None are found yet.
-  int Analyze(int32_t &outContrast, int32_t &outBrightness);
-  int32_t brightness = 0;
-  int32_t contrast = 0;
-};
 
 class CFilterLevel : public CFilterSmartDraw {
  public:
@@ -38,23 +29,23 @@ class CFilterToneCurve : public CFilterSmartDraw {
   UCLookUpTable table;
 };
 
-// The vectorisation of a raster layer into a vector layer: its settings.
+class QVLayer;
+
+// The conversion of a raster layer into a new 1- or 2-bit layer: its settings, and the threshold
+// conversion the layer commands use until the filter does its own pass.
 class CFilterSHD {
  public:
+  // Opens the progress display with total steps; Execute moves it on as it goes.
+  static void BeginProgress(int total);
+  static void EndProgress();
+  // A new raster layer (not inserted) at the resolution and depth (1 or 2), over the source's area:
+  // black where the source's lightness over white, resampled bilinearly, is below thresholdSize; at
+  // 2 bits, white where the source is opaque but lighter. Sources that are not plain raster layers
+  // are flattened first. The caller owns the layer; throws on failure and on another depth. Every
+  // method compares with thresholdSize for now.
+  static QVLayer *Execute(QVLayer *source, double resolution, int depth, int thresholdMode, int thresholdSize);
+
   double resolution = 600.0;
   int32_t thresholdMode = 0;
   int32_t thresholdSize = 127;
-};
-
-// Counts of 255 - gray over the blocks that exist inside the area (the whole image without one); at
-// 16 and 32 bits only opaque pixels count. Other depths count nothing.
-void FilterHistogram(UCVOffscreen *image, uint32_t counts[256], const UCRect *area = nullptr);
-
-// Brightness and contrast that spread the image's grays; 1 when values were found. None are found yet.
-int FilterAnalyzeContrast(UCVOffscreen *image, const UCRect *area, int32_t &outContrast, int32_t &outBrightness);
-
-class CLayerFilterApply {
- public:
-  // The record's brightness and contrast table followed by its tone curve.
-  static void BuildTable(const QVLayerFilterData &record, UCLookUpTable &out);
 };

@@ -187,6 +187,7 @@ void CTransform::UpdatePreview(int fromCanvas, int kind, int record, int param) 
 void CTransform::SetFilter(CFilterSmartDraw *f) {
   delete filter;
   filter = f;
+  if (filter && !filter->pageView) filter->Bind(view);
 }
 
 int CTransform::OnPreviewTimer() {
@@ -197,11 +198,7 @@ int CTransform::OnPreviewTimer() {
     do {
       answer = filter->ExecuteStep();
     } while (answer == 2 && clock() - start <= kFilterSliceMs);
-    const UCRect dirty = filter->FlushDirtyRect();
-    if (view && !dirty.IsRectEmpty()) {
-      UCRect area = dirty;
-      view->Update(PAGEVIEW_RENDER, &area);
-    }
+    filter->FlushDirtyRect();
     if (answer == 2) {
       if (view && view->IsCreated()) SetTimer(static_cast<HWND>(*view), PAGEVIEW_TIMER_PREVIEW, 30, nullptr);
       return 1;

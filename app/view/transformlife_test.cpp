@@ -289,15 +289,26 @@ TEST(TransformLife, HandlerStartsAndEndsTheTransformAndCancelRestoresTheSelectio
   EXPECT_EQ(1, h->GetDoManager()->GetCount());
 }
 
-// The filter stand-in, telling how it ended after the transform has deleted it.
+// A filter of ten counted steps, telling how its pass ended after the transform has deleted it.
 struct WatchedFilter : CFilterSmartDraw {
-  int *ran, *cancelled;
-  WatchedFilter(int *r, int *c) : ran(r), cancelled(c) { steps = 10; }
-  void ExecuteAll() override {
-    CFilterSmartDraw::ExecuteAll();
-    *ran = done;
+  int *ran, *endResult;
+  int starts = 0, done = 0;
+  WatchedFilter(int *r, int *e) : ran(r), endResult(e) {}
+  int Start() override {
+    ++starts;
+    done = 0;
+    return FILTER_DONE;
   }
-  void Cancel(int) override { *cancelled = 1; }
+  int Step(int) override {
+    ++done;
+    AddDirtyRect(UCRect(0, 0, 10 * done, 10));
+    return done < 10 ? FILTER_MORE : FILTER_DONE;
+  }
+  void End(int commit) override {
+    if (!commit) return;
+    *ran = done;
+    *endResult = result;
+  }
 };
 
 TEST(TransformLife, AFilterStepsWithinThirtyMillisecondsAndEndsEitherWay) {
@@ -306,21 +317,23 @@ TEST(TransformLife, AFilterStepsWithinThirtyMillisecondsAndEndsEitherWay) {
     LifePage p;
     CTransform t(&p.page.view);
     t.SetClock(TenMsClock);
-    int ran = 0, cancelled = 0;
-    auto *filter = new WatchedFilter(&ran, &cancelled);
+    int ran = 0, endResult = -1;
+    auto *filter = new WatchedFilter(&ran, &endResult);
     t.SetFilter(filter);
+    EXPECT_EQ(&p.page.view, filter->pageView);
     t.SetFrameFromRect(UCRect(0, 0, 100, 100));
     t.MoveBy(5, 0);
     t.UpdatePreview(1, 1, 1, 0);
-    EXPECT_EQ(1, filter->restarts);
+    EXPECT_EQ(1, filter->starts);
     EXPECT_EQ(4, filter->done);  // steps until more than 30 ms have passed
-    EXPECT_EQ(1, filter->flushes);
+    EXPECT_TRUE(filter->dirtyRect.IsRectEmpty());  // shown in the view
     EXPECT_EQ(1, t.OnPreviewTimer());
     EXPECT_EQ(8, filter->done);
     t.EndFilter(apply, 0);
     EXPECT_EQ(nullptr, t.GetFilter());
-    EXPECT_EQ(apply ? 10 : 0, ran);
-    EXPECT_EQ(apply ? 0 : 1, cancelled);
+    // Applying finishes the pass; cancelling ends it unfinished.
+    EXPECT_EQ(apply ? 10 : 8, ran);
+    EXPECT_EQ(apply ? FILTER_DONE : FILTER_MORE, endResult);
   }
 }
 

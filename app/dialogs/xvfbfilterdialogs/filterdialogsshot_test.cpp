@@ -1,24 +1,51 @@
 // The tone filters' dialogs on a virtual X server, each driven with injected clicks and keys and
-// compared with its golden picture drawn with the fixture font. Runs in its own process, as the display
-// is chosen before the first window.
+// compared with its golden picture drawn with the fixture font; and the brightness and contrast dialog
+// filtering a page window's layer for real. Runs in its own process with one server for all, as the
+// display is chosen before the first window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/filteradjustdlgs.h"
 #include "app/dialogs/filtershddlg.h"
 #include "app/dialogs/testsupport/dialogshot.h"
+#include "app/filters/layerfilterapply.h"
+#include "app/history/domanager.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/mdiframe.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
 namespace {
 
+// Kept to the end of the process.
+QvTestXServer *Server() {
+  static QvTestXServer *server = [] {
+    auto *x = new QvTestXServer;
+    if (!x->Start("800x600x24")) {
+      delete x;
+      return static_cast<QvTestXServer *>(nullptr);
+    }
+    return x;
+  }();
+  return server;
+}
+
 TEST(FilterDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
-  QvTestXServer x;
-  if (!DialogShotScreen(x, 800, 600)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  if (!Server()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  DialogShotUseScreen(800, 600);
   AddProgramTexts();
   QVTestMain main;
   CPageWindow page;
@@ -111,6 +138,158 @@ TEST(FilterDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
             IDOK);
   EXPECT_EQ(curve.data.pointCount, 3);
   EXPECT_GT(curve.data.table.Get32BitTable()[128], 140);
+}
+
+// Four flat quarters of ink, so that the screen can be read back at their insides whatever the zoom.
+constexpr unsigned char kQuarters[4] = {40, 100, 160, 220};
+
+unsigned char QuarterOf(const UCVOffscreen *image, int x, int y) {
+  return kQuarters[(x >= image->GetWidth() / 2 ? 1 : 0) + (y >= image->GetHeight() / 2 ? 2 : 0)];
+}
+
+// How far the screen's gray at the inside of each quarter lies from what the layer holds there, at
+// most; -1 while the view has not drawn.
+int ScreenOffLayer(CPageEditView *view, QVLayer *layer, const QImage &shot) {
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  UCVOffscreenAutoLock lock(image, 0);
+  int worst = 0;
+  for (int q = 0; q < 4; ++q)
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        const int x = (q & 1) * image->GetWidth() / 2 + i * image->GetWidth() / 8;
+        const int y = (q >> 1) * image->GetHeight() / 2 + j * image->GetHeight() / 8;
+        image->MoveCursor(x, y);
+        const int shown = 255 - image->Get8BitColor();
+        UCPoint at;
+        view->PageToWindowPoint(at, x, y);
+        POINT p{at.x, at.y};
+        ClientToScreen(*view, &p);
+        if (!shot.valid(p.x, p.y)) return -1;
+        worst = std::max(worst, std::abs(qGray(shot.pixel(p.x, p.y)) - shown));
+      }
+  return worst;
+}
+
+// The screen once it shows the layer, the clock moving for the view's timers; the last grab otherwise.
+QImage ShowingLayer(CPageEditView *view, QVLayer *layer, int &off) {
+  QImage shot;
+  off = -1;
+  for (int i = 0; i < 300; ++i) {
+    winDriverAdvanceClock(20);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    if (view->GetPendingBlocks().GetSize() > 0 || !view->GetBaseImage()) continue;
+    shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    off = ScreenOffLayer(view, layer, shot);
+    if (off >= 0 && off <= 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return shot;
+}
+
+TEST(FilterDialogsOnScreen, BrightnessAndContrastFilterAPageLayerThatUndoAndRedoStepThrough) {
+  if (!Server()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  DialogShotUseScreen(800, 600);
+  AddProgramTexts();
+  QVTestMain main;
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  winDriverUseTestClock(true);
+  HWND frame = QvTestMakeMdiFrame("QvContrastPassShot", 700, 560, 0, 0);
+  NEWPAGEINFO info;
+  info.pageInfo.SetBaseResolution(150);
+  info.pageInfo.SetUnit(0);
+  info.pageInfo.SetPageSize(UCLength(100, 2), UCLength(80, 2));
+  auto *window = new CPageWindowObject;
+  ASSERT_EQ(window->New(&info), 1);
+  MoveWindow(*window, 0, 0, 680, 500, TRUE);
+  QVPageDocument *page = window->GetPageDocument();
+  CPageDocHandler *handler = window->GetPageDocHandler();
+  CPageEditView *view = window->GetPageView();
+  QVLayer *layer = page->CreateNewLayer(0, 0, 8, 150, "photo", QVKIND_RASTER_V3, 0);
+  page->InsertLayer(layer, -1, 0);
+  page->GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  {
+    UCVOffscreenAutoLock lock(image, 1);
+    for (int y = 0; y < image->GetHeight(); ++y)
+      for (int x = 0; x < image->GetWidth(); ++x) {
+        image->MoveCursor(x, y);
+        image->Set8BitColor(QuarterOf(image, x, y));
+      }
+  }
+  handler->BackupLayer(layer, 1);
+  UCVOffscreen *untouched = image->CreateAndCopyAll();
+  view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
+  int off = -1;
+  ShowingLayer(view, layer, off);
+  ASSERT_LE(off, 1) << "the page does not show its layer";
+
+  CWFilterContrastDlg contrast;
+  contrast.pageWindow = window;
+  contrast.data.preview = 1;
+  EXPECT_EQ(DialogShotRunLoop(contrast, "#639",
+                              [&](HWND d) {
+                                // The pass began as the dialog opened; a value typed replaces it.
+                                EXPECT_EQ(contrast.contrastFilter.state, 1);
+                                DialogShotType(d, GetDlgItem(d, 1064), "-30");
+                                EXPECT_EQ(contrast.contrastFilter.state, 1);
+                                EXPECT_TRUE(contrast.IsTimerRunning());
+                                winDriverAdvanceClock(20);
+                                DialogShotPump(d);
+                                EXPECT_EQ(contrast.contrastFilter.state, 2);
+                                // Another value mid-preview starts over from the untouched pixels.
+                                DialogShotType(d, GetDlgItem(d, 1066), "40");
+                                EXPECT_EQ(contrast.contrastFilter.state, 1);
+                                for (int i = 0; i < 50 && contrast.contrastFilter.state != 2; ++i) {
+                                  winDriverAdvanceClock(20);
+                                  DialogShotPump(d);
+                                }
+                                EXPECT_EQ(contrast.contrastFilter.state, 2);
+                                EXPECT_EQ(contrast.contrastFilter.result, 0);
+                                DialogShotKey(d, VK_RETURN);
+                              }),
+            IDOK);
+  EXPECT_EQ(contrast.data.brightness, -30);
+  EXPECT_EQ(contrast.data.contrast, 40);
+
+  CLayerFilterApply apply(1);
+  apply.filterData.brightness = -30;
+  apply.filterData.contrast = 40;
+  UCLookUpTable table;
+  apply.MakeLookUpTable(table);
+  {
+    UCVOffscreenAutoLock lock(image, 0);
+    for (int q = 0; q < 4; ++q) {
+      const int x = (q & 1) ? image->GetWidth() - 5 : 5, y = (q >> 1) ? image->GetHeight() - 5 : 5;
+      image->MoveCursor(x, y);
+      EXPECT_EQ(image->Get8BitColor(), table.Get32BitTable()[kQuarters[q]]) << "quarter " << q;
+    }
+  }
+  UCVOffscreen *filtered = image->CreateAndCopyAll();
+  ASSERT_EQ(handler->GetDoManager()->GetCount(), 1);
+  view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
+  QImage shot = ShowingLayer(view, layer, off);
+  EXPECT_LE(off, 1) << "the screen does not show the filtered layer";
+  EXPECT_TRUE(shot.save("contrast_pass_screenshot.png"));
+
+  handler->GetDoManager()->Undo(view, 1);
+  EXPECT_TRUE(UCVOffscreen::IsEqual(image, untouched));
+  ShowingLayer(view, layer, off);
+  EXPECT_LE(off, 1) << "the screen does not show the undone layer";
+  handler->GetDoManager()->Redo(view, 1);
+  EXPECT_TRUE(UCVOffscreen::IsEqual(image, filtered));
+  ShowingLayer(view, layer, off);
+  EXPECT_LE(off, 1) << "the screen does not show the redone layer";
+
+  UCVOffscreen::DeleteOffscreen(untouched);
+  UCVOffscreen::DeleteOffscreen(filtered);
+  winDriverUseTestClock(false);
+  window->DeleteWindow();
+  ucwSetMainWnd(nullptr, nullptr);
+  DestroyWindow(frame);
 }
 
 }  // namespace

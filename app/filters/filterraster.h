@@ -1,0 +1,28 @@
+// Raster helpers several filters share: products divided by 255 for partial mask coverage, and the
+// horizontal pass of the two-pass cubic resize of 8-bit images.
+#pragma once
+
+#include <cstdint>
+
+class UCVOffscreen;
+
+// Products d * w with d in -255..255 and w in 0..254.
+inline constexpr int kProductDiv255Limit = 255 * 254;
+
+// Fills the table once for the whole process; every user calls it before reading the table.
+void InitProductDiv255();
+// Entry p (-kProductDiv255Limit..kProductDiv255Limit) holds p / 255 truncated toward zero.
+const int32_t *ProductDiv255Table();
+
+// Rows sy..sy+h-1, columns sx..sx+sw-1 of the 8-bit source resized across to dw columns at (dx, dy);
+// the first and last columns of both spans coincide. A width of 1 takes the first source column.
+void ResampleRowsCubic(UCVOffscreen *destination, int dx, int dy, int dw, UCVOffscreen *source, int sx, int sy, int sw,
+                       int h);
+
+// One row of an 8-bit image, under a lock the caller holds; missing blocks read as 0. Writing stops at
+// the image's edge.
+void ReadRow8(UCVOffscreen *image, int x, int y, int width, unsigned char *out);
+void WriteRow8(UCVOffscreen *image, int x, int y, int width, const unsigned char *from);
+
+// The four cubic Lagrange weights in 20-bit fixed point at u in [1, 2) for the nodes 0..3.
+void CubicWeights(double u, int32_t weights[4]);
