@@ -5,17 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/materials/materialview.h"
-#include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreenlock.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/qvpagedocument.h"
-#include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextframev4layer.h"
@@ -30,32 +24,6 @@ namespace factorymaterials_test {
 constexpr int kWidth = 2000, kHeight = 2400;
 // The selection of the page, in page pixels.
 const UCRect kRectangle(600, 800, 1400, 1600);
-
-// A white page at 600 pixels per inch whose selection layer holds the rectangle.
-void WriteSelectionPage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> paper(UCVOffscreen::CreateOffscreen(32),
-                                                                  UCVOffscreen::DeleteOffscreen);
-  paper->Create(ucGetVirtualMemory(), kWidth, kHeight, 600);
-  {
-    UCVOffscreenAutoLock lock(paper.get(), 1);
-    paper->RectFill(paper->GetRect(), 0, UCVOffscreen::ccrWhite32Bit);
-  }
-  QVPageDocument page;
-  page.ShowProgress(0);
-  ASSERT_EQ(page.CreateNewPageFromOffscreen(paper.get(), "paper", 1), 1);
-  QVLayer *area = page.CreateNewLayer(kWidth, kHeight, 1, 600, "rectangle", QVKIND_SELECT_AREA, 0);
-  ASSERT_TRUE(area && area->GetOffscreenImage());
-  {
-    UCVOffscreenAutoLock lock(area->GetOffscreenImage(), 1);
-    area->GetOffscreenImage()->RectFill(kRectangle, 0, UCVOffscreen::ccrBlack32Bit);
-  }
-  page.InsertLayer(area, -1, 0);
-  page.SetDocumentFilePath(UCFilePath(path.c_str()));
-  ASSERT_TRUE(page.OnSaveDocument(nullptr));
-}
 
 // The names of the saved page's layers, bottom first, and how many are balloons.
 struct SavedLayers {
@@ -81,50 +49,15 @@ class FactoryMaterialJourney : public QvToneJourney {
 
   // The material palette raised, and where its client lies; false, recorded, when it does not show.
   bool RaisePalette(QvXWindow &palette, int &cx, int &cy) {
-    QvXInput &x = X();
-    const Window shown = x.AwaitByName("Material", 8000);
+    const Window shown = X().AwaitByName("Material", 8000);
     if (!shown) {
       ADD_FAILURE() << "no material palette at the first start";
       return false;
     }
-    // Without a window manager the colour palette lies over its path box: a click on its caption raises it.
-    if (GetParam() == QvTestWm::kNone) {
-      const QvXWindow at = x.Geometry(shown);
-      x.Click(at.x + at.width - 60, at.y + 6);
-    }
-    palette = x.Geometry(shown);
-    const QImage &raised = Screen().AwaitShot(
-        "palette_raised", [&](const QImage &shot) { return QvMaterialPaletteClient(shot, palette, cx, cy); });
-    if (!QvMaterialPaletteClient(raised, palette, cx, cy)) {
-      ADD_FAILURE() << "no view-mode box on the material palette";
-      return false;
-    }
-    return true;
+    return QvRaiseMaterialPalette(X(), Screen(), shown, GetParam() == QvTestWm::kNone, palette, cx, cy);
   }
-  // The tree given the keyboard by a click on its first row, and the keys pressed one by one, each but
-  // Home (the row the click chose) awaited on the tree or the list beside it; false, recorded, when one
-  // changed nothing.
   bool WalkTree(int cx, int cy, const std::vector<KeySym> &keys, const std::string &step) {
-    QvXInput &x = X();
-    QvPageScreen &s = Screen();
-    const QvBox tree{cx + 2, cy + 30, cx + 120, cy + 100}, list{cx + 128, cy + 51, cx + 300, cy + 200};
-    x.Click(cx + 60, cy + 40);
-    QvSettle(x);
-    for (size_t i = 0; i < keys.size(); ++i) {
-      const QImage before = s.Shot(step + "_key" + std::to_string(i));
-      x.Key(keys[i]);
-      if (keys[i] == XK_Home) {
-        QvSettle(x);
-        continue;
-      }
-      if (!s.AwaitChange(before, tree, 20) && !s.AwaitChange(before, list, 20, 2000)) {
-        ADD_FAILURE() << step << ": key " << i << " changed nothing in the tree";
-        return false;
-      }
-    }
-    QvSettle(x);
-    s.Shot(step);
-    return true;
+    return QvWalkMaterialTree(X(), Screen(), cx, cy, keys, step);
   }
   // The list's cells of the small-icon view, the first at the list's corner.
   struct Cells {
@@ -173,7 +106,7 @@ class FactoryMaterialJourney : public QvToneJourney {
 // a render of the saved page.
 TEST_P(FactoryMaterialJourney, AFactoryToneDraggedOntoTheSelectionTonesItInTheSavedPageAndTheExport) {
   const std::string start = Home().Tmp() + "/selection.qpg", saved = Home().Tmp() + "/toned/toned.qpg";
-  WriteSelectionPage(start);
+  QvWriteSelectionPage(start, kWidth, kHeight, kRectangle, false);
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
