@@ -10,6 +10,7 @@
 #include "app/tools/qvfpimanager.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
+#include "common/pack/ucsafeoutput.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
@@ -164,14 +165,17 @@ void MATERIALFOLDERINFO::Read() {
 void MATERIALFOLDERINFO::Write() {
   UCFilePath folder;
   GetFolderPath(folder);
+  // Written beside the old one and put in its place whole: a reader never meets half a descriptor.
+  UCSafeOutput output(descriptorPath, "mfd");
   UCArchiveFile ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, UCARCHIVE_CACHESIZE);
-  ar.FileCreate(descriptorPath, ProductCode(), 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
+  ar.FileCreate(output.GetTempPath(), ProductCode(), 0, static_cast<int>(GENERIC_WRITE), FILE_SHARE_WRITE, CREATE_ALWAYS, 0);
   ar.BeginSection();
   ar << materialKind << layerKind << name << keywords << typeName << StoredMainName(mainFilePath, folder)
      << resolution;
   ar.EndSection();
   ar.DoFlush();
   ar.FileClose();
+  output.Commit();
 }
 
 void MATERIALFOLDERINFO::GetFolderPath(UCFilePath &out) const {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,28 @@ TEST(MaterialDescriptor, ReadsAndWritesTheGoldenLayout) {
     EXPECT_EQ(UCTestFolder::ReadBytes(tree.Native("m/info.mfd")),
               Descriptor(MATERIAL_KIND_LAYER, 0x5, k.name, k.stored, true, k.dpi));
   }
+}
+
+// A rewrite replaces the descriptor whole: a reader that opened the old one goes on reading it all.
+TEST(MaterialDescriptor, ARewriteLeavesTheOldDescriptorWholeForItsReader) {
+  MaterialTree tree;
+  tree.Folder("m");
+  const Bytes old = Descriptor(MATERIAL_KIND_LAYER, 0x5, "Waves", "waves.qra", true, 600.0);
+  UCTestFolder::WriteBytes(tree.Native("m/info.mfd"), old);
+  std::ifstream reader(tree.Native("m/info.mfd"), std::ios::binary);
+  ASSERT_TRUE(reader);
+  MATERIALFOLDERINFO info;
+  ASSERT_EQ(info.ReadFromFolder(tree.Path("m")), 1);
+  info.name = "Spots and waves of the sea";
+  info.Write();
+  const Bytes kept((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, old);
+  MATERIALFOLDERINFO back;
+  ASSERT_EQ(back.ReadFromFolder(tree.Path("m")), 1);
+  EXPECT_EQ(std::string(back.name.GetStr()), "Spots and waves of the sea");
+  std::vector<std::string> left;
+  for (const auto &e : std::filesystem::directory_iterator(tree.Native("m"))) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"info.mfd"}) << "the new file stays under its own name";
 }
 
 TEST(MaterialDescriptor, DamagedSectionsAndNamesLeadingOutOfTheFolderAreRefused) {

@@ -243,6 +243,8 @@ int CSnap::BeginHit(QVPageView *view, const UCTArray<QVLayer *> *layers, const U
     QVLayer *layer = targets[i];
     if (!layer || !layer->IsRulerFunction() || layer->GetLayerType() == 0x800001 || !layer->IsVisibility()) continue;
     for (int r = 0; r < layer->GetRulerCount(); ++r) {
+      // Nothing lies nearer than a ruler under the point; a limit of 0 would let any ruler win.
+      if (found && hit.distance <= 0) return found;
       HIT candidate;
       // Strictly nearer only: of two at one distance the first found stays.
       if (HitTest(layer->GetRulerObject(r), p, found ? std::min(limit, hit.distance) : limit, kindSet, candidate)) {

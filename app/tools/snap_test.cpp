@@ -313,6 +313,11 @@ TEST_F(SnapTest, PressMovesOntoTheNearestRulerAndTheFirstWinsATie) {
   UCPoint nearer(300, 103);
   ASSERT_EQ(snap.Begin(&view(), 0x31, nearer, nullptr, 0, 1), CSnap::kRuler);
   EXPECT_EQ(snap.GetRulerHit().ruler, below);
+  // A press right on a ruler keeps it, though later rulers lie within reach.
+  UCPoint on(300, 90);
+  ASSERT_EQ(snap.Begin(&view(), 0x31, on, nullptr, 0, 1), CSnap::kRuler);
+  EXPECT_EQ(snap.GetRulerHit().ruler, above);
+  EXPECT_EQ(on, UCPoint(300, 90));
   UCPoint far(300, 300);  // beyond 32 window pixels of any ruler
   EXPECT_EQ(snap.Begin(&view(), 0x31, far, nullptr, 0, 1), CSnap::kNone);
   // Rulers are not asked for.

@@ -10,6 +10,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
 #include "app/windows/palettewindow.h"
+#include "common/window/ucwfontlist.h"
 
 class CommandTestApp : public CBaseApp {
  public:
@@ -19,6 +20,14 @@ class CommandTestApp : public CBaseApp {
     RunApplication(*this);
   }
   int32_t &LengthUnit() { return preferences->m_otherGlobalLengthUnit; }
+  // The system's font families, listed as the program lists them at its start.
+  UCWFontList &ListFonts() {
+    if (!fontList) {
+      fontList = new UCWFontList;
+      fontList->Enumerate(UCWFontList::kWithVertical);
+    }
+    return *fontList;
+  }
   CToolManager &Tools() { return *toolManager; }
   // Every event fired while the body ran, in order.
   std::vector<int> events;
@@ -40,6 +49,8 @@ class CommandTestApp : public CBaseApp {
     preferences = nullptr;
     delete toolManager;
     toolManager = nullptr;
+    delete fontList;
+    fontList = nullptr;
   }
 
  private:

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/commands/testsupport/commandtestapp.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/controls/tabctrl.h"
+#include "app/dialogs/fontlistbutton.h"
 #include "app/dialogs/propertytextdlg.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/texteditfake.h"
@@ -37,21 +39,14 @@ void click(CWPropertyTextDlg &dialog, POINT at) {
   pump(dialog);
 }
 
-TEST(TextDialogOnScreen, TypedComposedAndClickedAsAPersonWould) {
-  QvTestXServer x;
-  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
-  WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
-  winDriverSetMonitors(&screen, 1);
-  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
-                           "/platform/win/testdata/DejaVuSansMono.ttf";
-  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
-  AddProgramTexts();
-  QVTestMain main;
-
+// Typed into, clicked and compared with the golden pictures.
+void ShowDialog() {
   HWND frame = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 20, 20, 420, 420, nullptr, nullptr, nullptr,
                                nullptr);
   HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 500, 20, 200, 200, nullptr, nullptr, nullptr,
                               nullptr);
+  // A default face that the system draws with a substitute is installed: the button shows it black.
+  EXPECT_EQ(IsFontInstalled("Sans"), 1);
   QvFakeTextView view;
   view.layer->GetTextRef().SetStyle(0);
   CWPropertyTextDlg dialog;
@@ -89,11 +84,35 @@ TEST(TextDialogOnScreen, TypedComposedAndClickedAsAPersonWould) {
   click(dialog, DialogShotCentre(GetDlgItem(dialog, CWPropertyTextDlg::kShowInputField)));
   CTextInputPalette *table = dialog.GetTextInputPalette();
   ASSERT_TRUE(table && IsWindowVisible(*table));
+  // The program places it at its document area's corner, which this test has none of.
+  RECT placed{};
+  GetWindowRect(*table, &placed);
+  MoveWindow(*table, 20, 460, placed.right - placed.left, placed.bottom - placed.top, TRUE);
+  pump(dialog);
   DialogShotCompare(dialog, "text_input_palette", *table);
 
   dialog.Destroy();
   DestroyWindow(page);
   DestroyWindow(frame);
+}
+
+TEST(TextDialogOnScreen, TypedComposedAndClickedAsAPersonWould) {
+  QvTestXServer x;
+  if (!x.Start("800x600x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  WinDriverMonitor screen{{0, 0, 800, 600}, {0, 0, 800, 600}};
+  winDriverSetMonitors(&screen, 1);
+  const std::string font = std::string(std::getenv("QV_SOURCE_DIR") ? std::getenv("QV_SOURCE_DIR") : ".") +
+                           "/platform/win/testdata/DejaVuSansMono.ttf";
+  winDriverSubstituteFace("MS UI Gothic", winDriverAddFont(font.c_str()));
+  AddProgramTexts();
+  QVTestMain main;
+  // The font button and the words ask the program's font list, as in the running program.
+  CommandTestApp app;
+  app.Run([&](CommandTestApp &a) {
+    main->m_fontList = &a.ListFonts();
+    ShowDialog();
+    main->m_fontList = nullptr;
+  });
 }
 
 }  // namespace

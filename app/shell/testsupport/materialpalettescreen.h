@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/shell/testsupport/programjourney.h"
 
@@ -38,4 +39,46 @@ inline bool QvMaterialPaletteClient(const QImage &shot, const QvXWindow &palette
     }
   }
   return false;
+}
+
+// The palette raised above what lies over it and its client found: without a window manager the colour
+// palette lies over its path box, and a click on the caption raises it. False, with the failure
+// recorded, when no view-mode box shows.
+inline bool QvRaiseMaterialPalette(QvXInput &x, QvPageScreen &s, Window palette, bool withoutWm, QvXWindow &at, int &cx,
+                                   int &cy, const std::string &step = "palette_raised") {
+  if (withoutWm) {
+    const QvXWindow shown = x.Geometry(palette);
+    x.Click(shown.x + shown.width - 60, shown.y + 6);
+  }
+  at = x.Geometry(palette);
+  const QImage &raised = s.AwaitShot(step, [&](const QImage &shot) { return QvMaterialPaletteClient(shot, at, cx, cy); });
+  if (QvMaterialPaletteClient(raised, at, cx, cy)) return true;
+  ADD_FAILURE() << "no view-mode box on the material palette";
+  return false;
+}
+
+// The tree holds the factory stores and scrolls with its selection, so its rows are reached by keys: a
+// click on its first row gives it the keyboard, and the keys are pressed one by one, each but Home (the
+// row the click chose) awaited on the tree or the list beside it. False, with the failure recorded,
+// when one changed nothing.
+inline bool QvWalkMaterialTree(QvXInput &x, QvPageScreen &s, int cx, int cy, const std::vector<KeySym> &keys,
+                               const std::string &step) {
+  const QvBox tree{cx + 2, cy + 30, cx + 120, cy + 100}, list{cx + 128, cy + 51, cx + 300, cy + 200};
+  x.Click(cx + 60, cy + 40);
+  QvSettle(x);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const QImage before = s.Shot(step + "_key" + std::to_string(i));
+    x.Key(keys[i]);
+    if (keys[i] == XK_Home) {
+      QvSettle(x);
+      continue;
+    }
+    if (!s.AwaitChange(before, tree, 20) && !s.AwaitChange(before, list, 20, 2000)) {
+      ADD_FAILURE() << step << ": key " << i << " changed nothing in the material tree";
+      return false;
+    }
+  }
+  QvSettle(x);
+  s.Shot(step);
+  return true;
 }

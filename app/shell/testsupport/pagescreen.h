@@ -233,6 +233,14 @@ inline std::vector<QvSavedLayer> QvSavedLayers(const std::string &path, bool pix
   return out;
 }
 
+// Of the layers read back, the one with the most drawn pixels; null when none holds any.
+inline const QvSavedLayer *QvMostDrawn(const std::vector<QvSavedLayer> &layers) {
+  const QvSavedLayer *drawn = nullptr;
+  for (const QvSavedLayer &layer : layers)
+    if (!drawn || layer.drawn > drawn->drawn) drawn = &layer;
+  return drawn && drawn->drawn > 0 ? drawn : nullptr;
+}
+
 // An image the program exported, read back through the plug-ins beside the program (build/PlugIn): its
 // size, resolution and each pixel's ink as QvReadLayerInk gives it; empty when it does not read.
 inline QvSavedLayer QvExportedImage(const std::string &path) {

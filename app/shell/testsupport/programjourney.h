@@ -44,6 +44,19 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     X().Drag(points, 15);
     Screen().Settle();
   }
+  // The key pressed over the point until the tool option palette's title begins with the name: the key
+  // passes along its tool family, and the title names the tool it came to. False when it never came.
+  bool ChooseTool(Window options, const char *key, const std::string &name, int px, int py) {
+    QvXInput &x = X();
+    x.Move(px, py);
+    for (int presses = 0; presses < 8 && x.Name(options).rfind(name, 0) != 0; ++presses) {
+      const std::string before = x.Name(options);
+      x.Type(key);
+      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
+    }
+    QvSettle(x);
+    return x.Name(options).rfind(name, 0) == 0;
+  }
 
   // Starts the program (on the files given), answers its questions and answers its frame's place; a
   // zero width, with the failure recorded, when it never showed a frame.

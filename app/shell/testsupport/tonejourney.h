@@ -5,13 +5,48 @@
 
 #include <QImage>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvmaintest.h"
 
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/tones/qvtonelayer.h"
 #include "app/shell/testsupport/layerpalettescreen.h"
+
+// A page of one 32-bit picture at 600 pixels per inch, white, with the rectangle black when inked, and
+// a selection layer holding the rectangle.
+inline void QvWriteSelectionPage(const std::string &path, int width, int height, const UCRect &rectangle, bool inked) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> picture(UCVOffscreen::CreateOffscreen(32),
+                                                                    UCVOffscreen::DeleteOffscreen);
+  picture->Create(ucGetVirtualMemory(), width, height, 600);
+  {
+    UCVOffscreenAutoLock lock(picture.get(), 1);
+    picture->RectFill(picture->GetRect(), 0, UCVOffscreen::ccrWhite32Bit);
+    if (inked) picture->RectFill(rectangle, 0, UCVOffscreen::ccrBlack32Bit);
+  }
+  QVPageDocument page;
+  page.ShowProgress(0);
+  ASSERT_EQ(page.CreateNewPageFromOffscreen(picture.get(), "picture", 1), 1);
+  QVLayer *area = page.CreateNewLayer(width, height, 1, 600, "rectangle", QVKIND_SELECT_AREA, 0);
+  ASSERT_TRUE(area && area->GetOffscreenImage());
+  {
+    UCVOffscreenAutoLock lock(area->GetOffscreenImage(), 1);
+    area->GetOffscreenImage()->RectFill(rectangle, 0, UCVOffscreen::ccrBlack32Bit);
+  }
+  page.InsertLayer(area, -1, 0);
+  page.SetDocumentFilePath(UCFilePath(path.c_str()));
+  ASSERT_TRUE(page.OnSaveDocument(nullptr));
+}
 
 struct QvSavedTone {
   int density = 0;

@@ -96,16 +96,10 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     const int cy = (paper.top + paper.bottom) / 2;
-    x.Move((paper.left + paper.right) / 2, cy);
     const Window options = x.AwaitByName("options");
     ASSERT_TRUE(options) << "no tool option palette";
-    for (int presses = 0; presses < 6 && x.Name(options).rfind("Pen ", 0) != 0; ++presses) {
-      const std::string before = x.Name(options);
-      x.Key(XK_p);
-      for (int waited = 0; waited < 3000 && x.Name(options) == before; waited += 100) QvXInput::Pause(100);
-    }
+    ASSERT_TRUE(ChooseTool(options, "p", "Pen ", (paper.left + paper.right) / 2, cy)) << x.Name(options);
     const std::string pen = x.Name(options);
-    ASSERT_EQ(pen.rfind("Pen ", 0), 0u) << pen;
     const QvXWindow palette = x.Geometry(options);
 
     s.AwaitShot("pen_options", [&](const QImage &shot) { return QvPenFields(shot, palette).size() >= 3; });
@@ -229,10 +223,8 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
   }
 
   const std::vector<QvSavedLayer> layers = QvSavedLayers(saved, true);
-  const QvSavedLayer *drawn = nullptr;
-  for (const QvSavedLayer &layer : layers)
-    if (!drawn || layer.drawn > drawn->drawn) drawn = &layer;
-  ASSERT_TRUE(drawn && drawn->drawn > 0) << "the saved page's layers hold no stroke";
+  const QvSavedLayer *drawn = QvMostDrawn(layers);
+  ASSERT_TRUE(drawn) << "the saved page's layers hold no stroke";
   ASSERT_GT(drawn->resolution, 0);
   EXPECT_NEAR(QvStrokeWidth(*drawn), 1.5 * drawn->resolution / 25.4, 2.0) << "at " << drawn->resolution << " ppi";
   EXPECT_EQ(drawn->name, "Inks") << "the layer drawn on was not renamed";

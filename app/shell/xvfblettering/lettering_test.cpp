@@ -2,8 +2,9 @@
 // typed go into it while the page keeps the keyboard, a click beside it ends the editing, one undo takes
 // the typing away and redo brings it back, and the page saved holds the words with their line break. A
 // balloon of the page the program opens is edited with a double click: its words sized and its frame
-// widened in the text dialog, saved, undone in one step and drawn wide when opened again. When asked,
-// a Japanese reading is typed into the balloon through the desktop's input method as well.
+// widened in the text dialog, saved, undone in one step and drawn wide when opened again. A Japanese
+// reading is typed into the balloon through the desktop's input method and given its ruby, which the
+// exported TIFF holds as a render of the saved page draws it.
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -31,6 +32,7 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
+#include "app/shell/testsupport/renderedpage.h"
 
 namespace lettering_test {
 
@@ -306,14 +308,17 @@ class LetteringJourney : public QvProgramJourney {
     for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
     x.Type(keys);
   }
-  // A click beside the balloon ends the editing; the page saved, one undo, and the page saved again.
-  void EndSaveUndoSave(const BalloonScreen &b, const std::string &edited, const std::string &undone) {
+  // A click beside the balloon ends the editing; the page saved (and, given the frame, exported as a TIFF
+  // into the folder, its path left in exported), one undo, and the page saved again.
+  void EndSaveUndoSave(const BalloonScreen &b, const std::string &edited, const std::string &undone,
+                       const QvXWindow *frame = nullptr, const std::string &folder = {}, std::string *exported = nullptr) {
     QvXInput &x = X();
     QvPageScreen &s = Screen();
     const auto away = b.At(kPageWidth * 0.75, kPageHeight * 0.85);
     x.Click(away.first, away.second);
     EXPECT_GT(QvBlack(s.Shot("balloon_ended"), b.topEdge), b.thinInk * 2) << "the wider frame after the editing ended";
     ASSERT_TRUE(s.SaveAs(edited)) << "the edited balloon was not saved";
+    if (frame && exported) *exported = s.ExportImage(*frame, folder);
     KeyHeld(XK_z, XK_Control_L);
     EXPECT_TRUE(s.AwaitChange(s.Last(), b.topEdge, 20)) << "undo did not narrow the frame";
     EXPECT_LT(QvBlack(s.Shot("balloon_undone"), b.topEdge), b.thinInk * 3 / 2) << "one undo left the wide frame";
@@ -667,6 +672,7 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
 
   const std::string start = Home().Tmp() + "/balloon.qpg";
   const std::string kana = Home().Tmp() + "/kana/kana.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
+  std::string exported;
   const SavedBalloon before = WriteStart(start);
   QvXInput &x = X();
   QvPageScreen &s = Screen();
@@ -741,7 +747,7 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     s.Shot("ruby_shown");
     x.Key(XK_End);
     ASSERT_TRUE(SizeAndWiden(p, b));
-    EndSaveUndoSave(b, kana, undone);
+    EndSaveUndoSave(b, kana, undone, &f, Home().Tmp() + "/exported", &exported);
     Quit(program, f);
   }
   const SavedBalloon back = ReadBalloon(kana);
@@ -760,6 +766,26 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   EXPECT_EQ(back.rubies[0].first, u"\u304B\u3093\u3058") << "the reading typed into the ruby dialog";
   EXPECT_EQ(back.rubies[0].second, u"\u6F22\u5B57") << "over the two ideographs";
   ExpectSizedAndUndone(before, kana, undone);
+
+  // The ruby in the exported TIFF where a render of the saved page draws it, and as that render has it.
+  ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
+  const QvReopenedPage reopened = QvRenderedPage(kana);
+  const QvSavedLayer image = QvExportedImage(exported);
+  QvSaveInk(image, "lettering_ruby_export.png");
+  QvSaveInk(reopened.render, "lettering_ruby_render.png");
+  ASSERT_EQ(reopened.rubies.size(), 1u) << "no ruby drawn on the reopened page";
+  UCRect ruby = reopened.rubies[0];
+  ASSERT_FALSE(ruby.IsRectEmpty());
+  ruby.InflateRect(2, 2);
+  long inTiff = 0, inRender = 0;
+  for (int yy = std::max(0, int(ruby.top)); yy < std::min({image.height, reopened.render.height, int(ruby.bottom)}); ++yy)
+    for (int xx = std::max(0, int(ruby.left)); xx < std::min({image.width, reopened.render.width, int(ruby.right)}); ++xx) {
+      inTiff += image.Ink(xx, yy) > 128;
+      inRender += reopened.render.Ink(xx, yy) > 128;
+    }
+  EXPECT_GT(inRender, 20) << "the render draws no ruby";
+  EXPECT_GT(inTiff, inRender / 2) << "the ruby's ink is missing from the TIFF";
+  EXPECT_GT(QvInkAgreement(image, reopened.render, ruby), 0.9) << "the TIFF's ruby differs from the render's";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LetteringJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

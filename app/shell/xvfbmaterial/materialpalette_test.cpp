@@ -73,18 +73,11 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   std::filesystem::create_directories(tones + "/Box");
   ShellHome::WriteFile(tones + "/Box/tzw.fif", std::string("\x01\0\0\0\0\0\0\0", 8));
 
-  // The palette raised by a click on its caption, then the user's tone folder opened from the list of
-  // the tone stores by a double click: the stores come in name order, the factory tones first.
-  // Without a window manager the colour palette lies over its path box: a click on its caption raises it.
-  if (GetParam() == QvTestWm::kNone) {
-    const QvXWindow shown = x.Geometry(palette);
-    x.Click(shown.x + shown.width - 60, shown.y + 6);
-  }
-  const QvXWindow q = x.Geometry(palette);
+  // The palette raised, then the user's tone folder opened from the list of the tone stores by a double
+  // click: the stores come in name order, the factory tones first.
+  QvXWindow q;
   int cx = 0, cy = 0;
-  const QImage &raised =
-      s.AwaitShot("raised", [&](const QImage &shot) { return QvMaterialPaletteClient(shot, q, cx, cy); });
-  ASSERT_TRUE(QvMaterialPaletteClient(raised, q, cx, cy)) << "no view-mode box on the palette";
+  ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, GetParam() == QvTestWm::kNone, q, cx, cy, "raised"));
   const POINT items{cx + 127 + 1, cy + 50 + 1};
   const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
   const int userX = items.x + cellW - 1 + cellW / 2, userY = items.y + cellH / 2;
@@ -244,21 +237,8 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     return n;
   };
   const int foldersBefore = folders();
-  // The tree holds the factory stores and scrolls with its selection, so its rows are reached by keys
-  // from any row a click gives the keyboard to: Home, the tone root; Left folds it; End, the last root.
-  const QvBox tree{cx + 2, cy + 30, cx + 120, cy + 100};
-  x.Click(cx + 60, cy + 40);
-  QvSettle(x);
-  x.Key(XK_Home);
-  QvSettle(x);
-  const QImage open = s.Shot("tree_home");
-  x.Key(XK_Left);
-  EXPECT_TRUE(s.AwaitChange(open, tree, 50)) << "the tone root did not fold";
-  const QImage folded = s.Shot("tones_folded");
-  x.Key(XK_End);
-  EXPECT_TRUE(s.AwaitChange(folded, tree, 50)) << "End chose no other root";
-  QvSettle(x);
-  s.Shot("user_materials");
+  // Home, the tone root; Left folds it; End, the last root.
+  EXPECT_TRUE(QvWalkMaterialTree(x, s, cx, cy, {XK_Home, XK_Left, XK_End}, "user_materials"));
   const Window layers = x.AwaitByName("Layers");
   ASSERT_TRUE(layers) << "no layer palette";
   int lx = 0, ly = 0;

@@ -98,17 +98,9 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
     const Window palette = x.AwaitByName("Material");
     ASSERT_TRUE(palette) << "the Window menu showed no material palette";
     QvSettle(x);
-    // Without a window manager the colour palette lies over the palette's buttons: a click on its
-    // caption raises it.
-    if (GetParam() == QvTestWm::kNone) {
-      const QvXWindow shown = x.Geometry(palette);
-      x.Click(shown.x + shown.width - 60, shown.y + 6);
-    }
-    const QvXWindow q = x.Geometry(palette);
+    QvXWindow q;
     int cx = 0, cy = 0;
-    const QImage &raised =
-        s.AwaitShot("palette", [&](const QImage &shot) { return QvMaterialPaletteClient(shot, q, cx, cy); });
-    ASSERT_TRUE(QvMaterialPaletteClient(raised, q, cx, cy)) << "no view-mode box on the palette";
+    ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, GetParam() == QvTestWm::kNone, q, cx, cy, "palette"));
     const QvBox view{cx + 128, cy + 51, q.x + q.width - 30, q.y + q.height - 40};
     const POINT items{cx + 127 + 1, cy + 50 + 1};
     const int cellW = CMaterialView::MetricsOf(2).cellWidth;

@@ -34,16 +34,9 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
     ASSERT_GT(paper.Width(), 0);
 
     const int cy = (paper.top + paper.bottom) / 2;
-    x.Move((paper.left + paper.right) / 2, cy);
-    // The key passes along the pen family; the palette's title names the tool it came to.
     const Window options = x.AwaitByName("options");
     ASSERT_TRUE(options) << "no tool option palette";
-    for (int presses = 0; presses < 6 && x.Name(options).rfind("Pen ", 0) != 0; ++presses) {
-      const std::string before = x.Name(options);
-      x.Key(XK_p);
-      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
-    }
-    ASSERT_EQ(x.Name(options).rfind("Pen ", 0), 0u) << x.Name(options);
+    ASSERT_TRUE(ChooseTool(options, "p", "Pen ", (paper.left + paper.right) / 2, cy)) << x.Name(options);
     const QvXWindow palette = x.Geometry(options);
 
     // The size edit takes the keyboard by a click; its text is cleared and the size typed. The palette
@@ -73,10 +66,8 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
   }
 
   const std::vector<QvSavedLayer> layers = QvSavedLayers(saved, true);
-  const QvSavedLayer *drawn = nullptr;
-  for (const QvSavedLayer &layer : layers)
-    if (!drawn || layer.drawn > drawn->drawn) drawn = &layer;
-  ASSERT_TRUE(drawn && drawn->drawn > 0) << "the saved page's layers hold no stroke";
+  const QvSavedLayer *drawn = QvMostDrawn(layers);
+  ASSERT_TRUE(drawn) << "the saved page's layers hold no stroke";
   ASSERT_GT(drawn->resolution, 0);
   const double expected = 2.0 * drawn->resolution / 25.4;
   EXPECT_NEAR(QvStrokeWidth(*drawn), expected, 1.0) << "at " << drawn->resolution << " pixels per inch";

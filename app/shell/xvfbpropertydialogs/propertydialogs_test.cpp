@@ -509,22 +509,8 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     int cx = 0, cy = 0;
     const Window palette = showPaletteBesideLibrary(cx, cy);
     ASSERT_TRUE(palette);
-    // The tree holds the factory stores and scrolls with its selection, so the person's own materials,
-    // the last root, are reached by keys from the row a click gives the keyboard to: Home, the tone
-    // root; Left folds it; End, the last root.
-    const QvBox tree{cx + 2, cy + 30, cx + 120, cy + 100};
-    x.Click(cx + 60, cy + 40);
-    QvSettle(x);
-    x.Key(XK_Home);
-    QvSettle(x);
-    const QImage open = s.Shot("tree_home");
-    x.Key(XK_Left);
-    ASSERT_TRUE(s.AwaitChange(open, tree, 50)) << "the tone root did not fold";
-    const QImage folded = s.Shot("tones_folded");
-    x.Key(XK_End);
-    ASSERT_TRUE(s.AwaitChange(folded, tree, 50)) << "End chose no other root";
-    QvSettle(x);
-    s.Shot("own_materials");
+    // The person's own materials, the last root: Home, the tone root; Left folds it; End, the last root.
+    ASSERT_TRUE(QvWalkMaterialTree(x, s, cx, cy, {XK_Home, XK_Left, XK_End}, "own_materials"));
     // The material, the list's first cell, chosen; the palette's settings button shows it in the
     // property palette.
     const int cellW = CMaterialView::MetricsOf(2).cellWidth;

@@ -72,18 +72,6 @@ class AnglePoint : public QvProgramJourney {
  protected:
   AnglePoint() : QvProgramJourney("anglepoint") {}
 
-  // Presses the key over the page until the tool option palette's title begins with the name.
-  bool ChooseTool(Window options, const char *key, const std::string &name, int px, int py) {
-    QvXInput &x = X();
-    x.Move(px, py);
-    for (int presses = 0; presses < 8 && x.Name(options).rfind(name, 0) != 0; ++presses) {
-      const std::string before = x.Name(options);
-      x.Type(key);
-      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
-    }
-    QvSettle(x);
-    return x.Name(options).rfind(name, 0) == 0;
-  }
 };
 
 TEST_P(AnglePoint, TheFourthToneModeMovesTheAnglePointWhereTheDragEnds) {

@@ -121,32 +121,7 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
 // A page of one picture, as imported: white with a black rectangle, 600 pixels per inch.
 const UCRect kRectangle(600, 800, 1400, 1600);
 
-void WritePicturePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> picture(UCVOffscreen::CreateOffscreen(32),
-                                                                    UCVOffscreen::DeleteOffscreen);
-  picture->Create(ucGetVirtualMemory(), 2000, 2400, 600);
-  {
-    UCVOffscreenAutoLock lock(picture.get(), 1);
-    picture->RectFill(picture->GetRect(), 0, UCVOffscreen::ccrWhite32Bit);
-    picture->RectFill(kRectangle, 0, UCVOffscreen::ccrBlack32Bit);
-  }
-  QVPageDocument page;
-  page.ShowProgress(0);
-  ASSERT_EQ(page.CreateNewPageFromOffscreen(picture.get(), "picture", 1), 1);
-  // The picture's painted area, kept as a selection layer.
-  QVLayer *area = page.CreateNewLayer(2000, 2400, 1, 600, "rectangle", QVKIND_SELECT_AREA, 0);
-  ASSERT_TRUE(area && area->GetOffscreenImage());
-  {
-    UCVOffscreenAutoLock lock(area->GetOffscreenImage(), 1);
-    area->GetOffscreenImage()->RectFill(kRectangle, 0, UCVOffscreen::ccrBlack32Bit);
-  }
-  page.InsertLayer(area, -1, 0);
-  page.SetDocumentFilePath(UCFilePath(path.c_str()));
-  ASSERT_TRUE(page.OnSaveDocument(nullptr));
-}
+void WritePicturePage(const std::string &path) { QvWriteSelectionPage(path, 2000, 2400, kRectangle, true); }
 
 // The picture's rectangle selected from the page's selection layer, the picture hidden by its eye in the layer palette, a
 // tone layer of 30 % at 60 lines made from the selection launcher: the saved page holds the tone over the

@@ -95,18 +95,6 @@ class ToolPanes : public QvProgramJourney {
  protected:
   ToolPanes() : QvProgramJourney("toolpanes") {}
 
-  // Presses the key over the page until the tool option palette's title begins with the name.
-  bool ChooseTool(Window options, const char *key, const std::string &name, int px, int py) {
-    QvXInput &x = X();
-    x.Move(px, py);
-    for (int presses = 0; presses < 8 && x.Name(options).rfind(name, 0) != 0; ++presses) {
-      const std::string before = x.Name(options);
-      x.Type(key);
-      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
-    }
-    QvSettle(x);
-    return x.Name(options).rfind(name, 0) == 0;
-  }
   // A click into the edit, its text cleared and the keys typed.
   void TypeInto(const QvBox &edit, const std::string &keys) {
     QvXInput &x = X();

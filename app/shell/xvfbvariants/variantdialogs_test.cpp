@@ -41,18 +41,11 @@ class VariantDialogs : public QvProgramJourney {
  protected:
   VariantDialogs() : QvProgramJourney("variants") {}
 
-  // The pen by its key; the palette's title names the tool it came to. The palette, or none.
+  // The pen by its key over the page's middle. The tool option palette, or none.
   Window ChoosePen(const QvBox &paper) {
-    QvXInput &x = X();
-    x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
-    const Window options = x.AwaitByName("options");
+    const Window options = X().AwaitByName("options");
     if (!options) return 0;
-    for (int presses = 0; presses < 6 && x.Name(options).rfind("Pen ", 0) != 0; ++presses) {
-      const std::string before = x.Name(options);
-      x.Key(XK_p);
-      QvXWait::Poll([&] { return x.Name(options) != before; }, 3000);
-    }
-    return x.Name(options).rfind("Pen ", 0) == 0 ? options : 0;
+    return ChooseTool(options, "p", "Pen ", (paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2) ? options : 0;
   }
 };
 
