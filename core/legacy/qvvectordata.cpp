@@ -805,7 +805,8 @@ void QVVectorDataBase::Load(UCArchive &ar) {
       read.Load(ar);
     }
   } catch (const UCException &e) {
-    if (e.GetErrorCode() == QVVECTOR_ERR_FULL) ucThrowError(kBadData);
+    // A full table, or a section running past the one around it (the archive's parameter error).
+    if (e.GetErrorCode() == QVVECTOR_ERR_FULL || e.GetErrorCode() == UC_ERR_PARAMETER) ucThrowError(kBadData);
     throw;
   }
   ar.EndSection();

@@ -495,6 +495,7 @@ void QVVectorSearch::SetFindTbl(int packet) {
   const int32_t id = m_table->GetPacketID(packet);
   const auto at = std::upper_bound(m_find.begin(), m_find.end(), id,
                                    [this](int32_t v, int p) { return v < m_table->GetPacketID(p); });
+  const auto pos = at - m_find.begin();
   if (m_find.capacity() == m_find.size()) m_find.reserve(m_find.size() + 1024);
-  m_find.insert(at, packet);
+  m_find.insert(m_find.begin() + pos, packet);
 }
