@@ -76,12 +76,15 @@ void _VPENHEAD::Set(float flatness, float angle, float size, int16_t kind, const
   for (int i = 0; i < std::clamp<int>(count, 0, 8) * 2; ++i) Put(bytes + 16 + i * 2, xy[i]);
 }
 
-void _VPENHEAD::FixByteOrder() {
+int _VPENHEAD::ReadsAsWritten() const {
   const float flat = GetFlatness();
   const int16_t count = GetStoredCount();
   // NaN fails every comparison, so test for the sound range instead.
-  const bool sound = flat >= 0 && flat <= 1 && flat * 100 >= 0.1f && count >= 0 && count <= 8;
-  if (sound) return;
+  return flat >= 0 && flat <= 1 && flat * 100 >= 0.1f && count >= 0 && count <= 8;
+}
+
+void _VPENHEAD::FixByteOrder() {
+  if (ReadsAsWritten()) return;
   for (int o = 0; o < 12; o += 4) std::reverse(bytes + o, bytes + o + 4);
   for (int o = 12; o < 48; o += 2) std::swap(bytes[o], bytes[o + 1]);
 }

@@ -50,6 +50,8 @@ struct _VPENHEAD {
   // Vertex i (0 to 7), in units of size / 30.
   void GetVertex(int i, int16_t &x, int16_t &y) const;
   void Set(float flatness, float angle, float size, int16_t kind, const int16_t *xy, int16_t count);
+  // 1 when flatness and vertex count lie in their ranges, so the head needs no swapping.
+  int ReadsAsWritten() const;
   // Swaps the three floats and the eighteen 16-bit values when the head reads as written big-endian.
   void FixByteOrder();
 };
