@@ -34,14 +34,6 @@ bool Same(const UCArchiveMem &a, const UCArchiveMem &b) {
   return a.GetDataSize() == b.GetDataSize() && std::memcmp(a.GetData(), b.GetData(), a.GetDataSize()) == 0;
 }
 
-// A pen head unsound in both byte orders is swapped at every reading.
-bool AllHeadsSound(const QVVectorDataBase &db) {
-  const QVVectorPacket &t = db.GetPacketTable();
-  for (int p = t.GetPacketHead(); p; p = t.GetNextPacket(p))
-    if (!t.GetPacketPenHead(p).ReadsAsWritten()) return false;
-  return true;
-}
-
 void Check(const uint8_t *data, size_t size, uint32_t endian) {
   QVVectorDataBase db;
   db.Init();
@@ -64,15 +56,7 @@ void Check(const uint8_t *data, size_t size, uint32_t endian) {
   UCArchiveMem second(mode, 0);
   back.Save(second);
   if (back.GetPacketCount() != db.GetPacketCount()) std::abort();
-  if (AllHeadsSound(db)) {
-    if (!Same(first, second)) std::abort();
-  } else {
-    QVVectorDataBase third;
-    Reload(second, endian, third);
-    UCArchiveMem again(mode, 0);
-    third.Save(again);
-    if (!Same(first, again)) std::abort();
-  }
+  if (!Same(first, second)) std::abort();
 
   // Each packet the search finds was indexed once, in ID order.
   const int found = db.SearchVector(kArea);

@@ -83,10 +83,13 @@ int _VPENHEAD::ReadsAsWritten() const {
   return flat >= 0 && flat <= 1 && flat * 100 >= 0.1f && count >= 0 && count <= 8;
 }
 
-void _VPENHEAD::FixByteOrder() {
-  if (ReadsAsWritten()) return;
+void _VPENHEAD::SwapBytes() {
   for (int o = 0; o < 12; o += 4) std::reverse(bytes + o, bytes + o + 4);
   for (int o = 12; o < 48; o += 2) std::swap(bytes[o], bytes[o + 1]);
+}
+
+void _VPENHEAD::FixByteOrder() {
+  if (!ReadsAsWritten()) SwapBytes();
 }
 
 // ---- pools ----------------------------------------------------------------------------------------
@@ -545,7 +548,11 @@ void QVVectorPacket::Save(UCArchive &ar, int p) const {
   const _VPACKET &v = m_packet.At(p);
   ar.BeginSection();
   ar << v.flg << v.drawFlg;
-  ar.Write(v.penHead.bytes, sizeof v.penHead.bytes);
+  // A head that would be swapped on reading goes out swapped, so that reading gives it back as it is:
+  // written raw, a damaged head would change at every save, and a swapped real could not be read again.
+  _VPENHEAD head = v.penHead;
+  if (!head.ReadsAsWritten()) head.SwapBytes();
+  ar.Write(head.bytes, sizeof head.bytes);
   ar << v.color << int32_t{v.point.x} << int32_t{v.point.y};
   ar << int32_t{v.extent.left} << int32_t{v.extent.top} << int32_t{v.extent.right} << int32_t{v.extent.bottom};
   ar << v.id << v.maxScale;

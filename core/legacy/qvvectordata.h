@@ -52,7 +52,9 @@ struct _VPENHEAD {
   void Set(float flatness, float angle, float size, int16_t kind, const int16_t *xy, int16_t count);
   // 1 when flatness and vertex count lie in their ranges, so the head needs no swapping.
   int ReadsAsWritten() const;
-  // Swaps the three floats and the eighteen 16-bit values when the head reads as written big-endian.
+  // The three floats and the eighteen 16-bit values in the other byte order.
+  void SwapBytes();
+  // Swaps when the head reads as written big-endian.
   void FixByteOrder();
 };
 

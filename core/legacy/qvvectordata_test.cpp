@@ -358,7 +358,14 @@ TEST(QVVectorStore, PenHeadsWrittenTheOtherWayAreSwappedBack) {
   // Too flat to be meant: taken as swapped even in a little-endian file.
   Db flat;
   flat.Load(*qvLoadingArchive(OnePacketFile(SquareHead(0.0005f))));
-  EXPECT_NE(flat.GetPacketTable().GetPacketPenHead(flat.GetPacketTable().GetPacketHead()).GetSize(), 12.0f);
+  const _VPENHEAD &taken = flat.GetPacketTable().GetPacketPenHead(flat.GetPacketTable().GetPacketHead());
+  EXPECT_NE(taken.GetSize(), 12.0f);
+  // Saved and read again, the head comes back as it was taken.
+  Db again;
+  again.Load(*qvLoadingArchive(Saved(flat)));
+  EXPECT_EQ(std::memcmp(again.GetPacketTable().GetPacketPenHead(again.GetPacketTable().GetPacketHead()).bytes,
+                        taken.bytes, 48),
+            0);
 }
 
 TEST(QVVectorStore, AVertexCountBeyondEightIsHeldToTheEightVertices) {
@@ -374,9 +381,13 @@ TEST(QVVectorStore, AVertexCountBeyondEightIsHeldToTheEightVertices) {
   EXPECT_EQ(read.GetCount(), 8);
   int16_t x = 1, y = 1;
   read.GetVertex(9, x, y);  // within the head's own bytes
-  // The bytes are written back as they were read.
+  // Written back as it was read, so that every reading gives the same head.
   const QVBytes again = Saved(db);
-  EXPECT_TRUE(std::search(again.begin(), again.end(), read.bytes, read.bytes + 48) != again.end());
+  EXPECT_EQ(again, OnePacketFile(h));
+  Db copy;
+  copy.Load(*qvLoadingArchive(again));
+  const _VPENHEAD &reread = copy.GetPacketTable().GetPacketPenHead(copy.GetPacketTable().GetPacketHead());
+  EXPECT_EQ(std::memcmp(reread.bytes, read.bytes, 48), 0);
 }
 
 TEST(QVVectorStore, DamagedStoresAreRefusedAndAddNothing) {
