@@ -134,15 +134,6 @@ void BSplineToBezierD(const tagPOINTD p[4], tagPOINTD b[4]) {
   for (int i = 0; i < 4; ++i) b[i] = r[i];
 }
 
-struct BezToStraight {
-  tagPOINTD c[4];
-  double *params;
-  int count;
-  int limit;
-  double tol;
-  double start, end;
-};
-
 bool NearChord(const tagPOINTD &from, const tagPOINTD &handle, const tagPOINTD &to, double tol) {
   const double hx = handle.x - from.x, hy = handle.y - from.y, cx = to.x - from.x, cy = to.y - from.y;
   const double h = std::sqrt(hx * hx + hy * hy), chord = std::sqrt(cx * cx + cy * cy);
@@ -150,26 +141,6 @@ bool NearChord(const tagPOINTD &from, const tagPOINTD &handle, const tagPOINTD &
   const double cosine = (hx * cx + hy * cy) / (h * chord);
   const double sine = std::sqrt(std::max(0.0, 1 - cosine * cosine));
   return h * sine <= tol;
-}
-
-void BezierToStraightCore(BezToStraight &b) {
-  const BezToStraight saved = b;
-  const tagPOINTD *c = saved.c;
-  if (NearChord(c[0], c[1], c[3], b.tol) && NearChord(c[3], c[2], c[0], b.tol)) return;
-  auto mid = [](const tagPOINTD &p, const tagPOINTD &q) { return tagPOINTD{(p.x + q.x) / 2, (p.y + q.y) / 2}; };
-  const tagPOINTD p01 = mid(c[0], c[1]), p12 = mid(c[1], c[2]), p23 = mid(c[2], c[3]);
-  const tagPOINTD p012 = mid(p01, p12), p123 = mid(p12, p23), m = mid(p012, p123);
-  const double half = (saved.start + saved.end) / 2;
-  b.c[0] = c[0], b.c[1] = p01, b.c[2] = p012, b.c[3] = m;
-  b.start = saved.start, b.end = half;
-  BezierToStraightCore(b);
-  if (b.count < saved.limit) b.params[b.count++] = half;
-  b.c[0] = m, b.c[1] = p123, b.c[2] = p23, b.c[3] = c[3];
-  b.start = half, b.end = saved.end;
-  BezierToStraightCore(b);
-  const int count = b.count;
-  b = saved;
-  b.count = count;
 }
 
 }  // namespace
@@ -770,10 +741,30 @@ int QVVectorMath::GetBezierY2D(const tagPOINTD curve[3], double x, double *ys, d
   return QuadraticAt(curve[0].x, curve[1].x, curve[2].x, curve[0].y, curve[1].y, curve[2].y, x, ys, ts);
 }
 
+void QVVectorMath::BezierToStraightCore(_BEZ2STR &b) {
+  const _BEZ2STR saved = b;
+  const tagPOINTD *c = saved.point;
+  if (NearChord(c[0], c[1], c[3], b.tol) && NearChord(c[3], c[2], c[0], b.tol)) return;
+  auto mid = [](const tagPOINTD &p, const tagPOINTD &q) { return tagPOINTD{(p.x + q.x) / 2, (p.y + q.y) / 2}; };
+  const tagPOINTD p01 = mid(c[0], c[1]), p12 = mid(c[1], c[2]), p23 = mid(c[2], c[3]);
+  const tagPOINTD p012 = mid(p01, p12), p123 = mid(p12, p23), m = mid(p012, p123);
+  const double half = (saved.start + saved.end) / 2;
+  b.point[0] = c[0], b.point[1] = p01, b.point[2] = p012, b.point[3] = m;
+  b.start = saved.start, b.end = half;
+  BezierToStraightCore(b);
+  if (b.count < saved.limit) b.params[b.count++] = half;
+  b.point[0] = m, b.point[1] = p123, b.point[2] = p23, b.point[3] = c[3];
+  b.start = half, b.end = saved.end;
+  BezierToStraightCore(b);
+  const int count = b.count;
+  b = saved;
+  b.count = count;
+}
+
 int QVVectorMath::BezierToStraight(const tagPOINTD curve[4], double *params, int max, double tol) {
   if (max < 2) return 0;
   params[0] = 0;
-  BezToStraight b{{curve[0], curve[1], curve[2], curve[3]}, params, 1, max - 1, tol, 0, 1};
+  _BEZ2STR b{{curve[0], curve[1], curve[2], curve[3]}, params, 1, max - 1, tol, 0, 1};
   BezierToStraightCore(b);
   params[b.count] = 1;
   return b.count + 1;
@@ -883,4 +874,254 @@ void QVVectorMath::TransMatrix(_VMATRIX &m, const _VDIM &v) { m.m[3][0] = v.x, m
 void QVVectorMath::ScaleMatrix(_VMATRIX &m, const _VDIM &v) { m.m[0][0] = v.x, m.m[1][1] = v.y, m.m[2][2] = v.z; }
 void QVVectorMath::CrossProduct(const _VDIM &a, const _VDIM &b, _VDIM &out) {
   out = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double QVVectorMath::BezierLengthFast(const tagPOINTF curve[4]) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  return BezierLengthFast(c);
+}
+double QVVectorMath::BezierLengthFast(const tagPOINT curve[4]) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  return BezierLengthFast(c);
+}
+double QVVectorMath::BezierLength(const tagPOINTF curve[4], int n) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  return BezierLength(c, n);
+}
+double QVVectorMath::BezierLength(const tagPOINT curve[4], int n) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  return BezierLength(c, n);
+}
+double QVVectorMath::BezierLength2D(const tagPOINTF curve[3], int n) {
+  tagPOINTD c[3];
+  Widen(curve, c);
+  return BezierLength2D(c, n);
+}
+int QVVectorMath::GetBezierDevideCount(const tagPOINTF curve[4], double step) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  return GetBezierDevideCount(c, step);
+}
+int QVVectorMath::GetBezierDevideCount(const tagPOINT curve[4], int step) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  return GetBezierDevideCount(c, static_cast<double>(step));
+}
+
+void QVVectorMath::BezierAmplify(double p0x, double p0y, double &p1x, double &p1y, double &p2x, double &p2y,
+                                 double p3x, double p3y, double f) {
+  p1x = p0x + (p1x - p0x) * f, p1y = p0y + (p1y - p0y) * f;
+  p2x = p3x + (p2x - p3x) * f, p2y = p3y + (p2y - p3y) * f;
+  double x = 0, y = 0;
+  if (!CrossLinePoint(p0x, p0y, p1x, p1y, p2x, p2y, p3x, p3y, x, y)) return;
+  const bool onFirst = PtOnLine(p0x, p0y, p1x, p1y, x, y, 1e-7), onSecond = PtOnLine(p2x, p2y, p3x, p3y, x, y, 1e-7);
+  if (onFirst) p1x = x, p1y = y;
+  if (onSecond) p2x = x, p2y = y;
+}
+void QVVectorMath::BezierAmplify(tagPOINTD curve[4], double f) {
+  BezierAmplify(curve[0].x, curve[0].y, curve[1].x, curve[1].y, curve[2].x, curve[2].y, curve[3].x, curve[3].y, f);
+}
+void QVVectorMath::BezierAmplify(tagPOINTF curve[4], double f) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  BezierAmplify(c, f);
+  for (int i = 0; i < 4; ++i) Store(c[i], curve[i]);
+}
+void QVVectorMath::BezierAmplify(tagPOINT curve[4], double f) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  BezierAmplify(c, f);
+  for (int i = 0; i < 4; ++i) Store(c[i], curve[i]);
+}
+
+void QVVectorMath::BezierExtent(const tagPOINTD c[4], tagRECTD &rect) {
+  double minX = 9999999999, minY = 9999999999, maxX = -9999999999, maxY = -9999999999;
+  auto take = [&](const tagPOINTD &p) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  };
+  auto axis = [&](double v0, double v1, double v2, double v3) {
+    double roots[2];
+    const int n = QuadraticEquation(3 * (3 * v1 - v0 - 3 * v2 + v3), 2 * (3 * v0 - 6 * v1 + 3 * v2), 3 * v1 - 3 * v0,
+                                    roots);
+    for (int i = 0; i < n; ++i)
+      if (roots[i] >= 0 && roots[i] <= 1) take(Bezier3(c, roots[i]));
+  };
+  axis(c[0].x, c[1].x, c[2].x, c[3].x);
+  axis(c[0].y, c[1].y, c[2].y, c[3].y);
+  take(c[0]);
+  take(c[3]);
+  rect = {minX, minY, maxX, maxY};
+}
+void QVVectorMath::BezierExtent(const tagPOINTF curve[4], tagRECTF &rect) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  tagRECTD r;
+  BezierExtent(c, r);
+  rect = {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
+          static_cast<float>(r.bottom)};
+}
+void QVVectorMath::BezierExtent(const tagPOINT curve[4], tagRECT &rect) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  tagRECTD r;
+  BezierExtent(c, r);
+  rect = {Trunc(r.left), Trunc(r.top), Trunc(r.right), Trunc(r.bottom)};
+}
+void QVVectorMath::BezierExtent2D(const tagPOINTF curve[3], tagRECTF &rect) {
+  tagPOINTD c[3];
+  Widen(curve, c);
+  tagRECTD r;
+  BezierExtent2D(c, r);
+  rect = {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
+          static_cast<float>(r.bottom)};
+}
+void QVVectorMath::BezierExtent2D(const tagPOINT curve[3], tagRECT &rect) {
+  tagPOINTD c[3];
+  Widen(curve, c);
+  tagRECTD r;
+  BezierExtent2D(c, r);
+  rect = {Trunc(r.left), Trunc(r.top), Trunc(r.right), Trunc(r.bottom)};
+}
+
+void QVVectorMath::BezierDivide(const tagPOINTD c[4], double t, tagPOINTD left[4], tagPOINTD right[4]) {
+  auto lerp = [t](const tagPOINTD &p, const tagPOINTD &q) { return tagPOINTD{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t}; };
+  const tagPOINTD a = lerp(c[0], c[1]), b = lerp(c[1], c[2]), d = lerp(c[2], c[3]);
+  const tagPOINTD ab = lerp(a, b), bd = lerp(b, d), m = lerp(ab, bd);
+  const tagPOINTD p0 = c[0], p3 = c[3];
+  left[0] = p0, left[1] = a, left[2] = ab, left[3] = m;
+  right[0] = m, right[1] = bd, right[2] = d, right[3] = p3;
+}
+void QVVectorMath::BezierDivide(const tagPOINTF curve[4], double t, tagPOINTF left[4], tagPOINTF right[4]) {
+  tagPOINTD c[4], l[4], r[4];
+  Widen(curve, c);
+  BezierDivide(c, t, l, r);
+  for (int i = 0; i < 4; ++i) Store(l[i], left[i]), Store(r[i], right[i]);
+}
+void QVVectorMath::BezierDivide(const tagPOINT curve[4], double t, tagPOINT left[4], tagPOINT right[4]) {
+  tagPOINTD c[4], l[4], r[4];
+  Widen(curve, c);
+  BezierDivide(c, t, l, r);
+  for (int i = 0; i < 4; ++i) Store(l[i], left[i]), Store(r[i], right[i]);
+}
+void QVVectorMath::BezierDivide2D(const tagPOINTF curve[3], double t, tagPOINTF left[3], tagPOINTF right[3]) {
+  tagPOINTD c[3], l[3], r[3];
+  Widen(curve, c);
+  BezierDivide2D(c, t, l, r);
+  for (int i = 0; i < 3; ++i) Store(l[i], left[i]), Store(r[i], right[i]);
+}
+void QVVectorMath::BezierDivide2D(const tagPOINT curve[3], double t, tagPOINT left[3], tagPOINT right[3]) {
+  tagPOINTD c[3], l[3], r[3];
+  Widen(curve, c);
+  BezierDivide2D(c, t, l, r);
+  for (int i = 0; i < 3; ++i) Store(l[i], left[i]), Store(r[i], right[i]);
+}
+
+void QVVectorMath::Bezier2DDivideCalc(const tagPOINT curve[3], int n, double *params) {
+  if (n < 1) return;
+  params[0] = 0;
+  params[n] = 1;
+  tagPOINTD c[3];
+  Widen(curve, c);
+  const double total = BezierLength2D(c, 2 * n);
+  const int samples = 2 * n;
+  int j = 1;  // the chord the walk resumes at
+  double before = 0;
+  tagPOINTD prev = Bezier2(c, 0);
+  for (int i = 1; i < n; ++i) {
+    const double target = total * i / n;
+    params[i] = 1;
+    double at = before;
+    tagPOINTD from = prev;
+    for (int k = j; k <= samples; ++k) {
+      const double u = static_cast<double>(k) / samples, uPrev = static_cast<double>(k - 1) / samples;
+      const tagPOINTD p = Bezier2(c, u);
+      const double after = at + PointLength(from, p);
+      if (at <= target && target < after) {
+        params[i] = uPrev + (target - at) * (u - uPrev) / (after - at);
+        j = k;
+        before = at;
+        prev = from;
+        break;
+      }
+      at = after;
+      from = p;
+    }
+  }
+}
+
+int QVVectorMath::GetBezierX2D(const tagPOINTF curve[3], double y, double *xs, double *ts) {
+  tagPOINTD c[3];
+  Widen(curve, c);
+  return GetBezierX2D(c, y, xs, ts);
+}
+int QVVectorMath::GetBezierY2D(const tagPOINTF curve[3], double x, double *ys, double *ts) {
+  tagPOINTD c[3];
+  Widen(curve, c);
+  return GetBezierY2D(c, x, ys, ts);
+}
+
+double QVVectorMath::BezierRotate(const tagPOINTD c[4], double t) {
+  if (t == 0) return RotCalc(c[0], c[1]);
+  if (t == 1) return RotCalc(c[2], c[3]);
+  auto d = [t](double v0, double v1, double v2, double v3) {
+    return 3 * (v1 - v0) + 2 * t * (3 * v0 - 6 * v1 + 3 * v2) + 3 * t * t * (3 * v1 - v0 - 3 * v2 + v3);
+  };
+  return RotCalc(0.0, 0.0, d(c[0].x, c[1].x, c[2].x, c[3].x), d(c[0].y, c[1].y, c[2].y, c[3].y));
+}
+double QVVectorMath::BezierRotate(const tagPOINTF curve[4], double t) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  return BezierRotate(c, t);
+}
+double QVVectorMath::BezierRotate(const tagPOINT curve[4], double t) {
+  tagPOINTD c[4];
+  Widen(curve, c);
+  return BezierRotate(c, t);
+}
+
+namespace {
+// q and r1 r2 come in computed by the caller, so that the integer form keeps them integral.
+int CommonTangentCore(const tagPOINTD &c1, double r1, const tagPOINTD &c2, double q, double r1r2, tagPOINTD on1[4],
+                      tagPOINTD on2[4]) {
+  const double dist = QVVectorMath::PointLength(c1, c2);
+  if (!(dist > 0)) return 0;
+  (void)r1;
+  const double theta = QVVectorMath::RotCalc(c1, c2), ct = std::cos(theta), st = std::sin(theta);
+  auto map = [&](double u, double v) { return tagPOINTD{c1.x + u * ct + v * st, c1.y - u * st + v * ct}; };
+  int count = 0;
+  for (double m : {(q - r1r2) / dist, (q + r1r2) / dist}) {
+    if (!(q > m * m)) continue;
+    const double v = std::sqrt(q - m * m), a = m + dist * v * v / q, w = (q - a * m) / v;
+    on1[count] = map(m, v), on2[count] = map(a, w);
+    on1[count + 1] = map(m, -v), on2[count + 1] = map(a, -w);
+    count += 2;
+  }
+  return count;
+}
+}  // namespace
+
+int QVVectorMath::CommonTangent(const tagPOINTD &c1, double r1, const tagPOINTD &c2, double r2, tagPOINTD on1[4],
+                                tagPOINTD on2[4]) {
+  return CommonTangentCore(c1, r1, c2, r1 * r1, r1 * r2, on1, on2);
+}
+int QVVectorMath::CommonTangent(const tagPOINTF &c1, float r1, const tagPOINTF &c2, float r2, tagPOINTF on1[4],
+                                tagPOINTF on2[4]) {
+  tagPOINTD a[4], b[4];
+  const double d1 = r1, d2 = r2;
+  const int n = CommonTangentCore(D(c1), d1, D(c2), d1 * d1, d1 * d2, a, b);
+  for (int i = 0; i < n; ++i) Store(a[i], on1[i]), Store(b[i], on2[i]);
+  return n;
+}
+int QVVectorMath::CommonTangent(const tagPOINT &c1, int r1, const tagPOINT &c2, int r2, tagPOINT on1[4],
+                                tagPOINT on2[4]) {
+  tagPOINTD a[4], b[4];
+  const int64_t q = static_cast<int64_t>(r1) * r1, rr = static_cast<int64_t>(r1) * r2;
+  const int n = CommonTangentCore(D(c1), r1, D(c2), static_cast<double>(q), static_cast<double>(rr), a, b);
+  for (int i = 0; i < n; ++i) Store(a[i], on1[i]), Store(b[i], on2[i]);
+  return n;
 }

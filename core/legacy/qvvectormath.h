@@ -18,6 +18,16 @@ struct _VMATRIX {
   double m[4][4];
 };
 
+// The working record of the cubic flattening.
+struct _BEZ2STR {
+  tagPOINTD point[4];
+  double *params;  // owned by the caller
+  int32_t count;
+  int32_t limit;  // for the inner parameters
+  double tol;
+  double start, end;
+};
+
 class QVVectorMath {
  public:
   QVVectorMath() = default;
@@ -162,10 +172,41 @@ class QVVectorMath {
   static void BSpline2Bezier(const tagPOINTF bspline[4], tagPOINTF bezier[4]);
   static void BSpline2Bezier(const tagPOINT bspline[4], tagPOINT bezier[4]);
   static double BezierLengthFast(const tagPOINTD curve[4]);
+  static double BezierLengthFast(const tagPOINTF curve[4]);
+  static double BezierLengthFast(const tagPOINT curve[4]);
   static double BezierLength(const tagPOINTD curve[4], int n);
+  static double BezierLength(const tagPOINTF curve[4], int n);
+  static double BezierLength(const tagPOINT curve[4], int n);
   static double BezierLength2D(const tagPOINTD curve[3], int n);
+  static double BezierLength2D(const tagPOINTF curve[3], int n);
   static double BezierLength2D(const tagPOINT curve[3], int n);
   static int GetBezierDevideCount(const tagPOINTD curve[4], double step);
+  static int GetBezierDevideCount(const tagPOINTF curve[4], double step);
+  static int GetBezierDevideCount(const tagPOINT curve[4], int step);
+  // Scales both handles by f, clamped at the crossing of the two tangent lines.
+  static void BezierAmplify(double p0x, double p0y, double &p1x, double &p1y, double &p2x, double &p2y, double p3x,
+                            double p3y, double f);
+  static void BezierAmplify(tagPOINTD curve[4], double f);
+  static void BezierAmplify(tagPOINTF curve[4], double f);
+  static void BezierAmplify(tagPOINT curve[4], double f);
+  static void BezierExtent(const tagPOINTD curve[4], tagRECTD &rect);
+  static void BezierExtent(const tagPOINTF curve[4], tagRECTF &rect);
+  static void BezierExtent(const tagPOINT curve[4], tagRECT &rect);
+  static void BezierExtent2D(const tagPOINTF curve[3], tagRECTF &rect);
+  static void BezierExtent2D(const tagPOINT curve[3], tagRECT &rect);
+  static void BezierDivide(const tagPOINTD curve[4], double t, tagPOINTD left[4], tagPOINTD right[4]);
+  static void BezierDivide(const tagPOINTF curve[4], double t, tagPOINTF left[4], tagPOINTF right[4]);
+  static void BezierDivide(const tagPOINT curve[4], double t, tagPOINT left[4], tagPOINT right[4]);
+  static void BezierDivide2D(const tagPOINTF curve[3], double t, tagPOINTF left[3], tagPOINTF right[3]);
+  static void BezierDivide2D(const tagPOINT curve[3], double t, tagPOINT left[3], tagPOINT right[3]);
+  // Parameters params[0..n] cutting the quadratic curve into n pieces of equal arc length.
+  static void Bezier2DDivideCalc(const tagPOINT curve[3], int n, double *params);
+  static int GetBezierX2D(const tagPOINTF curve[3], double y, double *xs, double *ts);
+  static int GetBezierY2D(const tagPOINTF curve[3], double x, double *ys, double *ts);
+  // The tangent direction at t.
+  static double BezierRotate(const tagPOINTD curve[4], double t);
+  static double BezierRotate(const tagPOINTF curve[4], double t);
+  static double BezierRotate(const tagPOINT curve[4], double t);
   static void BezierReverse(tagPOINT curve[4]);
   static void BezierReverse2D(tagPOINT curve[3]);
   static void BezierExtent2D(const tagPOINTD curve[3], tagRECTD &rect);
@@ -174,12 +215,19 @@ class QVVectorMath {
   static int GetBezierY2D(const tagPOINTD curve[3], double x, double *ys, double *ts);
   // Flattening parameters (ascending, first 0, last 1) whose chords stay within tol; at most max values.
   static int BezierToStraight(const tagPOINTD curve[4], double *params, int max, double tol);
+  static void BezierToStraightCore(_BEZ2STR &record);
 
   // Polygons (closed by the caller: the last point repeats the first).
   static int PtInPoly(const tagPOINT &p, const tagPOINT *points, int n);
   static int IntersectPoly(const tagPOINT *poly1, int n1, const tagPOINT *poly2, int n2, int onlySecondInFirst);
   // Gift wrapping; hull needs room for n + 1 points, the start comes again last.
   static int ConvexPoint(const tagPOINT *points, int n, tagPOINT *hull);
+  // Common tangents of two circles: 0, 2 or 4; on1[k] on the first circle pairs with on2[k].
+  static int CommonTangent(const tagPOINTD &c1, double r1, const tagPOINTD &c2, double r2, tagPOINTD on1[4],
+                           tagPOINTD on2[4]);
+  static int CommonTangent(const tagPOINTF &c1, float r1, const tagPOINTF &c2, float r2, tagPOINTF on1[4],
+                           tagPOINTF on2[4]);
+  static int CommonTangent(const tagPOINT &c1, int r1, const tagPOINT &c2, int r2, tagPOINT on1[4], tagPOINT on2[4]);
 
   // 4x4 matrices of row vectors (p' = p * M).
   static void LoadMatrix(_VMATRIX &m);

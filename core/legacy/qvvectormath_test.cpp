@@ -195,6 +195,57 @@ TEST(QVVectorMath, Curves) {
   m.BezierExtent2D(q, e);
   EXPECT_DOUBLE_EQ(e.bottom, 5);
   EXPECT_NEAR(m.BezierLength2D(q, 64), 14.789, 1e-2);
+
+  // A straight quadratic cut into equal lengths; its middle control point is off centre.
+  const tagPOINT line[3] = {{0, 0}, {25, 0}, {100, 0}};
+  double cut[5];
+  m.Bezier2DDivideCalc(line, 4, cut);
+  EXPECT_EQ(cut[0], 0);
+  EXPECT_EQ(cut[4], 1);
+  tagPOINTD at;
+  for (int i = 1; i < 4; ++i) {
+    const tagPOINTD lineD[3] = {{0, 0}, {25, 0}, {100, 0}};
+    m.BezierPoint2D(lineD, cut[i], at);
+    EXPECT_NEAR(at.x, 25.0 * i, 0.5) << i;
+  }
+  // Handles doubled past the tangents' crossing stop at it.
+  tagPOINTD amp[4] = {{0, 0}, {5, 5}, {15, 5}, {20, 0}};
+  m.BezierAmplify(amp, 4);
+  EXPECT_NEAR(amp[1].x, 10, 1e-9);
+  EXPECT_NEAR(amp[1].y, 10, 1e-9);
+  EXPECT_NEAR(amp[2].x, 10, 1e-9);
+  tagRECTD cubic;
+  const tagPOINTD arch[4] = {{0, 0}, {0, -40}, {30, -40}, {30, 0}};
+  m.BezierExtent(arch, cubic);
+  EXPECT_DOUBLE_EQ(cubic.top, -30);
+  EXPECT_DOUBLE_EQ(cubic.right, 30);
+  EXPECT_DOUBLE_EQ(m.BezierRotate(arch, 0), kPi / 2);
+  EXPECT_NEAR(m.BezierRotate(arch, 0.5), 0, 1e-12);
+  tagPOINTD left[4], right[4];
+  m.BezierDivide(arch, 0.5, left, right);
+  EXPECT_DOUBLE_EQ(left[3].y, -30);
+  EXPECT_DOUBLE_EQ(right[0].x, 15);
+}
+
+TEST(QVVectorMath, CommonTangents) {
+  QVVectorMath m;
+  tagPOINTD on1[4], on2[4];
+  // Equal circles apart: the two outer tangents touch straight above and below the centres, then the two
+  // crossing ones.
+  ASSERT_EQ(m.CommonTangent(tagPOINTD{0, 0}, 2.0, tagPOINTD{10, 0}, 2.0, on1, on2), 4);
+  EXPECT_NEAR(std::fabs(on1[0].y), 2, 1e-12);
+  EXPECT_NEAR(on1[0].x, 0, 1e-12);
+  EXPECT_NEAR(on2[0].x, 10, 1e-12);
+  EXPECT_NEAR(on2[0].y, on1[0].y, 1e-12);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(std::hypot(on1[k].x, on1[k].y), 2, 1e-9) << k;
+    EXPECT_NEAR(std::hypot(on2[k].x - 10, on2[k].y), 2, 1e-9) << k;
+  }
+  // One inside the other: none.
+  EXPECT_EQ(m.CommonTangent(tagPOINTD{0, 0}, 10.0, tagPOINTD{1, 0}, 2.0, on1, on2), 0);
+  // Touching from outside: only the outer pair.
+  tagPOINT i1[4], i2[4];
+  EXPECT_EQ(m.CommonTangent(tagPOINT{0, 0}, 5, tagPOINT{10, 0}, 5, i1, i2), 2);
 }
 
 }  // namespace
