@@ -16,15 +16,6 @@
 
 namespace {
 
-int ErrorOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
-
 QVBytes Saved(const QVVectorDataBase &db, uint32_t order = 4) {
   auto ar = qvStoringArchive(order);
   db.Save(*ar);
@@ -129,9 +120,9 @@ TEST(QVVectorFileConv, ByteReaders) {
   EXPECT_EQ(QVVectorFileConv::ReadUINT16(cursor, bytes + 8), 0x4000);
   EXPECT_EQ(cursor, bytes + 8);
   cursor = bytes + 6;
-  EXPECT_EQ(ErrorOf([&] { QVVectorFileConv::ReadUINT32(cursor, bytes + 8); }), 0x2001000B);
+  EXPECT_EQ(qvErrorCodeOf([&] { QVVectorFileConv::ReadUINT32(cursor, bytes + 8); }), 0x2001000B);
   EXPECT_EQ(cursor, bytes + 6);
-  EXPECT_EQ(ErrorOf([&] { QVVectorFileConv::ReadRectF(cursor, bytes + 8); }), 0x2001000B);
+  EXPECT_EQ(qvErrorCodeOf([&] { QVVectorFileConv::ReadRectF(cursor, bytes + 8); }), 0x2001000B);
 }
 
 }  // namespace

@@ -33,6 +33,14 @@ void Need(UCArchive &ar, uint32_t bytes) {
   if (ar.GetRemainingSectionSize() < bytes) ucThrowError(kBadData);
 }
 
+// The marker before each packet, record or sample: 0 ends the list.
+int32_t Marker(UCArchive &ar) {
+  Need(ar, 4);
+  int32_t marker = 0;
+  ar >> marker;
+  return marker;
+}
+
 // The pen head's reals size every stroke's reach, and the samples scale it.
 bool AllFinite(const QVVectorPacket &t, int p) {
   const _VPACKET &v = t.GetPacket(p);
@@ -204,6 +212,15 @@ void QVVectorRecord::DelRec(int r) {
   m_rec.Del(r);
 }
 
+void QVVectorRecord::AppendRecPres(int r, int &prev, int i) {
+  m_pres.At(i).connect = i;
+  if (prev)
+    m_pres.At(prev).connect = i;
+  else
+    SetRecPres(r, i);
+  prev = i;
+}
+
 void QVVectorRecord::MoveRec(int r, const tagPOINT &delta) {
   for (tagPOINT &p : m_rec.At(r).point) p.x += delta.x, p.y += delta.y;
 }
@@ -256,12 +273,7 @@ void QVVectorRecord::SetRecPresArray(int r, const UCTArray<_VVPRESSURE> &in) {
   for (int k = 0; k < in.GetSize(); ++k) {
     const int i = NewPres();
     SetPresPres(i, in[k]);
-    m_pres.At(i).connect = i;
-    if (prev)
-      m_pres.At(prev).connect = i;
-    else
-      SetRecPres(r, i);
-    prev = i;
+    AppendRecPres(r, prev, i);
   }
 }
 
@@ -300,19 +312,7 @@ int QVVectorRecord::Load(UCArchive &ar) {
   SetRecPoint(r, 1, {c[2], c[3]});
   m_rec.At(r).connect = r;
   int prev = 0;
-  for (;;) {
-    Need(ar, 4);
-    int32_t marker = 0;
-    ar >> marker;
-    if (marker == 0) break;
-    const int i = QVVectorPres::Load(ar);
-    m_pres.At(i).connect = i;
-    if (prev)
-      m_pres.At(prev).connect = i;
-    else
-      SetRecPres(r, i);
-    prev = i;
-  }
+  while (Marker(ar)) AppendRecPres(r, prev, QVVectorPres::Load(ar));
   ar.EndSection();
   return r;
 }
@@ -376,6 +376,15 @@ int QVVectorPacket::GetPacketCount() const {
   return n;
 }
 
+void QVVectorPacket::AppendPacketRec(int p, int &prev, int r) {
+  SetRecConnect(r, r);
+  if (prev)
+    SetRecConnect(prev, r);
+  else
+    SetPacketRec(p, r);
+  prev = r;
+}
+
 void QVVectorPacket::AddPacketLink(int p) {
   _VPACKET &v = m_packet.At(p);
   if (!m_head) {
@@ -429,14 +438,8 @@ int QVVectorPacket::CreateClonePacket(const QVVectorPacket &source, int q) {
   const int p = NewPacket();
   CopyPacketInfo(p, source, q);
   int prev = 0;
-  for (int r = source.GetPacketRec(q); source.m_rec.Valid(r); r = source.GetNextRec(r)) {
-    const int c = CreateCloneRec(source, r);
-    if (prev)
-      SetRecConnect(prev, c);
-    else
-      SetPacketRec(p, c);
-    prev = c;
-  }
+  for (int r = source.GetPacketRec(q); source.m_rec.Valid(r); r = source.GetNextRec(r))
+    AppendPacketRec(p, prev, CreateCloneRec(source, r));
   return p;
 }
 
@@ -579,18 +582,7 @@ int QVVectorPacket::Load(UCArchive &ar) {
   v.extent = {f[2], f[3], f[4], f[5]};
   ar >> v.id >> v.maxScale;
   int prev = 0;
-  for (;;) {
-    Need(ar, 4);
-    int32_t marker = 0;
-    ar >> marker;
-    if (marker == 0) break;
-    const int r = QVVectorRecord::Load(ar);
-    if (prev)
-      SetRecConnect(prev, r);
-    else
-      SetPacketRec(p, r);
-    prev = r;
-  }
+  while (Marker(ar)) AppendPacketRec(p, prev, QVVectorRecord::Load(ar));
   ar.EndSection();
   return p;
 }
@@ -635,22 +627,12 @@ int QVVectorDataBase::RegPacketFromCurve(const _VCURVE *curves, int n, const _VV
       const int r = m_packet.NewRec();
       m_packet.SetRecPoint(r, 0, curves[i].control);
       m_packet.SetRecPoint(r, 1, curves[i].end);
-      m_packet.SetRecConnect(r, r);
-      if (prev)
-        m_packet.SetRecConnect(prev, r);
-      else
-        m_packet.SetPacketRec(p, r);
-      prev = r;
+      m_packet.AppendPacketRec(p, prev, r);
       int last = 0;
       for (int k = 0; k < curves[i].presCount; ++k) {
         const int s = m_packet.NewPres();
         m_packet.SetPresPres(s, pressures[curves[i].firstPres + k]);
-        m_packet.SetPresConnect(s, s);
-        if (last)
-          m_packet.SetPresConnect(last, s);
-        else
-          m_packet.SetRecPres(r, s);
-        last = s;
+        m_packet.AppendRecPres(r, last, s);
       }
     }
     m_packet.GeneratePacketExtent(p);
@@ -807,13 +789,7 @@ void QVVectorDataBase::Load(UCArchive &ar) {
   QVVectorPacket read;
   read.Init();
   try {
-    for (;;) {
-      Need(ar, 4);
-      int32_t marker = 0;
-      ar >> marker;
-      if (marker == 0) break;
-      read.Load(ar);
-    }
+    while (Marker(ar)) read.Load(ar);
   } catch (const UCException &e) {
     // A full table, or a section running past the one around it (the archive's parameter error).
     if (e.GetErrorCode() == QVVECTOR_ERR_FULL || e.GetErrorCode() == UC_ERR_PARAMETER) ucThrowError(kBadData);

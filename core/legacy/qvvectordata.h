@@ -207,6 +207,8 @@ class QVVectorRecord : public QVVectorPres {
   int32_t GetRecConnect(int r) const { return m_rec.At(r).connect; }
   void SetRecConnect(int r, int32_t c) { m_rec.At(r).connect = c; }
 
+  // Links pressure item i after prev (0: as the record's first), i ending the chain; prev becomes i.
+  void AppendRecPres(int r, int &prev, int i);
   void MoveRec(int r, const tagPOINT &delta);
   void ReleaseRecPres(int r);
   int GetRecPresCount(int r) const;
@@ -286,6 +288,8 @@ class QVVectorPacket : public QVVectorRecord {
   const _VPENHEAD &GetPacketPenHead(int p) const { return m_packet.At(p).penHead; }
   void SetPacketPenHead(int p, const _VPENHEAD &h) { m_packet.At(p).penHead = h; }
 
+  // Links record r after prev (0: as the packet's first), r ending the chain; prev becomes r.
+  void AppendPacketRec(int p, int &prev, int r);
   void AddPacketLink(int p);
   void DelPacketLink(int p);
   void CopyPacketInfo(int p, const QVVectorPacket &source, int q);

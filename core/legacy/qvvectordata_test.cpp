@@ -17,15 +17,6 @@
 
 namespace {
 
-int ErrorOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const UCException &e) {
-    return e.GetErrorCode();
-  }
-  return 0;
-}
-
 QVBytes Saved(const QVVectorDataBase &db, uint32_t order = 4) {
   auto ar = qvStoringArchive(order);
   db.Save(*ar);
@@ -131,7 +122,7 @@ TEST(QVVectorTables, FullTablesRaiseAtTheirLastIndex) {
   for (int i = 0; i < 16383; ++i) last = t.NewPacket();
   EXPECT_EQ(last, 16383);
   EXPECT_EQ(t.GetPacketBlkCount(), 16);
-  EXPECT_EQ(ErrorOf([&] { t.NewPacket(); }), QVVECTOR_ERR_FULL);
+  EXPECT_EQ(qvErrorCodeOf([&] { t.NewPacket(); }), QVVECTOR_ERR_FULL);
   EXPECT_EQ(t.GetPacketCount(), 16383);
   // A freed packet is still there to take.
   t.DelPacket(100);
@@ -141,7 +132,7 @@ TEST(QVVectorTables, FullTablesRaiseAtTheirLastIndex) {
   r.Init();
   for (int i = 0; i < 262143; ++i) last = r.NewRec();
   EXPECT_EQ(last, 262143);
-  EXPECT_EQ(ErrorOf([&] { r.NewRec(); }), QVVECTOR_ERR_FULL);
+  EXPECT_EQ(qvErrorCodeOf([&] { r.NewRec(); }), QVVECTOR_ERR_FULL);
 }
 
 TEST(QVVectorTables, PacketListAndChains) {
@@ -417,12 +408,12 @@ TEST(QVVectorStore, DamagedStoresAreRefusedAndAddNothing) {
     }
     Db into;
     qvAddTestStroke(into, 9, 9, 0);
-    EXPECT_EQ(ErrorOf([&] { into.Load(*qvLoadingArchive(bytes)); }), c.error);
+    EXPECT_EQ(qvErrorCodeOf([&] { into.Load(*qvLoadingArchive(bytes)); }), c.error);
     EXPECT_EQ(into.GetPacketCount(), 1);
     EXPECT_EQ(into.GetIDCounter(), 1);
   }
   Db older;
-  EXPECT_EQ(ErrorOf([&] { older.Load(*qvLoadingArchive(OnePacketFile(SquareHead(), 0x30000))); }), 0x2001000C);
+  EXPECT_EQ(qvErrorCodeOf([&] { older.Load(*qvLoadingArchive(OnePacketFile(SquareHead(), 0x30000))); }), 0x2001000C);
 
   // A packet section that ends before its own fields do, inside a whole database section.
   Bytes early;
@@ -430,7 +421,7 @@ TEST(QVVectorStore, DamagedStoresAreRefusedAndAddNothing) {
   early.U(1).Begin().U(0).U(0).End();
   early.U(0).End();
   Db into;
-  EXPECT_EQ(ErrorOf([&] { into.Load(*qvLoadingArchive(early.b)); }), 0x2001000B);
+  EXPECT_EQ(qvErrorCodeOf([&] { into.Load(*qvLoadingArchive(early.b)); }), 0x2001000B);
   EXPECT_EQ(into.GetPacketCount(), 0);
 }
 
@@ -444,7 +435,7 @@ TEST(QVVectorStore, EveryCutOfAStoreIsRefusedWhole) {
     const uint32_t body = static_cast<uint32_t>(n - 4);
     std::memcpy(bytes.data(), &body, 4);
     Db into;
-    EXPECT_NE(ErrorOf([&] { into.Load(*qvLoadingArchive(bytes)); }), 0) << n;
+    EXPECT_NE(qvErrorCodeOf([&] { into.Load(*qvLoadingArchive(bytes)); }), 0) << n;
     EXPECT_EQ(into.GetPacketCount(), 0) << n;
   }
 }
@@ -456,7 +447,7 @@ TEST(QVVectorStore, NonFiniteRealsAndFullTablesAreRefused) {
   f.U(1).Begin().U(0).U(0).Raw(SquareHead().bytes, 48).U(0).U(0).U(0).U(0).U(0).U(9).U(9).U(0).F(nan);
   f.U(0).End().U(0).End();
   Db into;
-  EXPECT_EQ(ErrorOf([&] { into.Load(*qvLoadingArchive(f.b)); }), 0x2001000B);
+  EXPECT_EQ(qvErrorCodeOf([&] { into.Load(*qvLoadingArchive(f.b)); }), 0x2001000B);
   EXPECT_EQ(into.GetPacketCount(), 0);
 
   // One packet more than a table holds.
@@ -466,7 +457,7 @@ TEST(QVVectorStore, NonFiniteRealsAndFullTablesAreRefused) {
     many.U(1).Begin().U(0).U(0).Raw(SquareHead().bytes, 48).U(0).U(0).U(0).U(0).U(0).U(9).U(9).U(0).F(1).U(0).End();
   many.U(0).End();
   Db full;
-  EXPECT_EQ(ErrorOf([&] { full.Load(*qvLoadingArchive(many.b)); }), 0x2001000B);
+  EXPECT_EQ(qvErrorCodeOf([&] { full.Load(*qvLoadingArchive(many.b)); }), 0x2001000B);
   EXPECT_EQ(full.GetPacketCount(), 0);
   // Room for the file, but not beside what is there: nothing is added either.
   Db some;
@@ -476,7 +467,7 @@ TEST(QVVectorStore, NonFiniteRealsAndFullTablesAreRefused) {
   for (int i = 0; i < 16380; ++i)
     most.U(1).Begin().U(0).U(0).Raw(SquareHead().bytes, 48).U(0).U(0).U(0).U(0).U(0).U(9).U(9).U(0).F(1).U(0).End();
   most.U(0).End();
-  EXPECT_EQ(ErrorOf([&] { some.Load(*qvLoadingArchive(most.b)); }), 0x2001000B);
+  EXPECT_EQ(qvErrorCodeOf([&] { some.Load(*qvLoadingArchive(most.b)); }), 0x2001000B);
   EXPECT_EQ(some.GetPacketCount(), 10);
   EXPECT_EQ(some.SearchVector({-1000, -1000, 1000, 1000}), 10);
 }

@@ -1,9 +1,21 @@
 // Small packets for tests of the older vector data and its owners.
 #pragma once
 
+#include <functional>
 #include <vector>
 
+#include "common/base/ucexception.h"
 #include "core/legacy/qvvectordata.h"
+
+// The error code the call raised, 0 when it raised none.
+inline int qvErrorCodeOf(const std::function<void()> &f) {
+  try {
+    f();
+  } catch (const UCException &e) {
+    return e.GetErrorCode();
+  }
+  return 0;
+}
 
 // A one-segment stroke from (x, y) through (x + 100, y) to (x + 200, y + 50) with a square pen head
 // of size 12, and `pressures` samples of scale 1, 2, 3, ... Returns the packet index, 0 when full.
