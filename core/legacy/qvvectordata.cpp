@@ -429,8 +429,12 @@ int QVVectorPacket::CreateCloneRec(const QVVectorPacket &source, int r) {
   SetRecPoint(c, 0, s.point[0]);
   SetRecPoint(c, 1, s.point[1]);
   m_rec.At(c).connect = c;
-  UCTArray<_VVPRESSURE> samples;
-  if (source.GetRecPresArray(r, samples)) SetRecPresArray(c, samples);
+  int prev = 0;
+  for (int i = s.pres; source.m_pres.Valid(i); i = source.GetNextPres(i)) {
+    const int n = NewPres();
+    SetPresPres(n, source.GetPresPres(i));
+    AppendRecPres(c, prev, n);
+  }
   return c;
 }
 
