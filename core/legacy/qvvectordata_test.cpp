@@ -332,6 +332,28 @@ TEST(QVVectorStore, RoundTripsInBothByteOrdersAddToWhatIsThere) {
   }
 }
 
+TEST(QVVectorStore, PartsOfAStoreAreWrittenInTheirOwnOrder) {
+  Db db;
+  const int a = qvAddTestStroke(db, 0, 0, 1), b = qvAddTestStroke(db, 5000, 0, 0), c = qvAddTestStroke(db, 100, 0, 2);
+  auto points = [](const QVBytes &bytes) {
+    Db back;
+    back.Load(*qvLoadingArchive(bytes));
+    std::vector<int> xs;
+    for (int p : qvPacketList(back)) xs.push_back(back.GetPacketTable().GetPacketPoint(p).x);
+    return xs;
+  };
+  UCTArray<int> list;
+  list.Add(c);
+  list.Add(a);
+  auto ar = qvStoringArchive(4);
+  db.SaveFromArray(*ar, list);
+  EXPECT_EQ(points(qvStoredBytes(*ar)), (std::vector<int>{100, 0}));
+  auto near = qvStoringArchive(4);
+  db.SaveFromExtent(*near, {-50, -50, 400, 100});  // by ID: a before c; b lies elsewhere
+  EXPECT_EQ(points(qvStoredBytes(*near)), (std::vector<int>{0, 100}));
+  (void)b;
+}
+
 TEST(QVVectorStore, PenHeadsWrittenTheOtherWayAreSwappedBack) {
   _VPENHEAD swapped = SquareHead();
   for (int o = 0; o < 12; o += 4) std::reverse(swapped.bytes + o, swapped.bytes + o + 4);
