@@ -202,7 +202,7 @@ QVVectorDataBase *QVVec4Convert4to2::GetNotFullDB() {
   auto made = std::make_unique<QVVectorDataBase>();
   made->Init();
   made->SetLayerObject(last->GetLayerObject());
-  made->RebuildSearch();
+  made->InitSearch(last->GetSearchRect());
   m_dataBases.Add(made.get());
   return made.release();
 }
