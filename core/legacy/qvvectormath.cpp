@@ -1065,6 +1065,17 @@ int QVVectorMath::GetBezierY2D(const tagPOINTF curve[3], double x, double *ys, d
   return GetBezierY2D(c, x, ys, ts);
 }
 
+int QVVectorMath::GetBezierX2D(const tagPOINT curve[3], double y, double *xs, double *ts) {
+  tagPOINTD c[3];
+  Widen(curve, c);
+  return GetBezierX2D(c, y, xs, ts);
+}
+int QVVectorMath::GetBezierY2D(const tagPOINT curve[3], double x, double *ys, double *ts) {
+  tagPOINTD c[3];
+  Widen(curve, c);
+  return GetBezierY2D(c, x, ys, ts);
+}
+
 double QVVectorMath::BezierRotate(const tagPOINTD c[4], double t) {
   if (t == 0) return RotCalc(c[0], c[1]);
   if (t == 1) return RotCalc(c[2], c[3]);

@@ -203,6 +203,8 @@ class QVVectorMath {
   static void Bezier2DDivideCalc(const tagPOINT curve[3], int n, double *params);
   static int GetBezierX2D(const tagPOINTF curve[3], double y, double *xs, double *ts);
   static int GetBezierY2D(const tagPOINTF curve[3], double x, double *ys, double *ts);
+  static int GetBezierX2D(const tagPOINT curve[3], double y, double *xs, double *ts);
+  static int GetBezierY2D(const tagPOINT curve[3], double x, double *ys, double *ts);
   // The tangent direction at t.
   static double BezierRotate(const tagPOINTD curve[4], double t);
   static double BezierRotate(const tagPOINTF curve[4], double t);
