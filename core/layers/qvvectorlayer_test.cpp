@@ -65,6 +65,27 @@ TEST(QVVectorLayer, AdjustOffsetMovesPacketsByInches) {
   EXPECT_EQ(t.GetPacketExtent(packet).left, 4810 - 30);
 }
 
+TEST(QVVectorLayer, DeletingARegionTakesThePacketsTheLayerIndexes) {
+  QVTestMain main;
+  QVVectorLayer layer;
+  layer.Create(100, 100, 2, 600, "lines");  // 800 units square
+  QVVectorDataBase &db = *layer.GetDataBase();
+  const int left = qvAddTestStroke(db, 10, 10, 0), right = qvAddTestStroke(db, 500, 500, 0);
+  UCRect reach(0, 0, 0, 0);
+  layer.InflateRectPacket(left, reach);
+  EXPECT_EQ(reach, UCRect(-30, -30, 30, 30));
+  layer.DelPacket(UCRect(0, 0, 100, 100));
+  ASSERT_EQ(qvPacketList(db), std::vector<int>{right});
+  // Read back, the store is indexed over the layer again.
+  auto ar = qvStoringArchive();
+  layer.WriteSelf(*ar);
+  QVVectorLayer back;
+  back.Create(100, 100, 2, 600, "back");
+  back.ReadSelf(*qvLoadingArchive(qvStoredBytes(*ar)));
+  back.DelPacket(UCRect(450, 450, 800, 800));
+  EXPECT_EQ(back.GetDataBase()->GetPacketCount(), 0);
+}
+
 TEST(QVVectorLayer, CopyKeepsThePackets) {
   QVTestMain main;
   QVVectorLayer layer;
