@@ -70,21 +70,6 @@ void QVVectorSearch::Cleanup() {
   m_find.clear();
 }
 
-int QVVectorSearch::GetNodeCount() const {
-  if (!m_root) return 0;
-  int n = 0;
-  std::vector<int> todo{m_root};
-  while (!todo.empty()) {
-    const int i = todo.back();
-    todo.pop_back();
-    ++n;
-    const _VGDBNODE &node = GetNode(i);
-    if (!node.leaf)
-      for (int s = 0; s < node.count; ++s) todo.push_back(node.data[s]);
-  }
-  return n;
-}
-
 uint32_t QVVectorSearch::GetDZ(tagPOINT p, int32_t w, int32_t h) {
   uint32_t code = 0;
   for (int k = 0; k < 27; ++k) {

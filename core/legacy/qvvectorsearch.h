@@ -50,7 +50,6 @@ class QVVectorSearch : public QVVectorBase {
 
   int GetRootNode() const { return m_root; }
   const _VGDBNODE &GetNode(int i) const { return m_blocks[static_cast<size_t>(i >> 10)][i & 1023]; }
-  int GetNodeCount() const;
 
  protected:
   static constexpr uint32_t kPathMask = (1u << 27) - 1;

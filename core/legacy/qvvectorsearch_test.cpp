@@ -91,7 +91,7 @@ TEST(QVVectorSearch, DeletionsMergeLeavesAndEmptyTheTree) {
   std::vector<int> packets;
   for (int i = 0; i < 40; ++i) packets.push_back(t.Add(Box((i % 8) * 500, (i / 8) * 800)));
   t.Check();
-  ASSERT_GT(t.tree.GetNodeCount(), 2);
+  ASSERT_FALSE(t.tree.GetNode(t.tree.GetRootNode()).leaf);
   // Take packets from the leaf of the first one until it would hold 6.
   const int leaf = t.table.GetPacketGDBNode(packets[0]);
   ASSERT_NE(leaf, t.tree.GetRootNode());
