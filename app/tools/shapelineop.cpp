@@ -419,7 +419,7 @@ void CShapeLineOp::SnapToPerspective(UCPointD &point, int) {
   int index = -1;
   const UCPointD v = m_perspectiveRuler->GetSnapVanishPoint(last, alpha, resolution, index);
   UCPointD foot;
-  QVVectorMath::PtPosOnLine(v, last, point, foot);
+  QVVectorMath::PtPosOnLine(point, v, last, foot);
   point = foot;
   if (n > 1) SnapToVanishingLines(point, index);
 }

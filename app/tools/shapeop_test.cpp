@@ -46,7 +46,7 @@ TEST(ShapeOpGeometry, VectorMathAngles) {
   ASSERT_EQ(1, QVVectorMath::CrossLinePoint(UCPointD(0, 0), UCPointD(4, 4), UCPointD(0, 4), UCPointD(4, 0), x));
   EXPECT_DOUBLE_EQ(2, x.x);
   EXPECT_DOUBLE_EQ(2, x.y);
-  QVVectorMath::PtPosOnLine(UCPointD(0, 0), UCPointD(10, 0), UCPointD(3, 7), x);
+  QVVectorMath::PtPosOnLine(UCPointD(3, 7), UCPointD(0, 0), UCPointD(10, 0), x);
   EXPECT_DOUBLE_EQ(3, x.x);
   EXPECT_DOUBLE_EQ(0, x.y);
   QVVectorMath::BSplinePoint2D(UCPointD(0, 0), UCPointD(4, 4), UCPointD(8, 0), 0.5, x);

@@ -143,17 +143,14 @@ TEST(QVUnknownLayer, OlderVectorLayerReopensAndConvertsToTheCurrentKind) {
     qvTestGeometry(page, 64, 64);
     auto *old = dynamic_cast<QVVectorLayer *>(qvAddLayer(page, QVKIND_VECTOR, 2, "lines", 1));
     ASSERT_TRUE(old && old->GetDataBase());
-    QVLegacyPacket packet;
-    packet.drawFlg = 0;
-    packet.color = 0xFF000000;
-    packet.penHead.Set(1, 0, 24, 0, nullptr, 0);
-    packet.point = {800, 800};
-    QVLegacyRecord r;
-    r.control = {1600, 800};
-    r.end = {2400, 1600};
-    packet.records.push_back(r);
-    old->GetDataBase()->RegPacketFromPacket(packet, 1, nullptr);
-    old->GetDataBase()->GeneratePacketExtent(1);
+    _VREGISTINFO info{};
+    info.color = 0xFF000000;
+    info.penHead.Set(1, 0, 24, 0, nullptr, 0);
+    _VCURVE c{};
+    c.start = {800, 800};
+    c.control = {1600, 800};
+    c.end = {2400, 1600};
+    ASSERT_NE(old->GetDataBase()->RegPacketFromCurve(&c, 1, nullptr, info), 0);
     old->SetMainColor(0xFF112233);
     old->SetTransparency(128);
     ASSERT_TRUE(page.OnSaveDocument(&path));
@@ -166,7 +163,8 @@ TEST(QVUnknownLayer, OlderVectorLayerReopensAndConvertsToTheCurrentKind) {
   auto *kept = dynamic_cast<QVVectorLayer *>(held->GetOrgLayer());
   ASSERT_TRUE(kept);
   ASSERT_EQ(kept->GetDataBase()->GetPacketCount(), 1);
-  EXPECT_EQ(kept->GetDataBase()->GetPacket(1).records[0].end.x, 2400);
+  const QVVectorPacket &t = kept->GetDataBase()->GetPacketTable();
+  EXPECT_EQ(t.GetRecPoint(t.GetPacketRec(t.GetPacketHead()), 1).x, 2400);
 
   QVLayerPtrArray out;
   held->ConvertCurrentlyLayer(out);

@@ -60,6 +60,7 @@ void QVVectorLayer::CreateVectorObject() {
   auto made = std::make_unique<QVVector>();
   made->Init();
   made->SetLayerObject(this);
+  made->GetDataBaseObject()->RebuildSearch();
   m_vectorObject = made.release();
 }
 
@@ -72,7 +73,7 @@ void QVVectorLayer::AdjustOffset(const UCPoint &delta) {
 }
 
 void QVVectorLayer::MoveDB(const UCPoint &delta) {
-  if (QVVectorDataBase *db = GetDataBase()) db->MoveDB(POINT{delta.x, delta.y});
+  if (QVVectorDataBase *db = GetDataBase()) db->MoveDB(tagPOINT{delta.x, delta.y});
 }
 
 void QVVectorLayer::DelPacket(const UCRect &rect) {
@@ -80,7 +81,8 @@ void QVVectorLayer::DelPacket(const UCRect &rect) {
 }
 
 void QVVectorLayer::InflateRectPacket(int32_t packet, UCRect &rect) {
-  if (QVVectorDataBase *db = GetDataBase()) db->InflateRectPacket(packet, rect);
+  QVVectorDataBase *db = GetDataBase();
+  if (db && db->GetPacketTable().IsPacketIndex(packet)) rect = UCRect(db->InflateRectPacket(packet, rect));
 }
 
 QVLayer *QVVectorLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) {
@@ -96,6 +98,7 @@ QVLayer *QVVectorLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t 
 void QVVectorLayer::ReadSelf(UCArchive &ar) {
   CreateVectorObject();
   GetDataBase()->Load(ar);
+  GetDataBase()->RebuildSearch();
 }
 
 void QVVectorLayer::WriteSelf(UCArchive &ar) {
@@ -131,8 +134,9 @@ int QVVectorLayer::CopyToMultiLayer(UCTArray<QVVectorDataBase *> &stores, QVLaye
     for (int s = 0; s < stores.GetSize(); ++s) {
       const QVVectorDataBase *from = stores[s];
       if (!from) continue;
-      for (int i = 1; i <= from->GetPacketCount(); ++i) {
-        target->RegPacketFromPacket(from->GetPacket(i), 1, nullptr);
+      const QVVectorPacket &table = from->GetPacketTable();
+      for (int q = table.GetPacketHead(); q; q = table.GetNextPacket(q)) {
+        target->RegPacketFromPacket(table, q, 1, nullptr);
         if (!StoreFull(*target)) continue;
         if (!extra) return 0;
         std::unique_ptr<QVLayer> next(QVLayer::CreateLayer(QVKIND_VECTOR, 0xFFFFFFFF, first->GetPageDocument(), 0));

@@ -10,7 +10,7 @@
 #include "core/documents/qvlegacyvector.h"
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/vector/qvvectorlegacy.h"
+#include "core/legacy/qvvectordata.h"
 
 class QVSelectArea;
 struct _RENDERLAYERINFO;

@@ -39,21 +39,23 @@ void QVVec4Convert2to4::Convert(QVVectorLayer *from, QVVectorV4Layer *to) {
   m_to = to;
   m_scale = from->GetResolution() * 16 / 4800;
   if (const QVVectorDataBase *db = from->GetDataBase()) {
-    for (int i = 1; i <= db->GetPacketCount(); ++i) ConvertPacket(db->GetPacket(i));
+    const QVVectorPacket &table = db->GetPacketTable();
+    for (int p = table.GetPacketHead(); p; p = table.GetNextPacket(p)) ConvertPacket(table, p);
   }
   UCRect changed;
   to->GetSearch()->ApplyEditStroke(changed, 1, 0);
 }
 
-void QVVec4Convert2to4::ConvertPacket(const QVLegacyPacket &packet) {
-  if (packet.records.empty()) return;
+void QVVec4Convert2to4::ConvertPacket(const QVVectorPacket &table, int index) {
+  const _VPACKET &packet = table.GetPacket(index);
+  if (!packet.rec) return;
   const _VPENHEAD &h = packet.penHead;
   PEN_HEAD_STRUCT pen{};
   pen.ratio = h.GetFlatness();
   pen.angle = h.GetAngle();
   pen.kind = static_cast<uint32_t>(h.GetKind());
   if (pen.kind == 2) {
-    pen.pointCount = std::clamp<int32_t>(h.GetCount(), 0, 8);
+    pen.pointCount = h.GetCount();
     for (int i = 0; i < pen.pointCount; ++i) {
       int16_t x = 0, y = 0;
       h.GetVertex(i, x, y);
@@ -77,17 +79,20 @@ void QVVec4Convert2to4::ConvertPacket(const QVLegacyPacket &packet) {
 
   UCPoint p = Scaled(packet.point, m_scale);
   POINT start = packet.point;
-  for (const QVLegacyRecord &r : packet.records) {
-    if (r.end.x == start.x && r.end.y == start.y) continue;
-    QVVCurve *curve = stroke->AddCurve(p, Scaled(r.control, m_scale));
-    p = Scaled(r.end, m_scale);
+  UCTArray<_VVPRESSURE> pressures;
+  for (int rec = packet.rec; rec; rec = table.GetNextRec(rec)) {
+    const POINT control = table.GetRecPoint(rec, 0), end = table.GetRecPoint(rec, 1);
+    if (end.x == start.x && end.y == start.y) continue;
+    QVVCurve *curve = stroke->AddCurve(p, Scaled(control, m_scale));
+    p = Scaled(end, m_scale);
     if (!(type & QVV_NO_LINESCALE)) {
       std::vector<Sample> samples;
-      if (r.pressures.empty()) {
+      if (table.GetRecPresArray(rec, pressures) == 0) {
         samples = {{1, 0, 0, 1}, {1, 1, 0, 1}};
       } else {
-        const double length = LegacyLength(start, r.control, r.end);
-        for (const _VVPRESSURE &s : r.pressures) {
+        const double length = LegacyLength(start, control, end);
+        for (int k = 0; k < pressures.GetSize(); ++k) {
+          const _VVPRESSURE &s = pressures[k];
           const float t = length > 0 ? static_cast<float>(std::clamp(s.distance / length, 0.0, 1.0)) : 1.0f;
           if (!samples.empty() && samples.back().t >= t) continue;
           samples.push_back({s.scale, t, s.direct, s.flat});
@@ -108,7 +113,7 @@ void QVVec4Convert2to4::ConvertPacket(const QVLegacyPacket &packet) {
       }
       for (const Sample &s : samples) curve->AddLineScale(s.scale, s.t, s.angle, s.ratio);
     }
-    start = r.end;
+    start = end;
   }
   if (stroke->GetCurve().GetCount() == 0) {
     search->DeleteStroke(stroke);
@@ -135,6 +140,7 @@ int QVVec4Convert4to2::Convert(QVVectorV4Layer *from, QVVectorLayer *to, QVLayer
   auto first = std::make_unique<QVVectorDataBase>();
   first->Init();
   first->SetLayerObject(to);
+  first->RebuildSearch();
   m_dataBases.Add(first.get());
   first.release();
   for (QVVStroke *s = from->GetDataBase()->GetStroke().GetHead(); s; s = s->Next()) ConvertStroke(s);
@@ -146,10 +152,10 @@ int QVVec4Convert4to2::Convert(QVVectorV4Layer *from, QVVectorLayer *to, QVLayer
 void QVVec4Convert4to2::ConvertStroke(QVVStroke *stroke) {
   if (stroke->GetCurve().GetCount() == 0) return;
   const uint32_t type = stroke->GetType();
-  QVLegacyPacket packet;
-  packet.color = (type & QVV_WHITE_2BIT) || stroke->Get32BitColor() == 0xFFFFFFFF ? 0xFFFFFFFF : 0xFF000000;
-  if (!(type & QVV_NO_LINESCALE) && (type & QVV_SCALE_RADIUS)) packet.drawFlg |= 1;
-  if (type & QVV_SCALE_ANGLE) packet.drawFlg |= 4;
+  _VREGISTINFO info{};
+  info.color = (type & QVV_WHITE_2BIT) || stroke->Get32BitColor() == 0xFFFFFFFF ? 0xFFFFFFFF : 0xFF000000;
+  if (!(type & QVV_NO_LINESCALE) && (type & QVV_SCALE_RADIUS)) info.drawFlg |= 1;
+  if (type & QVV_SCALE_ANGLE) info.drawFlg |= 4;
   if (const QVVPenHead *h = stroke->GetPenHead()) {
     int16_t xy[16] = {};
     const int16_t count = h->kind == 2 ? static_cast<int16_t>(std::clamp(h->pointCount, 0, 8)) : 0;
@@ -157,44 +163,46 @@ void QVVec4Convert4to2::ConvertStroke(QVVStroke *stroke) {
       xy[i * 2] = static_cast<int16_t>(h->points[i].x);
       xy[i * 2 + 1] = static_cast<int16_t>(h->points[i].y);
     }
-    packet.penHead.Set(h->ratio, h->angle, static_cast<float>(stroke->GetPenRadius() * m_scale),
-                       static_cast<int16_t>(h->kind), xy, count);
+    info.penHead.Set(h->ratio, h->angle, static_cast<float>(stroke->GetPenRadius() * m_scale),
+                     static_cast<int16_t>(h->kind), xy, count);
   }
   float scale = 1, ratio = 1, angle = 0;
+  std::vector<_VCURVE> curves;
+  std::vector<_VVPRESSURE> pressures;
   for (QVVCurve *c = stroke->GetCurve().GetHead(); c; c = c->Next()) {
-    const POINT s = ScaledOut(c->GetVertexPoint(), m_offset, m_scale);
-    QVLegacyRecord r;
-    r.control = ScaledOut(c->GetControlPoint(), m_offset, m_scale);
-    r.end = ScaledOut(c->GetNextPoint(), m_offset, m_scale);
-    if (!c->Prev()) packet.point = s;
-    const double length = QVBezier(s.x, s.y, r.control.x, r.control.y, r.end.x, r.end.y).CalcLength(64);
+    _VCURVE v{};
+    v.start = ScaledOut(c->GetVertexPoint(), m_offset, m_scale);
+    v.control = ScaledOut(c->GetControlPoint(), m_offset, m_scale);
+    v.end = ScaledOut(c->GetNextPoint(), m_offset, m_scale);
+    const double length =
+        QVBezier(v.start.x, v.start.y, v.control.x, v.control.y, v.end.x, v.end.y).CalcLength(64);
+    v.length = static_cast<float>(length);
+    v.firstPres = static_cast<int32_t>(pressures.size());
     if (type & QVV_NO_LINESCALE) {
-      r.pressures.push_back({scale, ratio, angle, 0});
-      r.pressures.push_back({scale, ratio, angle, static_cast<float>(length)});
+      pressures.push_back({scale, ratio, angle, 0});
+      pressures.push_back({scale, ratio, angle, static_cast<float>(length)});
     } else {
       for (QVVLineScale *l = c->GetLineScale().GetHead(); l; l = l->Next()) {
         if (type & QVV_SCALE_RADIUS) scale = l->scale;
         if (type & QVV_SCALE_ANGLE) angle = l->angle;
         if (type & QVV_SCALE_RATIO) ratio = l->ratio;
-        r.pressures.push_back({scale, ratio, angle, static_cast<float>(length * l->t)});
+        pressures.push_back({scale, ratio, angle, static_cast<float>(length * l->t)});
       }
     }
-    packet.records.push_back(std::move(r));
+    v.presCount = static_cast<int32_t>(pressures.size()) - v.firstPres;
+    curves.push_back(v);
   }
-  try {
-    QVVectorDataBase *db = GetNotFullDB();
-    db->GeneratePacketExtent(db->RegPacketFromPacket(packet, 1, nullptr));
-  } catch (const UCException &) {
-    // A full store leaves the stroke out, as registering curves does.
-  }
+  // A full store leaves the stroke out.
+  GetNotFullDB()->RegPacketFromCurve(curves.data(), static_cast<int>(curves.size()), pressures.data(), info);
 }
 
 QVVectorDataBase *QVVec4Convert4to2::GetNotFullDB() {
   QVVectorDataBase *last = m_dataBases[m_dataBases.GetSize() - 1];
-  if (last->MemoryCheck(4)) return last;
+  if (last->MemoryCheck(0, 4)) return last;
   auto made = std::make_unique<QVVectorDataBase>();
   made->Init();
   made->SetLayerObject(last->GetLayerObject());
+  made->InitSearch(last->GetSearchRect());
   m_dataBases.Add(made.get());
   return made.release();
 }

@@ -4,7 +4,7 @@
 
 #include "common/geometry/ucpoint.h"
 #include "core/layers/qvlayer.h"
-#include "core/vector/qvvectorlegacy.h"
+#include "core/legacy/qvvectordata.h"
 
 class QVVectorLayer;
 class QVVectorV4Layer;
@@ -17,7 +17,7 @@ class QVVec4Convert2to4 {
   void Convert(QVVectorLayer *from, QVVectorV4Layer *to);
 
  protected:
-  void ConvertPacket(const QVLegacyPacket &packet);
+  void ConvertPacket(const QVVectorPacket &table, int packet);
 
  private:
   QVVectorLayer *m_from = nullptr;

@@ -11,6 +11,7 @@
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
+#include "core/legacy/testsupport/qvvectortestdata.h"
 #include "core/vector/qvvrecords.h"
 
 namespace {
@@ -52,14 +53,33 @@ QVVStroke *AddStroke(QVVectorV4Layer &layer, uint32_t colour, int points) {
   return s;
 }
 
-QVLegacyPacket Packet(std::initializer_list<QVLegacyRecord> records, uint32_t drawFlg = 1) {
-  QVLegacyPacket p;
-  p.drawFlg = drawFlg;
-  p.color = 0xFF000000;
-  p.penHead.Set(1, 0, 30, 0, nullptr, 0);
-  p.point = {0, 0};
-  p.records = records;
-  return p;
+struct Rec {
+  POINT control, end;
+  std::vector<_VVPRESSURE> pressures;
+};
+
+// A packet starting at (0, 0) with the given segments.
+int AddPacket(QVVectorDataBase &db, const std::vector<Rec> &records, uint32_t drawFlg = 1) {
+  if (records.empty()) return db.GetPacketTable().NewPacket();
+  _VREGISTINFO info{};
+  info.drawFlg = drawFlg;
+  info.color = 0xFF000000;
+  info.penHead.Set(1, 0, 30, 0, nullptr, 0);
+  std::vector<_VCURVE> curves;
+  std::vector<_VVPRESSURE> samples;
+  POINT start{0, 0};
+  for (const Rec &r : records) {
+    _VCURVE c{};
+    c.start = start;
+    c.control = r.control;
+    c.end = r.end;
+    c.firstPres = static_cast<int32_t>(samples.size());
+    c.presCount = static_cast<int32_t>(r.pressures.size());
+    samples.insert(samples.end(), r.pressures.begin(), r.pressures.end());
+    curves.push_back(c);
+    start = r.end;
+  }
+  return db.RegPacketFromCurve(curves.data(), static_cast<int>(curves.size()), samples.data(), info);
 }
 
 int StrokeCount(QVVectorV4Layer &layer) { return layer.GetDataBase()->GetStroke().GetCount(); }
@@ -72,18 +92,22 @@ TEST(QVVec4Convert, CurrentToOlderAndBack) {
   ASSERT_EQ(down.Convert(&f.v4, &f.old, nullptr), 1);
   QVVectorDataBase *db = f.old.GetDataBase();
   ASSERT_EQ(db->GetPacketCount(), 2);
-  const QVLegacyPacket &white = db->GetPacket(1);
+  const QVVectorPacket &t = db->GetPacketTable();
+  const std::vector<int> list = qvPacketList(*db);
+  const _VPACKET &white = t.GetPacket(list[0]);
   EXPECT_EQ(white.color, 0xFFFFFFFFu);
-  EXPECT_EQ(db->GetPacket(2).color, 0xFF000000u);
+  EXPECT_EQ(t.GetPacketColor(list[1]), 0xFF000000u);
   EXPECT_EQ(white.penHead.GetCount(), 8) << "polygon cut to 8 points";
   EXPECT_EQ(white.drawFlg, 1u);
   // 600 dpi: one current unit is 0.5 older units, truncated.
   EXPECT_EQ(white.point.x, 50);
-  EXPECT_EQ(white.records[1].end.x, 450);
-  EXPECT_EQ(white.records[1].end.y, 166);
+  const int second = t.GetNextRec(white.rec);
+  EXPECT_EQ(t.GetRecPoint(second, 1).x, 450);
+  EXPECT_EQ(t.GetRecPoint(second, 1).y, 166);
   EXPECT_FLOAT_EQ(white.penHead.GetSize(), 10);
-  ASSERT_EQ(white.records[0].pressures.size(), 2u);
-  EXPECT_EQ(white.records[0].pressures[1].scale, 2);
+  UCTArray<_VVPRESSURE> samples;
+  ASSERT_EQ(t.GetRecPresArray(white.rec, samples), 2);
+  EXPECT_EQ(samples[1].scale, 2);
 
   QVVectorV4Layer back;
   back.Create(64, 64, 8, 600, "back");
@@ -105,16 +129,12 @@ TEST(QVVec4Convert, CurrentToOlderAndBack) {
 TEST(QVVec4Convert, OlderPacketsBecomeStrokes) {
   Layers f;
   QVVectorDataBase *db = f.old.GetDataBase();
-  db->RegPacketFromPacket(Packet({}), 1, nullptr);  // no records: no stroke
-  QVLegacyRecord still;
-  still.end = {0, 0};
-  db->RegPacketFromPacket(Packet({still, still}), 1, nullptr);  // all of zero length: deleted again
-  QVLegacyRecord line;
-  line.control = {960, 0};
-  line.end = {1920, 0};
+  AddPacket(*db, {});  // no records: no stroke
+  const Rec still{{0, 0}, {0, 0}, {}};
+  AddPacket(*db, {still, still});  // all of zero length: deleted again
   // Backwards pressures are dropped; one past the end lands at 1.
-  line.pressures = {{2, 1, 0, 480}, {3, 1, 0, 400}, {4, 1, 0, 5000}};
-  db->RegPacketFromPacket(Packet({line}), 1, nullptr);
+  const Rec line{{960, 0}, {1920, 0}, {{2, 1, 0, 480}, {3, 1, 0, 400}, {4, 1, 0, 5000}}};
+  AddPacket(*db, {line});
   QVVectorV4Layer v4;
   v4.Create(64, 64, 8, 600, "v4");
   QVVec4Convert2to4 up;

@@ -9,7 +9,7 @@
 
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
-#include "core/vector/qvvectorlegacy.h"
+#include "core/legacy/qvvectorbase.h"
 
 class QVLayer;
 class UCVOffscreen;

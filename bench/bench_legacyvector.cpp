@@ -1,0 +1,269 @@
+// The older vector engine's hot paths beside flat references doing comparable work: reading and writing a
+// full 16,383-packet store (against inflating and copying the same bytes), inserting, searching and
+// deleting in the packet tree (against scanning every extent), and filling 10,000 small convex hulls
+// (against pixman rasterising the same polygons).
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <pixman.h>
+
+#include "common/archive/ucarchivemem.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/legacy/qvvectordata.h"
+#include "core/legacy/qvvectorscanconv.h"
+
+namespace {
+
+constexpr int kPackets = 16383;
+constexpr tagRECT kArea{0, 0, 48000, 48000};  // ten inches square
+
+// A full store: one two-segment stroke with pressures per packet, spread over the area.
+QVVectorDataBase &TheStore() {
+  static QVVectorDataBase *db = [] {
+    auto *d = new QVVectorDataBase;
+    d->Init();
+    d->InitSearch(kArea);
+    std::mt19937 rng(158);
+    std::uniform_int_distribution<int> pos(0, 47000), step(-300, 300);
+    _VREGISTINFO info{};
+    info.color = 0xFF000000;
+    info.drawFlg = 1;
+    info.penHead.Set(1.0f, 0, 12.0f, 0, nullptr, 0);
+    const _VVPRESSURE samples[] = {{1, 1, 0, 0}, {1.5f, 1, 0, 100}, {1.2f, 1, 0, 200}, {1, 1, 0, 300}};
+    for (int i = 0; i < kPackets; ++i) {
+      const tagPOINT a{pos(rng), pos(rng)};
+      const tagPOINT b{a.x + step(rng), a.y + step(rng)}, c{b.x + step(rng), b.y + step(rng)};
+      const tagPOINT d2{c.x + step(rng), c.y + step(rng)}, e{d2.x + step(rng), d2.y + step(rng)};
+      const _VCURVE curves[] = {{a, b, c, 300, 0, 2, 0}, {c, d2, e, 300, 2, 2, 0}};
+      d->RegPacketFromCurve(curves, 2, samples, info);
+    }
+    return d;
+  }();
+  return *db;
+}
+
+// The store's own tree over the area again, after a benchmark indexed its packets elsewhere.
+void Reindex(QVVectorDataBase &db) {
+  db.GetSearch().Release();
+  db.InitSearch(kArea);
+  QVVectorPacket &t = db.GetPacketTable();
+  for (int p = t.GetPacketHead(); p; p = t.GetNextPacket(p)) {
+    t.SetPacketGDBNode(p, 0);
+    db.GetSearch().InsertTree(&t, p);
+  }
+}
+
+std::vector<unsigned char> Stored() {
+  UCArchiveMem ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, 0);
+  TheStore().Save(ar);
+  return std::vector<unsigned char>(ar.GetData(), ar.GetData() + ar.GetDataSize());
+}
+
+void BM_LoadStore(benchmark::State &state) {
+  const std::vector<unsigned char> bytes = Stored();
+  for (auto _ : state) {
+    UCArchiveMem ar(UCARCHIVE_LOAD, 0);
+    DWORD error = 0;
+    ULHANDLE h = ulAlloc(bytes.size(), 0, &error);
+    std::memcpy(h, bytes.data(), bytes.size());
+    ar.Attach(h, static_cast<uint32_t>(bytes.size()));
+    ar.SetEndianMode(4);
+    QVVectorDataBase db;
+    db.Init();
+    db.InitSearch(kArea);
+    db.Load(ar);
+    benchmark::DoNotOptimize(db.GetIDCounter());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_LoadStore)->Unit(benchmark::kMillisecond);
+
+void BM_SaveStore(benchmark::State &state) {
+  QVVectorDataBase &db = TheStore();
+  size_t size = 0;
+  for (auto _ : state) {
+    UCArchiveMem ar(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, 0);
+    db.Save(ar);
+    size = ar.GetDataSize();
+    benchmark::DoNotOptimize(ar.GetData());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_SaveStore)->Unit(benchmark::kMillisecond);
+
+void BM_LoadStore_ZlibInflate(benchmark::State &state) {
+  const std::vector<unsigned char> bytes = Stored();
+  uLongf packedSize = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<unsigned char> packed(packedSize);
+  compress(packed.data(), &packedSize, bytes.data(), static_cast<uLong>(bytes.size()));
+  std::vector<unsigned char> out(bytes.size());
+  for (auto _ : state) {
+    uLongf n = static_cast<uLongf>(out.size());
+    uncompress(out.data(), &n, packed.data(), packedSize);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_LoadStore_ZlibInflate)->Unit(benchmark::kMillisecond);
+
+void BM_LoadStore_Memcpy(benchmark::State &state) {
+  const std::vector<unsigned char> bytes = Stored();
+  std::vector<unsigned char> copy(bytes.size());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_LoadStore_Memcpy)->Unit(benchmark::kMillisecond);
+
+std::vector<tagRECT> Queries() {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pos(0, 46000), size(200, 2000);
+  std::vector<tagRECT> q;
+  for (int i = 0; i < 1000; ++i) {
+    const int x = pos(rng), y = pos(rng);
+    q.push_back({x, y, x + size(rng), y + size(rng)});
+  }
+  return q;
+}
+
+// Every packet into an empty tree, 1000 searches, then every packet out again.
+void BM_TreeInsertSearchDelete(benchmark::State &state) {
+  QVVectorPacket &table = TheStore().GetPacketTable();
+  const std::vector<tagRECT> queries = Queries();
+  QVVectorSearch tree;
+  tree.Init(kArea);
+  for (auto _ : state) {
+    for (int p = table.GetPacketHead(); p; p = table.GetNextPacket(p)) tree.InsertTree(&table, p);
+    int found = 0;
+    for (const tagRECT &q : queries) {
+      tree.SearchTree(&table, q);
+      found += tree.GetFindCount();
+    }
+    benchmark::DoNotOptimize(found);
+    for (int p = table.GetPacketHead(); p; p = table.GetNextPacket(p)) tree.DeleteTree(&table, p);
+  }
+  Reindex(TheStore());
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(queries.size()));
+}
+
+void BM_TreeSearch(benchmark::State &state) {
+  QVVectorDataBase &db = TheStore();
+  Reindex(db);
+  const std::vector<tagRECT> queries = Queries();
+  for (auto _ : state) {
+    int found = 0;
+    for (const tagRECT &q : queries) found += db.SearchVector(q);
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(queries.size()));
+}
+
+// The same searches by testing every packet's extent, sorted by ID as the tree answers.
+void BM_TreeSearch_BruteForce(benchmark::State &state) {
+  const QVVectorPacket &table = TheStore().GetPacketTable();
+  std::vector<tagRECT> extents;
+  std::vector<int> ids;
+  for (int p = table.GetPacketHead(); p; p = table.GetNextPacket(p)) {
+    extents.push_back(table.GetPacketExtent(p));
+    ids.push_back(table.GetPacketID(p));
+  }
+  const std::vector<tagRECT> queries = Queries();
+  std::vector<int> hits;
+  for (auto _ : state) {
+    int found = 0;
+    for (const tagRECT &q : queries) {
+      hits.clear();
+      for (size_t i = 0; i < extents.size(); ++i) {
+        const tagRECT &e = extents[i];
+        if (e.left < q.right && q.left < e.right && e.top < q.bottom && q.top < e.bottom) hits.push_back(ids[i]);
+      }
+      found += static_cast<int>(hits.size());
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(queries.size()));
+}
+BENCHMARK(BM_TreeSearch);
+BENCHMARK(BM_TreeSearch_BruteForce);
+BENCHMARK(BM_TreeInsertSearchDelete)->Unit(benchmark::kMillisecond);
+
+constexpr int kHulls = 10000;
+constexpr int kImage = 1024;
+
+// Closed octagons of 3 to 8 pixels' radius, the shape a round pen head's step leaves.
+std::vector<std::vector<tagPOINTF>> Hulls() {
+  std::mt19937 rng(30);
+  std::uniform_real_distribution<float> pos(10, kImage - 10), radius(3, 8);
+  std::vector<std::vector<tagPOINTF>> out;
+  for (int i = 0; i < kHulls; ++i) {
+    const float cx = pos(rng), cy = pos(rng), r = radius(rng);
+    std::vector<tagPOINTF> poly;
+    for (int k = 0; k <= 8; ++k) {
+      const double a = (k % 8) * 3.141592653589793 / 4;
+      poly.push_back({cx + r * static_cast<float>(std::cos(a)), cy + r * static_cast<float>(std::sin(a))});
+    }
+    out.push_back(poly);
+  }
+  return out;
+}
+
+UCVOffscreen *Image() {
+  static const bool ready = [] {
+    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+    return true;
+  }();
+  (void)ready;
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(8);
+  image->Create(ucGetVirtualMemory(), kImage, kImage, 600);
+  return image;
+}
+
+void BM_FillHulls(benchmark::State &state) {
+  const auto hulls = Hulls();
+  UCVOffscreen *image = Image();
+  QVVectorScanConv conv;
+  conv.Init();
+  {
+    UCVOffscreenAutoLock lock(image, 1);
+    for (auto _ : state) {
+      tagRECT r{};
+      int filled = 0;
+      for (const auto &h : hulls)
+        filled += conv.ScanConvPoint(image, h.data(), static_cast<int>(h.size()), 0xFF000000u, 0, r, nullptr, {0, 0},
+                                     nullptr);
+      benchmark::DoNotOptimize(filled);
+    }
+  }
+  UCVOffscreen::DeleteOffscreen(image);
+  state.SetItemsProcessed(state.iterations() * kHulls);
+}
+BENCHMARK(BM_FillHulls)->Unit(benchmark::kMillisecond);
+
+void BM_FillHulls_Pixman(benchmark::State &state) {
+  const auto hulls = Hulls();
+  std::vector<pixman_triangle_t> tris;
+  auto fx = [](double v) { return pixman_double_to_fixed(v); };
+  for (const auto &h : hulls)
+    for (size_t i = 1; i + 2 < h.size(); ++i)
+      tris.push_back({{fx(h[0].x), fx(h[0].y)}, {fx(h[i].x), fx(h[i].y)}, {fx(h[i + 1].x), fx(h[i + 1].y)}});
+  std::vector<uint32_t> pixels(kImage * kImage / 4);
+  pixman_image_t *a8 = pixman_image_create_bits(PIXMAN_a8, kImage, kImage, pixels.data(), kImage);
+  for (auto _ : state) {
+    pixman_add_triangles(a8, 0, 0, static_cast<int>(tris.size()), tris.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  pixman_image_unref(a8);
+  state.SetItemsProcessed(state.iterations() * kHulls);
+}
+BENCHMARK(BM_FillHulls_Pixman)->Unit(benchmark::kMillisecond);
+
+}  // namespace
