@@ -90,8 +90,11 @@ void QVLPIModule::ShowPendingError(QVFilterRecord &record) {
 
 int QVLPIModule::Initialize() {
   OpenForCall open(*this);
-  if (!open.IsOpen()) return 0;
   QVFilterRecord record;
+  if (!open.IsOpen()) {
+    ShowPendingError(record);
+    return 0;
+  }
   if (CallPlugIn(QVLPI_INFO, record) != 0) {
     ShowPendingError(record);
     return 0;
