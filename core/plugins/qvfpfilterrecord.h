@@ -235,6 +235,7 @@ class QVFPOffscreen : public QVOffscreenClass {
 
  private:
   friend class QVFPOffscreenLocker;
+  friend class QVFPBlock;
   void Release();
 
   QVInstanceCallbacks *m_instance;
