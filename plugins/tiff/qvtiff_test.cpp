@@ -847,4 +847,90 @@ TEST_F(TiffMends, AProfilePathTooLongForTheRecordIsNotCut) {
   setenv("TMPDIR", temp.c_str(), 1);
 }
 
+// What a command prints, and whether it ran to a clean end.
+bool RunCommand(const std::string &command, std::string &out) {
+  out.clear();
+  std::FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return false;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  return pclose(pipe) == 0;
+}
+
+std::string Quoted(const UCFilePath &path) { return "'" + std::string(static_cast<const char *>(path)) + "'"; }
+
+// ImageMagick's own converter, not a stand-in of the same name earlier on the path.
+std::string Convert() { return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert"; }
+
+// Files the plug-in writes, as libtiff's own tools and ImageMagick read them: the tags they name and
+// the same pixels.
+TEST_F(TiffMends, WrittenFilesPassOtherReaders) {
+  const std::string profile = (folder / "cmyk.icc").string();
+  ASSERT_TRUE(icctest::WriteCmyk(profile));
+  struct Case {
+    const char *name;
+    int bits, compression, colorMode;
+    const char *scheme, *photometric;
+    int samples;
+    const char *decoded;  // ImageMagick's raw form
+  } cases[] = {
+      {"g4.tif", 1, 1, 0, "CCITT Group 4", "min-is-white", 1, "gray"},
+      {"packbits.tif", 8, 2, 0, "PackBits", "min-is-white", 1, "gray"},
+      {"lzw.tif", 8, 0, 0, "LZW", "min-is-white", 1, "gray"},
+      {"rgb.tif", 24, 0, 3, "LZW", "RGB color", 3, "rgb"},
+      {"cmyk.tif", 32, 0, 6, "LZW", "separated", 4, "cmyk"},
+  };
+  constexpr int w = 300, h = 7;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image = Make(c.bits, w, h, 600);
+    Fill(image.get());
+    QVTIFF writer;
+    IUCVOffscreenImplT offscreen(image.get());
+    QVFPIHostLayer layer(&offscreen, RECT{0, 0, w, h}, "out", 255);
+    const UCFilePath path = File(c.name);
+    FILEPLUGINRECORD record{};
+    record.size = sizeof record;
+    record.filePath = path;
+    record.layer = &layer;
+    record.colorMode = c.colorMode;
+    record.compression = c.compression;
+    record.fileResolution = 600;
+    if (c.colorMode == 6) std::snprintf(record.profilePath, sizeof record.profilePath, "%s", profile.c_str());
+    ASSERT_EQ(writer.WriteImage(&record), 0);
+
+    std::string info, dump, pixels;
+    ASSERT_TRUE(RunCommand("tiffinfo " + Quoted(path), info)) << "tiffinfo refused the file";
+    EXPECT_NE(info.find("Compression Scheme: " + std::string(c.scheme)), std::string::npos) << info;
+    EXPECT_NE(info.find("Photometric Interpretation: " + std::string(c.photometric)), std::string::npos) << info;
+    EXPECT_NE(info.find("Samples/Pixel: " + std::to_string(c.samples)), std::string::npos) << info;
+    EXPECT_NE(info.find("Resolution: 600, 600"), std::string::npos) << info;
+    ASSERT_TRUE(RunCommand("tiffdump " + Quoted(path), dump));
+    EXPECT_EQ(dump.find("34675") != std::string::npos, c.colorMode == 6) << dump;
+
+    ASSERT_TRUE(RunCommand(Convert() + " " + Quoted(path) + " -depth 8 " + c.decoded + ":-", pixels)) << "ImageMagick";
+    const size_t channels = std::string(c.decoded) == "gray" ? 1 : std::string(c.decoded) == "rgb" ? 3 : 4;
+    ASSERT_EQ(pixels.size(), size_t(w) * h * channels);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const auto *p = reinterpret_cast<const unsigned char *>(pixels.data()) + (size_t(y) * w + x) * channels;
+        const uint32_t v = Pixel(image.get(), x, y);
+        uint32_t want = 0, got = 0;
+        if (c.bits == 1) {
+          want = v ? 0 : 255, got = p[0];  // ink is black
+        } else if (c.bits == 8) {
+          want = 255 - v, got = p[0];  // density against grey
+        } else if (c.bits == 24) {
+          want = v, got = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        } else {
+          // Cyan in the top byte, magenta, yellow and black in the three below (red's byte up).
+          want = v, got = uint32_t(p[0]) << 24 | uint32_t(p[1]) | uint32_t(p[2]) << 8 | uint32_t(p[3]) << 16;
+        }
+        wrong += want != got;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace tiffmends
