@@ -1,10 +1,10 @@
 // A filter plug-in for the host's tests, built once per variant: its information, whether it keeps
 // settings (four bytes, serialised as a count and the bytes), whether it hands over an icon, and which
-// selector fails.
+// selector fails. It reaches the host through the filter kit, as plug-ins do.
 #include <cstdint>
 #include <cstring>
 
-#include "core/plugins/qvfilterrecord.h"
+#include "core/plugins/qvfpfilterrecord.h"
 
 #ifndef QV_TEST_FILTER_FAIL
 #define QV_TEST_FILTER_FAIL -1
@@ -15,24 +15,23 @@ namespace {
 constexpr unsigned char kDefaults[4] = {1, 2, 3, 4};
 
 int32_t Info(_FILTERRECORD *r) {
-  _FILTERPLUGININFO *info = r->info;
-  if (!info || info->size < sizeof(_FILTERPLUGININFO)) return QVLPI_RESULT_FAILED;
-  info->id = QV_TEST_FILTER_ID;
-  info->flags = QV_TEST_FILTER_FLAGS;
-  std::strncpy(info->category, QV_TEST_FILTER_CATEGORY, sizeof info->category - 1);
-  std::strncpy(info->name, QV_TEST_FILTER_NAME, sizeof info->name - 1);
+  if (!r->info || r->info->size < sizeof(_FILTERPLUGININFO)) return QVLPI_RESULT_FAILED;
+  HBITMAP icon = nullptr;
 #ifdef QV_TEST_FILTER_ICON
   static const unsigned char bits[2 * 16] = {};
-  info->icon = CreateBitmap(16, 16, 1, 1, bits);
+  icon = CreateBitmap(16, 16, 1, 1, bits);
 #endif
+  QVFPFilterRecord::GetFilterRecord()->SetPlugInInfomationVer1(QV_TEST_FILTER_ID, QV_TEST_FILTER_FLAGS, icon,
+                                                               QV_TEST_FILTER_CATEGORY, QV_TEST_FILTER_NAME);
   return 0;
 }
 
-int32_t Defaults(_FILTERRECORD *r) {
-  QVHandleCallbacks &h = *r->handle;
-  if (!r->settingParam || !h.Alloc(r->settingParam, sizeof kDefaults)) return 8;
-  std::memcpy(h.Lock(r->settingParam), kDefaults, sizeof kDefaults);
-  h.Unlock(r->settingParam);
+int32_t Defaults(_FILTERRECORD *) {
+  QVFPHandle settings;
+  if (!settings.IsAttach()) return QVLPI_RESULT_FAILED;
+  if (!settings.Alloc(sizeof kDefaults)) QVFPError::Throw(8);
+  std::memcpy(settings.Lock(), kDefaults, sizeof kDefaults);
+  settings.Unlock();
   return 0;
 }
 
@@ -72,17 +71,23 @@ extern "C" __attribute__((visibility("default"))) int32_t EntryPoint(int32_t sel
     return QVLPI_RESULT_FAILED;
   }
   if (!record) return QVLPI_RESULT_FAILED;
-  switch (selector) {
-    case QVLPI_INFO:
-      return Info(record);
-    case QVLPI_INIT_SETTING_PARAM:
-      return Defaults(record);
-    case QVLPI_SERIALIZE:
-      return Serialize(record);
-    case QVLPI_DIALOG:
-      record->dialogResult = 1;
-      return 0;
-    default:
-      return 0;
+  // The kit's errors end here: nothing but a result goes back to the host.
+  try {
+    QVFPFilterRecord current(record);
+    switch (selector) {
+      case QVLPI_INFO:
+        return Info(record);
+      case QVLPI_INIT_SETTING_PARAM:
+        return Defaults(record);
+      case QVLPI_SERIALIZE:
+        return Serialize(record);
+      case QVLPI_DIALOG:
+        current.SetDialogResult(1);
+        return 0;
+      default:
+        return 0;
+    }
+  } catch (const QVFPError &e) {
+    return static_cast<int32_t>(e.GetErrorCode());
   }
 }
