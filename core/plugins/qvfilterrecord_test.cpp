@@ -330,3 +330,37 @@ TEST(QVFilterRecord, ArchiveSuiteTexts) {
 }
 
 }  // namespace
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/documents/testsupport/qvmaintest.h"
+
+namespace {
+
+TEST(QVFilterRecord, WindowSuiteNamesTheFilterSettingsFolder) {
+  QVFilterRecord block;
+  const QVWindowCallbacks &wn = *block.GetRecord()->window;
+  char path[MAX_PATH];
+  std::memset(path, 'x', sizeof path);
+  wn.GetPrefFolderPath(path);  // no core library: no folder
+  EXPECT_STREQ(path, "");
+
+  namespace fs = std::filesystem;
+  const fs::path settings = fs::temp_directory_path() / ("qvfilterpref_" + std::to_string(getpid()));
+  fs::create_directories(settings);
+  {
+    UCFilePath folder(settings.c_str());
+    QVTestMain main(&folder);
+    EXPECT_EQ(wn.GetProductCode(), 0x51565444u);  // 'QVTD'
+    const fs::path filter = settings / "QVCore" / "Filter";
+    fs::remove_all(settings / "QVCore");
+    wn.GetPrefFolderPath(path);
+    EXPECT_EQ(std::string(path), filter.string());
+    EXPECT_TRUE(fs::is_directory(filter)) << "made again when missing";
+  }
+  fs::remove_all(settings);
+}
+
+}  // namespace
