@@ -135,3 +135,71 @@ TEST(QVFPOffscreen, FailuresRaiseTheKitError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main program's page and layer suites as a test fakes them: a 1200 x 800 page at 600 ppi, a layer
+// of 300 x 200 at 300 ppi, a selection whose mask is the layer itself; renders record their target.
+struct FakeHost {
+  static inline void *rendered = nullptr;
+  static inline RECT renderedRect{};
+  static inline bool withRect = false;
+  QVPageCallbacks page{};
+  QVLayerCallbacks layer{};
+  int pageObject = 0, layerObject = 0;
+  FakeHost() {
+    page.size = sizeof page;
+    page.GetWidth = [](void *) { return int32_t(1200); };
+    page.GetHeight = [](void *) { return int32_t(800); };
+    page.GetResolution = [](void *) { return 600.0; };
+    page.Render2 = [](void *, void *offscreen, const RECT *rect) {
+      rendered = offscreen;
+      withRect = rect != nullptr;
+    };
+    page.GetSelectArea = [](void *p) { return static_cast<void *>(static_cast<int *>(p) + 1); };
+    layer.size = sizeof layer;
+    layer.GetWidth = [](void *) { return int32_t(300); };
+    layer.GetHeight = [](void *) { return int32_t(200); };
+    layer.GetResolution = [](void *) { return 300.0; };
+    layer.Render2 = [](void *, void *offscreen, const RECT *rect) {
+      rendered = offscreen;
+      withRect = rect != nullptr;
+      if (rect) renderedRect = *rect;
+    };
+  }
+};
+
+TEST(QVFPPage, PreviewsAtTheirResolutionThroughTheMainProgramsSuites) {
+  QVFilterRecord host;
+  FakeHost fake;
+  _FILTERRECORD &r = *host.GetRecord();
+  r.pageSuite = &fake.page;
+  r.layerSuite = &fake.layer;
+  r.page = &fake.pageObject;
+  r.layer = &fake.layerObject;
+  QVFPFilterRecord record(host);
+
+  QVFPPage page;
+  QVFPOffscreen preview;
+  page.RenderPreview(preview, 150);
+  EXPECT_EQ(preview.GetWidth(), 300);
+  EXPECT_EQ(preview.GetHeight(), 200);
+  EXPECT_EQ(preview.GetBitCount(), 32);
+  EXPECT_EQ(FakeHost::rendered, static_cast<void *>(preview));
+  EXPECT_FALSE(FakeHost::withRect);
+
+  QVFPLayer layer;
+  layer.RenderPreview(preview, 150);  // the same offscreen, made anew
+  EXPECT_EQ(preview.GetWidth(), 150);
+  EXPECT_EQ(preview.GetHeight(), 100);
+  ASSERT_TRUE(FakeHost::withRect);
+  EXPECT_EQ(FakeHost::renderedRect.right, 300);
+  EXPECT_EQ(FakeHost::renderedRect.bottom, 200);
+
+  // The selection's mask layer, through the page suite.
+  QVFPSelectArea area;
+  EXPECT_EQ(static_cast<void *>(area), static_cast<void *>(&fake.pageObject + 1));
+  EXPECT_EQ(QVFPPage::GetSelectAreaLayer(), static_cast<void *>(&fake.pageObject + 1));
+}
+
+}  // namespace
