@@ -32,18 +32,28 @@ class TiffModule final : public QVFPIModule {
 struct Fixture {
   Fixture() {
     ucGetVirtualMemory()->Create(512u << 20, static_cast<const char *>(nullptr), 0);
-    for (int bits : {1, 8, 24}) {
+    for (int bits : {8, 24}) {
       UCVOffscreen *image = UCVOffscreen::CreateOffscreen(bits);
       image->Create(ucGetVirtualMemory(), kWidth, kHeight, 600);
       UCVOffscreenAutoLock lock(image, 1);
       // Line art: a few strokes and a tone-like screen, what pages hold.
-      const uint32_t paper = bits == 1 ? 0 : 0xFFFFFF, line = bits == 1 ? 1 : 0x202020, dot = bits == 1 ? 1 : 0x404040;
-      image->RectFill(image->GetRect(), 0, paper);
-      for (int i = 0; i < 40; ++i) image->DrawSegment(100 + i * 50, 100, 300 + i * 40, 3200, 6, line, 0, 0);
+      image->RectFill(image->GetRect(), 0, 0xFFFFFF);
+      for (int i = 0; i < 40; ++i) image->DrawSegment(100 + i * 50, 100, 300 + i * 40, 3200, 6, 0x202020, 0, 0);
       for (int y = 1000; y < 2000; y += 8)
-        for (int x = 500; x < 1900; x += 8) image->RectFill(UCRect(x, y, x + 3, y + 3), 0, dot);
-      (bits == 1 ? mono : bits == 8 ? grey : colour) = image;
+        for (int x = 500; x < 1900; x += 8) image->RectFill(UCRect(x, y, x + 3, y + 3), 0, 0x404040);
+      (bits == 8 ? grey : colour) = image;
     }
+    // Black and white: the grey page's ink, pixel by pixel.
+    mono = UCVOffscreen::CreateOffscreen(1);
+    mono->Create(ucGetVirtualMemory(), kWidth, kHeight, 600);
+    UCVOffscreenAutoLock from(grey, 0), to(mono, 1);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        grey->MoveCursor(x, y);
+        if (grey->Get8BitColor() < 128) continue;
+        mono->MoveCursor(x, y);
+        mono->Set1BitColor(1);
+      }
   }
   QVTestMain core;
   UCVOffscreen *mono = nullptr;
