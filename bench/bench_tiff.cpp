@@ -1,6 +1,6 @@
 // The TIFF plug-in writing and reading a 2400 x 3400 page (A5 at 600 ppi) through the program's plug-in
 // host, beside libtiff alone doing the same work on the same pixels: one LZW strip per row for colour,
-// one strip of the whole image for grey, read back strip by strip.
+// one strip of the whole image for grey (LZW) and black-and-white (CCITT Group 4), read back strip by strip.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -43,8 +43,20 @@ struct Fixture {
         for (int x = 500; x < 1900; x += 8) image->RectFill(UCRect(x, y, x + 3, y + 3), 0, 0x404040);
       (bits == 8 ? grey : colour) = image;
     }
+    // Black and white: the grey page's ink, pixel by pixel.
+    mono = UCVOffscreen::CreateOffscreen(1);
+    mono->Create(ucGetVirtualMemory(), kWidth, kHeight, 600);
+    UCVOffscreenAutoLock from(grey, 0), to(mono, 1);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        grey->MoveCursor(x, y);
+        if (grey->Get8BitColor() < 128) continue;
+        mono->MoveCursor(x, y);
+        mono->Set1BitColor(1);
+      }
   }
   QVTestMain core;
+  UCVOffscreen *mono = nullptr;
   UCVOffscreen *grey = nullptr;
   UCVOffscreen *colour = nullptr;
   const std::string path = "/tmp/bench_tiff_" + std::to_string(getpid()) + ".tif";
@@ -55,10 +67,23 @@ Fixture &F() {
   return f;
 }
 
-UCVOffscreen *Image(int bits) { return bits == 8 ? F().grey : F().colour; }
+UCVOffscreen *Image(int bits) { return bits == 1 ? F().mono : bits == 8 ? F().grey : F().colour; }
+
+// Bytes of one row of the file: 1-bit rows are packed.
+size_t RowBytes(int bits) { return bits == 1 ? (size_t(kWidth) + 7) / 8 : size_t(kWidth) * size_t(bits / 8); }
 
 // The pixels of the image as rows, as a program using libtiff alone would hold them.
 std::vector<unsigned char> Rows(UCVOffscreen *image) {
+  if (image->GetBitCount() == 1) {
+    std::vector<unsigned char> packed(RowBytes(1) * kHeight, 0);
+    UCVOffscreenAutoLock lock(image, 0);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        image->MoveCursor(x, y);
+        if (image->Get1BitColor()) packed[size_t(y) * RowBytes(1) + size_t(x) / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+      }
+    return packed;
+  }
   const int bytes = image->GetBitCount() / 8;
   std::vector<unsigned char> out(size_t(kWidth) * kHeight * bytes);
   UCVOffscreenAutoLock lock(image, 0);
@@ -84,6 +109,7 @@ void BM_PlugInWrite(benchmark::State &state) {
   QVFPIWRITEREQUEST request;
   request.path = F().path.c_str();
   request.image = Image(bits);
+  request.compression = bits == 1 ? 1 : 0;
   for (auto _ : state) module.WriteImage(request);
   qvBenchPixelRate(state, kWidth, kHeight);
 }
@@ -91,17 +117,17 @@ void BM_PlugInWrite(benchmark::State &state) {
 void BM_LibtiffWrite(benchmark::State &state) {
   const int bits = static_cast<int>(state.range(0));
   const std::vector<unsigned char> rows = Rows(Image(bits));
-  const int samples = bits / 8;
+  const int samples = bits == 24 ? 3 : 1;
   for (auto _ : state) {
     TIFF *t = TIFFOpen(F().path.c_str(), "w");
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
     TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits == 1 ? 1 : 8);
     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    const size_t row = size_t(kWidth) * samples;
+    TIFFSetField(t, TIFFTAG_COMPRESSION, bits == 1 ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW);
+    const size_t row = RowBytes(bits);
     if (samples == 3) {
       TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
       for (int y = 0; y < kHeight; ++y)
@@ -120,6 +146,7 @@ void WriteFile(TiffModule &module, int bits) {
   QVFPIWRITEREQUEST write;
   write.path = F().path.c_str();
   write.image = Image(bits);
+  write.compression = bits == 1 ? 1 : 0;
   module.WriteImage(write);
 }
 
@@ -136,14 +163,14 @@ void BM_LibtiffRead(benchmark::State &state) {
   const int bits = static_cast<int>(state.range(0));
   TiffModule module;
   WriteFile(module, bits);
-  std::vector<unsigned char> out(size_t(kWidth) * kHeight * (bits / 8));
+  std::vector<unsigned char> out(RowBytes(bits) * kHeight);
   for (auto _ : state) qvBenchLibtiffReadStrips(F().path.c_str(), out);
   qvBenchPixelRate(state, kWidth, kHeight);
 }
 
-BENCHMARK(BM_PlugInWrite)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibtiffWrite)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlugInRead)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibtiffRead)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlugInWrite)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffWrite)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlugInRead)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffRead)->Arg(1)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 
 }  // namespace

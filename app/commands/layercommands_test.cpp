@@ -22,7 +22,7 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvgrouplayer.h"
-#include "core/layers/qvlpimodule.h"
+#include "core/plugins/qvlpimodule.h"
 #include "core/layers/qvlayerkind.h"
 #include "platform/win/dialog/windialog.h"
 

@@ -11,7 +11,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvlpimodule.h"
+#include "core/plugins/qvlpimodule.h"
 
 namespace {
 
@@ -368,16 +368,6 @@ void CDoItemBitmapImage::Apply(QVLayer *layer, UNDO_REPORT &report, UCVOffscreen
   layer->PushModify();
 }
 
-int CDoItemFilterPlugIn::IsNoAttachLayer(QVLPIModule *module) {
-  auto *q = dynamic_cast<CLPIModuleQueries *>(module);
-  return q ? q->IsNoAttachLayer() : 0;
-}
-
-int CDoItemFilterPlugIn::IsUseSettingParam(QVLPIModule *module) {
-  auto *q = dynamic_cast<CLPIModuleQueries *>(module);
-  return q ? q->IsUseSettingParam() : module->CarriesSettings();
-}
-
 CDoItemFilterPlugIn::CDoItemFilterPlugIn(CPageDocHandler *owner, QVBitmapLayer *layer) : CDoItem(owner), m_bitmap(layer) {
   Capture(m_before);
 }
@@ -385,7 +375,7 @@ CDoItemFilterPlugIn::CDoItemFilterPlugIn(CPageDocHandler *owner, QVBitmapLayer *
 void CDoItemFilterPlugIn::Capture(State &state) {
   state.module = m_bitmap->GetLPIModule();
   state.settings.Free();
-  if (state.module && !IsNoAttachLayer(state.module) && IsUseSettingParam(state.module)) {
+  if (state.module && !state.module->IsNoAttachLayer() && state.module->IsUseSettingParam()) {
     UCHandle &settings = m_bitmap->GetLPISettingParam();
     if (settings.IsValid()) state.settings = settings;
   }
@@ -396,7 +386,7 @@ void CDoItemFilterPlugIn::Apply(State &state) {
     m_bitmap->ClearFilter(1);
     return;
   }
-  if (IsNoAttachLayer(state.module)) return;
+  if (state.module->IsNoAttachLayer()) return;
   if (state.settings.IsValid()) {
     UCHandle copy(state.settings);
     m_bitmap->SetLPIFilter(state.module, copy);

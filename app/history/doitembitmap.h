@@ -82,15 +82,6 @@ class CDoItemBitmapImage : public CDoItem {
   UCRect m_area;
 };
 
-// What the records ask of a filter plug-in module; the plug-in host's modules answer it. A module
-// without it attaches to layers and keeps settings when its flags say so.
-class CLPIModuleQueries {
- public:
-  virtual ~CLPIModuleQueries() = default;
-  virtual int IsNoAttachLayer() const = 0;
-  virtual int IsUseSettingParam() const = 0;
-};
-
 class CDoItemFilterPlugIn : public CDoItem {
  public:
   struct State {
@@ -102,9 +93,6 @@ class CDoItemFilterPlugIn : public CDoItem {
 
   void Undo(UNDO_REPORT &report) override;
   void Redo(UNDO_REPORT &report) override;
-
-  static int IsNoAttachLayer(QVLPIModule *module);
-  static int IsUseSettingParam(QVLPIModule *module);
 
  private:
   void Capture(State &state);

@@ -12,7 +12,7 @@
 #include "common/base/ucexception.h"
 #include "common/base/ucmessagebox.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvlpimodule.h"
+#include "core/plugins/qvlpimodule.h"
 
 namespace {
 
@@ -229,12 +229,10 @@ TEST(BitmapUndo, AWholeImageRecordSkipsALayerThatLeftThePage) {
   EXPECT_EQ(report.flags, 0u);
 }
 
-// A plug-in module as the plug-in host will give it.
-struct TestModule : QVLPIModule, CLPIModuleQueries {
-  TestModule(int noAttach, int settings) : QVLPIModule(7, 0), noAttach(noAttach), settings(settings) {}
-  int IsNoAttachLayer() const override { return noAttach; }
-  int IsUseSettingParam() const override { return settings; }
-  int noAttach, settings;
+// A plug-in module with the flags of its information.
+struct TestModule : QVLPIModule {
+  TestModule(int noAttach, int settings)
+      : QVLPIModule(7, (noAttach ? QVLPI_NO_ATTACH_LAYER : 0u) | (settings ? QVLPI_USE_SETTING_PARAM : 0u)) {}
 };
 
 TEST(BitmapUndo, ThePlugInRecordPutsTheAttachedModuleBack) {

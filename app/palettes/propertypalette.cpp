@@ -27,7 +27,7 @@
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
-#include "core/layers/qvlpimodule.h"
+#include "core/plugins/qvlpimodule.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfilter.h"
 #include "core/layers/qvgridlayer.h"
-#include "core/layers/qvlpimodule.h"
+#include "core/plugins/qvlpimodule.h"
 
 namespace propertypalette_test {
 

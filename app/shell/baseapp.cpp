@@ -39,6 +39,7 @@
 #include "common/window/ucwfontlist.h"
 #include "app/tools/qvfpimanager.h"
 #include "core/documents/qvmain.h"
+#include "core/plugins/qvlpimodule.h"
 #include "core/documents/qvpagedocument.h"
 #include "platform/res/qvres.h"
 #include "platform/ulw/ulerror.h"
@@ -333,6 +334,7 @@ int CBaseApp::RunInitSteps() {
   SaveInstallerPromotionFlag();
   OnStartupStep(21);
   CreateFilePlugInManager();
+  CreateFilterPlugInManager();
   OnStartupStep(22);
   int firstStartRan = 0;
   {
@@ -524,7 +526,10 @@ void CBaseApp::ExitInstance() {
     if (core->m_fpiManager == filePlugIns) core->m_fpiManager = nullptr;
   delete filePlugIns;
   filePlugIns = nullptr;
-  // No filter plug-in manager is made yet.
+  if (QVMain *core = QVMain::GetMain())
+    if (core->m_lpiManager == filterPlugIns) core->m_lpiManager = nullptr;
+  delete filterPlugIns;
+  filterPlugIns = nullptr;
   delete fontList;
   fontList = nullptr;
   if (QVMain::GetMain()) QVMain::Terminate();

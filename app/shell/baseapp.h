@@ -84,6 +84,9 @@ struct MODALREQUEST {
 };
 inline constexpr int APP_EVENT_MODAL_MODE = 15;
 
+// The filter plug-ins' commands: one id for each listed module, in list order.
+inline constexpr uint32_t APP_FILTER_PLUGIN_FIRST_ID = 47000;
+
 class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop {
  public:
   CBaseApp();
@@ -96,6 +99,7 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   int GetCommandState(int commandId) override;
   int DoCommand(int commandId) override;
   virtual UCWindow *GetMainFrame() { return nullptr; }
+  QVLPIManager *GetFilterPlugIns() const { return filterPlugIns; }
   virtual int InitInstance();
   virtual void ExitInstance();
   virtual int Quit();
@@ -168,6 +172,7 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   void SaveStartupFlags();
   void SaveInstallerPromotionFlag();
   void CreateFilePlugInManager();
+  void CreateFilterPlugInManager();
   UCFilePath GetStartupFilePath() const;
 
   // Application dialogs, printing and full screen.

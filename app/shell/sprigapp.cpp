@@ -12,6 +12,7 @@
 #include "common/base/ucalert.h"
 #include "common/pref/ucregkey.h"
 #include "common/window/ucwenv.h"
+#include "core/plugins/qvlpimodule.h"
 #include "platform/res/qvres.h"
 
 #include <strings.h>
@@ -19,7 +20,7 @@
 namespace {
 
 // The texts that name the Window menu, the File menu and its recent-files submenu.
-constexpr unsigned kWindowMenuText = 30800, kFileMenuText = 30000, kRecentMenuText = 30080;
+constexpr unsigned kFilterMenuText = 30700, kWindowMenuText = 30800, kFileMenuText = 30000, kRecentMenuText = 30080;
 constexpr int kToolPageTemplate = 2414;
 constexpr UINT kClientFirstChild = 61000;
 
@@ -90,7 +91,13 @@ int CWMainFrm::CreateFrame() {
   ucwSetMainWnd(m_hWnd, m_client);
   m_helpPopup.Create(m_hWnd);
   CAppMenuMap menus;
-  if (HMENU bar = menus.CreateMenuBar()) SetMenu(m_hWnd, bar);
+  if (HMENU bar = menus.CreateMenuBar()) {
+    // The filter plug-ins follow the Filter menu's three built-in filters.
+    CBaseApp *app = GetApp();
+    if (app && app->GetFilterPlugIns())
+      if (HMENU filter = CMenu::FindSubMenuWithText(bar, kFilterMenuText)) app->GetFilterPlugIns()->InsertMenuA(filter, 3);
+    SetMenu(m_hWnd, bar);
+  }
   m_status.Create(m_hWnd, RECT{}, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, MAINFRM_STATUSBAR);
   m_toolPage = new CToolBarPage;
   if (AddBar(&m_toolBar, m_toolPage, GetApp(), m_hWnd, MAINFRM_TOOLBAR, 0, UCWDialogBar::STYLE_DOCKED_ONLY, ""))

@@ -12,6 +12,7 @@
 #include "common/path/ucfilepath.h"
 #include "common/pref/ucpreferencefile.h"
 #include "core/documents/qvmain.h"
+#include "core/plugins/qvlpimodule.h"
 #include "platform/win/winshell.h"
 
 namespace {
@@ -129,4 +130,12 @@ void CBaseApp::CreateFilePlugInManager() {
   // EPS is written by the program itself.
   filePlugIns->AddModule(new QVEpsWriteModule);
   if (QVMain *core = QVMain::GetMain()) core->m_fpiManager = filePlugIns;
+}
+
+void CBaseApp::CreateFilterPlugInManager() {
+  filterPlugIns = new QVLPIManager;
+  if (userEnvironment) filterPlugIns->Initialize(userEnvironment->GetPlugInFolder());
+  for (int i = 0; i < filterPlugIns->GetLPICount(); ++i)
+    filterPlugIns->GetLPIModule(static_cast<uint32_t>(i), 0)->SetMenuID(APP_FILTER_PLUGIN_FIRST_ID + i);
+  if (QVMain *core = QVMain::GetMain()) core->m_lpiManager = filterPlugIns;
 }

@@ -10,7 +10,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/layers/qvfilter.h"
-#include "core/layers/qvlpimodule.h"
+#include "core/plugins/qvlpimodule.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/tones/qvtonelayer.h"
 
@@ -230,8 +230,8 @@ void QVBitmapLayer::readQVParameter(UCArchive &ar) {
       int32_t id = 0;
       ar >> id;
       const QVMain *main = QVMain::GetMain();
-      if (main && main->m_lpiManager) m_lpiModule = main->m_lpiManager->GetLPIModule(id, 2);
-      if (m_lpiModule && m_lpiModule->CarriesSettings() && !m_lpiModule->Serialize(ar, m_lpiSettingParam)) {
+      if (main && main->m_lpiManager) m_lpiModule = main->m_lpiManager->GetLPIModule(static_cast<uint32_t>(id), 2);
+      if (m_lpiModule && m_lpiModule->IsUseSettingParam() && !m_lpiModule->Serialize(ar, m_lpiSettingParam)) {
         m_lpiModule = nullptr;
         m_lpiSettingParam.Free();
       }
@@ -251,7 +251,7 @@ void QVBitmapLayer::writeQVParameter(UCArchive &ar) {
   ar << int32_t(m_lpiModule ? 1 : 0);
   if (m_lpiModule) {
     ar << m_lpiModule->GetID();
-    if (m_lpiModule->CarriesSettings()) m_lpiModule->Serialize(ar, m_lpiSettingParam);
+    if (m_lpiModule->IsUseSettingParam()) m_lpiModule->Serialize(ar, m_lpiSettingParam);
   }
   ar.EndSection();
   ar << int32_t(m_filterOffset.x) << int32_t(m_filterOffset.y);

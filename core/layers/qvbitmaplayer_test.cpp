@@ -13,7 +13,8 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvfilter.h"
-#include "core/layers/qvlpimodule.h"
+#include "core/plugins/qvlpimodule.h"
+#include "core/layers/testsupport/qvtestlpientry.h"
 #include "core/documents/qvpagedocument.h"
 
 namespace {
@@ -24,7 +25,7 @@ constexpr int32_t kPlainPlugIn = 7, kSettingsPlugIn = 9, kMissingPlugIn = 44;
 struct PlugIns {
   explicit PlugIns(QVTestMain &main) : m_main(main) {
     manager.AddModule(new QVLPIModule(kPlainPlugIn, 0));
-    manager.AddModule(new QVLPIModule(kSettingsPlugIn, QVLPI_HAS_SETTINGS));
+    manager.AddModule(new QVLPIModule(kSettingsPlugIn, QVLPI_USE_SETTING_PARAM, qvTestLPIEntry));
     main->m_lpiManager = &manager;
   }
   ~PlugIns() { m_main->m_lpiManager = nullptr; }

@@ -4,7 +4,8 @@
 
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfilter.h"
-#include "core/layers/qvlpimodule.h"
+#include "core/plugins/qvlpimodule.h"
+#include "core/layers/testsupport/qvtestlpientry.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {
@@ -27,7 +28,7 @@ UCHandle Settings(const char *text) {
 }
 
 TEST(QVBitmapLayerFilter, AttachingReplacesAndClearsTheOffset) {
-  QVLPIModule module(3, QVLPI_HAS_SETTINGS);
+  QVLPIModule module(3, QVLPI_USE_SETTING_PARAM, qvTestLPIEntry);
   QVBitmapLayer layer;
   UCHandle settings = Settings("abc");
   layer.SetLPIFilter(&module, settings);
@@ -56,7 +57,7 @@ TEST(QVBitmapLayerFilter, AttachingReplacesAndClearsTheOffset) {
 }
 
 TEST(QVBitmapLayerFilter, TheLayerTakesOverTheSettingsBlock) {
-  QVLPIModule module(3, QVLPI_HAS_SETTINGS);
+  QVLPIModule module(3, QVLPI_USE_SETTING_PARAM, qvTestLPIEntry);
   QVBitmapLayer layer;
   {
     UCHandle settings = Settings("abcd");
@@ -78,7 +79,7 @@ TEST(QVBitmapLayerFilter, TheLayerTakesOverTheSettingsBlock) {
 }
 
 TEST(QVBitmapLayerFilter, CopyFilter) {
-  QVLPIModule module(3, QVLPI_HAS_SETTINGS);
+  QVLPIModule module(3, QVLPI_USE_SETTING_PARAM, qvTestLPIEntry);
   QVBitmapLayer source, target;
   UCHandle settings = Settings("abcd");
   source.SetLPIFilter(&module, settings);

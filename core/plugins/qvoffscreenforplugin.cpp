@@ -1,10 +1,14 @@
 #include "core/plugins/qvoffscreenforplugin.h"
 
 #include <new>
+#include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "platform/ulw/ulmath.h"
+#include "platform/win/wingdi.h"
+#include "platform/win/winuser.h"
 
 QVOffscreenForPlugIn::~QVOffscreenForPlugIn() { Destroy(); }
 
@@ -82,6 +86,51 @@ int32_t QVOffscreenForPlugIn::GetCursorPosX() { return m_image->GetCursorPosX();
 int32_t QVOffscreenForPlugIn::GetCursroPosY() { return m_image->GetCursorPosY(); }
 void QVOffscreenForPlugIn::MoveCursorX(int32_t x) { MoveCursor(x, GetCursroPosY()); }
 void QVOffscreenForPlugIn::MoveCursorY(int32_t y) { MoveCursor(GetCursorPosX(), y); }
+
+void QVOffscreenForPlugIn::DrawGDI(HDC dc, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy,
+                                   int32_t sw, int32_t sh) {
+  if (!m_image || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  const UCRect source(sx, sy, sx + sw, sy + sh);
+  UCVOffscreenAutoLock lock(m_image, 0);
+  UCTArray<tagRECT> blocks;
+  m_image->GetBlockArea(source, blocks, 1);
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  std::vector<unsigned char> bits;
+  for (int i = 0; i < blocks.GetSize(); ++i) {
+    const UCRect c = UCRect(blocks[i]) & source;
+    if (c.IsRectEmpty()) continue;
+    const RECT to{dx + ulMulDiv(c.left - sx, dw, sw), dy + ulMulDiv(c.top - sy, dh, sh),
+                  dx + ulMulDiv(c.right - sx, dw, sw), dy + ulMulDiv(c.bottom - sy, dh, sh)};
+    if (to.right <= to.left || to.bottom <= to.top) continue;
+    if (!m_image->GetBlockExist(c.left, c.top)) {
+      FillRect(dc, &to, white);
+      continue;
+    }
+    // The block's part as a top-down 24-bit picture, stretched onto its destination.
+    const int w = c.Width(), h = c.Height(), stride = (w * 3 + 3) & ~3;
+    bits.assign(static_cast<size_t>(stride) * h, 0xFF);
+    for (int y = 0; y < h; ++y) {
+      unsigned char *row = bits.data() + static_cast<size_t>(y) * stride;
+      m_image->MoveCursor(c.left, c.top + y);
+      for (int x = 0; x < w; ++x, m_image->NextCursorX()) {
+        const uint32_t colour = m_image->Get24BitColor();
+        row[x * 3] = static_cast<unsigned char>(colour >> 16);
+        row[x * 3 + 1] = static_cast<unsigned char>(colour >> 8);
+        row[x * 3 + 2] = static_cast<unsigned char>(colour);
+      }
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, 0, 0, w, h, bits.data(), &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+  }
+  DeleteObject(white);
+}
 
 void QVOffscreenForPlugIn::CopyAll(QVOffscreenForPlugIn *source) {
   UCVOffscreen *s = source ? source->GetImage() : nullptr;

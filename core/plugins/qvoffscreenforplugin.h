@@ -50,6 +50,9 @@ class QVOffscreenForPlugIn {
   virtual int32_t GetCursroPosY();
   virtual void MoveCursorX(int32_t x);
   virtual void MoveCursorY(int32_t y);
+  // The source rectangle scaled onto the device context, white where the image has no block.
+  virtual void DrawGDI(HDC dc, int32_t dx, int32_t dy, int32_t dw, int32_t dh, int32_t sx, int32_t sy, int32_t sw,
+                       int32_t sh);
   virtual void CopyAll(QVOffscreenForPlugIn *source);
   virtual void Copy(int32_t x, int32_t y, int32_t width, int32_t height, QVOffscreenForPlugIn *source, int32_t sx,
                     int32_t sy);

@@ -80,10 +80,11 @@ class StripRows {
     for (size_t done = 0; done < m_row.size();) {
       if (m_pos == m_have) {
         if (m_next >= m_file.GetTags().stripCount) ucThrowError(QVFPI_RESULT_FAILED);
-        std::fill(m_strip.begin(), m_strip.end(), 0);
-        if (!m_file.ReadStrip(m_next++, m_strip.data(), static_cast<int32_t>(m_strip.size())))
-          ucThrowError(QVFPI_RESULT_FAILED);
-        m_have = m_strip.size();
+        const int32_t strip = m_next++;
+        const int32_t got = m_file.ReadStrip(strip, m_strip.data(), static_cast<int32_t>(m_strip.size()));
+        // A strip shorter than its rows is damaged: its rows are not made up.
+        if (got <= 0 || got < m_file.StripBytes(strip)) ucThrowError(QVFPI_RESULT_FAILED);
+        m_have = static_cast<size_t>(got);
         m_pos = 0;
       }
       const size_t n = std::min(m_row.size() - done, m_have - m_pos);
@@ -113,6 +114,12 @@ void CheckFileOpens(const char *path) {
 QVTIFF::QVTIFF() : m_file(new QVTIFFFile) {}
 QVTIFF::~QVTIFF() { RemoveProfile(); }
 
+// The host has converted the image through the profile by now.
+int32_t QVTIFF::Terminate() {
+  RemoveProfile();
+  return 0;
+}
+
 void QVTIFF::RemoveProfile() {
   if (m_profileFile.IsEmpty()) return;
   std::string native;
@@ -126,8 +133,14 @@ void QVTIFF::HandOverProfile(FILEPLUGINRECORD *record) {
   if (t.photometric != PHOTOMETRIC_SEPARATED || t.profile.empty()) return;
   m_profileFile = QVTIFFWriteProfile(t.profile);
   if (m_profileFile.IsEmpty()) return;
+  // A path the field cannot hold whole names no file: the host then converts without the profile.
+  const char *path = static_cast<const char *>(m_profileFile);
+  if (std::strlen(path) >= sizeof record->profilePath) {
+    RemoveProfile();
+    return;
+  }
   std::memset(record->profilePath, 0, sizeof record->profilePath);
-  std::snprintf(record->profilePath, sizeof record->profilePath, "%s", static_cast<const char *>(m_profileFile));
+  std::memcpy(record->profilePath, path, std::strlen(path));
 }
 
 int32_t QVTIFF::GetType(uint32_t *type) {
@@ -265,7 +278,9 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
         if (!dst) return;
         const unsigned char *src = row + size_t(x) * size_t(S);
         for (int32_t i = 0; i < n; ++i, src += S, dst += out) {
-          if (four) {
+          if (four && P == PHOTOMETRIC_RGB) {
+            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
+          } else if (four) {
             dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
           } else {
             dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];

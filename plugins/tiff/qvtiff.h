@@ -12,6 +12,7 @@ class QVTIFF final : public QVFPIObjectBase {
   QVTIFF();
   ~QVTIFF() override;
 
+  int32_t Terminate() override;
   int32_t GetType(uint32_t *type) override;
   int32_t GetCaption(char *caption) override;
   int32_t GetExtensions(char *extensions) override;
@@ -25,7 +26,7 @@ class QVTIFF final : public QVFPIObjectBase {
   int32_t OpenFile(FILEPLUGINRECORD *record);
   int32_t Read(FILEPLUGINRECORD *record);
   int32_t Write(FILEPLUGINRECORD *record);
-  // The profile of a CMYK file goes to the host as a file of its own, which lives as long as this object.
+  // The profile of a CMYK file goes to the host as a file of its own, removed at Terminate.
   void HandOverProfile(FILEPLUGINRECORD *record);
   void RemoveProfile();
 

@@ -670,3 +670,267 @@ TEST(PlugInHostRead, ResolutionAndDepthFollowTheRecord) {
 }
 
 }  // namespace
+
+namespace tiffmends {
+
+namespace fs = std::filesystem;
+
+// A file of 8-bit interleaved samples written by libtiff, its strips of `rows` rows; the last strip is
+// written `shortBy` rows short.
+UCFilePath Samples(const fs::path &path, uint32_t w, uint32_t h, uint16_t samples, uint16_t photometric,
+                   const std::vector<unsigned char> &pixels, uint32_t rows, uint32_t shortBy = 0) {
+  TIFF *t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  if (samples == 4 && photometric == PHOTOMETRIC_RGB) {
+    const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+  }
+  const size_t row = size_t(w) * samples;
+  for (uint32_t s = 0, y = 0; y < h; ++s, y += rows) {
+    uint32_t n = std::min(rows, h - y);
+    if (y + rows >= h) n -= std::min(n, shortBy);
+    TIFFWriteEncodedStrip(t, s, const_cast<unsigned char *>(pixels.data()) + row * y, tmsize_t(row * n));
+  }
+  TIFFClose(t);
+  return UCFilePath(path.c_str());
+}
+
+std::vector<unsigned char> Ramp(size_t n) {
+  std::vector<unsigned char> v(n);
+  for (size_t i = 0; i < n; ++i) v[i] = static_cast<unsigned char>(i * 7 + 3);
+  return v;
+}
+
+using TiffMends = Tiff;
+
+TEST_F(TiffMends, AnRgbaFileKeepsItsColoursAndAlpha) {
+  constexpr uint32_t w = 300, h = 3;
+  const std::vector<unsigned char> pixels = Ramp(size_t(w) * h * 4);
+  const UCFilePath path = Samples(folder / "rgba.tif", w, h, 4, PHOTOMETRIC_RGB, pixels, 2);
+  Image back = Read(path, -1);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->GetBitCount(), 32);
+  UCVOffscreenAutoLock lock(back.get(), 0);
+  for (uint32_t x : {0u, 255u, 256u, 299u}) {
+    back->MoveCursor(int(x), 2);
+    const unsigned char *memory = back->GetCurrentAddress();
+    const unsigned char *file = pixels.data() + (size_t(2) * w + x) * 4;
+    ASSERT_NE(memory, nullptr);
+    // Blue, green, red, alpha in memory, as every 32-bit colour image holds them.
+    EXPECT_EQ(memory[0], file[2]) << x;
+    EXPECT_EQ(memory[1], file[1]) << x;
+    EXPECT_EQ(memory[2], file[0]) << x;
+    EXPECT_EQ(memory[3], file[3]) << x;
+  }
+}
+
+TEST_F(TiffMends, AStripShorterThanItsRowsIsRefused) {
+  constexpr uint32_t w = 20, h = 6;
+  struct Case {
+    const char *name;
+    uint16_t samples, photometric;
+  } cases[] = {{"rgb.tif", 3, PHOTOMETRIC_RGB}, {"grey.tif", 1, PHOTOMETRIC_MINISWHITE}, {"cmyk.tif", 4, PHOTOMETRIC_SEPARATED}};
+  for (const Case &c : cases) {
+    const std::vector<unsigned char> pixels = Ramp(size_t(w) * h * c.samples);
+    const UCFilePath whole = Samples(folder / (std::string("whole-") + c.name), w, h, c.samples, c.photometric, pixels, 4);
+    EXPECT_TRUE(Read(whole)) << c.name;
+    const UCFilePath cut = Samples(folder / c.name, w, h, c.samples, c.photometric, pixels, 4, 1);
+    EXPECT_EQ(ErrorOf([&] { Read(cut); }), QVFPI_RESULT_FAILED) << c.name;
+  }
+}
+
+// Two CMYK files of different profiles read side by side: each read hands over a file of its own that
+// holds its profile, and each goes when its object terminates.
+TEST_F(TiffMends, TwoReadsAtOnceKeepTheirOwnProfiles) {
+  const std::string p1 = (folder / "one.icc").string(), p2 = (folder / "two.icc").string();
+  ASSERT_TRUE(icctest::WriteCmyk(p1));
+  ASSERT_TRUE(icctest::WriteSrgb(p2));
+  auto fileOf = [&](const std::string &profile, const char *name) {
+    Image image = Make(32, 8, 4);
+    Fill(image.get());
+    QVTIFF writer;
+    IUCVOffscreenImplT offscreen(image.get());
+    QVFPIHostLayer layer(&offscreen, RECT{0, 0, 8, 4}, "cmyk", 255);
+    const UCFilePath path = File(name);
+    FILEPLUGINRECORD record{};
+    record.size = sizeof record;
+    record.filePath = path;
+    record.layer = &layer;
+    record.colorMode = 6;
+    std::snprintf(record.profilePath, sizeof record.profilePath, "%s", profile.c_str());
+    EXPECT_EQ(writer.WriteImage(&record), 0);
+    return path;
+  };
+  const UCFilePath f1 = fileOf(p1, "one.tif"), f2 = fileOf(p2, "two.tif");
+  auto bytes = [](const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Reader {
+    QVTIFF plugin;
+    Image image = Make(32, 8, 4);
+    IUCVOffscreenImplT offscreen{image.get()};
+    QVFPIHostLayer layer{&offscreen, RECT{0, 0, 8, 4}, "read", 255};
+    FILEPLUGINRECORD record{};
+  };
+  Reader a, b;
+  for (auto [reader, path] : {std::pair{&a, &f1}, std::pair{&b, &f2}}) {
+    reader->record.size = sizeof reader->record;
+    reader->record.filePath = *path;
+    reader->record.layer = &reader->layer;
+    reader->record.bitCount = 32;
+    ASSERT_EQ(reader->plugin.ReadImage(&reader->record), 0);
+  }
+  const std::string h1 = a.record.profilePath, h2 = b.record.profilePath;
+  ASSERT_FALSE(h1.empty());
+  ASSERT_NE(h1, h2);
+  EXPECT_EQ(bytes(h1), bytes(p1));
+  EXPECT_EQ(bytes(h2), bytes(p2));
+  EXPECT_EQ(fs::status(h1).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ProfileFiles(), 2);
+  EXPECT_EQ(a.plugin.Terminate(), 0);
+  EXPECT_FALSE(fs::exists(h1));
+  EXPECT_EQ(bytes(h2), bytes(p2)) << "the other read's profile stays while its read goes on";
+  b.plugin.Terminate();
+  EXPECT_EQ(ProfileFiles(), 0);
+}
+
+TEST_F(TiffMends, AProfilePathTooLongForTheRecordIsNotCut) {
+  const std::string profile = (folder / "cmyk.icc").string();
+  ASSERT_TRUE(icctest::WriteCmyk(profile));
+  Image image = Make(32, 8, 4);
+  QVFPIWRITEREQUEST request;
+  request.path = File("long.tif");
+  {
+    QVTIFF writer;
+    IUCVOffscreenImplT offscreen(image.get());
+    QVFPIHostLayer layer(&offscreen, RECT{0, 0, 8, 4}, "cmyk", 255);
+    FILEPLUGINRECORD record{};
+    record.size = sizeof record;
+    record.filePath = request.path;
+    record.layer = &layer;
+    record.colorMode = 6;
+    std::snprintf(record.profilePath, sizeof record.profilePath, "%s", profile.c_str());
+    ASSERT_EQ(writer.WriteImage(&record), 0);
+  }
+  // Temporary folders the system accepts (below 260 bytes) but deep enough that the profile's path in
+  // them takes 256 bytes or more: one the program could hold but the record not, one neither can.
+  const size_t tail = std::string("/qvtiff-" + std::to_string(getuid()) + "/profile-XXXXXX.icc").size();
+  for (size_t length : {size_t(256), size_t(259), size_t(268)}) {
+    const size_t room = length - tail - temp.string().size() - 2;
+    const fs::path deep = fs::path(temp) / std::to_string(length) / std::string(room - std::to_string(length).size(), 'd');
+    ASSERT_EQ(deep.string().size() + tail, length);
+    fs::create_directories(deep);
+    setenv("TMPDIR", deep.c_str(), 1);
+    QVTIFF reader;
+    Image back = Make(32, 8, 4);
+    IUCVOffscreenImplT offscreen(back.get());
+    QVFPIHostLayer layer(&offscreen, RECT{0, 0, 8, 4}, "read", 255);
+    FILEPLUGINRECORD record{};
+    record.size = sizeof record;
+    record.filePath = request.path;
+    record.layer = &layer;
+    record.bitCount = 32;
+    EXPECT_EQ(reader.ReadImage(&record), 0) << length;
+    EXPECT_EQ(record.profilePath[0], '\0') << length;
+    size_t left = 0;
+    for (const auto &e : fs::recursive_directory_iterator(deep)) left += e.path().extension() == ".icc";
+    EXPECT_EQ(left, 0u) << length;
+  }
+  setenv("TMPDIR", temp.c_str(), 1);
+}
+
+// What a command prints, and whether it ran to a clean end.
+bool RunCommand(const std::string &command, std::string &out) {
+  out.clear();
+  std::FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return false;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  return pclose(pipe) == 0;
+}
+
+std::string Quoted(const UCFilePath &path) { return "'" + std::string(static_cast<const char *>(path)) + "'"; }
+
+// ImageMagick's own converter, not a stand-in of the same name earlier on the path.
+std::string Convert() { return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert"; }
+
+// Files the plug-in writes, as libtiff's own tools and ImageMagick read them: the tags they name and
+// the same pixels.
+TEST_F(TiffMends, WrittenFilesPassOtherReaders) {
+  const std::string profile = (folder / "cmyk.icc").string();
+  ASSERT_TRUE(icctest::WriteCmyk(profile));
+  struct Case {
+    const char *name;
+    int bits, compression, colorMode;
+    const char *scheme, *photometric;
+    int samples;
+    const char *decoded;  // ImageMagick's raw form
+  } cases[] = {
+      {"g4.tif", 1, 1, 0, "CCITT Group 4", "min-is-white", 1, "gray"},
+      {"packbits.tif", 8, 2, 0, "PackBits", "min-is-white", 1, "gray"},
+      {"lzw.tif", 8, 0, 0, "LZW", "min-is-white", 1, "gray"},
+      {"rgb.tif", 24, 0, 3, "LZW", "RGB color", 3, "rgb"},
+      {"cmyk.tif", 32, 0, 6, "LZW", "separated", 4, "cmyk"},
+  };
+  constexpr int w = 300, h = 7;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image = Make(c.bits, w, h, 600);
+    Fill(image.get());
+    QVTIFF writer;
+    IUCVOffscreenImplT offscreen(image.get());
+    QVFPIHostLayer layer(&offscreen, RECT{0, 0, w, h}, "out", 255);
+    const UCFilePath path = File(c.name);
+    FILEPLUGINRECORD record{};
+    record.size = sizeof record;
+    record.filePath = path;
+    record.layer = &layer;
+    record.colorMode = c.colorMode;
+    record.compression = c.compression;
+    record.fileResolution = 600;
+    if (c.colorMode == 6) std::snprintf(record.profilePath, sizeof record.profilePath, "%s", profile.c_str());
+    ASSERT_EQ(writer.WriteImage(&record), 0);
+
+    std::string info, dump, pixels;
+    ASSERT_TRUE(RunCommand("tiffinfo " + Quoted(path), info)) << "tiffinfo refused the file";
+    EXPECT_NE(info.find("Compression Scheme: " + std::string(c.scheme)), std::string::npos) << info;
+    EXPECT_NE(info.find("Photometric Interpretation: " + std::string(c.photometric)), std::string::npos) << info;
+    EXPECT_NE(info.find("Samples/Pixel: " + std::to_string(c.samples)), std::string::npos) << info;
+    EXPECT_NE(info.find("Resolution: 600, 600"), std::string::npos) << info;
+    ASSERT_TRUE(RunCommand("tiffdump " + Quoted(path), dump));
+    EXPECT_EQ(dump.find("34675") != std::string::npos, c.colorMode == 6) << dump;
+
+    ASSERT_TRUE(RunCommand(Convert() + " " + Quoted(path) + " -depth 8 " + c.decoded + ":-", pixels)) << "ImageMagick";
+    const size_t channels = std::string(c.decoded) == "gray" ? 1 : std::string(c.decoded) == "rgb" ? 3 : 4;
+    ASSERT_EQ(pixels.size(), size_t(w) * h * channels);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const auto *p = reinterpret_cast<const unsigned char *>(pixels.data()) + (size_t(y) * w + x) * channels;
+        const uint32_t v = Pixel(image.get(), x, y);
+        uint32_t want = 0, got = 0;
+        if (c.bits == 1) {
+          want = v ? 0 : 255, got = p[0];  // ink is black
+        } else if (c.bits == 8) {
+          want = 255 - v, got = p[0];  // density against grey
+        } else if (c.bits == 24) {
+          want = v, got = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        } else {
+          // Cyan in the top byte, magenta, yellow and black in the three below (red's byte up).
+          want = v, got = uint32_t(p[0]) << 24 | uint32_t(p[1]) | uint32_t(p[2]) << 8 | uint32_t(p[3]) << 16;
+        }
+        wrong += want != got;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+}  // namespace tiffmends

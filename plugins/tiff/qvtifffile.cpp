@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "common/base/ucexception.h"
 #include "core/plugins/qvfpiinterface.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/winbase.h"
@@ -103,9 +104,15 @@ UCFilePath QVTIFFWriteProfile(const std::vector<unsigned char> &profile) {
     unlink(name.c_str());
     return UCFilePath();
   }
-  UCFilePath path(folder);
-  path.CatSubPath(name.substr(native.size() + 1).c_str());
-  return path;
+  // A path the program cannot hold (259 bytes at most) names no profile: the file goes again.
+  try {
+    UCFilePath path(folder);
+    path.CatSubPath(name.substr(native.size() + 1).c_str());
+    return path;
+  } catch (const UCException &) {
+    unlink(name.c_str());
+    return UCFilePath();
+  }
 }
 
 void QVTIFFFile::SetMemoryBudget(uint64_t bytes) { BudgetOverride() = bytes; }
@@ -218,18 +225,31 @@ bool QVTIFFFile::ReadWhole() {
   for (int32_t strip = 0; strip < m_tags.stripCount && done < size; ++strip) {
     const tmsize_t want = static_cast<tmsize_t>(std::min<uint64_t>(uint64_t(m_tags.stripSize), size - done));
     const tmsize_t got = TIFFReadEncodedStrip(m_tif, static_cast<uint32_t>(strip), m_buffer.get() + done, want);
-    if (got == -1) {
+    // A strip shorter than its rows would leave blank rows in the picture.
+    if (got == -1 || got < std::min<tmsize_t>(want, StripBytes(strip))) {
       m_buffer.reset();
       return false;
     }
     done += static_cast<uint64_t>(got);
   }
-  return true;
+  if (done < size) m_buffer.reset();
+  return m_buffer != nullptr;
 }
 
-bool QVTIFFFile::ReadStrip(int32_t index, unsigned char *buffer, int32_t size) {
-  if (!m_tif || index < 0 || index >= m_tags.stripCount) return false;
-  return TIFFReadEncodedStrip(m_tif, static_cast<uint32_t>(index), buffer, size) != -1;
+int32_t QVTIFFFile::ReadStrip(int32_t index, unsigned char *buffer, int32_t size) {
+  if (!m_tif || index < 0 || index >= m_tags.stripCount) return -1;
+  const tmsize_t got = TIFFReadEncodedStrip(m_tif, static_cast<uint32_t>(index), buffer, size);
+  return got < 0 ? -1 : static_cast<int32_t>(std::min<tmsize_t>(got, INT32_MAX));
+}
+
+int32_t QVTIFFFile::StripBytes(int32_t index) const {
+  if (!m_tif || index < 0 || index >= m_tags.stripCount) return 0;
+  const uint32_t height = m_tags.height;
+  const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
+  const uint64_t first = uint64_t(per) * uint32_t(index);
+  if (first >= height) return 0;
+  const auto rows = static_cast<uint32_t>(std::min<uint64_t>(per, height - first));
+  return static_cast<int32_t>(std::min<tmsize_t>(TIFFVStripSize(m_tif, rows), INT32_MAX));
 }
 
 void QVTIFFFile::SetImage(const unsigned char *buffer, uint32_t width, uint32_t height, uint16_t bitsPerSample,

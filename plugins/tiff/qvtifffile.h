@@ -45,7 +45,10 @@ class QVTIFFFile {
   // run past its end, or whose image could not come from its bytes, is refused before any buffer.
   bool OpenRead(const char *path, bool tagsOnly, bool withProfile = false);
   void Close();
-  bool ReadStrip(int32_t index, unsigned char *buffer, int32_t size);
+  // The bytes the strip gave, -1 when libtiff could not read it.
+  int32_t ReadStrip(int32_t index, unsigned char *buffer, int32_t size);
+  // The bytes the strip's rows take: a strip that gives fewer is damaged.
+  int32_t StripBytes(int32_t index) const;
 
   // The image of a one-piece write; the buffer stays the caller's.
   void SetImage(const unsigned char *buffer, uint32_t width, uint32_t height, uint16_t bitsPerSample,

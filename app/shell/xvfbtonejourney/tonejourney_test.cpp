@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <tiffio.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "core/documents/qvpagedocument.h"
+#include "platform/icc/testsupport/icctestprofiles.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/tonejourney.h"
@@ -213,6 +220,124 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
   EXPECT_NEAR(toned.Height(), rectangle.Height(), rectangle.Height() / 5 + 2) << "no tone on the reopened page";
   EXPECT_EQ(QvBlack(reopened, toned), 0) << "the hidden picture shows";
   s.QuitProgram(again, f, QvPageScreen::AtQuit::kDeclineStory, "the reopened program");
+}
+
+
+// TIFF pictures of another writer, 600 x 400 at 600 per inch with a dark rectangle: black-and-white in
+// CCITT Group 4, a palette, and CMYK with its profile embedded.
+void WriteTiffPicture(const std::string &path, int kind, const std::string &profile = "") {
+  constexpr uint32_t w = 600, h = 400;
+  TIFF *t = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(t, nullptr);
+  const uint16_t samples = kind == 2 ? 4 : 1, bits = kind == 0 ? 1 : 8;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, 600.0f);
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, 600.0f);
+  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, kind == 0 ? h : 16u);
+  const uint16_t photometric[] = {PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_PALETTE, PHOTOMETRIC_SEPARATED};
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric[kind]);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, kind == 0 ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW);
+  std::vector<uint16_t> r(256, 0xFFFF), g(256, 0xFFFF), b(256, 0xFFFF);
+  if (kind == 1) {
+    r[1] = 0x2000, g[1] = 0x2000, b[1] = 0x8000;  // a dark blue
+    TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+  }
+  std::string bytes;
+  if (kind == 2 && !profile.empty()) {
+    std::ifstream in(profile, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    TIFFSetField(t, TIFFTAG_ICCPROFILE, static_cast<uint32_t>(bytes.size()), bytes.data());
+  }
+  const size_t row = kind == 0 ? (w + 7) / 8 : size_t(w) * samples;
+  std::vector<unsigned char> line(row);
+  for (uint32_t y = 0; y < h; ++y) {
+    std::fill(line.begin(), line.end(), 0);
+    if (y >= 100 && y < 300)
+      for (uint32_t x = 150; x < 450; ++x) {
+        if (kind == 0) line[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        if (kind == 1) line[x] = 1;
+        if (kind == 2) line[x * 4 + 3] = 230;  // black ink
+      }
+    ASSERT_EQ(TIFFWriteScanline(t, line.data(), y, 0), 1);
+  }
+  TIFFClose(t);
+}
+
+// What a command prints; empty when it did not end cleanly.
+std::string Output(const std::string &command) {
+  std::string out;
+  std::FILE *pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+TEST_P(ToneJourney, TiffPicturesOfOtherWritersComeInAndThePageGoesOutAsTiff) {
+  const std::string tmp = Home().Tmp();
+  const std::string profile = tmp + "/cmyk.icc", saved = tmp + "/tiffs/tiffs.qpg";
+  ASSERT_TRUE(icctest::WriteCmyk(profile));
+  const std::string pictures[] = {tmp + "/g4.tif", tmp + "/palette.tif", tmp + "/cmyk.tif"};
+  for (int kind = 0; kind < 3; ++kind) WriteTiffPicture(pictures[kind], kind, profile);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  std::string exported;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+    for (const std::string &picture : pictures) {
+      SCOPED_TRACE(picture);
+      const QImage before = s.Shot("before_import");
+      ASSERT_TRUE(ImportImage(f, picture));
+      x.Move(cx, cy);
+      EXPECT_TRUE(s.AwaitChange(before, paper, 50)) << "the picture did not show";
+      s.Shot("placing");
+      x.Key(XK_Return);
+      QvSettle(x);
+      s.Shot("placed");
+    }
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    exported = s.ExportImage(f, tmp + "/exported");
+    ASSERT_FALSE(exported.empty()) << "File, Export wrote no image";
+    s.QuitProgram(program, f);
+  }
+  int pageWidth = 0, pageHeight = 0, layers = 0;
+  {
+    QvSavedPage page(saved);
+    ASSERT_TRUE(page.opened) << saved;
+    pageWidth = page.page.GetPageInfo()->GetWidthAsPixel();
+    pageHeight = page.page.GetPageInfo()->GetHeightAsPixel();
+    layers = page.page.GetLayerArray()->GetCount();
+  }
+  EXPECT_GE(layers, 3 + 1) << "a layer for each picture";
+  const std::string info = Output("tiffinfo '" + exported + "'");
+  ASSERT_FALSE(info.empty()) << "tiffinfo refused the export";
+  EXPECT_NE(info.find("Image Width: " + std::to_string(pageWidth) + " Image Length: " + std::to_string(pageHeight)),
+            std::string::npos)
+      << info;
+  EXPECT_NE(info.find("Resolution: 600, 600"), std::string::npos) << info;
+  const std::string convert = std::filesystem::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
+  const std::string seen = Output(convert + " '" + exported + "' -format '%w %h %x' info:");
+  EXPECT_EQ(seen.substr(0, seen.find(' ', seen.find(' ') + 1)), std::to_string(pageWidth) + " " + std::to_string(pageHeight))
+      << seen;
+  EXPECT_NE(seen.find(" 600"), std::string::npos) << seen;
+  // The pictures lie at the page's middle, dark there and white at the corner, as ImageMagick decodes it.
+  const auto grey = [&](int px, int py) {
+    const std::string v = Output(convert + " '" + exported + "' -crop 1x1+" + std::to_string(px) + "+" +
+                                 std::to_string(py) + " -colorspace Gray -depth 8 gray:-");
+    return v.size() == 1 ? static_cast<unsigned char>(v[0]) : -1;
+  };
+  EXPECT_LT(grey(pageWidth / 2, pageHeight / 2), 128) << "no picture at the middle of the export";
+  EXPECT_EQ(grey(5, 5), 255) << "the corner of the export is not white";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ToneJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
