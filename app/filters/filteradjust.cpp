@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "common/image/ucvoffscreen.h"
-#include "common/resource/ucstringresource.h"
-#include "common/string/ucstring.h"
 #include "common/thread/ucabort.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerfilterdata.h"
@@ -14,9 +12,6 @@ namespace {
 constexpr int kToneCurveTitle = 5360;
 constexpr int kLevelTitle = 5361;
 constexpr int kPosterizeTitle = 5365;
-// Start found no layer to work on.
-constexpr int kNoLayer = 3;
-
 void dropPrivateCopy(CFilterSmartDraw &filter) {
   if (!filter.privateCopy) return;
   UCVOffscreen::DeleteOffscreen(filter.privateCopy);
@@ -42,44 +37,6 @@ void applyWhole(CLayerFilterApply &apply, UCVOffscreen *destination, UCVOffscree
 }
 }  // namespace
 
-UCVOffscreen *CFilterTablePass::Destination(const CFilterSmartDraw &filter) {
-  QVLayer *layer = filter.GetCurrentLayer();
-  return layer ? layer->GetOffscreenImage() : nullptr;
-}
-
-UCVOffscreen *CFilterTablePass::Source(CFilterSmartDraw &filter) {
-  if (filter.usePrivateCopy && !filter.privateCopy)
-    if (UCVOffscreen *d = Destination(filter)) filter.privateCopy = d->CreateAndCopyAll();
-  return filter.GetBackupImage();
-}
-
-int CFilterTablePass::Begin(CFilterSmartDraw &filter, int captionId) {
-  UCVOffscreen *destination = Destination(filter), *source = Source(filter);
-  if (!destination || !source) return kNoLayer;
-  destinationLock.Lock(destination, 1);
-  sourceLock.Lock(source, 0);
-  stepTotal = 1;
-  stepCount = 0;
-  UCString caption;
-  ucGetStringResource()->LoadStringA(caption, captionId);
-  caption += "...";
-  progress.Create(stepTotal, caption.GetStr());
-  return FILTER_DONE;
-}
-
-int CFilterTablePass::Advance() {
-  progress.Step();
-  ++stepCount;
-  return stepCount < stepTotal ? FILTER_MORE : FILTER_DONE;
-}
-
-void CFilterTablePass::End() {
-  destinationLock.Unlock();
-  sourceLock.Unlock();
-  spareLock.Unlock();
-  progress.Destroy();
-}
-
 // ---- levels
 
 CFilterLevel::~CFilterLevel() { pass.End(); }
@@ -89,7 +46,7 @@ int CFilterLevel::Start() { return pass.Begin(*this, kLevelTitle); }
 int CFilterLevel::Step(int checkAbort) {
   if (aborted(*this, checkAbort)) return FILTER_ABORTED;
   UCVOffscreen *destination = CFilterTablePass::Destination(*this), *source = CFilterTablePass::Source(*this);
-  if (!destination || !source) return kNoLayer;
+  if (!destination || !source) return CFilterTablePass::kNoLayer;
   CLayerFilterApply apply(1);
   prepare(apply, *this);
   levelParameters.ToLayerFilter(apply.filterData);
@@ -118,7 +75,7 @@ int CFilterPosterize::Start() { return pass.Begin(*this, kPosterizeTitle); }
 int CFilterPosterize::Step(int checkAbort) {
   if (aborted(*this, checkAbort)) return FILTER_ABORTED;
   UCVOffscreen *destination = CFilterTablePass::Destination(*this), *source = CFilterTablePass::Source(*this);
-  if (!destination || !source) return kNoLayer;
+  if (!destination || !source) return CFilterTablePass::kNoLayer;
   CLayerFilterApply apply(1);
   prepare(apply, *this);
   apply.filterData.posterize = levels;
@@ -158,7 +115,7 @@ int CFilterToneCurve::Start() { return pass.Begin(*this, kToneCurveTitle); }
 int CFilterToneCurve::Step(int checkAbort) {
   if (aborted(*this, checkAbort)) return FILTER_ABORTED;
   UCVOffscreen *destination = CFilterTablePass::Destination(*this), *source = CFilterTablePass::Source(*this);
-  if (!destination || !source) return kNoLayer;
+  if (!destination || !source) return CFilterTablePass::kNoLayer;
   CLayerFilterApply apply(1);
   prepare(apply, *this);
   apply.filterData.toneTable.Copy(curveTable);

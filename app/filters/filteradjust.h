@@ -9,8 +9,6 @@
 #include "app/filters/layerfilterapply.h"
 #include "app/view/filtersmartdraw.h"
 #include "common/geometry/ucrect.h"
-#include "common/image/ucvoffscreenlock.h"
-#include "common/thread/ucprogressbar.h"
 
 // Up to 32 (input, output) points of a curve, each value 0..255; never set it is all zero.
 struct ToneCurveRecord {
@@ -18,29 +16,6 @@ struct ToneCurveRecord {
   int32_t points[32][2] = {};
 };
 static_assert(sizeof(ToneCurveRecord) == 260);
-
-// What a one-step table pass holds between Start and Finish: the locks, the progress display and its
-// count. The filter owns the private copy; it lives until the result is kept, so that a Restart or a
-// Cancel after a finished preview still has the untouched pixels to go back to.
-class CFilterTablePass {
- public:
-  // 0 when there is a layer and a source; the caption is the text followed by "...".
-  int Begin(CFilterSmartDraw &filter, int captionId);
-  // The layer image, or null.
-  static UCVOffscreen *Destination(const CFilterSmartDraw &filter);
-  // The untouched pixels, taking the private copy first when the filter asks for one.
-  static UCVOffscreen *Source(CFilterSmartDraw &filter);
-  // Counts the step; FILTER_MORE while steps remain.
-  int Advance();
-  void End();
-
-  int32_t stepCount = 0;
-  int32_t stepTotal = 0;
-
- private:
-  UCProgressBar progress;
-  UCVOffscreenAutoLock destinationLock, sourceLock, spareLock;
-};
 
 class CFilterLevel : public CFilterSmartDraw {
  public:

@@ -243,26 +243,8 @@ void CFilterGaussBlur::MakeKernel(double x) {
   for (int i = 1; i <= radius; ++i) weights[size_t(i)] = static_cast<int32_t>(65535.0 * std::exp(-double(i * i) / D));
 }
 
-void CFilterGaussBlur::BlurRowBand(const UCRect &band, UCVOffscreen *destination, UCVOffscreen *source,
-                                   UCVOffscreen *mask, const UCRect &) {
-  if (!blurrable(source) || destination->GetBitCount() != source->GetBitCount()) return;
-  UCRect r = band;
-  r.right = std::min<int>(r.right, source->GetWidth());
-  r.bottom = std::min<int>(r.bottom, source->GetHeight());
-  if (r.IsRectEmpty()) return;
-  const int bpp = bytesOf(source), stride = r.Width() * bpp;
-  inputBand.resize(size_t(stride * r.Height()));
-  outputBand.assign(inputBand.size(), 0);
-  readBand(source, r, inputBand.data());
-  x0 = 0, y0 = 0, x1 = r.Width(), y1 = r.Height();
-  for (int y = y0; y < y1; ++y)
-    convolve(bpp, inputBand.data() + y * stride, outputBand.data() + y * stride, bpp, x1 - x0, weights.data(), radius);
-  writeBand(destination, r, outputBand.data(), mask);
-}
-
-int CFilterGaussBlur::BlurColumnBand(const UCRect &band, UCVOffscreen *destination, UCVOffscreen *source,
-                                     UCVOffscreen *mask, const UCRect &work) {
-  if ((band & work).IsRectEmpty()) return 0;
+int CFilterGaussBlur::BlurBand(const UCRect &band, UCVOffscreen *destination, UCVOffscreen *source,
+                               UCVOffscreen *mask, int down) {
   if (!blurrable(source) || destination->GetBitCount() != source->GetBitCount()) return 0;
   UCRect r = band;
   r.right = std::min<int>(r.right, source->GetWidth());
@@ -273,10 +255,24 @@ int CFilterGaussBlur::BlurColumnBand(const UCRect &band, UCVOffscreen *destinati
   outputBand.assign(inputBand.size(), 0);
   readBand(source, r, inputBand.data());
   x0 = 0, y0 = 0, x1 = r.Width(), y1 = r.Height();
-  for (int x = x0; x < x1; ++x)
-    convolve(bpp, inputBand.data() + x * bpp, outputBand.data() + x * bpp, stride, y1 - y0, weights.data(), radius);
+  // A row band's lines are its rows, a column band's its columns.
+  const int lines = down ? x1 : y1, lineStep = down ? bpp : stride, pixelStep = down ? stride : bpp;
+  for (int i = 0; i < lines; ++i)
+    convolve(bpp, inputBand.data() + i * lineStep, outputBand.data() + i * lineStep, pixelStep, down ? y1 : x1,
+             weights.data(), radius);
   writeBand(destination, r, outputBand.data(), mask);
   return 1;
+}
+
+void CFilterGaussBlur::BlurRowBand(const UCRect &band, UCVOffscreen *destination, UCVOffscreen *source,
+                                   UCVOffscreen *mask, const UCRect &) {
+  BlurBand(band, destination, source, mask, 0);
+}
+
+int CFilterGaussBlur::BlurColumnBand(const UCRect &band, UCVOffscreen *destination, UCVOffscreen *source,
+                                     UCVOffscreen *mask, const UCRect &work) {
+  if ((band & work).IsRectEmpty()) return 0;
+  return BlurBand(band, destination, source, mask, 1);
 }
 
 void CFilterGaussBlur::Bounds(const UCRect &work, int width, int height, int grow) {

@@ -62,6 +62,8 @@ class CFilterGaussBlur : public CFilterSmartDraw {
   // Band bounds over work; grow adds R to each side first.
   void Bounds(const UCRect &work, int width, int height, int grow);
   void ReleaseWork(int convertBack);
+  // Reads the band, blurs its rows (down 0) or columns (down 1) and writes it; 0 when nothing to do.
+  int BlurBand(const UCRect &band, UCVOffscreen *destination, UCVOffscreen *source, UCVOffscreen *mask, int down);
 
   std::vector<unsigned char> inputBand, outputBand;
   UCVOffscreen *layerImage = nullptr;
