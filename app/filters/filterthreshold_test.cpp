@@ -112,6 +112,42 @@ TEST(ThresholdPass, EightBitMaskBlendsByCoverage) {
   EXPECT_EQ(CFilterThresholdSmartDraw::ThresholdBlock(all, destination.image, source.image, empty.image, all, table), 0);
 }
 
+TEST(ThresholdPass, AShapedSelectionConvertsOnlyItsPixels) {
+  for (const int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    FilterLayerPage fixture;
+    UCVOffscreen *image = fixture.Layer(8, shades);
+    CSelectArea *area = fixture.page.handler->GetSelectArea();
+    ASSERT_TRUE(area->CreateMaskLayers(1));
+    area->SelectEllipse(&fixture.page.view, UCRect(30, 30, 290, 290), SELECT_NEW, 0, 0);
+    int owned = 0;
+    UCVOffscreen *mask = area->GetMaskForLayer(&owned, fixture.layer);
+    ASSERT_NE(mask, nullptr);
+    CFilterThresholdSmartDraw filter;
+    filter.mode = mode;
+    filter.Bind(&fixture.page.view);
+    ASSERT_EQ(filter.ExecuteAll(), FILTER_DONE);
+    int inside = 0, wrong = 0;
+    UCVOffscreenAutoLock lock(mask, 0);
+    for (int y = 0; y < 300; y += 3)
+      for (int x = 0; x < 300; x += 1) {
+        mask->MoveCursor(x, y);
+        const bool selected = mask->GetBitCount() == 1 ? mask->Get1BitColor() == UCVOffscreen::cbNotTransmit1Bit
+                                                       : mask->Get8BitColor() == 255;
+        const uint32_t v = PixelAt(image, x, y);
+        if (selected) {
+          ++inside;
+          wrong += v != 0 && v != 255;
+        } else if (mask->GetBitCount() == 1) {
+          wrong += v != shades(x, y);
+        }
+      }
+    EXPECT_GT(inside, 10000);
+    EXPECT_EQ(wrong, 0);
+    if (owned) UCVOffscreen::DeleteOffscreen(mask);
+  }
+}
+
 class Diffusion : public ::testing::Test {
  protected:
   // The reference over work, read from the 8-bit layer's backup.
