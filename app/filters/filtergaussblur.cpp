@@ -38,8 +38,19 @@ inline bool same(const unsigned char *a, const unsigned char *b) {
 }
 
 template <int bpp>
-void computePixel(const unsigned char *in, unsigned char *out, int step, int i, int count, const int32_t *w, int R) {
+void computePixel(const unsigned char *in, unsigned char *out, int step, int i, int count, const int32_t *w, int R,
+                  uint32_t fullTotal) {
   const int from = std::max(-R, -i), to = std::min(R, count - 1 - i);
+  if constexpr (bpp == 1) {
+    // The whole window inside the line: taps in pairs, the weights' sum known.
+    if (from == -R && to == R) {
+      const unsigned char *c = in + i * step;
+      uint32_t sum = uint32_t(w[0]) * c[0];
+      for (int k = 1, off = step; k <= R; ++k, off += step) sum += uint32_t(w[k]) * (uint32_t(c[-off]) + c[off]);
+      out[i * step] = static_cast<unsigned char>(sum / fullTotal);
+      return;
+    }
+  }
   uint32_t total = 0, sum[3] = {0, 0, 0}, inked = 0, alpha = 0;
   const unsigned char *p = in + (i + from) * step;
   for (int k = from; k <= to; ++k, p += step) {
@@ -72,6 +83,8 @@ template <int bpp>
 void convolveLine(const unsigned char *in, unsigned char *out, int step, int count, const int32_t *w, int R) {
   if (count <= 0) return;
   auto copy = [&](int i) { std::memcpy(out + i * step, in + i * step, bpp); };
+  uint32_t fullTotal = uint32_t(w[0]);
+  for (int k = 1; k <= R; ++k) fullTotal += 2 * uint32_t(w[k]);
   copy(0);
   bool copying = true;
   int anchor = 0, counter = 0;
@@ -99,7 +112,7 @@ void convolveLine(const unsigned char *in, unsigned char *out, int step, int cou
     } else {
       ++counter;
     }
-    computePixel<bpp>(in, out, step, i, count, w, R);
+    computePixel<bpp>(in, out, step, i, count, w, R, fullTotal);
     ++i;
   }
 }
