@@ -347,6 +347,12 @@ void CFilterThresholdSmartDraw::ScatterBand(const UCRect &rows, UCVOffscreen *de
       const int end = std::min(rows.right, x - x % kBlock + kBlock);
       destination->MoveCursor(x, y);
       unsigned char *d = destination->GetCurrentAddress();
+      // Bytes and pairs go back as they are.
+      if (d && !m && (bits == 8 || bits == 16)) {
+        std::memcpy(d, row + (x - bandLeft) * bytes, size_t((end - x) * bytes));
+        x = end;
+        continue;
+      }
       for (; d && x < end; ++x, d += bytes) {
         const int at = x - bandLeft;
         int coverage = 255;
