@@ -4,8 +4,11 @@
 
 #include <vector>
 
+#include "app/filters/filteradjust.h"
 #include "app/filters/filterraster.h"
+#include "app/filters/filterthreshold.h"
 #include "app/filters/testsupport/filterlayer.h"
+#include "common/thread/ucabort.h"
 
 namespace {
 
@@ -161,6 +164,40 @@ TEST(GaussBlurPass, MatchesBlurImageAndConvertsLowDepths) {
       EXPECT_TRUE(UCVOffscreen::IsEqual(image, expected.image));
     }
     EXPECT_EQ(fixture.UndoCount(), 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int stopEverything() { return UCAbort::kStop; }
+
+// An abort polled at the first step gives the layer back untouched and keeps no undo step, whatever
+// the filter kind.
+TEST(FilterAbort, APolledAbortRestoresTheLayer) {
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    FilterLayerPage fixture;
+    UCVOffscreen *image = fixture.Layer(8, blocks8);
+    OwnedImage before(image->CreateAndCopyAll());
+    CFilterToneCurve curve;
+    curve.usePrivateCopy = 1;
+    for (int i = 0; i < 256; ++i) curve.curveTable.Get32BitTable()[i] = static_cast<unsigned char>(255 - i);
+    CFilterPosterize posterize;
+    CFilterThresholdSmartDraw threshold;
+    threshold.mode = 2;
+    CFilterGaussBlur blur;
+    blur.length = pixels(3.0);
+    CFilterSmartDraw *filters[4] = {&curve, &posterize, &threshold, &blur};
+    filters[kind]->Bind(&fixture.page.view);
+    UCAbort::SetCallback(stopEverything);
+    const int result = filters[kind]->ExecuteAll();
+    UCAbort::SetCallback(nullptr);
+    EXPECT_EQ(result, FILTER_ABORTED);
+    EXPECT_TRUE(UCVOffscreen::IsEqual(image, before.image));
+    EXPECT_EQ(fixture.UndoCount(), 0);
+    EXPECT_EQ(filters[kind]->privateCopy, nullptr);
   }
 }
 
