@@ -344,15 +344,7 @@ int CFilterGaussBlur::Start() {
   if (firstStart) {
     firstStart = 0;
     workRect = image->GetRect();
-    if (CPageDocHandler *handler = GetDocHandler()) {
-      CSelectArea *area = handler->GetSelectArea();
-      area->GetLayerRect(workRect, layer);
-      if (area->GetState() == SELECTAREA_RECT || area->GetState() == SELECTAREA_SHAPE) {
-        int owned = 0;
-        selectionMask = area->GetMaskForLayer(&owned, layer);
-        maskOwned = owned;
-      }
-    }
+    TakeSelection(*this, layer, workRect, selectionMask, maskOwned, 1);
   }
   layerImage = image;
   if (image->GetBitCount() >= 8) {

@@ -413,15 +413,7 @@ int CFilterThresholdSmartDraw::Start() {
   if (!image || !source) return kNoLayer;
   if (firstStart) {
     firstStart = 0;
-    if (CPageDocHandler *handler = GetDocHandler()) {
-      CSelectArea *area = handler->GetSelectArea();
-      area->GetLayerRect(workRect, layer);
-      if (area->GetState() == SELECTAREA_SHAPE) {
-        int owned = 0;
-        selectionMask = area->GetMaskForLayer(&owned, layer);
-        maskOwned = owned;
-      }
-    }
+    TakeSelection(*this, layer, workRect, selectionMask, maskOwned, 0);
     InitProductDiv255();
   }
   workRect = workRect & image->GetRect();
