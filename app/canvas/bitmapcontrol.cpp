@@ -66,3 +66,41 @@ int ControlTolerance(CPageView *view, int pixels) {
 int SpaceHeld() { return ulGetKeyState(VK_SPACE) == 1; }
 
 int CLightningControl::IsActive(CPageView *view) { return view && view->IsViewFlag9() ? 1 : 0; }
+
+namespace {
+bool validPoint(int i) { return i >= 0 && i < CLightningControl::kPointCount; }
+}  // namespace
+
+const CLightningControl::ControlPoint &CLightningControl::GetPoint(int i) const {
+  static const ControlPoint none;
+  return validPoint(i) ? m_points[i] : none;
+}
+
+int CLightningControl::IsPointActive(int i) const {
+  const ControlPoint &p = GetPoint(i);
+  return p.active == 1 && p.secondActive == 1 ? 1 : 0;
+}
+
+double CLightningControl::GetPointRadius(int i) const { return GetPoint(i).radius; }
+
+UCPoint CLightningControl::GetPointPosition(int i) const { return GetPoint(i).position; }
+
+void CLightningControl::SetPointPosition(int i, const UCPoint &position) {
+  if (!validPoint(i)) return;
+  m_points[i].position = position;
+  if (m_points[i].active) m_points[i].secondActive = 1;
+}
+
+void CLightningControl::SetPointRecord(int i, int further, double radius, const UCPoint &position) {
+  if (!validPoint(i)) return;
+  ControlPoint &p = m_points[i];
+  p.further = further;
+  p.radius = radius;
+  p.position = position;
+  p.active = p.secondActive = 1;
+}
+
+int CLightningControl::SetPointCount(int n) {
+  for (int i = 0; i < kPointCount; ++i) m_points[i].active = m_points[i].secondActive = i < n ? 1 : 0;
+  return 0;
+}

@@ -83,8 +83,32 @@ int ControlTolerance(CPageView *view, int pixels);
 int SpaceHeld();
 
 // Takes part only while option bit 9 is on, which nothing sets, and is bound to no filter.
+// It keeps the ten control points an effect driver reads and writes, and draws none of them.
 class CLightningControl : public CBitmapControl {
  public:
   using CBitmapControl::CBitmapControl;
   int IsActive(CPageView *view) override;
+
+  static constexpr int kPointCount = 10;
+  struct ControlPoint {
+    int32_t active = 0;
+    int32_t secondActive = 0;
+    int32_t further = 0;
+    double radius = 0.0;
+    UCPoint position;
+  };
+  // Indexes outside 0..9 read as an inactive entry and set nothing.
+  int IsPointActive(int i) const;
+  double GetPointRadius(int i) const;
+  UCPoint GetPointPosition(int i) const;
+  // The second flag follows the first.
+  void SetPointPosition(int i, const UCPoint &position);
+  // Both flags become 1.
+  void SetPointRecord(int i, int further, double radius, const UCPoint &position);
+  // Entries 0..n-1 active, the rest not; 0.
+  int SetPointCount(int n);
+  const ControlPoint &GetPoint(int i) const;
+
+ private:
+  ControlPoint m_points[kPointCount];
 };

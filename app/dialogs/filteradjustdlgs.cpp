@@ -244,7 +244,7 @@ int CWFilterLevelDlg::OnInitDialog() {
     out->Refresh();
     data.level.ToLayerFilter(working);
   }
-  levelFilter.level = data.level;
+  levelFilter.levelParameters = data.level;
   return CWFilterSmartDrawDlg::OnInitDialog();
 }
 
@@ -272,7 +272,7 @@ void CWFilterLevelDlg::Recompute() {
   working.Init();
   b.ToLayerFilter(working);
   data.level = b;
-  levelFilter.level = b;
+  levelFilter.levelParameters = b;
   OnParametersChanged();
 }
 

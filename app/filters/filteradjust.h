@@ -1,5 +1,5 @@
-// The tone filters the filter dialogs drive. Brightness and contrast does its pixel work; the level,
-// posterize and tone-curve filters keep their parameters over the step-wise filter for now.
+// The tone filters the filter dialogs drive: levels, posterize and the tone curve each build one
+// look-up table and apply it in a single step from the untouched pixels into the current layer.
 #pragma once
 
 #include <cstdint>
@@ -10,23 +10,55 @@
 #include "app/view/filtersmartdraw.h"
 #include "common/geometry/ucrect.h"
 
+// Up to 32 (input, output) points of a curve, each value 0..255; never set it is all zero.
+struct ToneCurveRecord {
+  int32_t count = 0;
+  int32_t points[32][2] = {};
+};
+static_assert(sizeof(ToneCurveRecord) == 260);
+
 class CFilterLevel : public CFilterSmartDraw {
  public:
-  FILTER_LEVEL_BLOCK level;
+  CFilterLevel() { levelTable.Create(1); }
+  ~CFilterLevel() override;
+  int Start() override;
+  int Step(int checkAbort) override;
+  int Finish() override;
+  void RecordUndo() override;
+
+  // Only the six level values reach the table; the handle positions ride along for the dialog.
+  FILTER_LEVEL_BLOCK levelParameters;
+  UCLookUpTable levelTable;
+  CFilterTablePass pass;
 };
 
 class CFilterPosterize : public CFilterSmartDraw {
  public:
-  int32_t levels = 2;
+  ~CFilterPosterize() override;
+  int Start() override;
+  int Step(int checkAbort) override;
+  int Finish() override;
+  void RecordUndo() override;
+
+  // Clamped to 2..20 when the table is built.
+  int32_t levels = 0;
+  CFilterTablePass pass;
 };
 
 class CFilterToneCurve : public CFilterSmartDraw {
  public:
-  CFilterToneCurve() { table.Create(1); }
+  CFilterToneCurve() { curveTable.Create(1); }
+  ~CFilterToneCurve() override;
+  int Start() override;
+  int Step(int checkAbort) override;
+  int Finish() override;
+  void RecordUndo() override;
+  // The owner's points (at most 32 kept) and the curve's 256 outputs, before a Restart.
   void SetCurve(int32_t count, const int32_t (*from)[2], const UCLookUpTable &values);
-  int32_t pointCount = 0;
-  int32_t points[32][2] = {};
-  UCLookUpTable table;
+
+  ToneCurveRecord curveRecord;
+  UCLookUpTable curveTable;
+  CFilterTablePass pass;
 };
 
 class QVLayer;

@@ -17,42 +17,56 @@
 
 namespace {
 constexpr int kTitle = 5359;
-// Start found no layer to work on.
-constexpr int kNoLayer = 3;
+constexpr int kNoLayer = CFilterTablePass::kNoLayer;
 
 inline int lum(int r, int g, int b) { return (r + 4 * g + 2 * b) / 7; }
 }  // namespace
 
-CFilterContrast::~CFilterContrast() { Finish(); }
-
-UCVOffscreen *CFilterContrast::Destination() const {
-  QVLayer *layer = GetCurrentLayer();
+UCVOffscreen *CFilterTablePass::Destination(const CFilterSmartDraw &filter) {
+  QVLayer *layer = filter.GetCurrentLayer();
   return layer ? layer->GetOffscreenImage() : nullptr;
 }
 
-UCVOffscreen *CFilterContrast::Source() {
-  if (usePrivateCopy && !privateCopy)
-    if (UCVOffscreen *d = Destination()) privateCopy = d->CreateAndCopyAll();
-  return GetBackupImage();
+UCVOffscreen *CFilterTablePass::Source(CFilterSmartDraw &filter) {
+  if (filter.usePrivateCopy && !filter.privateCopy)
+    if (UCVOffscreen *d = Destination(filter)) filter.privateCopy = d->CreateAndCopyAll();
+  return filter.GetBackupImage();
 }
 
-int CFilterContrast::Start() {
-  UCVOffscreen *destination = Destination(), *source = Source();
+int CFilterTablePass::Begin(CFilterSmartDraw &filter, int captionId) {
+  UCVOffscreen *destination = Destination(filter), *source = Source(filter);
   if (!destination || !source) return kNoLayer;
   destinationLock.Lock(destination, 1);
   sourceLock.Lock(source, 0);
   stepTotal = 1;
   stepCount = 0;
   UCString caption;
-  ucGetStringResource()->LoadStringA(caption, kTitle);
+  ucGetStringResource()->LoadStringA(caption, captionId);
   caption += "...";
   progress.Create(stepTotal, caption.GetStr());
   return FILTER_DONE;
 }
 
+int CFilterTablePass::Advance() {
+  progress.Step();
+  ++stepCount;
+  return stepCount < stepTotal ? FILTER_MORE : FILTER_DONE;
+}
+
+void CFilterTablePass::End() {
+  destinationLock.Unlock();
+  sourceLock.Unlock();
+  spareLock.Unlock();
+  progress.Destroy();
+}
+
+CFilterContrast::~CFilterContrast() { Finish(); }
+
+int CFilterContrast::Start() { return pass.Begin(*this, kTitle); }
+
 int CFilterContrast::Step(int checkAbort) {
   if (checkAbort && UCAbort(0).CheckAbort()) return FILTER_ABORTED;
-  UCVOffscreen *destination = Destination(), *source = Source();
+  UCVOffscreen *destination = CFilterTablePass::Destination(*this), *source = CFilterTablePass::Source(*this);
   if (!destination || !source) return kNoLayer;
   CLayerFilterApply apply(1);
   apply.pageView = pageView;
@@ -66,17 +80,11 @@ int CFilterContrast::Step(int checkAbort) {
   // Tables map densities; one- and two-bit layers hold none to map.
   if (destination->GetBitCount() >= 8)
     apply.ApplyLookUpTable(destination, 0, 0, destination->GetWidth(), destination->GetHeight(), source, 0, 0, table, 0);
-  progress.Step();
-  ++stepCount;
-  return stepCount < stepTotal ? FILTER_MORE : FILTER_DONE;
+  return pass.Advance();
 }
 
 int CFilterContrast::Finish() {
-  destinationLock.Unlock();
-  sourceLock.Unlock();
-  spareLock.Unlock();
-  // The private copy stays: Cancel and Restart restore from it after Finish.
-  progress.Destroy();
+  pass.End();
   return 0;
 }
 

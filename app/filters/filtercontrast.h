@@ -1,4 +1,5 @@
-// Brightness and contrast of the current raster layer in one table-driven step, and the automatic
+// The one-step table pass of the tone filters, and brightness and contrast of the current raster layer in
+// one table-driven step, and the automatic
 // setting that stretches the occupied range of tones of the untouched image.
 #pragma once
 
@@ -9,6 +10,31 @@
 #include "common/thread/ucprogressbar.h"
 
 class UCVOffscreen;
+
+// What a one-step table pass holds between Start and Finish: the locks, the progress display and its
+// count. The filter owns the private copy; it lives until the result is kept, so that a Restart or a
+// Cancel after a finished preview still has the untouched pixels to go back to.
+class CFilterTablePass {
+ public:
+  // Start or Step found no layer to work on.
+  static constexpr int kNoLayer = 3;
+  // 0 when there is a layer and a source; the caption is the text followed by "...".
+  int Begin(CFilterSmartDraw &filter, int captionId);
+  // The layer image, or null.
+  static UCVOffscreen *Destination(const CFilterSmartDraw &filter);
+  // The untouched pixels, taking the private copy first when the filter asks for one.
+  static UCVOffscreen *Source(CFilterSmartDraw &filter);
+  // Counts the step; FILTER_MORE while steps remain.
+  int Advance();
+  void End();
+
+  int32_t stepCount = 0;
+  int32_t stepTotal = 0;
+
+ private:
+  UCProgressBar progress;
+  UCVOffscreenAutoLock destinationLock, sourceLock, spareLock;
+};
 
 class CFilterContrast : public CFilterSmartDraw {
  public:
@@ -25,15 +51,7 @@ class CFilterContrast : public CFilterSmartDraw {
 
   int32_t brightness = 0;
   int32_t contrast = 0;
-  int32_t stepCount = 0;
-  int32_t stepTotal = 0;
-
- private:
-  UCVOffscreen *Destination() const;
-  UCVOffscreen *Source();
-
-  UCProgressBar progress;
-  UCVOffscreenAutoLock destinationLock, sourceLock, spareLock;
+  CFilterTablePass pass;
 };
 
 // Which bin a pixel of density d goes to: 255 - d (the tone's brightness) or d itself.

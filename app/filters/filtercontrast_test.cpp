@@ -126,7 +126,7 @@ TEST_F(ContrastPass, OneAndTwoBitLayersAndZeroSettingsStayAsTheyWere) {
     f.contrast = c.contrast;
     EXPECT_EQ(f.Restart(), FILTER_DONE);
     EXPECT_EQ(f.ExecuteStep(), FILTER_DONE);
-    EXPECT_EQ(f.stepCount, 1);
+    EXPECT_EQ(f.pass.stepCount, 1);
     EXPECT_TRUE(UCVOffscreen::IsEqual(layer->GetOffscreenImage(), before.image));
   }
 }

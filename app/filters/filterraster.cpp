@@ -5,6 +5,9 @@
 #include <mutex>
 #include <vector>
 
+#include "app/view/filtersmartdraw.h"
+#include "app/view/selectarea.h"
+#include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 
@@ -79,5 +82,19 @@ void ResampleRowsCubic(UCVOffscreen *destination, int dx, int dy, int dw, UCVOff
       result[size_t(i)] = static_cast<unsigned char>(std::clamp<int64_t>(sum, 0, 0xFF00000) >> 20);
     }
     WriteRow8(destination, dx, dy + k, dw, result.data());
+  }
+}
+
+void TakeSelection(const CFilterSmartDraw &filter, QVLayer *layer, UCRect &work, UCVOffscreen *&mask, int32_t &owned,
+                   int rectangularToo) {
+  CPageDocHandler *handler = filter.GetDocHandler();
+  if (!handler) return;
+  CSelectArea *area = handler->GetSelectArea();
+  area->GetLayerRect(work, layer);
+  const uint32_t state = area->GetState();
+  if (state == SELECTAREA_SHAPE || (rectangularToo && state == SELECTAREA_RECT)) {
+    int took = 0;
+    mask = area->GetMaskForLayer(&took, layer);
+    owned = took;
   }
 }

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "common/geometry/ucrect.h"
+
+class CFilterSmartDraw;
+class QVLayer;
 class UCVOffscreen;
 
 // Products d * w with d in -255..255 and w in 0..254.
@@ -26,3 +30,9 @@ void WriteRow8(UCVOffscreen *image, int x, int y, int width, const unsigned char
 
 // The four cubic Lagrange weights in 20-bit fixed point at u in [1, 2) for the nodes 0..3.
 void CubicWeights(double u, int32_t weights[4]);
+
+// What a pass works on, taken once per filter: the selection's bounds in the layer (the whole layer
+// without one) into work, and the selection's mask for the layer when the selection is shaped, or also
+// when rectangular with rectangularToo. The mask is the caller's to delete when owned comes back 1.
+void TakeSelection(const CFilterSmartDraw &filter, QVLayer *layer, UCRect &work, UCVOffscreen *&mask, int32_t &owned,
+                   int rectangularToo);

@@ -1,6 +1,7 @@
 // The tone filters' dialogs on a virtual X server, each driven with injected clicks and keys and
 // compared with its golden picture drawn with the fixture font; and the brightness and contrast dialog
-// filtering a page window's layer for real. Runs in its own process with one server for all, as the
+// and the levels, posterize and tone curve dialogs filtering a page window's layer for real, and error
+// diffusion run in preview ticks. Runs in its own process with one server for all, as the
 // display is chosen before the first window.
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include "app/dialogs/filteradjustdlgs.h"
 #include "app/dialogs/filtershddlg.h"
 #include "app/dialogs/testsupport/dialogshot.h"
+#include "app/filters/filterthreshold.h"
 #include "app/filters/layerfilterapply.h"
+#include "app/filters/testsupport/filterlayer.h"
 #include "app/history/domanager.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
@@ -190,42 +193,84 @@ QImage ShowingLayer(CPageEditView *view, QVLayer *layer, int &off) {
   return shot;
 }
 
+// A page window in a frame over a small page whose 8-bit layer holds the four quarters, shown, with the
+// test clock on; torn down at the end.
+struct LayerWindow {
+  HWND frame = nullptr;
+  CPageWindowObject *window = nullptr;
+  CPageDocHandler *handler = nullptr;
+  CPageEditView *view = nullptr;
+  QVLayer *layer = nullptr;
+  UCVOffscreen *image = nullptr;
+  UCVOffscreen *untouched = nullptr;
+
+  // 0 when the window does not show its layer.
+  int Open(const char *frameClass) {
+    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+    winDriverUseTestClock(true);
+    frame = QvTestMakeMdiFrame(frameClass, 700, 560, 0, 0);
+    NEWPAGEINFO info;
+    info.pageInfo.SetBaseResolution(150);
+    info.pageInfo.SetUnit(0);
+    info.pageInfo.SetPageSize(UCLength(100, 2), UCLength(80, 2));
+    window = new CPageWindowObject;
+    if (window->New(&info) != 1) return 0;
+    MoveWindow(*window, 0, 0, 680, 500, TRUE);
+    QVPageDocument *page = window->GetPageDocument();
+    handler = window->GetPageDocHandler();
+    view = window->GetPageView();
+    layer = page->CreateNewLayer(0, 0, 8, 150, "photo", QVKIND_RASTER_V3, 0);
+    page->InsertLayer(layer, -1, 0);
+    page->GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+    image = layer->GetOffscreenImage();
+    {
+      UCVOffscreenAutoLock lock(image, 1);
+      for (int y = 0; y < image->GetHeight(); ++y)
+        for (int x = 0; x < image->GetWidth(); ++x) {
+          image->MoveCursor(x, y);
+          image->Set8BitColor(QuarterOf(image, x, y));
+        }
+    }
+    handler->BackupLayer(layer, 1);
+    untouched = image->CreateAndCopyAll();
+    view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
+    int off = -1;
+    ShowingLayer(view, layer, off);
+    return off >= 0 && off <= 1;
+  }
+  // The screen's offset from the layer once shown, its picture saved under name.
+  int Shown(const char *name) {
+    view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
+    int off = -1;
+    QImage shot = ShowingLayer(view, layer, off);
+    if (name) {
+      EXPECT_TRUE(shot.save(name));
+    }
+    return off;
+  }
+  ~LayerWindow() {
+    if (untouched) UCVOffscreen::DeleteOffscreen(untouched);
+    winDriverUseTestClock(false);
+    if (window) window->DeleteWindow();
+    ucwSetMainWnd(nullptr, nullptr);
+    if (frame) DestroyWindow(frame);
+  }
+};
+
 TEST(FilterDialogsOnScreen, BrightnessAndContrastFilterAPageLayerThatUndoAndRedoStepThrough) {
   if (!Server()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
   DialogShotUseScreen(800, 600);
   AddProgramTexts();
   QVTestMain main;
-  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
-  winDriverUseTestClock(true);
-  HWND frame = QvTestMakeMdiFrame("QvContrastPassShot", 700, 560, 0, 0);
-  NEWPAGEINFO info;
-  info.pageInfo.SetBaseResolution(150);
-  info.pageInfo.SetUnit(0);
-  info.pageInfo.SetPageSize(UCLength(100, 2), UCLength(80, 2));
-  auto *window = new CPageWindowObject;
-  ASSERT_EQ(window->New(&info), 1);
-  MoveWindow(*window, 0, 0, 680, 500, TRUE);
-  QVPageDocument *page = window->GetPageDocument();
-  CPageDocHandler *handler = window->GetPageDocHandler();
-  CPageEditView *view = window->GetPageView();
-  QVLayer *layer = page->CreateNewLayer(0, 0, 8, 150, "photo", QVKIND_RASTER_V3, 0);
-  page->InsertLayer(layer, -1, 0);
-  page->GetLayerArray()->SetCurrentLayer(layer, 0, 1);
-  UCVOffscreen *image = layer->GetOffscreenImage();
-  {
-    UCVOffscreenAutoLock lock(image, 1);
-    for (int y = 0; y < image->GetHeight(); ++y)
-      for (int x = 0; x < image->GetWidth(); ++x) {
-        image->MoveCursor(x, y);
-        image->Set8BitColor(QuarterOf(image, x, y));
-      }
-  }
-  handler->BackupLayer(layer, 1);
-  UCVOffscreen *untouched = image->CreateAndCopyAll();
-  view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
+  LayerWindow shown;
+  ASSERT_TRUE(shown.Open("QvContrastPassShot")) << "the page does not show its layer";
+  CPageWindowObject *window = shown.window;
+  CPageDocHandler *handler = shown.handler;
+  CPageEditView *view = shown.view;
+  QVLayer *layer = shown.layer;
+  UCVOffscreen *image = shown.image;
+  UCVOffscreen *untouched = shown.untouched;
   int off = -1;
-  ShowingLayer(view, layer, off);
-  ASSERT_LE(off, 1) << "the page does not show its layer";
 
   CWFilterContrastDlg contrast;
   contrast.pageWindow = window;
@@ -284,12 +329,143 @@ TEST(FilterDialogsOnScreen, BrightnessAndContrastFilterAPageLayerThatUndoAndRedo
   ShowingLayer(view, layer, off);
   EXPECT_LE(off, 1) << "the screen does not show the redone layer";
 
-  UCVOffscreen::DeleteOffscreen(untouched);
   UCVOffscreen::DeleteOffscreen(filtered);
-  winDriverUseTestClock(false);
-  window->DeleteWindow();
-  ucwSetMainWnd(nullptr, nullptr);
-  DestroyWindow(frame);
+}
+
+// The layer after OK equals table applied to the untouched quarters, the screen shows it, and Undo gives
+// the quarters back, on screen too.
+void ExpectKeptTable(LayerWindow &shown, const UCLookUpTable &table, const char *shot) {
+  UCVOffscreen *image = shown.image;
+  {
+    UCVOffscreenAutoLock lock(image, 0);
+    for (int q = 0; q < 4; ++q) {
+      const int x = (q & 1) ? image->GetWidth() - 5 : 5, y = (q >> 1) ? image->GetHeight() - 5 : 5;
+      image->MoveCursor(x, y);
+      EXPECT_EQ(image->Get8BitColor(), table.Get32BitTable()[kQuarters[q]]) << "quarter " << q;
+    }
+  }
+  EXPECT_FALSE(UCVOffscreen::IsEqual(image, shown.untouched));
+  ASSERT_EQ(shown.handler->GetDoManager()->GetCount(), 1);
+  EXPECT_LE(shown.Shown(shot), 1) << "the screen does not show the filtered layer";
+  shown.handler->GetDoManager()->Undo(shown.view, 1);
+  EXPECT_TRUE(UCVOffscreen::IsEqual(image, shown.untouched));
+  EXPECT_LE(shown.Shown(nullptr), 1) << "the screen does not show the undone layer";
+}
+
+// Preview ticks on the test clock until the pass is done.
+void RunPreview(const CFilterSmartDraw &filter, HWND d) {
+  for (int i = 0; i < 50 && filter.state != 2; ++i) {
+    winDriverAdvanceClock(20);
+    DialogShotPump(d);
+  }
+  EXPECT_EQ(filter.state, 2);
+  EXPECT_EQ(filter.result, 0);
+}
+
+TEST(FilterDialogsOnScreen, LevelsPosterizeAndToneCurveFilterAPageLayer) {
+  if (!Server()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  DialogShotUseScreen(800, 600);
+  AddProgramTexts();
+  QVTestMain main;
+  {
+    LayerWindow shown;
+    ASSERT_TRUE(shown.Open("QvLevelPassShot")) << "the page does not show its layer";
+    CWFilterLevelDlg level;
+    level.pageWindow = shown.window;
+    level.data.preview = 1;
+    EXPECT_EQ(DialogShotRunLoop(level, "#642",
+                                [&](HWND d) {
+                                  DialogShotClick(d, GetDlgItem(d, 1344));
+                                  RunPreview(level.levelFilter, d);
+                                  DialogShotClick(d, GetDlgItem(d, IDOK));
+                                }),
+              IDOK);
+    CLayerFilterApply apply(1);
+    level.data.level.ToLayerFilter(apply.filterData);
+    UCLookUpTable table;
+    apply.MakeLevelTable(table);
+    ExpectKeptTable(shown, table, "level_pass_screenshot.png");
+  }
+  {
+    LayerWindow shown;
+    ASSERT_TRUE(shown.Open("QvPosterizePassShot")) << "the page does not show its layer";
+    CWFilterPosterizeDlg posterize;
+    posterize.pageWindow = shown.window;
+    posterize.data.preview = 1;
+    EXPECT_EQ(DialogShotRunLoop(posterize, "#1145",
+                                [&](HWND d) {
+                                  DialogShotType(d, GetDlgItem(d, 2188), "3");
+                                  RunPreview(posterize.posterizeFilter, d);
+                                  DialogShotKey(d, VK_RETURN);
+                                }),
+              IDOK);
+    EXPECT_EQ(posterize.data.levels, 3);
+    CLayerFilterApply apply(1);
+    apply.filterData.posterize = 3;
+    UCLookUpTable table;
+    table.Create(1);
+    apply.MakePosterizeTable(table);
+    ExpectKeptTable(shown, table, "posterize_pass_screenshot.png");
+  }
+  {
+    LayerWindow shown;
+    ASSERT_TRUE(shown.Open("QvCurvePassShot")) << "the page does not show its layer";
+    CWFilterToneCurveDlg curve;
+    curve.pageWindow = shown.window;
+    curve.data.preview = 1;
+    EXPECT_EQ(DialogShotRunLoop(curve, "#1148",
+                                [&](HWND d) {
+                                  HWND graph = GetDlgItem(d, 100);
+                                  const POINT mid = DialogShotCentre(graph);
+                                  const POINT to{mid.x, mid.y - 40};
+                                  winInjectMouseMove(mid);
+                                  DialogShotPump(d);
+                                  winDriverQueuePolledInput([to] { winInjectMouseMove(to); });
+                                  winDriverQueuePolledInput([] {});
+                                  winDriverQueuePolledInput([to] { winInjectMouseButton(VK_LBUTTON, false, to); });
+                                  winInjectMouseButton(VK_LBUTTON, true, mid);
+                                  DialogShotPump(d);
+                                  winDriverClearPolledInput();
+                                  DialogShotPump(d);
+                                  RunPreview(curve.curveFilter, d);
+                                  DialogShotClick(d, GetDlgItem(d, IDOK));
+                                }),
+              IDOK);
+    EXPECT_EQ(curve.data.pointCount, 3);
+    ExpectKeptTable(shown, curve.data.table, "tone_curve_pass_screenshot.png");
+  }
+}
+
+TEST(FilterDialogsOnScreen, ErrorDiffusionInPreviewTicksEqualsOneRun) {
+  if (!Server()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  DialogShotUseScreen(800, 600);
+  AddProgramTexts();
+  QVTestMain main;
+  LayerWindow shown;
+  ASSERT_TRUE(shown.Open("QvDiffusionPassShot")) << "the page does not show its layer";
+  CFilterThresholdSmartDraw ticked;
+  ticked.mode = 2;
+  ticked.Bind(shown.view);
+  // A slice of no time runs one band and shows it, as a preview tick that has used up its budget.
+  int ticks = 0;
+  ASSERT_EQ(ticked.Restart(), FILTER_DONE);
+  while (FilterRunSlice(ticked, 0)) {
+    ++ticks;
+    winDriverAdvanceClock(20);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
+  EXPECT_GT(ticks, 2);
+  ASSERT_EQ(ticked.ExecuteAll(), FILTER_DONE);
+  OwnedImage byTicks(shown.image->CreateAndCopyAll());
+  shown.handler->GetDoManager()->Undo(shown.view, 1);
+  ASSERT_TRUE(UCVOffscreen::IsEqual(shown.image, shown.untouched));
+  CFilterThresholdSmartDraw once;
+  once.mode = 2;
+  once.Bind(shown.view);
+  ASSERT_EQ(once.ExecuteAll(), FILTER_DONE);
+  EXPECT_TRUE(UCVOffscreen::IsEqual(shown.image, byTicks.image));
+  EXPECT_FALSE(UCVOffscreen::IsEqual(shown.image, shown.untouched));
 }
 
 }  // namespace
