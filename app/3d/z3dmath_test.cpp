@@ -1,4 +1,5 @@
 #include "app/3d/z3dmath.h"
+#include "app/3d/testsupport/z3dexpect.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,6 @@
 #include <limits>
 
 namespace {
-
-void ExpectNear(const TZ3DVector &v, double x, double y, double z) {
-  EXPECT_NEAR(v.x, x, 1e-12);
-  EXPECT_NEAR(v.y, y, 1e-12);
-  EXPECT_NEAR(v.z, z, 1e-12);
-}
 
 TEST(Z3DMath, WrapAnglesKeepsTheStoredTable) {
   const struct {
@@ -31,7 +26,7 @@ TEST(Z3DMath, NormalizeLeavesZeroAlone) {
   EXPECT_EQ(zero, (TZ3DVector{0, 0, 0}));
   TZ3DVector v{3, 4, 0};
   v.Normalize();
-  ExpectNear(v, 0.6, 0.8, 0);
+  ExpectNear3D(v, 0.6, 0.8, 0);
 }
 
 TEST(Z3DMath, FromAnglesModes) {
@@ -59,17 +54,17 @@ TEST(Z3DMath, RotateByZeroKeepsTheMatrix) {
 TEST(Z3DMath, ComposeTurnsXIntoMinusZAboutY) {
   TZ3DMatrix m;
   m.Compose({2, 2, 2}, {90, 0, 0}, {1, 0, 0});
-  ExpectNear(m.TransformPoint({1, 0, 0}), 1, 0, -2);
-  ExpectNear(m.TransformDirection({1, 0, 0}), 0, 0, -2);
+  ExpectNear3D(m.TransformPoint({1, 0, 0}), 1, 0, -2);
+  ExpectNear3D(m.TransformDirection({1, 0, 0}), 0, 0, -2);
 }
 
 TEST(Z3DMath, SetRotationTurnsAboutZThenXThenY) {
   // (1,0,0) about Z by 90 gives (0,1,0); about X by 90 that gives (0,0,1); about Y by 90, (1,0,0).
   TZ3DMatrix m;
   m.SetRotation({90, 90, 90});
-  ExpectNear(m.TransformPoint({1, 0, 0}), 1, 0, 0);
+  ExpectNear3D(m.TransformPoint({1, 0, 0}), 1, 0, 0);
   m.SetRotation({0, 90, 90});
-  ExpectNear(m.TransformPoint({1, 0, 0}), 0, 0, 1);
+  ExpectNear3D(m.TransformPoint({1, 0, 0}), 0, 0, 1);
 }
 
 TEST(Z3DMath, InvertHasNoPivotSearch) {
