@@ -88,13 +88,17 @@ void TZ3DMatrix::SetRotation(const TZ3DVector &angles) {
 
 void TZ3DMatrix::Compose(const TZ3DVector &scale, const TZ3DVector &rotation, const TZ3DVector &translation) {
   SetRotation(rotation);
-  const double s[3] = {scale.x, scale.y, scale.z};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m[r][c] *= s[r];
+  ScaleRows(scale);
   m[3][0] = translation.x;
   m[3][1] = translation.y;
   m[3][2] = translation.z;
   m[3][3] = 1;
+}
+
+void TZ3DMatrix::ScaleRows(const TZ3DVector &scale) {
+  const double s[3] = {scale.x, scale.y, scale.z};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) m[r][c] *= s[r];
 }
 
 int TZ3DMatrix::Invert() {

@@ -43,6 +43,8 @@ struct TZ3DMatrix {
   void Rotate(double ax, double ay, double az, int before);
   // Degrees: x turns about Y, y about X, z about Z.
   void SetRotation(const TZ3DVector &angles);
+  // Row i times component i of scale: the scale acts before the rest of the matrix.
+  void ScaleRows(const TZ3DVector &scale);
   void Compose(const TZ3DVector &scale, const TZ3DVector &rotation, const TZ3DVector &translation);
   // Gauss-Jordan without pivot search: 0 at a zero pivot, the matrix then partly changed.
   int Invert();

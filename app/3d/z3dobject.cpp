@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "app/3d/z3dtext.h"
 #include "app/3d/z3dtoneramp.h"
-#include "platform/ulw/ultext.h"
 
 void TZ3DFace::Clear() {
   faceNormal.SetZero();
@@ -55,21 +55,8 @@ TZ3DObject::~TZ3DObject() {
   }
 }
 
-// At most 64 bytes, never ending inside a double-byte character.
-static void CopyText65(char (&field)[65], const char *text) {
-  std::memset(field, 0, sizeof field);
-  if (text == nullptr) return;
-  size_t n = 0;
-  while (text[n] != 0) {
-    const size_t step = ulIsCP932LeadByte(static_cast<unsigned char>(text[n])) && text[n + 1] != 0 ? 2 : 1;
-    if (n + step > 64) break;
-    n += step;
-  }
-  std::memcpy(field, text, n);
-}
-
-void TZ3DObject::SetName(const char *text) { CopyText65(name, text); }
-void TZ3DObject::SetLabel(const char *text) { CopyText65(label, text); }
+void TZ3DObject::SetName(const char *text) { Z3DCopyText(name, sizeof name, 64, text); }
+void TZ3DObject::SetLabel(const char *text) { Z3DCopyText(label, sizeof label, 64, text); }
 
 void TZ3DObject::AddVertex(const TZ3DVector &p) {
   localVertices.push_back(p);
@@ -201,9 +188,7 @@ void TZ3DObject::ComputeLocalMatrix() {
   const TZ3DVector relScale{scale.x / baseScale.x, scale.y / baseScale.y, scale.z / baseScale.z};
   TZ3DMatrix turn;
   turn.SetRotation(rotation - baseRotation);
-  const double s[3] = {relScale.x, relScale.y, relScale.z};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) turn.m[r][c] *= s[r];
+  turn.ScaleRows(relScale);
   TZ3DMatrix::Multiply(localMatrix, pivotMatrix, turn);
   localMatrix.m[3][0] = translation.x;
   localMatrix.m[3][1] = translation.y;
@@ -222,10 +207,6 @@ void TZ3DObject::StoreInitialPose() {
 }
 
 void TZ3DObject::ResetPose() {
-  translation = initialTranslation;
-  rotation = initialRotation;
-  scale = initialScale;
-  dirtyFlags |= Z3D_DIRTY_LOCAL_MATRIX;
-  MarkDirty();
+  SetTransform(initialScale, initialRotation, initialTranslation);
   for (TZ3DObject *c : children) c->ResetPose();
 }

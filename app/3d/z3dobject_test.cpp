@@ -1,5 +1,6 @@
 #include "app/3d/z3dobject.h"
 #include "app/3d/testsupport/z3dexpect.h"
+#include "app/3d/testsupport/z3dscenefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,6 @@
 #include <memory>
 
 namespace {
-
-TZ3DFace Face(int a, int b, int c, TZ3DVector normal) {
-  TZ3DFace f;
-  f.index0 = a;
-  f.index1 = b;
-  f.index2 = c;
-  f.faceNormal = f.worldFaceNormal = normal;
-  return f;
-}
 
 TEST(Z3DObject, ANewObjectIsAllStaleWithIdentityMatrices) {
   TZ3DObject o;
@@ -110,7 +102,7 @@ TEST(Z3DObject, FinishLoadTrimsToTheFaceLimit) {
   for (const auto &c : cases) {
     TZ3DObject o;
     for (int i = 0; i < 3; ++i) o.AddVertex({double(i), 0, 0});
-    for (int i = 0; i < 15; ++i) o.AddFace(Face(0, 1, 2, {0, 0, 1}));
+    for (int i = 0; i < 15; ++i) o.AddFace(Z3DTriangle(0, 1, 2, {0, 0, 1}));
     o.faceLimit = c.limit;
     o.FinishLoad();
     EXPECT_EQ(o.faces.size(), c.faces) << c.limit;
@@ -124,11 +116,11 @@ TEST(Z3DObject, VertexNormalsSmoothSharedCorners) {
   TZ3DObject o;
   for (int i = 0; i < 8; ++i) o.AddVertex({double(i), double(i * i), 0});
   // Vertex 0 is shared by three faces, vertex 4 used by one, vertex 7 by none.
-  o.AddFace(Face(0, 1, 2, {2, 0, 0}));
-  o.AddFace(Face(0, 2, 3, {0, 2, 0}));
-  o.AddFace(Face(0, 3, 1, {0, 0, 2}));
-  o.AddFace(Face(4, 5, 6, {0, 3, 0}));
-  TZ3DFace own = Face(5, 6, 1, {0, 0, 1});
+  o.AddFace(Z3DTriangle(0, 1, 2, {2, 0, 0}));
+  o.AddFace(Z3DTriangle(0, 2, 3, {0, 2, 0}));
+  o.AddFace(Z3DTriangle(0, 3, 1, {0, 0, 2}));
+  o.AddFace(Z3DTriangle(4, 5, 6, {0, 3, 0}));
+  TZ3DFace own = Z3DTriangle(5, 6, 1, {0, 0, 1});
   own.worldVertexNormals[2] = own.vertexNormals[2] = {1, 0, 0};  // a corner with its own normal
   o.AddFace(own);
   o.ComputeVertexNormals();
@@ -192,7 +184,7 @@ TEST(Z3DObject, NamesKeepAtMost64BytesAndWholeCharacters) {
 }
 
 TEST(Z3DObject, FlipSwapsCornersAndNegates) {
-  TZ3DFace f = Face(1, 2, 3, {0, 0, 1});
+  TZ3DFace f = Z3DTriangle(1, 2, 3, {0, 0, 1});
   f.texCoords[0] = {0.25, 0.5};
   f.vertexNormals[0] = {1, 0, 0};
   f.Flip(1);

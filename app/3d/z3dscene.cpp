@@ -1,9 +1,8 @@
 #include "app/3d/z3dscene.h"
 
 #include <cmath>
-#include <cstring>
 
-#include "platform/ulw/ultext.h"
+#include "app/3d/z3dtext.h"
 
 static const TZ3DVector kAxisDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 
@@ -148,14 +147,7 @@ TZ3DObject *TZ3DScene::AddObject() {
 
 void TZ3DScene::AddNameEntry(const char *text, int32_t value) {
   TZ3DNameEntry entry;
-  // At most 259 bytes, never ending inside a double-byte character.
-  size_t n = 0;
-  while (text && text[n] != 0) {
-    const size_t step = ulIsCP932LeadByte(static_cast<unsigned char>(text[n])) && text[n + 1] != 0 ? 2 : 1;
-    if (n + step > 259) break;
-    n += step;
-  }
-  if (n) std::memcpy(entry.text, text, n);
+  Z3DCopyText(entry.text, sizeof entry.text, 259, text);
   entry.value = value;
   nameTable.push_back(entry);
 }

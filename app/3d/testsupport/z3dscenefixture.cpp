@@ -1,8 +1,6 @@
 #include "app/3d/testsupport/z3dscenefixture.h"
 
-namespace {
-
-TZ3DFace Triangle(int a, int b, int c, const TZ3DVector &normal) {
+TZ3DFace Z3DTriangle(int a, int b, int c, const TZ3DVector &normal) {
   TZ3DFace f;
   f.index0 = a;
   f.index1 = b;
@@ -10,8 +8,6 @@ TZ3DFace Triangle(int a, int b, int c, const TZ3DVector &normal) {
   f.faceNormal = f.worldFaceNormal = normal;
   return f;
 }
-
-}  // namespace
 
 void AddCubeMesh(TZ3DObject &o, double l, double h) {
   // Vertex k has x high when bit 0 is set, y with bit 1, z with bit 2.
@@ -23,8 +19,8 @@ void AddCubeMesh(TZ3DObject &o, double l, double h) {
   } sides[6] = {{0, 2, 3, 1, {0, 0, -1}}, {4, 5, 7, 6, {0, 0, 1}}, {0, 1, 5, 4, {0, -1, 0}},
                 {2, 6, 7, 3, {0, 1, 0}},  {0, 4, 6, 2, {-1, 0, 0}}, {1, 3, 7, 5, {1, 0, 0}}};
   for (const auto &s : sides) {
-    o.AddFace(Triangle(s.a, s.b, s.c, s.n));
-    o.AddFace(Triangle(s.a, s.c, s.d, s.n));
+    o.AddFace(Z3DTriangle(s.a, s.b, s.c, s.n));
+    o.AddFace(Z3DTriangle(s.a, s.c, s.d, s.n));
   }
   o.FinishLoad();
 }
@@ -45,7 +41,7 @@ Z3DSceneFixture::Z3DSceneFixture() {
   triangle->AddVertex({0, 0, 0});
   triangle->AddVertex({1, 0, 0});
   triangle->AddVertex({0, 1, 0});
-  triangle->AddFace(Triangle(0, 1, 2, {0, 0, 1}));
+  triangle->AddFace(Z3DTriangle(0, 1, 2, {0, 0, 1}));
   triangle->FinishLoad();
   triangle->SetTranslation({-3, 0, 0});
 

@@ -13,6 +13,9 @@ struct Z3DSceneFixture {
   Z3DSceneFixture();
 };
 
+// A face of three vertex indices whose stored and world face normals are normal.
+TZ3DFace Z3DTriangle(int a, int b, int c, const TZ3DVector &normal);
+
 // Twelve outward-facing triangles of the cube from low to high, with face normals, finished as the
 // reader finishes an object.
 void AddCubeMesh(TZ3DObject &o, double low, double high);
