@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
-#include <memory>
+#include <string>
 
 namespace {
 

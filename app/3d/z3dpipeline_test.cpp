@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/3d/testsupport/z3dexpect.h"
 #include "app/3d/testsupport/z3dscenefixture.h"
 #include "app/3d/z3dscene.h"
