@@ -57,6 +57,12 @@ TEST(Z3DObject, AParentMoveReachesTheWholeSubtree) {
   }
   ExpectNear3D(t.child.worldMatrix.TransformPoint({0, 0, 0}), 10, 1, 0);
   EXPECT_TRUE(t.sibling.dirtyFlags & Z3D_DIRTY_WORLD_MATRIX);
+
+  // Once current, nothing is recomputed again: a scribbled ancestor matrix stays.
+  t.parent.worldMatrix.m[3][0] = 77;
+  ExpectNear3D(t.grandchild.GetWorldMatrix().TransformPoint({0, 0, 0}), 10, 1, 1);
+  EXPECT_EQ(t.child.GetWorldMatrix().m[3][0], 10);
+  EXPECT_EQ(t.parent.GetWorldMatrix().m[3][0], 77);
 }
 
 TEST(Z3DObject, LocalMatrixScalesThenTurns) {
