@@ -32,6 +32,9 @@ struct TZ3DVector {
   bool operator==(const TZ3DVector &o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
+// +X, -X, +Y, -Y, +Z, -Z: the order of vanishing points and axis markers.
+inline constexpr TZ3DVector Z3D_AXIS_DIRECTIONS[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+
 struct TZ3DMatrix {
   double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 

@@ -156,9 +156,8 @@ void TZ3DScene::ProjectObject(TZ3DObject &o, int vertexRequest, int boxRequest) 
     }
     o.originVisible = TZ3DProjection::Project(o.worldOrigin, camera, &o.projectedOrigin);
     if (o.axisMarker && o.originVisible) {
-      static const TZ3DVector axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
       for (int k = 0; k < 6; ++k) {
-        TZ3DVector d = o.GetWorldMatrix().TransformPoint(axes[k]) - o.worldOrigin;
+        TZ3DVector d = o.GetWorldMatrix().TransformPoint(Z3D_AXIS_DIRECTIONS[k]) - o.worldOrigin;
         d.Normalize();
         TZ3DVector image;
         TZ3DProjection::Project(d, camera, &image);

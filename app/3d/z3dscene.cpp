@@ -4,8 +4,6 @@
 
 #include "app/3d/z3dtext.h"
 
-static const TZ3DVector kAxisDirections[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-
 TZ3DScene::TZ3DScene() {
   for (int k = 0; k < 3; ++k) {
     TZ3DGrid &g = grids[k];
@@ -78,7 +76,7 @@ TZ3DVector TZ3DScene::GetEyePosition() const {
 void TZ3DScene::UpdateVanishingPoints() {
   for (int k = 0; k < 6; ++k) {
     TZ3DVector image;
-    if (ProjectDirection(kAxisDirections[k], &image)) {
+    if (ProjectDirection(Z3D_AXIS_DIRECTIONS[k], &image)) {
       vanishingVisible[k] = 1;
       vanishingPoints[k] = UCPointD(centerX + image.x, centerY - image.y);
     } else {
