@@ -33,7 +33,8 @@ struct TZ3DVector {
 };
 
 // +X, -X, +Y, -Y, +Z, -Z: the order of vanishing points and axis markers.
-inline constexpr TZ3DVector Z3D_AXIS_DIRECTIONS[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+inline constexpr TZ3DVector Z3D_AXIS_DIRECTIONS[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                                      {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
 
 struct TZ3DMatrix {
   double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};

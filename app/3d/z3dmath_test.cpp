@@ -1,10 +1,11 @@
 #include "app/3d/z3dmath.h"
-#include "app/3d/testsupport/z3dexpect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "app/3d/testsupport/z3dexpect.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include "app/3d/z3dobject.h"
-#include "app/3d/testsupport/z3dexpect.h"
-#include "app/3d/testsupport/z3dscenefixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
+
+#include "app/3d/testsupport/z3dexpect.h"
+#include "app/3d/testsupport/z3dscenefixture.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ TEST(Z3DObject, AParentMoveReachesTheWholeSubtree) {
   for (TZ3DObject *o : {&t.parent, &t.child, &t.grandchild, &t.sibling}) o->GetWorldMatrix();
 
   t.parent.SetTranslation({10, 0, 0});
-  for (TZ3DObject *o : {&t.parent, &t.child, &t.grandchild, &t.sibling})
-    EXPECT_EQ(o->dirtyFlags & 0xFE, 0xFEu);
+  for (TZ3DObject *o : {&t.parent, &t.child, &t.grandchild, &t.sibling}) EXPECT_EQ(o->dirtyFlags & 0xFE, 0xFEu);
   EXPECT_TRUE(t.parent.dirtyFlags & Z3D_DIRTY_LOCAL_MATRIX);
   EXPECT_FALSE(t.child.dirtyFlags & Z3D_DIRTY_LOCAL_MATRIX);
 

@@ -129,10 +129,12 @@ void TZ3DScene::ProjectObject(TZ3DObject &o, int vertexRequest, int boxRequest) 
     if (o.scale.x > 0) o.ComputeShell(shellDistance);
     o.PrepareProjectionLists();
     for (size_t i = 0; i < o.worldVertices.size(); ++i)
-      o.vertexVisible[i] = TZ3DProjection::ProjectWithView(o.worldVertices[i], camera, nullptr, &o.projectedVertices[i]);
+      o.vertexVisible[i] =
+          TZ3DProjection::ProjectWithView(o.worldVertices[i], camera, nullptr, &o.projectedVertices[i]);
     for (size_t i = 0; i < o.faces.size(); ++i) {
       const TZ3DFace &f = o.faces[i];
-      o.faceVisible[i] = o.vertexVisible[static_cast<size_t>(f.index0)] && o.vertexVisible[static_cast<size_t>(f.index1)] &&
+      o.faceVisible[i] = o.vertexVisible[static_cast<size_t>(f.index0)] &&
+                         o.vertexVisible[static_cast<size_t>(f.index1)] &&
                          o.vertexVisible[static_cast<size_t>(f.index2)];
     }
     if (o.shellEnabled) {
@@ -141,7 +143,8 @@ void TZ3DScene::ProjectObject(TZ3DObject &o, int vertexRequest, int boxRequest) 
         shellVisible[i] = TZ3DProjection::Project(o.shellVertices[i], camera, &o.projectedShell[i]);
       for (size_t i = 0; i < o.faces.size(); ++i) {
         const TZ3DFace &f = o.faces[i];
-        o.shellFaceVisible[i] = shellVisible[static_cast<size_t>(f.index0)] && shellVisible[static_cast<size_t>(f.index1)] &&
+        o.shellFaceVisible[i] = shellVisible[static_cast<size_t>(f.index0)] &&
+                                shellVisible[static_cast<size_t>(f.index1)] &&
                                 shellVisible[static_cast<size_t>(f.index2)];
       }
     }

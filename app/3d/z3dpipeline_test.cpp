@@ -81,9 +81,9 @@ TEST(Z3DPipeline, WindingDecidesTheBackFacingFlag) {
   const struct {
     TZ3DVector p0, p1, p2;
     int32_t flag;
-  } cases[] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0},  // counter-clockwise, value -1
-               {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 1},  // clockwise, value 1
-               {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, 0}}; // degenerate, value 0
+  } cases[] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0},   // counter-clockwise, value -1
+               {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, 1},   // clockwise, value 1
+               {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, 0}};  // degenerate, value 0
   for (const auto &c : cases) {
     TZ3DObject o;
     TZ3DFace face;
@@ -101,15 +101,12 @@ TEST(Z3DPipeline, SilhouetteEdges) {
   const struct {
     int32_t doubleSided, insideOut, face0, face1, result, side;
   } cases[] = {
-      {0, 0, 0, -1, 1, 0},  // border of a front face
-      {0, 0, 1, -1, 0, -7}, // border of a back face
-      {0, 1, 0, -1, 0, -7},
-      {0, 1, 1, -1, 1, 0},
-      {1, 0, 1, -1, 1, 0},  // both sides count
-      {1, 1, 0, -1, 1, 0},
-      {0, 0, 0, 1, 1, 1},   // inner, front then back
-      {0, 0, 1, 0, 1, 0},   // inner, back then front
-      {0, 0, 0, 0, 0, -7},  // same flags never qualify
+      {0, 0, 0, -1, 1, 0},                                             // border of a front face
+      {0, 0, 1, -1, 0, -7},                                            // border of a back face
+      {0, 1, 0, -1, 0, -7}, {0, 1, 1, -1, 1, 0}, {1, 0, 1, -1, 1, 0},  // both sides count
+      {1, 1, 0, -1, 1, 0},  {0, 0, 0, 1, 1, 1},                        // inner, front then back
+      {0, 0, 1, 0, 1, 0},                                              // inner, back then front
+      {0, 0, 0, 0, 0, -7},                                             // same flags never qualify
       {1, 0, 1, 1, 0, -7},
   };
   for (const auto &c : cases) {
@@ -172,7 +169,8 @@ TEST(Z3DPipeline, AxisMarkerPointsAlongTheObjectAxes) {
   EXPECT_LT(a[1].point.x, 400);
   EXPECT_LT(a[2].point.y, 300);
   EXPECT_GT(a[3].point.y, 300);
-  EXPECT_NEAR(f.cube->projectedAxes[0].x - f.cube->projectedOrigin.x, -(f.cube->projectedAxes[1].x - f.cube->projectedOrigin.x), 1e-9);
+  EXPECT_NEAR(f.cube->projectedAxes[0].x - f.cube->projectedOrigin.x,
+              -(f.cube->projectedAxes[1].x - f.cube->projectedOrigin.x), 1e-9);
 }
 
 TEST(Z3DPipeline, ScreenListsOnlyGrow) {

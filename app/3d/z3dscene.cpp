@@ -156,8 +156,7 @@ void TZ3DScene::ComputeBox() {
     if (!o->localBox.IsValid()) continue;
     const TZ3DMatrix &m = o->GetWorldMatrix();
     const TZ3DVector &l = o->localBox.low, &h = o->localBox.high;
-    for (int k = 0; k < 8; ++k)
-      box.Extend(m.TransformPoint({k & 1 ? h.x : l.x, k & 2 ? h.y : l.y, k & 4 ? h.z : l.z}));
+    for (int k = 0; k < 8; ++k) box.Extend(m.TransformPoint({k & 1 ? h.x : l.x, k & 2 ? h.y : l.y, k & 4 ? h.z : l.z}));
   }
 }
 

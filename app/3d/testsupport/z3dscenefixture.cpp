@@ -16,7 +16,7 @@ void AddCubeMesh(TZ3DObject &o, double l, double h) {
   const struct {
     int a, b, c, d;
     TZ3DVector n;
-  } sides[6] = {{0, 2, 3, 1, {0, 0, -1}}, {4, 5, 7, 6, {0, 0, 1}}, {0, 1, 5, 4, {0, -1, 0}},
+  } sides[6] = {{0, 2, 3, 1, {0, 0, -1}}, {4, 5, 7, 6, {0, 0, 1}},  {0, 1, 5, 4, {0, -1, 0}},
                 {2, 6, 7, 3, {0, 1, 0}},  {0, 4, 6, 2, {-1, 0, 0}}, {1, 3, 7, 5, {1, 0, 0}}};
   for (const auto &s : sides) {
     o.AddFace(Z3DTriangle(s.a, s.b, s.c, s.n));
