@@ -1,0 +1,212 @@
+#include "app/3d/z3dobject.h"
+
+#include <cstring>
+#include <utility>
+
+#include "app/3d/z3dtext.h"
+#include "app/3d/z3dtoneramp.h"
+
+void TZ3DFace::Clear() {
+  faceNormal.SetZero();
+  worldFaceNormal.SetZero();
+  for (int k = 0; k < 3; ++k) {
+    vertexNormals[k].SetZero();
+    worldVertexNormals[k].SetZero();
+    texCoords[k] = {};
+  }
+  materialIndex = -1;
+}
+
+static TZ3DVector TransformedNormal(const TZ3DMatrix &m, const TZ3DVector &n) {
+  TZ3DVector r = m.TransformDirection(n);
+  r.Normalize();
+  return r;
+}
+
+void TZ3DFace::TransformNormals(const TZ3DMatrix &m) {
+  worldFaceNormal = TransformedNormal(m, faceNormal);
+  for (int k = 0; k < 3; ++k) worldVertexNormals[k] = TransformedNormal(m, vertexNormals[k]);
+}
+
+void TZ3DFace::Flip(int negate) {
+  std::swap(index0, index2);
+  std::swap(texCoords[0], texCoords[2]);
+  std::swap(vertexNormals[0], vertexNormals[2]);
+  std::swap(worldVertexNormals[0], worldVertexNormals[2]);
+  if (negate) {
+    faceNormal = faceNormal * -1;
+    worldFaceNormal = worldFaceNormal * -1;
+    for (int k = 0; k < 3; ++k) {
+      vertexNormals[k] = vertexNormals[k] * -1;
+      worldVertexNormals[k] = worldVertexNormals[k] * -1;
+    }
+  }
+}
+
+TZ3DObject::TZ3DObject() {
+  for (int k = 0; k < 8; ++k) worldCorners[k] = projectedCorners[k] = {-Z3D_HUGE, -Z3D_HUGE, -Z3D_HUGE};
+  SetIdentityRamp(toneTable);
+}
+
+TZ3DObject::~TZ3DObject() {
+  if (!materials.empty() && ownsMaterials) {
+    for (TZ3DMaterial *m : materials) delete m;
+    materials.clear();
+  }
+}
+
+void TZ3DObject::SetName(const char *text) { Z3DCopyText(name, sizeof name, 64, text); }
+void TZ3DObject::SetLabel(const char *text) { Z3DCopyText(label, sizeof label, 64, text); }
+
+void TZ3DObject::AddVertex(const TZ3DVector &p) {
+  localVertices.push_back(p);
+  worldVertices.push_back(p);
+}
+
+void TZ3DObject::AddFace(const TZ3DFace &face) { faces.push_back(face); }
+
+TZ3DMaterial *TZ3DObject::AddMaterial() {
+  materials.push_back(nullptr);
+  materials.back() = new TZ3DMaterial;
+  return materials.back();
+}
+
+void TZ3DObject::AddExtraRecord(const TZ3DExtraRecord &record) { extraRecords.push_back(record); }
+void TZ3DObject::AddChild(TZ3DObject *child) { children.push_back(child); }
+
+void TZ3DObject::SetDoubleSided(int32_t value, int recurse) {
+  doubleSided = value;
+  if (recurse)
+    for (TZ3DObject *c : children) c->SetDoubleSided(value, recurse);
+}
+
+void TZ3DObject::SetInsideOut(int32_t value, int recurse) {
+  insideOut = value;
+  if (recurse)
+    for (TZ3DObject *c : children) c->SetInsideOut(value, recurse);
+}
+
+void TZ3DObject::SetContrast(int32_t value) {
+  if (value == contrast) return;
+  contrast = value;
+  RebuildToneTable();
+}
+
+void TZ3DObject::SetBrightness(int32_t value) {
+  if (value == brightness) return;
+  brightness = value;
+  RebuildToneTable();
+}
+
+void TZ3DObject::RebuildToneTable() {
+  SetIdentityRamp(toneTable);
+  uint8_t ramp[256];
+  if (MakeContrastRamp(contrast, ramp)) ComposeRamp(ramp, toneTable);
+  // A positive brightness lightens: the ramp takes it negated.
+  if (MakeBrightnessRamp(-brightness, ramp)) ComposeRamp(ramp, toneTable);
+}
+
+void TZ3DObject::FinishLoad() {
+  if (faceLimit >= 0) {
+    doubleSided = 1;
+    TruncateFaces();
+  }
+  ComputeVertexNormals();
+  ComputeLocalBox();
+}
+
+void TZ3DObject::TruncateFaces() {
+  if (faceLimit < 0) return;
+  if (static_cast<size_t>(faceLimit) < faces.size()) faces.resize(static_cast<size_t>(faceLimit));
+  faceLimit = -1;
+}
+
+void TZ3DObject::ComputeLocalBox() {
+  localBox.SetEmpty();
+  for (const TZ3DVector &v : worldVertices) localBox.Extend(v);
+}
+
+void TZ3DObject::ComputeVertexNormals() {
+  vertexNormals.assign(worldVertices.size(), TZ3DVector{});
+  std::vector<int32_t> uses(worldVertices.size(), 0);
+  for (const TZ3DFace &f : faces)
+    for (int k = 0; k < 3; ++k) {
+      const size_t v = static_cast<size_t>(f.Index(k));
+      vertexNormals[v] = vertexNormals[v] + f.worldFaceNormal;
+      ++uses[v];
+    }
+  for (size_t v = 0; v < vertexNormals.size(); ++v)
+    if (uses[v] > 1) vertexNormals[v].Normalize();
+  for (TZ3DFace &f : faces)
+    for (int k = 0; k < 3; ++k)
+      if (f.worldVertexNormals[k] == TZ3DVector{}) {
+        f.worldVertexNormals[k] = f.vertexNormals[k] = vertexNormals[static_cast<size_t>(f.Index(k))];
+      }
+}
+
+void TZ3DObject::SetScale(const TZ3DVector &v) { SetTransform(v, rotation, translation); }
+void TZ3DObject::SetRotation(const TZ3DVector &v) { SetTransform(scale, v, translation); }
+void TZ3DObject::SetTranslation(const TZ3DVector &v) { SetTransform(scale, rotation, v); }
+
+void TZ3DObject::SetTransform(const TZ3DVector &newScale, const TZ3DVector &newRotation,
+                              const TZ3DVector &newTranslation) {
+  scale = newScale;
+  rotation = newRotation;
+  translation = newTranslation;
+  dirtyFlags |= Z3D_DIRTY_LOCAL_MATRIX;
+  MarkDirty();
+}
+
+void TZ3DObject::MarkDirty() {
+  dirtyFlags |= 0xFE;
+  for (TZ3DObject *c : children) c->MarkDirty();
+}
+
+const TZ3DMatrix &TZ3DObject::GetWorldMatrix() {
+  if (dirtyFlags & Z3D_DIRTY_WORLD_MATRIX) {
+    dirtyFlags &= ~uint32_t(Z3D_DIRTY_WORLD_MATRIX);
+    UpdateWorldMatrix();
+  }
+  return worldMatrix;
+}
+
+void TZ3DObject::UpdateWorldMatrix() {
+  const bool localStale = dirtyFlags & Z3D_DIRTY_LOCAL_MATRIX;
+  dirtyFlags &= ~uint32_t(Z3D_DIRTY_LOCAL_MATRIX);
+  if (localStale) ComputeLocalMatrix();
+  if (parent)
+    TZ3DMatrix::Multiply(worldMatrix, localMatrix, parent->GetWorldMatrix());
+  else
+    worldMatrix = localMatrix;
+}
+
+void TZ3DObject::ComputeLocalMatrix() {
+  if (!useStoredBase) {
+    localMatrix.Compose(scale, rotation, translation);
+    return;
+  }
+  const TZ3DVector relScale{scale.x / baseScale.x, scale.y / baseScale.y, scale.z / baseScale.z};
+  TZ3DMatrix turn;
+  turn.SetRotation(rotation - baseRotation);
+  turn.ScaleRows(relScale);
+  TZ3DMatrix::Multiply(localMatrix, pivotMatrix, turn);
+  localMatrix.m[3][0] = translation.x;
+  localMatrix.m[3][1] = translation.y;
+  localMatrix.m[3][2] = translation.z;
+  localMatrix.m[3][3] = 1;
+}
+
+void TZ3DObject::StoreInitialPose() {
+  initialScale = scale;
+  initialRotation = rotation;
+  initialTranslation = translation;
+  if (!useStoredBase) baseMatrix.Compose(scale, rotation, translation);
+  localMatrix = baseMatrix;
+  MarkDirty();
+  dirtyFlags &= ~uint32_t(Z3D_DIRTY_LOCAL_MATRIX);
+}
+
+void TZ3DObject::ResetPose() {
+  SetTransform(initialScale, initialRotation, initialTranslation);
+  for (TZ3DObject *c : children) c->ResetPose();
+}
