@@ -13,8 +13,8 @@ namespace {
 
 struct Area {
   HWND parent;
-  CWColorDlgSquareCtrl field{CWColorDlgSquareCtrl::KIND_FIELD};
-  CWColorDlgSquareCtrl strip{CWColorDlgSquareCtrl::KIND_STRIP};
+  CWColorDlgSquareCtrl field{COLORFIELD_SQUARE};
+  CWColorDlgSquareCtrl strip{COLORFIELD_BAR};
   Area() {
     parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 300, nullptr, nullptr, nullptr,
                              nullptr);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the on-canvas controls: their cursors and the selection launcher's button strips
 (four 30 x 30 faces side by side: normal, spare, pressed, hovered); and the colour controls' slider knob
-and strip marker, magenta where what lies beneath shows. Run from platform/res; writes
+strip marker and field ring, magenta where what lies beneath shows. Run from platform/res; writes
 images/ui/*.png and prints the manifest lines."""
 import math
 import struct
@@ -222,8 +222,21 @@ def marker():
     return px
 
 
+def ring():
+    """11 x 11: a black ring round a white one, hollow so the field shows through the middle."""
+    px = []
+    for y in range(11):
+        row = []
+        for x in range(11):
+            d2 = (x - 5) ** 2 + (y - 5) ** 2
+            row.append(BLACK if 16 <= d2 <= 26 else (WHITE if 9 <= d2 < 16 else MAGENTA))
+        px.append(row)
+    return px
+
+
 def main():
     lines = []
+    png("images/ui/knob970.png", 11, 11, ring(), False)
     png("images/ui/knob973.png", 11, 18, knob(), False)
     png("images/ui/marker972.png", 7, 11, marker(), False)
     for rid, (hx, hy), segs in CURSORS:
