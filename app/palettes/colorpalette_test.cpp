@@ -261,6 +261,36 @@ TEST(ColorControls, ASliderDrawsItsGradient) {
   });
 }
 
+// While the transparent slot is current the gray slider of mode 0 shows the plain checker of white and
+// silver cells in blocks of five columns; mode 7 keeps its shading.
+TEST(ColorControls, TheGraySliderShowsThePlainCheckerForTheTransparentSlot) {
+  WithPalette([](ColorApp &, CColorPalette &p, CAppColorSet &slots) {
+    CWColorSliderCtrl &slider = p.GetControlView()->GetGrayView().GetSlider();
+    auto at = [&](int x, int y) {
+      UCBitmap &image = const_cast<UCBitmap &>(slider.GetImage());
+      image.Lock();
+      const BYTE *line = image.GetBaseAddress() + (image.IsTopDown() ? y : image.GetHeight() - 1 - y) * image.GetRowBytes();
+      const uint32_t v = uint32_t(line[4 * x + 2]) << 16 | uint32_t(line[4 * x + 1]) << 8 | line[4 * x];
+      image.Unlock();
+      return v;
+    };
+    const int third = slider.m_thickness / 3;
+    slots.SetCurrentSlot(2);
+    ASSERT_EQ(slider.m_mode, 0);
+    slider.SetChannelValue(255);  // the knob out of the way at the right end
+    // Columns 0-4 (block 0) have light outer and dark middle cells; block 1 the other way round.
+    EXPECT_EQ(at(5 + 1, 1), 0xFFFFFFu);
+    EXPECT_EQ(at(5 + 1, third + 1), 0xC0C0C0u);
+    EXPECT_EQ(at(5 + 6, 1), 0xC0C0C0u);
+    EXPECT_EQ(at(5 + 50, 1), 0xFFFFFFu) << "no shading over the plain checker";
+    slider.m_mode = 7;
+    EXPECT_LT(at(5 + 50, 1) & 0xFF, 0xA0u) << "mode 7 is shaded whatever the slot";
+    slider.m_mode = 0;
+    slots.SetCurrentSlot(0);
+    EXPECT_LT(at(5 + 50, 1) & 0xFF, 0xA0u);
+  });
+}
+
 // The slider's knob and the strip's marker are the resource library's pictures, their magenta left out:
 // the track's colour shows through the knob's middle.
 TEST(ColorControls, TheKnobAndTheMarkerAreTheLibrarysPicturesOverTheTrack) {
