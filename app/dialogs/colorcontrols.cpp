@@ -286,8 +286,10 @@ void CWColorDlgSquareCtrl::ColorFromKnob() {
   if (m_style == COLORFIELD_BAR) {
     SetChannel(m_mode - (IsHsv() ? 203 : 200), static_cast<uint16_t>(roundi((size - m_knob.y + kMargin) * 65535.0 / size)));
   } else if (m_style == COLORFIELD_CIRCLE) {
+    // From the pointer: past the rim it gives the full radius even where the knob's rounded place
+    // falls a little inside.
     const int r = std::max(1, size / 2);
-    const int dx = m_knob.x - r - kMargin, dy = m_knob.y - (size - r) - kMargin;
+    const int dx = m_pointer.x - r - kMargin, dy = m_pointer.y - (size - r) - kMargin;
     const double rho = std::sqrt(double(dx) * dx + double(dy) * dy);
     m_hsv.hue = circleHue(dx, dy);
     const uint16_t radius = rho < r ? static_cast<uint16_t>(rho * 65535.0 / r) : 65535;
@@ -301,6 +303,7 @@ void CWColorDlgSquareCtrl::ColorFromKnob() {
 
 int CWColorDlgSquareCtrl::KnobFromPoint(POINT pt, int press) {
   const int size = m_size;
+  m_pointer = pt;
   if (m_style == COLORFIELD_CIRCLE) {
     if (m_mode != 204 && m_mode != 205) return 0;
     const int r = std::max(1, size / 2);

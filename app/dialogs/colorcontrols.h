@@ -84,6 +84,7 @@ class CWColorDlgSquareCtrl : public CWColorCtrlBase {
   int32_t m_style;
   int32_t m_displayMax = 360;
   POINT m_knob{5, 5};
+  POINT m_pointer{5, 5};
 };
 
 class CWColorSliderCtrl : public CWColorCtrlBase {
