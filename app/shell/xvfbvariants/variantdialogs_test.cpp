@@ -123,7 +123,7 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     const POINT field = fieldCorner(x, picker);
     std::vector<std::pair<int, int>> drag;
     for (int i = 0; i <= 10; ++i)
-      drag.emplace_back(field.x + kFieldSize / 2 + i * kFieldSize / 20, field.y - kFieldSize / 2 + i * kFieldSize / 20);
+      drag.emplace_back(field.x + kFieldSize / 2 + i * kFieldSize / 20, field.y - kFieldSize / 2 - i * kFieldSize / 20);
     x.Drag(drag, 15);
     QvSettle(x);
     s.Shot("colour_dragged");
