@@ -181,10 +181,11 @@ CWFontSizeComboBox &CWFontSizeComboBox::operator=(HWND window) {
   return *this;
 }
 
-void CWFontSizeComboBox::SetUnit(int unit, int, int) {
+void CWFontSizeComboBox::SetUnit(int unit, int, int integerOnly) {
   double shown = 0;
   const int had = m_hWnd && GetFontSize(kPoints, shown, 0);
   m_unit = unit;
+  m_integerOnly = integerOnly ? 1 : 0;
   if (!m_hWnd) return;
   ResetContent();
   for (int i = 0; const int points = UCWFontList::GetStandardSize(i); ++i)
@@ -197,11 +198,56 @@ void CWFontSizeComboBox::SetFontSize(int unit, double size) {
   SetWindowTextA(m_hWnd, sizeText(UCLength(points, kPoints).GetAs(m_unit)).GetStr());
 }
 
+// The number at the start of a size text, which may end in a blank and the unit; 0 when there is none.
+int CWFontSizeComboBox::ReadNumber(const char *text, double &value) const {
+  char *end = nullptr;
+  value = std::strtod(text, &end);
+  if (!end || end == text) return 0;
+  while (*end == ' ') ++end;
+  UCString unit;
+  UCLength::GetUnitStr(unit, m_unit, 0);
+  return *end == 0 || (!unit.IsEmpty() && std::strcmp(end, unit.GetStr()) == 0);
+}
+
+void CWFontSizeComboBox::OnSelChange() {
+  const int index = GetCurSel();
+  if (index < 0) return;
+  const int length = static_cast<int>(SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
+  std::string entry(static_cast<size_t>(std::max(0, length)) + 1, '\0');
+  SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(entry.data()));
+  double value = 0;
+  if (!ReadNumber(entry.c_str(), value)) return;
+  char text[64];
+  if (m_integerOnly)
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  else
+    std::snprintf(text, sizeof text, "%4.2f", value);
+  UCString unit;
+  UCLength::GetUnitStr(unit, m_unit, 0);
+  std::string shown = std::string(text) + " " + unit.GetStr();
+  SetWindowTextA(m_hWnd, shown.c_str());
+}
+
+void CWFontSizeComboBox::OnDropDown() {
+  double typed = 0;
+  if (!ReadNumber(boxText(m_hWnd).GetStr(), typed)) return;
+  if (m_integerOnly) typed = static_cast<int>(typed);
+  for (int i = 0; i < GetCount(); ++i) {
+    const int length = static_cast<int>(SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::string entry(static_cast<size_t>(std::max(0, length)) + 1, '\0');
+    SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry.data()));
+    double value = 0;
+    if (ReadNumber(entry.c_str(), value) && value == typed) {
+      SetCurSel(i);
+      return;
+    }
+  }
+}
+
 int CWFontSizeComboBox::GetFontSize(int unit, double &size, int report) {
   const UCString text = boxText(m_hWnd);
-  char *end = nullptr;
-  const double typed = std::strtod(text.GetStr(), &end);
-  const int number = end && end != text.GetStr() && *end == 0;
+  double typed = 0;
+  const int number = ReadNumber(text.GetStr(), typed);
   double points = number ? std::clamp(UCLength(typed, m_unit).GetAs(kPoints), kMinimum, kMaximum) : kDefault;
   const int valid = number && points == UCLength(typed, m_unit).GetAs(kPoints);
   if (!valid && report) {

@@ -70,12 +70,21 @@ class CWFontSizeComboBox : public UCWComboBox {
   static constexpr double kMinimum = 1, kMaximum = 300, kDefault = 12;
 
   CWFontSizeComboBox &operator=(HWND window);
-  // The unit the sizes are shown in; the list offers the standard sizes in it.
-  void SetUnit(int unit, int, int);
+  // The unit the sizes are shown in; the list offers the standard sizes in it. Integer-only boxes show
+  // and read whole numbers.
+  void SetUnit(int unit, int resolution, int integerOnly);
+  // An entry taken from the list: its number ("%4.2f" unless integer-only), a blank and the unit.
+  void OnSelChange();
+  // The list opens on the entry of the number typed, when one reads as exactly that number.
+  void OnDropDown();
+  int IsIntegerOnly() const { return m_integerOnly; }
   void SetFontSize(int unit, double size);
   // The size typed or chosen, pulled into 1..300 points; an entry that is no number gives 12 (and 0).
   int GetFontSize(int unit, double &size, int report);
 
  private:
+  int ReadNumber(const char *text, double &value) const;
+
   int m_unit = kPoints;
+  int m_integerOnly = 0;
 };

@@ -113,4 +113,46 @@ TEST_F(FontNames, TheNameBoxCompletesTypedNames) {
   ::DestroyWindow(box);
 }
 
+// 14 taken from the list shows "14.00 pt" and still reads as 14 points; an integer-only box opens its list
+// on the entry of the typed 12 and leaves the selection for 19, which the list lacks.
+TEST(FontSizeBox, TheChosenSizeShowsItsUnitAndTheListOpensOnTheTypedSize) {
+  QvButtonParent parent;
+  ASSERT_TRUE(parent.Open(100, 100, 300, 200));
+  HWND box = ::CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 120, 200, parent,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(41)), nullptr, nullptr);
+  ASSERT_TRUE(box);
+  CWFontSizeComboBox size;
+  size = box;
+  const auto entryOf = [&](const char *text) {
+    return static_cast<int>(::SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
+  };
+  const auto shown = [&] {
+    char text[64] = {};
+    ::GetWindowTextA(box, text, sizeof text);
+    return std::string(text);
+  };
+  size.SetUnit(CWFontSizeComboBox::kPoints, 0, 0);
+  ASSERT_EQ(size.GetCount(), 27);
+  ASSERT_GE(entryOf("14"), 0);
+  size.SetCurSel(entryOf("14"));
+  size.OnSelChange();
+  EXPECT_EQ(shown(), "14.00 pt");
+  double points = 0;
+  EXPECT_EQ(size.GetFontSize(CWFontSizeComboBox::kPoints, points, 0), 1);
+  EXPECT_DOUBLE_EQ(points, 14);
+
+  size.SetUnit(CWFontSizeComboBox::kPoints, 0, 1);
+  size.SetCurSel(0);  // selecting writes the entry's text: the typed text comes after
+  ::SetWindowTextA(box, "12");
+  size.OnDropDown();
+  EXPECT_EQ(size.GetCurSel(), entryOf("12"));
+  ::SetWindowTextA(box, "19");
+  size.OnDropDown();
+  EXPECT_EQ(size.GetCurSel(), entryOf("12"));
+  size.SetCurSel(entryOf("16"));
+  size.OnSelChange();
+  EXPECT_EQ(shown(), "16 pt");
+  ::DestroyWindow(box);
+}
+
 }  // namespace fontcombos_test

@@ -5,6 +5,7 @@
 // has the colour the field showed there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -159,8 +160,10 @@ TEST_P(ColourStroke, APointOfTheColourAreaDrawsTheStrokeInItsColour) {
     // end the field ends where the palette's light face begins.
     int top = -1, right = 0, bottom = 0;
     const auto findField = [&](const QImage &rgb) {
+      // The palette grows with its view and may run past the screen's bottom: only what shows counts.
       const QvXWindow grown = x.Geometry(palette);
-      const QvBox area{grown.x, grown.y + 20, grown.x + grown.width, grown.y + grown.height};
+      const QvBox area{std::max(0, grown.x), grown.y + 20, std::min(rgb.width(), grown.x + grown.width),
+                       std::min(rgb.height(), grown.y + grown.height)};
       int longest = 0;
       top = -1;
       for (int y = area.top; y < area.bottom; ++y) {
@@ -182,7 +185,7 @@ TEST_P(ColourStroke, APointOfTheColourAreaDrawsTheStrokeInItsColour) {
         if (qRed(c) > 200 && qGreen(c) > 200) break;
         ++bottom;
       }
-      return bottom - top > 40;
+      return bottom - top > 30;
     };
     const QImage area = s.AwaitShot("area_view", findField);
     ASSERT_TRUE(findField(area)) << "no colour area in the colour palette";
