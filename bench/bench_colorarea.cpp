@@ -1,5 +1,5 @@
-// One move over the colour area with the hue fixed: the 256 x 256 field and its strip painted anew with
-// the new point, beside a flat loop turning the same hue, saturation and value grid into RGB pixels.
+// The 256 x 256 colour field rendered anew in every mode and style, beside a flat loop turning the same
+// hue, saturation and value grid into RGB pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,35 +11,33 @@
 
 namespace {
 
-struct Area {
+struct Field {
   HWND parent;
-  CWColorDlgSquareCtrl field{CWColorDlgSquareCtrl::KIND_FIELD};
-  CWColorDlgSquareCtrl strip{CWColorDlgSquareCtrl::KIND_STRIP};
-  Area() {
+  CWColorDlgSquareCtrl field;
+  Field(int style, int mode) : field(style) {
     parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 300, nullptr, nullptr, nullptr,
                              nullptr);
+    field.m_size = 256;
+    field.SetMode(mode);
     field.Create(parent, 1, 0, 0);
-    strip.Create(parent, 2, 280, 0);
-    field.SetMode(203);
-    strip.SetMode(203);
   }
-  ~Area() { DestroyWindow(parent); }
+  ~Field() { DestroyWindow(parent); }
 };
 
-void BM_ColorAreaMove(benchmark::State &state) {
-  Area area;
+// Arguments: the style (210 square, 211 bar, 212 circle) and the mode (200-205).
+void BM_ColorFieldRender(benchmark::State &state) {
+  Field f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   int step = 0;
   for (auto _ : state) {
-    const auto s = static_cast<uint16_t>((step * 997) & 0xFFFF), v = static_cast<uint16_t>((step * 1409) & 0xFFFF);
+    const auto a = static_cast<uint16_t>((step * 997) & 0xFFFF), b = static_cast<uint16_t>((step * 1409) & 0xFFFF);
     ++step;
-    area.field.SetChannels(12000, s, v);
-    area.strip.SetChannels(12000, s, v);
-    area.field.Rebuild();
-    area.strip.Rebuild();
+    f.field.SetChannels(12000, a, b);
+    f.field.RenderField();
   }
-  state.SetItemsProcessed(state.iterations() * (256 * 256 + 257));
+  const int64_t pixels = state.range(0) == COLORFIELD_BAR ? 256 : 256 * 256;
+  state.SetItemsProcessed(state.iterations() * pixels);
 }
-BENCHMARK(BM_ColorAreaMove);
+BENCHMARK(BM_ColorFieldRender)->ArgsProduct({{COLORFIELD_SQUARE, COLORFIELD_BAR, COLORFIELD_CIRCLE}, {200, 201, 202, 203, 204, 205}});
 
 // The textbook six-sector conversion over the field's grid and the strip's column.
 uint32_t hsvPixel(double h, double s, double v) {

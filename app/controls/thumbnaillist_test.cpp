@@ -173,6 +173,9 @@ TEST_F(ThumbnailList, LineScrollsAlignAHalfVisibleRowFirst) {
   EXPECT_EQ(list.GetScrollPos(), 35 * 23);  // 820 lies 15 pixels into row 35
   SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, 360), 0);
   EXPECT_EQ(list.GetScrollPos(), 35 * 23 - 23);
+  // A zero delta scrolls forwards, as a notch towards the person does.
+  SendMessageA(list, WM_MOUSEWHEEL, MAKEWPARAM(0, 0), 0);
+  EXPECT_EQ(list.GetScrollPos(), 35 * 23);
 }
 
 TEST_F(ThumbnailList, ClicksAndEnterNotifyTheOwner) {

@@ -9,17 +9,11 @@
 #include "common/length/uclength.h"
 
 UCString ValueEditUnitText(int kind) {
-  // Loaded once for the process.
-  static const UCString first = [] {
-    UCString s;
-    s.LoadStringA(1500);
-    return s;
-  }();
-  static const UCString second = [] {
-    UCString s;
-    s.LoadStringA(1501);
-    return s;
-  }();
+  // Loaded once for the process, but only once the text table answers: a call before it is ready
+  // must not leave the unit empty for good.
+  static UCString first, second;
+  if (first.IsEmpty()) first.LoadStringA(1500);
+  if (second.IsEmpty()) second.LoadStringA(1501);
   UCString text;
   switch (kind) {
     case VALUE_UNIT_PERCENT: text = "%"; break;

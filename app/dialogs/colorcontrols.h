@@ -1,6 +1,6 @@
-// The colour dialog's slider and area controls as the colour views use them: a channel slider with a
-// gradient and a knob, and a two-channel field or one-channel strip. Each tells its parent by
-// WM_COMMAND with its id: code 3 while dragged, code 2 when the button is released.
+// The colour field (a square of two channels, a bar of one, or a hue circle) and the channel slider.
+// Both work on 16-bit channels and tell their parent by WM_COMMAND with their id: code 3 on a press and
+// each move while pressed, code 2 on the release.
 #pragma once
 
 #include <cstdint>
@@ -11,94 +11,121 @@
 
 inline constexpr WORD COLORCTRL_DRAGGING = 3, COLORCTRL_RELEASED = 2;
 
-// The shared part: three 16-bit channels, a drag that reports, an image painted from a buffer.
+// One registered class for both; the window face is composed into a bitmap and copied on each paint.
 class CWColorCtrlBase : public CBaseWindow {
  public:
-  void GetWndClassName(UCString &name) override { name = "CWColorCtrl"; }
-  void GetChannels(uint16_t &c1, uint16_t &c2, uint16_t &c3) const {
-    c1 = m_channels[0];
-    c2 = m_channels[1];
-    c3 = m_channels[2];
-  }
-  int IsDragging() const { return m_dragging; }
-  const UCBitmap &GetImage() const { return m_image; }
+  void GetWndClassName(UCString &name) override { name = "CWColorSliderCtrl"; }
+  int IsPressed() const { return m_pressed; }
+  // The window's face as the next paint shows it (32-bit screen pixels).
+  const UCBitmap &GetImage();
+  void Redraw();
 
  protected:
   void OnPaint() override;
   int OnEraseBkgnd(HDC) override { return 1; }
-  int OnLButtonDown(POINT pt, int doubleClick) override;
-  int OnLButtonUp(POINT pt) override;
-  void OnMouseMove(POINT pt) override;
-  // The channels at a client point.
-  virtual void TrackPoint(POINT pt) = 0;
-  virtual void Paint(uint32_t *pixels, int width, int height, int stride) = 0;
-  void Render();
+  virtual void ComposeFace() = 0;
   void Notify(WORD code);
   int MakeWindow(HWND parent, int id, int x, int y, int width, int height);
 
-  uint16_t m_channels[3] = {0, 0, 0};
-  int32_t m_dragging = 0;
-  UCBitmap m_image;
+  int32_t m_pressed = 0;
+  UCBitmap m_face;
+};
+
+enum : int { COLORFIELD_SQUARE = 210, COLORFIELD_BAR = 211, COLORFIELD_CIRCLE = 212 };
+
+class CWColorDlgSquareCtrl : public CWColorCtrlBase {
+ public:
+  explicit CWColorDlgSquareCtrl(int style = COLORFIELD_SQUARE) : m_style(style) {}
+
+  // Square and circle (size + 12) square, bar (bar width + 1) x (size + 11); 1 when made.
+  int Create(HWND parent, int id, int x, int y);
+  // 200-202 red, green, blue fixed (shown by the bar), 203-205 hue, saturation, value.
+  void SetMode(int mode);
+  int GetMode() const { return m_mode; }
+  int GetRange() const { return m_displayMax; }
+  int GetStyle() const { return m_style; }
+  // Hue, saturation, value in modes 203-205, else red, green, blue; places the knob.
+  void SetChannels(uint16_t a, uint16_t b, uint16_t c);
+  void GetChannels(uint16_t &a, uint16_t &b, uint16_t &c) const;
+  UCHsvColor GetHsvColor() const;
+  UCRgbColor GetRgbColor() const;
+  POINT GetKnob() const { return m_knob; }
+  int IsMoved() const { return m_moved; }
+  // The gradient into the back buffer; callers render after each change of colour or mode, then redraw.
+  void RenderField();
+  const UCBitmap &GetBackBuffer() const { return m_back; }
+
+  int32_t m_barWidth = 20;
+  int32_t m_size = 200;
+
+ protected:
+  int OnLButtonDown(POINT pt, int doubleClick) override;
+  int OnLButtonUp(POINT pt) override;
+  void OnMouseMove(POINT pt) override;
+  void ComposeFace() override;
+
+ private:
+  int IsHsv() const { return m_mode >= 203; }
+  // Channel indexes (0-2 of the mode's colour) on the x and y axes.
+  int AxisX() const;
+  int AxisY() const;
+  uint16_t Channel(int index) const;
+  void SetChannel(int index, uint16_t value);
+  void PlaceKnob();
+  void ColorFromKnob();
+  // The knob for a pointer position; 0 when a press there is not taken.
+  int KnobFromPoint(POINT pt, int press);
+
+  UCBitmap m_back;
+  UCRgbColor m_rgb{0, 0, 0, 0};
+  UCHsvColor m_hsv{UCRgbColor(0, 0, 0, 0)};
+  int32_t m_moved = 0;
+  int32_t m_mode = 203;
+  int32_t m_style;
+  int32_t m_displayMax = 360;
+  POINT m_knob{5, 5};
+  POINT m_pointer{5, 5};
 };
 
 class CWColorSliderCtrl : public CWColorCtrlBase {
  public:
-  // Modes 0 and 7 gray (R = G = B, read as their mean), 1-3 R, G, B, 4-6 H, S, V.
-  int32_t m_mode = 1;
-  int32_t m_range = 255;
-  int32_t m_orientation = 0;  // 0 horizontal, 1 vertical
+  // (length + 10) x thickness; a vertical slider is turned, its zero at the bottom. 1 when made.
+  int Create(HWND parent, int id, int x, int y);
+  // 0 grey, 1-3 red, green, blue, 4-6 hue, saturation, value, 7 grey without the transparent form.
+  void SetMode(int mode);
+  // Hue, saturation, value in modes 4-6, else red, green, blue.
+  void SetColor(uint16_t a, uint16_t b, uint16_t c);
+  void SetRgbColor(const UCRgbColor &rgb);
+  void SetHsvColor(const UCHsvColor &hsv);
+  const UCRgbColor &GetRgbColor() const { return m_rgb; }
+  const UCHsvColor &GetHsvColor() const { return m_hsv; }
+  // The mode's channel in the value range, rounded.
+  int GetChannelValue() const;
+  void SetChannelValue(int value);
+  int GetKnob() const { return m_knob; }
+  void SetEnabled(int enabled) { m_enabled = enabled; }
+  int IsEnabled() const { return m_enabled; }
+
   int32_t m_length = 100;
   int32_t m_thickness = 18;
-
-  // (length + 10) x thickness when horizontal, turned when vertical. 1 when made.
-  int Create(HWND parent, int id, int x, int y);
-  void SetMode(int mode);
-  // H, S, V in modes 4-6, else R, G, B.
-  void SetChannels(uint16_t c1, uint16_t c2, uint16_t c3);
-  void SetColorRgb(const UCRgbColor &rgb);
-  void SetColorHsv(const UCHsvColor &hsv);
-  // The mode's channel in the range, rounded.
-  int GetChannelValue() const;
-  void SetChannelValue(int position);
-  void Redraw();
+  int32_t m_mode = 1;
+  int32_t m_orientation = 0;
+  int32_t m_range = 255;
 
  protected:
-  void TrackPoint(POINT pt) override;
-  void Paint(uint32_t *pixels, int width, int height, int stride) override;
+  int OnLButtonDown(POINT pt, int doubleClick) override;
+  int OnLButtonUp(POINT pt) override;
+  void OnMouseMove(POINT pt) override;
+  void ComposeFace() override;
+
+ private:
   int IsHsvMode() const { return m_mode >= 4 && m_mode <= 6; }
-  // The channel index the mode moves (0-2), or -1 for gray.
-  int Channel() const;
-};
+  int IsGrey() const { return m_mode == 0 || m_mode == 7; }
+  void SetChannel16(uint16_t c);
+  void Track(POINT pt);
 
-class CWColorDlgSquareCtrl : public CWColorCtrlBase {
- public:
-  enum : int { KIND_FIELD = 210, KIND_STRIP = 211 };
-  explicit CWColorDlgSquareCtrl(int kind) : m_kind(kind) {}
-
-  int32_t m_size = 256;
-  int32_t m_stripWidth = 16;
-
-  // A field is size + 12 square; a strip (strip width + 1) x (size + 11). 1 when made.
-  int Create(HWND parent, int id, int x, int y);
-  // 200-202 R, G, B fixed, 203-205 H, S, V fixed; answers mode - 200.
-  int SetMode(int mode);
-  int GetMode() const { return m_mode; }
-  int GetRange() const { return m_rangeMax; }
-  // R, G, B in modes 200-202, H, S, V in 203-205.
-  void SetChannels(uint16_t c1, uint16_t c2, uint16_t c3);
-  UCRgbColor GetRgbColor() const;
-  void Rebuild();
-  int GetKind() const { return m_kind; }
-
- protected:
-  void TrackPoint(POINT pt) override;
-  void Paint(uint32_t *pixels, int width, int height, int stride) override;
-  int IsHsv() const { return m_mode >= 203; }
-  int Fixed() const { return m_mode - 200 - (IsHsv() ? 3 : 0); }
-  // The 32-bit screen colour of three channels in the mode's space.
-  uint32_t ScreenColor(uint16_t c1, uint16_t c2, uint16_t c3) const;
-
-  int32_t m_kind;
-  int32_t m_mode = 200;
-  int32_t m_rangeMax = 255;
+  int32_t m_knob = 0;
+  UCRgbColor m_rgb{0, 0, 0, 0};
+  UCHsvColor m_hsv{UCRgbColor(0, 0, 0, 0)};
+  int32_t m_enabled = 1;
 };

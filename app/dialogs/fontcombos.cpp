@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
 
 #include "common/length/uclength.h"
+#include "common/string/ucwidestring.h"
 #include "common/window/ucwfontlist.h"
 
 namespace {
@@ -54,10 +58,97 @@ void CWFontComboBox::GetSelectFontName(UCString &name) const {
   name = UCString(text.c_str());
 }
 
-void CWFontComboBoxEx::SetFontList(const UCWFontList *list) {
+// ---- the names for completion
+
+CWFontNameEnumString::CWFontNameEnumString(const UCWFontList *list, int position) : m_list(list), m_position(position) {
+  SHGetMalloc(&m_malloc);
+}
+
+CWFontNameEnumString::~CWFontNameEnumString() {
+  if (m_malloc) m_malloc->Release();
+}
+
+int CWFontNameEnumString::Count() const { return m_list ? m_list->GetSize() : 0; }
+
+LONG CWFontNameEnumString::QueryInterface(const GUID &iid, void **out) {
+  if (!out) return E_INVALIDARG;
+  const bool known = std::memcmp(&iid, &IID_IUnknown, sizeof iid) == 0 || std::memcmp(&iid, &IID_IEnumString, sizeof iid) == 0;
+  *out = known ? static_cast<IEnumString *>(this) : nullptr;
+  if (!known) return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+ULONG CWFontNameEnumString::AddRef() { return static_cast<ULONG>(++m_refs); }
+
+ULONG CWFontNameEnumString::Release() {
+  const int32_t left = --m_refs;
+  if (left <= 0) delete this;
+  return static_cast<ULONG>(left < 0 ? 0 : left);
+}
+
+LONG CWFontNameEnumString::Next(ULONG count, LPWSTR *strings, ULONG *fetched) {
+  ULONG given = 0;
+  if (strings && m_malloc)
+    while (given < count && m_position < Count()) {
+      const UCWideString name(m_list->GetAt(m_position).faceName);
+      const size_t length = std::char_traits<char16_t>::length(name.GetStr());
+      auto *copy = static_cast<WCHAR *>(m_malloc->Alloc((length + 1) * sizeof(WCHAR)));
+      if (!copy) break;
+      std::copy(name.GetStr(), name.GetStr() + length + 1, copy);
+      strings[given++] = copy;
+      ++m_position;
+    }
+  if (fetched) *fetched = given;
+  return given == count && count > 0 ? S_OK : S_FALSE;
+}
+
+LONG CWFontNameEnumString::Skip(ULONG count) {
+  if (static_cast<long long>(Count()) - m_position < static_cast<long long>(count)) return S_FALSE;
+  m_position += static_cast<int32_t>(count);
+  return S_OK;
+}
+
+LONG CWFontNameEnumString::Reset() {
+  m_position = 0;
+  return S_OK;
+}
+
+LONG CWFontNameEnumString::Clone(IEnumString **out) {
+  if (!out) return E_INVALIDARG;
+  auto *copy = new (std::nothrow) CWFontNameEnumString(m_list, m_position);
+  *out = copy;
+  if (!copy) return E_OUTOFMEMORY;
+  copy->AddRef();
+  return S_OK;
+}
+
+// ---- the extended name box
+
+CWFontComboBoxEx::~CWFontComboBoxEx() {
+  if (m_autoComplete) m_autoComplete->Release();
+  if (m_names) m_names->Release();
+}
+
+int CWFontComboBoxEx::SetFontList(const UCWFontList *list) {
   SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
-  if (!list) return;
+  if (!list) return 0;
   for (int i = 0; i < list->GetSize(); ++i) InsertItem(-1, list->GetAt(i).faceName, 0, 0, 0);
+  if (m_autoComplete || m_names) return 1;
+  m_names = new CWFontNameEnumString(list);
+  m_names->AddRef();
+  void *made = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER, IID_IAutoComplete, &made)) || !made)
+    return 0;
+  m_autoComplete = static_cast<IAutoComplete *>(made);
+  if (FAILED(m_autoComplete->Init(GetEditCtrl(), m_names, nullptr, nullptr))) return 0;
+  void *second = nullptr;
+  if (SUCCEEDED(m_autoComplete->QueryInterface(IID_IAutoComplete2, &second)) && second) {
+    auto *options = static_cast<IAutoComplete2 *>(second);
+    options->SetOptions(ACO_AUTOSUGGEST | ACO_USETAB);
+    options->Release();
+  }
+  return 1;
 }
 
 void CWFontComboBoxEx::SelectFontName(const char *name) {
@@ -90,10 +181,11 @@ CWFontSizeComboBox &CWFontSizeComboBox::operator=(HWND window) {
   return *this;
 }
 
-void CWFontSizeComboBox::SetUnit(int unit, int, int) {
+void CWFontSizeComboBox::SetUnit(int unit, int, int integerOnly) {
   double shown = 0;
   const int had = m_hWnd && GetFontSize(kPoints, shown, 0);
   m_unit = unit;
+  m_integerOnly = integerOnly ? 1 : 0;
   if (!m_hWnd) return;
   ResetContent();
   for (int i = 0; const int points = UCWFontList::GetStandardSize(i); ++i)
@@ -106,11 +198,56 @@ void CWFontSizeComboBox::SetFontSize(int unit, double size) {
   SetWindowTextA(m_hWnd, sizeText(UCLength(points, kPoints).GetAs(m_unit)).GetStr());
 }
 
+// The number at the start of a size text, which may end in a blank and the unit; 0 when there is none.
+int CWFontSizeComboBox::ReadNumber(const char *text, double &value) const {
+  char *end = nullptr;
+  value = std::strtod(text, &end);
+  if (!end || end == text) return 0;
+  while (*end == ' ') ++end;
+  UCString unit;
+  UCLength::GetUnitStr(unit, m_unit, 0);
+  return *end == 0 || (!unit.IsEmpty() && std::strcmp(end, unit.GetStr()) == 0);
+}
+
+void CWFontSizeComboBox::OnSelChange() {
+  const int index = GetCurSel();
+  if (index < 0) return;
+  const int length = static_cast<int>(SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
+  std::string entry(static_cast<size_t>(std::max(0, length)) + 1, '\0');
+  SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(entry.data()));
+  double value = 0;
+  if (!ReadNumber(entry.c_str(), value)) return;
+  char text[64];
+  if (m_integerOnly)
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  else
+    std::snprintf(text, sizeof text, "%4.2f", value);
+  UCString unit;
+  UCLength::GetUnitStr(unit, m_unit, 0);
+  std::string shown = std::string(text) + " " + unit.GetStr();
+  SetWindowTextA(m_hWnd, shown.c_str());
+}
+
+void CWFontSizeComboBox::OnDropDown() {
+  double typed = 0;
+  if (!ReadNumber(boxText(m_hWnd).GetStr(), typed)) return;
+  if (m_integerOnly) typed = static_cast<int>(typed);
+  for (int i = 0; i < GetCount(); ++i) {
+    const int length = static_cast<int>(SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
+    std::string entry(static_cast<size_t>(std::max(0, length)) + 1, '\0');
+    SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry.data()));
+    double value = 0;
+    if (ReadNumber(entry.c_str(), value) && value == typed) {
+      SetCurSel(i);
+      return;
+    }
+  }
+}
+
 int CWFontSizeComboBox::GetFontSize(int unit, double &size, int report) {
   const UCString text = boxText(m_hWnd);
-  char *end = nullptr;
-  const double typed = std::strtod(text.GetStr(), &end);
-  const int number = end && end != text.GetStr() && *end == 0;
+  double typed = 0;
+  const int number = ReadNumber(text.GetStr(), typed);
   double points = number ? std::clamp(UCLength(typed, m_unit).GetAs(kPoints), kMinimum, kMaximum) : kDefault;
   const int valid = number && points == UCLength(typed, m_unit).GetAs(kPoints);
   if (!valid && report) {

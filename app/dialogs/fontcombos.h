@@ -2,9 +2,12 @@
 // size shown in a chosen unit and kept in points.
 #pragma once
 
+#include <cstdint>
+
 #include "app/controls/listviewctrl.h"
 #include "common/string/ucstring.h"
 #include "common/window/ucwcombobox.h"
+#include "platform/win/windows.h"
 
 class UCWFontList;
 
@@ -17,14 +20,48 @@ class CWFontComboBox : public UCWComboBox {
   void GetSelectFontName(UCString &name) const;
 };
 
-// The font name boxes of the text style dialog, over an extended combo box.
+// The names of a font list as a string enumerator for the shell's completion. The list is not owned.
+class CWFontNameEnumString final : public IEnumString {
+ public:
+  explicit CWFontNameEnumString(const UCWFontList *list, int position = 0);
+  LONG QueryInterface(const GUID &iid, void **out) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+  LONG Next(ULONG count, LPWSTR *strings, ULONG *fetched) override;
+  LONG Skip(ULONG count) override;
+  LONG Reset() override;
+  LONG Clone(IEnumString **out) override;
+  int GetPosition() const { return m_position; }
+
+ private:
+  ~CWFontNameEnumString();
+  int Count() const;
+
+  const UCWFontList *m_list;
+  int32_t m_refs = 0;
+  int32_t m_position;
+  IMalloc *m_malloc = nullptr;
+};
+
+// The font name boxes of the text style dialog, over an extended combo box whose edit completes typed
+// names.
 class CWFontComboBoxEx : public UCWComboBoxEx {
  public:
-  void SetFontList(const UCWFontList *list);
+  CWFontComboBoxEx() = default;
+  ~CWFontComboBoxEx() override;
+  CWFontComboBoxEx(const CWFontComboBoxEx &) = delete;
+  CWFontComboBoxEx &operator=(const CWFontComboBoxEx &) = delete;
+  // The names are listed whatever happens; 0 when completion could not be set up.
+  int SetFontList(const UCWFontList *list);
+  IAutoComplete *GetAutoComplete() const { return m_autoComplete; }
   // A name the list lacks is added, so that it is written back unchanged.
   void SelectFontName(const char *name);
   // 0 (and empty) while no name is chosen.
   int GetSelectFontName(UCString &name) const;
+
+ private:
+  CWFontNameEnumString *m_names = nullptr;
+  IAutoComplete *m_autoComplete = nullptr;
 };
 
 class CWFontSizeComboBox : public UCWComboBox {
@@ -33,12 +70,21 @@ class CWFontSizeComboBox : public UCWComboBox {
   static constexpr double kMinimum = 1, kMaximum = 300, kDefault = 12;
 
   CWFontSizeComboBox &operator=(HWND window);
-  // The unit the sizes are shown in; the list offers the standard sizes in it.
-  void SetUnit(int unit, int, int);
+  // The unit the sizes are shown in; the list offers the standard sizes in it. Integer-only boxes show
+  // and read whole numbers.
+  void SetUnit(int unit, int resolution, int integerOnly);
+  // An entry taken from the list: its number ("%4.2f" unless integer-only), a blank and the unit.
+  void OnSelChange();
+  // The list opens on the entry of the number typed, when one reads as exactly that number.
+  void OnDropDown();
+  int IsIntegerOnly() const { return m_integerOnly; }
   void SetFontSize(int unit, double size);
   // The size typed or chosen, pulled into 1..300 points; an entry that is no number gives 12 (and 0).
   int GetFontSize(int unit, double &size, int report);
 
  private:
+  int ReadNumber(const char *text, double &value) const;
+
   int m_unit = kPoints;
+  int m_integerOnly = 0;
 };

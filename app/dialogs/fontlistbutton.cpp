@@ -1,10 +1,14 @@
 #include "app/dialogs/fontlistbutton.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "app/shell/baseapp.h"
+#include "common/base/ucexception.h"
+#include "common/window/ucwenv.h"
 #include "common/window/ucwfontlist.h"
+#include "platform/ulw/ulerror.h"
 
 int IsFontInstalled(const char *name) {
   CBaseApp *app = GetApp();
@@ -15,52 +19,88 @@ int IsFontInstalled(const char *name) {
   return 0;
 }
 
+FONTLISTPOPUP_SETTINGS &FontListPopupSettings() {
+  static FONTLISTPOPUP_SETTINGS settings;
+  return settings;
+}
+
+CWFontListPopup::CWFontListPopup() {
+  SetViewButtons({{45120, 20175, 31033, 1}, {45121, 20176, 31034, 2}, {45122, 20177, 31035, 3}}, 103);
+}
+
+CWFontListButton::~CWFontListButton() { delete m_popup; }
+
+int CWFontListButton::IsFontInstalled() const { return ::IsFontInstalled(m_fontName); }
+
 void CWFontListButton::SetFontName(const char *name) {
   m_fontName = name ? name : "";
-  SetTextColor(IsFontInstalled(m_fontName) ? ::GetSysColor(COLOR_BTNTEXT) : RGB(255, 0, 0), 0);
+  const COLORREF colour = IsFontInstalled() ? ::GetSysColor(COLOR_BTNTEXT) : RGB(255, 0, 0);
+  SetTextColor(colour, 0);
+  SetHotTextColor(colour, 0);
   SetText(m_fontName, 0);
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CWFontListButton::CreatePopup() {
+void CWFontListButton::CreatePopup(const std::u16string &sample) {
   if (!m_hWnd) return;
-  m_popup.PopupFor(m_hWnd, SW_SHOW);
-}
-
-void CFontListPopup::ResetControls() {
-  HWND button = m_button;
-  RECT below{0, 0, 240, 20};
-  if (button) ::GetWindowRect(button, &below);
-  const int width = std::max<int>(below.right - below.left, 200), height = 260;
-  ::MoveWindow(m_hWnd, below.left, below.bottom, width, height, FALSE);
+  UCWideString text(sample.c_str());
+  if (sample.empty()) {
+    UCString fallback;
+    fallback.LoadStringA(4952);
+    text = UCWideString(fallback.IsEmpty() ? "Aa" : static_cast<const char *>(fallback));
+  }
+  delete m_popup;
+  m_popup = nullptr;
+  m_popup = new CWFontListPopup;
+  const FONTLISTPOPUP_SETTINGS &s = FontListPopupSettings();
+  m_popup->GetList().SetViewMode(s.viewMode, 0);
+  m_popup->GetList().SetSortMode(s.sortMode, 0);
+  m_popup->SetSize(s.size.cx, s.size.cy);
   std::vector<CFontListCtrl::FONTINFO> faces;
   CBaseApp *app = GetApp();
   if (UCWFontList *fonts = app ? app->GetFontList() : nullptr)
-    for (int i = 0; i < fonts->GetSize(); ++i) faces.push_back({fonts->GetAt(i).faceName, UCWideString(u"Aa")});
-  m_list.SetFonts(faces);
-  RECT client;
-  ::GetClientRect(m_hWnd, &client);
-  if (!m_list.IsValid()) m_list.Create(m_hWnd, WS_CHILD | WS_VISIBLE, 0, 1, "", 0, 0, client.right, client.bottom);
-  m_list.SelectFont(m_button.GetFontName());
-  CPopupWindow::ResetControls();
+    for (int i = 0; i < fonts->GetSize(); ++i) faces.push_back({fonts->GetAt(i).faceName, text});
+  m_popup->GetList().SetFonts(faces);
+  if (!m_fontName.IsEmpty()) m_popup->GetList().SelectFont(m_fontName);
+  RECT r;
+  ::GetWindowRect(m_hWnd, &r);
+  m_popup->Popup(m_hWnd, 0, (r.left + r.right) / 2, r.bottom, 2, 0);
 }
 
-void CFontListPopup::Choose() {
+void CWFontListButton::OnPopupClosed() {
+  FONTLISTPOPUP_SETTINGS &s = FontListPopupSettings();
+  CWThumbnailListCtrl<CFontListCtrl> &list = m_popup->GetList();
+  s.viewMode = list.GetViewMode();
+  s.sortMode = list.GetSortKind();
+  s.size = SIZE{m_popup->m_width, m_popup->m_height};
   CFontListCtrl::FONTINFO chosen;
-  if (!m_list.GetSelectedFont(chosen)) return;
-  m_button.SetFontName(chosen.name);
-  HWND button = m_button;
-  if (HWND parent = button ? ::GetParent(button) : nullptr)
-    ::SendMessageA(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), CWFontListButton::kNotifyChosen),
-                   reinterpret_cast<LPARAM>(button));
-  if (m_hWnd) ::DestroyWindow(m_hWnd);
+  if (!list.GetSelectedFont(chosen)) return;
+  SetFontName(chosen.name);
+  HWND self = m_hWnd;
+  if (HWND parent = self ? ::GetParent(self) : nullptr)
+    ::SendMessageA(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(self), kNotifyChosen), reinterpret_cast<LPARAM>(self));
 }
 
-int CFontListPopup::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (msg == WM_COMMAND && LOWORD(wParam) == 1 && HIWORD(wParam) == TLN_CLICK) {
-    Choose();
+BOOL CWFontListButton::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                            DWORD map) {
+  if (hwnd == m_hWnd && msg == WM_COMMAND && LOWORD(wParam) == 0 && HIWORD(wParam) == LISTPOPUP_DESTROYED &&
+      m_popup && reinterpret_cast<HWND>(lParam) == static_cast<HWND>(*m_popup)) {
+    const UCString before = m_fontName;
+    try {
+      OnPopupClosed();
+    } catch (UCException &e) {
+      m_fontName = before;
+      if (e.GetErrorCode()) e.doAlert(ucwGetMainWnd());
+    } catch (std::bad_alloc &) {
+      m_fontName = before;
+      UCException(8, UC_ALERT_SYSTEM_ERROR).doAlert(ucwGetMainWnd());
+    } catch (...) {
+      m_fontName = before;
+      if (const DWORD last = ulGetLastError())
+        UCException(static_cast<int>(last), UC_ALERT_SYSTEM_ERROR).doAlert(ucwGetMainWnd());
+    }
     result = 0;
-    return 1;
+    return TRUE;
   }
-  return CPopupWindow::DefProc(msg, wParam, lParam, result);
+  return UCWFlatButton::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }

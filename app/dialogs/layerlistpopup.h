@@ -8,8 +8,12 @@
 #include "app/controls/layerlistctrl.h"
 #include "app/palettes/listpopup.h"
 
-class CWLayerListPopup : public CListPopupT<CLayerListCtrl> {
+class CWLayerListPopup : public CWViewListPopupT<CLayerListCtrl> {
  public:
+  CWLayerListPopup() { SetViewButtons(LayerPopupViewButtons(), 103); }
+  void GetWndClassName(UCString &name) override { name = "CWLayerListPopup"; }
+  void GetDefaultSize(SIZE &size) override { size = SIZE{161, 200}; }
+  void GetMinSize(SIZE &size) override { size = SIZE{161, 200}; }
   // The list takes the entries' thumbnails.
   void SetEntries(const std::vector<CLayerListCtrl::LAYERFILEINFO> &entries) { m_list.SetItems(entries); }
   void SetModes(int viewMode, int sortKind) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/testsupport/colordialoganswer.h"
 #include "app/windows/basewindow.h"
-#include "platform/win/wincolordlg.h"
 #include "platform/win/windriver.h"
 
 namespace paintdialogs_test {
@@ -127,10 +127,7 @@ TEST(SelectPaintDialogs, TheGraySliderAndEditFollowEachOtherWithoutEcho) {
 TEST(SelectPaintDialogs, AChosenColourThenTransparentKeepsTheColour) {
   CWSelectPaintColorDlg dialog;
   dialog.m_values.colour = 0x80112233u;
-  winDriverOnDialog(QV_CHOOSECOLOR_TEMPLATE, [](HWND d) {
-    SetDlgItemTextA(d, QV_CC_RED, "200");
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
-  });
+  QvAnswerColorDialog(200, -1, -1);
   ASSERT_EQ(RunDialog(dialog, "#1203",
                 [&](HWND d) {
                   click(d, 2100);
@@ -145,10 +142,7 @@ TEST(SelectPaintDialogs, AChosenColourThenTransparentKeepsTheColour) {
   CWSelectPaintColorDlg chosen;
   chosen.m_values.colour = 0x80112233u;
   chosen.m_values.colourTransparent = 1;
-  winDriverOnDialog(QV_CHOOSECOLOR_TEMPLATE, [](HWND d) {
-    SetDlgItemTextA(d, QV_CC_RED, "200");
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
-  });
+  QvAnswerColorDialog(200, -1, -1);
   ASSERT_EQ(RunDialog(chosen, "#1203",
                 [&](HWND d) {
                   click(d, 2100);

@@ -59,7 +59,7 @@ class CBalloonListPopup : public CWLayerListPopup {
  public:
   explicit CBalloonListPopup(CTextEditView *view) : m_view(view) {}
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override {
-    if (msg == WM_SHOWWINDOW && !wParam && hwnd == m_hWnd && m_view) m_view->SetCommitAllowed(1);
+    if (msg == WM_DESTROY && hwnd == m_hWnd && m_view) m_view->SetCommitAllowed(1);
     return CWLayerListPopup::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
   }
 

@@ -10,6 +10,7 @@
 #include "app/tools/selectlayertool.h"
 #include "app/tools/selectobjecttool.h"
 #include "app/tools/selecttool.h"
+#include "app/view/pageeditview.h"
 #include "app/windows/testsupport/newpagewindow.h"
 #include "core/documents/qvpagedocument.h"
 

@@ -239,7 +239,7 @@ uint32_t CWColorSliderRgbView::GetColor() {
 void CWColorSliderRgbView::SetControls(uint32_t c) {
   const UCRgbColor rgb(c);
   for (int i = 0; i < 3; ++i) {
-    m_sliders[i].SetColorRgb(rgb);
+    m_sliders[i].SetRgbColor(rgb);
     m_sliders[i].Redraw();
     ShowSliderValue(i);
   }
@@ -270,7 +270,7 @@ uint32_t CWColorSliderHsvView::GetColor() { return static_cast<DWORD>(ReadHsv())
 
 void CWColorSliderHsvView::SetControls(const UCHsvColor &hsv) {
   for (int i = 0; i < 3; ++i) {
-    m_sliders[i].SetColorHsv(hsv);
+    m_sliders[i].SetHsvColor(hsv);
     m_sliders[i].Redraw();
     ShowSliderValue(i);
   }
@@ -307,7 +307,7 @@ int CWColorAreaView::DataToControls() {
   const int e = std::max(1, StripWidth(p, client.right));
   for (CWColorDlgSquareCtrl *c : {&m_field, &m_strip}) {
     c->m_size = size;
-    c->m_stripWidth = e;
+    c->m_barWidth = e;
   }
   m_field.Create(m_hWnd, kField, p.left, p.top);
   m_strip.Create(m_hWnd, kStrip, p.left + p.right, p.top);
@@ -334,7 +334,8 @@ void CWColorAreaView::SetMode(int mode) {
 void CWColorAreaView::ApplyMode() {
   for (CWColorDlgSquareCtrl *c : {&m_field, &m_strip}) {
     c->SetMode(m_mode);
-    c->Rebuild();
+    c->RenderField();
+    c->Redraw();
   }
   const bool hsv = m_mode >= 203;
   static const char *const kRgbLabels[3] = {"R", "G", "B"}, *const kHsvLabels[3] = {"H", "S", "V"};
@@ -356,7 +357,8 @@ void CWColorAreaView::ControlFromEdits(CWColorDlgSquareCtrl &control) {
   uint16_t c[3];
   for (int i = 0; i < 3; ++i) c[i] = toChannel(EditInt(m_edits[i]) * 65535.0 / Range(i));
   control.SetChannels(c[0], c[1], c[2]);
-  control.Rebuild();
+  control.RenderField();
+  control.Redraw();
 }
 
 void CWColorAreaView::ShowColor(uint32_t c) {
@@ -370,7 +372,8 @@ void CWColorAreaView::ShowColor(uint32_t c) {
   }
   for (CWColorDlgSquareCtrl *control : {&m_field, &m_strip}) {
     control->SetChannels(ch[0], ch[1], ch[2]);
-    control->Rebuild();
+    control->RenderField();
+    control->Redraw();
   }
   EditsFrom(m_field);
   m_opacity.SetChannelValue(int(c >> 24));

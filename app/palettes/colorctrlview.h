@@ -155,8 +155,8 @@ class CWColorAreaView : public CWColorCtrlChildView {
   int Range(int i) const { return m_mode >= 203 ? (i == 0 ? 360 : 100) : 255; }
 
   int32_t m_mode = 200;
-  CWColorDlgSquareCtrl m_field{CWColorDlgSquareCtrl::KIND_FIELD};
-  CWColorDlgSquareCtrl m_strip{CWColorDlgSquareCtrl::KIND_STRIP};
+  CWColorDlgSquareCtrl m_field{COLORFIELD_SQUARE};
+  CWColorDlgSquareCtrl m_strip{COLORFIELD_BAR};
   CWColorSliderCtrl m_opacity;
   CValueEdit m_edits[4];  // the three channels, then the opacity
 };

@@ -243,7 +243,7 @@ TEST(ColorControls, AFixedHueAreaShowsHsvLabelsAndRanges) {
   });
 }
 
-// The gray slider shades from black to white along its track, the knob marking the value.
+// The gray slider lays black of growing opacity over its checker: light at the left, dark at the right.
 TEST(ColorControls, ASliderDrawsItsGradient) {
   WithPalette([](ColorApp &, CColorPalette &p, CAppColorSet &) {
     CWColorSliderCtrl &slider = p.GetControlView()->GetGrayView().GetSlider();
@@ -252,12 +252,42 @@ TEST(ColorControls, ASliderDrawsItsGradient) {
     image.Lock();
     const BYTE *base = image.GetBaseAddress();
     ASSERT_TRUE(base);
-    const int row = image.IsTopDown() ? 6 : image.GetHeight() - 1 - 6;
+    const int row = image.IsTopDown() ? 2 : image.GetHeight() - 1 - 2;
     const BYTE *line = base + row * image.GetRowBytes();
-    const int dark = line[4 * 8], light = line[4 * 100];
+    const int light = line[4 * 8], dark = line[4 * 100];
     image.Unlock();
-    EXPECT_LT(dark, 40);
     EXPECT_GT(light, 200);
+    EXPECT_LT(dark, 40);
+  });
+}
+
+// While the transparent slot is current the gray slider of mode 0 shows the plain checker of white and
+// silver cells in blocks of five columns; mode 7 keeps its shading.
+TEST(ColorControls, TheGraySliderShowsThePlainCheckerForTheTransparentSlot) {
+  WithPalette([](ColorApp &, CColorPalette &p, CAppColorSet &slots) {
+    CWColorSliderCtrl &slider = p.GetControlView()->GetGrayView().GetSlider();
+    auto at = [&](int x, int y) {
+      UCBitmap &image = const_cast<UCBitmap &>(slider.GetImage());
+      image.Lock();
+      const BYTE *line = image.GetBaseAddress() + (image.IsTopDown() ? y : image.GetHeight() - 1 - y) * image.GetRowBytes();
+      const uint32_t v = uint32_t(line[4 * x + 2]) << 16 | uint32_t(line[4 * x + 1]) << 8 | line[4 * x];
+      image.Unlock();
+      return v;
+    };
+    const int third = slider.m_thickness / 3;
+    slots.SetCurrentSlot(2);
+    ASSERT_EQ(slider.m_mode, 0);
+    slider.SetChannelValue(255);  // the knob out of the way at the right end
+    // Columns 0-4 (block 0) have light outer and dark middle cells; block 1 the other way round.
+    EXPECT_EQ(at(5 + 1, 1), 0xFFFFFFu);
+    EXPECT_EQ(at(5 + 1, third + 1), 0xC0C0C0u);
+    EXPECT_EQ(at(5 + 6, 1), 0xC0C0C0u);
+    EXPECT_EQ(at(5 + 50, 1), 0xFFFFFFu) << "no shading over the plain checker";
+    slider.m_mode = 7;
+    EXPECT_LT(at(5 + 50, 1) & 0xFF, 0xA0u) << "mode 7 is shaded whatever the slot";
+    slider.m_mode = 0;
+    slots.SetCurrentSlot(0);
+    EXPECT_LT(at(5 + 50, 1) & 0xFF, 0xA0u);
   });
 }
 
@@ -266,22 +296,22 @@ TEST(ColorControls, ASliderDrawsItsGradient) {
 TEST(ColorControls, TheKnobAndTheMarkerAreTheLibrarysPicturesOverTheTrack) {
   WithPalette([](ColorApp &, CColorPalette &p, CAppColorSet &) {
     CWColorSliderCtrl &slider = p.GetControlView()->GetGrayView().GetSlider();
-    slider.SetChannels(0x8000, 0x8000, 0x8000);
-    slider.Redraw();
-    UCBitmap &image = const_cast<UCBitmap &>(slider.GetImage());
-    ASSERT_TRUE(image.IsValid());
-    const int knob = 5 + static_cast<int>(std::lround(double(slider.GetChannelValue()) * 65535 / slider.m_range *
-                                                      slider.m_length / 65535.0));
-    image.Lock();
     auto at = [&](int x, int y) {
+      UCBitmap &image = const_cast<UCBitmap &>(slider.GetImage());
+      image.Lock();
       const BYTE *line = image.GetBaseAddress() + (image.IsTopDown() ? y : image.GetHeight() - 1 - y) * image.GetRowBytes();
-      return uint32_t(line[4 * x + 2]) << 16 | uint32_t(line[4 * x + 1]) << 8 | line[4 * x];
+      const uint32_t p = uint32_t(line[4 * x + 2]) << 16 | uint32_t(line[4 * x + 1]) << 8 | line[4 * x];
+      image.Unlock();
+      return p;
     };
-    const uint32_t white = at(knob + 1, 8), black = at(knob + 2, 8), middle = at(knob, 8);
-    image.Unlock();
-    EXPECT_EQ(white, 0xFFFFFFu);
-    EXPECT_EQ(black, 0u);
-    EXPECT_EQ(middle, 0x808080u);  // the gray of the knob's own position
+    slider.SetColor(0, 0, 0);
+    const int knob = 5 + slider.m_length / 2;
+    const uint32_t track = at(knob, 8);
+    slider.SetColor(0x8000, 0x8000, 0x8000);
+    ASSERT_EQ(slider.GetKnob() + 5, knob);
+    EXPECT_EQ(at(knob + 1, 8), 0xFFFFFFu);
+    EXPECT_EQ(at(knob + 2, 8), 0u);
+    EXPECT_EQ(at(knob, 8), track);  // the track shows through the knob's middle
   });
 }
 

@@ -4,6 +4,7 @@
 #include "app/shell/testsupport/apphost.h"
 #include "app/palettes/navigator.h"
 #include "app/windows/pagedochandler.h"
+#include "common/image/ucvoffscreen.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
 #include "core/render/qvbitmap.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/dialogs/patternlistsettingsdlg.h"
+#include "app/shell/baseapp.h"
 #include "app/tools/brushpattern.h"
 #include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
@@ -30,27 +31,58 @@ CWBrushPatternListPopup::CWBrushPatternListPopup(const CPatternFilePathArray &fo
   if (folders.GetSize() > 1 && folders.GetAt(1)) m_list.m_installedFolder = *folders.GetAt(1);
 }
 
-void CWBrushPatternListPopup::ResetControls() {
-  CWPatternListPopup::ResetControls();
-  if (!m_hWnd || static_cast<HWND>(m_settings)) return;
-  HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 106, 5, 24, 24, m_hWnd,
-                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kSettingsButton)), nullptr, nullptr);
-  if (!button) return;
-  m_settings.Attach(button);
-  m_settings.LoadIcon(20321, 0, qvResGetModuleHandle("qvwRes"));
-  UCString tip;
-  tip.LoadStringA(4661);
-  m_settings.SetToolTip(tip, 0);
+void CWBrushPatternListPopup::CreateChildren() {
+  MakeStatusBar();
+  MakeButton(m_settings, kSettingsButton, 106, 5, 24, 24, UCWFB_TOGGLE, 20321, 4661);
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  OnSize(client.right, client.bottom);
+  MakeList(3, kListTop, std::max(0, int(client.right) - 6), std::max(0, int(client.bottom) - kListTop - StatusHeight()));
 }
 
-void CWBrushPatternListPopup::OnSize(int width, int height) {
-  CWPatternListPopup::OnSize(width, height);
+void CWBrushPatternListPopup::LayoutChildren(int width, int height) {
   if (static_cast<HWND>(m_list))
-    ::MoveWindow(static_cast<HWND>(m_list), 3, kListTop, std::max(0, width - 6), std::max(0, height - kListTop - 3),
-                 TRUE);
+    ::MoveWindow(static_cast<HWND>(m_list), 3, kListTop, std::max(0, width - 6),
+                 std::max(0, height - kListTop - StatusHeight()), TRUE);
+}
+
+void CWBrushPatternListPopup::OnCommand(int id) {
+  if (id != kSettingsButton) return;
+  m_settings.SetCheck(0, 1);
+  OpenSettings();
+}
+
+// ---- the fixed shapes
+
+void CWFixedPatternListPopup::GetMinSize(SIZE &size) {
+  SIZE list{0, 0};
+  m_list.CalcSize(list, 1, 0, 0);
+  size = SIZE{list.cx + 6 + 2 * ::GetSystemMetrics(SM_CXDLGFRAME), list.cy + 6 + 2 * ::GetSystemMetrics(SM_CYDLGFRAME) + 24};
+}
+
+void CWFixedPatternListPopup::CreateChildren() {
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  MakeList(3, 3, std::max(0, int(client.right) - 6), std::max(0, int(client.bottom) - 30));
+  MakeButton(m_polygonButton, kPolygonButton, 0, client.bottom - 24, client.right, 24, UCWFB_TEXTLEFT, 0, 0);
+  UCString caption;
+  caption.LoadStringA(15547);
+  ::SetWindowTextA(m_polygonButton, caption);
+  if (HFONT font = QueryDialogUIFont()) ::SendMessageA(m_polygonButton, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+}
+
+void CWFixedPatternListPopup::LayoutChildren(int width, int height) {
+  if (static_cast<HWND>(m_list)) ::MoveWindow(m_list, 3, 3, std::max(0, width - 6), std::max(0, height - 30), TRUE);
+  if (static_cast<HWND>(m_polygonButton)) ::MoveWindow(m_polygonButton, 0, height - 24, width, 24, TRUE);
+}
+
+void CWFixedPatternListPopup::OnCommand(int id) {
+  if (id != kPolygonButton) return;
+  const int32_t kept = m_closeOnDeactivate;
+  m_closeOnDeactivate = 0;
+  const int changed = m_list.EditPolygon(ucwGetMainWnd());
+  m_closeOnDeactivate = kept;
+  if (changed == 1) SetListEdited(1);
+  if (m_hWnd && IsWindow(m_hWnd)) ::SetFocus(m_hWnd);
 }
 
 void CWBrushPatternListPopup::OpenSettings() {
@@ -71,10 +103,10 @@ void CWBrushPatternListPopup::OpenSettings() {
     dialog.m_currentSet = before;
     dialog.m_currentSetKind = before.installed;
   }
-  const int32_t kept = m_keepOpen;
-  SetKeepOpen(1);
+  const int32_t kept = m_closeOnDeactivate;
+  m_closeOnDeactivate = 0;
   dialog.DoModal(ucwGetMainWnd());
-  SetKeepOpen(kept);
+  m_closeOnDeactivate = kept;
   running = 0;
   if (m_list.GetCurrentSet().kind == PATTERNSET_DISK) {
     const PATTERNSETFILEINFO &chosen = dialog.m_currentSet;
@@ -91,23 +123,5 @@ void CWBrushPatternListPopup::OpenSettings() {
   m_list.m_layoutValid = 0;
   m_list.UpdateScrollBar();
   m_list.Invalidate();
-  if (m_hWnd && IsWindow(m_hWnd) && IsWindowVisible(m_hWnd)) ::SetFocus(static_cast<HWND>(m_list));
-}
-
-BOOL CWBrushPatternListPopup::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
-                                                   DWORD map) {
-  if (hwnd == m_hWnd && msg == WM_DRAWITEM && wParam == kSettingsButton) {
-    BOOL handled = FALSE;
-    result = ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
-    if (handled) return TRUE;
-  }
-  if (hwnd == m_hWnd && msg == WM_COMMAND && LOWORD(wParam) == kSettingsButton && HIWORD(wParam) == BN_CLICKED) {
-    BOOL handled = FALSE;
-    ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, handled);
-    m_settings.SetCheck(0, 1);
-    OpenSettings();
-    result = 0;
-    return TRUE;
-  }
-  return CWPatternListPopup::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+  if (m_hWnd && IsWindow(m_hWnd) && IsWindowVisible(m_hWnd)) ::SetFocus(m_hWnd);
 }

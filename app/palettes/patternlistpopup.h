@@ -11,7 +11,7 @@
 
 class CBrushShapeParam;
 
-class CWPatternListPopup : public CListPopupT<CBrushPatternListCtrl> {
+class CWPatternListPopup : public CWListPopupT<CBrushPatternListCtrl> {
  public:
   void SetShape(CBrushShapeParam *shape);
   CBrushShapeParam *GetShape() const { return m_shape; }
@@ -43,9 +43,22 @@ class CWPatternListPopup : public CListPopupT<CBrushPatternListCtrl> {
   int32_t m_viewMode = 33;
 };
 
+// The fixed shapes in one column over a full-width button that opens the polygon settings.
 class CWFixedPatternListPopup : public CWPatternListPopup {
  public:
+  enum : int { kPolygonButton = 101 };
+  CWFixedPatternListPopup() { SetResizable(0); }
   void GetWndClassName(UCString &name) override { name = "CWFixedPatternListPopup"; }
+  void GetDefaultSize(SIZE &size) override { GetMinSize(size); }
+  void GetMinSize(SIZE &size) override;
+  void OnCommand(int id) override;
+
+ protected:
+  void CreateChildren() override;
+  void LayoutChildren(int width, int height) override;
+
+ private:
+  UCWFlatButton m_polygonButton{UCWFB_TEXTLEFT};
 };
 
 // Over the user's pattern folder and then the installed one; a button above the list opens the pattern
@@ -55,13 +68,16 @@ class CWBrushPatternListPopup : public CWPatternListPopup {
   enum : int { kSettingsButton = 106, kListTop = 32 };
   explicit CWBrushPatternListPopup(const CPatternFilePathArray &folders);
   void GetWndClassName(UCString &name) override { name = "CWBrushPatternListPopup"; }
-  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  void GetDefaultSize(SIZE &size) override { size = SIZE{300, 200}; }
+  void GetMinSize(SIZE &size) override { size = SIZE{300, 200}; }
+  void OnCommand(int id) override;
   // The settings dialog over the main window; the list then shows the set chosen there.
   void OpenSettings();
 
  protected:
-  void ResetControls() override;
-  void OnSize(int width, int height) override;
+  int StatusBarId() const override { return 103; }
+  void CreateChildren() override;
+  void LayoutChildren(int width, int height) override;
 
  private:
   UCWFlatButton m_settings{UCWFB_TOGGLE};

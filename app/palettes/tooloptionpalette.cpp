@@ -106,6 +106,10 @@ CToolOptionMenuMap::~CToolOptionMenuMap() { delete m_root; }
 
 CWToolListPopup::CWToolListPopup(int listKind) {
   m_list.m_options = listKind == 3 ? TOOLLIST_OFFER_KINDS | TOOLLIST_OFFER_STROKE : 0;
+  std::vector<LISTPOPUP_VIEWBUTTON> views = LayerPopupViewButtons();
+  if (listKind & 2) views.push_back({45107, 20181, 31030, 4096});
+  SetViewButtons(views, 104);
+  m_focusFirst = 0;
 }
 
 void CWToolListPopup::SetTools(const CToolParamGroup &group) { m_list.SetTools(group); }

@@ -48,12 +48,16 @@ class CToolOptionMenuMap : public CMenuMap {
 };
 
 // The variant list.
-class CWToolListPopup : public CListPopupT<CToolListCtrl> {
+class CWToolListPopup : public CWViewListPopupT<CToolListCtrl> {
  public:
-  // Kind 3 offers the display kinds and the stroke view, 0 neither.
+  static constexpr int kDefaultWidth = 220, kDefaultHeight = 200;
+  // Kind 3 offers the display kinds and the stroke view, 0 neither; a kind with bit 2 adds the stroke
+  // view's button.
   explicit CWToolListPopup(int listKind);
 
   void GetWndClassName(UCString &name) override { name = "CWToolListPopup"; }
+  void GetDefaultSize(SIZE &size) override { size = SIZE{kDefaultWidth, kDefaultHeight}; }
+  void GetMinSize(SIZE &size) override { size = SIZE{220, 100}; }
   void SetTools(const CToolParamGroup &group);
   void SetModes(int viewMode, int viewModeEx, int sortMode);
 
@@ -65,6 +69,7 @@ class CWToolListPopup : public CListPopupT<CToolListCtrl> {
  protected:
   int TakeChoice(int index) override;
   void ForgetChoice() override { m_chosen = nullptr; }
+  UINT CountTextId() const override { return 4951; }
 
  private:
   CToolParam *m_chosen = nullptr;

@@ -29,9 +29,9 @@
 #include "core/render/qvimageconvert.h"
 #include "app/tools/qvfpimanager.h"
 #include "platform/ulw/ulfile.h"
+#include "app/dialogs/testsupport/colordialoganswer.h"
 #include "app/dialogs/toolvariantdlg.h"
 #include "platform/win/dialog/windialog.h"
-#include "platform/win/wincolordlg.h"
 #include "platform/win/wincommdlg.h"
 #include "platform/win/winshell.h"
 
@@ -39,12 +39,7 @@ namespace {
 
 // The variant dialog's colour button clicked and the colour dialog answered with the colour.
 void PickColour(HWND variantDialog, int red, int green, int blue) {
-  winDriverOnDialog(QV_CHOOSECOLOR_TEMPLATE, [=](HWND c) {
-    SetDlgItemInt(c, QV_CC_RED, static_cast<UINT>(red), FALSE);
-    SetDlgItemInt(c, QV_CC_GREEN, static_cast<UINT>(green), FALSE);
-    SetDlgItemInt(c, QV_CC_BLUE, static_cast<UINT>(blue), FALSE);
-    SendMessageA(c, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(c, IDOK)));
-  });
+  QvAnswerColorDialog(red, green, blue);
   HWND button = GetDlgItem(variantDialog, TOOLVARIANT_COLOR);
   SendMessageA(variantDialog, WM_COMMAND, MAKEWPARAM(TOOLVARIANT_COLOR, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }

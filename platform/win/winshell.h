@@ -188,6 +188,43 @@ inline constexpr GUID IID_IShellFolder = {0x000214E6, 0x0000, 0x0000, {0xC0, 0, 
 inline constexpr GUID IID_IMalloc = {0x00000002, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
+// Auto-completion of an edit: the class object the shell registers in process, fed by a string
+// enumerator. Any other class id answers REGDB_E_CLASSNOTREG.
+inline constexpr LONG REGDB_E_CLASSNOTREG = static_cast<LONG>(0x80040154u);
+enum : DWORD { CLSCTX_INPROC_SERVER = 1 };
+enum : DWORD { ACO_NONE = 0, ACO_AUTOSUGGEST = 0x1, ACO_AUTOAPPEND = 0x2, ACO_USETAB = 0x10 };
+struct IEnumString : IUnknown {
+  // S_FALSE when fewer than count strings were left; each string from the shell's allocator.
+  virtual LONG Next(ULONG count, LPWSTR *strings, ULONG *fetched) = 0;
+  virtual LONG Skip(ULONG count) = 0;
+  virtual LONG Reset() = 0;
+  virtual LONG Clone(IEnumString **out) = 0;
+
+ protected:
+  ~IEnumString() = default;
+};
+struct IAutoComplete : IUnknown {
+  virtual LONG Init(HWND edit, IUnknown *source, const WCHAR *registryPath, const WCHAR *quickComplete) = 0;
+  virtual LONG Enable(BOOL enable) = 0;
+
+ protected:
+  ~IAutoComplete() = default;
+};
+struct IAutoComplete2 : IAutoComplete {
+  virtual LONG SetOptions(DWORD flags) = 0;
+  virtual LONG GetOptions(DWORD *flags) = 0;
+
+ protected:
+  ~IAutoComplete2() = default;
+};
+inline constexpr GUID IID_IEnumString = {0x00000101, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr GUID CLSID_AutoComplete = {0x00BB2763, 0x6A77, 0x11D0, {0xA5, 0x35, 0x00, 0xC0, 0x4F, 0xD7, 0xD0, 0x62}};
+inline constexpr GUID IID_IAutoComplete = {0x00BB2762, 0x6A77, 0x11D0, {0xA5, 0x35, 0x00, 0xC0, 0x4F, 0xD7, 0xD0, 0x62}};
+inline constexpr GUID IID_IAutoComplete2 = {0xEAC04BC0, 0x3791, 0x11D2, {0xBB, 0x95, 0x00, 0x60, 0x97, 0x7B, 0x46, 0x4C}};
+LONG CoCreateInstance(const GUID &clsid, IUnknown *outer, DWORD context, const GUID &iid, void **out);
+// The suggestion list an auto-completed edit shows under itself, or null while none shows.
+HWND winAutoCompleteList(HWND edit);
+
 LONG SHGetMalloc(IMalloc **out);
 LONG SHGetDesktopFolder(IShellFolder **out);
 // The location of a special folder: those of SHGetFolderPathA, the desktop (the root) and the computer.

@@ -1,10 +1,11 @@
 // The tool variant and brush tracking dialogs driven from outside on a virtual X server, without a
 // window manager and under openbox: the pen chosen by its key, New Variant from the menu of the tool
-// option palette, a name typed and a colour taken in the colour dialog, OK; after a restart the pen's
-// variant is there under its name and its preset file holds the colour. Then File, Customize, Brush
-// Tracking opens the tracking dialog over the page and Cancel closes it. A text made with the text tool
-// gives the property palette's word page, whose style button opens the text style dialog: New, a name,
-// bold, OK; the style is stored, and after a restart the dialog lists it. Each step's screen is saved.
+// option palette, a name typed and a colour taken in the colour dialog (a hue typed, the field dragged),
+// OK; after a restart the pen's variant is there under its name and its preset file holds the colour.
+// Then File, Customize, Brush Tracking opens the tracking dialog over the page and Cancel closes it. A
+// text made with the text tool gives the property palette's word page, whose style button opens the text
+// style dialog: New, a name, bold, OK; the style is stored, and after a restart the dialog lists it.
+// Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "app/tools/pentool.h"
+#include "common/color/uccolor.h"
 #include "core/text/qvtextstyle.h"
 #include "platform/ulw/ulfile.h"
+#include "platform/ulw/ulmath.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
@@ -49,6 +52,15 @@ class VariantDialogs : public QvProgramJourney {
   }
 };
 
+// The colour dialog's field lies at (255, 14) of its client area, drawn 5 pixels inside its window; the
+// screen point of the field's bottom-left pixel.
+constexpr int kFieldSize = 200;
+POINT fieldCorner(const QvXInput &x, Window dialog) {
+  static const QvStartupQuestion kOrigin{"Color Settings", "", 340, 180, RECT{0, 0, 0, 0}};
+  const POINT origin = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kOrigin});
+  return POINT{origin.x + 255 + 5, origin.y + 14 + 5 + kFieldSize - 1};
+}
+
 // Clicks into a dialog's edit, clears it and types.
 void typeInto(QvXInput &x, Window dialog, const QvStartupQuestion &edit, const char *text) {
   const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &edit});
@@ -65,10 +77,8 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
   static const QvStartupQuestion kName{"New Variant", "", 214, 84, RECT{46, 7, 207, 19}};
   static const QvStartupQuestion kColour{"New Variant", "", 214, 84, RECT{86, 26, 110, 42}};
   static const QvStartupQuestion kOk{"New Variant", "OK", 214, 84, RECT{102, 64, 152, 78}};
-  static const QvStartupQuestion kRed{"Color", "", 170, 142, RECT{40, 70, 70, 82}};
-  static const QvStartupQuestion kGreen{"Color", "", 170, 142, RECT{40, 86, 70, 98}};
-  static const QvStartupQuestion kBlue{"Color", "", 170, 142, RECT{40, 102, 70, 114}};
-  static const QvStartupQuestion kColourOk{"Color", "OK", 170, 142, RECT{59, 123, 109, 137}};
+  static const QvStartupQuestion kHue{"Color Settings", "", 340, 180, RECT{108, 92, 136, 104}};
+  static const QvStartupQuestion kColourOk{"Color Settings", "OK", 340, 180, RECT{230, 160, 280, 174}};
   static const QvStartupQuestion kTrackingCancel{"Brush Tracking", "Cancel", 236, 178, RECT{179, 160, 229, 174}};
   QvXInput &x = X();
   QvPageScreen &s = Screen();
@@ -97,13 +107,19 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     typeInto(x, variant, kName, "Inky");
     const POINT colour = QvQuestionButtonCentre(x, QvShownQuestion{variant, &kColour});
     x.Click(colour.x, colour.y);
-    const Window picker = x.AwaitByName("Color");
+    const Window picker = x.AwaitByName("Color Settings");
     ASSERT_TRUE(picker) << "no colour dialog";
     QvSettle(x);
-    typeInto(x, picker, kRed, "255");
-    typeInto(x, picker, kGreen, "0");
-    typeInto(x, picker, kBlue, "0");
     s.Shot("colour_dialog");
+    typeInto(x, picker, kHue, "120");
+    // The field of saturation and value dragged from its middle to its top-right corner: full of both.
+    const POINT field = fieldCorner(x, picker);
+    std::vector<std::pair<int, int>> drag;
+    for (int i = 0; i <= 10; ++i)
+      drag.emplace_back(field.x + kFieldSize / 2 + i * kFieldSize / 20, field.y - kFieldSize / 2 - i * kFieldSize / 20);
+    x.Drag(drag, 15);
+    QvSettle(x);
+    s.Shot("colour_dragged");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{picker, &kColourOk})) << "the colour dialog stayed";
     QvSettle(x);
     s.Shot("variant_coloured");
@@ -144,7 +160,10 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     CPenToolParam pen;
     if (pen.LoadFile(UCFilePath(own.c_str())) != 1 || !(pen.m_name == UCString("Inky"))) continue;
     found = true;
-    EXPECT_EQ(pen.m_iconColor, 0xFF0000FFu) << "red, as taken in the colour dialog";
+    // Hue 120 of 359 at full saturation and value, as the dialog turns it into a colour.
+    UCHsvColor green;
+    green.SetColor(0xFFFF, static_cast<uint16_t>(ulDouble2Int(120 * 65535.0 / 359)), 65535, 65535);
+    EXPECT_EQ(pen.m_iconColor & 0xFFFFFF, static_cast<DWORD>(green) & 0xFFFFFF) << std::hex << pen.m_iconColor;
   }
   EXPECT_TRUE(found) << "no pen preset named Inky";
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the on-canvas controls: their cursors and the selection launcher's button strips
 (four 30 x 30 faces side by side: normal, spare, pressed, hovered); and the colour controls' slider knob
-and strip marker, magenta where what lies beneath shows. Run from platform/res; writes
+strip marker and field ring, magenta where what lies beneath shows. Run from platform/res; writes
 images/ui/*.png and prints the manifest lines."""
 import math
 import struct
@@ -136,6 +136,17 @@ CURSORS += [
 
 # The tool palette's icons of the hand, rotate, zoom and panel frame tools (16 x 16).
 TOOL_ICONS = {
+    # The list popups' view buttons: text rows, faces with samples, large samples; text rows, large,
+    # medium and small pictures, pictures beside text, small pictures beside text; the stroke view.
+    20175: [(2, 4, 14, 4), (2, 8, 14, 8), (2, 12, 14, 12)],
+    20176: [(2, 2, 6, 2), (6, 2, 6, 6), (6, 6, 2, 6), (2, 6, 2, 2), (8, 4, 14, 4), (2, 9, 6, 9), (6, 9, 6, 13), (6, 13, 2, 13), (2, 13, 2, 9), (8, 11, 14, 11)],
+    20177: [(3, 14, 8, 2), (8, 2, 13, 14), (5, 10, 11, 10)],
+    20182: [(2, 4, 14, 4), (2, 8, 14, 8), (2, 12, 14, 12)],
+    20183: [(2, 2, 13, 2), (13, 2, 13, 13), (13, 13, 2, 13), (2, 13, 2, 2)],
+    20184: [(2, 2, 7, 2), (7, 2, 7, 7), (7, 7, 2, 7), (2, 7, 2, 2), (9, 2, 14, 2), (14, 2, 14, 7), (14, 7, 9, 7), (9, 7, 9, 2), (2, 9, 7, 9), (7, 9, 7, 14), (7, 14, 2, 14), (2, 14, 2, 9), (9, 9, 14, 9), (14, 9, 14, 14), (14, 14, 9, 14), (9, 14, 9, 9)],
+    20179: [(2, 2, 7, 2), (7, 2, 7, 7), (7, 7, 2, 7), (2, 7, 2, 2), (9, 4, 14, 4), (2, 9, 7, 9), (7, 9, 7, 14), (7, 14, 2, 14), (2, 14, 2, 9), (9, 11, 14, 11)],
+    20180: [(2, 2, 5, 2), (5, 2, 5, 5), (5, 5, 2, 5), (2, 5, 2, 2), (7, 3, 14, 3), (2, 7, 5, 7), (5, 7, 5, 10), (5, 10, 2, 10), (2, 10, 2, 7), (7, 8, 14, 8), (2, 12, 5, 12), (5, 12, 5, 15), (5, 15, 2, 15), (2, 15, 2, 12), (7, 13, 14, 13)],
+    20181: [(1, 10, 4, 6), (4, 6, 7, 9), (7, 9, 10, 5), (10, 5, 14, 8)],
     20140: [(4, 14, 4, 7), (4, 7, 6, 7), (6, 7, 6, 3), (6, 3, 8, 3), (8, 3, 8, 7), (8, 2, 10, 2), (10, 2, 10, 7),
             (10, 3, 12, 3), (12, 3, 12, 9), (12, 9, 11, 14), (11, 14, 4, 14)],
     20141: circle(8, 8, 5, -2.6, 2.0, 10) + [(11, 12, 8, 13), (11, 12, 11, 9)],
@@ -222,8 +233,21 @@ def marker():
     return px
 
 
+def ring():
+    """11 x 11: a black ring round a white one, hollow so the field shows through the middle."""
+    px = []
+    for y in range(11):
+        row = []
+        for x in range(11):
+            d2 = (x - 5) ** 2 + (y - 5) ** 2
+            row.append(BLACK if 16 <= d2 <= 26 else (WHITE if 9 <= d2 < 16 else MAGENTA))
+        px.append(row)
+    return px
+
+
 def main():
     lines = []
+    png("images/ui/knob970.png", 11, 11, ring(), False)
     png("images/ui/knob973.png", 11, 18, knob(), False)
     png("images/ui/marker972.png", 7, 11, marker(), False)
     for rid, (hx, hy), segs in CURSORS:

@@ -1,0 +1,170 @@
+#include "app/palettes/listpopup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/controls/testsupport/buttonparent.h"
+#include "app/dialogs/layerlistpopup.h"
+#include "app/palettes/patternlistpopup.h"
+#include "app/palettes/tooloptionpalette.h"
+#include "app/tools/brushparam.h"
+#include "platform/win/windriver.h"
+
+namespace listpopup_test {
+
+TEST(ListPopupPlace, PlacementsPutTheRightEdgeTheCentreOrTheLeftEdgeAtX) {
+  struct Case {
+    int placement, left;
+  } cases[] = {{2, 420}, {1, 339}, {0, 500}, {7, 500}};
+  for (const Case &c : cases) {
+    const RECT r = CWListPopupBase::PlaceRect(500, 40, 161, 200, c.placement);
+    EXPECT_EQ(r.left, c.left) << c.placement;
+    EXPECT_EQ(r.right - r.left, 161) << c.placement;
+    EXPECT_EQ(r.top, 40) << c.placement;
+    EXPECT_EQ(r.bottom, 240) << c.placement;
+  }
+}
+
+// A frame dragged below 300 x 200 stops there, the edges the drag does not move staying put.
+TEST(ListPopupPlace, TheMinimumKeepsTheOppositeEdges) {
+  struct Case {
+    int edge;
+    RECT want;
+  } cases[] = {{WMSZ_LEFT, {-100, -100, 200, 100}},    {WMSZ_TOPLEFT, {-100, -100, 200, 100}},
+               {WMSZ_RIGHT, {100, 50, 400, 250}},      {WMSZ_BOTTOMRIGHT, {100, 50, 400, 250}},
+               {WMSZ_TOP, {100, -100, 400, 100}},      {WMSZ_TOPRIGHT, {100, -100, 400, 100}},
+               {WMSZ_BOTTOM, {-100, 50, 200, 250}},    {WMSZ_BOTTOMLEFT, {-100, 50, 200, 250}}};
+  for (const Case &c : cases) {
+    RECT frame{100, 50, 200, 100};  // 100 x 50 proposed
+    CWListPopupBase::KeepMinimum(frame, c.edge, SIZE{300, 200});
+    EXPECT_EQ(frame.left, c.want.left) << c.edge;
+    EXPECT_EQ(frame.top, c.want.top) << c.edge;
+    EXPECT_EQ(frame.right, c.want.right) << c.edge;
+    EXPECT_EQ(frame.bottom, c.want.bottom) << c.edge;
+  }
+  RECT large{0, 0, 500, 400};
+  CWListPopupBase::KeepMinimum(large, WMSZ_BOTTOMRIGHT, SIZE{300, 200});
+  EXPECT_EQ(large.right, 500);
+  EXPECT_EQ(large.bottom, 400);
+}
+
+class ListPopup : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(owner.Open(100, 100, 200, 100)); }
+  std::vector<int> Codes() const {
+    std::vector<int> out;
+    for (const QvCommand &c : owner.commands)
+      if (c.code == LISTPOPUP_CREATED || c.code == LISTPOPUP_DESTROYED) out.push_back(c.code);
+    return out;
+  }
+  QvButtonParent owner;
+};
+
+// The owner hears of the window while it is made and while it goes; by then the object holds its final
+// size. An empty list's status bar shows the count for 0; deactivation closes it once.
+TEST_F(ListPopup, TellsItsOwnerOfTheWindowAndShowsTheCountOfAnEmptyList) {
+  CWLayerListPopup popup;
+  ASSERT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+  EXPECT_EQ(Codes(), (std::vector<int>{LISTPOPUP_CREATED}));
+  const SIZE size = popup.GetSize();
+  EXPECT_EQ(size.cx, 161);
+  EXPECT_EQ(size.cy, 200);
+  RECT r;
+  ::GetWindowRect(popup, &r);
+  EXPECT_EQ(r.left, 300 - 80);
+  EXPECT_EQ(r.top, 200);
+  UCString format;
+  format.LoadStringA(4950);
+  UCString zero;
+  zero.SetNumber(0, format.IsEmpty() ? "%d" : static_cast<const char *>(format));
+  EXPECT_STREQ(popup.GetStatusText(), zero);
+  EXPECT_EQ(popup.GetViewButtonCount(), 5);
+  ::SendMessageA(popup, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_FALSE(::IsWindow(popup));
+  EXPECT_EQ(Codes(), (std::vector<int>{LISTPOPUP_CREATED, LISTPOPUP_DESTROYED}));
+  EXPECT_EQ(popup.m_width, 161);
+  EXPECT_EQ(popup.m_height, 200);
+}
+
+// Opened against the right or bottom edge of the screen, the popup lies wholly inside the work area with
+// its size kept.
+TEST_F(ListPopup, StaysInsideTheMonitorsWorkArea) {
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  struct Case {
+    int x, y;
+  } cases[] = {{work.right - 10, 50}, {50, work.bottom - 10}, {work.left - 100, work.top - 50}};
+  for (const Case &c : cases) {
+    CWLayerListPopup popup;
+    ASSERT_EQ(popup.Popup(owner, 0, c.x, c.y, 0, 0), 1);
+    RECT r;
+    ::GetWindowRect(popup, &r);
+    EXPECT_GE(r.left, work.left) << c.x;
+    EXPECT_GE(r.top, work.top) << c.y;
+    EXPECT_LE(r.right, work.right) << c.x;
+    EXPECT_LE(r.bottom, work.bottom) << c.y;
+    EXPECT_EQ(r.right - r.left, 161);
+    EXPECT_EQ(r.bottom - r.top, 200);
+  }
+}
+
+// A click on an item, the selected one or another, takes it and closes the popup.
+TEST_F(ListPopup, AClickOnAnItemClosesThePopupWithTheChoice) {
+  for (int code : {TLN_CLICK, TLN_SELCHANGE}) {
+    CWLayerListPopup popup;
+    std::vector<CLayerListCtrl::LAYERFILEINFO> entries(2);
+    entries[0].name = "ink";
+    entries[1].name = "tone";
+    popup.SetEntries(entries);
+    ASSERT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+    popup.GetList().SetSelected(1);
+    ::SendMessageA(popup, WM_COMMAND, MAKEWPARAM(CWListPopupBase::kListId, code),
+                   reinterpret_cast<LPARAM>(HWND(popup.GetList())));
+    EXPECT_FALSE(::IsWindow(popup)) << code;
+    CLayerListCtrl::LAYERFILEINFO chosen;
+    ASSERT_TRUE(popup.GetChosen(chosen)) << code;
+    EXPECT_STREQ(chosen.name, "tone") << code;
+  }
+}
+
+// While a dialog of the popup runs it stays open through a deactivation; the next one closes it.
+TEST_F(ListPopup, StaysOpenWhileItsDialogRuns) {
+  CWFixedPatternListPopup popup;
+  popup.GetList().ResetPatternSet();
+  ASSERT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+  bool openDuring = false;
+  winDriverOnDialog("#918", [&](HWND d) {
+    ::SendMessageA(popup, WM_NCACTIVATE, FALSE, 0);
+    openDuring = ::IsWindow(popup) != 0;
+    ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  CBrushShapeParam shape;
+  popup.SetShape(&shape);
+  HWND button = ::GetDlgItem(popup, CWFixedPatternListPopup::kPolygonButton);
+  ASSERT_TRUE(button);
+  ::SendMessageA(popup, WM_COMMAND, MAKEWPARAM(CWFixedPatternListPopup::kPolygonButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+  winDriverClearDialogScripts();
+  EXPECT_TRUE(openDuring);
+  ASSERT_TRUE(::IsWindow(popup));
+  ::SendMessageA(popup, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_FALSE(::IsWindow(popup));
+}
+
+// A brush tool's popup has a sixth view button, so its separator and menu button lie 24 further right.
+TEST_F(ListPopup, ABrushToolPopupHasTheStrokeViewButton) {
+  int menuLeft[2] = {0, 0};
+  for (int brush : {0, 1}) {
+    CWToolListPopup popup(brush ? 3 : 0);
+    ASSERT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+    EXPECT_EQ(popup.GetViewButtonCount(), brush ? 6 : 5);
+    RECT r;
+    ::GetWindowRect(popup.GetMenuButton(), &r);
+    menuLeft[brush] = r.left;
+    EXPECT_EQ(popup.GetSize().cx, 220);
+  }
+  EXPECT_EQ(menuLeft[1] - menuLeft[0], 24);
+}
+
+}  // namespace listpopup_test
