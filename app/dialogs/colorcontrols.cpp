@@ -129,16 +129,8 @@ void drawPicture(const Pixels &into, const Picture &pic, int x0, int y0, bool tu
 
 // The sextant rule on 0..1 channels; each byte truncated.
 uint32_t sextant(int sector, double f, double s, double v) {
-  const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
   double r, g, b;
-  switch (sector) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    default: r = v, g = p, b = q; break;
-  }
+  ucHsvSextant(sector, f, s, v, r, g, b);
   return uint32_t(r * 255) << 16 | uint32_t(g * 255) << 8 | uint32_t(b * 255);
 }
 

@@ -51,18 +51,8 @@ UCRgbColor &UCRgbColor::operator=(const tagULHSVCOLOR16 &hsv) {
   const double sector = degrees / 60.0;
   const int i = static_cast<int>(sector);
   const double f = sector - i;
-  const double p = v * (1.0 - s);
-  const double q = v * (1.0 - s * f);
-  const double t = v * (1.0 - s * (1.0 - f));
   double r, g, b;
-  switch (i) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    default: r = v, g = p, b = q; break;
-  }
+  ucHsvSextant(i, f, s, v, r, g, b);
   red = ToChannel(r);
   green = ToChannel(g);
   blue = ToChannel(b);

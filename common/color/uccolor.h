@@ -103,6 +103,20 @@ class UCRgbColor : public tagULRGBCOLOR16 {
   void SetChannel(unsigned index, uint16_t value);
 };
 
+// The sextant rule: a hue's sector (0..5) and fraction within it, saturation and value, all 0..1, into
+// red, green and blue of 0..1. Shared by the colour conversions and the colour field's renderer.
+inline void ucHsvSextant(int sector, double f, double s, double v, double &r, double &g, double &b) {
+  const double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
+  switch (sector) {
+    case 0: r = v, g = t, b = p; break;
+    case 1: r = q, g = v, b = p; break;
+    case 2: r = p, g = v, b = t; break;
+    case 3: r = p, g = q, b = v; break;
+    case 4: r = t, g = p, b = v; break;
+    default: r = v, g = p, b = q; break;
+  }
+}
+
 class UCHsvColor : public tagULHSVCOLOR16 {
  public:
   UCHsvColor() {}  // channels unset
