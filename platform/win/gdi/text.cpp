@@ -4,6 +4,7 @@
 // Sections: face resolution and font objects; measuring; drawing a run (horizontal, rotated by the
 // escapement, or upright in an @ face); DrawTextA/W.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -139,9 +140,10 @@ Cell cellOf(const QFont &font, bool typographic) {
   if (os2.size() < 72 || em <= 0) return c;  // no typographic metrics: the line metrics stand
   const int ascender = bigEndian16(os2, 68), descender = -bigEndian16(os2, 70);
   if (ascender <= 0 || descender < 0) return c;
+  // The split falls on a whole pixel with the baseline rounded up, so descenders keep their row.
   const qreal scale = font.pixelSize() / em;
-  c.ascent = std::max(1, qRound(ascender * scale));
-  c.descent = qRound(descender * scale);
+  c.ascent = std::max(1, static_cast<int>(std::floor(ascender * scale)));
+  c.descent = static_cast<int>(std::ceil((ascender + descender) * scale - 1e-6)) - c.ascent;
   c.inkAbove = std::max(0, m.ascent() - c.ascent);
   c.inkBelow = std::max(0, m.descent() - c.descent);
   return c;
