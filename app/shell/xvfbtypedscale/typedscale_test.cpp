@@ -118,7 +118,9 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
 
     // 150 typed into the step width with the ratio kept (the box is checked from the start): the
     // step height follows and the frame grows on the page; Enter applies the transform.
-    const int editX = p.x + 104, editY = p.y + 153;
+    const std::vector<QvField> steps = QvWhiteBoxes(shown, p.x + 70, p.x + 130, p.y + 60, p.y + p.height - 40, 30);
+    ASSERT_FALSE(steps.empty()) << "no step width field in the transform dialog";
+    const int editX = (steps[0].left + steps[0].right) / 2, editY = steps[0].y;
     x.Click(editX, editY);
     QvSettle(x);
     x.Key(XK_End);
@@ -133,7 +135,8 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     x.Key(XK_Return);
     QvSettle(x);
     s.Shot("confirmed");
-    x.Click(p.x + 224, p.y + 366);
+    // OK, at the dialog's lower right.
+    x.Click(p.x + 224, p.y + p.height - 26);
     QvXWait::Poll([&] { return x.Geometry(palette).height <= 300; }, 8000);
     QvSettle(x);
     s.Shot("applied");
