@@ -1,0 +1,266 @@
+#include "core/legacy/qvvectordraw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/layers/testsupport/qvtestimage.h"
+#include "core/legacy/testsupport/qvvectortestdata.h"
+
+namespace qvvectordraw_test {
+namespace {
+
+_VPENHEAD Head(int16_t kind, float size, const std::vector<int16_t> &xy = {}, float flatness = 1, float angle = 0) {
+  _VPENHEAD h{};
+  h.Set(flatness, angle, size, kind, xy.empty() ? nullptr : xy.data(), static_cast<int16_t>(xy.size() / 2));
+  return h;
+}
+
+TEST(QVVectorDraw, ColorCalc) {
+  struct Case {
+    int colorize, transparency;
+    uint32_t in, want;
+  };
+  const Case cases[] = {
+      {0, 256, 0xFF000000u, 0xFF000000u}, {0, 128, 0xFF000000u, 0xFF7F7F7Fu},
+      {0, 128, 0x40FFFFFFu, 0xFFFFFFFFu},  // byte 3 becomes 255 once faded
+      {0, 0, 0xFF123456u, 0xFFFFFFFFu},   {1, 256, 0xFF000000u, 0xFF0000FFu},
+      {1, 256, 0xFFFFFFFFu, 0xFF00FF00u}, {1, 256, 0xFF102030u, 0xFF102030u},
+      {1, 128, 0xFF000000u, 0xFF7F7FFFu},
+  };
+  for (const Case &c : cases) {
+    QVVectorDraw d;
+    d.SetColorize(c.colorize, 0xFF0000FFu, 0xFF00FF00u);
+    d.SetTransparency(c.transparency);
+    EXPECT_EQ(d.ColorCalc(c.in), c.want) << std::hex << c.in << " at " << std::dec << c.transparency;
+  }
+}
+
+TEST(QVVectorDraw, PenHeadPolygons) {
+  struct Case {
+    const char *what;
+    _VPENHEAD head;
+    int points;
+  };
+  const Case cases[] = {
+      {"a small circle is a closed diamond", Head(0, 20), 5},
+      {"a large circle has 64 vertices and the closing one", Head(0, 1000), 65},
+      {"a square", Head(1, 10), 5},
+      {"a polygon gets its first vertex again", Head(2, 30, {0, -30, 30, 30, -30, 30}), 4},
+      {"a polygon already closed is not closed twice", Head(2, 30, {0, -30, 30, 30, -30, 30, 0, -30}), 4},
+      {"another kind draws nothing", Head(3, 30), 0},
+  };
+  for (const Case &c : cases) {
+    tagPOINTF out[70];
+    const int n = QVVectorDraw::CreatePenHeadPolygon(c.head, tagPOINTF{100, 50}, 1, 0, 1, out);
+    EXPECT_EQ(n, c.points) << c.what;
+    if (n) {
+      EXPECT_TRUE(out[0].x == out[n - 1].x && out[0].y == out[n - 1].y) << c.what;
+    }
+  }
+  // The diamond's first vertex lies at the size to the right of the centre, its second above it; the
+  // square is scaled, flattened across and turned.
+  tagPOINTF out[8];
+  QVVectorDraw::CreatePenHeadPolygon(Head(0, 20), tagPOINTF{100, 50}, 1, 0, 1, out);
+  EXPECT_FLOAT_EQ(out[0].x, 120);
+  EXPECT_FLOAT_EQ(out[0].y, 50);
+  EXPECT_NEAR(out[1].y, 30, 1e-4);  // 90 degrees up
+  ASSERT_EQ(QVVectorDraw::CreatePenHeadPolygon(Head(1, 10, {}, 0.5f), tagPOINTF{0, 0}, 2, 1.5707964f, 1, out), 5);
+  // (-s, -s) scaled 2 with flatness 0.5 is (-10, -20); a quarter turn, its screen sine -1, takes it to
+  // (20, -10).
+  EXPECT_NEAR(out[0].x, 20, 1e-3);
+  EXPECT_NEAR(out[0].y, -10, 1e-3);
+}
+
+TEST(QVVectorDraw, GrahamScanWrap) {
+  const std::vector<tagPOINTF> square{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  std::vector<tagPOINTF> twice(square);
+  twice.insert(twice.end(), square.begin(), square.end());
+  twice.push_back({5, 5});  // inside
+  twice.push_back({5, 0});  // on an edge
+  tagPOINTF out[32];
+  const int n = QVVectorDraw::GrahamScanWrap(twice.data(), static_cast<int>(twice.size()), out);
+  ASSERT_EQ(n, 5);
+  // From the lowest point on screen with the largest x, closed.
+  EXPECT_EQ(out[0].x, 10);
+  EXPECT_EQ(out[0].y, 10);
+  EXPECT_TRUE(out[4].x == out[0].x && out[4].y == out[0].y);
+  for (int i = 0; i < n; ++i) EXPECT_TRUE((out[i].x == 0 || out[i].x == 10) && (out[i].y == 0 || out[i].y == 10)) << i;
+  EXPECT_EQ(QVVectorDraw::GrahamScanWrap(square.data(), 2, out), 0);
+}
+
+TEST(QVVectorDraw, GetDrawPres) {
+  const _VVPRESSURE pres[] = {{1, 1, 0, 0}, {3, 0.5f, 1, 100}, {5, 0.5f, 1, 200}};
+  _VCURVE curve{};
+  curve.presCount = 3;
+  int pos = 0;
+  _VVPRESSURE s{};
+  QVVectorDraw::GetDrawPres(curve, nullptr, 40, pos, s);
+  EXPECT_EQ(s.scale, 1);
+  EXPECT_EQ(s.distance, 40);
+  QVVectorDraw::GetDrawPres(curve, pres, 50, pos, s);
+  EXPECT_FLOAT_EQ(s.scale, 2);
+  EXPECT_FLOAT_EQ(s.flat, 0.75f);
+  EXPECT_FLOAT_EQ(s.direct, 0.5f);
+  EXPECT_EQ(pos, 0);
+  QVVectorDraw::GetDrawPres(curve, pres, 150, pos, s);
+  EXPECT_FLOAT_EQ(s.scale, 4);
+  EXPECT_EQ(pos, 1);
+  // At or beyond the last distance, the last sample whole.
+  QVVectorDraw::GetDrawPres(curve, pres, 200, pos, s);
+  EXPECT_EQ(s.scale, 5);
+  EXPECT_EQ(s.distance, 200);
+  EXPECT_EQ(pos, 2);
+}
+
+// An 8-bit target 40 by 20 pixels at 600 pixels per inch (8 vector units a pixel) drawn from the page's
+// top left.
+struct Target {
+  QVTestImage img = qvTestImage(8, 40, 20, 600);
+  QVVectorDataBase db;
+  QVVectorDraw draw;
+  Target() {
+    db.Init();
+    draw.Init();
+    EXPECT_EQ(draw.BeginDraw(img.get(), tagPOINT{0, 0}, 600, 600, &db, nullptr, nullptr), 1);
+  }
+  uint32_t Ink(int x, int y) const { return qvTestPixel(img.get(), x, y) >> 24 ? 255 - (qvTestPixel(img.get(), x, y) & 0xFF) : 0; }
+  // The rows and columns holding ink.
+  tagRECT Inked() const {
+    tagRECT r{1000, 1000, -1, -1};
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 40; ++x)
+        if (Ink(x, y)) r = tagRECT{std::min<int>(r.left, x), std::min<int>(r.top, y), std::max<int>(r.right, x), std::max<int>(r.bottom, y)};
+    return r;
+  }
+};
+
+_VCURVE Straight(int x0, int x1, int y) {
+  _VCURVE c{};
+  c.start = {x0 * 8, y * 8};
+  c.control = {(x0 + x1) * 4, y * 8};
+  c.end = {x1 * 8, y * 8};
+  c.length = static_cast<float>((x1 - x0) * 8);
+  return c;
+}
+
+TEST(QVVectorDraw, PenHeadCurveSweepsItsHead) {
+  Target t;
+  tagRECT rect{};
+  // A circle of radius 2 pixels from x 5 to 35 on row 10.
+  ASSERT_EQ(t.draw.DrawPenHeadCurve(Straight(5, 35, 10), nullptr, Head(0, 16), 0xFF000000u, 0, rect), 1);
+  const tagRECT inked = t.Inked();
+  EXPECT_GE(inked.left, 2);
+  EXPECT_LE(inked.left, 4);
+  EXPECT_GE(inked.right, 35);
+  EXPECT_LE(inked.right, 37);
+  EXPECT_GE(inked.top, 7);
+  EXPECT_LE(inked.bottom, 12);
+  EXPECT_EQ(t.Ink(20, 10), 255u);
+  // The rectangle covers what was drawn.
+  EXPECT_LE(rect.left, inked.left);
+  EXPECT_LE(rect.top, inked.top);
+  EXPECT_GE(rect.right, inked.right);
+  EXPECT_GE(rect.bottom, inked.bottom);
+
+  // Erasing along the same line clears the middle.
+  EXPECT_EQ(t.draw.DrawPenHeadCurve(Straight(10, 30, 10), nullptr, Head(0, 16), 0xFF000000u, QVVDRAW_ERASE, rect), 1);
+  EXPECT_EQ(t.Ink(20, 10), 0u);
+  EXPECT_EQ(t.Ink(5, 10), 255u);
+}
+
+TEST(QVVectorDraw, PressuresSetSizeAndDensity) {
+  const _VVPRESSURE thin[] = {{0.5f, 1, 0, 0}, {0.5f, 1, 0, 240}};
+  const _VVPRESSURE wide[] = {{2, 1, 0, 0}, {2, 1, 0, 240}};
+  _VCURVE c = Straight(5, 35, 10);
+  c.presCount = 2;
+  {
+    // The density lands in a 32-bit target's fourth byte.
+    QVTestImage img = qvTestImage(32, 40, 20, 600);
+    QVVectorDataBase db;
+    db.Init();
+    QVVectorDraw d;
+    d.Init();
+    ASSERT_EQ(d.BeginDraw(img.get(), tagPOINT{0, 0}, 600, 600, &db, nullptr, nullptr), 1);
+    tagRECT rect{};
+    ASSERT_EQ(d.DrawPenHeadCurve(c, thin, Head(0, 16), 0xFF000000u, QVVDRAW_PRES_DENSITY, rect), 1);
+    d.EndDraw();
+    EXPECT_EQ(qvTestPixel(img.get(), 20, 10) >> 24, 127u) << "half the density";
+  }
+  int height[2];
+  for (int k = 0; k < 2; ++k) {
+    Target t;
+    tagRECT rect{};
+    ASSERT_EQ(t.draw.DrawPenHeadCurve(c, k ? wide : thin, Head(0, 16), 0xFF000000u, QVVDRAW_PRES_SIZE, rect), 1);
+    height[k] = t.Inked().bottom - t.Inked().top + 1;
+  }
+  EXPECT_LE(height[0], 3);
+  EXPECT_GE(height[1], 7);
+}
+
+TEST(QVVectorDraw, FaceOfSeveralRecordsFillsItsOutline) {
+  Target t;
+  _VREGISTINFO info{};
+  info.flg = 1;
+  info.color = 0xFF000000u;
+  info.penHead = Head(0, 8);
+  // A square 10 to 30 by 4 to 16 pixels, as four straight records.
+  const int corners[5][2] = {{10, 4}, {30, 4}, {30, 16}, {10, 16}, {10, 4}};
+  std::vector<_VCURVE> curves;
+  for (int i = 0; i < 4; ++i) {
+    _VCURVE c{};
+    c.start = {corners[i][0] * 8, corners[i][1] * 8};
+    c.end = {corners[i + 1][0] * 8, corners[i + 1][1] * 8};
+    c.control = {(c.start.x + c.end.x) / 2, (c.start.y + c.end.y) / 2};
+    curves.push_back(c);
+  }
+  const int p = t.db.RegPacketFromCurve(curves.data(), 4, nullptr, info);
+  ASSERT_NE(p, 0);
+  tagRECT rect{};
+  ASSERT_EQ(t.draw.DrawPacket(p, rect, nullptr, 0, 0), 1);
+  EXPECT_EQ(t.Ink(20, 10), 255u);
+  EXPECT_EQ(t.Ink(11, 5), 255u);
+  EXPECT_EQ(t.Ink(5, 10), 0u);
+  EXPECT_EQ(t.Ink(35, 10), 0u);
+  const tagRECT inked = t.Inked();
+  EXPECT_EQ(inked.top, 4);
+  EXPECT_EQ(inked.bottom, 15);
+}
+
+TEST(QVVectorDraw, RefusesWithoutADatabaseOrWhileDrawing) {
+  QVTestImage img = qvTestImage(8, 8, 8, 600);
+  QVVectorDraw d;
+  d.Init();
+  ASSERT_EQ(d.BeginDraw(img.get(), tagPOINT{0, 0}, 600, 600, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(d.BeginDraw(img.get(), tagPOINT{0, 0}, 600, 600, nullptr, nullptr, nullptr), 0);
+  tagRECT rect{1, 1, 1, 1};
+  EXPECT_EQ(d.DrawPenHeadCurve(Straight(1, 6, 4), nullptr, Head(0, 16), 0xFF000000u, 0, rect), 0);
+  EXPECT_EQ(rect.right, 0);
+  // A polygon needs no database.
+  const tagPOINTF square[] = {{8, 8}, {8, 48}, {48, 48}, {48, 8}, {8, 8}};
+  EXPECT_EQ(d.DrawPolygon(square, 5, 0xFF000000u, 0, rect), 1);
+  d.EndDraw();
+  EXPECT_EQ(d.BeginDraw(img.get(), tagPOINT{0, 0}, 600, 600, nullptr, nullptr, nullptr), 1);
+}
+
+TEST(QVVectorDraw, OriginAndClipPlaceTheDrawing) {
+  Target t;
+  t.draw.EndDraw();
+  // The target's pixel (0, 0) lies at (10, 0) page pixels at 1200 per inch: 5 target pixels.
+  const tagRECT clip{0, 0, 20, 20};
+  ASSERT_EQ(t.draw.BeginDraw(t.img.get(), tagPOINT{10, 0}, 600, 1200, &t.db, nullptr, &clip), 1);
+  tagPOINT p;
+  t.draw.PosVectorToLayer(tagPOINT{80, 80}, p);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 10);
+  const int packet = qvAddTestStroke(t.db, 30 * 8, 10 * 8, 0);  // entirely right of the clip after the origin
+  ASSERT_NE(packet, 0);
+  tagRECT rect{};
+  EXPECT_EQ(t.draw.DrawPacket(packet, rect, nullptr, 0, 0), 0);
+  EXPECT_EQ(t.Inked().right, -1);
+}
+
+}  // namespace
+}  // namespace qvvectordraw_test
