@@ -9,6 +9,8 @@
 #include "common/window/uccursor.h"
 #include "core/documents/qvselectarea.h"
 #include "core/layers/qvlayer.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "platform/ulw/ulhooks.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -30,6 +32,33 @@ void Unite(tagRECT &into, const tagRECT &r, bool &any) {
 }
 
 int32_t Trunc(double v) { return static_cast<int32_t>(v); }
+
+// A one-pixel image of a depth, to learn how that depth stores a colour.
+class Scratch {
+ public:
+  explicit Scratch(int bits) : m_image(UCVOffscreen::CreateOffscreen(bits)) {
+    if (m_image) m_image->Create(ucGetVirtualMemory(), 1, 1, 600);
+  }
+  ~Scratch() {
+    if (m_image) UCVOffscreen::DeleteOffscreen(m_image);
+  }
+  Scratch(const Scratch &) = delete;
+  Scratch &operator=(const Scratch &) = delete;
+  uint32_t Store(uint32_t colour) {
+    if (!m_image) return colour;
+    UCVOffscreenAutoLock lock(m_image, 1);
+    // Black first, so that the pixel has a block whatever the colour leaves.
+    for (uint32_t c : {0xFF000000u, colour}) {
+      m_image->MoveCursor(0, 0);
+      m_image->FillLineRowForPolygon(0, 0, c, 0, nullptr, 0, nullptr, 255);
+    }
+    m_image->MoveCursor(0, 0);
+    return m_image->GetCurrentAddress() ? m_image->Get32BitColor() : colour;
+  }
+
+ private:
+  UCVOffscreen *m_image;
+};
 }  // namespace
 
 void QVVectorDraw::Init() {
@@ -456,4 +485,71 @@ int QVVectorDraw::DrawPacketSpline(int p, tagRECT &rect, UCWaitCursor *cursor, u
 int QVVectorDraw::DrawPacket(int p, tagRECT &rect, UCWaitCursor *cursor, uint32_t start, uint32_t delay) {
   if (m_db && m_db->GetPacketTable().GetPacketFlg(p) & 1) return DrawPacketFace(p, rect);
   return DrawPacketSpline(p, rect, cursor, start, delay);
+}
+
+bool QVVectorDraw::Fillable(int x, int y, uint32_t seedColour, const tagPOINT &maskOffset) const {
+  m_target->MoveCursor(x, y);
+  if (!m_target->GetCurrentAddress() || m_target->Get32BitColor() != seedColour) return false;
+  if (!m_mask) return true;
+  m_mask->MoveCursor(m_mask->ConvertPointX(m_target, x + maskOffset.x), m_mask->ConvertPointY(m_target, y + maskOffset.y));
+  return m_mask->GetCurrentAddress() && m_mask->Get1BitColor() == UCVOffscreen::cbNotTransmit1Bit;
+}
+
+int QVVectorDraw::LeftScan(int x, int y, uint32_t seedColour, const tagPOINT &maskOffset) const {
+  int last = -1;
+  for (; x >= m_clip.left && Fillable(x, y, seedColour, maskOffset); --x) last = x;
+  return last;
+}
+
+int QVVectorDraw::RightScan(int x, int y, uint32_t seedColour, const tagPOINT &maskOffset) const {
+  int last = -1;
+  for (; x < m_clip.right && Fillable(x, y, seedColour, maskOffset); ++x) last = x;
+  return last;
+}
+
+uint32_t QVVectorDraw::StoredColour(uint32_t colour) const {
+  Scratch scratch(m_target->GetBitCount());
+  return scratch.Store(colour);
+}
+
+int QVVectorDraw::SeedScanFill(const tagPOINT &seed, uint32_t colour, tagRECT &rect) {
+  rect = tagRECT{0, 0, 0, 0};
+  if (!m_drawing) return 0;
+  if (seed.x < m_clip.left || seed.x > m_clip.right || seed.y < m_clip.top || seed.y > m_clip.bottom) return 0;
+  const tagPOINT maskOffset = m_mask ? GetLayerOffset() : tagPOINT{0, 0};
+  m_target->MoveCursor(seed.x, seed.y);
+  if (!m_target->GetCurrentAddress()) return 0;
+  const uint32_t seedColour = m_target->Get32BitColor();
+  // Compared as stored: a fill the target's depth turns into the seed's colour would find its own spans
+  // again without end.
+  if (StoredColour(colour) == seedColour) return 0;
+  if (!Fillable(seed.x, seed.y, seedColour, maskOffset)) return 0;
+  struct Span {
+    int y, l, r, dir;
+  };
+  std::vector<Span> stack;
+  const int l0 = LeftScan(seed.x, seed.y, seedColour, maskOffset), r0 = RightScan(seed.x, seed.y, seedColour, maskOffset);
+  stack.push_back({seed.y, l0, r0, 1});
+  stack.push_back({seed.y, l0, r0, 0});
+  bool any = false;
+  while (!stack.empty() && !ulAbort()) {
+    const Span s = stack.back();
+    stack.pop_back();
+    m_target->MoveCursor(s.l, s.y);
+    if (m_mask) m_mask->MoveCursor(0, m_mask->ConvertPointY(m_target, s.y + maskOffset.y));
+    m_target->FillLineRowForPolygon(s.l, s.r, colour, 0, m_mask, maskOffset.x, nullptr, 255);
+    Unite(rect, tagRECT{s.l, s.y, s.r, s.y}, any);
+    const int ny = s.dir == 0 ? s.y + 1 : s.y - 1;
+    if (ny < m_clip.top || ny >= m_clip.bottom) continue;
+    for (int x = s.l; x <= s.r; ++x) {
+      const int t = LeftScan(x, ny, seedColour, maskOffset);
+      if (t < 0) continue;
+      const int o = RightScan(x, ny, seedColour, maskOffset);
+      stack.push_back({ny, t, o, s.dir});
+      if (t < s.l) stack.push_back({ny, t, s.l - 1, 1 - s.dir});
+      if (o > s.r) stack.push_back({ny, s.r + 1, o, 1 - s.dir});
+      x = o;
+    }
+  }
+  return any ? 1 : 0;
 }

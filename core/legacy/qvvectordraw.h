@@ -71,6 +71,8 @@ class QVVectorDraw : public QVVectorBase {
                        uint32_t flags, tagRECT &rect);
   int DrawPenHeadLine(const _VSTROKE &s0, const _VSTROKE &s1, const _VPENHEAD &head, uint32_t colour, uint32_t flags,
                       tagRECT &rect);
+  // Fills the 4-connected region of the seed's colour (seed in target pixels) inside the clip and the mask.
+  int SeedScanFill(const tagPOINT &seed, uint32_t colour, tagRECT &rect);
   int DrawPacketFace(int packet, tagRECT &rect);
   int DrawPacketSpline(int packet, tagRECT &rect, UCWaitCursor *cursor, uint32_t start, uint32_t delay);
   int DrawPacket(int packet, tagRECT &rect, UCWaitCursor *cursor, uint32_t start, uint32_t delay);
@@ -87,6 +89,11 @@ class QVVectorDraw : public QVVectorBase {
 
  private:
   tagPOINT OriginPixels() const;
+  bool Fillable(int x, int y, uint32_t seedColour, const tagPOINT &maskOffset) const;
+  int LeftScan(int x, int y, uint32_t seedColour, const tagPOINT &maskOffset) const;
+  int RightScan(int x, int y, uint32_t seedColour, const tagPOINT &maskOffset) const;
+  // The colour as the target holds it once written.
+  uint32_t StoredColour(uint32_t colour) const;
   // The hull of two pen-head polygons, drawn.
   int DrawStep(const _VPENHEAD &head, const tagPOINTF &p0, float size0, float angle0, float flat0,
                const tagPOINTF &p1, float size1, float angle1, float flat1, uint32_t colour, uint32_t flags,

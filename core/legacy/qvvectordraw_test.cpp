@@ -262,5 +262,59 @@ TEST(QVVectorDraw, OriginAndClipPlaceTheDrawing) {
   EXPECT_EQ(t.Inked().right, -1);
 }
 
+// Row strings of a 1-bit image: "#" set, "." clear.
+std::vector<std::string> Bits(UCVOffscreen *img) {
+  std::vector<std::string> out;
+  for (int y = 0; y < img->GetHeight(); ++y) {
+    std::string row;
+    for (int x = 0; x < img->GetWidth(); ++x) row += qvTestPixel(img, x, y) >> 24 ? '#' : '.';
+    out.push_back(row);
+  }
+  return out;
+}
+
+TEST(QVVectorDraw, SeedScanFill) {
+  // A 1-bit ring with a gap-free wall; the fill inside it stops at the wall.
+  const std::vector<std::string> ring{"........", ".######.", ".#....#.", ".#....#.", ".######.", "........"};
+  struct Case {
+    const char *what;
+    tagPOINT seed;
+    uint32_t colour;
+    int result;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"black inside the ring", {3, 2}, 0xFF000000u, 1,
+       {"........", ".######.", ".######.", ".######.", ".######.", "........"}},
+      {"black outside reaches round the ring", {0, 0}, 0xFF000000u, 1,
+       {"########", "########", "##....##", "##....##", "########", "########"}},
+      {"already the fill colour", {1, 1}, 0xFF000000u, 0, ring},
+      // A 1-bit image stores a white fill as set, the wall's own colour: compared as stored, nothing is
+      // filled, where the filled spans would be found again without end.
+      {"white over the black wall", {1, 1}, 0xFFFFFFFFu, 0, ring},
+      {"a seed outside the clip", {-1, 2}, 0xFF000000u, 0, ring},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QVTestImage img = qvTestImage(1, 8, 6, 600);
+    {
+      UCVOffscreenAutoLock lock(img.get(), 1);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+          if (ring[y][x] == '#') {
+            img->MoveCursor(x, y);
+            img->FillLineRowForPolygon(x, x, 0xFF000000u, 0, nullptr, 0, nullptr, 255);
+          }
+    }
+    QVVectorDraw d;
+    d.Init();
+    ASSERT_EQ(d.BeginDraw(img.get(), tagPOINT{0, 0}, 600, 600, nullptr, nullptr, nullptr), 1);
+    tagRECT rect{};
+    EXPECT_EQ(d.SeedScanFill(c.seed, c.colour, rect), c.result);
+    d.EndDraw();
+    EXPECT_EQ(Bits(img.get()), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace qvvectordraw_test
