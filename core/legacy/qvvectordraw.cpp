@@ -1,6 +1,7 @@
 #include "core/legacy/qvvectordraw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <list>
@@ -11,6 +12,7 @@
 #include "core/layers/qvlayer.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "platform/ulw/ulhooks.h"
+#include "platform/ulw/ulrand.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -552,4 +554,68 @@ int QVVectorDraw::SeedScanFill(const tagPOINT &seed, uint32_t colour, tagRECT &r
     }
   }
   return any ? 1 : 0;
+}
+
+const tagPOINTF *QVVectorDraw::AirbrushTable() {
+  // The first four as the engine has always scattered them; the rest spread on a sunflower spiral out to
+  // a radius of 0.998.
+  static const auto table = [] {
+    std::array<tagPOINTF, 256> t{};
+    t[0] = {0.05989f, -0.03296f};
+    t[1] = {-0.52254f, -0.54884f};
+    t[2] = {-0.66011f, -0.26398f};
+    t[3] = {-0.29569f, -0.16751f};
+    const double golden = kPi * (3 - std::sqrt(5.0));
+    for (int i = 4; i < 256; ++i) {
+      const double r = 0.998 * std::sqrt((i - 3.5) / 252.5), a = i * golden;
+      t[static_cast<size_t>(i)] = {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
+    }
+    return t;
+  }();
+  return table.data();
+}
+
+int QVVectorDraw::DrawAirbrushCircle(const tagPOINT &centre, int32_t radius, int32_t dotRadius, uint32_t colour,
+                                     int count, int randomSize, uint32_t flags, tagRECT &rect) {
+  rect = tagRECT{0, 0, 0, 0};
+  if (!m_db || !m_drawing) return 0;
+  const double pixels = m_targetResolution / QVVECTOR_UNITS_PER_INCH;
+  const int diameter = Trunc(Trunc(dotRadius * 2.0) * pixels);
+  const double theta = ((ulRand() & 0xFFF) * 360 >> 12) * kPi / 180;
+  count = std::min(count, 256);
+  uint32_t c = ColorCalc(colour);
+  // Ordered-dither masks: in mask L a cell is set when its Bayer index is below L.
+  static constexpr unsigned char kBayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+  unsigned char dither[16];
+  const unsigned char *ditherMask = nullptr;
+  if (flags & 0x10) {
+    const int level = static_cast<int>(((c >> 24) * 17) >> 8);
+    for (int i = 0; i < 16; ++i) dither[i] = kBayer[i] < level ? 1 : 0;
+    ditherMask = dither;
+    c |= 0xFF000000u;
+  }
+  const tagPOINT maskOffset = m_mask ? GetLayerOffset() : tagPOINT{0, 0};
+  const tagPOINTF *table = AirbrushTable();
+  const double cs = std::cos(theta), sn = std::sin(theta);
+  bool any = false;
+  tagRECT dots{};
+  for (int i = 0; i < count; ++i) {
+    const double px = table[i].x * radius, py = table[i].y * radius;
+    const tagPOINT v{centre.x + Trunc(-cs * px - sn * py), centre.y + Trunc(sn * px - cs * py)};
+    tagPOINT at;
+    PosVectorToLayer(v, at);
+    const int d = randomSize ? (diameter * (ulRand() & 0xFFF)) >> 12 : diameter;
+    const int left = at.x - d / 2, top = at.y - d / 2;
+    m_target->CircleFill(left, top, d, c, 0, m_mask, maskOffset, &m_clip, ditherMask, 255);
+    Unite(dots, tagRECT{left, top, left + d, top + d}, any);
+  }
+  if (!any) return 0;
+  const UCRect bounds = m_target->GetRect();
+  rect = tagRECT{std::max<int>(dots.left, bounds.left), std::max<int>(dots.top, bounds.top),
+                 std::min<int>(dots.right, bounds.right), std::min<int>(dots.bottom, bounds.bottom)};
+  if (rect.left >= rect.right || rect.top >= rect.bottom) {
+    rect = tagRECT{0, 0, 0, 0};
+    return 0;
+  }
+  return 1;
 }

@@ -71,6 +71,11 @@ class QVVectorDraw : public QVVectorBase {
                        uint32_t flags, tagRECT &rect);
   int DrawPenHeadLine(const _VSTROKE &s0, const _VSTROKE &s1, const _VPENHEAD &head, uint32_t colour, uint32_t flags,
                       tagRECT &rect);
+  // count dots (at most 256) of the scatter table, scaled by the radius and turned by one random angle.
+  int DrawAirbrushCircle(const tagPOINT &centre, int32_t radius, int32_t dotRadius, uint32_t colour, int count,
+                         int randomSize, uint32_t flags, tagRECT &rect);
+  // The fixed scatter points inside the unit circle.
+  static const tagPOINTF *AirbrushTable();
   // Fills the 4-connected region of the seed's colour (seed in target pixels) inside the clip and the mask.
   int SeedScanFill(const tagPOINT &seed, uint32_t colour, tagRECT &rect);
   int DrawPacketFace(int packet, tagRECT &rect);

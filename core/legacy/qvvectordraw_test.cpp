@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/layers/testsupport/qvtestimage.h"
 #include "core/legacy/testsupport/qvvectortestdata.h"
+#include "platform/ulw/ulrand.h"
 
 namespace qvvectordraw_test {
 namespace {
@@ -260,6 +262,44 @@ TEST(QVVectorDraw, OriginAndClipPlaceTheDrawing) {
   tagRECT rect{};
   EXPECT_EQ(t.draw.DrawPacket(packet, rect, nullptr, 0, 0), 0);
   EXPECT_EQ(t.Inked().right, -1);
+}
+
+TEST(QVVectorDraw, AirbrushScattersDotsInsideItsCircle) {
+  const tagPOINTF *table = QVVectorDraw::AirbrushTable();
+  EXPECT_FLOAT_EQ(table[1].x, -0.52254f);
+  for (int i = 0; i < 256; ++i) EXPECT_LT(std::hypot(table[i].x, table[i].y), 0.9985) << i;
+
+  // Dots of 2 pixels within 15 pixels of (20, 20) on a 40 by 40 target; the same seed scatters the same.
+  const auto spray = [](uint32_t seed, int count, int randomSize) {
+    QVTestImage img = qvTestImage(8, 40, 40, 600);
+    QVVectorDataBase db;
+    db.Init();
+    QVVectorDraw d;
+    d.Init();
+    d.BeginDraw(img.get(), tagPOINT{0, 0}, 600, 600, &db, nullptr, nullptr);
+    ulSRand(seed);
+    tagRECT rect{};
+    const int drew = d.DrawAirbrushCircle(tagPOINT{160, 160}, 120, 8, 0xFF000000u, count, randomSize, 0, rect);
+    d.EndDraw();
+    std::string ink;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) ink += qvTestPixel(img.get(), x, y) >> 24 && (qvTestPixel(img.get(), x, y) & 0xFF) < 128 ? '#' : '.';
+    EXPECT_EQ(drew, 1);
+    EXPECT_GE(rect.left, 0);
+    EXPECT_LE(rect.right, 40);
+    return ink;
+  };
+  const std::string once = spray(7, 100, 0);
+  int dots = 0;
+  for (int i = 0; i < 1600; ++i)
+    if (once[static_cast<size_t>(i)] == '#') {
+      ++dots;
+      EXPECT_LE(std::hypot(i % 40 - 20, i / 40 - 20), 17.5) << "a dot outside the circle at " << i % 40 << ", " << i / 40;
+    }
+  EXPECT_GT(dots, 40);
+  EXPECT_EQ(spray(7, 100, 0), once);
+  EXPECT_NE(spray(1000, 100, 0), once) << "the angle does not come from the generator";
+  EXPECT_EQ(spray(7, 1000, 0), spray(7, 256, 0)) << "more than 256 dots";
 }
 
 // Row strings of a 1-bit image: "#" set, "." clear.
