@@ -202,6 +202,28 @@ TEST(QVVectorDraw, PressuresSetSizeAndDensity) {
   EXPECT_GE(height[1], 7);
 }
 
+TEST(QVVectorDraw, PenHeadLineBetweenSamples) {
+  // From (5, 10) to (35, 10) pixels; with flag 2 the density runs from the first sample's scale to the
+  // second's, on a 32-bit target that keeps it.
+  const _VSTROKE s0{40, 80, 0.25f, 0, 1, 0, 0, 0, 0}, s1{280, 80, 1, 0, 1, 0, 0, 0, 0};
+  QVTestImage img = qvTestImage(32, 40, 20, 600);
+  QVVectorDataBase db;
+  db.Init();
+  QVVectorDraw d;
+  d.Init();
+  ASSERT_EQ(d.BeginDraw(img.get(), tagPOINT{0, 0}, 600, 600, &db, nullptr, nullptr), 1);
+  tagRECT rect{};
+  ASSERT_EQ(d.DrawPenHeadLine(s0, s1, Head(0, 16), 0xFF000000u, QVVDRAW_PRES_DENSITY, rect), 1);
+  d.EndDraw();
+  const uint32_t nearStart = qvTestPixel(img.get(), 8, 10) >> 24, nearEnd = qvTestPixel(img.get(), 33, 10) >> 24;
+  EXPECT_GT(nearStart, 40u);
+  EXPECT_LT(nearStart, 120u);
+  EXPECT_GT(nearEnd, 220u);
+  EXPECT_EQ(qvTestPixel(img.get(), 20, 2) >> 24, 0u) << "ink off the line";
+  EXPECT_LE(rect.left, 5);
+  EXPECT_GE(rect.right, 35);
+}
+
 TEST(QVVectorDraw, FaceOfSeveralRecordsFillsItsOutline) {
   Target t;
   _VREGISTINFO info{};
