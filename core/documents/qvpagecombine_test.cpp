@@ -113,9 +113,9 @@ TEST(QVPageCombine, PageCombinedWithItself) {
   EXPECT_EQ(CountKind(target, QVKIND_GRID), 1);
   EXPECT_EQ(CountKind(target, QVKIND_TOMBOW), 1);
 
-  // Older vector layers come back from a page file as stand-ins until their kind is read; each is
-  // carried like any other layer.
-  EXPECT_EQ(CountKind(target, QVKIND_UNKNOWN), 2);
+  // Older vector layers come back from a page file as themselves, carried like any other layer.
+  EXPECT_EQ(CountKind(target, QVKIND_VECTOR), 2);
+  EXPECT_EQ(CountKind(target, QVKIND_UNKNOWN), 0);
   EXPECT_EQ(target.GetLayerArray()->GetCurrentIndex(), target.GetLayerCount() - 1);
 }
 

@@ -378,7 +378,10 @@ void QVPageDocument::Read(UCArchive &ar) {
           kind = QVKIND_RASTER_V3;
           converted = 1;
         }
-        QVLayer *layer = QVLayer::CreateLayer(kind, 0xFFFFFFFFu, this, 1);
+        // An older vector layer opens as its own class where there is one: a placeholder only copies
+        // its file, so a move of the layer would be lost at the next save.
+        QVLayer *layer = kind == QVKIND_VECTOR ? QVLayer::CreateLayer(kind, 0xFFFFFFFFu, this, 0) : nullptr;
+        if (!layer) layer = QVLayer::CreateLayer(kind, 0xFFFFFFFFu, this, 1);
         if (!layer) {
           keep(storedKind, name, UC_ERR_FILE_FORMAT);
           continue;

@@ -65,10 +65,10 @@ struct PlaceholderPage {
 
   // A page whose bottom layer is of an older kind, saved while a class stood in for that kind.
   PlaceholderPage() {
-    QVTestKinds kinds({0x201});
+    QVTestKinds kinds({QVRulerVanishLayer::kParallel});
     QVPageDocument page;
     qvTestGeometry(page, 64, 64);
-    QVLayer *old = qvAddLayer(page, 0x201, 8, "old");
+    QVLayer *old = qvAddLayer(page, QVRulerVanishLayer::kParallel, 8, "old");
     qvAddLayer(page, QVKIND_RASTER_V3, 8, "top");
     UCFilePath path = folder.PathOf("page.qpg");
     EXPECT_TRUE(page.OnSaveDocument(&path));
@@ -96,8 +96,8 @@ TEST(QVUnknownLayer, KeptFileSurvivesSaveAndSaveAs) {
   ASSERT_EQ(page.GetLayerCount(), 2);
   auto *held = dynamic_cast<QVUnknownLayer *>(page.GetLayer(0));
   ASSERT_TRUE(held);
-  EXPECT_EQ(held->GetOrgLayerType(), 0x201u);
-  EXPECT_FALSE(held->GetOrgLayer());  // no class for the kind now
+  EXPECT_EQ(held->GetOrgLayerType(), QVRulerVanishLayer::kParallel);
+  EXPECT_FALSE(held->GetOrgLayer());  // its class cannot read the file
   page.GetLayer(1)->SetName("top2");
   page.GetLayer(1)->PushModify();
   ASSERT_TRUE(page.OnSaveDocument(nullptr));
@@ -110,22 +110,22 @@ TEST(QVUnknownLayer, KeptFileSurvivesSaveAndSaveAs) {
   EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("layer/" + fixture.keptName)), original);
 
   // An explicit save of the placeholder copies its file rather than writing a header-only one.
-  UCFilePath single = other.PathOf("single.qvt");
+  UCFilePath single = other.PathOf("single.qrp");
   ASSERT_TRUE(held->OnSaveDocument(&single));
-  EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("single.qvt")), original);
+  EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("single.qrp")), original);
 }
 
 TEST(QVUnknownLayer, LoadsItsKeptLayerWhenTheKindHasAClass) {
   QVTestMain main;
   PlaceholderPage fixture;
-  QVTestKinds kinds({0x201});
+  QVTestKinds kinds({QVRulerVanishLayer::kParallel});
   QVPageDocument page;
   UCFilePath path = fixture.folder.PathOf("page.qpg");
   ASSERT_TRUE(page.OnOpenDocument(path));
   auto *held = dynamic_cast<QVUnknownLayer *>(page.GetLayer(0));
   ASSERT_TRUE(held);
   ASSERT_TRUE(held->GetOrgLayer());
-  EXPECT_EQ(held->GetOrgLayer()->GetName(), "old");
+  EXPECT_TRUE(dynamic_cast<QVTestLayer *>(held->GetOrgLayer())) << "not the class registered for the kind";
   UCFilePath own(fixture.Kept().c_str());
   EXPECT_TRUE(held->IsOwnLayerFile(own));
 
@@ -157,8 +157,15 @@ TEST(QVUnknownLayer, OlderVectorLayerReopensAndConvertsToTheCurrentKind) {
   }
   QVPageDocument page;
   ASSERT_TRUE(page.OnOpenDocument(path));
-  auto *held = dynamic_cast<QVUnknownLayer *>(page.GetLayer(0));
+  // The page opens the layer as itself; a placeholder over its file, as a group member or a material
+  // is held, converts it.
+  UCFilePath file;
+  ASSERT_TRUE(page.GetLayer(0)->GetDocumentFilePath(file));
+  std::unique_ptr<QVLayer> placeholder(QVLayer::CreateLayer(QVKIND_VECTOR, 0xFFFFFFFF, &page, 1));
+  auto *held = dynamic_cast<QVUnknownLayer *>(placeholder.get());
   ASSERT_TRUE(held);
+  ASSERT_TRUE(held->OnOpenDocument(file));
+  ASSERT_TRUE(held->ReadOrgLayer());
   EXPECT_EQ(held->GetOrgLayerType(), QVKIND_VECTOR);
   auto *kept = dynamic_cast<QVVectorLayer *>(held->GetOrgLayer());
   ASSERT_TRUE(kept);

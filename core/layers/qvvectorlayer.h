@@ -15,19 +15,6 @@
 class QVSelectArea;
 struct _RENDERLAYERINFO;
 
-// What the older engine is handed to draw the packets into a target.
-struct _VECTORRENDERINFO {
-  RECT targetRect{};
-  POINT origin{};
-  double offsetResolution = 0;
-  QVSelectArea *selectArea = nullptr;
-  int32_t erase = 0;
-  int32_t colorize = 0;
-  uint32_t mainColor = 0;
-  uint32_t subColor = 0;
-  int32_t opacity = 256;
-};
-
 class QVVectorLayer : public QVBitmapFolderLayer, public QVLegacyVectorData {
  public:
   QVVectorLayer();

@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "common/base/ucexception.h"
+#include "common/file/testsupport/uctestfolder.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvpagetest.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvvectorfileconv.h"
@@ -126,6 +129,70 @@ TEST(QVVectorLayer, CopyToMultiLayerStartsNewLayersWhenFull) {
   EXPECT_EQ(next->GetName(), again.GetName());
   EXPECT_EQ(next->GetDataBase()->GetPacketCount(), 1);
   delete extra[0];
+}
+
+// The packets' starts and their first records' second points, in list order.
+std::vector<tagPOINT> PacketPoints(const QVVectorDataBase &db) {
+  std::vector<tagPOINT> out;
+  const QVVectorPacket &t = db.GetPacketTable();
+  for (int q : qvPacketList(db)) {
+    out.push_back(t.GetPacketPoint(q));
+    out.push_back(t.GetRecPoint(t.GetPacketRec(q), 1));
+  }
+  return out;
+}
+
+TEST(QVVectorLayer, APageOpensItAsItselfAndKeepsAMoveThroughSaveAndSaveAs) {
+  QVTestMain main;
+  UCTestFolder folder;
+  UCFilePath path = folder.PathOf("page.qpg");
+  std::vector<tagPOINT> before;
+  {
+    QVPageDocument page;
+    qvTestGeometry(page, 64, 64);
+    auto *old = dynamic_cast<QVVectorLayer *>(qvAddLayer(page, QVKIND_VECTOR, 2, "lines"));
+    ASSERT_TRUE(old && old->GetDataBase());
+    qvAddTestStroke(*old->GetDataBase(), 800, 800, 2);
+    qvAddTestStroke(*old->GetDataBase(), 1600, 2400, 0);
+    before = PacketPoints(*old->GetDataBase());
+    ASSERT_TRUE(page.OnSaveDocument(&path));
+  }
+  const UCPoint move(30, -7);
+  {
+    QVPageDocument page;
+    ASSERT_TRUE(page.OnOpenDocument(path));
+    auto *opened = dynamic_cast<QVVectorLayer *>(page.GetLayer(0));
+    ASSERT_TRUE(opened) << "opened as a placeholder";
+    ASSERT_EQ(PacketPoints(*opened->GetDataBase()).size(), before.size());
+    const double r = page.GetPageInfo()->GetOffsetResolution();
+    ASSERT_GT(r, 0);
+    // As the layer move tool moves a layer.
+    opened->OffsetOffset(move);
+    opened->AdjustOffset(move);
+    opened->PushModify();
+    ASSERT_TRUE(page.OnSaveDocument(nullptr));
+    for (tagPOINT &p : before) {
+      p.x += static_cast<int32_t>(move.x * 4800 / r);
+      p.y += static_cast<int32_t>(move.y * 4800 / r);
+    }
+  }
+  UCTestFolder other;
+  UCFilePath moved = other.PathOf("moved.qpg");
+  for (UCFilePath *at : {&path, &moved}) {
+    QVPageDocument page;
+    ASSERT_TRUE(page.OnOpenDocument(*at));
+    auto *back = dynamic_cast<QVVectorLayer *>(page.GetLayer(0));
+    ASSERT_TRUE(back);
+    const std::vector<tagPOINT> got = PacketPoints(*back->GetDataBase());
+    ASSERT_EQ(got.size(), before.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].x, before[i].x) << i;
+      EXPECT_EQ(got[i].y, before[i].y) << i;
+    }
+    if (at == &path) {
+      ASSERT_TRUE(page.OnSaveDocument(&moved));
+    }
+  }
 }
 
 TEST(QVVectorFileConv, ByteReaders) {

@@ -10,7 +10,10 @@
 
 #include "common/memory/uctarray.h"
 #include "core/legacy/qvvectorbase.h"
+#include "core/legacy/qvvectorrender.h"
 #include "core/legacy/qvvectorsearch.h"
+
+class UCVOffscreen;
 
 class UCArchive;
 
@@ -382,6 +385,13 @@ class QVVectorDataBase : public QVVectorBase {
 class QVVector : public QVVectorBase {
  public:
   void Init() { m_db.Init(); }
+  // Each gives 1 when a packet changed a pixel. The store's packets meeting the target rectangle, in the
+  // order the search finds them:
+  int VectorRender(UCVOffscreen *target, const _VECTORRENDERINFO &info) { return VectorRenderDB(m_db, target, info); }
+  static int VectorRenderDB(QVVectorDataBase &db, UCVOffscreen *target, const _VECTORRENDERINFO &info);
+  // The listed packets in list order, the wait cursor shown once drawing takes more than a second.
+  static int VectorRenderPacket(QVVectorDataBase &db, const int *packets, int count, UCVOffscreen *target,
+                                const _VECTORRENDERINFO &info);
   QVVectorDataBase *GetDataBaseObject() { return &m_db; }
   const QVVectorDataBase *GetDataBaseObject() const { return &m_db; }
   void SetLayerObject(QVLayer *layer) {

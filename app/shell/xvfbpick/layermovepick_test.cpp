@@ -4,7 +4,9 @@
 // transparent slot off an empty spot and the drawing colour off the stroke; the page saved and read back
 // with the layer moved, the page area as shown before saving being the saved page at the view's scale.
 // And a selection by two colours picked while the colour level dialog is open,
-// whose content Delete clears. Each step's screen is saved.
+// whose content Delete clears. And a page file holding an older vector layer, which cannot be modified: the
+// layer move tool's drag and arrows leave it where it was, and the page saved and read back holds its
+// strokes as they were. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,8 +17,12 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvvectorlayer.h"
+#include "core/legacy/testsupport/qvvectortestdata.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
@@ -303,6 +309,104 @@ TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBot
   EXPECT_GT(before.part, 200) << "the half-density stroke was not drawn";
   EXPECT_LT(after.full, before.full / 20) << "the black stroke stayed: its colour was not picked";
   EXPECT_LT(after.part, before.part / 20) << "the lighter stroke stayed: its colour was not picked";
+}
+
+// An older vector layer's packets: each one's start and its first record's ends, in list order.
+std::vector<tagPOINT> PacketPoints(const QVVectorDataBase &db) {
+  std::vector<tagPOINT> out;
+  const QVVectorPacket &t = db.GetPacketTable();
+  for (int q : qvPacketList(db)) {
+    out.push_back(t.GetPacketPoint(q));
+    out.push_back(t.GetRecPoint(t.GetPacketRec(q), 0));
+    out.push_back(t.GetRecPoint(t.GetPacketRec(q), 1));
+  }
+  return out;
+}
+
+constexpr int kOlderWidth = 800, kOlderHeight = 1100;
+// The bar the older layer's stored image shows, in page pixels, away from the page's middle row and
+// column where the paper is looked for.
+const RECT kOlderBar{150, 300, 350, 330};
+
+// A page file with one older vector layer, current: packets along the bar and its stored image showing
+// the bar. The layer's packets and offset, or no packets when it could not be written.
+struct OlderVectorPage {
+  std::vector<tagPOINT> packets;
+  UCPoint offset;
+};
+OlderVectorPage WriteOlderVectorPage(const std::string &path) {
+  OlderVectorPage out;
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  qvTestGeometry(page, kOlderWidth, kOlderHeight);
+  auto *layer = dynamic_cast<QVVectorLayer *>(qvAddLayer(page, QVKIND_VECTOR, 2, "older lines"));
+  if (!layer || !layer->GetDataBase() || !layer->GetOffscreenImage()) return out;
+  // 8 vector units to the page pixel at 600 pixels per inch.
+  for (int k = 0; k < 5; ++k)
+    qvAddTestStroke(*layer->GetDataBase(), (kOlderBar.left + 40 * k) * 8, (kOlderBar.top + 15) * 8, k % 3);
+  {
+    UCVOffscreenAutoLock lock(layer->GetOffscreenImage(), 1);
+    layer->GetOffscreenImage()->RectFill(kOlderBar, 0, UCVOffscreen::ccrBlack32Bit);
+  }
+  layer->PushModify();
+  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  UCFilePath file(path.c_str());
+  if (!page.OnSaveDocument(&file)) return out;
+  out.packets = PacketPoints(*layer->GetDataBase());
+  out.offset = layer->GetOffset();
+  return out;
+}
+
+TEST_P(LayerMovePick, AnOlderVectorLayerStaysUnderTheLayerMoveToolAndIsSavedWithItsStrokes) {
+  const std::string older = Home().Tmp() + "/older.qpg", saved = Home().Tmp() + "/olderSaved/olderSaved.qpg";
+  const OlderVectorPage written = WriteOlderVectorPage(older);
+  ASSERT_EQ(written.packets.size(), 15u) << "the page fixture was not written";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  const int dx = 60, dy = 40;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {older}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const double scale = (paper.Width() + 1) / static_cast<double>(kOlderWidth);
+    const int bx = static_cast<int>(paper.left + (kOlderBar.left + kOlderBar.right) / 2 * scale);
+    const int by = static_cast<int>(paper.top + (kOlderBar.top + kOlderBar.bottom) / 2 * scale);
+    const QvBox bar{bx - 20, by - 3, bx + 20, by + 3};
+    const QImage opened = s.AwaitShot("opened", [&](const QImage &shot) { return QvBlack(shot, bar) > 100; });
+    ASSERT_GT(QvBlack(opened, bar), 100) << "the older layer's picture does not show";
+
+    x.Move(bx, by);
+    x.Key(XK_k);
+    QvSettle(x);
+    std::vector<std::pair<int, int>> drag;
+    for (int k = 0; k <= 20; ++k) drag.emplace_back(bx + dx * k / 20, by + dy * k / 20);
+    x.Drag(drag, 30);
+    for (int k = 0; k < 10; ++k) x.Key(XK_Right);
+    QvSettle(x);
+    const QImage after = s.Shot("dragged_and_nudged");
+    EXPECT_GT(QvBlack(after, bar), 100) << "the layer left its place";
+    EXPECT_LT(QvBlack(after, QvBox{bar.left + dx, bar.top + dy, bar.right + dx, bar.bottom + dy}), 10)
+        << "the layer showed where it was dragged to";
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.QuitProgram(program, f);
+  }
+  QvSavedPage back(saved);
+  ASSERT_TRUE(back.opened) << "the saved page does not open";
+  ASSERT_EQ(back.page.GetLayerCount(), 1);
+  auto *layer = dynamic_cast<QVVectorLayer *>(back.page.GetLayer(0));
+  ASSERT_TRUE(layer && layer->GetDataBase()) << "the saved layer is no older vector layer";
+  EXPECT_EQ(layer->GetOffset().x, written.offset.x);
+  EXPECT_EQ(layer->GetOffset().y, written.offset.y);
+  const std::vector<tagPOINT> got = PacketPoints(*layer->GetDataBase());
+  ASSERT_EQ(got.size(), written.packets.size()) << "the saved store lost packets";
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].x, written.packets[i].x) << "point " << i;
+    EXPECT_EQ(got[i].y, written.packets[i].y) << "point " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerMovePick, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
