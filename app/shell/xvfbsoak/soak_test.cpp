@@ -1,9 +1,9 @@
 // A long run of random but plausible input from outside, without a window manager and under openbox:
 // tool keys, palette clicks and caption drags, strokes and drags over the page, undo and redo, menu
 // commands with their dialogs answered, text typed, wheel turns and saves, for a given time and seed.
-// Every minute the program must repaint within 5 s; at the end the page is saved, the program quit and
-// the page opened again. A crash or hang leaves the seed, the input log and the program's stderr in the
-// run's folder, so that the run can be replayed.
+// Every minute the program must repaint within 5 s; at the end what was left open is ended as a person
+// would, the page saved, the program quit and that page opened again. A crash or hang leaves the seed,
+// the input log and the program's stderr in the run's folder, so that the run can be replayed.
 //
 // QV_SOAK_SECONDS (60), QV_SOAK_SEED (1) and QV_SOAK_OUT (soak_<window manager>_<seed> in the working
 // folder) steer a run; scripts/soak runs many.
@@ -92,7 +92,8 @@ class ExposeProbe {
 
 class Soak : public QvProgramJourney {
  protected:
-  Soak() : QvProgramJourney("soak") {}
+  // The seed in the shots' names keeps the shots of runs side by side apart.
+  Soak() : QvProgramJourney("soak" + std::to_string(EnvInt("QV_SOAK_SEED", 1))) {}
 
   void SetUp() override {
     QvProgramJourney::SetUp();
@@ -237,16 +238,46 @@ class Soak : public QvProgramJourney {
     if (Rand(0, 1)) X().Key(XK_Return);
   }
 
-  void Save(int n) {
+  bool Save(int n) {
     const std::string name = "soak" + std::to_string(n);
     const std::string path = std::filesystem::absolute(out_).string() + "/pages/" + name + "/" + name + ".qpg";
     std::filesystem::create_directories(out_ + "/pages");
     Log("save " + path);
     if (Screen().SaveAs(path)) {
       saved_ = path;
-    } else {
-      Log("not saved");
-      Screen().Shot("not_saved");
+      return true;
+    }
+    Log("not saved");
+    Screen().Shot("not_saved");
+    return false;
+  }
+
+  // What a person ends before saving, more of it on each later try: menus and dialogs; an edit running
+  // in the Properties palette, during which saving and quitting are refused (Escape in its first field
+  // cancels a line filter's edit); the story shown with its page closed, where Save As is greyed (Story,
+  // Open Page); palettes hidden by Tab, which hide that edit's field.
+  void EndOpenWork(int attempt) {
+    for (int i = 0; i < 3; ++i) X().Key(XK_Escape);
+    AnswerDialogs();
+    if (attempt >= 2) {
+      Log("tab");
+      X().Key(XK_Tab);
+      QvSettle(X(), 3000);
+    }
+    for (const QvXWindow &p : Windows("_NET_WM_WINDOW_TYPE_UTILITY")) {
+      if (X().Name(p.id) != "Properties") continue;
+      Log("properties field escape");
+      X().Click(p.x + 124, p.y + 97);
+      QvSettle(X(), 3000);
+      X().Key(XK_Escape);
+      QvSettle(X(), 3000);
+      AnswerDialogs();
+    }
+    if (attempt >= 1) {
+      Log("open page");
+      X().Key(XK_o, {XK_Control_L, XK_Shift_L});
+      QvSettle(X(), 3000);
+      AnswerDialogs();
     }
   }
 
@@ -384,10 +415,12 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       }
     }
     Log("end after " + std::to_string(steps) + " steps");
-    for (int i = 0; i < 3; ++i) X().Key(XK_Escape);
-    AnswerDialogs();
-    Save(++saves);
-    ASSERT_FALSE(saved_.empty()) << "the page was not saved at the end (seed " << seed_ << ")";
+    bool saved = false;
+    for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
+      EndOpenWork(attempt);
+      saved = Save(++saves);
+    }
+    ASSERT_TRUE(saved) << "the page was not saved at the end (seed " << seed_ << ")";
     EXPECT_TRUE(Quit(program)) << "the program did not quit (seed " << seed_ << ")";
   }
   std::ofstream(out_ + "/steps") << steps << " steps in " << seconds_ << " s\n";
