@@ -6,13 +6,15 @@
 // the input log and the program's stderr in the run's folder, so that the run can be replayed.
 //
 // QV_SOAK_SECONDS (60), QV_SOAK_SEED (1) and QV_SOAK_OUT (soak_<window manager>_<seed> in the working
-// folder) steer a run; scripts/soak runs many.
+// folder) steer a run; QV_SOAK_REPLAY names the input log of a run to send again (with its seed);
+// scripts/soak runs many.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,8 +114,44 @@ class Soak : public QvProgramJourney {
     // The pages of a run before this one would turn its saves into questions about replacing them.
     std::filesystem::remove_all(out_ + "/pages");
     std::ofstream(out_ + "/seed") << seed_ << " " << seconds_ << " " << QvTestWmName(GetParam()) << "\n";
+    if (const char *replay = getenv("QV_SOAK_REPLAY"); replay && *replay) ReadReplay(replay);
     log_.open(out_ + "/input.log");
     start_ = std::chrono::steady_clock::now();
+  }
+
+  // A step of a run's input log, with the answers given to the dialogs it brought.
+  struct LoggedStep {
+    std::string line;
+    std::deque<bool> answers;  // Return when true
+  };
+  // Steps come again from the seed; what hung on the windows shown then (the palette a click chose, how
+  // a dialog was answered) comes from the log, so that a replay sends what the run sent.
+  void ReadReplay(const std::string &path) {
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no input log at " << path;
+    static const std::vector<std::string> kSteps = {"key ",     "stroke ",   "drag ",    "click ", "ctrl+",
+                                                    "menu at ", "palette ", "text at ", "wheel "};
+    for (std::string line; std::getline(in, line);) {
+      if (line.size() < 10) continue;
+      const std::string what = line.substr(9);
+      if (what.starts_with("dialog ")) {
+        if (!replay_.empty()) replay_.back().answers.push_back(what.ends_with(" Return"));
+        continue;
+      }
+      for (const std::string &kind : kSteps)
+        if (what.starts_with(kind)) {
+          replay_.push_back({what, {}});
+          break;
+        }
+    }
+    replaying_ = true;
+  }
+  // The logged step the step about to be sent replays; none once the log is used up, and none for a
+  // palette step that found no palette then (it logged nothing).
+  const LoggedStep *Replayed(bool palette) {
+    if (!replaying_ || next_ >= replay_.size()) return nullptr;
+    if (palette && !replay_[next_].line.starts_with("palette ")) return nullptr;
+    return &replay_[next_++];
   }
 
   double Elapsed() const {
@@ -123,6 +161,8 @@ class Soak : public QvProgramJourney {
     char at[32];
     snprintf(at, sizeof at, "%8.2f ", Elapsed());
     log_ << at << what << "\n";
+    if (!expected_.empty() && expected_ != what) log_ << "         (the replayed log had: " << expected_ << ")\n";
+    expected_.clear();
     log_.flush();
   }
   int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -156,7 +196,13 @@ class Soak : public QvProgramJourney {
       // The keys go to the dialog once it has the focus: a click on its caption gives it.
       X().Click(d.x + d.width / 2, d.y + 6);
       QvXInput::Pause(100);
-      const bool ok = Rand(0, 2) == 0;
+      bool ok = false;
+      if (!answers_.empty()) {
+        ok = answers_.front();
+        answers_.pop_front();
+      } else {
+        ok = Rand(0, 2) == 0;
+      }
       Log(std::string("dialog ") + X().Name(d.id) + (ok ? " Return" : " Escape"));
       X().Key(ok ? XK_Return : XK_Escape);
       QvSettle(X(), 3000);
@@ -205,15 +251,21 @@ class Soak : public QvProgramJourney {
     }
   }
 
-  void Palette() {
+  void Palette(const LoggedStep *replayed) {
     std::vector<QvXWindow> palettes = Windows("_NET_WM_WINDOW_TYPE_UTILITY");
-    if (palettes.empty()) return;
-    const QvXWindow p = Pick(palettes);
+    if (replaying_ && !replayed) return;
+    if (palettes.empty() && !replayed) return;
+    const QvXWindow p = palettes.empty() ? QvXWindow{0, 0, 0, 20, 20} : Pick(palettes);
     if (p.width < 10 || p.height < 10) return;
-    const int x = p.x + Rand(2, p.width - 3), y = p.y + Rand(2, p.height - 3);
-    if (Rand(0, 4) == 0) {
+    int x = p.x + Rand(2, p.width - 3), y = p.y + Rand(2, p.height - 3);
+    bool caption = Rand(0, 4) == 0;
+    if (replayed) {
+      caption = replayed->line.starts_with("palette caption drag at ");
+      sscanf(replayed->line.c_str() + replayed->line.find(" at ") + 4, "%d,%d", &x, &y);
+    }
+    if (caption) {
       // The caption: a short drag.
-      const int cx = p.x + Rand(4, p.width - 5), cy = p.y + Rand(2, 10);
+      const int cx = replayed ? x : p.x + Rand(4, p.width - 5), cy = replayed ? y : p.y + Rand(2, 10);
       Log("palette caption drag at " + std::to_string(cx) + "," + std::to_string(cy));
       X().Drag({{cx, cy}, {cx + Rand(-30, 30), cy + Rand(-30, 30)}, {cx + Rand(-60, 60), cy + Rand(-40, 40)}}, 30);
     } else {
@@ -288,6 +340,9 @@ class Soak : public QvProgramJourney {
     static const std::vector<KeySym> toolKeys = {XK_p, XK_b, XK_e, XK_g, XK_m, XK_l, XK_u, XK_h, XK_r, XK_v,
                                                   XK_o, XK_k, XK_i, XK_j, XK_f, XK_c, XK_w, XK_a, XK_n, XK_t};
     const int what = Rand(0, 99);
+    const LoggedStep *replayed = Replayed(what >= 75 && what < 85);
+    answers_ = replayed ? replayed->answers : std::deque<bool>{};
+    expected_ = replayed ? replayed->line : std::string();
     if (what < 14) {
       const KeySym k = Pick(toolKeys);
       Log(std::string("key ") + XKeysymToString(k));
@@ -319,7 +374,7 @@ class Soak : public QvProgramJourney {
     } else if (what < 75) {
       Menu();
     } else if (what < 85) {
-      Palette();
+      Palette(replayed);
     } else if (what < 90) {
       Text();
     } else if (what < 95) {
@@ -374,6 +429,11 @@ class Soak : public QvProgramJourney {
   QvXWindow frame_;
   QvBox paper_;
   std::string saved_;
+  std::vector<LoggedStep> replay_;
+  size_t next_ = 0;
+  bool replaying_ = false;
+  std::deque<bool> answers_;
+  std::string expected_;
 };
 
 TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
