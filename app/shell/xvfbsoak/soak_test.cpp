@@ -333,6 +333,17 @@ class Soak : public QvProgramJourney {
     }
   }
 
+  // Where a step moved the frame (as a drag on its caption can), the menus and the paper went with it.
+  void FollowFrame() {
+    const QvXWindow now = X().Geometry(frame_.id);
+    if (now.width <= 0 || (now.x == frame_.x && now.y == frame_.y)) return;
+    Log("frame moved to " + std::to_string(now.x) + "," + std::to_string(now.y) + " " + std::to_string(now.width) +
+        "x" + std::to_string(now.height));
+    const int dx = now.x - frame_.x, dy = now.y - frame_.y;
+    paper_ = QvBox{paper_.left + dx, paper_.top + dy, paper_.right + dx, paper_.bottom + dy};
+    frame_ = now;
+  }
+
   // One random step. Its choices come from a stream of its own, seeded from the run's, so that a replay
   // sends the same steps however the dialogs between them went.
   void Step() {
@@ -453,6 +464,7 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       Step();
       ++steps;
       if (!AnswerDialogs()) Log("a dialog stayed");
+      FollowFrame();
       if (!program.Running()) {
         const int status = program.WaitExit(1);
         Log("ended with " + std::to_string(status));
@@ -463,6 +475,7 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       if (Elapsed() >= nextCheck) {
         nextCheck += 60;
         Log("alive?");
+        Screen().Shot("minute");
         if (!probe.Repaints(frame_.x + frame_.width / 2, frame_.y + QvPageScreen::kMenuY + 40, 5000)) {
           Screen().Shot("hang");
           Stacks(program);
