@@ -333,12 +333,23 @@ class Soak : public QvProgramJourney {
     }
   }
 
-  // Where a step moved the frame (as a drag on its caption can), the menus and the paper went with it.
+  // A step that dragged the frame's caption moved the frame, perhaps partly off the screen: the caption
+  // is dragged back, so that the menus, the paper and the quit at the end are where they were; where it
+  // stays elsewhere, they go with it.
   void FollowFrame() {
-    const QvXWindow now = X().Geometry(frame_.id);
+    QvXWindow now = X().Geometry(frame_.id);
     if (now.width <= 0 || (now.x == frame_.x && now.y == frame_.y)) return;
-    Log("frame moved to " + std::to_string(now.x) + "," + std::to_string(now.y) + " " + std::to_string(now.width) +
-        "x" + std::to_string(now.height));
+    Log("frame moved to " + std::to_string(now.x) + "," + std::to_string(now.y));
+    const int grabX = std::clamp(now.x + now.width / 2, 40, DisplayWidth(X().display(), 0) - 40);
+    const int grabY = now.y + 10;
+    std::vector<std::pair<int, int>> back;
+    for (int i = 0; i <= 8; ++i)
+      back.emplace_back(grabX + (frame_.x - now.x) * i / 8, grabY + (frame_.y - now.y) * i / 8);
+    X().Drag(back, 20);
+    QvSettle(X(), 3000);
+    now = X().Geometry(frame_.id);
+    if (now.width <= 0 || (now.x == frame_.x && now.y == frame_.y)) return;
+    Log("frame stays at " + std::to_string(now.x) + "," + std::to_string(now.y));
     const int dx = now.x - frame_.x, dy = now.y - frame_.y;
     paper_ = QvBox{paper_.left + dx, paper_.top + dy, paper_.right + dx, paper_.bottom + dy};
     frame_ = now;
