@@ -193,8 +193,14 @@ class Soak : public QvProgramJourney {
       std::vector<QvXWindow> dialogs = Windows("_NET_WM_WINDOW_TYPE_DIALOG");
       if (dialogs.empty()) return true;
       const QvXWindow d = dialogs.back();
-      // The keys go to the dialog once it has the focus: a click on its caption gives it.
-      X().Click(d.x + d.width / 2, d.y + 6);
+      // The keys go to the dialog once it has the focus: a click on its caption gives it. Held as a
+      // person holds it: a press on a caption starts the window manager's move, and a release that
+      // comes before the move began leaves openbox moving, taking the keys meant for the dialog.
+      X().Move(d.x + d.width / 2, d.y + 6);
+      QvXInput::Pause(30);
+      X().Button(1, true);
+      QvXInput::Pause(100);
+      X().Button(1, false);
       QvXInput::Pause(100);
       bool ok = false;
       if (!answers_.empty()) {
