@@ -186,6 +186,16 @@ class Soak : public QvProgramJourney {
     return out;
   }
 
+  // A click held as a person holds it: a press on a caption starts the window manager's move, and a
+  // release that comes before the move began leaves openbox moving, taking the keys that follow.
+  void Click(int x, int y) {
+    X().Move(x, y);
+    QvXInput::Pause(30);
+    X().Button(1, true);
+    QvXInput::Pause(80);
+    X().Button(1, false);
+  }
+
   // Dialogs and message boxes answered with Escape or Return at random until none shows; false when one
   // would not go.
   bool AnswerDialogs() {
@@ -193,14 +203,8 @@ class Soak : public QvProgramJourney {
       std::vector<QvXWindow> dialogs = Windows("_NET_WM_WINDOW_TYPE_DIALOG");
       if (dialogs.empty()) return true;
       const QvXWindow d = dialogs.back();
-      // The keys go to the dialog once it has the focus: a click on its caption gives it. Held as a
-      // person holds it: a press on a caption starts the window manager's move, and a release that
-      // comes before the move began leaves openbox moving, taking the keys meant for the dialog.
-      X().Move(d.x + d.width / 2, d.y + 6);
-      QvXInput::Pause(30);
-      X().Button(1, true);
-      QvXInput::Pause(100);
-      X().Button(1, false);
+      // The keys go to the dialog once it has the focus: a click on its caption gives it.
+      Click(d.x + d.width / 2, d.y + 6);
       QvXInput::Pause(100);
       bool ok = false;
       if (!answers_.empty()) {
@@ -239,7 +243,7 @@ class Soak : public QvProgramJourney {
                                             QvPageScreen::kWindowTitleX};
     const int title = Pick(titles), down = Rand(1, 16), right = Rand(0, 3) == 0 ? Rand(1, 6) : 0;
     Log("menu at " + std::to_string(title) + " down " + std::to_string(down) + " sub " + std::to_string(right));
-    X().Click(frame_.x + title, frame_.y + QvPageScreen::kMenuY);
+    Click(frame_.x + title, frame_.y + QvPageScreen::kMenuY);
     if (!X().AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU", 2000)) return;
     QvXInput::Pause(100);
     for (int i = 0; i < down; ++i) X().Key(XK_Down);
@@ -276,7 +280,7 @@ class Soak : public QvProgramJourney {
       X().Drag({{cx, cy}, {cx + Rand(-30, 30), cy + Rand(-30, 30)}, {cx + Rand(-60, 60), cy + Rand(-40, 40)}}, 30);
     } else {
       Log("palette click at " + std::to_string(x) + "," + std::to_string(y));
-      X().Click(x, y);
+      Click(x, y);
     }
     QvSettle(X(), 3000);
     if (!Windows("_NET_WM_WINDOW_TYPE_POPUP_MENU").empty()) X().Key(Rand(0, 1) ? XK_Return : XK_Escape);
@@ -290,7 +294,7 @@ class Soak : public QvProgramJourney {
     Log("text at " + std::to_string(x) + "," + std::to_string(y) + " '" + word + "'");
     X().Move(x, y);
     X().Key(XK_t);
-    X().Click(x, y);
+    Click(x, y);
     QvSettle(X(), 3000);
     X().Type(word);
     if (Rand(0, 1)) X().Key(XK_Return);
@@ -325,7 +329,7 @@ class Soak : public QvProgramJourney {
     for (const QvXWindow &p : Windows("_NET_WM_WINDOW_TYPE_UTILITY")) {
       if (X().Name(p.id) != "Properties") continue;
       Log("properties field escape");
-      X().Click(p.x + 124, p.y + 97);
+      Click(p.x + 124, p.y + 97);
       QvSettle(X(), 3000);
       X().Key(XK_Escape);
       QvSettle(X(), 3000);
@@ -390,7 +394,7 @@ class Soak : public QvProgramJourney {
     } else if (what < 52) {
       auto [x, y] = OnPaper();
       Log("click " + std::to_string(x) + "," + std::to_string(y));
-      X().Click(x, y);
+      Click(x, y);
     } else if (what < 60) {
       const bool undo = Rand(0, 2) != 0;
       Log(undo ? "ctrl+z" : "ctrl+y");
