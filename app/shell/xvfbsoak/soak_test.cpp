@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <deque>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -427,6 +427,7 @@ class Soak : public QvProgramJourney {
       X().Key(k);
     }
     QvXInput::Pause(Rand(20, 100));
+    expected_.clear();
   }
 
   // File, Quit with every question answered No (the page was saved), and the program's end awaited.
