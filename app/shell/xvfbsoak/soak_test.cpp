@@ -317,7 +317,8 @@ class Soak : public QvProgramJourney {
   // What a person ends before saving, more of it on each later try: menus and dialogs; an edit running
   // in the Properties palette, during which saving and quitting are refused (Escape in its first field
   // cancels a line filter's edit); the story shown with its page closed, where Save As is greyed (Story,
-  // Open Page); palettes hidden by Tab, which hide that edit's field.
+  // Open Page, with a page chosen first where none is); palettes hidden by Tab, which hide that edit's
+  // field.
   void EndOpenWork(int attempt) {
     for (int i = 0; i < 3; ++i) X().Key(XK_Escape);
     AnswerDialogs();
@@ -335,12 +336,39 @@ class Soak : public QvProgramJourney {
       QvSettle(X(), 3000);
       AnswerDialogs();
     }
+    if (attempt >= 2) ChoosePagePicture();
     if (attempt >= 1) {
       Log("open page");
       X().Key(XK_o, {XK_Control_L, XK_Shift_L});
       QvSettle(X(), 3000);
       AnswerDialogs();
     }
+  }
+
+  // The story shown with no page chosen: a click on the first page picture, a white block the palettes
+  // do not cover, chooses its page for Story, Open Page.
+  void ChoosePagePicture() {
+    const QImage shot = X().Screen();
+    const std::vector<QvXWindow> palettes = Windows("_NET_WM_WINDOW_TYPE_UTILITY");
+    auto white = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) return false;
+      for (const QvXWindow &p : palettes)
+        if (x >= p.x - 2 && x < p.x + p.width + 2 && y >= p.y - 2 && y < p.y + p.height + 2) return false;
+      const QRgb c = shot.pixel(x, y);
+      return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235;
+    };
+    for (int y = frame_.y + 90; y < frame_.y + frame_.height - 100; y += 6)
+      for (int x = frame_.x + 10; x < frame_.x + frame_.width - 60; x += 6) {
+        if (!white(x, y)) continue;
+        int whites = 0;
+        for (int dy = 0; dy <= 60; dy += 6)
+          for (int dx = 0; dx <= 40; dx += 4) whites += white(x + dx, y + dy);
+        if (whites < 11 * 11 * 9 / 10) continue;
+        Log("page picture at " + std::to_string(x + 20) + "," + std::to_string(y + 30));
+        Click(x + 20, y + 30);
+        QvSettle(X(), 3000);
+        return;
+      }
   }
 
   // A step that dragged the frame's caption moved the frame, perhaps partly off the screen: the caption
