@@ -345,8 +345,9 @@ class Soak : public QvProgramJourney {
     }
   }
 
-  // The story shown with no page chosen: a click on the first page picture, a white block the palettes
-  // do not cover, chooses its page for Story, Open Page.
+  // The story shown with no page chosen: a click on the first page picture, a block of paper white (the
+  // frame's own ground is a lighter grey) that the palettes do not cover, chooses its page for Story,
+  // Open Page.
   void ChoosePagePicture() {
     const QImage shot = X().Screen();
     const std::vector<QvXWindow> palettes = Windows("_NET_WM_WINDOW_TYPE_UTILITY");
@@ -355,7 +356,7 @@ class Soak : public QvProgramJourney {
       for (const QvXWindow &p : palettes)
         if (x >= p.x - 2 && x < p.x + p.width + 2 && y >= p.y - 2 && y < p.y + p.height + 2) return false;
       const QRgb c = shot.pixel(x, y);
-      return qRed(c) > 235 && qGreen(c) > 235 && qBlue(c) > 235;
+      return qRed(c) > 250 && qGreen(c) > 250 && qBlue(c) > 250;
     };
     for (int y = frame_.y + 90; y < frame_.y + frame_.height - 100; y += 6)
       for (int x = frame_.x + 10; x < frame_.x + frame_.width - 60; x += 6) {
