@@ -1,12 +1,13 @@
 // A long run of random but plausible input from outside, without a window manager and under openbox:
 // tool keys, palette clicks and caption drags, strokes and drags over the page, undo and redo, menu
 // commands with their dialogs answered, text typed, wheel turns and saves, for a given time and seed.
-// Every minute the program must repaint within 5 s; at the end the page is saved, the program quit and
-// the page opened again. A crash or hang leaves the seed, the input log and the program's stderr in the
-// run's folder, so that the run can be replayed.
+// Every minute the program must repaint within 5 s; at the end what was left open is ended as a person
+// would, the page saved, the program quit and that page opened again. A crash or hang leaves the seed,
+// the input log and the program's stderr in the run's folder, so that the run can be replayed.
 //
 // QV_SOAK_SECONDS (60), QV_SOAK_SEED (1) and QV_SOAK_OUT (soak_<window manager>_<seed> in the working
-// folder) steer a run; scripts/soak runs many.
+// folder) steer a run; QV_SOAK_REPLAY names the input log of a run to send again (with its seed);
+// scripts/soak runs many.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -92,7 +94,8 @@ class ExposeProbe {
 
 class Soak : public QvProgramJourney {
  protected:
-  Soak() : QvProgramJourney("soak") {}
+  // The seed in the shots' names keeps the shots of runs side by side apart.
+  Soak() : QvProgramJourney("soak" + std::to_string(EnvInt("QV_SOAK_SEED", 1))) {}
 
   void SetUp() override {
     QvProgramJourney::SetUp();
@@ -111,8 +114,44 @@ class Soak : public QvProgramJourney {
     // The pages of a run before this one would turn its saves into questions about replacing them.
     std::filesystem::remove_all(out_ + "/pages");
     std::ofstream(out_ + "/seed") << seed_ << " " << seconds_ << " " << QvTestWmName(GetParam()) << "\n";
+    if (const char *replay = getenv("QV_SOAK_REPLAY"); replay && *replay) ReadReplay(replay);
     log_.open(out_ + "/input.log");
     start_ = std::chrono::steady_clock::now();
+  }
+
+  // A step of a run's input log, with the answers given to the dialogs it brought.
+  struct LoggedStep {
+    std::string line;
+    std::deque<bool> answers;  // Return when true
+  };
+  // Steps come again from the seed; what hung on the windows shown then (the palette a click chose, how
+  // a dialog was answered) comes from the log, so that a replay sends what the run sent.
+  void ReadReplay(const std::string &path) {
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "no input log at " << path;
+    static const std::vector<std::string> kSteps = {"key ",     "stroke ",   "drag ",    "click ", "ctrl+",
+                                                    "menu at ", "palette ", "text at ", "wheel "};
+    for (std::string line; std::getline(in, line);) {
+      if (line.size() < 10) continue;
+      const std::string what = line.substr(9);
+      if (what.starts_with("dialog ")) {
+        if (!replay_.empty()) replay_.back().answers.push_back(what.ends_with(" Return"));
+        continue;
+      }
+      for (const std::string &kind : kSteps)
+        if (what.starts_with(kind)) {
+          replay_.push_back({what, {}});
+          break;
+        }
+    }
+    replaying_ = true;
+  }
+  // The logged step the step about to be sent replays; none once the log is used up, and none for a
+  // palette step that found no palette then (it logged nothing).
+  const LoggedStep *Replayed(bool palette) {
+    if (!replaying_ || next_ >= replay_.size()) return nullptr;
+    if (palette && !replay_[next_].line.starts_with("palette ")) return nullptr;
+    return &replay_[next_++];
   }
 
   double Elapsed() const {
@@ -122,6 +161,8 @@ class Soak : public QvProgramJourney {
     char at[32];
     snprintf(at, sizeof at, "%8.2f ", Elapsed());
     log_ << at << what << "\n";
+    if (!expected_.empty() && expected_ != what) log_ << "         (the replayed log had: " << expected_ << ")\n";
+    expected_.clear();
     log_.flush();
   }
   int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -145,6 +186,16 @@ class Soak : public QvProgramJourney {
     return out;
   }
 
+  // A click held as a person holds it: a press on a caption starts the window manager's move, and a
+  // release that comes before the move began leaves openbox moving, taking the keys that follow.
+  void Click(int x, int y) {
+    X().Move(x, y);
+    QvXInput::Pause(30);
+    X().Button(1, true);
+    QvXInput::Pause(80);
+    X().Button(1, false);
+  }
+
   // Dialogs and message boxes answered with Escape or Return at random until none shows; false when one
   // would not go.
   bool AnswerDialogs() {
@@ -153,9 +204,15 @@ class Soak : public QvProgramJourney {
       if (dialogs.empty()) return true;
       const QvXWindow d = dialogs.back();
       // The keys go to the dialog once it has the focus: a click on its caption gives it.
-      X().Click(d.x + d.width / 2, d.y + 6);
+      Click(d.x + d.width / 2, d.y + 6);
       QvXInput::Pause(100);
-      const bool ok = Rand(0, 2) == 0;
+      bool ok = false;
+      if (!answers_.empty()) {
+        ok = answers_.front();
+        answers_.pop_front();
+      } else {
+        ok = Rand(0, 2) == 0;
+      }
       Log(std::string("dialog ") + X().Name(d.id) + (ok ? " Return" : " Escape"));
       X().Key(ok ? XK_Return : XK_Escape);
       QvSettle(X(), 3000);
@@ -186,7 +243,7 @@ class Soak : public QvProgramJourney {
                                             QvPageScreen::kWindowTitleX};
     const int title = Pick(titles), down = Rand(1, 16), right = Rand(0, 3) == 0 ? Rand(1, 6) : 0;
     Log("menu at " + std::to_string(title) + " down " + std::to_string(down) + " sub " + std::to_string(right));
-    X().Click(frame_.x + title, frame_.y + QvPageScreen::kMenuY);
+    Click(frame_.x + title, frame_.y + QvPageScreen::kMenuY);
     if (!X().AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU", 2000)) return;
     QvXInput::Pause(100);
     for (int i = 0; i < down; ++i) X().Key(XK_Down);
@@ -204,20 +261,26 @@ class Soak : public QvProgramJourney {
     }
   }
 
-  void Palette() {
+  void Palette(const LoggedStep *replayed) {
     std::vector<QvXWindow> palettes = Windows("_NET_WM_WINDOW_TYPE_UTILITY");
-    if (palettes.empty()) return;
-    const QvXWindow p = Pick(palettes);
+    if (replaying_ && !replayed) return;
+    if (palettes.empty() && !replayed) return;
+    const QvXWindow p = palettes.empty() ? QvXWindow{0, 0, 0, 20, 20} : Pick(palettes);
     if (p.width < 10 || p.height < 10) return;
-    const int x = p.x + Rand(2, p.width - 3), y = p.y + Rand(2, p.height - 3);
-    if (Rand(0, 4) == 0) {
+    int x = p.x + Rand(2, p.width - 3), y = p.y + Rand(2, p.height - 3);
+    bool caption = Rand(0, 4) == 0;
+    if (replayed) {
+      caption = replayed->line.starts_with("palette caption drag at ");
+      sscanf(replayed->line.c_str() + replayed->line.find(" at ") + 4, "%d,%d", &x, &y);
+    }
+    if (caption) {
       // The caption: a short drag.
-      const int cx = p.x + Rand(4, p.width - 5), cy = p.y + Rand(2, 10);
+      const int cx = replayed ? x : p.x + Rand(4, p.width - 5), cy = replayed ? y : p.y + Rand(2, 10);
       Log("palette caption drag at " + std::to_string(cx) + "," + std::to_string(cy));
       X().Drag({{cx, cy}, {cx + Rand(-30, 30), cy + Rand(-30, 30)}, {cx + Rand(-60, 60), cy + Rand(-40, 40)}}, 30);
     } else {
       Log("palette click at " + std::to_string(x) + "," + std::to_string(y));
-      X().Click(x, y);
+      Click(x, y);
     }
     QvSettle(X(), 3000);
     if (!Windows("_NET_WM_WINDOW_TYPE_POPUP_MENU").empty()) X().Key(Rand(0, 1) ? XK_Return : XK_Escape);
@@ -231,23 +294,104 @@ class Soak : public QvProgramJourney {
     Log("text at " + std::to_string(x) + "," + std::to_string(y) + " '" + word + "'");
     X().Move(x, y);
     X().Key(XK_t);
-    X().Click(x, y);
+    Click(x, y);
     QvSettle(X(), 3000);
     X().Type(word);
     if (Rand(0, 1)) X().Key(XK_Return);
   }
 
-  void Save(int n) {
+  bool Save(int n) {
     const std::string name = "soak" + std::to_string(n);
     const std::string path = std::filesystem::absolute(out_).string() + "/pages/" + name + "/" + name + ".qpg";
     std::filesystem::create_directories(out_ + "/pages");
     Log("save " + path);
     if (Screen().SaveAs(path)) {
       saved_ = path;
-    } else {
-      Log("not saved");
-      Screen().Shot("not_saved");
+      return true;
     }
+    Log("not saved");
+    Screen().Shot("not_saved");
+    return false;
+  }
+
+  // What a person ends before saving, more of it on each later try: menus and dialogs; an edit running
+  // in the Properties palette, during which saving and quitting are refused (Escape in its first field
+  // cancels a line filter's edit); the story shown with its page closed, where Save As is greyed (Story,
+  // Open Page, with a page chosen first where none is); palettes hidden by Tab, which hide that edit's
+  // field.
+  void EndOpenWork(int attempt) {
+    for (int i = 0; i < 3; ++i) X().Key(XK_Escape);
+    AnswerDialogs();
+    if (attempt >= 2) {
+      Log("tab");
+      X().Key(XK_Tab);
+      QvSettle(X(), 3000);
+    }
+    for (const QvXWindow &p : Windows("_NET_WM_WINDOW_TYPE_UTILITY")) {
+      if (X().Name(p.id) != "Properties") continue;
+      Log("properties field escape");
+      Click(p.x + 124, p.y + 97);
+      QvSettle(X(), 3000);
+      X().Key(XK_Escape);
+      QvSettle(X(), 3000);
+      AnswerDialogs();
+    }
+    if (attempt >= 2) ChoosePagePicture();
+    if (attempt >= 1) {
+      Log("open page");
+      X().Key(XK_o, {XK_Control_L, XK_Shift_L});
+      QvSettle(X(), 3000);
+      AnswerDialogs();
+    }
+  }
+
+  // The story shown with no page chosen: a click on the first page picture, a block of paper white (the
+  // frame's own ground is a lighter grey) that the palettes do not cover, chooses its page for Story,
+  // Open Page.
+  void ChoosePagePicture() {
+    const QImage shot = X().Screen();
+    const std::vector<QvXWindow> palettes = Windows("_NET_WM_WINDOW_TYPE_UTILITY");
+    auto white = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) return false;
+      for (const QvXWindow &p : palettes)
+        if (x >= p.x - 2 && x < p.x + p.width + 2 && y >= p.y - 2 && y < p.y + p.height + 2) return false;
+      const QRgb c = shot.pixel(x, y);
+      return qRed(c) > 250 && qGreen(c) > 250 && qBlue(c) > 250;
+    };
+    for (int y = frame_.y + 90; y < frame_.y + frame_.height - 100; y += 6)
+      for (int x = frame_.x + 10; x < frame_.x + frame_.width - 60; x += 6) {
+        if (!white(x, y)) continue;
+        int whites = 0;
+        for (int dy = 0; dy <= 60; dy += 6)
+          for (int dx = 0; dx <= 40; dx += 4) whites += white(x + dx, y + dy);
+        if (whites < 11 * 11 * 9 / 10) continue;
+        Log("page picture at " + std::to_string(x + 20) + "," + std::to_string(y + 30));
+        Click(x + 20, y + 30);
+        QvSettle(X(), 3000);
+        return;
+      }
+  }
+
+  // A step that dragged the frame's caption moved the frame, perhaps partly off the screen: the caption
+  // is dragged back, so that the menus, the paper and the quit at the end are where they were; where it
+  // stays elsewhere, they go with it.
+  void FollowFrame() {
+    QvXWindow now = X().Geometry(frame_.id);
+    if (now.width <= 0 || (now.x == frame_.x && now.y == frame_.y)) return;
+    Log("frame moved to " + std::to_string(now.x) + "," + std::to_string(now.y));
+    const int grabX = std::clamp(now.x + now.width / 2, 40, DisplayWidth(X().display(), 0) - 40);
+    const int grabY = now.y + 10;
+    std::vector<std::pair<int, int>> back;
+    for (int i = 0; i <= 8; ++i)
+      back.emplace_back(grabX + (frame_.x - now.x) * i / 8, grabY + (frame_.y - now.y) * i / 8);
+    X().Drag(back, 20);
+    QvSettle(X(), 3000);
+    now = X().Geometry(frame_.id);
+    if (now.width <= 0 || (now.x == frame_.x && now.y == frame_.y)) return;
+    Log("frame stays at " + std::to_string(now.x) + "," + std::to_string(now.y));
+    const int dx = now.x - frame_.x, dy = now.y - frame_.y;
+    paper_ = QvBox{paper_.left + dx, paper_.top + dy, paper_.right + dx, paper_.bottom + dy};
+    frame_ = now;
   }
 
   // One random step. Its choices come from a stream of its own, seeded from the run's, so that a replay
@@ -257,6 +401,9 @@ class Soak : public QvProgramJourney {
     static const std::vector<KeySym> toolKeys = {XK_p, XK_b, XK_e, XK_g, XK_m, XK_l, XK_u, XK_h, XK_r, XK_v,
                                                   XK_o, XK_k, XK_i, XK_j, XK_f, XK_c, XK_w, XK_a, XK_n, XK_t};
     const int what = Rand(0, 99);
+    const LoggedStep *replayed = Replayed(what >= 75 && what < 85);
+    answers_ = replayed ? replayed->answers : std::deque<bool>{};
+    expected_ = replayed ? replayed->line : std::string();
     if (what < 14) {
       const KeySym k = Pick(toolKeys);
       Log(std::string("key ") + XKeysymToString(k));
@@ -276,7 +423,7 @@ class Soak : public QvProgramJourney {
     } else if (what < 52) {
       auto [x, y] = OnPaper();
       Log("click " + std::to_string(x) + "," + std::to_string(y));
-      X().Click(x, y);
+      Click(x, y);
     } else if (what < 60) {
       const bool undo = Rand(0, 2) != 0;
       Log(undo ? "ctrl+z" : "ctrl+y");
@@ -288,7 +435,7 @@ class Soak : public QvProgramJourney {
     } else if (what < 75) {
       Menu();
     } else if (what < 85) {
-      Palette();
+      Palette(replayed);
     } else if (what < 90) {
       Text();
     } else if (what < 95) {
@@ -309,6 +456,7 @@ class Soak : public QvProgramJourney {
       X().Key(k);
     }
     QvXInput::Pause(Rand(20, 100));
+    expected_.clear();
   }
 
   // File, Quit with every question answered No (the page was saved), and the program's end awaited.
@@ -343,6 +491,11 @@ class Soak : public QvProgramJourney {
   QvXWindow frame_;
   QvBox paper_;
   std::string saved_;
+  std::vector<LoggedStep> replay_;
+  size_t next_ = 0;
+  bool replaying_ = false;
+  std::deque<bool> answers_;
+  std::string expected_;
 };
 
 TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
@@ -362,6 +515,7 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       Step();
       ++steps;
       if (!AnswerDialogs()) Log("a dialog stayed");
+      FollowFrame();
       if (!program.Running()) {
         const int status = program.WaitExit(1);
         Log("ended with " + std::to_string(status));
@@ -372,6 +526,7 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       if (Elapsed() >= nextCheck) {
         nextCheck += 60;
         Log("alive?");
+        Screen().Shot("minute");
         if (!probe.Repaints(frame_.x + frame_.width / 2, frame_.y + QvPageScreen::kMenuY + 40, 5000)) {
           Screen().Shot("hang");
           Stacks(program);
@@ -384,10 +539,12 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       }
     }
     Log("end after " + std::to_string(steps) + " steps");
-    for (int i = 0; i < 3; ++i) X().Key(XK_Escape);
-    AnswerDialogs();
-    Save(++saves);
-    ASSERT_FALSE(saved_.empty()) << "the page was not saved at the end (seed " << seed_ << ")";
+    bool saved = false;
+    for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
+      EndOpenWork(attempt);
+      saved = Save(++saves);
+    }
+    ASSERT_TRUE(saved) << "the page was not saved at the end (seed " << seed_ << ")";
     EXPECT_TRUE(Quit(program)) << "the program did not quit (seed " << seed_ << ")";
   }
   std::ofstream(out_ + "/steps") << steps << " steps in " << seconds_ << " s\n";
