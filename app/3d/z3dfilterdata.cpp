@@ -227,8 +227,9 @@ void TZ3DFilterDataIn::ReadScene(TZ3DScene &scene, uint32_t end) {
       case 262: {
         const uint32_t length = entryEnd - start;
         if (length < 4) break;
-        std::vector<char> text(length - 4 + 1, '\0');
-        ReadBytes(text.data(), length - 4);
+        const unsigned char *bytes = Take(length - 4);
+        std::vector<char> text(bytes, bytes + (length - 4));
+        text.push_back('\0');
         const int32_t value = ReadInt();
         scene.AddNameEntry(text.data(), value);
         break;
@@ -258,8 +259,10 @@ void TZ3DFilterDataIn::ReadObject(TZ3DObject &o, uint32_t end) {
       case 257:
       case 258: {
         const uint32_t length = entryEnd - start;
-        std::vector<char> text(size_t(length) + 1, '\0');
-        ReadBytes(text.data(), length);
+        // Taken in place first, so a damaged length cannot ask for more memory than the block holds.
+        const unsigned char *bytes = Take(length);
+        std::vector<char> text(bytes, bytes + length);
+        text.push_back('\0');
         if (tag == 257)
           o.SetName(text.data());
         else

@@ -326,7 +326,10 @@ TEST(Z3DFilterData, DamagedCountsAndIndices) {
     EXPECT_EQ(h.extra.tag128Value, 0);
   }
 
-  for (const Bytes &negative : {Header().I(4).I(-8).b, Header().Tagged(4, B().I(128).I(-4)).b}) {
+  // Lengths beyond the block end the reading before anything is made for them.
+  for (const Bytes &negative : {Header().I(4).I(-8).b, Header().Tagged(4, B().I(128).I(-4)).b,
+                                Header().I(3).I(100).I(257).I(0x7FFFFFF0).Raw({'a', 0}).b,
+                                Header().I(2).I(100).I(262).I(0x7FFFFFF0).Raw({'a', 0}).b}) {
     Data n;
     EXPECT_NO_THROW(n.Read(negative));
   }
