@@ -10,7 +10,6 @@
 #include "common/memory/uchandle.h"
 
 inline constexpr int32_t Z3D_DATA_VERSION = 770;
-inline constexpr int32_t Z3D_DATA_VERSION_OLD_CAMERA = 768;
 
 class TZ3DFilterDataIn {
  public:
