@@ -379,7 +379,7 @@ struct RichScene : Data {
     int depth = 0;
     for (int i = 0; i < 3; ++i) {
       TZ3DObject *o = scene.AddObject();
-      o->SetName(("part " + std::to_string(i)).c_str());
+      o->SetName(("mesh " + std::to_string(i)).c_str());
       o->SetLabel("label");
       AddCubeMesh(*o, -1 - i, 1 + i);
       o->SetRotation({0, 30.0 * i, 45});
@@ -417,7 +417,7 @@ TEST(Z3DFilterData, RichSceneRoundTripsToEqualBytes) {
   EXPECT_EQ(back.Write(), first);
 
   const TZ3DObject &o = *back.scene.objects[2];
-  EXPECT_STREQ(o.name, "part 2");
+  EXPECT_STREQ(o.name, "mesh 2");
   EXPECT_EQ(o.parentIndex, 1);
   EXPECT_EQ(o.edges.size(), 2u);
   EXPECT_EQ(o.faces[3].texCoords[1].u, 0.75);
