@@ -1,5 +1,6 @@
 #include "app/3d/lock3d.h"
 
+#include "app/3d/z3ddata.h"
 #include "common/thread/uccriticalsection.h"
 
 namespace {
@@ -31,6 +32,6 @@ void Free3DDataLock() { free(dataLock()); }
 UCCriticalSection *Get3DPreviewLock() { return previewLock(); }
 UCCriticalSection *Get3DDataLock() { return dataLock(); }
 
-QV3DLTLayerInfo::CreateCallback Get3DLTExpandCallBack() { return nullptr; }
-QV3DLTLayerInfo::DestroyCallback Get3DLTFreeCallBack() { return nullptr; }
-QV3DLTLayerInfo::SetCallback Get3DLTThirdCallBack() { return nullptr; }
+QV3DLTLayerInfo::CreateCallback Get3DLTExpandCallBack() { return Create3DData; }
+QV3DLTLayerInfo::DestroyCallback Get3DLTFreeCallBack() { return Free3DData; }
+QV3DLTLayerInfo::SetCallback Get3DLTThirdCallBack() { return Write3DData; }

@@ -14,8 +14,8 @@ void Free3DDataLock();
 UCCriticalSection *Get3DPreviewLock();
 UCCriticalSection *Get3DDataLock();
 
-// The callbacks handed to the layer model; none until the 3D layout is there, so layout layers keep
-// their data as stored blocks.
+// The callbacks handed to the layer model: they make, write back and free the live 3D data of layout
+// layers.
 QV3DLTLayerInfo::CreateCallback Get3DLTExpandCallBack();
 QV3DLTLayerInfo::DestroyCallback Get3DLTFreeCallBack();
 QV3DLTLayerInfo::SetCallback Get3DLTThirdCallBack();

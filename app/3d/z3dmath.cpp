@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 void TZ3DVector::Normalize() {
   const double length = Length();
@@ -115,6 +116,34 @@ int TZ3DMatrix::Invert() {
       m[j][i] = -b / a;
     }
   }
+  return 1;
+}
+
+int TZ3DMatrix::InvertPivot() {
+  // Gauss-Jordan on [m | I] with the largest remaining pivot of each column.
+  double a[4][8];
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) {
+      a[i][k] = m[i][k];
+      a[i][k + 4] = i == k ? 1 : 0;
+    }
+  for (int c = 0; c < 4; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    if (a[pivot][c] == 0) return 0;
+    if (pivot != c)
+      for (int k = 0; k < 8; ++k) std::swap(a[pivot][k], a[c][k]);
+    const double d = a[c][c];
+    for (int k = 0; k < 8; ++k) a[c][k] /= d;
+    for (int r = 0; r < 4; ++r) {
+      if (r == c || a[r][c] == 0) continue;
+      const double f = a[r][c];
+      for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
+    }
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 4; ++k) m[i][k] = a[i][k + 4];
   return 1;
 }
 

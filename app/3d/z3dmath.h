@@ -52,6 +52,8 @@ struct TZ3DMatrix {
   void Compose(const TZ3DVector &scale, const TZ3DVector &rotation, const TZ3DVector &translation);
   // Gauss-Jordan without pivot search: 0 at a zero pivot, the matrix then partly changed.
   int Invert();
+  // With pivot search: 0 for a singular matrix, which is then left as it was.
+  int InvertPivot();
   // For rotation plus translation only.
   void InvertRigid(TZ3DMatrix &out) const;
   TZ3DVector TransformPoint(const TZ3DVector &p) const;

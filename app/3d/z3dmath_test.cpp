@@ -85,6 +85,26 @@ TEST(Z3DMath, InvertHasNoPivotSearch) {
     for (int j = 0; j < 4; ++j) EXPECT_NEAR(product.m[i][j], i == j ? 1 : 0, 1e-12);
 }
 
+TEST(Z3DMath, InvertPivotUndoesMatricesWithZeroPivots) {
+  TZ3DMatrix heading;  // a quarter turn leaves zeros on the diagonal
+  heading.Compose({2, 1, 3}, {90, 0, 0}, {5, -2, 1});
+  TZ3DMatrix swap;
+  swap.m[0][0] = swap.m[1][1] = 0;
+  swap.m[0][1] = swap.m[1][0] = 1;
+  for (const TZ3DMatrix &m : {heading, swap}) {
+    TZ3DMatrix inv = m, product;
+    ASSERT_EQ(inv.InvertPivot(), 1);
+    TZ3DMatrix::Multiply(product, m, inv);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_NEAR(product.m[i][j], i == j ? 1 : 0, 1e-12);
+  }
+  TZ3DMatrix flat;
+  flat.m[2][2] = 0;
+  TZ3DMatrix kept = flat;
+  EXPECT_EQ(kept.InvertPivot(), 0);
+  EXPECT_TRUE(kept == flat);
+}
+
 TEST(Z3DMath, InvertRigidUndoesACameraMatrix) {
   TZ3DMatrix camera, inv, product;
   camera.Compose({1, 1, 1}, {30, -15, 5}, {4, 12.5, -48});

@@ -409,7 +409,8 @@ int QV3DLTLayerInfo::SetExpandData() {
   if (m_modify == 0) return 1;
   int result = 1;
   if (m_expandData && TheCallbacks().set) result = TheCallbacks().set(m_handle, m_expandData);
-  m_modify = 0;
+  // A failed write leaves the scene newer than the block: it stays marked.
+  if (result) m_modify = 0;
   return result;
 }
 
@@ -424,10 +425,9 @@ void QV3DLTLayerInfo::SetHandle(const UCHandle &handle) {
   m_handle = handle;
 }
 
-void QV3DLTLayerInfo::WriteBack() {
-  if (m_modify != 1) return;
-  if (m_expandData && TheCallbacks().set) TheCallbacks().set(m_handle, m_expandData);
-  m_modify = 0;
+int QV3DLTLayerInfo::WriteBack() {
+  if (m_modify != 1) return 1;
+  return SetExpandData();
 }
 
 void QV3DLTLayerInfo::GetHandle(UCHandle &out) {
@@ -459,7 +459,8 @@ void QV3DLTLayerInfo::CopyMembers(const QV3DLTLayerInfo &src) {
 }
 
 void QV3DLTLayerInfo::WriteSelf(UCArchive &ar) {
-  WriteBack();
+  // A stale block must not be saved as if it were the scene.
+  if (!WriteBack()) ucThrowError(static_cast<int>(ERROR_WRITE_FAULT));
   ar.BeginSection();
   const uint32_t size = m_handle.IsValid() ? m_handle.GetMemSize() : 0;
   ar << size;

@@ -211,7 +211,8 @@ class QV3DLTLayerInfo {
   const QV3DLTRulerInfo &GetRulerInfo() const { return m_rulerInfo; }
 
  private:
-  void WriteBack();
+  // 0 when the changed scene could not be written into the block.
+  int WriteBack();
 
   int32_t m_initOffsetX = 0, m_initOffsetY = 0;
   UCRect m_frame;

@@ -180,6 +180,23 @@ TEST(LayoutInfo, ThreeDimensionalInfoHandsOutTheChangedScene) {
   EXPECT_EQ(back.GetRulerInfo().GetLineRulerCount(), 1);
 }
 
+int RefuseScene(UCHandle &, void *) { return 0; }
+
+TEST(LayoutInfo, AFailedWriteBackFailsTheSaveAndKeepsTheMark) {
+  QV3DLTLayerInfo::SetCallBack(CreateScene, DestroyScene, RefuseScene);
+  struct ResetCallbacks {
+    ~ResetCallbacks() { QV3DLTLayerInfo::SetCallBack(nullptr, nullptr, nullptr); }
+  } reset;
+  QV3DLTLayerInfo info;
+  ASSERT_NE(info.GetExpandData(), nullptr);
+  info.SetModify(1);
+  EXPECT_EQ(info.SetExpandData(), 0);
+  EXPECT_EQ(info.IsModify(), 1);
+  auto ar = qvStoringArchive();
+  EXPECT_EQ(qvErrorOf([&] { info.WriteSelf(*ar); }), static_cast<int>(ERROR_WRITE_FAULT));
+  EXPECT_EQ(info.IsModify(), 1);
+}
+
 TEST(LayoutInfo, SizesBeyondTheSectionAreDamage) {
   auto oversized = [] {
     auto ar = qvStoringArchive(4);
