@@ -8,6 +8,7 @@
 #include "app/shell/baseapp.h"
 #include "app/tools/parampreview.h"
 #include "app/tools/qvfpimanager.h"
+#include "app/tools/tool.h"
 #include "app/tools/toolparam.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/image/ucvoffscreen.h"
@@ -40,6 +41,7 @@ void CToolListCtrl::Clear() { m_items.clear(); }
 
 void CToolListCtrl::SetTools(const CToolParamGroup &group) {
   Clear();
+  m_owner = group.m_owner;
   for (int i = 0; i < group.GetCount(); ++i) {
     ToolListItem item;
     item.param = group.GetAt(i);
@@ -224,8 +226,13 @@ void CToolListCtrl::DrawItem(UCGdi *gdi, const RECT &cell, CToolParam *param) {
     }
     UCVOffscreen::DeleteOffscreen(thumb);
   }
-  if (!param->m_tool) return;
-  const CResourceID icon = param->m_tool->GetIconID();
+  CResourceID icon;
+  if (param->m_tool)
+    icon = param->m_tool->GetIconID();
+  else if (m_owner)
+    m_owner->GetIconID(icon);
+  else
+    return;
   HICON handle = LoadIconA(icon.GetModuleHandle(), icon.GetName());
   if (!handle) return;
   const int side = std::min(GetSystemMetrics(SM_CXICON), std::min(area.right - area.left, h));

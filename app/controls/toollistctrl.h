@@ -13,6 +13,7 @@
 #include "common/time/uctime.h"
 
 class CMenu;
+class CTool;
 class CToolParam;
 class CToolParamGroup;
 
@@ -66,6 +67,7 @@ class CToolListCtrl : public CThumbnailListCtrl {
   void FillCreated(ToolListItem &item);
 
   std::vector<ToolListItem> m_items;
+  CTool *m_owner = nullptr;  // the group's tool, whose icon the variants share
   int32_t m_displayKind = TOOLLIST_ICONS;
   int32_t m_picturesMade = 0;
 };

@@ -190,4 +190,32 @@ TEST_F(ToolList, PicturesAreMadeOncePerViewAndKind) {
   screen.ReleaseGDI(gdi);
 }
 
+// Sets read from files carry no tool of their own; the group's tool gives their icon and its colour.
+TEST_F(ToolList, SetsWithoutAToolTakeTheGroupsIcon) {
+  QvButtonParent parent;
+  ASSERT_TRUE(parent.Open(100, 100, 300, 300));
+  CPenTool pen;
+  for (CToolParam &p : params) p.m_tool = nullptr;
+  params[2].m_iconColor = RGB(0, 200, 100);
+  for (CTool *owner : {static_cast<CTool *>(&pen), static_cast<CTool *>(nullptr)}) {
+    group.m_owner = owner;
+    ToolListWindow list;
+    list.SetTools(group);
+    list.m_viewMode = 0x20;
+    ASSERT_TRUE(list.Create(parent, WS_CHILD | WS_VISIBLE, 0, 5, "", 0, 0, 260, 260));
+    UCBitmap screen;
+    screen.Create(list, 260, 260, 32, 1);
+    UCGdi *gdi = screen.GetGDI(list);
+    ASSERT_NE(gdi, nullptr);
+    list.Draw(gdi, nullptr);
+    screen.ReleaseGDI(gdi);
+    int index = 0;
+    while (list.GetItem(index).param != &params[2]) ++index;
+    if (owner)
+      EXPECT_GT(Count(list, index, list, RGB(0, 200, 100)), 0);
+    else
+      EXPECT_EQ(Count(list, index, list, RGB(0, 200, 100)), 0);
+  }
+}
+
 }  // namespace

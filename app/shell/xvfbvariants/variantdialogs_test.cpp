@@ -1,7 +1,8 @@
 // The tool variant and brush tracking dialogs driven from outside on a virtual X server, without a
 // window manager and under openbox: the pen chosen by its key, New Variant from the menu of the tool
 // option palette, a name typed and a colour taken in the colour dialog (a hue typed, the field dragged),
-// OK; after a restart the pen's variant is there under its name and its preset file holds the colour.
+// OK; its preset file holds the colour, and after a restart the variant list shows it in that colour and a
+// click there chooses it.
 // Then File, Customize, Brush Tracking opens the tracking dialog over the page and Cancel closes it. A
 // text made with the text tool gives the property palette's word page, whose style button opens the text
 // style dialog: New, a name, bold, OK; the style is stored, and after a restart the dialog lists it.
@@ -154,16 +155,17 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
   std::vector<std::string> files;
   presetFiles(Home().Root(), files);
   bool found = false;
+  // Hue 120 of 359 at full saturation and value, as the dialog turns it into a colour.
+  UCHsvColor green;
+  green.SetColor(0xFFFF, static_cast<uint16_t>(ulDouble2Int(120 * 65535.0 / 359)), 65535, 65535);
+  const DWORD expected = static_cast<DWORD>(green) & 0xFFFFFF;
   for (const std::string &path : files) {
     std::string own;
     ASSERT_TRUE(ulPathFromNative(path.c_str(), own)) << path;
     CPenToolParam pen;
     if (pen.LoadFile(UCFilePath(own.c_str())) != 1 || !(pen.m_name == UCString("Inky"))) continue;
     found = true;
-    // Hue 120 of 359 at full saturation and value, as the dialog turns it into a colour.
-    UCHsvColor green;
-    green.SetColor(0xFFFF, static_cast<uint16_t>(ulDouble2Int(120 * 65535.0 / 359)), 65535, 65535);
-    EXPECT_EQ(pen.m_iconColor & 0xFFFFFF, static_cast<DWORD>(green) & 0xFFFFFF) << std::hex << pen.m_iconColor;
+    EXPECT_EQ(pen.m_iconColor & 0xFFFFFF, expected) << std::hex << pen.m_iconColor;
   }
   EXPECT_TRUE(found) << "no pen preset named Inky";
 
@@ -174,9 +176,48 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     ASSERT_GT(f.width, 0);
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
-    ASSERT_TRUE(ChoosePen(paper)) << "the pen did not come";
+    const Window options = ChoosePen(paper);
+    ASSERT_TRUE(options) << "the pen did not come";
     QvSettle(x);
     s.Shot("restarted");
+
+    // The variant's button, the name between the tool's button and the menu button, opens the variant
+    // list; its cell is filled with the variant's colour behind the tool's icon. The colour read back
+    // from the screen is where the click goes.
+    const QImage before = x.SettledScreen();
+    const QvXWindow palette = x.Geometry(options);
+    x.Click(palette.x + palette.width / 2, palette.y + 42);
+    const QRgb shown = qRgb(GetRValue(expected), GetGValue(expected), GetBValue(expected));
+    long sumX = 0, sumY = 0, count = 0;
+    QvXWait::Poll(
+        [&] {
+          const QImage now = x.Screen();
+          sumX = sumY = count = 0;
+          for (int py = 0; py < now.height() && py < before.height(); ++py) {
+            const auto *row = reinterpret_cast<const QRgb *>(now.constScanLine(py));
+            const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(py));
+            for (int px = 0; px < now.width() && px < before.width(); ++px)
+              if ((row[px] & 0xFFFFFF) == (shown & 0xFFFFFF) && (was[px] & 0xFFFFFF) != (shown & 0xFFFFFF)) {
+                sumX += px;
+                sumY += py;
+                ++count;
+              }
+          }
+          return count >= 16;
+        },
+        8000);
+    QvSettle(x);
+    s.Shot("variant_list");
+    ASSERT_GE(count, 16) << "no cell in the variant's colour " << std::hex << shown;
+    const int cellX = static_cast<int>(sumX / count), cellY = static_cast<int>(sumY / count);
+    x.Click(cellX, cellY);
+    // The list closes with the choice.
+    EXPECT_TRUE(QvXWait::Poll(
+        [&] { return (x.Screen(QvXWindow{0, cellX, cellY, 1, 1}).pixel(0, 0) & 0xFFFFFF) != (shown & 0xFFFFFF); },
+        8000))
+        << "the variant list stayed";
+    QvSettle(x);
+    s.Shot("variant_chosen");
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
   }
 }

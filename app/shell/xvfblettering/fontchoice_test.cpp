@@ -1,0 +1,162 @@
+// A text's face and size chosen from lists, from outside on a virtual X server, without a window
+// manager and under openbox: a text made with the text tool, a face other than its own clicked in the
+// word page's font list popup, and the size above its own clicked in the size box's list; the page saved
+// holds the face on the text's words. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/layers/qvlayerarray.h"
+#include "core/text/qvtextlayer.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace fontchoice_test {
+
+// The faces of the saved page's text words, line breaks left out.
+struct SavedFaces {
+  int texts = 0;
+  std::vector<std::string> faces;
+};
+
+SavedFaces ReadBack(const std::string &path) {
+  QvSavedPage saved(path);
+  SavedFaces out;
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    auto *t = dynamic_cast<QVTextLayer *>(layers->GetLayer(i));
+    if (!t || t->GetTextAttribute() != 0) continue;
+    ++out.texts;
+    const QVText &text = t->GetText();
+    for (int k = 0; k < text.GetWordCount(); ++k) {
+      const QVTextWord *w = text.GetWord(k);
+      if (w->IsReturnCode()) continue;
+      out.faces.emplace_back(static_cast<const char *>(w->GetFontName()));
+    }
+  }
+  return out;
+}
+
+// The dialog's pages start below the tab strips.
+constexpr int kBelowTabs = 62;
+
+class FontChoice : public QvProgramJourney {
+ protected:
+  FontChoice() : QvProgramJourney("fontchoice") {}
+
+  // The window that came up since the listing, or 0.
+  Window AwaitNewWindow(const std::vector<QvXWindow> &before, int timeoutMs = 8000) {
+    QvXInput &x = X();
+    Window found = 0;
+    QvXWait::Poll(
+        [&] {
+          for (const QvXWindow &w : x.TopLevels())
+            if (std::none_of(before.begin(), before.end(), [&](const QvXWindow &b) { return b.id == w.id; }) &&
+                w.width > 40 && w.height > 40) {
+              found = w.id;
+              return true;
+            }
+          return false;
+        },
+        timeoutMs);
+    return found;
+  }
+};
+
+TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
+  const std::string saved = Home().Tmp() + "/faces/faces.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
+  ASSERT_GT(paper.Width(), 0);
+  const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
+  x.Move(cx, cy);
+  x.Key(XK_t);
+  QvSettle(x);
+  x.Click(cx, cy);
+  const Window palette = x.AwaitByName("Properties", 8000);
+  ASSERT_TRUE(palette) << "no property palette for the text";
+  QvSettle(x);
+  x.Key(XK_a);
+  x.Key(XK_b);
+  QvSettle(x);
+  const QvXWindow p = x.Geometry(palette);
+  const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+  // The size box is the word page's first edit, at the top right; the font button lies left of it on
+  // the same row, behind the two step buttons.
+  const std::vector<QvBox> edits = QvEditBoxes(s.Shot("word_page"), pageArea);
+  ASSERT_FALSE(edits.empty()) << "no size box on the word page";
+  const QvBox size = edits.front();
+  ASSERT_GT(size.left, p.x + p.width / 2) << "the first edit is not the size box";
+  const int rowY = (size.top + size.bottom) / 2;
+
+  // The font popup opens under its button; a row away from the chosen face is clicked.
+  std::vector<QvXWindow> before = x.TopLevels();
+  x.Click(p.x + (size.left - p.x) * 35 / 100, rowY);
+  const Window popup = AwaitNewWindow(before);
+  ASSERT_TRUE(popup) << "the font button opened no popup";
+  QvSettle(x);
+  s.Shot("font_popup");
+  const QvXWindow list = x.Geometry(popup);
+  x.Click(list.x + list.width / 3, list.y + 40);
+  EXPECT_TRUE(QvXWait::Poll([&] { return x.Geometry(popup).width == 0 || x.StackIndex(popup) < 0; }, 8000))
+      << "the click left the popup open";
+  QvSettle(x);
+  s.Shot("face_chosen");
+
+  // The size box's list with F4; the size one row above the highlighted present one is clicked.
+  x.Click(size.left + 8, rowY);
+  QvSettle(x);
+  before = x.TopLevels();
+  x.Key(XK_F4);
+  const Window sizes = AwaitNewWindow(before, 8000);
+  ASSERT_TRUE(sizes) << "F4 dropped no size list";
+  QvSettle(x);
+  const QvXWindow dropped = x.Geometry(sizes);
+  const QImage shown = x.Screen(dropped);
+  s.Shot("size_list");
+  // The highlight: the longest run of selection-blue pixels down the list's middle.
+  int runTop = -1, runLength = 0;
+  for (int y = 0, start = -1; y <= shown.height(); ++y) {
+    const QRgb c = y < shown.height() ? shown.pixel(shown.width() / 3, y) : 0;
+    const bool blue = y < shown.height() && qBlue(c) > 180 && qRed(c) < 120;
+    if (blue && start < 0) start = y;
+    if (!blue && start >= 0) {
+      if (y - start > runLength) runTop = start, runLength = y - start;
+      start = -1;
+    }
+  }
+  ASSERT_GT(runLength, 4) << "no highlighted size in the list";
+  ASSERT_GE(runTop, runLength) << "the highlighted size is the list's first";
+  x.Click(dropped.x + dropped.width / 3, dropped.y + runTop - runLength / 2);
+  EXPECT_TRUE(QvXWait::Poll([&] { return x.StackIndex(sizes) < 0; }, 8000)) << "the click left the size list open";
+  QvSettle(x);
+  s.Shot("size_chosen");
+
+  x.Click(paper.left + paper.Width() / 8, paper.bottom - paper.Height() / 8);
+  QvSettle(x);
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  s.Quit(f);
+  s.DeclineKeepingTheStory(&program);
+  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+
+  const SavedFaces back = ReadBack(saved);
+  ASSERT_EQ(back.texts, 1) << "text layers on the saved page";
+  ASSERT_EQ(back.faces.size(), 2u) << "words of the saved text";
+  // A new text takes the default face.
+  EXPECT_NE(back.faces[0], static_cast<const char *>(QVText::GetDefaultFontName())) << "the face stayed";
+  EXPECT_FALSE(back.faces[0].empty());
+  EXPECT_EQ(back.faces[1], back.faces[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FontChoice, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace fontchoice_test
