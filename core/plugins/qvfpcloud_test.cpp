@@ -13,7 +13,7 @@ using namespace qvfptest;
 
 // A 96 x 80 page area of a 300 x 300 layer at 300 ppi, in the layer's depth.
 struct CloudTest : ::testing::Test {
-  Host host;
+  qvfptest::Host host;
   QVFPFilterRecord current{host.record};
   Process process;
   QVFPOffscreen image;
@@ -57,12 +57,6 @@ struct CloudTest : ::testing::Test {
     return out;
   }
 };
-
-uint32_t Fnv(const std::vector<uint32_t> &v) {
-  uint32_t h = 2166136261u;
-  for (uint32_t x : v) h = (h ^ x) * 16777619u;
-  return h;
-}
 
 TEST_F(CloudTest, SeedsFromTheArgumentAndTheSameSeedTheSameTexture) {
   MakeLayer(8);

@@ -266,6 +266,11 @@ void QVFPFiltering::Restore() {
   if (m_layer.IsAttachOffscreen() && m_backup.IsAttachOffscreen()) m_layer.CopyAll(static_cast<void *>(m_backup));
 }
 
+const QVFPRaster &QVFPFiltering::GetBackupImage() {
+  if (m_backupImage.IsEmpty() && m_backup.IsAttachOffscreen()) m_backupImage.Create(m_backup, 1);
+  return m_backupImage;
+}
+
 void QVFPFiltering::ClipFilterRect(SFilterImageInfo &info) {
   info.left = std::clamp(info.left, 0, info.width);
   info.right = std::clamp(info.right, 0, info.width);

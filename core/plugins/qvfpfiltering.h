@@ -169,6 +169,8 @@ class QVFPFiltering {
  protected:
   // 1 when a mask was built.
   int GetSelectArea(QVFPOffscreen &mask);
+  // The unfiltered image in memory, a byte a pixel below 8 bits; made on first use.
+  const QVFPRaster &GetBackupImage();
 
  private:
   void FilterBlockAt(int32_t position);
@@ -190,4 +192,5 @@ class QVFPFiltering {
   int m_fixed = 0;
   // The layer's own image, not owned.
   QVFPOffscreen m_layer;
+  QVFPOffscreenImage m_backupImage;
 };

@@ -53,7 +53,7 @@ class Paint : public QVFPFiltering {
 };
 
 struct QVFPFilteringTest : ::testing::Test {
-  Host host;
+  qvfptest::Host host;
   QVFPFilterRecord current{host.record};
   QVFPOffscreen image;
   QVFPOffscreen selectionImage;

@@ -110,4 +110,11 @@ class Process : public QVFPFilterProcess {
   std::vector<unsigned char> resource;
 };
 
+// A layer's pixels hashed, for golden results.
+inline uint32_t Fnv(const std::vector<uint32_t> &v) {
+  uint32_t h = 2166136261u;
+  for (uint32_t x : v) h = (h ^ x) * 16777619u;
+  return h;
+}
+
 }  // namespace qvfptest
