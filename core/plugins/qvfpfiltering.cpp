@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/window/ucgdi.h"
+#include "core/plugins/qvfpfilterpreview.h"
 
 namespace {
 
@@ -379,7 +380,13 @@ void QVFPFiltering::PreFilter() {
   for (int32_t i = 0; i < m_total; ++i) m_done[i] = 0;
 }
 
-void QVFPFiltering::ChangeParam() { m_steps = 0; }
+void QVFPFiltering::ChangeParam() {
+  m_steps = 0;
+  if (m_preview) {
+    m_preview->DeleteOffscreen();
+    m_preview->Redraw();
+  }
+}
 
 void QVFPFiltering::FilterBlockAt(int32_t position) {
   DoFilter(m_blocks[position]);
@@ -426,6 +433,7 @@ void QVFPFiltering::IdleFiltering() {
     break;
   }
   if (m_steps < m_total) m_steps = m_position = m_total;
+  if (m_preview) m_preview->Redraw();
 }
 
 uint32_t QVFPFiltering::GetPlugInID() const {

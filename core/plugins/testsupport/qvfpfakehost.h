@@ -32,6 +32,19 @@ inline FakeLayer *Layer(void *l) { return static_cast<FakeLayer *>(l); }
 inline int32_t FloorDiv(int32_t a, int32_t n) { return a >= 0 ? a / n : -((-a + n - 1) / n); }
 inline int32_t CeilDiv(int32_t a, int32_t n) { return -FloorDiv(-a, n); }
 
+inline int g_renders = 0;
+// Renders paint the whole target one grey.
+inline void FillRender(void *target) {
+  ++g_renders;
+  QVFPOffscreen image(target, 0);
+  QVFPOffscreenLocker lock(&image, 1);
+  for (int32_t y = 0; y < image.GetHeight(); ++y)
+    for (int32_t x = 0; x < image.GetWidth(); ++x) {
+      image.MoveCursor(x, y);
+      image.Set32BitColor(0xFF404040u);
+    }
+}
+
 inline int g_progressCreated = 0, g_progressSteps = 0, g_abortAfter = -1, g_abortChecks = 0;
 
 struct Host {
@@ -70,6 +83,11 @@ struct Host {
     pageSuite.GetSelectArea = [](void *p) { return static_cast<void *>(&Page(p)->selection); };
     pageSuite.IsRectangleSelectArea = [](void *p) { return Page(p)->rectangleSelection; };
     layerSuite.size = sizeof layerSuite;
+    layerSuite.GetWidth = [](void *l) { return Layer(l)->image->GetWidth(); };
+    layerSuite.GetHeight = [](void *l) { return Layer(l)->image->GetHeight(); };
+    layerSuite.GetResolution = [](void *l) { return Layer(l)->image->GetResolution(); };
+    layerSuite.Render2 = [](void *, void *target, const RECT *) { FillRender(target); };
+    pageSuite.Render2 = [](void *, void *target, const RECT *) { FillRender(target); };
     layerSuite.GetOffscreen = [](void *l) {
       return Layer(l)->image ? static_cast<void *>(*Layer(l)->image) : nullptr;
     };
@@ -83,7 +101,7 @@ struct Host {
     r.page = &page;
     r.layer = &layer;
     record.SetSettingParam(&settings);
-    g_progressCreated = g_progressSteps = g_abortChecks = 0;
+    g_progressCreated = g_progressSteps = g_abortChecks = g_renders = 0;
     g_abortAfter = -1;
   }
 };
