@@ -19,6 +19,8 @@ struct FakeLayer {
 };
 
 struct FakePage {
+  int32_t width = 600;
+  int32_t height = 600;
   int32_t frameCloseup = 0;
   RECT frame{};
   int32_t validSelection = 0;
@@ -59,8 +61,8 @@ struct Host {
 
   Host() {
     pageSuite.size = sizeof pageSuite;
-    pageSuite.GetWidth = [](void *) { return int32_t(600); };
-    pageSuite.GetHeight = [](void *) { return int32_t(600); };
+    pageSuite.GetWidth = [](void *p) { return Page(p)->width; };
+    pageSuite.GetHeight = [](void *p) { return Page(p)->height; };
     pageSuite.GetResolution = [](void *) { return 600.0; };
     pageSuite.PageToLayerPoint = [](void *, POINT *out, const POINT *p, void *l) {
       *out = {FloorDiv(p->x, Layer(l)->scale), FloorDiv(p->y, Layer(l)->scale)};
