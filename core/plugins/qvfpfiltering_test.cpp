@@ -325,6 +325,36 @@ TEST_F(QVFPFilteringTest, TheHostsSettingsWinOverTheLastUsedFile) {
   EXPECT_EQ(other.GetFilterParam(block), 0);
 }
 
+TEST_F(QVFPFilteringTest, DamagedHostSettingsReadOnlyWhatTheHandleHolds) {
+  Process process;
+  const QVHandleCallbacks &handle = *host.record.GetRecord()->handle;
+  struct Case {
+    uint32_t handleSize;
+    int32_t storedSize;
+    int result;
+    int32_t blockSize;
+  };
+  const Case cases[] = {{10, 1000, 1, 6}, {10, -5, 1, 0}, {10, 3, 1, 3}, {3, 0, 0, 0}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(handle.Alloc(&host.settings, c.handleSize), 1);
+    auto *bytes = static_cast<unsigned char *>(handle.Lock(&host.settings));
+    std::memset(bytes, 0x5A, c.handleSize);
+    if (c.handleSize >= 4) std::memcpy(bytes, &c.storedSize, 4);
+    handle.Unlock(&host.settings);
+    QVFPParam block;
+    QVFPSetParam(block, 1).AddInt(1, 1);  // emptied first
+    EXPECT_EQ(process.GetFilterParam(block), c.result) << c.handleSize << " " << c.storedSize;
+    EXPECT_EQ(block.GetSize(), c.blockSize) << c.handleSize << " " << c.storedSize;
+  }
+  // And a round trip.
+  QVFPParam out, in;
+  QVFPSetParam(out, 777).AddString(3, "kept");
+  ASSERT_EQ(process.SetFilterParam(out), 1);
+  ASSERT_EQ(process.GetFilterParam(in), 1);
+  ASSERT_EQ(in.GetSize(), out.GetSize());
+  EXPECT_EQ(std::memcmp(in.GetData(), out.GetData(), size_t(out.GetSize())), 0);
+}
+
 TEST(QVFPFilterProcess, NamesAndNesting) {
   EXPECT_FALSE(QVFPFilterProcess::IsExistFilterProcess());
   {
