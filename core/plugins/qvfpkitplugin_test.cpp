@@ -9,6 +9,7 @@
 
 #include "common/memory/uchandle.h"
 #include "core/plugins/qvfpcloud.h"
+#include "core/documents/testsupport/qvarchivetest.h"
 #include "core/plugins/qvlpimodule.h"
 #include "core/plugins/testsupport/qvfpfakehost.h"
 
@@ -74,6 +75,23 @@ TEST_F(KitPlugInTest, TheCloudModuleRunsFromItsSelectors) {
   EXPECT_TRUE(std::filesystem::exists(folder / "kit201-param.fpf"));
   EXPECT_GT(host.settings.GetMemSize(), 4u);
   module.Close();
+  // The settings the run left go through the module's serialisation whole.
+  auto out = qvStoringArchive(4);
+  out->BeginSection();
+  ASSERT_EQ(module.Serialize(*out, host.settings), 1);
+  out->EndSection();
+  auto in = qvLoadingArchive(qvStoredBytes(*out), 4);
+  UCHandle back;
+  in->BeginSection();
+  ASSERT_EQ(module.Serialize(*in, back), 1);
+  in->EndSection();
+  ASSERT_EQ(back.GetMemSize(), host.settings.GetMemSize());
+  QVFPParam stored;
+  stored.SetBytes(static_cast<unsigned char *>(back) + 4, static_cast<int32_t>(back.GetMemSize()) - 4);
+  QVFPGetParam reader(stored);
+  EXPECT_EQ(reader.GetHeaderID(), QVFPCloudFiltering::kHeaderId);
+  ASSERT_TRUE(reader.FindParam(1, QVFP_PARAM_INT));
+  EXPECT_EQ(reader.GetInt(), 7);
 }
 
 TEST_F(KitPlugInTest, EveryKitModuleFiltersTheLayer) {
