@@ -6,6 +6,17 @@
 
 #include "core/plugins/qvfpfilterrecord.h"
 
+#ifdef QV_TEST_FILTER_KIT
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/plugins/qvfpcloud.h"
+#include "core/plugins/qvfpkazeline.h"
+#include "core/plugins/qvfptransform.h"
+#endif
+
 #ifndef QV_TEST_FILTER_FAIL
 #define QV_TEST_FILTER_FAIL -1
 #endif
@@ -63,6 +74,132 @@ int32_t Serialize(_FILTERRECORD *r) {
   return 0;
 }
 
+#ifdef QV_TEST_FILTER_KIT
+// Parameter files in the host's settings folder, one set per filter; a write goes to a new file that
+// then takes the old one's place.
+class FileProcess : public QVFPFilterProcess {
+ public:
+  FileProcess() : QVFPFilterProcess("Kit ", QV_TEST_FILTER_NAME, QV_TEST_FILTER_ID, 1) {
+    char folder[1024] = "";
+    QVFPFilterRecord::GetFilterRecord()->GetPrefFolderPath(folder);
+    m_prefix = std::string(folder) + "/kit" + std::to_string(QV_TEST_FILTER_ID) + "-";
+  }
+  int IsExistParamFile(const char *name) override {
+    FILE *f = std::fopen(Path(name).c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+  }
+  void DeleteParamFile(const char *name) override { std::remove(Path(name).c_str()); }
+  void WriteParamFile(const QVFPParam &block, const char *name) override {
+    const std::string path = Path(name), fresh = path + ".new";
+    FILE *f = std::fopen(fresh.c_str(), "wb");
+    if (!f) return;
+    const bool whole = std::fwrite(block.GetData(), 1, size_t(block.GetSize()), f) == size_t(block.GetSize());
+    if (std::fclose(f) == 0 && whole)
+      std::rename(fresh.c_str(), path.c_str());
+    else
+      std::remove(fresh.c_str());
+  }
+  int ReadParamFile(QVFPParam &block, const char *name) override {
+    FILE *f = std::fopen(Path(name).c_str(), "rb");
+    if (!f) return 0;
+    std::string bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+    block.SetBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return 1;
+  }
+  void ReadParamResource(QVFPParam &, const char *) override {}
+
+ private:
+  std::string Path(const char *name) const { return m_prefix + name; }
+  std::string m_prefix;
+};
+
+// Streaks through the wind mapping, centred on the page's top left.
+class WindFiltering : public QVFPMappingFiltering {
+ public:
+  WindFiltering() : QVFPMappingFiltering(75) {
+    m_wind.SetFilterImageInfo(GetImageInfo());
+    m_wind.SetDirection(30 << 16);
+    m_wind.SetRandomSeed(5);
+    m_wind.SetLength(3 << 16);
+    m_wind.SetLengthDisorder(40 << 16);
+    m_wind.SetSpace(1 << 16);
+    m_wind.SetSpaceDisorder(50 << 16);
+  }
+  void DoFilterNoMask(QVFPBlockImage &d) override { Run(d, nullptr); }
+  void DoFilterHaveMask(QVFPBlockImage &d, QVFPBlockImage &m) override { Run(d, &m); }
+
+ private:
+  void Run(QVFPBlockImage &d, QVFPBlockImage *m) {
+    m_wind.Pre();
+    MapBlock(d, m, [this](int32_t &x, int32_t &y) { return m_wind.Do(x, y) != 0; });
+  }
+  QVFPKazeLine m_wind;
+};
+
+// A disc filling the filter rectangle, drawn over-sampled and pasted as coverage (dots below 8 bits).
+class FigureFiltering : public QVFPFiltering {
+ public:
+  FigureFiltering() : QVFPFiltering(75) {
+    m_sampling.SetSamplingImageRes(GetImageInfo().resolution);
+    SetForeColor(QVFP_COLOR_BLACK);
+  }
+  void DoFilterNoMask(QVFPBlockImage &d) override { Run(d, nullptr); }
+  void DoFilterHaveMask(QVFPBlockImage &d, QVFPBlockImage &m) override { Run(d, &m); }
+
+ private:
+  void Run(QVFPBlockImage &d, QVFPBlockImage *m) {
+    const RECT &r = d.GetFilterRect();
+    const SFilterImageInfo &info = GetImageInfo();
+    RECT samples{};
+    QVFPRasterImage &image = m_sampling.SamplingImage(samples, r);
+    const int32_t f = m_sampling.GetSamplingRate();
+    const double cx = (info.left + info.right) * 0.5 * f, cy = (info.top + info.bottom) * 0.5 * f;
+    const double radius = std::min(info.right - info.left, info.bottom - info.top) * 0.5 * f;
+    for (int32_t y = samples.top; y < samples.bottom; ++y) {
+      unsigned char *row = image.GetLine(y - samples.top);
+      for (int32_t x = samples.left; x < samples.right; ++x) {
+        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        row[x - samples.left] = dx * dx + dy * dy < radius * radius;
+      }
+    }
+    if (m_coverage.GetWidth() < r.right - r.left || m_coverage.GetHeight() < r.bottom - r.top)
+      m_coverage.SetSize(256, 256, 8);
+    const int halftone = info.bitCount < 8;
+    m_sampling.GetImage(m_coverage, r, halftone);
+    const unsigned char *table = m_table.GetColorTable(halftone ? 1 : 8, info.bitCount, GetForeColor(), GetBackColor());
+    QVFPPasteBlock(d, m, m_coverage, table, info.bitCount, IsLayerClear());
+  }
+  QVFPOverSampling m_sampling;
+  QVFPRasterImage m_coverage;
+  QVFPBitColorTable m_table;
+};
+
+std::unique_ptr<QVFPFiltering> MakeFiltering() {
+  switch (QV_TEST_FILTER_KIT) {
+    case 1: return std::make_unique<QVFPCloudFiltering>(7);
+    case 2: return std::make_unique<QVFPSimpleWaveFiltering>();
+    case 3: return std::make_unique<QVFPSpiralFiltering>();
+    case 4: return std::make_unique<QVFPZigzagFiltering>();
+    case 5: return std::make_unique<QVFPWaveformFiltering>();
+    case 6: return std::make_unique<QVFPPolarCdFiltering>();
+    case 7: return std::make_unique<WindFiltering>();
+    default: return std::make_unique<FigureFiltering>();
+  }
+}
+
+int32_t Run(_FILTERRECORD *) {
+  FileProcess process;
+  std::unique_ptr<QVFPFiltering> filtering = MakeFiltering();
+  if (!filtering->Filtering()) return QVLPI_RESULT_FAILED;
+  filtering->FixFiltering();
+  return 0;
+}
+#endif
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t EntryPoint(int32_t selector, _FILTERRECORD *record) {
@@ -84,6 +221,10 @@ extern "C" __attribute__((visibility("default"))) int32_t EntryPoint(int32_t sel
       case QVLPI_DIALOG:
         current.SetDialogResult(1);
         return 0;
+#ifdef QV_TEST_FILTER_KIT
+      case QVLPI_RUN:
+        return Run(record);
+#endif
       default:
         return 0;
     }
