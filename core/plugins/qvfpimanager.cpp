@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/file/ucfindfile.h"
 #include "core/documents/qvmain.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/plugins/qvpluginsearch.h"
 
 namespace {
 
@@ -112,29 +112,7 @@ int QVFPIManager::Initialize(const UCFilePath &folder) {
   return found;
 }
 
-int QVFPIManager::Search(const UCFilePath &folder) {
-  UCFindFile find;
-  int added = 0;
-  if (!find.First(folder)) return 0;
-  do {
-    if (find.IsParentFolder() || find.IsHidden()) continue;
-    UCString name;
-    find.GetName(name);
-    if (name == "." || name == "..") continue;
-    const UCFilePath path = find.GetFilePath();
-    if (find.IsFolder()) {
-      added |= Search(path);
-    } else if (path.IsExtensionFile("qsl")) {
-      auto module = std::make_unique<QVFPIModule>(path);
-      if (module->Initialize()) {
-        m_modules.push_back(std::move(module));
-        added = 1;
-      }
-    }
-  } while (find.Next());
-  find.Close();
-  return added;
-}
+int QVFPIManager::Search(const UCFilePath &folder) { return qvSearchPlugIns(folder, "qsl", m_modules); }
 
 int QVFPIManager::SortProc(const QVFPIModule *a, const QVFPIModule *b) {
   UCString ca, cb;

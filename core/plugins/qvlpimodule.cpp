@@ -6,7 +6,7 @@
 
 #include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
-#include "common/file/ucfindfile.h"
+#include "core/plugins/qvpluginsearch.h"
 #include "platform/win/menu/winmenu.h"
 
 namespace {
@@ -164,29 +164,7 @@ int QVLPIManager::Initialize(const UCFilePath &folder) {
   return found;
 }
 
-int QVLPIManager::Search(const UCFilePath &folder) {
-  UCFindFile find;
-  int added = 0;
-  if (!find.First(folder)) return 0;
-  do {
-    if (find.IsParentFolder() || find.IsHidden()) continue;
-    UCString name;
-    find.GetName(name);
-    if (name == "." || name == "..") continue;
-    const UCFilePath path = find.GetFilePath();
-    if (find.IsFolder()) {
-      added |= Search(path);
-    } else if (path.IsExtensionFile("qfl")) {
-      auto module = std::make_unique<QVLPIModule>(path);
-      if (module->Initialize()) {
-        m_modules.push_back(std::move(module));
-        added = 1;
-      }
-    }
-  } while (find.Next());
-  find.Close();
-  return added;
-}
+int QVLPIManager::Search(const UCFilePath &folder) { return qvSearchPlugIns(folder, "qfl", m_modules); }
 
 int QVLPIManager::SortProc(const QVLPIModule *a, const QVLPIModule *b) {
   const int category = a->GetCategoryName().Compare(b->GetCategoryName());
