@@ -111,7 +111,7 @@ inline Window QvProgramFrame(const QvXInput &x) {
 }
 
 inline Window QvAwaitProgramFrame(const QvXInput &x, int timeoutMs = 20000) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+  for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
     if (Window w = QvProgramFrame(x)) return w;
     QvXInput::Pause(50);
   }
@@ -196,7 +196,7 @@ inline bool QvStartupQuestionMade(const QvXInput &x) {
 }
 
 inline QvShownQuestion QvAwaitStartupQuestion(const QvXInput &x, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+  for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
     if (QvShownQuestion s = QvFindStartupQuestion(x); s.window) return s;
     QvXInput::Pause(50);
   }
@@ -225,7 +225,7 @@ inline POINT QvQuestionButtonCentre(const QvXInput &x, const QvShownQuestion &s)
 inline bool QvAnswerStartupQuestion(QvXInput &x, const QvShownQuestion &s, int timeoutMs = 5000) {
   const POINT p = QvQuestionButtonCentre(x, s);
   x.Click(p.x, p.y);
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+  for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
     if (x.StackIndex(s.window) < 0) return true;
     QvXInput::Pause(50);
   }

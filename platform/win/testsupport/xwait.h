@@ -185,7 +185,7 @@ class QvXWait {
   }
   // False when the time ran out first.
   static bool Poll(const std::function<bool()> &done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(QvWaitMs(timeoutMs));
     for (;;) {
       if (done()) return true;
       if (std::chrono::steady_clock::now() >= end) return false;
