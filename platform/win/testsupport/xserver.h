@@ -25,7 +25,7 @@ extern char **environ;
 inline constexpr int kQvScreenSkipCode = 77;
 
 // A condition wait's time, longer where the programs under test run slower than usual (a sanitizer
-// build sets QV_TEST_WAIT_SCALE, a whole number); pauses and quiet spells keep theirs.
+// build sets QV_TEST_WAIT_SCALE, a whole number); pauses, quiet spells and waits for rest keep theirs.
 inline int QvWaitMs(int timeoutMs) {
   static const int scale = [] {
     const char *v = std::getenv("QV_TEST_WAIT_SCALE");

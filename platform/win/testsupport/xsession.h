@@ -246,7 +246,7 @@ class QvXInput {
   // The screen once two reads a short while apart agree: a loaded server shows the last drawing late.
   QImage SettledScreen(int timeoutMs = 5000) const {
     QImage last = Screen();
-    for (int waited = 0, end = QvWaitMs(timeoutMs); waited < end; waited += 80) {
+    for (int waited = 0; waited < timeoutMs; waited += 80) {
       Pause(80);
       QImage next = Screen();
       if (next == last) return next;
