@@ -408,6 +408,15 @@ int CFileExportRender::PrintPages(const QVPRINTJOB &job, int first, int last, co
       CalcPrintLayout(document, pc, settings);
     } else if (!placed) {
       CalcPrintLayout(document, pc, settings);
+    } else {
+      // The person's placement, made to fit the page's sides, stays with the page.
+      QVPrintSettings adjusted = settings;
+      AdjustPlacements(adjusted, *document->GetPageInfo());
+      document->SetPrintSettings(adjusted);
+      for (int i = 0; i < QVPRINT_PLACEMENTS; ++i) {
+        pc.GetLeftData(i) = adjusted.GetLeftData(i);
+        pc.GetRightData(i) = adjusted.GetRightData(i);
+      }
     }
     result = PrintPage(pc, job, leftFirst, progress);
     if (!result) return 0;
@@ -418,6 +427,20 @@ int CFileExportRender::PrintPages(const QVPRINTJOB &job, int first, int last, co
     if (p < last) SleepSeconds(prefs.sleep);
   }
   return result;
+}
+
+void AdjustPlacements(QVPrintSettings &settings, const QVPageInfo &page) {
+  const bool left = settings.GetLeftData(0).enable != 0, right = settings.GetRightData(0).enable != 0;
+  if (page.GetPageCount() == 1) {
+    // A single page prints from the left slots only.
+    if (right && !left) settings.CopyRightToLeftData(&page);
+    if (right) settings.ClearRightData();
+  } else if (left != right) {
+    if (left)
+      settings.CopyLeftToRightData(&page);
+    else
+      settings.CopyRightToLeftData(&page);
+  }
 }
 
 QVPageDocument *CFileExportRender::PageFor(int page, int &opened) {

@@ -254,6 +254,69 @@ TEST(PrintOutput, TwoPagesSideBySideFitTheSheetWithTheFirstLeftOfItsMiddle) {
   EXPECT_TRUE(p.Sheet(2).isNull());
 }
 
+TEST(PrintOutput, PlacementsOfOneSideServeThePageAndStayWithIt) {
+  const struct Case {
+    const char *what;
+    int structure;  // 1 single page, 0 spread
+    bool left, right;  // the job's slot 0s that are set
+    bool keptLeft, keptRight;  // what the page keeps
+  } cases[] = {
+      {"single, left", 1, true, false, true, false},
+      {"single, both", 1, true, true, true, false},
+      {"single, right", 1, false, true, true, false},
+      {"spread, left", 0, true, false, true, true},
+      {"spread, right", 0, false, true, true, true},
+      {"spread, both", 0, true, true, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool spread = c.structure == 0;
+    PrintPage p(spread ? 600 : 300, 200, c.structure);
+    p.Ink(UCRect(10, 10, 40, 40));
+    if (spread) p.Ink(UCRect(500, 100, 560, 150));
+    p.settings.m_outputPage = spread ? 2 : 0;
+    // The placement the layout gives, as the print control stores it.
+    QVPrintSettings laid = p.settings;
+    CFileExportRender render;
+    render.Init(&p.page, nullptr, nullptr, -1);
+    ASSERT_EQ(render.CalcPrintLayout(&p.page, laid, p.settings), 0);
+    for (int i = 0; i < QVPRINT_PLACEMENTS; ++i) {
+      p.settings.GetLeftData(i) = laid.GetLeftData(i);
+      p.settings.GetRightData(i) = spread ? laid.GetRightData(i) : laid.GetLeftData(i);
+    }
+    if (!spread) {
+      // A single page's right slots lie one paper width further, as a copy to the right puts them.
+      QVPrintSettings moved = p.settings;
+      moved.CopyLeftToRightData(p.page.GetPageInfo());
+      for (int i = 0; i < QVPRINT_PLACEMENTS; ++i) p.settings.GetRightData(i) = moved.GetRightData(i);
+    }
+    if (!c.left) p.settings.ClearLeftData();
+    if (!c.right) p.settings.ClearRightData();
+
+    QVPRINTJOB job;
+    job.dc = p.dc;
+    job.hasDeviceMode = 1;
+    ASSERT_EQ(render.PrintPages(job, 1, 1, p.settings, nullptr), 1);
+    EndDocA(p.dc);
+    const int dx = (826 - 300) / 2, dy = (1169 - 200) / 2;
+    ExpectSheet(p.Sheet(1), {UCRect(10 + dx, 10 + dy, 40 + dx, 40 + dy)}, "left or single page");
+    if (spread) ExpectSheet(p.Sheet(2), {UCRect(200 + dx, 100 + dy, 260 + dx, 150 + dy)}, "right page");
+    EXPECT_TRUE(p.Sheet(spread ? 3 : 2).isNull());
+
+    QVPrintSettings kept;
+    ASSERT_EQ(p.page.GetPrintSettings(kept), 1) << "the page keeps the placement it printed with";
+    EXPECT_EQ(kept.GetLeftData(0).enable != 0, c.keptLeft);
+    EXPECT_EQ(kept.GetRightData(0).enable != 0, c.keptRight);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(kept.GetLeftData(i).centerX, laid.GetLeftData(i).centerX, 1e-6) << i;
+      EXPECT_NEAR(kept.GetLeftData(i).centerY, laid.GetLeftData(i).centerY, 1e-6) << i;
+      if (spread) {
+        EXPECT_NEAR(kept.GetRightData(i).centerX, laid.GetRightData(i).centerX, 1e-6) << i;
+      }
+    }
+  }
+}
+
 // Paints a window of its own while a worker prints.
 LRESULT PaintingProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
   if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wp, lp);

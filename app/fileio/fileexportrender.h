@@ -20,6 +20,7 @@ class QVLayer;
 class QVLayerArray;
 class QVOutputDetails;
 class QVPageDocument;
+class QVPageInfo;
 class QVPrintSettings;
 class QVStoryDocument;
 class QVWriteSettings;
@@ -100,6 +101,11 @@ struct _PRINT_RENDERINFO {
   int32_t pageWidth = 0;
   int32_t pageHeight = 0;
 };
+
+// The job's placements made whole for a page printed from them: a single page keeps its left slots (the
+// right ones moved there when only they are set), a spread placed on one side gets the other side's
+// placement mirrored from it.
+void AdjustPlacements(QVPrintSettings &settings, const QVPageInfo &page);
 
 // What the print job asks of the printing: the device context and the copies the person chose.
 struct QVPRINTJOB {

@@ -173,7 +173,8 @@ int32_t QVTIFF::WriteImage(FILEPLUGINRECORD *record) {
 int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
   CheckFileOpens(record->filePath);
   m_filePath = record->filePath;
-  if (!m_file->OpenRead(record->filePath, true)) return 0;
+  // A refused file leaves the description as the host zeroed it and says so.
+  if (!m_file->OpenRead(record->filePath, true)) return QVFPI_RESULT_FAILED;
   const QVTIFFTags &t = m_file->GetTags();
   record->width = static_cast<int32_t>(std::min<uint32_t>(t.width, INT32_MAX));
   record->height = static_cast<int32_t>(std::min<uint32_t>(t.height, INT32_MAX));

@@ -448,6 +448,19 @@ TEST_F(Tiff, DamagedAndTruncatedFilesAreRefusedWithAnError) {
     SCOPED_TRACE(static_cast<const char *>(path));
     EXPECT_NE(ErrorOf([&] { Read(path); }), 0);
   }
+  // Files that are no TIFF at all fail in the open step itself, not only for their missing size.
+  for (const UCFilePath &path : {cases[0], cases[1], cases[3]}) {
+    SCOPED_TRACE(static_cast<const char *>(path));
+    QVTIFF plugin;
+    FILEPLUGINRECORD opened{};
+    opened.size = sizeof opened;
+    opened.filePath = path;
+    EXPECT_EQ(plugin.Open(&opened), QVFPI_RESULT_FAILED);
+    EXPECT_EQ(opened.width, 0);
+    EXPECT_EQ(opened.height, 0);
+    EXPECT_EQ(opened.bitCount, 0);
+    EXPECT_EQ(opened.imageCount, 0);
+  }
   EXPECT_EQ(ErrorOf([&] { Read(File("missing.tif")); }), int32_t(ERROR_FILE_NOT_FOUND));
 }
 
@@ -525,6 +538,11 @@ TEST_F(Tiff, HostileDeclarationsAreRefusedBeforeAnyBufferAndLeaveNothing) {
     const long before = PeakKilobytes();
     EXPECT_EQ(ErrorOf([&] { Read(UCFilePath(path.c_str())); }), QVFPI_RESULT_FAILED);
     EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "kilobytes taken by a refused file";
+    QVTIFF plugin;
+    FILEPLUGINRECORD opened{};
+    opened.filePath = path.c_str();
+    EXPECT_EQ(plugin.Open(&opened), QVFPI_RESULT_FAILED) << "the open step refuses it too";
+    EXPECT_EQ(opened.width, 0);
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "the module and the file";
 }

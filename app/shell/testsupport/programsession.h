@@ -111,7 +111,7 @@ inline Window QvProgramFrame(const QvXInput &x) {
 }
 
 inline Window QvAwaitProgramFrame(const QvXInput &x, int timeoutMs = 20000) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+  for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
     if (Window w = QvProgramFrame(x)) return w;
     QvXInput::Pause(50);
   }
@@ -196,7 +196,7 @@ inline bool QvStartupQuestionMade(const QvXInput &x) {
 }
 
 inline QvShownQuestion QvAwaitStartupQuestion(const QvXInput &x, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+  for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
     if (QvShownQuestion s = QvFindStartupQuestion(x); s.window) return s;
     QvXInput::Pause(50);
   }
@@ -225,7 +225,7 @@ inline POINT QvQuestionButtonCentre(const QvXInput &x, const QvShownQuestion &s)
 inline bool QvAnswerStartupQuestion(QvXInput &x, const QvShownQuestion &s, int timeoutMs = 5000) {
   const POINT p = QvQuestionButtonCentre(x, s);
   x.Click(p.x, p.y);
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+  for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
     if (x.StackIndex(s.window) < 0) return true;
     QvXInput::Pause(50);
   }
@@ -237,7 +237,7 @@ inline bool QvAnswerStartupQuestion(QvXInput &x, const QvShownQuestion &s, int t
 // at a question whose answer did not take. Given the program, it stops as soon as the program waits
 // with its frame shown and no question, since every question of a start comes before its message loop;
 // it then waits as long as a loaded machine may take to come to the next question, since that costs
-// nothing where none comes.
+// nothing where none comes. Its time ending is an answer too, so it keeps it under a longer wait scale.
 inline std::vector<std::string> QvAnswerStartupQuestions(QvXInput &x,
                                                          const std::function<void(const QvShownQuestion &)> &seen = {},
                                                          int firstMs = 40000, int quietMs = 8000,
@@ -253,7 +253,7 @@ inline std::vector<std::string> QvAnswerStartupQuestions(QvXInput &x,
       // Asleep and answering: in its loop, with nothing left to take in; and no question on its way.
       return frame && program->Idle() && wait.Answers(frame, 2000) && !QvStartupQuestionMade(x) &&
              !(q = QvFindStartupQuestion(x)).window;
-    }, answered.empty() ? firstMs : program ? std::max(quietMs, 40000) : quietMs);
+    }, answered.empty() ? firstMs : program ? std::max(quietMs, 40000) : quietMs, false);
     if (!came || !q.window) break;
     if (seen) seen(q);
     if (!QvAnswerStartupQuestion(x, q)) break;

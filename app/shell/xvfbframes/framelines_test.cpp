@@ -23,6 +23,7 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
+#include "app/shell/testsupport/printjourney.h"
 
 namespace framelines_test {
 
@@ -33,14 +34,6 @@ const QvStartupQuestion kSplitOk{"Separate Frames", "OK", 200, 100, RECT{88, 79,
 
 // Frame Line Split's row in the Ruler menu, counted by the arrow keys.
 constexpr int kSplitRow = 8;
-
-// The print dialog (200 x 90 dialog units): the copies and OK; File, Print is the File menu's 14th row.
-const QvStartupQuestion kCopies{"Print", "", 200, 90, RECT{50, 25, 80, 37}};
-const QvStartupQuestion kPrintOk{"Print", "OK", 200, 90, RECT{89, 69, 139, 83}};
-constexpr int kPrintRow = 14;
-// The program's message boxes after printing: a question (its first of two buttons) or the notice.
-const QvStartupQuestion kFirstOfTwo{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
-const QvStartupQuestion kOnlyButton{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
 
 // Frame coordinates are kept at this many units an inch.
 constexpr double kUnitsPerInch = 9600;
@@ -69,9 +62,9 @@ SavedFrames ReadFrames(const std::string &path) {
   return out;
 }
 
-class FrameLineJourney : public QvProgramJourney {
+class FrameLineJourney : public QvPrintJourney {
  protected:
-  FrameLineJourney() : QvProgramJourney("framelines") {}
+  FrameLineJourney() : QvPrintJourney("framelines") {}
 };
 
 TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWithItsGutters) {
@@ -91,19 +84,8 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
   const QImage based = s.Shot("frame_layer");
 
-  // A menu's row chosen by the arrow keys, and the dialog it opens.
-  const auto choose = [&](int titleX, int row, const std::string &what, const char *dialogName) {
-    s.OpenMenu(f, titleX, what + "_menu");
-    for (int i = 0; i < row; ++i) x.Key(XK_Down);
-    s.Shot(what + "_chosen");
-    x.Key(XK_Return);
-    const Window shown = x.AwaitByName(dialogName);
-    if (shown) QvXInput::Pause(300);
-    return shown;
-  };
-
   // Ruler, Frame Line Split: the frame border layer is current and its one frame the only one.
-  const Window dialog = choose(QvPageScreen::kRulerTitleX, kSplitRow, "split", kSplitOk.name);
+  const Window dialog = ChooseMenuRow(f, QvPageScreen::kRulerTitleX, kSplitRow, "split", kSplitOk.name);
   ASSERT_TRUE(dialog) << "no split dialog";
   QvSettle(x);
   TypeInto(dialog, kAcross, "2");
@@ -123,22 +105,7 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   EXPECT_FALSE(eps.empty()) << "File, Export wrote no EPS file";
 
   // File, Print: two copies on the sink printer, the dialog answered by clicks.
-  const Window print = choose(QvPageScreen::kFileTitleX, kPrintRow, "print", kPrintOk.name);
-  EXPECT_TRUE(print) << "no print dialog";
-  if (print) {
-    TypeInto(print, kCopies, "2");
-    s.Shot("print_dialog");
-    EXPECT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{print, &kPrintOk})) << "the print dialog stayed";
-    // A changed printer is asked about; the end of the job is told.
-    for (int asked = 0; asked < 3; ++asked) {
-      const QvShownQuestion shown = QvAwaitStartupQuestion(x, asked ? 5000 : 60000);
-      if (!shown.window) break;
-      s.Shot("print_question");
-      if (!QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kFirstOfTwo}, 1500))
-        QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kOnlyButton});
-    }
-    s.Shot("printed");
-  }
+  PrintFromFileMenu(f, "2");
   s.QuitProgram(program, f);
 
   const SavedFrames frames = ReadFrames(saved);

@@ -24,6 +24,17 @@ extern char **environ;
 // which ctest reports as skipped.
 inline constexpr int kQvScreenSkipCode = 77;
 
+// A condition wait's time, longer where the programs under test run slower than usual (a sanitizer
+// build sets QV_TEST_WAIT_SCALE, a whole number); pauses, quiet spells and waits for rest keep theirs.
+inline int QvWaitMs(int timeoutMs) {
+  static const int scale = [] {
+    const char *v = std::getenv("QV_TEST_WAIT_SCALE");
+    const int n = v ? std::atoi(v) : 1;
+    return n >= 1 && n <= 20 ? n : 1;
+  }();
+  return timeoutMs * scale;
+}
+
 inline bool QvScreenTestsMustRun() {
   const char *ci = std::getenv("CI");
   return ci && *ci && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;

@@ -87,7 +87,7 @@ class QvTestWindowManager {
     XMapWindow(dpy, probe);
     XFlush(dpy);
     bool framed = false;
-    for (int waited = 0; waited < timeoutMs && !framed; waited += 20) {
+    for (int waited = 0, end = QvWaitMs(timeoutMs); waited < end && !framed; waited += 20) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
       Window root, parent, *kids = nullptr;
@@ -343,7 +343,7 @@ class QvXInput {
   // The first mapped top-level window (or framed client) with the given _NET_WM_WINDOW_TYPE name that
   // shows within the time; 0 when none does.
   Window AwaitWindowType(const std::string &type, int timeoutMs = 10000) const {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
       for (const QvXWindow &t : TopLevels()) {
         const Window c = Client(t.id);
         for (const std::string &name : WindowTypes(c))
@@ -362,7 +362,7 @@ class QvXInput {
     return 0;
   }
   Window AwaitByName(const std::string &text, int timeoutMs = 10000) const {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
       if (Window w = FindByName(text)) return w;
       Pause(50);
     }

@@ -171,7 +171,7 @@ class QvXWait {
       const bool still = !last.isNull() && now == last;
       last = std::move(now);
       return still;
-    }, timeoutMs);
+    }, timeoutMs, false);
   }
   bool ForFile(const std::string &path, int timeoutMs = 10000,
                const std::source_location &at = std::source_location::current()) {
@@ -183,9 +183,10 @@ class QvXWait {
              const std::source_location &at = std::source_location::current()) {
     return Poll(done, timeoutMs) || Failed(what, timeoutMs, at);
   }
-  // False when the time ran out first.
-  static bool Poll(const std::function<bool()> &done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // False when the time ran out first. A wait whose running out is an answer too (a program that does
+  // not come to rest) keeps its time where condition waits last longer.
+  static bool Poll(const std::function<bool()> &done, int timeoutMs, bool scaled = true) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled ? QvWaitMs(timeoutMs) : timeoutMs);
     for (;;) {
       if (done()) return true;
       if (std::chrono::steady_clock::now() >= end) return false;

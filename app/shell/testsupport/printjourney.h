@@ -1,0 +1,61 @@
+// File, Print answered from outside: a menu's row chosen by the arrow keys, the print dialog's copies
+// typed and its OK clicked, and the program's messages after it (a changed printer is asked about, the
+// end of the job told) answered. Include it after every other header: it brings in Xlib.
+#pragma once
+
+#include <string>
+
+#include "app/shell/testsupport/programjourney.h"
+
+class QvPrintJourney : public QvProgramJourney {
+ protected:
+  explicit QvPrintJourney(std::string shotPrefix) : QvProgramJourney(std::move(shotPrefix)) {}
+
+  // File, Print is the File menu's 14th row.
+  static constexpr int kPrintRow = 14;
+
+  // The menu under titleX, down `row` rows and Return: the dialog named `dialogName` it opens, or 0.
+  Window ChooseMenuRow(const QvXWindow &frame, int titleX, int row, const std::string &what, const char *dialogName) {
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, titleX, what + "_menu");
+    for (int i = 0; i < row; ++i) x.Key(XK_Down);
+    Screen().Shot(what + "_chosen");
+    x.Key(XK_Return);
+    const Window shown = x.AwaitByName(dialogName);
+    if (shown) QvXInput::Pause(300);
+    return shown;
+  }
+
+  // File, Print with the copies typed into the print dialog and OK clicked, on the printer the dialog
+  // offers first; false, with the failure recorded, when the dialog did not come or stayed. The job's
+  // messages are answered once they come (the first within jobWaitMs).
+  bool PrintFromFileMenu(const QvXWindow &frame, const char *copies, int jobWaitMs = 60000) {
+    // The print dialog (200 x 90 dialog units): the copies and OK.
+    static const QvStartupQuestion kCopies{"Print", "", 200, 90, RECT{50, 25, 80, 37}};
+    static const QvStartupQuestion kOk{"Print", "OK", 200, 90, RECT{89, 69, 139, 83}};
+    // The program's message boxes after printing: a question (its first of two buttons) or the notice.
+    static const QvStartupQuestion kFirstOfTwo{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
+    static const QvStartupQuestion kOnlyButton{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
+    QvXInput &x = X();
+    const Window print = ChooseMenuRow(frame, QvPageScreen::kFileTitleX, kPrintRow, "print", kOk.name);
+    if (!print) {
+      ADD_FAILURE() << "no print dialog";
+      return false;
+    }
+    TypeInto(print, kCopies, copies);
+    Screen().Shot("print_dialog");
+    if (!QvAnswerStartupQuestion(x, QvShownQuestion{print, &kOk})) {
+      ADD_FAILURE() << "the print dialog stayed";
+      return false;
+    }
+    for (int asked = 0; asked < 3; ++asked) {
+      const QvShownQuestion shown = QvAwaitStartupQuestion(x, asked ? 5000 : jobWaitMs);
+      if (!shown.window) break;
+      Screen().Shot("print_question");
+      if (!QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kFirstOfTwo}, 1500))
+        QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kOnlyButton});
+    }
+    Screen().Shot("printed");
+    return true;
+  }
+};
