@@ -137,7 +137,9 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   // The folder renamed: a click selects it, a second click on its name opens the edit, which takes the
   // keyboard by a click (as the layer palette's name edit does); the typed name and Return rename it
   // on disk.
-  const POINT name{centre(0).x, items.y + 62};
+  // The name lies under the picture, where its text cell puts it; the edit shows over it with the name
+  // selected, and the click that gives it the keyboard goes to the middle of that selection.
+  POINT name{centre(0).x, items.y + CMaterialView::MetricsOf(2).pictureHeight + 14};
   // Each click apart from the one before by more than the double-click time, or they open the folder.
   x.Click(name.x, name.y);
   QvSettle(x);
@@ -145,7 +147,18 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   x.Click(name.x, name.y);
   QvSettle(x);
   QvXInput::OutlastDoubleClick();
-  s.Shot("rename_edit");
+  const QImage &editing = s.Shot("rename_edit");
+  {
+    long sumX = 0, sumY = 0, n = 0;
+    const QvBox folder = cellOf(0);
+    for (int yy = items.y + 38; yy < folder.bottom; ++yy)
+      for (int xx = folder.left; xx < folder.right; ++xx) {
+        const QRgb c = editing.pixel(xx, yy);
+        if (qBlue(c) > 180 && qBlue(c) - qRed(c) > 100) sumX += xx, sumY += yy, ++n;
+      }
+    ASSERT_GT(n, 20) << "no name edit with its name selected under the folder's picture";
+    name = POINT{static_cast<int>(sumX / n), static_cast<int>(sumY / n)};
+  }
   x.Click(name.x, name.y);
   QvSettle(x);
   x.Key(XK_End);
