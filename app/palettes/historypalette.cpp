@@ -40,8 +40,7 @@ CHistoryPalette::CHistoryPalette() : CPaletteWindow(PALETTE_HISTORY, "HistoryPal
 CHistoryPalette::~CHistoryPalette() { m_image.Destroy(); }
 
 CDoManager *CHistoryPalette::FindHistory(CPageView **view, UCString *pageName) {
-  // The history Undo steps through, so none while a story's page list is in front of the pages.
-  CPageWindow *window = GetFrontPageWindow();
+  CPageWindow *window = GetActivePageWindow();
   CPageEditView *pageView = window ? window->GetPageView() : nullptr;
   if (!pageView || !pageView->IsValid() || !::IsWindowVisible(*pageView)) return nullptr;
   CPageDocHandler *handler = window->GetPageDocHandler();
@@ -90,7 +89,7 @@ void CHistoryPalette::OnEvent(int type, intptr_t, void *) {
 void CHistoryPalette::Update(int flags, void *value) {
   CPaletteWindow::Update(flags, value);
   if (!m_hWnd) return;
-  NoteShownPage(FindHistory(nullptr, nullptr) ? GetFrontPageWindow() : nullptr);
+  NoteShownPage(FindHistory(nullptr, nullptr) ? GetActivePageWindow() : nullptr);
   if ((flags & 1) && FindHistory(nullptr, nullptr)) {
     const RECT list = GetListRect();
     const int top = kRowHeight * GetCurrentEntry() - m_offset;
@@ -296,7 +295,7 @@ int CHistoryPalette::OnLButtonDown(POINT pt, int doubleClick) {
   if (!PtInRect(&list, pt)) return 0;
   CPageView *view = nullptr;
   CDoManager *history = FindHistory(&view, nullptr);
-  if (history && ShowsPage(GetFrontPageWindow())) {
+  if (history && ShowsPage(GetActivePageWindow())) {
     history->FlushDelayed();
     const int entry = (pt.y - list.top + m_offset) / kRowHeight;
     if (entry >= 0 && entry <= history->GetCount()) history->JumpTo(view, entry, 1);
