@@ -549,6 +549,9 @@ class QvPageScreen {
     const QvShownQuestion done = QvAwaitStartupQuestion(x_, 60000);
     Shot("exported");
     if (done.window) QvAnswerStartupQuestion(x_, QvShownQuestion{done.window, &kFinished});
+    // Keys sent next go to the page only once the box is gone and the window it hands back to has come to
+    // rest, which a machine of two cores takes its time over.
+    Settle();
     DIR *d = opendir(folder.c_str());
     std::string found;
     while (d)
