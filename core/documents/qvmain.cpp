@@ -82,16 +82,16 @@ void QVMain::Initialize(const QVMAININITIALIZE &init) {
   if (init.settingsFolder && !init.settingsFolder->IsEmpty() && init.settingsFolder->IsExistence()) {
     main->m_settingsFolder = *init.settingsFolder;
     main->RegQueryValueA();
-    UCFilePath filter(main->m_settingsFolder);
-    filter += kCoreKey;
-    filter += "Filter";
-    main->m_filterSettingsFolder = filter;
     try {
+      UCFilePath filter(main->m_settingsFolder);
+      filter += kCoreKey;
+      filter += "Filter";
+      main->m_filterSettingsFolder = filter;
       UCFilePath made;
       main->GetFilterSettingsFolder(made);
     } catch (const UCException &) {
-      // Something in the folder's place: filters go without a settings folder rather than the host
-      // without its start.
+      // Something in the folder's place, or a path too long for it: filters go without a settings
+      // folder rather than the host without its start.
       main->m_filterSettingsFolder.Empty();
     }
   }
@@ -100,7 +100,13 @@ void QVMain::Initialize(const QVMAININITIALIZE &init) {
 
 void QVMain::Terminate() {
   std::unique_ptr<QVMain> main(Instance());
-  if (main) main->RegSetValueA();
+  if (!main) return;
+  try {
+    main->RegSetValueA();
+  } catch (const UCException &) {
+    // A settings folder that cannot take the file (too deep, a file in the way) keeps the settings
+    // stored before; the program still ends.
+  }
 }
 
 int QVMain::GetDefaultFontSize() {

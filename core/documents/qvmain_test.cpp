@@ -95,6 +95,20 @@ TEST(QVMain, AFileInPlaceOfTheFilterFolderDoesNotStopTheStart) {
   EXPECT_EQ(main->GetFilterSettingsFolder(filter), 0);
 }
 
+TEST(QVMain, ASettingsFolderTooDeepForTheFilterFolderDoesNotStopTheStart) {
+  UCTestFolder dir;
+  // Deep enough that the folder itself is a valid path but the filter folder under it is not.
+  std::string deep = dir.Path();
+  while (deep.size() < 250) deep += "/d";
+  std::system(("mkdir -p '" + deep + "'").c_str());
+  UCFilePath root(deep.c_str());
+  ASSERT_TRUE(root.IsExistence());
+  QVTestMain main(&root);
+  ASSERT_NE(QVMain::GetMain(), nullptr);
+  UCFilePath filter;
+  EXPECT_EQ(main->GetFilterSettingsFolder(filter), 0);
+}
+
 TEST(QVMain, EditionWordSelectsTheByteOrder) {
   const struct {
     uint32_t edition;
