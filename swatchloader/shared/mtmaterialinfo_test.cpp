@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "common/cipher/ucencryption.h"
 #include "common/pref/ucregkey.h"
 #include "swatchloader/shared/testsupport/mtdatahome.h"
+#include "swatchloader/shared/testsupport/mtpack.h"
 
 namespace fs = std::filesystem;
 
@@ -61,29 +61,17 @@ TEST(PackDescription, EdgesOfTheGrammar) {
   EXPECT_STREQ((*cut).title.GetStr(), "cut");
 }
 
-// Writes "material.inf" as a pack carries it: 113 header bytes and the text, enciphered with the key.
-std::string WriteDescription(const std::string &folder, const std::string &text, const char *key) {
-  fs::create_directories(folder);
-  const std::string plain = folder + "/plain.bin", out = folder + "/material.inf";
-  std::ofstream(plain, std::ios::binary) << std::string(MTDESCRIPTION_HEADER_SIZE, 'H') << text;
-  UCEncryption cipher;
-  UCFilePath input(plain.c_str()), output(out.c_str());
-  cipher.Encrypt(key, output, input);
-  fs::remove(plain);
-  return out;
-}
-
 TEST(PackDescription, TheEncipheredFileReadsWithThePacksKey) {
   MTDataHome home;
   UCString key;
   MTMaterialInfo::GetPackKey(key);
   EXPECT_STREQ(key.GetStr(), "5A17C0DE93B4");
-  const std::string good = WriteDescription(home.path + "/good", "MATERIAL_START\r\nNAME=Tones\r\nMATERIAL_END\r\n", key.GetStr());
+  const std::string good = MTWriteDescription(home.path + "/good", "MATERIAL_START\r\nNAME=Tones\r\nMATERIAL_END\r\n", key.GetStr());
   MTMaterialInfo info;
   ASSERT_EQ(info.ReadDescriptionFile(UCFilePath(good.c_str())), 1);
   EXPECT_STREQ(info.Get()->title.GetStr(), "Tones");
 
-  const std::string other = WriteDescription(home.path + "/other", "MATERIAL_START\r\nNAME=Tones\r\n", "0123456789AB");
+  const std::string other = MTWriteDescription(home.path + "/other", "MATERIAL_START\r\nNAME=Tones\r\n", "0123456789AB");
   MTMaterialInfo wrongKey;
   EXPECT_EQ(wrongKey.ReadDescriptionFile(UCFilePath(other.c_str())), 0);
   // The key is a setting of the programs; the packs' own key is only its default.
