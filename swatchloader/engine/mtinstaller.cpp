@@ -40,13 +40,6 @@ constexpr const char *kToneLibraryId = "DB2D5CC3-8FDB-4659-8D62-B4223AF2E956";
 
 constexpr int kYes = 6;
 
-bool IsFolderLink(const UCFilePath &path) {
-  char native[4 * MAX_PATH];
-  path.GetNativePath(native);
-  struct stat st;
-  return lstat(native, &st) == 0 && S_ISLNK(st.st_mode) && path.IsFolder();
-}
-
 // One destination of the copy.
 struct Destination {
   UCFilePath path;
@@ -68,6 +61,13 @@ void NameOf(const UCFilePath &path, UCString &out) {
 }
 
 }  // namespace
+
+bool MTIsFolderLink(const UCFilePath &path) {
+  char native[4 * MAX_PATH];
+  path.GetNativePath(native);
+  struct stat st;
+  return lstat(native, &st) == 0 && S_ISLNK(st.st_mode) && path.IsFolder();
+}
 
 MTInstaller::MTInstaller() {
   try {
@@ -218,7 +218,7 @@ int MTInstaller::CollectFiles(MTFilePathArray &items, int &count, int64_t &block
       if (IsCancelled()) return 0;
       const UCFilePath entry = find.GetFilePath();
       // A link back up the tree would be followed without end.
-      if (IsFolderLink(entry)) continue;
+      if (MTIsFolderLink(entry)) continue;
       items.Append(entry);
       if (find.IsFolder()) {
         if (!CollectFiles(items, count, blocks, entry)) return 0;

@@ -21,6 +21,11 @@ inline constexpr int MTINSTALL_BLOCK = 2048;
 // Below this many blocks left the installation is refused (20 MiB), below the next one asked (2 GiB).
 inline constexpr int64_t MTINSTALL_REFUSE_BLOCKS = 10240;
 inline constexpr int64_t MTINSTALL_ASK_BLOCKS = 1048576;
+inline constexpr int64_t MTINSTALL_REFUSE_BYTES = MTINSTALL_REFUSE_BLOCKS * MTINSTALL_BLOCK;
+inline constexpr int64_t MTINSTALL_ASK_BYTES = MTINSTALL_ASK_BLOCKS * MTINSTALL_BLOCK;
+
+// A symbolic link to a folder, which collecting does not follow.
+bool MTIsFolderLink(const UCFilePath &path);
 
 class MTInstaller {
  public:
@@ -56,6 +61,12 @@ class MTInstaller {
   int CollectFiles(MTFilePathArray &items, int &count, int64_t &blocks, const UCFilePath &folder);
   static uint32_t ParseVersion(const char *version);
 
+  // Converts the tone-data files below a folder the user chooses into tone files under the user's
+  // data folder, with the installation's progress, cancel and roll-back.
+  void ImportTones();
+  int CanImportTones() const;
+  int CollectToneFiles(MTFilePathArray &items, int &count, int &units, int64_t &bytes, const UCFilePath &folder);
+
   int GetPackCount() const { return m_packs.GetSize(); }
   const MATERIALINFO *GetPack(int index) const { return m_packs.GetAt(index); }
   UCStringResource &GetMessageTable() { return m_messages; }
@@ -81,7 +92,10 @@ class MTInstaller {
   void MarkInstalled(MATERIALINFO &pack);
   void ClearPacks();
 
+ protected:
   UCStringResource m_messages;
+
+ private:
   MTInstallInfo m_installInfo;
   UCTArray<MATERIALINFO *> m_packs;
   int32_t m_imageMemoryMade = 0;
