@@ -112,17 +112,17 @@ void Unfilter(unsigned char filter, unsigned char *row, const unsigned char *abo
       for (uint32_t i = 0; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + above[i]);
       return;
     case 4:
-      for (uint32_t i = 0; i < n; ++i) {
-        const int left = i ? row[i - 1] : 0;
-        row[i] = static_cast<unsigned char>(row[i] + ((left + above[i] + 1) >> 1));
-      }
+      // The first byte has no left neighbour: half the byte above, rounded up.
+      row[0] = static_cast<unsigned char>(row[0] + ((above[0] + 1) >> 1));
+      for (uint32_t i = 1; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + ((row[i - 1] + above[i] + 1) >> 1));
       return;
     case 5:
-      for (uint32_t i = 0; i < n; ++i) {
-        const int left = i ? row[i - 1] : 0, up = above[i], upLeft = i ? above[i - 1] : 0;
-        const int p = left + up - upLeft;
-        const int predictor = (std::abs(p - left) <= std::abs(p - up) && std::abs(p - left) <= std::abs(p - upLeft)) ? left : up;
-        row[i] = static_cast<unsigned char>(row[i] + predictor);
+      // With left and upper left 0 the first byte's predictor is the byte above.
+      row[0] = static_cast<unsigned char>(row[0] + above[0]);
+      for (uint32_t i = 1; i < n; ++i) {
+        const int left = row[i - 1], up = above[i], upLeft = above[i - 1];
+        const int toLeft = std::abs(up - upLeft), toUp = std::abs(left - upLeft), toUpLeft = std::abs(left + up - 2 * upLeft);
+        row[i] = static_cast<unsigned char>(row[i] + (toLeft <= toUp && toLeft <= toUpLeft ? left : up));
       }
       return;
     default:
@@ -132,13 +132,13 @@ void Unfilter(unsigned char filter, unsigned char *row, const unsigned char *abo
 
 void DecodeGrey(CToneDataDecompressZlib &z, const ImageHeader &h, UCVOffscreen *image, MTTONEPROGRESS *progress) {
   const uint32_t n = h.RowBytes();
-  std::vector<unsigned char> row(n), above(n, 0);
+  // Each stored row is its filter byte and the row: one read takes both.
+  std::vector<unsigned char> stored(n + 1), previous(n + 1, 0);
   const int blockRow = image->GetBlockRowBytes();
   for (uint32_t r = 0; r < h.height; ++r) {
-    unsigned char filter = 0;
-    z.Read(&filter, 1);
-    z.Read(row.data(), n);
-    Unfilter(filter, row.data(), above.data(), n);
+    z.Read(stored.data(), n + 1);
+    unsigned char *row = stored.data() + 1;
+    Unfilter(stored[0], row, previous.data() + 1, n);
     if (!h.Transposed()) {
       for (uint32_t x = 0; x < n; x += UCVOffscreen::kBlockSize) {
         image->MoveCursor(static_cast<int>(x), static_cast<int>(r));
@@ -158,7 +158,7 @@ void DecodeGrey(CToneDataDecompressZlib &z, const ImageHeader &h, UCVOffscreen *
         *out = static_cast<unsigned char>(255 - row[k]);
       }
     }
-    std::swap(row, above);
+    std::swap(stored, previous);
     if (Stopped(progress, 1)) Refuse();
   }
 }
