@@ -15,6 +15,7 @@
 #include "common/file/ucfindfile.h"
 #include "common/fileop/ucfileop.h"
 #include "platform/ulw/ulfile.h"
+#include "swatchloader/engine/mtdestination.h"
 #include "swatchloader/shared/mttexts.h"
 
 namespace {
@@ -39,20 +40,6 @@ constexpr const char *kToneLibraryLabel = "QVTL_V1";
 constexpr const char *kToneLibraryId = "DB2D5CC3-8FDB-4659-8D62-B4223AF2E956";
 
 constexpr int kYes = 6;
-
-// One destination of the copy.
-struct Destination {
-  UCFilePath path;
-  int created = 0;
-  int temporary = 0;
-  UCString sourceName;  // the name it takes once the copy has succeeded (temporaries only)
-};
-
-UCFilePath Child(const UCFilePath &folder, const char *name) {
-  UCFilePath p(folder);
-  p += name;
-  return p;
-}
 
 void NameOf(const UCFilePath &path, UCString &out) {
   const char *text = path;
@@ -122,8 +109,8 @@ int MTInstaller::ReadPackInfo(MATERIALINFO &pack, const UCFilePath &root, int di
     GetVolumeLabel(pack.volumeLabel, root);
   }
   pack.olderDisc = 0;
-  pack.sourceFolder = Child(root, "Material");
-  const UCFilePath description = Child(root, "material.inf");
+  pack.sourceFolder = MTChild(root, "Material");
+  const UCFilePath description = MTChild(root, "material.inf");
   if (pack.sourceFolder.IsFolder() && description.IsExistence() && !description.IsFolder()) {
     MTMaterialInfo reader;
     if (reader.ReadDescriptionFile(description)) {
@@ -142,15 +129,15 @@ int MTInstaller::ReadPackInfo(MATERIALINFO &pack, const UCFilePath &root, int di
     if (std::strcmp(pack.volumeLabel.GetStr(), disc.label) != 0) continue;
     pack.uniqueId = disc.uniqueId;
     pack.olderDisc = 1;
-    pack.sourceFolder = Child(root, "Settings");
+    pack.sourceFolder = MTChild(root, "Settings");
     if (!pack.sourceFolder.IsFolder()) return 0;
     m_messages.LoadStringA(pack.title, static_cast<int>(disc.title));
     return 1;
   }
   if (std::strcmp(pack.volumeLabel.GetStr(), kToneLibraryLabel) != 0) return 0;
   pack.olderDisc = 1;
-  const UCFilePath library = Child(root, "ToneLibrary_QV_01");
-  const UCFilePath settings = Child(library, "Settings");
+  const UCFilePath library = MTChild(root, "ToneLibrary_QV_01");
+  const UCFilePath settings = MTChild(library, "Settings");
   if (!library.IsExistence() || !settings.IsFolder()) return 0;
   pack.sourceFolder = settings;
   m_messages.LoadStringA(pack.title, MTTEXT_TONE_LIBRARY_DISC);
@@ -210,30 +197,16 @@ int MTInstaller::IsCompatiblePack(const MATERIALINFO &pack) const {
 }
 
 int MTInstaller::CollectFiles(MTFilePathArray &items, int &count, int64_t &blocks, const UCFilePath &folder) {
-  try {
-    UCFindFile find;
-    if (!find.First(folder)) return 1;
-    do {
-      if (find.IsParentFolder()) continue;
-      if (IsCancelled()) return 0;
-      const UCFilePath entry = find.GetFilePath();
-      // A link back up the tree would be followed without end.
-      if (MTIsFolderLink(entry)) continue;
-      items.Append(entry);
-      if (find.IsFolder()) {
-        if (!CollectFiles(items, count, blocks, entry)) return 0;
-      } else {
-        SetProgressItemText(entry);
-        UCFile file;
-        file.Open(entry, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
-        ++count;
-        blocks += (file.GetLength() + MTINSTALL_BLOCK - 1) / MTINSTALL_BLOCK;
-      }
-    } while (find.Next());
+  return MTWalkFolder(*this, folder, [&](const UCFilePath &entry, int isFolder) {
+    items.Append(entry);
+    if (isFolder) return CollectFiles(items, count, blocks, entry);
+    SetProgressItemText(entry);
+    UCFile file;
+    file.Open(entry, static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
+    ++count;
+    blocks += (file.GetLength() + MTINSTALL_BLOCK - 1) / MTINSTALL_BLOCK;
     return 1;
-  } catch (const UCException &) {
-    return 0;
-  }
+  });
 }
 
 int MTInstaller::Install(MATERIALINFO &pack) {
@@ -292,7 +265,7 @@ int MTInstaller::Install(MATERIALINFO &pack) {
     root += name.GetStr();
   }
 
-  std::vector<Destination> destinations;
+  std::vector<MTDestination> destinations;
   destinations.reserve(static_cast<size_t>(sources.GetSize()));
   bool failed = false;
   try {
@@ -300,26 +273,16 @@ int MTInstaller::Install(MATERIALINFO &pack) {
     for (int i = 0; i < sources.GetSize() && !failed; ++i) {
       const UCFilePath &source = *sources.GetAt(i);
       SetProgressItemText(source);
-      UCString relative;
-      UCFilePath::MakeRelativePath(relative, pack.sourceFolder, source);
-      Destination d;
-      if (relative.IsEmpty())
-        d.path = root;
-      else
-        d.path.RemakePath(relative, root);
+      MTDestination d(source, pack.sourceFolder, root);
       if (source.IsFolder()) {
-        if (d.path.IsExistence() && !d.path.IsFolder()) {
+        if (!d.EnterFolder()) {
           failed = true;
           break;
-        }
-        if (!d.path.IsExistence()) {
-          d.path.CreateFolder();
-          d.created = 1;
         }
         destinations.push_back(d);
       } else {
         if (d.path.IsExistence()) {
-          NameOf(d.path, d.sourceName);
+          NameOf(d.path, d.finalName);
           UCFilePath folder;
           d.path.GetFolderPath(folder);
           d.path.GetSequencialFilePath(folder, 8, "", "");
@@ -364,21 +327,17 @@ int MTInstaller::Install(MATERIALINFO &pack) {
   SetProgressText(text.GetStr());
   try {
     if (failed) {
-      for (size_t i = destinations.size(); i-- > 0;) {
-        const Destination &d = destinations[i];
-        if (d.created && d.path.IsExistence() && (!d.path.IsFolder() || d.path.IsFolderEmpty())) d.path.Delete();
-        IsCancelled();
-      }
+      MTTakeBack(destinations, *this);
       ShowProgress(0);
       ShowAlert("", MTALERT_INSTALL_CANCELLED);
       return 0;
     }
     MTFilePathArray written;
-    for (Destination &d : destinations) {
+    for (MTDestination &d : destinations) {
       if (d.temporary) {
         UCFilePath folder;
         d.path.GetFolderPath(folder);
-        const UCFilePath final = Child(folder, d.sourceName.GetStr());
+        const UCFilePath final = MTChild(folder, d.finalName.GetStr());
         // One step: the user's file is the old one or the new one, never gone.
         UCFileOperation::ReplaceFile(final, d.path);
         d.path = final;

@@ -10,6 +10,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
 #include "platform/ulw/ulfile.h"
+#include "swatchloader/engine/mtdestination.h"
 #include "swatchloader/engine/mtinstaller.h"
 #include "swatchloader/engine/mttonedata.h"
 #include "swatchloader/shared/mttexts.h"
@@ -18,19 +19,13 @@ namespace {
 
 constexpr int kYes = 6;
 
-UCFilePath Child(const UCFilePath &folder, const char *name) {
-  UCFilePath p(folder);
-  p += name;
-  return p;
-}
-
 void MakeFolder(const UCFilePath &path) {
   if (!path.IsFolder()) path.CreateFolder();
 }
 
 // The marker that tells a tone folder; 1 when it was made now.
 int MakeMarker(const UCFilePath &folder, UCFilePath &marker) {
-  marker = Child(folder, "tzw.fif");
+  marker = MTChild(folder, "tzw.fif");
   if (marker.IsExistence()) return 0;
   UCFile file;
   file.Create(marker, 0, 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_NEW, 0);
@@ -40,50 +35,34 @@ int MakeMarker(const UCFilePath &folder, UCFilePath &marker) {
   return 1;
 }
 
-struct Made {
-  UCFilePath path;
-  int created = 0;
-};
-
 }  // namespace
 
 int MTInstaller::CanImportTones() const { return !m_userDataPath.IsEmpty() && m_userDataPath.IsFolder(); }
 
 int MTInstaller::CollectToneFiles(MTFilePathArray &items, int &count, int &units, int64_t &bytes,
                                   const UCFilePath &folder) {
-  try {
-    UCFindFile find;
-    if (!find.First(folder)) return 1;
-    do {
-      if (find.IsParentFolder()) continue;
-      if (IsCancelled()) return 0;
-      const UCFilePath entry = find.GetFilePath();
-      if (find.IsFolder()) {
-        // A link back up the tree would be followed without end.
-        if (MTIsFolderLink(entry)) continue;
-        const int at = items.GetSize();
-        items.Append(entry);
-        const int before = count;
-        if (!CollectToneFiles(items, count, units, bytes, entry)) return 0;
-        if (count == before) {
-          delete items.GetAt(at);
-          items.RemoveAt(at);
-        }
-        continue;
-      }
-      int64_t length = 0;
-      int fileUnits = 0;
-      if (!MTGetToneDataSize(entry, length, fileUnits)) continue;
+  return MTWalkFolder(*this, folder, [&](const UCFilePath &entry, int isFolder) {
+    if (isFolder) {
+      const int at = items.GetSize(), before = count;
       items.Append(entry);
-      SetProgressItemText(entry);
-      ++count;
-      bytes += length;
-      units += fileUnits;
-    } while (find.Next());
+      if (!CollectToneFiles(items, count, units, bytes, entry)) return 0;
+      // A folder without tone-data files is not made.
+      if (count == before) {
+        delete items.GetAt(at);
+        items.RemoveAt(at);
+      }
+      return 1;
+    }
+    int64_t length = 0;
+    int fileUnits = 0;
+    if (!MTGetToneDataSize(entry, length, fileUnits)) return 1;
+    items.Append(entry);
+    SetProgressItemText(entry);
+    ++count;
+    bytes += length;
+    units += fileUnits;
     return 1;
-  } catch (const UCException &) {
-    return 0;
-  }
+  });
 }
 
 void MTInstaller::ImportTones() {
@@ -128,11 +107,11 @@ void MTInstaller::ImportTones() {
     ShowProgress(1);
   }
 
-  std::vector<Made> made;
+  std::vector<MTDestination> made;
   std::vector<UCFilePath> markers;
   bool failed = false;
   try {
-    UCFilePath root = Child(m_userDataPath, "Tone");
+    UCFilePath root = MTChild(m_userDataPath, "Tone");
     MakeFolder(root);
     m_messages.LoadStringA(text, MTTEXT_IMPORT_FOLDER);
     root += text.GetStr();
@@ -149,18 +128,11 @@ void MTInstaller::ImportTones() {
     for (int i = 0; i < items.GetSize() && !failed; ++i) {
       const UCFilePath &item = *items.GetAt(i);
       SetProgressItemText(item);
-      UCString relative;
-      UCFilePath::MakeRelativePath(relative, source, item);
-      Made m;
-      m.path.RemakePath(relative, root);
+      MTDestination m(item, source, root);
       if (item.IsFolder()) {
-        if (m.path.IsExistence() && !m.path.IsFolder()) {
+        if (!m.EnterFolder()) {
           failed = true;
           break;
-        }
-        if (!m.path.IsExistence()) {
-          m.path.CreateFolder();
-          m.created = 1;
         }
         made.push_back(m);
         if (MakeMarker(m.path, marker)) markers.push_back(marker);
@@ -202,11 +174,7 @@ void MTInstaller::ImportTones() {
     try {
       for (const UCFilePath &m : markers)
         if (m.IsExistence() && !m.IsFolder()) m.Delete();
-      for (size_t i = made.size(); i-- > 0;) {
-        const Made &m = made[i];
-        if (m.created && m.path.IsExistence() && (!m.path.IsFolder() || m.path.IsFolderEmpty())) m.path.Delete();
-        IsCancelled();
-      }
+      MTTakeBack(made, *this);
     } catch (const UCException &) {
       // What could not be removed stays; the run still ends as cancelled.
     }
