@@ -172,12 +172,15 @@ bool CompileManifest(const std::string &path, Compiled &compiled, std::string &e
         name = Upper(key);
       }
     }
-    unsigned bits = 0, hotX = 0, hotY = 0;
+    unsigned bits = 0, hotX = 0, hotY = 0, codePage = 932;
     for (size_t i = 5; i < w.size(); ++i) {
       const std::string &o = w[i];
       unsigned x = 0, y = 0;
       if (o.compare(0, 5, "bits=") == 0 && type == "BITMAP" && ReadUnsigned(o.substr(5), 24, 32, bits) &&
           (bits == 24 || bits == 32)) {
+      } else if (o.compare(0, 9, "codepage=") == 0 && type == "TEXT") {
+        if (!ReadUnsigned(o.substr(9), 1, 0xFFFF, codePage) || !IsTextCodePage(codePage))
+          return fail("\"" + o + "\": a text table is kept in code page 932 or 936");
       } else if (o.compare(0, 8, "hotspot=") == 0 && type == "CURSOR" && o.find(',') != std::string::npos &&
                  ReadUnsigned(o.substr(8, o.find(',') - 8), 0, 0xFFFF, x) &&
                  ReadUnsigned(o.substr(o.find(',') + 1), 0, 0xFFFF, y)) {
@@ -211,11 +214,12 @@ bool CompileManifest(const std::string &path, Compiled &compiled, std::string &e
       if (!stringKeys.emplace(module, language).second) return fail("a second string table of this module and language");
       c.strings.push_back(std::move(t));
     } else if (type == "TEXT") {
-      std::string cp932;
-      if (!ConvertTextTable(bytes, source, cp932, error)) return false;
-      if (!add(0, "TEXT", id, name, language, std::vector<unsigned char>(cp932.begin(), cp932.end()))) return false;
+      std::string converted;
+      if (!ConvertTextTable(bytes, source, converted, error, codePage)) return false;
+      if (!add(0, "TEXT", id, name, language, std::vector<unsigned char>(converted.begin(), converted.end())))
+        return false;
       std::vector<TextEntry> entries;
-      if (!ReadTextEntries(bytes, source, entries, error)) return false;
+      if (!ReadTextEntries(bytes, source, entries, error, codePage)) return false;
       TableIds t{source, {}};
       for (const TextEntry &e : entries) t.ids.insert(e.id);
       textTables[{module, name.empty() ? std::to_string(id) : name}].push_back(std::move(t));

@@ -3,6 +3,7 @@
 //   // module  type     id or name  language  file                  options
 //   qvwCmn     STRINGS  -           1033      text/qvwcmn.en.txt    (a string table for ulLoadString)
 //   qvwRes     TEXT     1           1041      text/program.ja.txt   (a text table, type "TEXT")
+//   Tool       TEXT     1           2052      text/tool.zh.txt      codepage=936 (CP932 unless given)
 //   qvwRes     DIALOGS  -           -         dialogs/fixtures.dlg  (each dialog of the file by its name)
 //   qvwCmn     BITMAP   101         -         images/dash.png       bits=24
 //   qvwRes     ICON     126         -         images/app16.png      (one line per size of the icon)

@@ -77,6 +77,8 @@ TEST(ResourceCompiler, RefusesBadLists) {
       {"m BITMAP 1 - t.txt bits=8\n", "1: unknown option \"bits=8\" for BITMAP"},
       {"m TEXT 1 1033 missing.txt\n", "1: <folder>/missing.txt cannot be read"},
       {"m TEXT 1\n", "1: a line names a module, a type, an id or name, a language and a file"},
+      {"m TEXT 1 2052 t.txt codepage=1252\n", "1: \"codepage=1252\": a text table is kept in code page 932 or 936"},
+      {"m STRINGS - 2052 t.txt codepage=936\n", "1: unknown option \"codepage=936\" for STRINGS"},
   };
   for (const Case &c : cases) {
     Folder f("qvresc_lists");
@@ -89,6 +91,25 @@ TEST(ResourceCompiler, RefusesBadLists) {
     EXPECT_FALSE(CompileManifest(list, compiled, error)) << c.list;
     EXPECT_EQ(error, expected);
   }
+}
+
+TEST(ResourceCompiler, KeepsATextTableInCodePage936WhenAsked) {
+  Folder f("qvresc_936");
+  // 载 has a CP936 form and none in CP932; 한 has neither.
+  f.Write("zh.txt", "// comment\n1 \"\xE5\x8D\xB8\xE8\xBD\xBD\"\n");
+  f.Write("ko.txt", "1 \"\xED\x95\x9C\"\n");
+  Compiled compiled;
+  std::string error;
+  EXPECT_FALSE(CompileManifest(f.Write("ja.txt", "m TEXT 1 2052 zh.txt\n"), compiled, error));
+  EXPECT_NE(error.find("zh.txt:2: the character U+8F7D"), std::string::npos) << error;
+  EXPECT_NE(error.find("has no CP932 form"), std::string::npos) << error;
+  EXPECT_FALSE(CompileManifest(f.Write("ko.list", "m TEXT 1 2052 ko.txt codepage=936\n"), compiled, error));
+  EXPECT_NE(error.find("ko.txt:1: the character U+D55C"), std::string::npos) << error;
+  EXPECT_NE(error.find("has no CP936 form"), std::string::npos) << error;
+  ASSERT_TRUE(CompileManifest(f.Write("zh.list", "m TEXT 1 2052 zh.txt codepage=936\n"), compiled, error)) << error;
+  ASSERT_EQ(compiled.resources.size(), 1u);
+  const std::vector<unsigned char> &bytes = compiled.resources[0].bytes;
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "// comment\n1 \"\xD0\xB6\xD4\xD8\"\n");  // 卸载 in GBK
 }
 
 TEST(ResourceCompiler, RefusesLanguagesOfOneTableWithDifferentIds) {

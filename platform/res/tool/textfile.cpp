@@ -100,7 +100,7 @@ std::string WithoutMark(const std::string &s) {
 
 // Walks the table's lines, checking each, and hands every line and its meaning to visit.
 template <typename Visit>
-bool WalkTable(const std::string &utf8, const std::string &source, std::string &error, Visit visit) {
+bool WalkTable(const std::string &utf8, const std::string &source, unsigned codePage, std::string &error, Visit visit) {
   std::map<unsigned, int> firstLine;
   for (const Line &l : SplitLines(WithoutMark(utf8))) {
     bool defines = false;
@@ -119,7 +119,7 @@ bool WalkTable(const std::string &utf8, const std::string &source, std::string &
       }
     }
     std::string converted;
-    if (!ConvertToCP932(l.text, converted, what)) {
+    if (!ConvertToCodePage(l.text, converted, what, codePage)) {
       error = Located(source, l.number, what);
       return false;
     }
@@ -155,12 +155,19 @@ bool ConvertToUtf16(const std::string &utf8, std::u16string &utf16, std::string 
   return true;
 }
 
-bool ConvertToCP932(const std::string &utf8, std::string &cp932, std::string &error) {
-  cp932.clear();
+bool IsTextCodePage(unsigned codePage) { return codePage == 932 || codePage == 936; }
+
+bool ConvertToCodePage(const std::string &utf8, std::string &converted, std::string &error, unsigned codePage) {
+  converted.clear();
+  if (!IsTextCodePage(codePage)) {
+    error = "code page " + std::to_string(codePage) + " is not one a text table is kept in";
+    return false;
+  }
   if (utf8.empty()) return true;
-  iconv_t cd = iconv_open("CP932", "UTF-8");
+  const std::string page = "CP" + std::to_string(codePage);
+  iconv_t cd = iconv_open(page.c_str(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    error = "the system has no CP932 converter";
+    error = "the system has no " + page + " converter";
     return false;
   }
   std::string out(utf8.size() * 2 + 4, '\0');
@@ -181,21 +188,22 @@ bool ConvertToCP932(const std::string &utf8, std::string &cp932, std::string &er
       std::snprintf(u, sizeof(u), "U+%04lX", cp);
       size_t len = 1;
       DecodeUtf8(reinterpret_cast<const unsigned char *>(utf8.data()) + at, inLeft, &len);
-      error = std::string("the character ") + u + " '" + utf8.substr(at, len) + "' has no CP932 form";
+      error = std::string("the character ") + u + " '" + utf8.substr(at, len) + "' has no " + page + " form";
     }
     return false;
   }
   out.resize(out.size() - outLeft);
-  cp932 = out;
+  converted = out;
   return true;
 }
 
-bool ConvertTextTable(const std::string &utf8, const std::string &source, std::string &cp932, std::string &error) {
+bool ConvertTextTable(const std::string &utf8, const std::string &source, std::string &converted, std::string &error,
+                      unsigned codePage) {
   std::string out;
   const std::string input = WithoutMark(utf8);
   const bool crlf = input.find("\r\n") != std::string::npos;
   bool first = true;
-  const bool ok = WalkTable(input, source, error,
+  const bool ok = WalkTable(input, source, codePage, error,
                             [&](const Line &, bool, unsigned, const std::string &, const std::string &converted,
                                 std::string &) {
                               if (!first) out += crlf ? "\r\n" : "\n";
@@ -203,19 +211,19 @@ bool ConvertTextTable(const std::string &utf8, const std::string &source, std::s
                               out += converted;
                               return true;
                             });
-  if (ok) cp932 = out;
+  if (ok) converted = out;
   return ok;
 }
 
 bool ReadTextEntries(const std::string &utf8, const std::string &source, std::vector<TextEntry> &entries,
-                     std::string &error) {
+                     std::string &error, unsigned codePage) {
   std::vector<TextEntry> out;
-  const bool ok = WalkTable(utf8, source, error,
+  const bool ok = WalkTable(utf8, source, codePage, error,
                             [&](const Line &, bool defines, unsigned id, const std::string &text, const std::string &,
                                 std::string &what) {
                               if (!defines) return true;
                               TextEntry e{id, {}};
-                              if (!ConvertToCP932(text, e.text, what)) return false;
+                              if (!ConvertToCodePage(text, e.text, what, codePage)) return false;
                               out.push_back(e);
                               return true;
                             });
