@@ -1,27 +1,48 @@
 #include "app/assistant/keywordlist.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "common/pref/ucregkey.h"
 #include "platform/ulw/ultext.h"
 
-int KEYWORDLIST::GetCount() const {
+int CKeywordRecords::GetCount() const {
   int n = 0;
-  while (n < kSize && !entries[n].IsEmpty()) ++n;
+  while (n < kSize && !m_entries[n].IsEmpty()) ++n;
   return n;
 }
 
-void KEYWORDLIST::SetAt(int index, const char *text) {
+void CKeywordRecords::SetAt(int index, const char *text) {
   if (index < 0 || index >= kSize) return;
-  entries[index] = text ? text : "";
+  m_entries[index] = text ? text : "";
 }
 
-void KEYWORDLIST::Clear() {
-  for (UCString &e : entries) e.Empty();
+void CKeywordRecords::RemoveAll() {
+  for (UCString &e : m_entries) e.Empty();
 }
 
-void KEYWORDLIST::CopyFrom(const KEYWORDLIST &other) {
-  for (int i = 0; i < kSize; ++i) entries[i] = other.entries[i];
+int CKeywordRecords::Load(UCRegKey &key) {
+  int32_t count = 0;
+  const int found = key.GetValue(count, "RecCount");
+  // The count is not trusted: at most the ten names, up to the first missing one.
+  for (int i = 0; i < kSize; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Record%d", i + 1);
+    UCString text;
+    if (!key.GetValue(text, name)) break;
+    m_entries[i] = text;
+  }
+  return found;
+}
+
+void CKeywordRecords::Save(UCRegKey &key) const {
+  key.SetValue(int32_t{kSize}, "RecCount");
+  for (int i = 0; i < kSize; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Record%d", i + 1);
+    key.SetValue(m_entries[i].GetStr(), name);
+  }
 }
 
 UCString CutToWholeCharacters(const char *text, int limit) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/assistant/buttonface.h"
+#include "app/controls/glossrect.h"
 #include "app/controls/shareduiresources.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -498,7 +498,7 @@ void CThumbnailListCtrl::DrawItemText(UCGdi *gdi, const RECT &rect, int index) {
   GetItemText(text, index);
   const bool hover = index == m_hover, selected = index == m_selected;
   if (m_style & TLS_BUTTONFACE) {
-    DrawButtonFace(gdi, rect, 0, hover, selected);
+    DrawGlossRect(gdi, rect, 0, hover, selected);
     const SIZE s = gdi->GetTextSize(text);
     const int x = std::max<int>(rect.left, (rect.left + rect.right - s.cx) / 2);
     const COLORREF colour = hover ? RGB(27, 141, 255) : selected ? RGB(255, 255, 255) : RGB(0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,36 @@ TEST_F(ThumbnailList, AnEmptyListPaintsItsBackgroundAndHitsNothing) {
   EXPECT_TRUE(list.pictures.empty());
 }
 
+TEST_F(ThumbnailList, AButtonStyleItemPaintsItsFaceInvertedWhenSelected) {
+  ListWindow list;
+  Make(list, 2, TLV_TEXT, 0, 0, 200, 200);
+  list.m_style |= TLS_BUTTONFACE;
+  list.SetSelected(1);
+  UCBitmap image;
+  image.Create(list, 200, 200, 32, 1);
+  UCGdi *gdi = image.GetGDI(list);
+  ASSERT_NE(gdi, nullptr);
+  list.Draw(gdi, nullptr);
+  // Each item's rows at the left edge, clear of the centred text.
+  auto rows = [&](int index, int &top, int &bottom) {
+    top = 1000, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+      if (list.HitTest(4, y) == index) top = std::min(top, y), bottom = std::max(bottom, y);
+  };
+  int top = 0, bottom = 0;
+  rows(0, top, bottom);
+  ASSERT_LT(top, bottom);
+  EXPECT_EQ(GetPixel(*gdi, 4, top + 2) & 0xFFFFFF, RGB(255, 255, 255));
+  const int band = GetRValue(GetPixel(*gdi, 4, bottom - 1));
+  EXPECT_TRUE(band >= 240 && band <= 245) << band;
+  rows(1, top, bottom);
+  ASSERT_LT(top, bottom);
+  EXPECT_EQ(GetPixel(*gdi, 4, top + 2) & 0xFFFFFF, RGB(0, 0, 0));
+  const int inverted = GetRValue(GetPixel(*gdi, 4, bottom - 1));
+  EXPECT_TRUE(inverted >= 10 && inverted <= 15) << inverted;
+  image.ReleaseGDI(gdi);
+}
+
 TEST_F(ThumbnailList, ItemsThatFitHideOrDisableTheBarAndResetThePosition) {
   for (int autoHide : {1, 0}) {
     ListWindow list;
@@ -201,6 +232,30 @@ TEST_F(ThumbnailList, ClicksAndEnterNotifyTheOwner) {
   SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, At(150, 290));
   EXPECT_EQ(list.GetSelected(), 3);
   EXPECT_TRUE(parent.commands.empty());
+}
+
+TEST_F(ThumbnailList, KeysAndNoticesThatAreNotTheListsStayWithIt) {
+  ListWindow list;
+  Make(list, 3, 1, 0, 0, 160, 300);
+  LRESULT result = 7;
+  HWND tip = nullptr;
+  EXPECT_TRUE(ThumbnailListMessage(list, list, tip, WM_KEYUP, 'A', 0, result)) << "other keys are swallowed";
+  NMHDR other{list, 5, static_cast<UINT>(NM_CLICK)};
+  EXPECT_FALSE(ThumbnailListMessage(list, list, tip, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&other), result))
+      << "a notice that is not the tip's goes to the default procedure";
+  NMHDR pop{list, 5, static_cast<UINT>(TTN_POP)};
+  EXPECT_TRUE(ThumbnailListMessage(list, list, tip, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&pop), result));
+}
+
+TEST_F(ThumbnailList, AListWhoseBarCannotBeMadeIsNotCreated) {
+  ListWindow list;
+  HWND tip = nullptr;
+  LRESULT result = 0;
+  // A window that is gone cannot be the bar's parent.
+  HWND gone = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  EXPECT_TRUE(ThumbnailListMessage(list, gone, tip, WM_CREATE, 0, 0, result));
+  EXPECT_EQ(result, -1);
 }
 
 // Records the status texts the lists send to the main window.

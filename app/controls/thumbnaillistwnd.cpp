@@ -12,23 +12,26 @@ void Relay(HWND tip, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
-void MakeScrollBar(CThumbnailListCtrl &list, HWND hwnd) {
-  if (!list.m_scrollBarId) return;
+// False when the list wants a bar and none could be made.
+bool MakeScrollBar(CThumbnailListCtrl &list, HWND hwnd) {
+  if (!list.m_scrollBarId) return true;
   RECT c;
   GetClientRect(hwnd, &c);
   const int w = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
   const DWORD style = WS_CHILD | WS_VISIBLE | (list.m_horizontal ? SBS_HORZ : SBS_VERT);
   const HMENU id = reinterpret_cast<HMENU>(static_cast<intptr_t>(list.m_scrollBarId));
-  if (list.m_horizontal)
-    CreateWindowExA(0, "SCROLLBAR", "", style, 0, c.bottom - h, c.right, h, hwnd, id, nullptr, nullptr);
-  else
-    CreateWindowExA(0, "SCROLLBAR", "", style, c.right - w, 0, w, c.bottom, hwnd, id, nullptr, nullptr);
+  const HWND bar =
+      list.m_horizontal
+          ? CreateWindowExA(0, "SCROLLBAR", "", style, 0, c.bottom - h, c.right, h, hwnd, id, nullptr, nullptr)
+          : CreateWindowExA(0, "SCROLLBAR", "", style, c.right - w, 0, w, c.bottom, hwnd, id, nullptr, nullptr);
+  return bar != nullptr;
 }
 
-void MakeToolTip(CThumbnailListCtrl &list, HWND hwnd, HWND &tip) {
-  if (!list.m_toolTipId) return;
+// False when the list wants a tip and none could be made.
+bool MakeToolTip(CThumbnailListCtrl &list, HWND hwnd, HWND &tip) {
+  if (!list.m_toolTipId) return true;
   if (!tip) tip = CreateWindowExA(0, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
-  if (!tip) return;
+  if (!tip) return false;
   TOOLINFOA ti{};
   ti.cbSize = sizeof ti;
   ti.hwnd = hwnd;
@@ -38,6 +41,7 @@ void MakeToolTip(CThumbnailListCtrl &list, HWND hwnd, HWND &tip) {
   ti.lpszText = LPSTR_TEXTCALLBACK;
   SendMessageA(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
   SendMessageA(tip, TTM_ACTIVATE, 1, 0);
+  return true;
 }
 
 void OnScroll(CThumbnailListCtrl &list, HWND bar, int code) {
@@ -58,8 +62,10 @@ void OnScroll(CThumbnailListCtrl &list, HWND bar, int code) {
   list.Invalidate();
 }
 
-void OnNotify(CThumbnailListCtrl &list, HWND hwnd, NMHDR *hdr) {
+// False for a notice that is not the tip's: the default procedure has it.
+bool OnNotify(CThumbnailListCtrl &list, HWND hwnd, NMHDR *hdr) {
   UCString text;
+  if (!hdr) return false;
   if (hdr->code == TTN_GETDISPINFO) {
     auto *info = reinterpret_cast<NMTTDISPINFOA *>(hdr);
     info->szText[0] = 0;
@@ -69,7 +75,7 @@ void OnNotify(CThumbnailListCtrl &list, HWND hwnd, NMHDR *hdr) {
     }
     info->lpszText = info->szText;
   } else if (hdr->code == TTN_SHOW) {
-    if (!list.GetToolTipText(text)) return;
+    if (!list.GetToolTipText(text)) return true;
     const char *s = text;
     if (const char *nl = std::strchr(s, '\n')) {
       const UCString status(std::string(s, static_cast<size_t>(nl - s)).c_str());
@@ -77,7 +83,10 @@ void OnNotify(CThumbnailListCtrl &list, HWND hwnd, NMHDR *hdr) {
     }
   } else if (hdr->code == TTN_POP) {
     SendMessageA(ucwGetMainWnd(), QV_LIST_TIPPOPPED, reinterpret_cast<WPARAM>(hwnd), 0);
+  } else {
+    return false;
   }
+  return true;
 }
 }  // namespace
 
@@ -87,8 +96,11 @@ BOOL ThumbnailListMessage(CThumbnailListCtrl &list, HWND hwnd, HWND &tip, UINT m
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   switch (msg) {
     case WM_CREATE:
-      MakeScrollBar(list, hwnd);
-      MakeToolTip(list, hwnd, tip);
+      // A list without its bar or its tip is not made.
+      if (!MakeScrollBar(list, hwnd) || !MakeToolTip(list, hwnd, tip)) {
+        result = -1;
+        return TRUE;
+      }
       list.OnWindowCreated();
       return TRUE;
     case WM_DESTROY:
@@ -154,13 +166,11 @@ BOOL ThumbnailListMessage(CThumbnailListCtrl &list, HWND hwnd, HWND &tip, UINT m
     }
     case WM_KEYDOWN: return TRUE;
     case WM_KEYUP:
-      if (wParam != VK_RETURN) return FALSE;
+      if (wParam != VK_RETURN) return TRUE;
       list.NotifySelChange();
       list.NotifyClick();
       return TRUE;
-    case WM_NOTIFY:
-      OnNotify(list, hwnd, reinterpret_cast<NMHDR *>(lParam));
-      return TRUE;
+    case WM_NOTIFY: return OnNotify(list, hwnd, reinterpret_cast<NMHDR *>(lParam)) ? TRUE : FALSE;
     default: return FALSE;
   }
 }

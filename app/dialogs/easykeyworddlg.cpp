@@ -20,7 +20,7 @@ void SetText(HWND list, int item, const char *text) {
 
 CWEasyKeywordDlg::CWEasyKeywordDlg(const KEYWORDLIST &list) {
   SetModule(qvResGetModule());
-  m_list.CopyFrom(list);
+  m_list = list;
 }
 
 void CWEasyKeywordDlg::AttachControls() { m_view.Attach(FindDlgItem(ID_LIST)); }
@@ -99,7 +99,7 @@ void CWEasyKeywordDlg::Move(int step) {
 }
 
 int CWEasyKeywordDlg::ControlsToData() {
-  m_list.Clear();
+  m_list.RemoveAll();
   const int count = m_view.GetItemCount();
   for (int i = 0; i < count && i < KEYWORDLIST::kSize; ++i) m_list.SetAt(i, ItemText(i).GetStr());
   return 1;

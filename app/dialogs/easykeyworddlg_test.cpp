@@ -81,7 +81,7 @@ TEST(KeywordList, CountsUpToTheFirstEmptyEntryAndCutsWholeCharacters) {
   list.SetAt(10, "beyond");
   list.SetAt(-1, "before");
   EXPECT_EQ(list.GetCount(), 2);
-  list.Clear();
+  list.RemoveAll();
   EXPECT_EQ(list.GetCount(), 0);
 
   const std::string kanji = "\x8A\xBF";  // one double-byte character
