@@ -80,6 +80,55 @@ void MTInstaller::StartProgress(int, int64_t) {}
 void MTInstaller::StepProgress(int, int64_t) {}
 uint64_t MTInstaller::GetFreeSpace(const UCFilePath &path) { return UCFilePath::GetDiskFreeSpaceA(path); }
 
+void MTInstaller::ParseArgument(const char *argument) {
+  if (!argument) return;
+  const char *eq = std::strchr(argument, '=');
+  if (!eq) return;
+  const std::string key(argument, static_cast<size_t>(eq - argument));
+  const char *value = eq + 1;
+  UCString *texts[] = {&m_runMode, &m_appName, &m_appVersion, &m_appGrade, &m_appLanguage};
+  const char *textKeys[] = {"RUN_MODE", "APP_NAME", "APP_VERSION", "APP_GRADE", "APP_LANGUAGE"};
+  for (int i = 0; i < 5; ++i)
+    if (key == textKeys[i]) *texts[i] = value;
+  UCFilePath *paths[] = {&m_appPath, &m_installPath, &m_userDataPath, &m_vmemoryPath};
+  const char *pathKeys[] = {"APP_PATH", "INSTALL_PATH", "USER_DATA_PATH", "VMEMORY_PATH"};
+  for (int i = 0; i < 4; ++i)
+    if (key == pathKeys[i]) *paths[i] = value;
+  if (key == "VMEMORY_PERCENT") m_vmemoryPercent = UCString(value).GetINT32();
+}
+
+void MTInstaller::MakeInstallCommandLine(UCString &out) const {
+  std::string text;
+  auto pair = [&](const char *key, const char *value) {
+    text += " \"";
+    text += key;
+    text += "=";
+    text += value ? value : "";
+    text += "\"";
+  };
+  pair("RUN_MODE", "RUN_INSTALL");
+  pair("APP_NAME", m_appName.GetStr());
+  pair("APP_VERSION", m_appVersion.GetStr());
+  pair("APP_GRADE", m_appGrade.GetStr());
+  pair("APP_LANGUAGE", m_appLanguage.GetStr());
+  auto path = [&](const char *key, const UCFilePath &value) {
+    UCString full;
+    if (!value.IsEmpty()) value.GetFullPath(full);
+    pair(key, full.GetStr());
+  };
+  path("APP_PATH", m_appPath);
+  path("INSTALL_PATH", m_installPath);
+  path("USER_DATA_PATH", m_userDataPath);
+  path("VMEMORY_PATH", m_vmemoryPath);
+  if (m_vmemoryPercent >= 0 && m_vmemoryPercent <= 100) pair("VMEMORY_PERCENT", std::to_string(m_vmemoryPercent).c_str());
+  out = text.c_str();
+}
+
+int MTInstaller::IsValidArguments() const {
+  return !m_appName.IsEmpty() && !m_appVersion.IsEmpty() && !m_appGrade.IsEmpty() && !m_appLanguage.IsEmpty() &&
+         !m_installPath.IsEmpty() && m_installPath.IsFolder();
+}
+
 int MTInstaller::ShowAlert(const char *text, unsigned alertId) {
   UCAlert alert;
   alert.SetAlertID(alertId, 1, text ? text : "");

@@ -49,6 +49,14 @@ class MTInstaller {
   // Free bytes on the volume of the path.
   virtual uint64_t GetFreeSpace(const UCFilePath &path);
 
+  // One KEY=VALUE argument of the command line: the key up to the first "=", matched byte for byte; other
+  // keys and arguments without "=" are ignored.
+  void ParseArgument(const char *argument);
+  // The install instance's parameters: each pair as a space and "KEY=VALUE" in double quotes.
+  void MakeInstallCommandLine(UCString &out) const;
+  // The application's four words given and the install folder there.
+  int IsValidArguments() const;
+
   // The user's answer (6 for Yes); text is the alert's one "%s".
   int ShowAlert(const char *text, unsigned alertId);
   void InstallListedPack(int index);

@@ -32,6 +32,46 @@ TEST(InstallerVersion, PartsShiftIntoOneWord) {
   for (const auto &c : cases) EXPECT_EQ(MTInstaller::ParseVersion(c.text), c.value) << c.text;
 }
 
+TEST(InstallerArguments, KeysAreExactValuesRunToTheEndAndTheRelaunchWritesThemBack) {
+  MTDataHome home;
+  MTInstaller engine;
+  for (const char *a : {"RUN_MODE=RUN_MANAGER ", "run_mode=RUN_INSTALL", "/usr/lib/quillvessel/swatchloader",
+                        "APP_NAME=Quillvessel", "APP_VERSION=4.5.0", "APP_GRADE=SPRIG", "APP_LANGUAGE=ENGLISH",
+                        "APP_LANGUAGE=JAPANESE", "APP_PATH=/opt/q=v/QV_Sprig", "INSTALL_PATH=/opt/q=v",
+                        "VMEMORY_PERCENT=101", "OTHER=1"})
+    engine.ParseArgument(a);
+  EXPECT_STREQ(engine.m_runMode.GetStr(), "RUN_MANAGER ") << "a trailing space stays and no lower-case key counts";
+  EXPECT_STREQ(engine.m_appLanguage.GetStr(), "JAPANESE") << "a key given twice keeps the later value";
+  EXPECT_STREQ(engine.m_appPath, "/opt/q=v/QV_Sprig") << "only the first = separates";
+  EXPECT_EQ(engine.m_vmemoryPercent, 101);
+  UCString line;
+  engine.MakeInstallCommandLine(line);
+  EXPECT_STREQ(line.GetStr(),
+               " \"RUN_MODE=RUN_INSTALL\" \"APP_NAME=Quillvessel\" \"APP_VERSION=4.5.0\" \"APP_GRADE=SPRIG\""
+               " \"APP_LANGUAGE=JAPANESE\" \"APP_PATH=/opt/q=v/QV_Sprig\" \"INSTALL_PATH=/opt/q=v\" \"USER_DATA_PATH=\""
+               " \"VMEMORY_PATH=\"")
+      << "101 is dropped";
+  engine.ParseArgument("VMEMORY_PERCENT=40");
+  engine.MakeInstallCommandLine(line);
+  EXPECT_NE(std::string(line.GetStr()).find(" \"VMEMORY_PERCENT=40\""), std::string::npos);
+}
+
+TEST_F(Engine, ArgumentsAreValidWithTheFourWordsAndAnInstallFolderThatExists) {
+  EXPECT_TRUE(installer->IsValidArguments());
+  const struct {
+    UCString MTInstaller::*word;
+  } words[] = {{&MTInstaller::m_appName}, {&MTInstaller::m_appVersion}, {&MTInstaller::m_appGrade},
+               {&MTInstaller::m_appLanguage}};
+  for (const auto &w : words) {
+    Restart();
+    (*installer).*(w.word) = "";
+    EXPECT_FALSE(installer->IsValidArguments());
+  }
+  Restart();
+  installer->m_installPath = (home.path + "/missing").c_str();
+  EXPECT_FALSE(installer->IsValidArguments());
+}
+
 TEST_F(Engine, APackFitsTheApplicationByVersionAndLanguage) {
   const struct {
     const char *minimum, *appVersion, *appLanguage;

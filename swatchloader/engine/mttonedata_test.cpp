@@ -12,6 +12,7 @@
 #include "core/tones/qvtone.h"
 #include "swatchloader/engine/mtinstaller.h"
 #include "swatchloader/engine/testsupport/mttonedatafile.h"
+#include "swatchloader/shared/testsupport/mtdatahome.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +114,7 @@ TEST(ToneData, StoredRowsAsColumns) {
     raw.push_back(static_cast<unsigned char>(v >> 4));
     raw.push_back(static_cast<unsigned char>((v & 0xF) << 4));
   }
+  MTDataHome home;
   struct Counter : MTInstaller {
     std::vector<int64_t> steps;
     void StepProgress(int, int64_t units) override { steps.push_back(units); }
