@@ -102,6 +102,14 @@ struct PROCESS_INFORMATION {
 BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, void *processAttributes, void *threadAttributes,
                     BOOL inheritHandles, DWORD flags, void *environment, LPCSTR folder, STARTUPINFOA *startup,
                     PROCESS_INFORMATION *info);
+// Named mutexes between processes of the invoking user: a lock file in the user's runtime folder
+// ($XDG_RUNTIME_DIR; the invoking user's /run/user folder under pkexec; else the temporary folder) held
+// with flock while the handle that took it is open. A name held elsewhere gives a handle that holds
+// nothing, with last error 183; null when the lock file cannot be made. Ownership is not asked for.
+HANDLE CreateMutexA(void *attributes, BOOL initialOwner, LPCSTR name);
+// Closes a mutex handle, which lets its lock go; FALSE and error 6 for any other handle.
+BOOL CloseHandle(HANDLE handle);
+
 // OLE: counted; nothing else is needed here.
 LONG OleInitialize(void *reserved);
 void OleUninitialize();
