@@ -119,7 +119,11 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
 
     // 150 typed into the step width with the ratio kept (the box is checked from the start): the
     // step height follows and the frame grows on the page; Enter applies the transform.
-    const std::vector<QvField> steps = QvWhiteBoxes(shown, p.x + 70, p.x + 130, p.y + 60, p.y + p.height - 40, 30);
+    // The dialog is 156 dialog units across; the step width's edit spans 36 to 78 of them. Its value
+    // stands at its left, so the field is sought by the white of its right part.
+    const auto across = [&](int units) { return p.x + units * p.width / 156; };
+    const std::vector<QvField> steps =
+        QvWhiteBoxes(shown, across(60), across(77), p.y + 60, p.y + p.height - 40, across(12) - p.x);
     ASSERT_FALSE(steps.empty()) << "no step width field in the transform dialog";
     const int editX = (steps[0].left + steps[0].right) / 2, editY = steps[0].y;
     x.Click(editX, editY);
