@@ -40,7 +40,8 @@ CHistoryPalette::CHistoryPalette() : CPaletteWindow(PALETTE_HISTORY, "HistoryPal
 CHistoryPalette::~CHistoryPalette() { m_image.Destroy(); }
 
 CDoManager *CHistoryPalette::FindHistory(CPageView **view, UCString *pageName) {
-  CPageWindow *window = GetActivePageWindow();
+  // The history Undo steps through, so none while a story's page list is in front of the pages.
+  CPageWindow *window = GetFrontPageWindow();
   CPageEditView *pageView = window ? window->GetPageView() : nullptr;
   if (!pageView || !pageView->IsValid() || !::IsWindowVisible(*pageView)) return nullptr;
   CPageDocHandler *handler = window->GetPageDocHandler();
@@ -89,7 +90,7 @@ void CHistoryPalette::OnEvent(int type, intptr_t, void *) {
 void CHistoryPalette::Update(int flags, void *value) {
   CPaletteWindow::Update(flags, value);
   if (!m_hWnd) return;
-  NoteShownPage(FindHistory(nullptr, nullptr) ? GetActivePageWindow() : nullptr);
+  NoteShownPage(FindHistory(nullptr, nullptr) ? GetFrontPageWindow() : nullptr);
   if ((flags & 1) && FindHistory(nullptr, nullptr)) {
     const RECT list = GetListRect();
     const int top = kRowHeight * GetCurrentEntry() - m_offset;
@@ -295,7 +296,7 @@ int CHistoryPalette::OnLButtonDown(POINT pt, int doubleClick) {
   if (!PtInRect(&list, pt)) return 0;
   CPageView *view = nullptr;
   CDoManager *history = FindHistory(&view, nullptr);
-  if (history && ShowsPage(GetActivePageWindow())) {
+  if (history && ShowsPage(GetFrontPageWindow())) {
     history->FlushDelayed();
     const int entry = (pt.y - list.top + m_offset) / kRowHeight;
     if (entry >= 0 && entry <= history->GetCount()) history->JumpTo(view, entry, 1);

@@ -57,19 +57,10 @@ QVVectorSetting *vectorSetting() {
   return core ? core->m_vectorSetting : nullptr;
 }
 
-// A page window showing its page view, as the undo commands need it; none otherwise.
-CPageWindow *undoWindow(CDocWindow *top) {
-  auto *page = dynamic_cast<CPageWindow *>(top);
-  return page && page->GetKind() == DOC_KIND_PAGE && page->GetPageDocument() && page->IsPageViewShown() &&
-                 page->GetPageView() && page->GetPageDocHandler()
-             ? page
-             : nullptr;
-}
-
 // Whether the page of the top window can step back (or forward): in its running transform's own history
 // while one runs, else in the page's history.
-int canStepHistory(CDocWindow *top, int back) {
-  CPageWindow *page = undoWindow(top);
+int canStepHistory(int back) {
+  CPageWindow *page = GetFrontPageWindow();
   if (!page) return 0;
   CPageDocHandler *handler = page->GetPageDocHandler();
   if (const CTransform *transform = handler->GetTransform()) return transform->CanStep(back);
@@ -78,9 +69,9 @@ int canStepHistory(CDocWindow *top, int back) {
   return back ? history->GetPosition() > 0 : history->GetPosition() < history->GetCount();
 }
 
-void stepHistory(CDocWindow *top, int back) {
-  if (!canStepHistory(top, back)) return;
-  CPageWindow *page = undoWindow(top);
+void stepHistory(int back) {
+  if (!canStepHistory(back)) return;
+  CPageWindow *page = GetFrontPageWindow();
   CPageDocHandler *handler = page->GetPageDocHandler();
   if (CTransform *transform = handler->GetTransform()) {
     if (back) transform->Undo();
@@ -112,7 +103,7 @@ int CBaseApp::GetCommandState(int id) {
       return top && top->GetKind() == DOC_KIND_PAGE ? APPCMD_ENABLED : APPCMD_DISABLED;
     case 40100:
     case 40101:
-      return canStepHistory(top, id == 40100) ? APPCMD_ENABLED : APPCMD_DISABLED;
+      return canStepHistory(id == 40100) ? APPCMD_ENABLED : APPCMD_DISABLED;
     case 40306: {
       QVVectorSetting *v = vectorSetting();
       return v && v->IsAntiAlias() ? APPCMD_CHECKED : APPCMD_ENABLED;
@@ -185,7 +176,7 @@ int CBaseApp::DoCommand(int id) {
         return 1;
       case 40100:
       case 40101:
-        stepHistory(FindDocWindow(0), id == 40100);
+        stepHistory(id == 40100);
         return 1;
       case 40306:
         if (QVVectorSetting *v = vectorSetting()) {

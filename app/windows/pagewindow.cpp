@@ -414,6 +414,20 @@ CPageWindow *GetActivePageWindow() {
   return client ? pageWindowFrom(GetWindow(client, GW_CHILD)) : nullptr;
 }
 
+CPageWindow *GetFrontPageWindow() {
+  HWND client = ucwGetClientWnd();
+  for (HWND h = client ? GetWindow(client, GW_CHILD) : nullptr; h; h = GetWindow(h, GW_HWNDNEXT)) {
+    CDocWindow *doc = GetDocWindowFromHandle(h);
+    if (!doc || !doc->IsCreated()) continue;
+    auto *page = dynamic_cast<CPageWindow *>(doc);
+    return page && page->GetKind() == DOC_KIND_PAGE && page->GetPageDocument() && page->IsPageViewShown() &&
+                   page->GetPageView() && page->GetPageDocHandler()
+               ? page
+               : nullptr;
+  }
+  return nullptr;
+}
+
 CPageWindow *GetNextPageWindow(CPageWindow *window) {
   return window && window->IsValid() ? pageWindowFrom(GetWindow(*window, GW_HWNDNEXT)) : nullptr;
 }

@@ -160,3 +160,6 @@ class CPageWindowObject : public CPageWindow {
 // The page windows in z-order that hold a page handler and show their page view; none at the end.
 CPageWindow *GetActivePageWindow();
 CPageWindow *GetNextPageWindow(CPageWindow *window);
+// The document window in front while it shows a page with its view; none while the one in front shows
+// something else (a story's page list). Undo and its history act on this page.
+CPageWindow *GetFrontPageWindow();

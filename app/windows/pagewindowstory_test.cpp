@@ -12,12 +12,17 @@
 #include <vector>
 
 #include "app/controls/tabctrl.h"
+#include "app/history/domanager.h"
+#include "app/history/testsupport/logitem.h"
+#include "app/palettes/historypalette.h"
+#include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/storydochandler.h"
 #include "app/windows/storyview.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "app/windows/testsupport/storytest.h"
 #include "common/base/ucmessagebox.h"
 #include "core/documents/qvpagedocument.h"
@@ -607,5 +612,46 @@ TEST_F(PageWindowStory, AnotherPageShownInPlaceIsDrawnWithNothingOfThePageBefore
     const std::vector<uint32_t> three = PagePixels(w->GetPageView());
     EXPECT_NE(three, inked);
     EXPECT_EQ(three, PagePixels(fresh->GetPageView())) << "the view shows page 3 as a view made for it does";
+  });
+}
+
+// With a story's page list in front of a page, Undo has nothing to step, and the history palette shows
+// no history rather than the page behind the list.
+TEST_F(PageWindowStory, WithTheStoryListInFrontTheHistoryPaletteShowsWhatUndoActsOn) {
+  Run([&](HostApp &a) {
+    auto *history = new CHistoryPaletteObject;
+    a.AddPalette(history);
+    const RECT place{0, 0, 200, 200};
+    history->Create(a.frame, &place);
+    CPageWindowObject *page = NewTestPageWindow(300, 400, 600);
+    ASSERT_TRUE(page);
+    page->PresetCloseAnswer(0);
+    page->GetPageDocHandler()->GetDoManager()->AddItem(new LogItem(nullptr, "step"));
+    auto shown = [&] {
+      history->Update(0, nullptr);
+      return history->GetShownPage();
+    };
+    ASSERT_EQ(shown(), page);
+    EXPECT_EQ(history->GetEntryCount(), 2);
+
+    QvTestStory story({1, 1});
+    StoryWindow *w = Open(story);
+    ASSERT_EQ(w->GetViewMode(), 0);
+    ASSERT_EQ(GetActivePageWindow(), page);
+    EXPECT_EQ(GetFrontPageWindow(), nullptr);
+    EXPECT_FALSE(a.QueryCommandState(40100) & 1);
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_EQ(history->GetEntryCount(), 0);
+
+    // The story's own page, opened in place, is what both act on; then the page brought forward.
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 0), 0, 1), 1);
+    EXPECT_EQ(GetFrontPageWindow(), w);
+    EXPECT_EQ(shown(), w);
+    EXPECT_EQ(history->GetEntryCount(), 1);
+    SendMessageA(ucwGetClientWnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*page)), 0);
+    EXPECT_EQ(GetFrontPageWindow(), page);
+    EXPECT_TRUE(a.QueryCommandState(40100) & 1);
+    EXPECT_EQ(shown(), page);
+    EXPECT_EQ(history->GetEntryCount(), 2);
   });
 }

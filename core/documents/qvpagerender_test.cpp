@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file/ucfile.h"
@@ -11,6 +14,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
+#include "core/render/testsupport/rendertestimage.h"
 
 namespace {
 
@@ -182,6 +186,61 @@ TEST(QVPageRender, TextExportOfASpreadTakesOneSide) {
   for (const auto &c : cases) {
     const auto bytes = Export(page, c.side);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.text) << c.side;
+  }
+}
+
+// A page of two 8-bit layers of thin bars of ink, the upper one moved as the layer move tool moves it
+// (a drag, then nudges of a pixel), drawn at a table of resolutions: every bar shows where the move put it.
+// The bars lie at all phases of the drawn rows, as a stroke may.
+TEST(QVPageRender, AMovedLayerIsDrawnWhereItWasMovedToAtEveryScale) {
+  QVTestMain main;
+  rendertest::EnsureMemory();
+  // The dark pixels of the image in the bar's place at the scale, a pixel of slack round it, and the
+  // bar's length there.
+  const auto inkAt = [](UCVOffscreen *image, const UCRect &r, double scale) {
+    const int l = static_cast<int>(r.left * scale) + 1, rt = static_cast<int>(r.right * scale) - 1;
+    const int t = static_cast<int>(r.top * scale) - 1, b = static_cast<int>(r.bottom * scale) + 2;
+    int dark = 0;
+    for (int y = std::max(0, t); y < std::min(b, image->GetHeight()); ++y)
+      for (int x = std::max(0, l); x < std::min(rt, image->GetWidth()); ++x)
+        dark += (rendertest::Raw(image, x, y) & 0xFF) < 110;
+    return std::pair{dark, rt - l};
+  };
+  // Bars of a pen stroke's height, each 3 pixels further off the 150 pixel spacing than the one before.
+  const auto bars = [](int top) {
+    std::vector<UCRect> out;
+    for (int k = 0; k < 6; ++k) out.emplace_back(400, top + 153 * k, 1400, top + 153 * k + 13);
+    return out;
+  };
+  // Page pixels; a move may put whole blocks of it into the image and keep the rest as the offset.
+  for (const UCPoint shift : {UCPoint(413, -977), UCPoint(938, -696), UCPoint(-311, 650), UCPoint(10, 7)}) {
+    QVPageDocument page;
+    qvTestGeometry(page, 2400, 3400);
+    QVLayer *still = qvAddLayer(page, QVKIND_RASTER_V3, 8, "still");
+    QVLayer *moved = qvAddLayer(page, QVKIND_RASTER_V3, 8, "moved");
+    ASSERT_TRUE(still && moved && still->GetOffscreenImage() && moved->GetOffscreenImage());
+    const std::vector<UCRect> stillBars = bars(200);
+    std::vector<UCRect> movedBars = bars(1500);
+    for (const UCRect &r : stillBars) rendertest::FillRaw(still->GetOffscreenImage(), r, 0xFF);
+    for (const UCRect &r : movedBars) rendertest::FillRaw(moved->GetOffscreenImage(), r, 0xFF);
+    const double toPage = 600 / moved->GetDocumentOffsetResolution();
+    const UCPoint units(static_cast<int>(std::lround(shift.x / toPage)), static_cast<int>(std::lround(shift.y / toPage)));
+    const int pixel = static_cast<int>(std::lround(1 / toPage));
+    const UCPoint dragged(units.x - 10 * pixel, units.y);
+    for (int k = 1; k <= 20; ++k)
+      moved->OffsetOffset(UCPoint(dragged.x * k / 20 - dragged.x * (k - 1) / 20, dragged.y * k / 20 - dragged.y * (k - 1) / 20));
+    for (int k = 0; k < 10; ++k) moved->OffsetOffset(UCPoint(pixel, 0));
+    for (UCRect &r : movedBars) r.OffsetRect(shift.x, shift.y);
+    for (double scale : {0.08, 0.084, 0.085, 0.086, 0.087, 0.088, 0.09, 0.1, 0.125, 0.2, 0.3, 0.5, 1.0}) {
+      rendertest::Image image(page.RenderPreview(600 * scale, nullptr, nullptr, 0));
+      ASSERT_TRUE(image) << scale;
+      for (size_t k = 0; k < movedBars.size(); ++k) {
+        const auto [stillInk, stillLength] = inkAt(image.get(), stillBars[k], scale);
+        const auto [movedInk, movedLength] = inkAt(image.get(), movedBars[k], scale);
+        EXPECT_GE(stillInk, stillLength) << "unmoved bar " << k << " at " << scale;
+        EXPECT_GE(movedInk, movedLength) << "bar " << k << " moved by " << shift.x << ", " << shift.y << " at " << scale;
+      }
+    }
   }
 }
 

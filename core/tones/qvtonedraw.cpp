@@ -445,36 +445,37 @@ int ImageIndex(double p) { return std::isfinite(p) ? static_cast<int>(std::clamp
 
 }  // namespace
 
+int QVToneDraw::ImageDensity(UCVOffscreen *image, int x, int y) const {
+  if (!image || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return 0;
+  const UCVOffscreenBlockPins *pins = PinsOf(image);
+  if (pins && image->GetBitCount() == 8) {
+    // The pinned blocks stay where they are: the last row found serves the next pixels on it.
+    const int bx = x >> UCVOffscreen::kBlockShift;
+    if (image != m_densityImage || y != m_densityY || bx != m_densityColumn) {
+      m_densityRow = pins->Held(bx << UCVOffscreen::kBlockShift, y);
+      m_densityImage = image, m_densityY = y, m_densityColumn = bx;
+    }
+    return m_densityRow ? 4096 - 16 * (255 - m_densityRow[x - (bx << UCVOffscreen::kBlockShift)]) : 0;
+  }
+  RowCursor cursor(image, pins);
+  if (image->GetBitCount() == 8) {
+    int off;
+    const unsigned char *row = cursor.Row(x, y, off);
+    return row ? 4096 - 16 * (255 - row[off]) : 0;
+  }
+  const uint32_t colour = cursor.Colour(x, y);
+  if ((colour >> 24) == 0) return 0;
+  int b0 = colour & 0xFF, b1 = (colour >> 8) & 0xFF, b2 = (colour >> 16) & 0xFF;
+  if (m_work->IsImageTableActive()) {
+    const unsigned char *t = m_work->GetImageTable();
+    b0 = t[b0], b1 = t[b1], b2 = t[b2];
+  }
+  if (b0 == 255 && b1 == 255 && b2 == 255) return 0;
+  return 4096 - ((77 * b1 + 151 * b2 + 28 * b0) >> 4);
+}
+
 int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, double flatness) const {
   const int type = m_tone->GetToneType();
-  auto imageValue = [&](UCVOffscreen *image, int x, int y) {
-    if (!image || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return 0;
-    const UCVOffscreenBlockPins *pins = PinsOf(image);
-    if (pins && image->GetBitCount() == 8) {
-      // The pinned blocks stay where they are: the last row found serves the next pixels on it.
-      const int bx = x >> UCVOffscreen::kBlockShift;
-      if (image != m_densityImage || y != m_densityY || bx != m_densityColumn) {
-        m_densityRow = pins->Held(bx << UCVOffscreen::kBlockShift, y);
-        m_densityImage = image, m_densityY = y, m_densityColumn = bx;
-      }
-      return m_densityRow ? 4096 - 16 * (255 - m_densityRow[x - (bx << UCVOffscreen::kBlockShift)]) : 0;
-    }
-    RowCursor cursor(image, pins);
-    if (image->GetBitCount() == 8) {
-      int off;
-      const unsigned char *row = cursor.Row(x, y, off);
-      return row ? 4096 - 16 * (255 - row[off]) : 0;
-    }
-    const uint32_t colour = cursor.Colour(x, y);
-    if ((colour >> 24) == 0) return 0;
-    int b0 = colour & 0xFF, b1 = (colour >> 8) & 0xFF, b2 = (colour >> 16) & 0xFF;
-    if (m_work->IsImageTableActive()) {
-      const unsigned char *t = m_work->GetImageTable();
-      b0 = t[b0], b1 = t[b1], b2 = t[b2];
-    }
-    if (b0 == 255 && b1 == 255 && b2 == 255) return 0;
-    return 4096 - ((77 * b1 + 151 * b2 + 28 * b0) >> 4);
-  };
   switch (type) {
     case QVTone::TONE_GRADATION: {
       const int n = m_work->GetGradationLength();
@@ -501,13 +502,23 @@ int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, doubl
     case QVTone::TONE_MOSAIC: {
       int x = ImageIndex(u * step), y = ImageIndex(v * step);
       GetTilingPoint(x, y, m_tone->GetPatternExtent(), type == QVTone::TONE_IMAGE ? m_tone->GetRepeatType() : 1);
-      return imageValue(m_tone->GetOffImage(), x, y);
+      return ImageDensity(m_tone->GetOffImage(), x, y);
     }
     case QVTone::TONE_GRAY:
-      return imageValue(m_tone->GetGrayImage(), ImageIndex(step * u), ImageIndex(step * v));
+      return ImageDensity(m_tone->GetGrayImage(), ImageIndex(step * u), ImageIndex(step * v));
     default:
       return 0;
   }
+}
+
+int QVToneDraw::PixelDensity(int x, int y, bool exact, const int32_t *table, double step, double flatness) const {
+  // The tone position is whole target pixels: where the layer lies a fraction of one away, it would read
+  // the layer's own pixels up to a target pixel away from where the mask reads them.
+  UCVOffscreen *gray = m_tone->GetToneType() == QVTone::TONE_GRAY ? m_tone->GetGrayImage() : nullptr;
+  if (gray && gray == m_param->mask && m_tone->GetDefaultViewAngle() == 0) return ImageDensity(gray, MaskX(x), MaskY(y));
+  int u, v;
+  exact ? TonePositionDouble(x, y, u, v) : TonePositionInt(x, y, u, v);
+  return DensityAt(u, v, table, step, flatness);
 }
 
 int QVToneDraw::WriterFlags() const {
@@ -814,9 +825,7 @@ void QVToneDraw::DrawGray() {
     for (int x = r.left; x < r.right; ++x) {
       int dx = 0, dy = 0;
       if (mask && (state == -1 || map) && !TestPixel(x, y, left, right, map, dx, dy)) continue;
-      int u, v;
-      TonePositionInt(x - dx, y - dy, u, v);
-      const int d = std::clamp(DensityAt(u, v, table, step, flatness), 0, 4096);
+      const int d = std::clamp(PixelDensity(x - dx, y - dy, false, table, step, flatness), 0, 4096);
       const int coverage = opacity - opacity * (255 - (d * 255 / 4096) % 256) / 255;
       if (white) writer.Write(x, y, opacity, 0xFFFFFF);
       writer.Write(x, y, coverage, colour);
@@ -877,9 +886,7 @@ void QVToneDraw::DrawSandTone() {
         }
         continue;
       }
-      int u, v;
-      TonePositionInt(x - dx, y - dy, u, v);
-      const int d = std::clamp(DensityAt(u, v, densities, step, flatness), 0, 4096);
+      const int d = std::clamp(PixelDensity(x - dx, y - dy, false, densities, step, flatness), 0, 4096);
       if (N < d / 4096.0 || d >= 4096) writer.Write(x, y, opacity, colour);
     }
   }
@@ -1256,9 +1263,7 @@ void QVToneDraw::DrawHalfToneGradation() {
     if (map && m_param->mask && !CheckMask(m_param->mask, x, y, map, dx, dy, nullptr, nullptr)) return;
     int d = 0;
     if (ownDensity) {
-      int u, v;
-      TonePositionInt(x - dx, y - dy, u, v);
-      d = std::clamp(DensityAt(u, v, table, step, flatness), 0, 4096);
+      d = std::clamp(PixelDensity(x - dx, y - dy, false, table, step, flatness), 0, 4096);
     }
     const double u = rotated[size_t(2 * index)], v = rotated[size_t(2 * index + 1)];
     if (QVToneDotShape::Inside(st, u, v, profile[size_t(d)], h, QVToneDotShape::Phase(st, d), angle))
@@ -1283,9 +1288,7 @@ void QVToneDraw::DrawHalfToneGradationEx() {
   ctx.ForEachCell(s, extra, [&](int x, int y, int index) {
     int d = dotDensity;
     if (ownDensity) {
-      int u, v;
-      TonePositionDouble(x, y, u, v);
-      d = DensityAt(u, v, table, step, flatness);
+      d = PixelDensity(x, y, true, table, step, flatness);
     }
     if (d >= thresholds[size_t(index)])
       ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
@@ -1363,9 +1366,7 @@ void QVToneDraw::DrawHalfToneGradationDistorted() {
       if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
       int d = dotDensity;
       if (ownDensity) {
-        int tu, tv;
-        TonePositionDouble(x - dx, y - dy, tu, tv);
-        d = DensityAt(tu, tv, table, step, flatness);
+        d = PixelDensity(x - dx, y - dy, true, table, step, flatness);
       }
       const int u = x - dx - shift.x, v = y - dy - shift.y;
       const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2));

@@ -108,6 +108,11 @@ class QVToneDraw {
   uint32_t DotColor() const;
   // The density 0..4096 of the tone position (u, v).
   int DensityAt(int u, int v, const int32_t *table, double step, double flatness) const;
+  // The density 0..4096 at the target pixel (x, y), from its tone position (by TonePositionDouble when
+  // exact); a gray tone drawn from the mask's own pixels reads the pixel the mask reads there.
+  int PixelDensity(int x, int y, bool exact, const int32_t *table, double step, double flatness) const;
+  // The density 0..4096 of an image's pixel; 0 outside it.
+  int ImageDensity(UCVOffscreen *image, int x, int y) const;
   void TonePositionInt(double x, double y, int &u, int &v) const;
   void TonePositionDouble(double x, double y, int &u, int &v) const;
   int DistortionActive() const;

@@ -347,14 +347,20 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   ASSERT_TRUE(newPage) << "no new page dialog";
   QvXInput::Pause(500);
   s.Shot("new_page_dialog");
-  const QvXWindow d = x.Geometry(newPage);
+  // Places in the dialog's layout (520 by 250 units): the two tabs, the templates' tree and the arrow of
+  // the size pane's resolution box.
+  static const QvStartupQuestion kSizeTab{"New Page", "", 520, 250, RECT{17, 13, 22, 18}};
+  static const QvStartupQuestion kTemplatesTab{"New Page", "", 520, 250, RECT{49, 13, 54, 18}};
+  static const QvStartupQuestion kTree{"New Page", "", 520, 250, RECT{64, 77, 68, 81}};
+  static const QvStartupQuestion kResolutionArrow{"New Page", "", 520, 250, RECT{146, 34, 154, 40}};
+  auto at = [&](const QvStartupQuestion &place) { return QvQuestionButtonCentre(x, QvShownQuestion{newPage, &place}); };
   // The templates' tree on its tab scrolls by the wheel and keys; then back to the size tab.
-  constexpr int kTemplatesTabX = 88, kSizeTabX = 34, kTabY = 47, kTreeX = 120, kTreeY = 140;
-  x.Click(d.x + kTemplatesTabX, d.y + kTabY);
+  const POINT templatesTab = at(kTemplatesTab), sizeTab = at(kSizeTab), tree = at(kTree), arrow = at(kResolutionArrow);
+  x.Click(templatesTab.x, templatesTab.y);
   QvXInput::Pause(500);
   s.Shot("templates");
-  x.Click(d.x + kTreeX, d.y + kTreeY);
-  x.Move(d.x + kTreeX, d.y + kTreeY);
+  x.Click(tree.x, tree.y);
+  x.Move(tree.x, tree.y);
   for (unsigned button : {5u, 5u, 4u}) {
     x.Button(button, true);
     x.Button(button, false);
@@ -364,13 +370,13 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   QvXInput::Pause(300);
   s.Shot("templates_end");
   x.Key(XK_Home);
-  x.Click(d.x + kSizeTabX, d.y + kTabY);
+  x.Click(sizeTab.x, sizeTab.y);
   QvXInput::Pause(500);
-  constexpr int kArrowX = 268, kBoxY = 89;
-  x.Click(d.x + kArrowX, d.y + kBoxY);
+  x.Click(arrow.x, arrow.y);
   QvXInput::Pause(500);
   s.Shot("resolutions");
-  x.Click(d.x + kArrowX - 40, d.y + kBoxY + 20);
+  // The list opens below the box, its first entry just under the box's lower edge.
+  x.Click(arrow.x - 40, arrow.y + 20);
   QvXInput::Pause(500);
   s.Shot("resolution_chosen");
   x.Key(XK_Return);

@@ -95,9 +95,12 @@ TEST_P(GridDialog, FiveMillimetresTypedAreSavedAndOneUndoTakesThemBack) {
     savePalette(shown, gridForm, "grid");
     const int linesBefore = verticalLines(shown, paper);
 
-    // The interval edit (dialog units 46-108 across, 4-16 down), shown in the page's centimetres:
+    // The interval edit, the pane's first field below the tabs, shown in the page's centimetres:
     // cleared, 5 mm typed as 0.5, and Enter.
-    const int ex = gridForm.x + static_cast<int>(77 * gridForm.width / 140.0), ey = gridForm.y + 44 + 10 * 2;
+    const std::vector<QvField> fields =
+        QvWhiteBoxes(shown, gridForm.x + 20, gridForm.x + gridForm.width - 5, gridForm.y + 40, gridForm.y + 120, 40);
+    ASSERT_FALSE(fields.empty()) << "no interval field in the grid pane";
+    const int ex = (fields[0].left + fields[0].right) / 2, ey = fields[0].y;
     x.Click(ex, ey);
     QvSettle(x);
     x.Key(XK_End);

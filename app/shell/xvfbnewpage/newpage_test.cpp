@@ -23,8 +23,8 @@ class NewPage : public QvProgramJourney {
   NewPage() : QvProgramJourney("newpage") {}
 
   // File, New, New Page: the first item opens the New submenu, whose second item is the page. Answers
-  // the dialog's place; a zero width, with the failure recorded, when it never showed.
-  QvXWindow OpenNewPageDialog(const QvXWindow &frame) {
+  // the dialog's window; none, with the failure recorded, when it never showed.
+  Window OpenNewPageDialog(const QvXWindow &frame) {
     QvXInput &x = X();
     Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
     x.Key(XK_Down);
@@ -37,11 +37,11 @@ class NewPage : public QvProgramJourney {
     const Window dialog = x.AwaitByName("New Page");
     if (!dialog) {
       ADD_FAILURE() << "no new page dialog";
-      return {};
+      return 0;
     }
     QvSettle(x);
     Screen().Shot("dialog");
-    return x.Geometry(dialog);
+    return dialog;
   }
 
   // OK, and the new page once the dialog has gone.
@@ -54,17 +54,21 @@ class NewPage : public QvProgramJourney {
   }
 };
 
-// The width and height fields' places in the dialog's window, in the pixels its dialog font gives.
-constexpr int kWidthX = 173, kWidthY = 183;
-constexpr int kHeightX = 352, kHeightY = 183;
+// Places in the dialog's layout (520 by 250 units): the width and height fields of the size tab; the
+// templates' tab, the user's root in the folder tree and the first entry of the list.
+const QvStartupQuestion kWidthField{"New Page", "", 520, 250, RECT{95, 78, 99, 82}};
+const QvStartupQuestion kHeightField{"New Page", "", 520, 250, RECT{197, 78, 201, 82}};
+const QvStartupQuestion kTemplatesTab{"New Page", "", 520, 250, RECT{49, 13, 54, 18}};
+const QvStartupQuestion kUserRoot{"New Page", "", 520, 250, RECT{64, 58, 68, 62}};
+const QvStartupQuestion kFirstEntry{"New Page", "", 520, 250, RECT{139, 57, 143, 61}};
 
-// The templates' tab, the user's root in the folder tree and the first entry of the list, in the window.
-constexpr int kTemplatesTabX = 88, kTemplatesTabY = 47;
-constexpr int kUserRootX = 120, kUserRootY = 140;
-constexpr int kFirstEntryX = 250, kFirstEntryY = 130;
+void clickAt(QvXInput &x, Window dialog, const QvStartupQuestion &place) {
+  const POINT p = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &place});
+  x.Click(p.x, p.y);
+}
 
-void typeInto(QvXInput &x, int fx, int fy, const std::string &text) {
-  x.Click(fx, fy);
+void typeInto(QvXInput &x, Window dialog, const QvStartupQuestion &field, const std::string &text) {
+  clickAt(x, dialog, field);
   QvSettle(x);
   x.Key(XK_End);
   for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
@@ -80,12 +84,12 @@ TEST_P(NewPage, SizeTypedOnTheSizeTabGivesASavedPageOfThatSize) {
   const QvXWindow f = StartProgram(program, {}, 40000);
   ASSERT_GT(f.width, 0);
 
-  const QvXWindow d = OpenNewPageDialog(f);
-  ASSERT_GT(d.width, 0);
+  const Window d = OpenNewPageDialog(f);
+  ASSERT_TRUE(d);
 
   // The fields show the remembered unit, centimetres at a first start.
-  typeInto(x, d.x + kWidthX, d.y + kWidthY, "15");
-  typeInto(x, d.x + kHeightX, d.y + kHeightY, "20");
+  typeInto(x, d, kWidthField, "15");
+  typeInto(x, d, kHeightField, "20");
   s.Shot("size_typed");
   AnswerOk();
 
@@ -112,15 +116,15 @@ TEST_P(NewPage, ATemplateChosenOnItsTabGivesAPageOfItsProperties) {
   QvProgram program;
   const QvXWindow f = StartProgram(program, {}, 40000);
   ASSERT_GT(f.width, 0);
-  const QvXWindow d = OpenNewPageDialog(f);
-  ASSERT_GT(d.width, 0);
-  x.Click(d.x + kTemplatesTabX, d.y + kTemplatesTabY);
+  const Window d = OpenNewPageDialog(f);
+  ASSERT_TRUE(d);
+  clickAt(x, d, kTemplatesTab);
   QvSettle(x);
   s.Shot("templates_tab");
-  x.Click(d.x + kUserRootX, d.y + kUserRootY);
+  clickAt(x, d, kUserRoot);
   QvSettle(x);
   s.Shot("user_templates");
-  x.Click(d.x + kFirstEntryX, d.y + kFirstEntryY);
+  clickAt(x, d, kFirstEntry);
   QvSettle(x);
   s.Shot("template_chosen");
   AnswerOk();

@@ -52,8 +52,9 @@ void WritePictureMaterial(const std::string &folder, const char *name) {
   info.Write();
 }
 
-// The tree's rows in client coordinates of the palette: the first row's middle and the rows' pitch.
-constexpr int kTreeRow0 = 38, kTreeRowPitch = 23, kTreeTextX = 60;
+// The tree's rows in client coordinates of the palette: the first row's middle and the rows' pitch, a
+// line of the tree's 16-pixel face and two pixels, below the tool bar.
+constexpr int kTreeRowPitch = 16 + 2, kTreeRow0 = 26 + kTreeRowPitch / 2, kTreeTextX = 60;
 
 TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMenuAreSavedWithThePage) {
   QvXInput &x = X();

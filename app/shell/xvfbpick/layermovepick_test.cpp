@@ -54,6 +54,20 @@ POINT RedFrame(const QImage &shot, const QvBox &box) {
 }
 int RedFrameX(const QImage &shot, const QvBox &box) { return RedFrame(shot, box).x; }
 
+// The box of the dark pixels of the rows about y inside the box.
+QvBox DarkSpan(const QImage &shot, const QvBox &box, int y) {
+  QvBox span{1 << 30, 1 << 30, -1, -1};
+  for (int row = std::max(box.top, y - 3); row <= std::min(box.bottom, y + 3); ++row)
+    for (int col = std::max(0, box.left); col < std::min(shot.width(), box.right); ++col)
+      if (QvDark(shot.pixel(col, row))) {
+        span.left = std::min(span.left, col);
+        span.right = std::max(span.right, col);
+        span.top = std::min(span.top, row);
+        span.bottom = std::max(span.bottom, row);
+      }
+  return span;
+}
+
 // The drawn extents of the saved page's 8-bit layers, bottom first, in page pixels.
 std::vector<RECT> SavedExtents(const std::string &path) {
   QvSavedPage saved(path);
@@ -217,11 +231,14 @@ TEST_P(LayerMovePick, TheUpperLayerMovesByDragAndArrowsAndPicksChooseTheColourSl
   EXPECT_NEAR(upper.top - still.top, drawnGap + wantY, slack) << "the saved layer's offset is not the move";
 
   // What the page showed before saving (inside its frame, where nothing else is drawn) is the saved page
-  // drawn at the view's scale: the unmoved stroke ties the page to the screen (its right end at the
-  // stroke's last point, its middle on its row).
-  const double originX = paper.right - paper.Width() / 5 - still.right / perScreen;
-  const double originY = paper.top + paper.Height() / 3 - (still.top + still.bottom) / 2.0 / perScreen;
-  const InkMatch match = MatchInk(shown, paper, saved, perScreen, originX, originY);
+  // drawn at the view's scale: the unmoved stroke as shown ties the page to the screen, its length the
+  // scale and its ends and row the origin.
+  const QvBox line = DarkSpan(shown, paper, paper.top + paper.Height() / 3);
+  ASSERT_GT(line.right - line.left, paper.Width() / 5) << "the unmoved stroke is not shown on its row";
+  const double shownScale = static_cast<double>(still.right - still.left) / (line.right - line.left + 1);
+  const double originX = line.right + 1 - still.right / shownScale;
+  const double originY = (line.top + line.bottom + 1) / 2.0 - (still.top + still.bottom) / 2.0 / shownScale;
+  const InkMatch match = MatchInk(shown, paper, saved, shownScale, originX, originY);
   EXPECT_GT(match.shown, 100) << "no ink on the page";
   EXPECT_GT(match.shownFound * 10, match.shown * 9) << "ink shown that the saved page does not hold there";
   EXPECT_GT(match.renderedFound * 10, match.rendered * 9) << "ink of the saved page that the view did not show";

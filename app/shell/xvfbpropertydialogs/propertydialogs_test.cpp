@@ -82,16 +82,21 @@ constexpr int kEditTitleX = 52;
 
 // The dialog below the palette's caption and tab strip (its left part when a width is given), compared
 // with its stored picture.
+// The property palette's dialogs start below its caption (22 pixels) and its tab strip (a line of the
+// 12-pixel interface face and 6 pixels, and its base line); a vertical dialog unit is an eighth of that line.
+constexpr int kFormTop = 22 + 12 + 6 + 1;
+constexpr double kUnitY = 12 / 8.0;
+
 void expectDialogFace(const QImage &shot, const QvXWindow &p, const char *golden, int width = 0) {
-  qvExpectGoldenImage(shot.copy(p.x, p.y + 44, width > 0 ? width : p.width, p.height - 44), golden);
+  qvExpectGoldenImage(shot.copy(p.x, p.y + kFormTop, width > 0 ? width : p.width, p.height - kFormTop), golden);
 }
 
 // Where a control of the layer dialog lies on the screen: the dialog fills the palette's width (140
-// dialog units) below its caption and tab strip, two pixels to a vertical unit.
+// dialog units) below its caption and tab strip.
 struct DialogPlace {
   QvXWindow palette;
   POINT At(double x, double y) const {
-    return POINT{palette.x + static_cast<int>(x * palette.width / 140.0), palette.y + 44 + static_cast<int>(y * 2)};
+    return POINT{palette.x + static_cast<int>(x * palette.width / 140.0), palette.y + kFormTop + static_cast<int>(y * kUnitY)};
   }
 };
 
@@ -101,14 +106,14 @@ struct FilledDialog {
   double width, height;
   POINT At(double x, double y) const {
     return POINT{palette.x + static_cast<int>(x * palette.width / width),
-                 palette.y + 44 + static_cast<int>(y * (palette.height - 44) / height)};
+                 palette.y + kFormTop + static_cast<int>(y * (palette.height - kFormTop) / height)};
   }
 };
 
 // Types into the density edit of the tone setting control, which lies at the same place in the tone
 // layer's and the tone material's dialogs.
 void typeToneDensity(QvXInput &x, const QvXWindow &form, const char *density) {
-  x.Click(form.x + 298, form.y + 100);
+  x.Click(form.x + 298, form.y + kFormTop + static_cast<int>(30 * kUnitY));
   QvSettle(x);
   x.Key(XK_End);
   for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
@@ -519,7 +524,7 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     const QvXWindow layerForm = x.Geometry(palette);
     const QImage before = s.Shot("material_chosen");
     x.Click(cx + 130, cy + 12);
-    const QvBox area{layerForm.x, layerForm.y + 44, layerForm.x + layerForm.width - 1, layerForm.y + layerForm.height - 1};
+    const QvBox area{layerForm.x, layerForm.y + kFormTop, layerForm.x + layerForm.width - 1, layerForm.y + layerForm.height - 1};
     ASSERT_TRUE(s.AwaitChange(before, area, 200)) << "the settings button showed nothing in the property palette";
     const QvXWindow form = pointerAwayFrom(palette, f);
     savePalette(s.Shot("material_dialog"), form, "material");

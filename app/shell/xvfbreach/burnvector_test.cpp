@@ -98,10 +98,13 @@ TEST_P(BurnVector, TheRulersBecomeStrokesOfTheirVectorLayer) {
     x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
     QvXInput::Pause(1000);
     const QvXWindow form = x.Geometry(palette);
-    // The ruler dialog is 156 dialog units wide, filling the palette below its strip at two pixels to
-    // a vertical unit.
+    // The ruler dialog is 156 dialog units wide, filling the palette below its caption (22 pixels) and
+    // its strip (a line of the 12-pixel interface face, 6 pixels and its base line); a vertical unit is
+    // an eighth of that line.
+    constexpr int kFormTop = 22 + 12 + 6 + 1;
+    constexpr double kUnitY = 12 / 8.0;
     const auto place = [&](double ux, double uy) {
-      return POINT{form.x + static_cast<int>(ux * form.width / 156.0), form.y + 44 + static_cast<int>(uy * 2)};
+      return POINT{form.x + static_cast<int>(ux * form.width / 156.0), form.y + kFormTop + static_cast<int>(uy * kUnitY)};
     };
     const QImage before = s.Shot("ruler_dialog");
     const POINT lines = place(10, 10);

@@ -94,11 +94,11 @@ const QvStartupQuestion kCount{"New Story", "", 640, 250, RECT{566, 7, 606, 19}}
 const QvStartupQuestion kCountArrow{"New Story", "", 640, 250, RECT{598, 7, 606, 19}};
 const QvStartupQuestion kOk{"New Story", "OK", 640, 250, RECT{528, 232, 578, 246}};
 
-// The templates' tab, the user's root in the folder tree and the first entry of the list, in the window:
-// the panes lie as in the new page dialog.
-constexpr int kTemplatesTabX = 88, kTemplatesTabY = 47;
-constexpr int kUserRootX = 120, kUserRootY = 140;
-constexpr int kFirstEntryX = 250, kFirstEntryY = 130;
+// The templates' tab, the user's root in the folder tree and the first entry of the list, in the dialog's
+// layout: the panes lie as in the new page dialog.
+const QvStartupQuestion kTemplatesTab{"New Story", "", 640, 250, RECT{49, 13, 54, 18}};
+const QvStartupQuestion kUserRoot{"New Story", "", 640, 250, RECT{64, 58, 68, 62}};
+const QvStartupQuestion kFirstEntry{"New Story", "", 640, 250, RECT{139, 57, 143, 61}};
 
 class NewStory : public QvProgramJourney {
  protected:
@@ -144,13 +144,11 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   ASSERT_GT(f.width, 0);
   const Window dialog = OpenNewStoryDialog(f);
   ASSERT_TRUE(dialog) << "no new story dialog";
-  const QvXWindow d = x.Geometry(dialog);
-  x.Click(d.x + kTemplatesTabX, d.y + kTemplatesTabY);
-  QvSettle(x);
-  x.Click(d.x + kUserRootX, d.y + kUserRootY);
-  QvSettle(x);
-  x.Click(d.x + kFirstEntryX, d.y + kFirstEntryY);
-  QvSettle(x);
+  for (const QvStartupQuestion *place : {&kTemplatesTab, &kUserRoot, &kFirstEntry}) {
+    const POINT p = QvQuestionButtonCentre(x, QvShownQuestion{dialog, place});
+    x.Click(p.x, p.y);
+    QvSettle(x);
+  }
   // A click on its arrow opens the count's list below the box, a row of about 16 pixels each: "1", "2",
   // "4".
   const POINT count = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kCount});

@@ -80,14 +80,53 @@ std::vector<QvBox> EditBoxes(const QImage &shot, const QvXWindow &palette, int f
                                  palette.y + palette.height - 4});
 }
 
-// Where the panes of a palette with tabs begin, below its variant row and its tabs; the middles of
-// the tabs of the shape tools' panes and of the fill tools' second tab, and the first box of a pane
-// below the tabs, from the palette's corner.
-constexpr int kBelowTabs = 100;
-constexpr int kTabsY = 75, kFirstTab = 46, kSecondTab = 113, kThirdTab = 205, kFillTab = 109;
-constexpr int kFirstBoxX = 17, kFirstBoxY = 106;
-// The panel frame pane's resolution list, from the palette's corner.
-constexpr int kFrameListX = 150, kFrameListY = 72;
+// The palette's rows follow the interface face, so its tabs and boxes are found on the screen: the tab
+// strip's lower edge is the first row below the caption drawn out to the palette's right side, past the
+// variant button and its menu button. The tabs' middle lies half a tab above it.
+struct TabStrip {
+  int edge = -1;
+  int Middle() const { return edge - 7; }
+};
+TabStrip FindTabs(const QImage &shot, const QvXWindow &palette) {
+  const int from = palette.x + palette.width * 95 / 100, to = palette.x + palette.width * 97 / 100;
+  for (int row = palette.y + 24; row < palette.y + palette.height - 4; ++row) {
+    bool across = true;
+    for (int col = from; col <= to && across; ++col) {
+      const QRgb c = shot.pixel(col, row);
+      across = qRed(c) < 235 && qGreen(c) < 235 && qBlue(c) < 235;
+    }
+    if (across) return TabStrip{row};
+  }
+  return TabStrip{};
+}
+int TabEdge(const QImage &shot, const QvXWindow &palette) { return FindTabs(shot, palette).edge; }
+// The middles of the tabs of the shape tools' panes and of the fill tools' second tab, from the
+// palette's left.
+constexpr int kFirstTab = 46, kSecondTab = 113, kThirdTab = 205, kFillTab = 109;
+// The middle of the first check box of the pane below the row, at the palette's left; (-1, -1) without.
+POINT FirstBox(const QImage &shot, const QvXWindow &palette, int below) {
+  const std::vector<QvField> boxes =
+      QvWhiteBoxes(shot, palette.x + 8, palette.x + 30, below, palette.y + palette.height - 4, 8);
+  if (boxes.empty()) return POINT{-1, -1};
+  return POINT{(boxes[0].left + boxes[0].right) / 2, boxes[0].y};
+}
+// The middle of the first button drawn in the columns below the row.
+int FirstButtonY(const QImage &shot, int left, int right, int below, int bottom) {
+  int top = -1;
+  for (int row = below; row < bottom; ++row) {
+    bool drawn = false;
+    for (int col = left; col <= right && !drawn; ++col) {
+      const QRgb c = shot.pixel(col, row);
+      drawn = qRed(c) < 200 || qGreen(c) < 200 || qBlue(c) < 200;
+    }
+    if (drawn && top < 0) top = row;
+    if (!drawn && top >= 0) return (top + row - 1) / 2;
+  }
+  return -1;
+}
+// The panel frame pane's resolution list from the palette's left, and its right part, white beside
+// the value, where it is sought.
+constexpr int kFrameListX = 150, kFrameListLeft = 170, kFrameListRight = 225;
 // The colour pick button from the tool palette's corner.
 constexpr int kPipetteX = 14, kPipetteY = 295;
 
@@ -132,11 +171,18 @@ class ToolPanes : public QvProgramJourney {
     QvSettle(X());
     return width(Screen().Shot(step));
   }
-  // The pane's edits once the palette shows at least that many: it paints a tool's panes some time
+  // Where a pane below the palette's tabs begins, from the palette's top.
+  static int BelowTabs(const QImage &shot, const QvXWindow &palette) {
+    const int edge = TabEdge(shot, palette);
+    return edge < 0 ? palette.height : edge - palette.y + 2;
+  }
+  // The pane's edits (below the tabs: fromTop -1) once the palette shows at least that many: it paints a tool's panes some time
   // after its title names the tool.
   std::vector<QvBox> AwaitEdits(const QvXWindow &palette, int fromTop, size_t atLeast, const std::string &step) {
-    const auto enough = [&](const QImage &shot) { return EditBoxes(shot, palette, fromTop).size() >= atLeast; };
-    return EditBoxes(Screen().AwaitShot(step, enough), palette, fromTop);
+    const auto edits = [&](const QImage &shot) {
+      return EditBoxes(shot, palette, fromTop >= 0 ? fromTop : BelowTabs(shot, palette));
+    };
+    return edits(Screen().AwaitShot(step, [&](const QImage &shot) { return edits(shot).size() >= atLeast; }));
   }
 };
 
@@ -160,7 +206,8 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     // opacity edit (disabled on a vector layer).
     ASSERT_TRUE(ChooseTool(options, "u", "Polygon", cx, cy)) << x.Name(options);
     const QvXWindow palette = x.Geometry(options);
-    std::vector<QvBox> edits = AwaitEdits(palette, kBelowTabs, 3, "polygon_pane");
+    std::vector<QvBox> edits = AwaitEdits(palette, -1, 3, "polygon_pane");
+    const int tabs = FindTabs(s.Last(), palette).Middle();
     ASSERT_GE(edits.size(), 3u) << "the shape pane shows no corner edit";
     QvBox corners = edits[2];
     for (const QvBox &b : edits)
@@ -178,39 +225,46 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     s.Shot("polygon_drawn");
 
     // The polygon's other tabs: the head pane's roundness typed, the drag pane's centre start clicked.
-    EXPECT_TRUE(ClickSeen(palette.x + kSecondTab, palette.y + kTabsY, "head_tab")) << "no head pane";
-    edits = EditBoxes(s.Last(), palette, kBelowTabs);
+    EXPECT_TRUE(ClickSeen(palette.x + kSecondTab, tabs, "head_tab")) << "no head pane";
+    edits = EditBoxes(s.Last(), palette, BelowTabs(s.Last(), palette));
     ASSERT_FALSE(edits.empty()) << "the head pane shows no roundness edit";
     TypeInto(edits[0], "60");
     x.Key(XK_Return);
     s.Shot("roundness_typed");
-    EXPECT_TRUE(ClickSeen(palette.x + kThirdTab, palette.y + kTabsY, "operation_tab")) << "no drag pane";
-    EXPECT_TRUE(ClickSeen(palette.x + kFirstBoxX, palette.y + kFirstBoxY, "centre_start")) << "the box did not show";
-    ClickSeen(palette.x + kFirstTab, palette.y + kTabsY, "shape_tab");
+    EXPECT_TRUE(ClickSeen(palette.x + kThirdTab, tabs, "operation_tab")) << "no drag pane";
+    const POINT centreStart = FirstBox(s.Last(), palette, TabEdge(s.Last(), palette) + 2);
+    EXPECT_TRUE(ClickSeen(centreStart.x, centreStart.y, "centre_start")) << "the box did not show";
+    ClickSeen(palette.x + kFirstTab, tabs, "shape_tab");
 
     // The selection's mode buttons: the fourth, intersecting, pressed by a click.
     ASSERT_TRUE(ChooseTool(options, "m", "Rectangle Selection", cx, cy)) << x.Name(options);
     const QvXWindow selection = x.Geometry(options);
-    EXPECT_TRUE(ClickSeen(selection.x + 106, selection.y + 105, "intersect_mode")) << "the mode button did not show";
+    QvSettle(x);
+    const int modesTop = TabEdge(s.Shot("selection_pane"), selection) + 2;
+    const int modes = FirstButtonY(s.Last(), selection.x + 98, selection.x + 114, modesTop, modesTop + 40);
+    EXPECT_TRUE(ClickSeen(selection.x + 106, modes, "intersect_mode")) << "the mode button did not show";
 
     // The fill reference: several layers switched on enables the layer list; the tolerance typed.
     ASSERT_TRUE(ChooseTool(options, "g", "Fill", cx, cy)) << x.Name(options);
     const QvXWindow fill = x.Geometry(options);
-    EXPECT_TRUE(ClickSeen(fill.x + 17, fill.y + 106, "several_layers")) << "the box did not show checked";
-    edits = EditBoxes(s.Last(), fill, kBelowTabs);
+    QvSettle(x);
+    const int fillTabs = FindTabs(s.Shot("fill_pane"), fill).Middle();
+    const POINT several = FirstBox(s.Last(), fill, TabEdge(s.Last(), fill) + 2);
+    EXPECT_TRUE(ClickSeen(several.x, several.y, "several_layers")) << "the box did not show checked";
+    edits = EditBoxes(s.Last(), fill, BelowTabs(s.Last(), fill));
     ASSERT_GE(edits.size(), 2u) << "no tolerance edit";
     TypeInto(edits.back(), "25");
     s.Shot("tolerance_typed");
     // Enter hands the keyboard back to the program's keys.
     x.Key(XK_Return);
     // The bucket's own tab: its opacity typed.
-    EXPECT_TRUE(ClickSeen(fill.x + kFillTab, fill.y + kTabsY, "bucket_tab")) << "no bucket pane";
-    edits = EditBoxes(s.Last(), fill, kBelowTabs);
+    EXPECT_TRUE(ClickSeen(fill.x + kFillTab, fillTabs, "bucket_tab")) << "no bucket pane";
+    edits = EditBoxes(s.Last(), fill, BelowTabs(s.Last(), fill));
     ASSERT_FALSE(edits.empty()) << "the bucket pane shows no opacity edit";
     TypeInto(edits[0], "50");
     x.Key(XK_Return);
     s.Shot("opacity_typed");
-    ClickSeen(fill.x + kFirstTab, fill.y + kTabsY, "reference_tab");
+    ClickSeen(fill.x + kFirstTab, fillTabs, "reference_tab");
 
     // The view pane: the zoom typed and entered, once out of range; then the slider's arrows.
     ASSERT_TRUE(ChooseTool(options, "/", "Zoom", cx, cy)) << x.Name(options);
@@ -287,6 +341,10 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
       if (std::string(tool.name) == "Panel Frame") {
         // Its resolution list opened by a click and the second entry picked by keys.
         const QImage unpicked = s.Last();
+        const std::vector<QvField> lists = QvWhiteBoxes(unpicked, at.x + kFrameListLeft, at.x + kFrameListRight, at.y + 24,
+                                                        at.y + at.height - 4, 30);
+        ASSERT_FALSE(lists.empty()) << "no resolution list";
+        const int kFrameListY = lists[0].y - at.y;
         x.Click(at.x + kFrameListX, at.y + kFrameListY);
         QvSettle(x);
         s.Shot("resolution_list");
@@ -301,8 +359,10 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
       }
       if (std::string(tool.name) == "Line" || std::string(tool.name) == "Magic Wand") {
         // The line's drag pane, angle snapping switched on by its box; the wand's own pane, its growth.
-        EXPECT_TRUE(ClickSeen(at.x + kThirdTab, at.y + kTabsY, step + "_third_tab")) << tool.name << ": no third pane";
-        EXPECT_TRUE(ClickSeen(at.x + kFirstBoxX, at.y + kFirstBoxY, step + "_first_box")) << tool.name << ": no box";
+        const int paneTabs = FindTabs(s.Last(), at).Middle();
+        EXPECT_TRUE(ClickSeen(at.x + kThirdTab, paneTabs, step + "_third_tab")) << tool.name << ": no third pane";
+        const POINT box = FirstBox(s.Last(), at, TabEdge(s.Last(), at) + 2);
+        EXPECT_TRUE(ClickSeen(box.x, box.y, step + "_first_box")) << tool.name << ": no box";
       }
     }
 

@@ -111,14 +111,21 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     const QvXWindow strip = x.Geometry(palette);
     s.Shot("transform_tab");
     x.Click(strip.x + strip.width - 25, strip.y + 36);
-    QvXWait::Poll([&] { return x.Geometry(palette).height > 300; }, 8000);
+    // The palette grows to hold the transform dialog.
+    QvXWait::Poll([&] { return x.Geometry(palette).height > strip.height; }, 8000);
     const QvXWindow p = x.Geometry(palette);
-    ASSERT_GT(p.height, 300) << "the palette does not show the transform dialog";
+    ASSERT_GT(p.height, strip.height) << "the palette does not show the transform dialog";
     const QImage shown = s.Shot("transform_dialog");
 
     // 150 typed into the step width with the ratio kept (the box is checked from the start): the
     // step height follows and the frame grows on the page; Enter applies the transform.
-    const int editX = p.x + 104, editY = p.y + 153;
+    // The dialog is 156 dialog units across; the step width's edit spans 36 to 78 of them. Its value
+    // stands at its left, so the field is sought by the white of its right part.
+    const auto across = [&](int units) { return p.x + units * p.width / 156; };
+    const std::vector<QvField> steps =
+        QvWhiteBoxes(shown, across(60), across(77), p.y + 60, p.y + p.height - 40, across(12) - p.x);
+    ASSERT_FALSE(steps.empty()) << "no step width field in the transform dialog";
+    const int editX = (steps[0].left + steps[0].right) / 2, editY = steps[0].y;
     x.Click(editX, editY);
     QvSettle(x);
     x.Key(XK_End);
@@ -133,12 +140,13 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     x.Key(XK_Return);
     QvSettle(x);
     s.Shot("confirmed");
-    x.Click(p.x + 224, p.y + 366);
-    QvXWait::Poll([&] { return x.Geometry(palette).height <= 300; }, 8000);
+    // OK, at the dialog's lower right.
+    x.Click(p.x + 224, p.y + p.height - 26);
+    QvXWait::Poll([&] { return x.Geometry(palette).height < p.height; }, 8000);
     QvSettle(x);
     s.Shot("applied");
     // Ended, the transform leaves the palette to the layer's view again.
-    EXPECT_LT(x.Geometry(palette).height, 300) << "the transform did not end with OK";
+    EXPECT_LT(x.Geometry(palette).height, p.height) << "the transform did not end with OK";
     ASSERT_TRUE(s.SaveAs(after)) << "the page was not saved after the transform";
 
     // Edit, Undo (the menu's first item) gives the square back, saved as the page before.

@@ -222,11 +222,17 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
   }
 }
 
-// The text tool's click makes a text; its word page in the property palette has the style button (its
-// centre 170 of the page's 200 dialog units across, 294 pixels below the palette's top).
-POINT styleButton(QvXInput &x, Window palette) {
+// The text tool's click makes a text; its word page in the property palette has the style button (from
+// 142 to 198 of the page's 200 dialog units across) beside the style list (from 38 to 138), the lowest
+// white field on the palette with a white run of 30 units there beside the style's name. The page's
+// height follows the interface face, so the list is found on the screen.
+POINT styleButton(QvXInput &x, Window palette, const QImage &shot) {
   const QvXWindow p = x.Geometry(palette);
-  return POINT{p.x + 170 * p.width / 200, p.y + 294};
+  const auto across = [&](int units) { return p.x + units * p.width / 200; };
+  const std::vector<QvField> lists =
+      QvWhiteBoxes(shot, across(40), across(136), p.y, p.y + p.height - 1, 30 * p.width / 200);
+  if (lists.empty()) return POINT{0, 0};
+  return POINT{across(170), lists.back().y};
 }
 
 std::vector<std::string> storedStyleNames(const std::string &root) {
@@ -285,8 +291,8 @@ TEST_P(VariantDialogs, ANewTextStyleOutlivesARestart) {
     const Window palette = x.AwaitByName("Properties", 8000);
     ASSERT_TRUE(palette) << "no property palette for the text";
     QvSettle(x);
-    s.Shot(run ? "restarted_text" : "text");
-    const POINT button = styleButton(x, palette);
+    const POINT button = styleButton(x, palette, s.Shot(run ? "restarted_text" : "text"));
+    ASSERT_GT(button.x, 0) << "no style list on the word page";
     x.Click(button.x, button.y);
     const Window styles = x.AwaitByName("Text Styles");
     ASSERT_TRUE(styles) << "the style button opened no dialog";

@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the page template browser's pictures: its tool bar buttons and the template images of its list
-(a user and a factory template, large and small). Run from platform/res; writes images/ui/*.png and
-prints the manifest lines."""
-from uipictures import MAGENTA, button, png
+"""Draws the template images of the page template browser's list (a user and a factory template, large
+and small); its tool bar buttons are rendered from icons/*.svg by svgicons.py. Run from platform/res;
+writes images/ui/*.png and prints the manifest lines."""
+from uipictures import MAGENTA, png
 
-BUTTONS = [20304, 20317, 20318, 20320, 20321, 20328, 20329, 20330]
 # id: size, band colour (user templates blue, factory ones orange)
 TEMPLATES = {785: (32, (60, 110, 200)), 786: (32, (220, 130, 40)), 787: (16, (60, 110, 200)),
              788: (16, (220, 130, 40))}
@@ -34,9 +33,6 @@ def template(size, band):
 
 def main():
     lines = []
-    for rid in BUTTONS:
-        png("images/ui/button%d.png" % rid, 16, 16, button(rid), True)
-        lines.append("qvwRes     ICON     %-17d -         images/ui/button%d.png" % (rid, rid))
     for rid, (size, band) in TEMPLATES.items():
         png("images/ui/template%d.png" % rid, size, size, template(size, band), False)
         lines.append("qvwRes     BITMAP   %-17d -         images/ui/template%d.png bits=24" % (rid, rid))

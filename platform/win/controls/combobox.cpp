@@ -207,6 +207,32 @@ void paint(HWND hwnd, ComboState &s) {
   EndPaint(hwnd, &ps);
 }
 
+// The closed box is one line of its font and its frame, as tall as layouts spaced for it expect; the
+// template's height is that of the open list.
+void fitClosedHeight(HWND hwnd, ComboState &s) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, controlFont(s.font));
+  TEXTMETRICA tm{};
+  const bool measured = GetTextMetricsA(dc, &tm) && tm.tmHeight > 0;
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  if (!measured || tm.tmHeight + 8 == s.closedHeight) return;
+  s.closedHeight = tm.tmHeight + 8;
+  if (s.edit) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    const int arrow = isSimple(hwnd) ? 0 : s.closedHeight;
+    MoveWindow(s.edit, 2, 2, std::max(1, static_cast<int>(r.right) - arrow - 4), s.closedHeight - 4, TRUE);
+  }
+  if (isSimple(hwnd)) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return;
+  }
+  RECT w;
+  GetWindowRect(hwnd, &w);
+  SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, s.closedHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ComboState *s = stateOf(hwnd);
   if (!s && msg != WM_NCCREATE) return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -267,6 +293,7 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (s->edit) SendMessageA(s->edit, WM_SETFONT, wParam, lParam);
+      if (!s->owner.on) fitClosedHeight(hwnd, *s);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? LRESULT{DLGC_WANTALLKEYS} : LRESULT{0});

@@ -4,9 +4,11 @@
 // Sections: face resolution and font objects; measuring; drawing a run (horizontal, rotated by the
 // escapement, or upright in an @ face); DrawTextA/W.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTransform>
 
 #include "platform/win/core/surface_p.h"
@@ -71,6 +74,7 @@ struct FaceTable {
   // Keyed by the lower-case face; names keeps each face as the program spells it.
   std::map<QString, QString> substitutes;
   std::map<QString, QString> names;
+  std::set<QString> interfaceFaces;  // the system's own faces, whatever they are mapped to later
   void Add(const QString &face, const QString &installed) {
     substitutes[face.toLower()] = installed;
     if (!face.isEmpty()) names[face.toLower()] = face;
@@ -85,6 +89,7 @@ struct FaceTable {
     Add(QString::fromUtf8("宋体"), QString::fromUtf8("Noto Sans CJK SC"));
     Add(QString::fromUtf8("Tahoma"), QString::fromUtf8("DejaVu Sans"));
     Add(QString(), jp);
+    for (const auto &[key, installed] : substitutes) interfaceFaces.insert(key);
   }
 };
 
@@ -93,18 +98,56 @@ FaceTable &faces() {
   return t;
 }
 
-QString resolveFace(const QString &face) {
+// The installed face for one the program names, and whether the name is one of the system's faces.
+QString resolveFace(const QString &face, bool *system = nullptr) {
   std::lock_guard<std::mutex> g(faces().lock);
   auto it = faces().substitutes.find(face.toLower());
+  if (system) *system = faces().interfaceFaces.count(face.toLower()) > 0;
   return it == faces().substitutes.end() ? face : it->second;
 }
+
+// The text cell: the baseline lies ascent below its top, descent above its bottom. Ink may reach past it
+// by inkAbove and inkBelow, which the run's mask keeps.
+struct Cell {
+  int ascent = 0, descent = 0, inkAbove = 0, inkBelow = 0;
+  int height() const { return ascent + descent; }
+};
 
 struct Resolved {
   bool ok = false;  // false where no font can be made: before the GUI exists, off the main thread
   QFont font;
   bool vertical = false;  // an @ face
   int escapement = 0;     // tenths of a degree, counter-clockwise
+  bool typographic = false;  // an interface face: its cell is the typographic ascent and descent
+  Cell cell;
 };
+
+int16_t bigEndian16(const QByteArray &table, int at) {
+  return static_cast<int16_t>((static_cast<uint8_t>(table[at]) << 8) | static_cast<uint8_t>(table[at + 1]));
+}
+
+// Dialogs and palettes are laid out for system faces whose em is their whole cell, while the faces that
+// stand in for them add room for accents above and below in their line metrics; their typographic ascent
+// and descent give the cell the layouts expect. Page text (asked in proof quality) and installed faces
+// keep their line metrics, so a page sets as it always did.
+Cell cellOf(const QFont &font, bool typographic) {
+  QFontMetrics m(font);
+  Cell c{m.ascent(), m.descent(), 0, 0};
+  if (!typographic) return c;
+  const QRawFont raw = QRawFont::fromFont(font);
+  const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
+  const qreal em = raw.isValid() ? raw.unitsPerEm() : 0;
+  if (os2.size() < 72 || em <= 0) return c;  // no typographic metrics: the line metrics stand
+  const int ascender = bigEndian16(os2, 68), descender = -bigEndian16(os2, 70);
+  if (ascender <= 0 || descender < 0) return c;
+  // The split falls on a whole pixel with the baseline rounded up, so descenders keep their row.
+  const qreal scale = font.pixelSize() / em;
+  c.ascent = std::max(1, static_cast<int>(std::floor(ascender * scale)));
+  c.descent = static_cast<int>(std::ceil((ascender + descender) * scale - 1e-6)) - c.ascent;
+  c.inkAbove = std::max(0, m.ascent() - c.ascent);
+  c.inkBelow = std::max(0, m.descent() - c.descent);
+  return c;
+}
 
 Resolved resolve(const LOGFONTA &lf) {
   Resolved r;
@@ -115,7 +158,9 @@ Resolved resolve(const LOGFONTA &lf) {
     r.vertical = true;
     face = face.mid(1);
   }
-  r.font = QFont(resolveFace(face));
+  bool system = false;
+  r.font = QFont(resolveFace(face, &system));
+  r.typographic = system && lf.lfQuality != PROOF_QUALITY;
   r.font.setStyleStrategy(static_cast<QFont::StyleStrategy>(QFont::NoAntialias | QFont::NoSubpixelAntialias));
   r.font.setHintingPreference(QFont::PreferFullHinting);
   r.font.setKerning(false);
@@ -126,8 +171,7 @@ Resolved resolve(const LOGFONTA &lf) {
   } else {
     // A positive height is the cell: ascent and descent together.
     r.font.setPixelSize(height);
-    QFontMetrics m(r.font);
-    int cell = m.ascent() + m.descent();
+    int cell = cellOf(r.font, r.typographic).height();
     if (cell > 0) r.font.setPixelSize(std::max(1, height * height / cell));
   }
   if (lf.lfWeight > 0) r.font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight, 100, 900)));
@@ -135,6 +179,7 @@ Resolved resolve(const LOGFONTA &lf) {
   r.font.setUnderline(lf.lfUnderline);
   r.font.setStrikeOut(lf.lfStrikeOut);
   r.escapement = ((lf.lfEscapement % 3600) + 3600) % 3600;
+  r.cell = cellOf(r.font, r.typographic);
   return r;
 }
 
@@ -209,11 +254,12 @@ QChar verticalForm(QChar c) {
 
 int runAdvance(const Resolved &r, const QString &s) { return QFontMetrics(r.font).horizontalAdvance(s); }
 
-// The run as ink on a horizontal baseline: a mask whose origin is the cell's top-left corner.
-QImage runMask(const Resolved &r, const QString &s, int advance, int height) {
+// The run as ink on a horizontal baseline: a mask whose cell starts cell.inkAbove rows down.
+QImage runMask(const Resolved &r, const QString &s, int advance) {
   QFontMetrics m(r.font);
   int slack = m.maxWidth();  // italic overhang and glyphs that reach past their advance
-  QImage img(std::max(1, advance + 2 * slack), std::max(1, height), QImage::Format_RGB32);
+  const int height = r.cell.height(), above = r.cell.inkAbove, baseline = above + r.cell.ascent;
+  QImage img(std::max(1, advance + 2 * slack), std::max(1, above + height + r.cell.inkBelow), QImage::Format_RGB32);
   img.fill(0xFFFFFFFF);
   QPainter p(&img);
   p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -221,7 +267,7 @@ QImage runMask(const Resolved &r, const QString &s, int advance, int height) {
   p.setFont(r.font);
   p.setPen(QColor(0, 0, 0));
   if (!r.vertical) {
-    p.drawText(QPointF(slack, m.ascent()), s);
+    p.drawText(QPointF(slack, baseline), s);
   } else {
     int x = slack;
     for (int i = 0; i < s.size(); ++i) {
@@ -233,12 +279,12 @@ QImage runMask(const Resolved &r, const QString &s, int advance, int height) {
         QString glyph = unit.size() == 1 ? QString(verticalForm(unit[0])) : unit;
         if (!QFontMetrics(r.font).inFont(glyph[0])) glyph = unit;
         p.save();
-        p.translate(x + w / 2.0, height / 2.0);
+        p.translate(x + w / 2.0, above + height / 2.0);
         p.rotate(-90);
-        p.drawText(QPointF(-m.horizontalAdvance(glyph) / 2.0, m.ascent() - height / 2.0), glyph);
+        p.drawText(QPointF(-m.horizontalAdvance(glyph) / 2.0, r.cell.ascent - height / 2.0), glyph);
         p.restore();
       } else {
-        p.drawText(QPointF(x, m.ascent()), unit);
+        p.drawText(QPointF(x, baseline), unit);
       }
       x += w;
     }
@@ -250,11 +296,12 @@ QImage runMask(const Resolved &r, const QString &s, int advance, int height) {
 // Where mask pixel (mx, my) of a run whose cell's top-left corner is at (cx, cy) lands in device
 // coordinates, turned counter-clockwise about the reference point (rx, ry) by the escapement.
 struct RunPlace {
-  int cx, cy, rx, ry, slack, quarter;
+  int cx, cy, rx, ry, slack, above, rows, quarter;
   RunPlace(const Resolved &r, const QImage &mask, int advance, int cx, int cy, int rx, int ry)
-      : cx(cx), cy(cy), rx(rx), ry(ry), slack((mask.width() - advance) / 2), quarter(((r.escapement + 450) / 900) % 4) {}
+      : cx(cx), cy(cy), rx(rx), ry(ry), slack((mask.width() - advance) / 2), above(r.cell.inkAbove),
+        rows(r.cell.height()), quarter(((r.escapement + 450) / 900) % 4) {}
   void operator()(int mx, int my, int &dx, int &dy) const {
-    const int ox = cx + mx - slack - rx, oy = cy + my - ry;
+    const int ox = cx + mx - slack - rx, oy = cy + my - above - ry;
     switch (quarter) {
       case 0: dx = ox, dy = oy; break;
       case 1: dx = oy, dy = -ox - 1; break;
@@ -292,7 +339,7 @@ void drawRun(DC *dc, Target &t, const QImage &mask, const RunPlace &at, int adva
     const uint32_t *row = reinterpret_cast<const uint32_t *>(mask.constScanLine(my));
     for (int mx = 0; mx < mask.width(); ++mx) {
       bool ink = (row[mx] & 0xFFFFFF) != 0xFFFFFF;
-      bool cellPixel = mx >= slack && mx < slack + advance;
+      bool cellPixel = mx >= slack && mx < slack + advance && my >= at.above && my < at.above + at.rows;
       if (!ink && !(opaque && cellPixel)) continue;
       int dx, dy;
       at(mx, my, dx, dy);
@@ -323,19 +370,18 @@ BOOL textOut(HDC h, int x, int y, UINT options, LPCRECT rect, const QString &s, 
     r = fontOf(dc);
     fontOk = r.ok;
     if (fontOk) {
-      QFontMetrics m(r.font);
       advance = runAdvance(r, s);
-      ascent = m.ascent();
-      height = m.ascent() + m.descent();
+      ascent = r.cell.ascent;
+      height = r.cell.height();
       if (align & TA_UPDATECP) {
         x = dc->s.pos.x;
         y = dc->s.pos.y;
       }
       // Where the cell starts along the line and across it, from the reference point.
       along = (align & TA_CENTER) == TA_CENTER ? -advance / 2 : (align & TA_RIGHT) ? -advance : 0;
-      across = (align & TA_BASELINE) == TA_BASELINE ? -m.ascent() : (align & TA_BOTTOM) ? -height : 0;
+      across = (align & TA_BASELINE) == TA_BASELINE ? -ascent : (align & TA_BOTTOM) ? -height : 0;
       if (!dc->path.open) {
-        mask = runMask(r, s, advance, height);
+        mask = runMask(r, s, advance);
         const int rx = x + vp.x, ry = y + vp.y;
         place.emplace(r, mask, advance, rx + along, ry + across, rx, ry);
         within |= place->area(mask);
@@ -389,9 +435,8 @@ BOOL extent(HDC h, const QString &s, LPSIZE size) {
     *size = SIZE{0, 0};
     return FALSE;
   }
-  QFontMetrics m(r.font);
   size->cx = runAdvance(r, s);
-  size->cy = m.ascent() + m.descent();
+  size->cy = r.cell.height();
   return TRUE;
 }
 
@@ -472,7 +517,7 @@ int drawText(HDC h, QString s, LPRECT rect, UINT format) {
   Resolved r = fontOf(dc);
   if (!r.ok) return 0;
   QFontMetrics m(r.font);
-  const int lineHeight = m.ascent() + m.descent();
+  const int lineHeight = r.cell.height();
   if (format & DT_EXPANDTABS) s.replace(QLatin1Char('\t'), QString(8, QLatin1Char(' ')));
   s = stripPrefix(s, format);
   const int width = rect->right - rect->left;
@@ -496,7 +541,9 @@ int drawText(HDC h, QString s, LPRECT rect, UINT format) {
       top = rect->bottom - lineHeight;
   }
   const POINT vp = dc->s.viewportOrg;
-  QRect clip(rect->left + vp.x, rect->top + vp.y, width, rect->bottom - rect->top);
+  // A system face's ink may reach past its cell, and a rectangle laid out for the cell does not cut it.
+  QRect clip(rect->left + vp.x, rect->top + vp.y - r.cell.inkAbove, width,
+             rect->bottom - rect->top + r.cell.inkAbove + r.cell.inkBelow);
   Target t;
   if (!beginTarget(dc, t, (format & DT_NOCLIP) ? nullptr : &clip)) return total;
   Resolved flat = r;
@@ -505,7 +552,7 @@ int drawText(HDC h, QString s, LPRECT rect, UINT format) {
   for (const QString &l : lines) {
     int w = m.horizontalAdvance(l);
     int x = (format & DT_CENTER) ? rect->left + (width - w) / 2 : (format & DT_RIGHT) ? rect->right - w : rect->left;
-    const QImage mask = runMask(flat, l, w, lineHeight);
+    const QImage mask = runMask(flat, l, w);
     drawRun(dc, t, mask, RunPlace(flat, mask, w, x + vp.x, y + vp.y, x + vp.x, y + vp.y), w, dc->s.bkMode == OPAQUE,
             (format & DT_NOCLIP) ? nullptr : &clip);
     y += lineHeight;
@@ -600,9 +647,9 @@ BOOL GetTextMetricsA(HDC h, TEXTMETRICA *tm) {
   if (!r.ok) return FALSE;
   QFontMetrics m(r.font);
   *tm = TEXTMETRICA{};
-  tm->tmHeight = m.ascent() + m.descent();
-  tm->tmAscent = m.ascent();
-  tm->tmDescent = m.descent();
+  tm->tmHeight = r.cell.height();
+  tm->tmAscent = r.cell.ascent;
+  tm->tmDescent = r.cell.descent;
   tm->tmInternalLeading = std::max(0, tm->tmHeight - r.font.pixelSize());
   tm->tmExternalLeading = std::max(0, m.leading());
   tm->tmAveCharWidth = m.averageCharWidth();

@@ -80,6 +80,61 @@ TEST_F(TextTest, MeasuresWithTheFixtureFont) {
   EXPECT_STREQ(face, "QvFixture");
 }
 
+// The fixture's typographic ascent and descent are 1556 and 492 of 2048 units; its line metrics are taller.
+TEST_F(TextTest, ASystemFaceHasItsEmAsTheCellWhilePageTextAndInstalledFacesKeepTheirLineMetrics) {
+  winDriverSubstituteFace("MS Shell Dlg", family());
+  auto metrics = [&](const char *face, int height, BYTE quality) {
+    Canvas c(4, 4);
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfQuality = quality;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    HFONT f = CreateFontIndirectA(&lf);
+    made.push_back(f);
+    SelectObject(c.dc, f);
+    TEXTMETRICA tm{};
+    EXPECT_TRUE(GetTextMetricsA(c.dc, &tm));
+    return tm;
+  };
+  const TEXTMETRICA system = metrics("MS Shell Dlg", -16, DEFAULT_QUALITY);
+  EXPECT_EQ(system.tmAscent, 12);
+  EXPECT_EQ(system.tmDescent, 4);
+  EXPECT_EQ(system.tmInternalLeading, 0);
+  EXPECT_EQ(metrics("MS Shell Dlg", 20, DEFAULT_QUALITY).tmHeight, 20);  // a positive height asks for the cell
+  const TEXTMETRICA installed = metrics(family(), -16, DEFAULT_QUALITY);
+  EXPECT_GT(installed.tmHeight, 16);
+  EXPECT_EQ(metrics("MS Shell Dlg", -16, PROOF_QUALITY).tmHeight, installed.tmHeight);
+  EXPECT_EQ(metrics("QvFixture", -16, DEFAULT_QUALITY).tmHeight, installed.tmHeight);
+
+  Canvas ui(60, 40), page(60, 40);
+  SelectObject(ui.dc, font("MS Shell Dlg", -16));
+  SelectObject(page.dc, font(family(), -16));
+  SIZE s;
+  GetTextExtentPoint32A(ui.dc, "Ag", 2, &s);
+  EXPECT_EQ(s.cy, 16);
+  RECT r{0, 0, 100, 0};
+  EXPECT_EQ(DrawTextA(ui.dc, "A\nB", -1, &r, DT_CALCRECT), 32);
+  // Ink that reaches above the smaller cell is still drawn: on one baseline both runs ink alike.
+  for (Canvas *c : {&ui, &page}) {
+    SetTextAlign(c->dc, TA_BASELINE);
+    SetBkMode(c->dc, TRANSPARENT);
+    TextOutW(c->dc, 2, 24, u"\u00C9qg|", 4);
+  }
+  EXPECT_EQ(ui.picture(), page.picture());
+  int top = 40;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x)
+      if (ui.pixel(x, y) == 0) top = std::min(top, y);
+  EXPECT_LT(top, 24 - system.tmAscent);
+  // Nor does a rectangle of just the cell cut it.
+  Canvas drawn(60, 40);
+  SelectObject(drawn.dc, font("MS Shell Dlg", -16));
+  SetBkMode(drawn.dc, TRANSPARENT);
+  RECT cell{2, 24 - system.tmAscent, 60, 24 + system.tmDescent};
+  DrawTextW(drawn.dc, u"\u00C9qg|", 4, &cell, DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(drawn.picture(), ui.picture());
+}
+
 TEST_F(TextTest, CharacterWidthsAndTheDescentMatchTheInk) {
   Canvas c(40, 24);
   SelectObject(c.dc, font("QvFixture", -16));
