@@ -245,6 +245,23 @@ void TZ3DFilterDataIn::ReadScene(TZ3DScene &scene, uint32_t end) {
 }
 
 void TZ3DFilterDataIn::ReadObject(TZ3DObject &o, uint32_t end) {
+  // An object cut short is finished all the same, so that no face names a vertex it does not have.
+  try {
+    ReadObjectEntries(o, end);
+  } catch (const UCException &) {
+    FinishObject(o);
+    throw;
+  }
+  FinishObject(o);
+}
+
+void TZ3DFilterDataIn::FinishObject(TZ3DObject &o) {
+  const std::vector<int32_t> faceMap = DropBrokenFaces(o);
+  o.FinishLoad();
+  DropBrokenEdges(o, faceMap);
+}
+
+void TZ3DFilterDataIn::ReadObjectEntries(TZ3DObject &o, uint32_t end) {
   int32_t nv = 0;
   int32_t nf = 0;
   int32_t ne = 0;
@@ -389,7 +406,8 @@ void TZ3DFilterDataIn::ReadObject(TZ3DObject &o, uint32_t end) {
         const unsigned char *packed = Take(static_cast<uint32_t>(n));
         if (position >= 0 && size_t(position) < o.materials.size()) {
           TZ3DTexture &t = o.materials[size_t(position)]->texture;
-          t.Unpack(packed, static_cast<uint32_t>(t.rowBytes) * static_cast<uint32_t>(t.height));
+          t.Unpack(packed, static_cast<uint32_t>(n),
+                   static_cast<uint32_t>(t.rowBytes) * static_cast<uint32_t>(t.height));
         }
         break;
       }
@@ -424,9 +442,6 @@ void TZ3DFilterDataIn::ReadObject(TZ3DObject &o, uint32_t end) {
     }
     cursor = entryEnd;
   }
-  const std::vector<int32_t> faceMap = DropBrokenFaces(o);
-  o.FinishLoad();
-  DropBrokenEdges(o, faceMap);
 }
 
 void Read3DSceneFromHandle(TZ3DScene &scene, TZ3DPreviewSettings &settings, TZ3DPreviewExtra &extra,
