@@ -6,58 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/3d/testsupport/rastertarget.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {
 
-using Picture = std::vector<std::string>;
-
-// A cleared target of the given depth; the state is reset first and the target freed at the end.
-struct Target {
-  Target(int32_t bits, int32_t width, int32_t height, uint32_t clear = 0) {
-    RasterInit();
-    EXPECT_EQ(RasterSetDepth(bits), 1);
-    EXPECT_EQ(RasterCreateTarget(width, height), 1);
-    RasterSetColor(clear);
-    RasterClear();
-  }
-  ~Target() { RasterFreeTarget(); }
-  Target(const Target &) = delete;
-  Target &operator=(const Target &) = delete;
-
-  static RasterState &S() { return RasterGetState(); }
-  uint8_t *At(int32_t x, int32_t y) const { return S().pixels + y * S().pitch + x * (S().bits / 8); }
-  uint32_t Pixel32(int32_t x, int32_t y) const {
-    uint32_t v;
-    std::memcpy(&v, At(x, y), 4);
-    return v;
-  }
-  float Depth(int32_t x, int32_t y) const { return S().depth[y * S().width + x]; }
-  std::vector<uint8_t> Bytes() const {
-    return std::vector<uint8_t>(S().pixels, S().pixels + S().pitch * S().height);
-  }
-  // '#' where the first byte of a pixel differs from the clear value, '.' elsewhere.
-  Picture Drawn(uint8_t clearByte = 0) const {
-    Picture p;
-    for (int32_t y = 0; y < S().height; ++y) {
-      std::string row;
-      for (int32_t x = 0; x < S().width; ++x) row += *At(x, y) != clearByte ? '#' : '.';
-      p.push_back(row);
-    }
-    return p;
-  }
-  int Count(uint8_t clearByte = 0) const {
-    int n = 0;
-    for (const std::string &row : Drawn(clearByte))
-      for (char c : row) n += c == '#';
-    return n;
-  }
-};
-
 // ---- state and target
 
 TEST(RasterState, DepthAndPitch) {
-  Target t(24, 4, 2);
+  RasterTarget t(24, 4, 2);
   EXPECT_EQ(RasterSetDepth(15), 0);
   EXPECT_EQ(RasterGetState().bits, 24);
   RasterFreeTarget();
@@ -82,7 +39,7 @@ TEST(RasterState, ColourFromFloats) {
 }
 
 TEST(RasterState, GreyTargetsTakeTheLowByte) {
-  Target t(8, 5, 3);
+  RasterTarget t(8, 5, 3);
   RasterSetColor(0x00123456);
   EXPECT_EQ(RasterGetState().value8, 0x56);
   RasterClear();
@@ -102,7 +59,7 @@ TEST(RasterState, GreyTargetsTakeTheLowByte) {
 }
 
 TEST(RasterState, ClearKeepsTheRowPaddingOfColourTargets) {
-  Target t(24, 3, 2);
+  RasterTarget t(24, 3, 2);
   std::memset(RasterGetState().pixels, 0xab, 12 * 2);
   RasterSetColor(0x00112233);
   RasterClear();
@@ -114,7 +71,7 @@ TEST(RasterState, ClearKeepsTheRowPaddingOfColourTargets) {
 }
 
 TEST(RasterState, HeaderIsTopDown) {
-  Target t(24, 640, 480);
+  RasterTarget t(24, 640, 480);
   BITMAPINFO *header = nullptr;
   RasterGetBitmap(&header, nullptr);
   const BITMAPINFOHEADER &h = header->bmiHeader;
@@ -128,7 +85,7 @@ TEST(RasterState, HeaderIsTopDown) {
 }
 
 TEST(RasterState, SixteenBitTargetsTakeTheColourAs565) {
-  Target t(16, 3, 2);
+  RasterTarget t(16, 3, 2);
   RasterSetColor(0x00ff8040);
   RasterClear();
   const uint16_t expected = (31 << 11) | (32 << 5) | 8;
@@ -183,7 +140,7 @@ TEST(RasterState, NullTextureSelectsTheBuiltInTexel) {
 TEST(RasterRect, CornersInAnyOrderAndClipping) {
   const struct {
     int32_t x0, y0, x1, y1;
-    Picture drawn;
+    RasterPicture drawn;
   } cases[] = {
       {10, 10, 5, 5, {}},
       {-5, 2, -1, 8, {"......", "......", "......", "......"}},
@@ -191,7 +148,7 @@ TEST(RasterRect, CornersInAnyOrderAndClipping) {
       {7, -1, 4, 0, {"....##", "......", "......", "......"}},
       {1, 1, 1, 1, {"......", ".#....", "......", "......"}},
   };
-  Target reference(8, 12, 12);
+  RasterTarget reference(8, 12, 12);
   RasterSetColor(9);
   RasterFillRect(5, 5, 10, 10, 0.5f);
   EXPECT_EQ(reference.Count(), 36);
@@ -199,7 +156,7 @@ TEST(RasterRect, CornersInAnyOrderAndClipping) {
   RasterFreeTarget();
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.x0) + "," + std::to_string(c.y0));
-    Target t(8, c.drawn.empty() ? 12 : 6, c.drawn.empty() ? 12 : 4);
+    RasterTarget t(8, c.drawn.empty() ? 12 : 6, c.drawn.empty() ? 12 : 4);
     RasterSetColor(9);
     RasterFillRect(c.x0, c.y0, c.x1, c.y1, 0.5f);
     if (c.drawn.empty())
@@ -217,7 +174,7 @@ TEST(RasterRect, CornersInAnyOrderAndClipping) {
 }
 
 TEST(RasterRect, DepthPassesOnEqual) {
-  Target t(32, 4, 4, 0xff000000);
+  RasterTarget t(32, 4, 4, 0xff000000);
   RasterSetColor(0x11223344);
   RasterFillRect(0, 0, 1, 1, 0.5f);
   EXPECT_EQ(t.Pixel32(1, 1), 0x11223344u);  // the top byte as it is
@@ -235,7 +192,7 @@ TEST(RasterRect, DepthPassesOnEqual) {
 TEST(RasterLine, BresenhamPixels) {
   const struct {
     int32_t x0, y0, x1, y1;
-    Picture drawn;
+    RasterPicture drawn;
   } cases[] = {
       {9, 0, 0, 3,
        {"........##", ".....###..", "..###.....", "##........"}},
@@ -245,7 +202,7 @@ TEST(RasterLine, BresenhamPixels) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.x0) + "," + std::to_string(c.y0));
-    Target t(8, 10, 4);
+    RasterTarget t(8, 10, 4);
     RasterSetColor(7);
     RasterDrawLine(c.x0, c.y0, 0.5f, c.x1, c.y1, 0.5f);
     EXPECT_EQ(t.Drawn(), c.drawn);
@@ -258,7 +215,7 @@ TEST(RasterLine, BresenhamPixels) {
 }
 
 TEST(RasterLine, DepthRunsAlongAndPassesOnEqual) {
-  Target t(8, 8, 2);
+  RasterTarget t(8, 8, 2);
   RasterSetColor(5);
   RasterDrawLine(0, 0, 0.0f, 4, 0, 1.0f);
   for (int32_t x = 0; x <= 4; ++x) EXPECT_FLOAT_EQ(t.Depth(x, 0), 0.25f * float(x));
@@ -272,7 +229,7 @@ TEST(RasterLine, DepthRunsAlongAndPassesOnEqual) {
 }
 
 TEST(RasterLine, ClippingRecomputesTheCutEnd) {
-  Target t(8, 10, 10);
+  RasterTarget t(8, 10, 10);
   int32_t x0 = -4, y0 = 0, x1 = 4, y1 = 8;
   float z0 = 0, z1 = 1;
   ASSERT_EQ(RasterClipLine(&x0, &y0, &z0, &x1, &y1, &z1), 1);
@@ -301,7 +258,7 @@ TEST(RasterLine, ClippingRecomputesTheCutEnd) {
 }
 
 TEST(RasterLine, CoordinatesBeyondTheRangeDrawNothing) {
-  Target t(8, 10, 10);
+  RasterTarget t(8, 10, 10);
   RasterSetColor(3);
   RasterDrawLine(-40000, 5, 0, 5, 5, 0);
   RasterDrawLine(0, 0, 0, 5, 32767, 0);
@@ -321,7 +278,7 @@ TEST(RasterTriangle, VertexOrderDoesNotChangeThePixels) {
     std::vector<uint8_t> first;
     for (const auto &p : perms) {
       SCOPED_TRACE(kind * 1000 + p[0] * 100 + p[1] * 10 + p[2]);
-      Target t(32, 16, 16);
+      RasterTarget t(32, 16, 16);
       RasterSetColor(0x00405060);
       const auto &a = v[p[0]], &b = v[p[1]], &c = v[p[2]];
       const uint32_t ca = Blue(40 * uint32_t(p[0])), cb = Blue(40 * uint32_t(p[1])), cc = Blue(40 * uint32_t(p[2]));
@@ -340,7 +297,7 @@ TEST(RasterTriangle, ExactPixels) {
   const struct {
     int depth;  // with the depth test
     int32_t x0, y0, x1, y1, x2, y2;
-    Picture drawn;
+    RasterPicture drawn;
   } cases[] = {
       // Without depth: from the top vertex to the row before the bottom one, the right edge's pixel out.
       {0, 0, 0, 6, 6, 0, 6, {"........", "#.......", "##......", "###.....", "####....", "#####...", "........"}},
@@ -354,7 +311,7 @@ TEST(RasterTriangle, ExactPixels) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.depth) + ":" + std::to_string(c.x1) + "," + std::to_string(c.y1));
-    Target t(8, int32_t(c.drawn[0].size()), int32_t(c.drawn.size()));
+    RasterTarget t(8, int32_t(c.drawn[0].size()), int32_t(c.drawn.size()));
     RasterSetColor(1);
     if (c.depth)
       RasterDrawTriangle(c.x0, c.y0, 0.5f, c.x1, c.y1, 0.5f, c.x2, c.y2, 0.5f);
@@ -366,12 +323,12 @@ TEST(RasterTriangle, ExactPixels) {
 
 TEST(RasterTriangle, LastRowOfTheTarget) {
   // A triangle reaching below the target: without depth its last row stays empty, with depth it is walked.
-  Target t(8, 6, 4);
+  RasterTarget t(8, 6, 4);
   RasterSetColor(1);
   RasterTriangleFlat(0, 0, 40, 0, 0, 40);
-  EXPECT_EQ(t.Drawn(), (Picture{"######", "######", "######", "......"}));
+  EXPECT_EQ(t.Drawn(), (RasterPicture{"######", "######", "######", "......"}));
   RasterDrawTriangle(0, 0, 0.5f, 40, 0, 0.5f, 0, 40, 0.5f);
-  EXPECT_EQ(t.Drawn(), (Picture{"######", "######", "######", "######"}));
+  EXPECT_EQ(t.Drawn(), (RasterPicture{"######", "######", "######", "######"}));
   // A flat lower edge is marked on its own row with depth.
   RasterSetColor(0);
   RasterClear();
@@ -381,7 +338,7 @@ TEST(RasterTriangle, LastRowOfTheTarget) {
 }
 
 TEST(RasterTriangle, OffTargetTrianglesLeaveTheRowTablesAlone) {
-  Target t(8, 8, 8);
+  RasterTarget t(8, 8, 8);
   RasterSetColor(1);
   RasterEdgeTable &edges = RasterGetState().edges;
   for (int32_t y = 0; y < 10; ++y) edges.rows[y].leftX = edges.rows[y].rightX = 1234;
@@ -398,7 +355,7 @@ TEST(RasterTriangle, OffTargetTrianglesLeaveTheRowTablesAlone) {
 
 TEST(RasterTriangle, EdgeStartingAboveTheTarget) {
   // Blue 0 at (0, -4), 200 at (0, 4) and (8, 4): row 0 lies half-way down the left edge.
-  Target t(32, 10, 6);
+  RasterTarget t(32, 10, 6);
   RasterDrawShadedTriangle(0, -4, 0.5f, 0, 0, 4, 0.5f, 200, 8, 4, 0.5f, 200);
   EXPECT_EQ(t.Pixel32(0, 0), 0xff000064u);  // interpolated at row 0
   EXPECT_EQ(t.Pixel32(4, 0), 0xff000064u);
@@ -414,7 +371,7 @@ TEST(RasterTriangle, TheBuiltInTextureDrawsAsShaded) {
   const uint32_t c[3] = {0x80ff0000, 0x0000ff00, 0x000000ff};
   std::vector<uint8_t> shaded[2];
   for (int depth = 0; depth < 2; ++depth) {
-    Target t(32, 16, 16);
+    RasterTarget t(32, 16, 16);
     if (depth)
       RasterDrawShadedTriangle(1, 1, 0.3f, c[0], 14, 4, 0.6f, c[1], 4, 14, 0.9f, c[2]);
     else
@@ -422,7 +379,7 @@ TEST(RasterTriangle, TheBuiltInTextureDrawsAsShaded) {
     shaded[depth] = t.Bytes();
   }
   for (int depth = 0; depth < 2; ++depth) {
-    Target t(32, 16, 16);
+    RasterTarget t(32, 16, 16);
     const uint8_t texel[4] = {1, 2, 3, 4};
     RasterSetTexture(texel, 1, 1, 4, 32);
     RasterSetTexture(nullptr, 0, 0, 0, 0);
@@ -452,7 +409,7 @@ TEST(RasterTriangle, PixelFormsByTargetDepth) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.bits);
     for (int form = 0; form < 3; ++form) {
-      Target t(c.bits, 8, 8);
+      RasterTarget t(c.bits, 8, 8);
       RasterSetColor(colour);
       if (form == 0) RasterDrawTriangle(0, 0, 0.5f, 7, 0, 0.5f, 0, 7, 0.5f);
       if (form == 1) RasterTriangleFlat(0, 0, 7, 0, 0, 7);
@@ -464,7 +421,7 @@ TEST(RasterTriangle, PixelFormsByTargetDepth) {
 }
 
 TEST(RasterTriangle, EqualDepthDoesNotDrawAgain) {
-  Target t(32, 8, 8);
+  RasterTarget t(32, 8, 8);
   RasterSetColor(0x00111111);
   RasterDrawTriangle(0, 0, 0.5f, 7, 0, 0.5f, 0, 7, 0.5f);
   RasterDrawShadedTriangle(0, 0, 0.5f, 0x222222, 7, 0, 0.5f, 0x222222, 0, 7, 0.5f, 0x222222);
@@ -485,7 +442,7 @@ void SetRow(int32_t y, int32_t left, int32_t right) {
 }
 
 TEST(RasterSpans, ClippedSpansKeepTheirInterpolation) {
-  Target t(32, 16, 2);
+  RasterTarget t(32, 16, 2);
   RasterEdgeRow &r = RasterGetState().edges.rows[0];
   SetRow(0, -10, 10);
   r.leftB = 0;
@@ -532,7 +489,7 @@ TEST(RasterSpans, TexelCoordinatesWrap) {
     for (const auto &c : cases) {
       SCOPED_TRACE(std::to_string(bits) + ": " + std::to_string(c.u));
       for (int depth = 0; depth < 2; ++depth) {
-        Target t(24, 4, 1);
+        RasterTarget t(24, 4, 1);
         RasterSetTexture(texels.data(), 8, 1, int32_t(texels.size()), bits);
         SetRow(0, 0, 0);
         RasterEdgeRow &r = RasterGetState().edges.rows[0];
@@ -588,7 +545,7 @@ TEST(RasterSpans, TexelModulation) {
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.target) + " " + std::to_string(c.texture) + " " + std::to_string(c.depth));
     const std::vector<uint8_t> texels = SolidTexture(c.texture, c.b, c.g, c.r);
-    Target t(c.target, 6, 6);
+    RasterTarget t(c.target, 6, 6);
     RasterSetTexture(texels.data(), 2, 2, c.texture / 4, c.texture);
     if (c.depth)
       RasterDrawTexturedTriangle(0, 0, 0.5f, c.colour, 0, 0, 5, 0, 0.5f, c.colour, 1, 0, 0, 5, 0.5f, c.colour, 0, 1);
@@ -613,7 +570,7 @@ TEST(RasterSpans, TexelTable) {
       {8, invert, {uint8_t(255 - ((37 * 200 + 146 * 100) >> 8))}},
   };
   for (const auto &c : cases) {
-    Target t(c.target, 6, 6, 0x00ffffff);
+    RasterTarget t(c.target, 6, 6, 0x00ffffff);
     RasterSetTexture(texels.data(), 2, 2, 8, 32);
     RasterSetTexelTable(c.table);
     RasterDrawTexturedTriangle(0, 0, 0.5f, 0xffffff, 0, 0, 5, 0, 0.5f, 0xffffff, 1, 0, 0, 5, 0.5f, 0xffffff, 0, 1);
@@ -629,7 +586,7 @@ TEST(RasterSpans, TexturedFillsReadOnlyInsideTheTexture) {
     std::vector<uint8_t> texels(size_t(4 * 4 * step));
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i + 1);
     for (int depth = 0; depth < 2; ++depth) {
-      Target t(32, 24, 24);
+      RasterTarget t(32, 24, 24);
       RasterSetTexture(texels.data(), 4, 4, 4 * step, bits);
       SetRow(0, 0, 0);
       RasterEdgeRow &r = RasterGetState().edges.rows[0];
