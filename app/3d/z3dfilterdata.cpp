@@ -756,7 +756,10 @@ void TZ3DFilterDataOut::WriteObject(TZ3DObject &o, const TZ3DScene &scene) {
   }
   for (size_t i = 0; i < o.materials.size(); ++i) {
     TZ3DTexture &t = o.materials[i]->texture;
-    t.Pack();
+    // The measuring pass packs the texels once; the writing pass takes that copy and frees it.
+    // Texels that cannot be packed fail the write rather than leave the block without them.
+    if (t.packedData == nullptr && t.Pack() == nullptr && t.pixels != nullptr && t.rowBytes > 0 && t.height > 0)
+      ucThrowError(static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
     try {
       if (t.packedSize != 0) {
         ArrayHeader(1030, 1, t.packedSize, 8);
@@ -768,7 +771,7 @@ void TZ3DFilterDataOut::WriteObject(TZ3DObject &o, const TZ3DScene &scene) {
       t.FreePacked();
       throw;
     }
-    t.FreePacked();
+    if (!counting) t.FreePacked();
   }
   BoolEntry(1031, o.textureMirrorV);
   BoolEntry(1032, o.textureMirrorU);
@@ -818,6 +821,12 @@ void WriteBlockBody(TZ3DFilterDataOut &out, TZ3DScene &scene, const TZ3DPreviewS
   out.WriteInt(0);
 }
 
+// Copies the measuring pass packed and the writing pass did not reach.
+void FreePackedTexels(TZ3DScene &scene) {
+  for (TZ3DObject *o : scene.objects)
+    for (TZ3DMaterial *m : o->materials) m->texture.FreePacked();
+}
+
 }  // namespace
 
 int Write3DSceneToHandle(UCHandle &handle, TZ3DScene &scene, const TZ3DPreviewSettings &settings,
@@ -846,6 +855,7 @@ int Write3DSceneToHandle(UCHandle &handle, TZ3DScene &scene, const TZ3DPreviewSe
     out.cursor = out.capacity = 0;
     return 1;
   } catch (...) {
+    FreePackedTexels(scene);
     return 0;
   }
 }

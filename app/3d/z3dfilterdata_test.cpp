@@ -468,4 +468,21 @@ TEST(Z3DFilterData, FailedWriteKeepsTheOldBlock) {
   EXPECT_EQ(HandleBytes(h), before);
 }
 
+TEST(Z3DFilterData, EveryFailingAllocationFailsTheWriteAndKeepsTheBlock) {
+  RichScene r;
+  const Bytes whole = r.Write();
+  UCHandle h(nullptr, 0, 1);
+  ASSERT_EQ(Write3DSceneToHandle(h, r.scene, r.settings, r.extra), 1);
+  for (int failAt = 0;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    ulSetAllocFailureCountdownForTest(failAt);
+    const int result = Write3DSceneToHandle(h, r.scene, r.settings, r.extra);
+    ulSetAllocFailureCountdownForTest(-1);
+    EXPECT_EQ(HandleBytes(h), whole);
+    for (TZ3DObject *o : r.scene.objects)
+      for (TZ3DMaterial *m : o->materials) EXPECT_EQ(m->texture.packedData, nullptr);
+    if (result == 1 || failAt > 200) break;
+  }
+}
+
 }  // namespace
