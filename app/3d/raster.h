@@ -27,13 +27,17 @@ inline constexpr int32_t RASTER_MAX_COORD = 32766;
 inline constexpr int32_t RASTER_EMPTY_LEFT = 32767;
 inline constexpr int32_t RASTER_EMPTY_RIGHT = -32767;
 
-// One row of the triangle fills: the leftmost and rightmost marks and the attributes found there.
+// One side of a row of the triangle fills: the mark and the attributes found there.
+struct RasterEdgeSide {
+  int32_t x;
+  float z;
+  float b, g, r;
+  float u, v;
+};
+
+// One row of the triangle fills: the leftmost and the rightmost mark.
 struct RasterEdgeRow {
-  int32_t leftX, rightX;
-  float leftZ, rightZ;
-  float leftB, leftG, leftR;
-  float rightB, rightG, rightR;
-  float leftU, leftV, rightU, rightV;
+  RasterEdgeSide left, right;
 };
 
 struct RasterEdgeTable {

@@ -341,14 +341,14 @@ TEST(RasterTriangle, OffTargetTrianglesLeaveTheRowTablesAlone) {
   RasterTarget t(8, 8, 8);
   RasterSetColor(1);
   RasterEdgeTable &edges = RasterGetState().edges;
-  for (int32_t y = 0; y < 10; ++y) edges.rows[y].leftX = edges.rows[y].rightX = 1234;
+  for (int32_t y = 0; y < 10; ++y) edges.rows[y].left.x = edges.rows[y].right.x = 1234;
   RasterDrawTriangle(0, -9, 0.5f, 5, -1, 0.5f, 7, -3, 0.5f);
   RasterDrawTriangle(0, 8, 0.5f, 5, 20, 0.5f, 7, 9, 0.5f);
   RasterTriangleFlat(0, 8, 5, 20, 7, 9);
   RasterDrawShadedTriangle(0, -40000, 0.5f, 0, 5, 4, 0.5f, 0, 7, 3, 0.5f, 0);
   for (int32_t y = 0; y < 10; ++y) {
-    EXPECT_EQ(edges.rows[y].leftX, 1234);
-    EXPECT_EQ(edges.rows[y].rightX, 1234);
+    EXPECT_EQ(edges.rows[y].left.x, 1234);
+    EXPECT_EQ(edges.rows[y].right.x, 1234);
   }
   EXPECT_EQ(t.Count(), 0);
 }
@@ -437,18 +437,18 @@ TEST(RasterTriangle, EqualDepthDoesNotDrawAgain) {
 void SetRow(int32_t y, int32_t left, int32_t right) {
   RasterEdgeRow &r = RasterGetState().edges.rows[y];
   r = RasterEdgeRow{};
-  r.leftX = left;
-  r.rightX = right;
+  r.left.x = left;
+  r.right.x = right;
 }
 
 TEST(RasterSpans, ClippedSpansKeepTheirInterpolation) {
   RasterTarget t(32, 16, 2);
   RasterEdgeRow &r = RasterGetState().edges.rows[0];
   SetRow(0, -10, 10);
-  r.leftB = 0;
-  r.rightB = 200;
-  r.leftZ = 0;
-  r.rightZ = 0.8f;
+  r.left.b = 0;
+  r.right.b = 200;
+  r.left.z = 0;
+  r.right.z = 0.8f;
   RasterSpansShadedDepth(0, 0);
   EXPECT_EQ(t.Pixel32(0, 0), 0xff000064u);  // t 0.5 at column 0
   EXPECT_FLOAT_EQ(t.Depth(0, 0), 0.4f);
@@ -457,8 +457,8 @@ TEST(RasterSpans, ClippedSpansKeepTheirInterpolation) {
   // A span beyond the right edge: depth reaches the last column on its line.
   SetRow(1, 0, 20);
   RasterEdgeRow &r1 = RasterGetState().edges.rows[1];
-  r1.leftZ = 0;
-  r1.rightZ = 1;
+  r1.left.z = 0;
+  r1.right.z = 1;
   RasterSpansFlatDepth(1, 1);
   EXPECT_NEAR(t.Depth(15, 1), 0.75f, 1e-5);
   // Empty and reversed rows are skipped.
@@ -493,8 +493,8 @@ TEST(RasterSpans, TexelCoordinatesWrap) {
         RasterSetTexture(texels.data(), 8, 1, int32_t(texels.size()), bits);
         SetRow(0, 0, 0);
         RasterEdgeRow &r = RasterGetState().edges.rows[0];
-        r.leftB = r.leftG = r.leftR = 255;
-        r.leftU = c.u;
+        r.left.b = r.left.g = r.left.r = 255;
+        r.left.u = c.u;
         if (depth)
           RasterSpansTexturedDepth(0, 0);
         else
@@ -590,8 +590,8 @@ TEST(RasterSpans, TexturedFillsReadOnlyInsideTheTexture) {
       RasterSetTexture(texels.data(), 4, 4, 4 * step, bits);
       SetRow(0, 0, 0);
       RasterEdgeRow &r = RasterGetState().edges.rows[0];
-      r.leftB = r.leftG = r.leftR = 255;
-      r.leftU = r.leftV = 0.8f;  // texel (3, 3)
+      r.left.b = r.left.g = r.left.r = 255;
+      r.left.u = r.left.v = 0.8f;  // texel (3, 3)
       if (depth)
         RasterSpansTexturedDepth(0, 0);
       else

@@ -10,7 +10,7 @@ struct Span {
 };
 
 bool PrepareSpan(const RasterEdgeRow &row, int32_t lastColumn, Span &span) {
-  const int32_t l = row.leftX, r = row.rightX;
+  const int32_t l = row.left.x, r = row.right.x;
   if (l > lastColumn || r < 0 || l > r) return false;
   span.left = l;
   span.right = r;
@@ -24,7 +24,7 @@ bool PrepareSpan(const RasterEdgeRow &row, int32_t lastColumn, Span &span) {
 
 // The depth at L' and its step per pixel, from the depths at the marks.
 void SpanDepth(const RasterEdgeRow &row, const Span &span, int32_t lastColumn, float &z, float &dz) {
-  float zl = row.leftZ, zr = row.rightZ;
+  float zl = row.left.z, zr = row.right.z;
   z = span.left < 0 ? zl - (zr - zl) * float(span.left) / float(span.right - span.left) : zl;
   if (span.right > lastColumn) zr = zr + (z - zr) * float(lastColumn - span.right) / float(span.first - span.right);
   dz = span.first < span.last ? (zr - z) / float(span.last - span.first) : 0.0f;
@@ -81,7 +81,7 @@ struct Interpolated {
 
 inline Interpolated Colour(const RasterEdgeRow &row, float t) {
   const float it = 1.0f - t;
-  return {it * row.leftB + t * row.rightB, it * row.leftG + t * row.rightG, it * row.leftR + t * row.rightR};
+  return {it * row.left.b + t * row.right.b, it * row.left.g + t * row.right.g, it * row.left.r + t * row.right.r};
 }
 
 template <int BITS, bool DEPTH>
@@ -111,8 +111,8 @@ inline int32_t Wrap(int32_t c, int32_t size) {
 
 inline const uint8_t *Texel(const RasterState &s, const RasterEdgeRow &row, float t) {
   const float it = 1.0f - t;
-  const int32_t iu = RasterNearest((t * row.rightU + it * row.leftU) * float(s.textureWidth));
-  const int32_t iv = RasterNearest((t * row.rightV + it * row.leftV) * float(s.textureHeight));
+  const int32_t iu = RasterNearest((t * row.right.u + it * row.left.u) * float(s.textureWidth));
+  const int32_t iv = RasterNearest((t * row.right.v + it * row.left.v) * float(s.textureHeight));
   return s.texture + size_t(Wrap(iv, s.textureHeight)) * size_t(s.texturePitch) +
          size_t(Wrap(iu, s.textureWidth)) * size_t(s.textureBits / 8);
 }

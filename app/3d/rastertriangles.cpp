@@ -9,44 +9,25 @@ namespace {
 enum : unsigned { kDepth = 1, kColor = 2, kTexture = 4 };
 
 template <unsigned KIND>
-void CopyLeft(RasterEdgeRow &row, const RasterVertex &a) {
-  if constexpr ((KIND & kDepth) != 0) row.leftZ = a.z;
+void Copy(RasterEdgeSide &side, int32_t x, const RasterVertex &a) {
+  side.x = x;
+  if constexpr ((KIND & kDepth) != 0) side.z = a.z;
   if constexpr ((KIND & kColor) != 0) {
-    row.leftB = a.b;
-    row.leftG = a.g;
-    row.leftR = a.r;
+    side.b = a.b;
+    side.g = a.g;
+    side.r = a.r;
   }
   if constexpr ((KIND & kTexture) != 0) {
-    row.leftU = a.u;
-    row.leftV = a.v;
-  }
-}
-
-template <unsigned KIND>
-void CopyRight(RasterEdgeRow &row, const RasterVertex &a) {
-  if constexpr ((KIND & kDepth) != 0) row.rightZ = a.z;
-  if constexpr ((KIND & kColor) != 0) {
-    row.rightB = a.b;
-    row.rightG = a.g;
-    row.rightR = a.r;
-  }
-  if constexpr ((KIND & kTexture) != 0) {
-    row.rightU = a.u;
-    row.rightV = a.v;
+    side.u = a.u;
+    side.v = a.v;
   }
 }
 
 // The right mark is x - INSET: flat and undepthed walks leave the right edge's own pixel out.
 template <unsigned KIND, int INSET>
 inline void Mark(RasterEdgeRow &row, int32_t x, const RasterVertex &a) {
-  if (x < row.leftX) {
-    row.leftX = x;
-    CopyLeft<KIND>(row, a);
-  }
-  if (x - INSET > row.rightX) {
-    row.rightX = x - INSET;
-    CopyRight<KIND>(row, a);
-  }
+  if (x < row.left.x) Copy<KIND>(row.left, x, a);
+  if (x - INSET > row.right.x) Copy<KIND>(row.right, x - INSET, a);
 }
 
 // a + t * (b - a) on the attributes of KIND.
@@ -198,8 +179,8 @@ void SetUp(RasterVertex v0, RasterVertex v1, RasterVertex v2, void (*edge)(Raste
   const int32_t first = v0.y > 0 ? v0.y : 0;
   const int32_t last = v2.y < s.lastRow ? v2.y : s.lastRow;
   for (int32_t y = first; y <= last; ++y) {
-    s.edges.rows[y].leftX = RASTER_EMPTY_LEFT;
-    s.edges.rows[y].rightX = RASTER_EMPTY_RIGHT;
+    s.edges.rows[y].left.x = RASTER_EMPTY_LEFT;
+    s.edges.rows[y].right.x = RASTER_EMPTY_RIGHT;
   }
   if (v1.y >= 0) edge(v0, v1);
   if (v1.y <= s.lastRow) edge(v1, v2);

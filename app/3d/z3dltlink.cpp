@@ -87,14 +87,7 @@ int TZ3DLTLink::Validate() {
     if (!info.HaveExpandData() || int32_t(info.GetExpandDataID()) != expandCount) ClearAttach();
     return 1;
   }
-  if (hasLayer) {
-    ReleaseExpandData(1);
-    hasLayer = 0;
-    layerID = 0;
-    previewLayer = nullptr;
-    renderingLayer = nullptr;
-    ClearAttach();
-  }
+  if (hasLayer) Unlink();
   return 0;
 }
 
@@ -229,6 +222,16 @@ int TZ3DLTLink::ReleaseExpandData(int destroy) {
   return result;
 }
 
+void TZ3DLTLink::Unlink() {
+  ReleaseExpandData(1);
+  hasLayer = 0;
+  layerID = 0;
+  folder = nullptr;
+  previewLayer = nullptr;
+  renderingLayer = nullptr;
+  ClearAttach();
+}
+
 void TZ3DLTLink::Link(QVFolderLayer *layer) {
   ReleaseExpandData(1);
   pageView->SetViewFlag(5, 1, 1);
@@ -251,13 +254,7 @@ int TZ3DLTLink::SelectLayer(QVLayer *layer, int check) {
     return 1;
   }
   if (hasLayer) {
-    ReleaseExpandData(1);
-    hasLayer = 0;
-    layerID = 0;
-    folder = nullptr;
-    previewLayer = nullptr;
-    renderingLayer = nullptr;
-    ClearAttach();
+    Unlink();
     return 1;
   }
   return 0;

@@ -68,5 +68,7 @@ struct TZ3DLTLink {
 
  private:
   void Link(QVFolderLayer *layer);
+  // Writes back and frees the linked folder's data and forgets the folder.
+  void Unlink();
   void ClearAttach();
 };
