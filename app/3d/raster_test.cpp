@@ -102,7 +102,7 @@ TEST(RasterState, TargetsItCannotHoldAreRefused) {
     int32_t width, height, failAt;
   } cases[] = {{10, 16384, -1}, {32767, 10, -1}, {0, 10, -1}, {10, 10, 0}, {10, 10, 1}};
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.width * 100000 + c.height * 10 + c.failAt);
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " fail " + std::to_string(c.failAt));
     ulSetAllocFailureCountdownForTest(c.failAt);
     EXPECT_EQ(RasterCreateTarget(c.width, c.height), 0);
     ulSetAllocFailureCountdownForTest(-1);
