@@ -195,6 +195,30 @@ TEST(Z3DLTLink, RulerObjectsMapBackOntoTheirPoints) {
   EXPECT_EQ(scene->objects.size(), before);
 }
 
+TEST(Z3DLTLink, AFolderOutOfReachIsReleased) {
+  // The layout inside an outer folder, which is the view's target.
+  LayoutPage p;
+  p.preview->SetPaletteIndent(2);
+  p.folder->SetPaletteIndent(1);
+  QVFolderLayer *outer = static_cast<QVFolderLayer *>(qvAddLayer(*p.page, QVKIND_FOLDER, 8, "outer"));
+  p.view.SetTargetLayer(p.raster);
+  EXPECT_EQ(p.link.SelectLayer(p.folder, 1), 0);
+  p.view.SetTargetLayer(outer);
+  ASSERT_EQ(p.link.SelectLayer(p.folder, 1), 1);
+  ASSERT_NE(p.link.GetScene(), nullptr);
+  QV3DLTLayerInfo &info = p.folder->Get3DLTLayerInfo();
+  ASSERT_TRUE(info.IsEmpty());
+
+  // Closed, the outer folder hides the layout: the link lets it go and writes its scene back first.
+  outer->FolderClose(0);
+  p.link.SelectCurrentLayer(0);
+  EXPECT_EQ(p.link.Validate(), 0);
+  EXPECT_EQ(p.link.hasLayer, 0);
+  EXPECT_EQ(p.link.scene, nullptr);
+  EXPECT_FALSE(info.IsEmpty());
+  EXPECT_EQ(info.HaveExpandData(), 0);
+}
+
 TEST(Z3DLTLink, NoViewNoLink) {
   LayoutPage p;
   TZ3DLTLink loose;
