@@ -20,8 +20,7 @@ struct RasterPen {
   }
 
   // Columns a to b inclusive.
-  void Run(uint8_t *row, int32_t a, int32_t b) const { Run(row, a, b, color); }
-  void Run(uint8_t *row, int32_t a, int32_t b, uint32_t word) const {
+  void Run(uint8_t *row, int32_t a, int32_t b) const {
     switch (bits) {
       case 8: std::memset(row + a, value8, size_t(b - a + 1)); break;
       case 16:
@@ -32,7 +31,7 @@ struct RasterPen {
         break;
       default: {
         auto *p = reinterpret_cast<uint32_t *>(row) + a;
-        for (int32_t n = b - a + 1; n > 0; --n) *p++ = word;
+        for (int32_t n = b - a + 1; n > 0; --n) *p++ = color;
         break;
       }
     }
