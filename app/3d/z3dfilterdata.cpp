@@ -245,6 +245,23 @@ void TZ3DFilterDataIn::ReadScene(TZ3DScene &scene, uint32_t end) {
 }
 
 void TZ3DFilterDataIn::ReadObject(TZ3DObject &o, uint32_t end) {
+  // An object cut short is finished all the same, so that no face names a vertex it does not have.
+  try {
+    ReadObjectEntries(o, end);
+  } catch (const UCException &) {
+    FinishObject(o);
+    throw;
+  }
+  FinishObject(o);
+}
+
+void TZ3DFilterDataIn::FinishObject(TZ3DObject &o) {
+  const std::vector<int32_t> faceMap = DropBrokenFaces(o);
+  o.FinishLoad();
+  DropBrokenEdges(o, faceMap);
+}
+
+void TZ3DFilterDataIn::ReadObjectEntries(TZ3DObject &o, uint32_t end) {
   int32_t nv = 0;
   int32_t nf = 0;
   int32_t ne = 0;
@@ -389,7 +406,8 @@ void TZ3DFilterDataIn::ReadObject(TZ3DObject &o, uint32_t end) {
         const unsigned char *packed = Take(static_cast<uint32_t>(n));
         if (position >= 0 && size_t(position) < o.materials.size()) {
           TZ3DTexture &t = o.materials[size_t(position)]->texture;
-          t.Unpack(packed, static_cast<uint32_t>(t.rowBytes) * static_cast<uint32_t>(t.height));
+          t.Unpack(packed, static_cast<uint32_t>(n),
+                   static_cast<uint32_t>(t.rowBytes) * static_cast<uint32_t>(t.height));
         }
         break;
       }
@@ -424,9 +442,6 @@ void TZ3DFilterDataIn::ReadObject(TZ3DObject &o, uint32_t end) {
     }
     cursor = entryEnd;
   }
-  const std::vector<int32_t> faceMap = DropBrokenFaces(o);
-  o.FinishLoad();
-  DropBrokenEdges(o, faceMap);
 }
 
 void Read3DSceneFromHandle(TZ3DScene &scene, TZ3DPreviewSettings &settings, TZ3DPreviewExtra &extra,
@@ -741,7 +756,10 @@ void TZ3DFilterDataOut::WriteObject(TZ3DObject &o, const TZ3DScene &scene) {
   }
   for (size_t i = 0; i < o.materials.size(); ++i) {
     TZ3DTexture &t = o.materials[i]->texture;
-    t.Pack();
+    // The measuring pass packs the texels once; the writing pass takes that copy and frees it.
+    // Texels that cannot be packed fail the write rather than leave the block without them.
+    if (t.packedData == nullptr && t.Pack() == nullptr && t.pixels != nullptr && t.rowBytes > 0 && t.height > 0)
+      ucThrowError(static_cast<int>(ERROR_NOT_ENOUGH_MEMORY));
     try {
       if (t.packedSize != 0) {
         ArrayHeader(1030, 1, t.packedSize, 8);
@@ -753,7 +771,7 @@ void TZ3DFilterDataOut::WriteObject(TZ3DObject &o, const TZ3DScene &scene) {
       t.FreePacked();
       throw;
     }
-    t.FreePacked();
+    if (!counting) t.FreePacked();
   }
   BoolEntry(1031, o.textureMirrorV);
   BoolEntry(1032, o.textureMirrorU);
@@ -803,6 +821,12 @@ void WriteBlockBody(TZ3DFilterDataOut &out, TZ3DScene &scene, const TZ3DPreviewS
   out.WriteInt(0);
 }
 
+// Copies the measuring pass packed and the writing pass did not reach.
+void FreePackedTexels(TZ3DScene &scene) {
+  for (TZ3DObject *o : scene.objects)
+    for (TZ3DMaterial *m : o->materials) m->texture.FreePacked();
+}
+
 }  // namespace
 
 int Write3DSceneToHandle(UCHandle &handle, TZ3DScene &scene, const TZ3DPreviewSettings &settings,
@@ -831,6 +855,7 @@ int Write3DSceneToHandle(UCHandle &handle, TZ3DScene &scene, const TZ3DPreviewSe
     out.cursor = out.capacity = 0;
     return 1;
   } catch (...) {
+    FreePackedTexels(scene);
     return 0;
   }
 }

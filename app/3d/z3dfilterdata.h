@@ -40,6 +40,8 @@ class TZ3DFilterDataIn {
   uint32_t cursor = 0;
 
  private:
+  void ReadObjectEntries(TZ3DObject &object, uint32_t end);
+  void FinishObject(TZ3DObject &object);
   // The sub-tag and the end of the entry's data; a negative length is a damaged block.
   int32_t BeginEntry(uint32_t *entryEnd);
   // Error 38 unless count items of itemSize bytes fit before the end of the block.

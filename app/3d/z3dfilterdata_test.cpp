@@ -297,8 +297,22 @@ TEST(Z3DFilterData, CutInsideTheThirdObjectKeepsThree) {
   back.Read(Bytes(b.begin(), b.begin() + long(c[5].start + 300)));
   ASSERT_EQ(back.scene.objects.size(), 3u);
   EXPECT_EQ(back.scene.objects[1]->faces.size(), 12u);
-  // The third never finished: its vertex normals were not derived.
-  EXPECT_TRUE(back.scene.objects[2]->vertexNormals.empty());
+  // The third is finished all the same: its normals derived, and it writes and reads to the same bytes.
+  EXPECT_EQ(back.scene.objects[2]->vertexNormals.size(), back.scene.objects[2]->localVertices.size());
+  const Bytes once = back.Write();
+  Data again;
+  again.Read(once);
+  EXPECT_EQ(again.Write(), once);
+}
+
+TEST(Z3DFilterData, CutObjectLosesItsBrokenFaces) {
+  // Two faces, the second naming vertex 3 of three, and the block ends inside the next entry.
+  const Bytes mesh = B().Int(1, 3).Tagged(513, B().V(0, 0, 0).V(1, 0, 0).V(0, 1, 0)).Int(2, 2)
+                         .Tagged(769, B().I(0).I(1).I(2).I(0).I(1).I(3)).I(770).I(48).b;
+  Data d;
+  d.Read(Header().I(3).I(int32_t(mesh.size() + 48)).Raw(mesh).b);
+  ASSERT_EQ(d.scene.objects.size(), 1u);
+  EXPECT_EQ(d.scene.objects[0]->faces.size(), 1u);
 }
 
 // Damaged counts and indices: the reading ends as at a cut, or the broken item is left out.
@@ -452,6 +466,23 @@ TEST(Z3DFilterData, FailedWriteKeepsTheOldBlock) {
   ulSetAllocFailureCountdownForTest(-1);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(HandleBytes(h), before);
+}
+
+TEST(Z3DFilterData, EveryFailingAllocationFailsTheWriteAndKeepsTheBlock) {
+  RichScene r;
+  const Bytes whole = r.Write();
+  UCHandle h(nullptr, 0, 1);
+  ASSERT_EQ(Write3DSceneToHandle(h, r.scene, r.settings, r.extra), 1);
+  for (int failAt = 0;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    ulSetAllocFailureCountdownForTest(failAt);
+    const int result = Write3DSceneToHandle(h, r.scene, r.settings, r.extra);
+    ulSetAllocFailureCountdownForTest(-1);
+    EXPECT_EQ(HandleBytes(h), whole);
+    for (TZ3DObject *o : r.scene.objects)
+      for (TZ3DMaterial *m : o->materials) EXPECT_EQ(m->texture.packedData, nullptr);
+    if (result == 1 || failAt > 200) break;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <zlib.h>
+
 #include "common/archive/uczlib.h"
 #include "common/base/ucexception.h"
 
@@ -12,22 +14,54 @@ TZ3DTexture::~TZ3DTexture() {
   FreePacked();
 }
 
-void TZ3DTexture::Unpack(const void *packed, uint32_t size) {
+namespace {
+
+// Deflate gives at most about 1032 bytes for one; a stream far too short for the texels is not inflated.
+constexpr uint64_t kMostInflated = 1040;
+
+// Inflates exactly size bytes from the stream; a stream that ends early or goes on is damaged.
+bool InflateAll(const unsigned char *stream, uint32_t length, unsigned char *out, uint32_t size) {
+  z_stream z;
+  std::memset(&z, 0, sizeof z);
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = const_cast<Bytef *>(stream);
+  z.avail_in = length;
+  z.next_out = out;
+  z.avail_out = size;
+  const int ret = inflate(&z, Z_FINISH);
+  const bool whole = ret == Z_STREAM_END && z.total_out == size;
+  inflateEnd(&z);
+  return whole;
+}
+
+}  // namespace
+
+void TZ3DTexture::Unpack(const void *packed, uint32_t packedSize, uint32_t size) {
   if (size == 0 || packed == nullptr) return;
   if (pixelBlock.IsValid()) {
     pixelBlock.Unlock();
     pixelBlock.Free();
     pixels = nullptr;
   }
+  // The packed form: the stream's length, little-endian, then the stream, all inside packedSize bytes.
+  const auto *p = static_cast<const unsigned char *>(packed);
+  const uint32_t length = packedSize >= 4 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                                uint32_t(p[3]) << 24
+                                          : 0;
+  if (packedSize < 4 || length > packedSize - 4 || uint64_t(length) * kMostInflated + 64 < size) {
+    FreePixels();
+    return;
+  }
   try {
     pixelBlock.Alloc(size, 0, 1);
     if (!pixelBlock.IsValid()) return;
     pixels = static_cast<unsigned char *>(pixelBlock.Lock());
-    UCZLib().Decompress(packed, pixels, size, 0, nullptr, 0);
   } catch (const UCException &) {
-    // The reading goes on without these texels.
     FreePixels();
+    return;
   }
+  // The reading goes on without these texels.
+  if (!InflateAll(p + 4, length, pixels, size)) FreePixels();
 }
 
 unsigned char *TZ3DTexture::Pack(uint32_t *outPackedSize, uint32_t *outUnpackedSize) {

@@ -13,9 +13,10 @@ class TZ3DTexture {
   TZ3DTexture &operator=(const TZ3DTexture &) = delete;
   virtual ~TZ3DTexture();
 
-  // size is rowBytes x height, filled in by the caller first. Null data or size 0 change nothing; a
-  // damaged stream or a failed allocation leaves the texture empty.
-  void Unpack(const void *packed, uint32_t size);
+  // packed holds packedSize bytes; size is rowBytes x height, filled in by the caller first. Null data or
+  // size 0 change nothing; a damaged stream, one that does not fill size bytes or a failed allocation
+  // leaves the texture empty.
+  void Unpack(const void *packed, uint32_t packedSize, uint32_t size);
   // The packed copy, or null when there are no texels or packing failed. An earlier copy is not freed:
   // the caller frees each one with FreePacked after use.
   unsigned char *Pack(uint32_t *outPackedSize = nullptr, uint32_t *outUnpackedSize = nullptr);

@@ -27,7 +27,7 @@ void Load(TZ3DTexture &t, int rowBytes, int rows, int seed) {
   t.rowBytes = rowBytes;
   t.bitsPerPixel = 8;
   const auto block = PackedTexels(rowBytes, rows, seed);
-  t.Unpack(block.data(), static_cast<uint32_t>(rowBytes * rows));
+  t.Unpack(block.data(), uint32_t(block.size()), static_cast<uint32_t>(rowBytes * rows));
 }
 
 TEST(Z3DTexture, UnpackLoadsAndReplacesTexels) {
@@ -49,8 +49,8 @@ TEST(Z3DTexture, UnpackWithoutDataKeepsTheTexels) {
   Load(t, 16, 4, 1);
   unsigned char *before = t.pixels;
   const auto block = PackedTexels(16, 4, 9);
-  t.Unpack(block.data(), 0);
-  t.Unpack(nullptr, 64);
+  t.Unpack(block.data(), uint32_t(block.size()), 0);
+  t.Unpack(nullptr, 0, 64);
   EXPECT_EQ(t.pixels, before);
   EXPECT_EQ(t.pixels[0], 1);
   EXPECT_EQ(t.width, 16);
@@ -61,11 +61,14 @@ TEST(Z3DTexture, DamagedOrOverlongStreamLeavesItEmpty) {
   damaged[6] ^= 0xFF;
   damaged[7] ^= 0xFF;
   const auto longStream = PackedTexels(16, 8, 1);  // does not end within the 64 bytes asked for
-  const std::vector<unsigned char> *streams[] = {&damaged, &longStream};
+  const auto shortStream = PackedTexels(16, 2, 1);  // ends before them
+  auto lengthPastTheData = PackedTexels(16, 4, 1);
+  lengthPastTheData[0] = uint8_t(lengthPastTheData.size());
+  const std::vector<unsigned char> *streams[] = {&damaged, &longStream, &shortStream, &lengthPastTheData};
   for (const std::vector<unsigned char> *block : streams) {
     TZ3DTexture t;
     Load(t, 16, 4, 1);
-    t.Unpack(block->data(), 64);
+    t.Unpack(block->data(), uint32_t(block->size()), 64);
     EXPECT_EQ(t.pixels, nullptr);
     EXPECT_FALSE(t.pixelBlock.IsValid());
     EXPECT_EQ(t.width, 0);
@@ -79,7 +82,7 @@ TEST(Z3DTexture, FailedAllocationLeavesItEmpty) {
   Load(t, 16, 4, 1);
   const auto block = PackedTexels(16, 4, 1);
   ulSetAllocFailureCountdownForTest(0);
-  t.Unpack(block.data(), 64);
+  t.Unpack(block.data(), uint32_t(block.size()), 64);
   ulSetAllocFailureCountdownForTest(-1);
   EXPECT_EQ(t.pixels, nullptr);
   EXPECT_EQ(t.width, 0);
@@ -117,7 +120,7 @@ TEST(Z3DTexture, PackFreeAndPackAgainGiveTheSameBytes) {
   TZ3DTexture back;
   back.rowBytes = 16;
   back.height = 4;
-  back.Unpack(second, 64);
+  back.Unpack(second, t.packedSize, 64);
   ASSERT_NE(back.pixels, nullptr);
   EXPECT_EQ(std::memcmp(back.pixels, t.pixels, 64), 0);
   t.FreePacked();
