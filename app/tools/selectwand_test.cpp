@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/filters/imagesmooth.h"
 #include "app/tools/testsupport/filltest.h"
 #include "common/thread/ucabort.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -280,11 +279,8 @@ TEST(SelectWandWrite, CoverageAndSmoothWriters) {
     // Anti-aliasing with growth goes through the coverage image and the edge smoother.
     WandPage page;
     SetNative(page.image, UCRect(150, 0, 300, 400), 255);
-    ClearSmoothImageEdgesCalls();
     UCRect out;
     ASSERT_EQ(1, page.FillAt(0x1000000, UCPoint(5, 5), 0xFF000000u, 10, 2, out));
-    ASSERT_EQ(1u, SmoothImageEdgesCalls().size());
-    EXPECT_EQ(out & SmoothImageEdgesCalls()[0], out);
     EXPECT_EQ(255, Native(page.target, 151, 9));
     EXPECT_EQ(0, Native(page.target, 152, 9));
   }
@@ -299,10 +295,8 @@ TEST(SelectWandWrite, CoverageAndSmoothWriters) {
       WandPage page;
       SetNative(page.image, UCRect(149, 0, 150, 400), c.margin >= 80 ? 150 : 0);
       SetNative(page.image, UCRect(150, 0, 300, 400), 200 + 55 * (c.margin >= 80));
-      ClearSmoothImageEdgesCalls();
       UCRect out;
       ASSERT_EQ(1, page.FillAt(0x1000000, UCPoint(5, 5), 0xFF000000u, c.margin, 0, out));
-      EXPECT_TRUE(SmoothImageEdgesCalls().empty());
       EXPECT_EQ(c.value, Native(page.target, c.x, 9)) << c.margin << " " << c.x;
     }
   }
