@@ -122,7 +122,8 @@ QVLayer *CFilterSHD::Execute(QVLayer *source, double toResolution, int bits, int
   }
   if (result->GetOffsetResolution() != source->GetOffsetResolution())
     result->SetOffsetResolution(source->GetOffsetResolution());
-  result->OffsetOffset(source->GetOffset());
+  // Placed where the source lies; a bitmap layer's own move would also grow it over the page.
+  result->SetOffset(source->GetOffset());
   return result.release();
 }
 
