@@ -9,6 +9,7 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/render/testsupport/rendertestimage.h"
 
+namespace edgesmoother_test {
 namespace {
 
 using rendertest::FillRaw;
@@ -178,3 +179,4 @@ TEST(OffscreenEdgeSmoother, AnAbortInAPassLeavesTheImage) {
 }
 
 }  // namespace
+}  // namespace edgesmoother_test

@@ -19,6 +19,7 @@
 #include "core/render/testsupport/rendertestimage.h"
 #include "platform/ulw/ulhooks.h"
 
+namespace filtershd_test {
 namespace {
 
 using rendertest::FillRaw;
@@ -253,3 +254,4 @@ TEST(CFilterSHD, ACancelDuringTheConversionLeavesNoLayer) {
   EXPECT_EQ(fixture.UndoCount(), undos);
   EXPECT_EQ(PixelAt(fixture.layer->GetOffscreenImage(), 150, 10), 255u);
 }
+}  // namespace filtershd_test
