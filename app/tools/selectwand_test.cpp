@@ -285,6 +285,23 @@ TEST(SelectWandWrite, CoverageAndSmoothWriters) {
     EXPECT_EQ(0, Native(page.target, 152, 9));
   }
   {
+    // A wall that steps one pixel right every 8 rows: the smoothed coverage leaves in-between values
+    // along the fill's staircase edge, none away from it.
+    WandPage page;
+    for (int y = 0; y < 400; ++y) SetNative(page.image, UCRect(150 + y / 8, y, 300, y + 1), 255);
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(0x1000000, UCPoint(5, 5), 0xFF000000u, 10, 2, out));
+    int soft = 0;
+    for (int y = 8; y < 390; ++y)
+      for (int x = 140; x < 210; ++x) {
+        const int64_t v = Native(page.target, x, y);
+        soft += v > 0 && v < 255;
+      }
+    EXPECT_GT(soft, 300);
+    EXPECT_EQ(255, Native(page.target, 100, 200));
+    EXPECT_EQ(0, Native(page.target, 250, 200));
+  }
+  {
     // Without growth the smooth writer softens a band outside (low margin) or the inner edge (high margin).
     struct Case {
       double margin;
