@@ -15,7 +15,7 @@
 
 #include "app/commands/layerfunctions.h"
 #include "app/commands/layermerge.h"
-#include "app/commands/standinshd.h"
+#include "app/filters/filtershd.h"
 #include "common/geometry/ucrect.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -192,7 +192,10 @@ DrawnLayer &Drawn() {
 void BM_ThresholdA4Layer(benchmark::State &state) {
   DrawnLayer &d = Drawn();
   for (auto _ : state) {
-    std::unique_ptr<QVLayer> made(CFilterSHD::Execute(&d.layer, 600, 1, 0, 127));
+    CFilterSHD filter;
+    filter.BeginProgress(10);
+    std::unique_ptr<QVLayer> made(filter.Execute(&d.layer, 600, 1, 0, 127));
+    filter.EndProgress();
     benchmark::DoNotOptimize(made->GetOffscreenImage());
   }
 }

@@ -5,7 +5,8 @@
 
 #include "app/commands/layerfunctions.h"
 #include "app/commands/layernewdata.h"
-#include "app/commands/standinshd.h"
+#include "app/filters/filterdlgdata.h"
+#include "app/filters/filtershd.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -494,16 +495,22 @@ QVLayer *ConvertLayerToKind(QVLayer *source, uint32_t kind, int toneType, int de
       } else if (noted.group) {
         MergeLayersToBitmap(target, one, depth, resolution, name, 1, 0, 1);
       } else if (shd && depth <= 2) {
-        CFilterSHD::BeginProgress(10);
-        QVLayer *converted = nullptr;
-        try {
-          converted = CFilterSHD::Execute(source, resolution, depth, shd->thresholdMode, shd->thresholdSize);
-        } catch (...) {
-          CFilterSHD::EndProgress();
-          throw;
+        // Kinds that draw more than their stored pixels (tones, vectors, text) are drawn flat first.
+        LayerPtr flat;
+        QVLayer *from = source;
+        const UCVOffscreen *own = source->GetOffscreenImage();
+        if (!own || (sourceKind != QVKIND_BITMAP && sourceKind != QVKIND_RASTER_V3) ||
+            (own->GetBitCount() != 1 && own->GetBitCount() != 2 && own->GetBitCount() != 8 &&
+             own->GetBitCount() != 32)) {
+          flat.reset(createLayer(QVKIND_RASTER_V3, static_cast<uint32_t>(-1), page));
+          const double at = source->GetResolution() > 0 ? source->GetResolution() : base;
+          MergeLayersToBitmap(static_cast<QVBitmapLayer *>(flat.get()), one, 32, at, "", 0, 0, 0);
+          from = flat.get();
         }
-        CFilterSHD::EndProgress();
-        if (!converted) ucThrowError(8, static_cast<unsigned>(-1));
+        CFilterSHD filter;
+        filter.BeginProgress(10);
+        QVLayer *converted = filter.Execute(from, resolution, depth, shd->thresholdMode, shd->thresholdSize);
+        filter.EndProgress();
         // The filter knows nothing of the draft flag that the created layer carries.
         converted->SetPrintability(made->GetPrintability());
         made.reset(converted);

@@ -1,5 +1,5 @@
 #include "app/commands/layermerge.h"
-#include "app/commands/standinshd.h"
+#include "app/filters/filterdlgdata.h"
 
 #include <gtest/gtest.h>
 
@@ -479,13 +479,13 @@ TEST(ConvertLayerToKind, TheThresholdPathMakesTheLayerAtTheAskedResolutionAndLea
   EXPECT_EQ(made->GetResolution(), 600);
   EXPECT_EQ(made->GetName(), UCString("t"));
   EXPECT_EQ(made->GetTransparency(), 64);
-  // The 300 dpi square (8, 8)-(16, 16) doubled; its corner pixel (16, 16) rounds off.
+  // The square at 300 dpi resized to 600 dpi: it keeps its corners.
   EXPECT_EQ(Picture(made->GetOffscreenImage()),
             "................\n"
             "................\n"
             "................\n"
             "................\n"
-            ".....###........\n"
+            "....####........\n"
             "....####........\n"
             "....####........\n"
             "....####........\n"

@@ -13,7 +13,7 @@
 #include "app/commands/layernewcommands.h"
 #include "app/commands/layertypechangedata.h"
 #include "app/commands/layerundogroup.h"
-#include "app/commands/standinshd.h"
+#include "app/filters/filterdlgdata.h"
 #include "app/dialogs/layerchangedialogs.h"
 #include "app/dialogs/newlayerctrl.h"
 #include "app/history/doitem.h"

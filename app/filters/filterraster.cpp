@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -96,5 +97,50 @@ void TakeSelection(const CFilterSmartDraw &filter, QVLayer *layer, UCRect &work,
     int took = 0;
     mask = area->GetMaskForLayer(&took, layer);
     owned = took;
+  }
+}
+
+void WriteCodeRow(UCVOffscreen *image, int x, int y, int n, const uint8_t *codes) {
+  const int bits = image->GetBitCount();
+  for (int i = 0; i < n;) {
+    const int px = x + i;
+    const int count = std::min(n - i, ((px | (UCVOffscreen::kBlockSize - 1)) + 1) - px);
+    const bool any = std::any_of(codes + i, codes + i + count, [](uint8_t c) { return c != kCodeNone && c != kCodeLeave; });
+    if (!any && !image->GetBlockExist(px, y)) {
+      i += count;
+      continue;
+    }
+    int spanCount = 0;
+    unsigned char *p = image->GetSpan(px, y, spanCount);
+    if (!p || spanCount <= 0) return;
+    for (int k = 0; k < count; ++k) {
+      const uint8_t c = codes[i + k];
+      if (c == kCodeLeave) continue;
+      switch (bits) {
+        case 1: {
+          const int bit = (px & 7) + k;
+          const unsigned char m = static_cast<unsigned char>(0x80 >> (bit & 7));
+          if (c == kCodeInk)
+            p[bit >> 3] |= m;
+          else
+            p[bit >> 3] &= static_cast<unsigned char>(~m);
+          break;
+        }
+        case 2: {
+          const int pos = (px & 3) + k;
+          const int shift = 6 - 2 * (pos & 3);
+          p[pos >> 2] = static_cast<unsigned char>((p[pos >> 2] & ~(3 << shift)) | ((c & 3) << shift));
+          break;
+        }
+        case 8: p[k] = c == kCodeInk ? 255 : 0; break;
+        case 32: {
+          const uint32_t v = c == kCodeInk ? 0xFF000000u : c == kCodeWhite ? 0xFFFFFFFFu : 0x00FFFFFFu;
+          std::memcpy(p + 4 * k, &v, 4);
+          break;
+        }
+        default: break;
+      }
+    }
+    i += count;
   }
 }

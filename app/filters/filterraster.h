@@ -36,3 +36,10 @@ void CubicWeights(double u, int32_t weights[4]);
 // when rectangular with rectangularToo. The mask is the caller's to delete when owned comes back 1.
 void TakeSelection(const CFilterSmartDraw &filter, QVLayer *layer, UCRect &work, UCVOffscreen *&mask, int32_t &owned,
                    int rectangularToo);
+
+// Pixel codes of the conversions to 1 and 2 bits: nothing, white and ink as in 2-bit images, and a code
+// that leaves the pixel as it is.
+enum : uint8_t { kCodeNone = 0, kCodeWhite = 2, kCodeInk = 3, kCodeLeave = 0xFF };
+// n codes of row y from x into a 1-, 2-, 8- or 32-bit image under the caller's write lock (1 and 8 bits
+// keep ink only); a block is given memory only for a code that is not nothing.
+void WriteCodeRow(UCVOffscreen *image, int x, int y, int n, const uint8_t *codes);

@@ -214,26 +214,31 @@ void CLayerFilterApply::ApplyLookUpTables(UCVOffscreen *destination, int x, int 
   Apply(destination, UCRect(x, y, x + width, y + height), source, chain.Get32BitTable(), 0, 1);
 }
 
+UCVOffscreen *CLayerFilterApply::SelectionMask(UCRect &work, int always, UCVOffscreen *&owned) const {
+  owned = nullptr;
+  QVLayer *target = layer ? layer : (pageView ? pageView->GetCurrentLayer() : nullptr);
+  CPageDocHandler *handler = pageView ? pageView->GetDocHandler() : nullptr;
+  CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
+  if (ignoreSelection || !selection || !target ||
+      (selection->GetState() != SELECTAREA_RECT && selection->GetState() != SELECTAREA_SHAPE))
+    return nullptr;
+  UCRect bounds;
+  selection->GetLayerRect(bounds, target);
+  work = work & bounds;
+  if (!always && selection->CheckRectangular() == 1) return nullptr;
+  int took = 0;
+  UCVOffscreen *mask = selection->GetMaskForLayer(&took, target);
+  if (took) owned = mask;
+  return mask;
+}
+
 void CLayerFilterApply::Apply(UCVOffscreen *destination, const UCRect &area, UCVOffscreen *source,
                               const unsigned char *table, int mode, int chained) {
   if (!destination || !source) return;
-  QVLayer *target = layer ? layer : (pageView ? pageView->GetCurrentLayer() : nullptr);
   UCRect work = area & destination->GetRect();
-  UCVOffscreen *mask = nullptr;
-  OffscreenPtr ownedMask;
-  CPageDocHandler *handler = pageView ? pageView->GetDocHandler() : nullptr;
-  CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
-  if (!ignoreSelection && selection && target &&
-      (selection->GetState() == SELECTAREA_RECT || selection->GetState() == SELECTAREA_SHAPE)) {
-    UCRect bounds;
-    selection->GetLayerRect(bounds, target);
-    work = work & bounds;
-    if (chained || selection->CheckRectangular() != 1) {
-      int owned = 0;
-      mask = selection->GetMaskForLayer(&owned, target);
-      if (owned) ownedMask.reset(mask);
-    }
-  }
+  UCVOffscreen *owned = nullptr;
+  UCVOffscreen *mask = SelectionMask(work, chained, owned);
+  OffscreenPtr ownedMask(owned);
   if (work.IsRectEmpty()) return;
   const int bits = destination->GetBitCount();
   const int bytes = bits / 8;

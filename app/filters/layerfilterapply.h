@@ -45,6 +45,14 @@ class CLayerFilterApply {
   static void ResampleColumnsCubic(UCVOffscreen *destination, int dx, int dy, int dh, UCVOffscreen *source, int sx,
                                    int sy, int w, int sh);
 
+  // The 4 x 4 ordered dither of source (sx, sy, width, height) into destination at (x, y), as 2-bit
+  // codes; invert swaps ink and no ink; alwaysDither dithers 16- and 32-bit sources as well.
+  void OrderedDither(UCVOffscreen *destination, int x, int y, int width, int height, UCVOffscreen *source, int sx,
+                     int sy, int invert, int alwaysDither);
+  // Error diffusion over three rows of the source's densities into destination (the source itself when
+  // null): pixels darker than half become ink, the rest nothing.
+  void ErrorDiffuse(UCVOffscreen *source, UCVOffscreen *destination);
+
   // Contrast and brightness (each -100..100) that stretch the image's occupied tones; 0 when none found.
   static int ComputeAutoContrast(UCVOffscreen *image, int x, int y, int width, int height, int *contrastOut,
                                  int *brightnessOut);
@@ -57,7 +65,9 @@ class CLayerFilterApply {
   uint32_t progressTextId = 0;
 
  private:
-  struct Selection;
+  // The selection's mask for the target layer, narrowing work to its bounds; null without a selection,
+  // when it is ignored, or for a rectangle unless always. owned is set when the caller must delete it.
+  UCVOffscreen *SelectionMask(UCRect &work, int always, UCVOffscreen *&owned) const;
   void Apply(UCVOffscreen *destination, const UCRect &area, UCVOffscreen *source, const unsigned char *table, int mode,
              int chained);
 };

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/filters/imagesmooth.h"
+#include "app/filters/edgesmoother.h"
 #include "app/history/doitemselectarea.h"
 #include "app/tools/fillinselectarea.h"
 #include "app/view/selectarea.h"
@@ -1533,7 +1533,7 @@ void CSelectWand::BuildCoverage(const Bitmap &grown, const UCRect &rect) {
           *m_coverage->GetSpan(x, y, n) = 255;
         }
   }
-  SmoothImageEdges(m_coverage, t);
+  COffscreenEdgeSmoother().Smooth(m_coverage, t, nullptr);
   if (m_selection && !(m_flags & kSelectionTarget) && (m_expand > 0 || m_selection->GetBitCount() == 8)) {
     UCVOffscreenAutoLock lock(m_coverage, 1), sl(m_selection, 0);
     const int eight = m_selection->GetBitCount() == 8;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/filters/imagesmooth.h"
 #include "app/tools/testsupport/filltest.h"
 #include "common/thread/ucabort.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -280,13 +279,27 @@ TEST(SelectWandWrite, CoverageAndSmoothWriters) {
     // Anti-aliasing with growth goes through the coverage image and the edge smoother.
     WandPage page;
     SetNative(page.image, UCRect(150, 0, 300, 400), 255);
-    ClearSmoothImageEdgesCalls();
     UCRect out;
     ASSERT_EQ(1, page.FillAt(0x1000000, UCPoint(5, 5), 0xFF000000u, 10, 2, out));
-    ASSERT_EQ(1u, SmoothImageEdgesCalls().size());
-    EXPECT_EQ(out & SmoothImageEdgesCalls()[0], out);
     EXPECT_EQ(255, Native(page.target, 151, 9));
     EXPECT_EQ(0, Native(page.target, 152, 9));
+  }
+  {
+    // A wall that steps one pixel right every 8 rows: the smoothed coverage leaves in-between values
+    // along the fill's staircase edge, none away from it.
+    WandPage page;
+    for (int y = 0; y < 400; ++y) SetNative(page.image, UCRect(150 + y / 8, y, 300, y + 1), 255);
+    UCRect out;
+    ASSERT_EQ(1, page.FillAt(0x1000000, UCPoint(5, 5), 0xFF000000u, 10, 2, out));
+    int soft = 0;
+    for (int y = 8; y < 390; ++y)
+      for (int x = 140; x < 210; ++x) {
+        const int64_t v = Native(page.target, x, y);
+        soft += v > 0 && v < 255;
+      }
+    EXPECT_GT(soft, 300);
+    EXPECT_EQ(255, Native(page.target, 100, 200));
+    EXPECT_EQ(0, Native(page.target, 250, 200));
   }
   {
     // Without growth the smooth writer softens a band outside (low margin) or the inner edge (high margin).
@@ -299,10 +312,8 @@ TEST(SelectWandWrite, CoverageAndSmoothWriters) {
       WandPage page;
       SetNative(page.image, UCRect(149, 0, 150, 400), c.margin >= 80 ? 150 : 0);
       SetNative(page.image, UCRect(150, 0, 300, 400), 200 + 55 * (c.margin >= 80));
-      ClearSmoothImageEdgesCalls();
       UCRect out;
       ASSERT_EQ(1, page.FillAt(0x1000000, UCPoint(5, 5), 0xFF000000u, c.margin, 0, out));
-      EXPECT_TRUE(SmoothImageEdgesCalls().empty());
       EXPECT_EQ(c.value, Native(page.target, c.x, 9)) << c.margin << " " << c.x;
     }
   }

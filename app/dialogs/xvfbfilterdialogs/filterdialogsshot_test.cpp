@@ -28,6 +28,8 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/plugins/qvfpfilterpreview.h"
+#include "core/plugins/testsupport/qvfpfakehost.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
@@ -466,6 +468,146 @@ TEST(FilterDialogsOnScreen, ErrorDiffusionInPreviewTicksEqualsOneRun) {
   ASSERT_EQ(once.ExecuteAll(), FILTER_DONE);
   EXPECT_TRUE(UCVOffscreen::IsEqual(shown.image, byTicks.image));
   EXPECT_FALSE(UCVOffscreen::IsEqual(shown.image, shown.untouched));
+}
+
+
+// A filtering with a position, for the preview pane of a plug-in's window.
+class PositionedFiltering : public QVFPFiltering {
+ public:
+  PositionedFiltering() : QVFPFiltering(75) {}
+  void DoFilterNoMask(QVFPBlockImage &) override {}
+  void DoFilterHaveMask(QVFPBlockImage &, QVFPBlockImage &) override {}
+  int IsPosition() override { return 1; }
+  void SetCenter(int32_t x, int32_t y) override { cx = x, cy = y; }
+  void GetCenter(int32_t &x, int32_t &y) override { x = cx, y = cy; }
+  int32_t cx = 0, cy = 0;
+};
+
+// The preview pane as a plug-in's window holds it: painted on WM_PAINT, the mouse handed to the pane,
+// captured while a button is held.
+class PreviewWindow : public QVFPFilterPreview {
+ public:
+  explicit PreviewWindow(QVFPFiltering &f) : QVFPFilterPreview(f) {
+    static const char *const kClass = [] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = Proc;
+      wc.lpszClassName = "QvFilterPreviewPane";
+      RegisterClassA(&wc);
+      return wc.lpszClassName;
+    }();
+    SetFrameSize(kWidth, kHeight);
+    hwnd = CreateWindowExA(0, kClass, "", WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth, kHeight, nullptr, nullptr,
+                           nullptr, nullptr);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  ~PreviewWindow() override { DestroyWindow(hwnd); }
+  void Redraw() override { InvalidateRect(hwnd, nullptr, FALSE); }
+  void CaptureChanged() override {
+    if (GetButtonDown())
+      SetCapture(hwnd);
+    else if (GetCapture() == hwnd)
+      ReleaseCapture();
+  }
+  // The pane as the screen shows it once it has painted and settled: two grabs alike.
+  QImage Shot() {
+    QImage last;
+    for (int i = 0; i < 300; ++i) {
+      DialogShotPump(hwnd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!painted) continue;
+      const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32).copy(
+          kLeft, kTop, kWidth, kHeight);
+      if (shot == last) break;
+      last = shot;
+    }
+    return last;
+  }
+  // The pane leaves repainting after a left drag (a scroll or a new position) to its window.
+  void Mouse(int x, int y, int event) {
+    const int32_t result = MouseAction(x, y, event);
+    if (result >= QVFP_DRAG_LEFT_START && result <= QVFP_DRAG_LEFT_END) Redraw();
+  }
+  static constexpr int kLeft = 40, kTop = 30, kWidth = 240, kHeight = 180;
+  HWND hwnd = nullptr;
+  int painted = 0;
+
+ private:
+  static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto *self = reinterpret_cast<PreviewWindow *>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(h, m, w, l);
+    const int x = static_cast<int16_t>(LOWORD(l)), y = static_cast<int16_t>(HIWORD(l));
+    switch (m) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        self->Draw(dc, 0, 0, ps.rcPaint);
+        EndPaint(h, &ps);
+        self->painted = 1;
+        return 0;
+      }
+      case WM_ERASEBKGND: return 1;
+      case WM_LBUTTONDOWN: self->Mouse(x, y, QVFP_MOUSE_LEFT_DOWN); return 0;
+      case WM_LBUTTONUP: self->Mouse(x, y, QVFP_MOUSE_LEFT_UP); return 0;
+      case WM_MOUSEMOVE: self->Mouse(x, y, QVFP_MOUSE_MOVE); return 0;
+      default: return DefWindowProcA(h, m, w, l);
+    }
+  }
+};
+
+TEST(FilterPreviewOnScreen, APluginWindowsPaneScrollsByHandAndShowsThePositionMark) {
+  if (!Server()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  DialogShotUseScreen(800, 600);
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  qvfptest::Host host;
+  QVFPFilterRecord current(host.record);
+  qvfptest::Process process;
+  QVFPOffscreen image;
+  image.CreateOffscreen(300, 300, 8, 300.0);
+  host.layer = {&image, 2};
+  PositionedFiltering filtering;
+  {
+    // At a quarter of the page's size the whole layer shows inside its frame line and margins.
+    PreviewWindow pane(filtering);
+    pane.SetScale(25);
+    pane.ShowPreview();
+    pane.Redraw();
+    const QImage centred = pane.Shot();
+    centred.save("filter_preview_screenshot.png");
+    qvExpectGoldenImage(centred, "filter_preview_golden.png");
+
+    // The hand: a drag of (-60, -40) from the pane's centre scrolls the page as far.
+    const int sx = pane.GetScrollX(), sy = pane.GetScrollY();
+    const POINT from{PreviewWindow::kLeft + 120, PreviewWindow::kTop + 90}, to{from.x - 60, from.y - 40};
+    winInjectMouseMove(from);
+    DialogShotPump(pane.hwnd);
+    winInjectMouseButton(VK_LBUTTON, true, from);
+    DialogShotPump(pane.hwnd);
+    for (int k = 1; k <= 4; ++k) {
+      winInjectMouseMove(POINT{from.x - 15 * k, from.y - 10 * k});
+      DialogShotPump(pane.hwnd);
+    }
+    winInjectMouseButton(VK_LBUTTON, false, to);
+    DialogShotPump(pane.hwnd);
+    EXPECT_EQ(pane.GetScrollX(), sx + 60);
+    EXPECT_EQ(pane.GetScrollY(), sy + 40);
+    const QImage scrolled = pane.Shot();
+    scrolled.save("filter_preview_scrolled_screenshot.png");
+    qvExpectGoldenImage(scrolled, "filter_preview_scrolled_golden.png");
+
+    // The position tool: a click puts the filtering's position there and the red mark shows it.
+    ASSERT_EQ(pane.SetToolNumber(QVFP_TOOL_POSITION), 1);
+    const POINT at{PreviewWindow::kLeft + 100, PreviewWindow::kTop + 80};
+    winInjectMouseMove(at);
+    winInjectMouseButton(VK_LBUTTON, true, at);
+    DialogShotPump(pane.hwnd);
+    winInjectMouseButton(VK_LBUTTON, false, at);
+    DialogShotPump(pane.hwnd);
+    const QImage marked = pane.Shot();
+    marked.save("filter_preview_marked_screenshot.png");
+    qvExpectGoldenImage(marked, "filter_preview_marked_golden.png");
+    EXPECT_EQ(marked.pixel(100, 80) & 0xFFFFFF, 0xFF0000u);
+  }
+  filtering.FixFiltering();
 }
 
 }  // namespace
