@@ -44,11 +44,12 @@ struct Joint {
   int Ink(int x, int y) { return LayerByte(layer, x, y) > 0; }
 };
 
-TEST(JointLine, AGapAsLongAsTheWidthStaysOpen) {
+TEST(JointLine, AGapJoinsWhenTheOutlinesLieCloserThanTheWidth) {
+  // The joints lie on the background next to the ink, so a gap of g pixels leaves g - 2 between them.
   struct Case {
     int gap;
     int joined;
-  } cases[] = {{6, 0}, {5, 1}, {2, 1}, {9, 0}};
+  } cases[] = {{8, 0}, {7, 1}, {2, 1}, {11, 0}};
   for (const Case &c : cases) {
     Joint j(QVKIND_RASTER_V3, 8, CFilterToolParam::kRectangle);
     j.Line(5, 20, 30);
@@ -99,8 +100,9 @@ TEST(JointLine, OnAVectorLayerTheJointIsOneStrokeUndoneInOneStep) {
   QVVStroke *joint = dynamic_cast<QVVectorV4Layer *>(j.layer)->GetDataBase()->GetStroke().GetHead();
   EXPECT_EQ(joint->GetType(), 1025u);
   EXPECT_FLOAT_EQ(joint->GetPenRadius(), 16.0f) << "two pixels wide";
-  EXPECT_EQ(joint->GetHeadPoint(), UCPoint(20 * 16, 30 * 16));
-  EXPECT_EQ(joint->GetTailPoint(), UCPoint(24 * 16, 30 * 16));
+  // From the background beside one end to the background beside the other.
+  EXPECT_EQ(joint->GetHeadPoint(), UCPoint(21 * 16, 30 * 16));
+  EXPECT_EQ(joint->GetTailPoint(), UCPoint(23 * 16, 30 * 16));
   CDoManager *history = j.g.page.handler->GetDoManager();
   ASSERT_EQ(history->GetCount(), 1);
   history->Undo(&j.g.page.view, 0);
