@@ -15,7 +15,7 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvrenderlayerinfo.h"
-#include "core/layers/qvvectorfileconv.h"
+#include "core/legacy/qvvectorfileconv.h"
 #include "core/layers/testsupport/qvtestimage.h"
 #include "core/legacy/testsupport/qvvectortestdata.h"
 
