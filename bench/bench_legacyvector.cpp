@@ -29,28 +29,31 @@ namespace {
 constexpr int kPackets = 16383;
 constexpr tagRECT kArea{0, 0, 48000, 48000};  // ten inches square
 
-// A full store: one two-segment stroke with pressures per packet, spread over the area.
+// A full store over the area: one two-segment stroke with pressures per packet, each starting between
+// lo and hi on both axes.
+QVVectorDataBase *NewStore(const tagRECT &area, unsigned seed, const tagPOINT &lo, const tagPOINT &hi) {
+  auto *d = new QVVectorDataBase;
+  d->Init();
+  d->InitSearch(area);
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> x(lo.x, hi.x), y(lo.y, hi.y), step(-300, 300);
+  _VREGISTINFO info{};
+  info.color = 0xFF000000;
+  info.drawFlg = 1;
+  info.penHead.Set(1.0f, 0, 12.0f, 0, nullptr, 0);
+  const _VVPRESSURE samples[] = {{1, 1, 0, 0}, {1.5f, 1, 0, 100}, {1.2f, 1, 0, 200}, {1, 1, 0, 300}};
+  for (int i = 0; i < kPackets; ++i) {
+    const tagPOINT a{x(rng), y(rng)};
+    const tagPOINT b{a.x + step(rng), a.y + step(rng)}, c{b.x + step(rng), b.y + step(rng)};
+    const tagPOINT d2{c.x + step(rng), c.y + step(rng)}, e{d2.x + step(rng), d2.y + step(rng)};
+    const _VCURVE curves[] = {{a, b, c, 300, 0, 2, 0}, {c, d2, e, 300, 2, 2, 0}};
+    d->RegPacketFromCurve(curves, 2, samples, info);
+  }
+  return d;
+}
+
 QVVectorDataBase &TheStore() {
-  static QVVectorDataBase *db = [] {
-    auto *d = new QVVectorDataBase;
-    d->Init();
-    d->InitSearch(kArea);
-    std::mt19937 rng(158);
-    std::uniform_int_distribution<int> pos(0, 47000), step(-300, 300);
-    _VREGISTINFO info{};
-    info.color = 0xFF000000;
-    info.drawFlg = 1;
-    info.penHead.Set(1.0f, 0, 12.0f, 0, nullptr, 0);
-    const _VVPRESSURE samples[] = {{1, 1, 0, 0}, {1.5f, 1, 0, 100}, {1.2f, 1, 0, 200}, {1, 1, 0, 300}};
-    for (int i = 0; i < kPackets; ++i) {
-      const tagPOINT a{pos(rng), pos(rng)};
-      const tagPOINT b{a.x + step(rng), a.y + step(rng)}, c{b.x + step(rng), b.y + step(rng)};
-      const tagPOINT d2{c.x + step(rng), c.y + step(rng)}, e{d2.x + step(rng), d2.y + step(rng)};
-      const _VCURVE curves[] = {{a, b, c, 300, 0, 2, 0}, {c, d2, e, 300, 2, 2, 0}};
-      d->RegPacketFromCurve(curves, 2, samples, info);
-    }
-    return d;
-  }();
+  static QVVectorDataBase *db = NewStore(kArea, 158, tagPOINT{0, 0}, tagPOINT{47000, 47000});
   return *db;
 }
 
@@ -391,26 +394,8 @@ BENCHMARK(BM_PenHeadCurves_Pixman)->Unit(benchmark::kMillisecond);
 // A4 at 600 pixels per inch, and a full store of strokes spread over it.
 constexpr int kA4Width = 4961, kA4Height = 7016;
 QVVectorDataBase &A4Store() {
-  static QVVectorDataBase *db = [] {
-    auto *d = new QVVectorDataBase;
-    d->Init();
-    d->InitSearch(tagRECT{0, 0, kA4Width * 8, kA4Height * 8});
-    std::mt19937 rng(159);
-    std::uniform_int_distribution<int> x(400, kA4Width * 8 - 400), y(400, kA4Height * 8 - 400), step(-300, 300);
-    _VREGISTINFO info{};
-    info.color = 0xFF000000;
-    info.drawFlg = 1;
-    info.penHead.Set(1.0f, 0, 12.0f, 0, nullptr, 0);
-    const _VVPRESSURE samples[] = {{1, 1, 0, 0}, {1.5f, 1, 0, 100}, {1.2f, 1, 0, 200}, {1, 1, 0, 300}};
-    for (int i = 0; i < kPackets; ++i) {
-      const tagPOINT a{x(rng), y(rng)};
-      const tagPOINT b{a.x + step(rng), a.y + step(rng)}, c{b.x + step(rng), b.y + step(rng)};
-      const tagPOINT d2{c.x + step(rng), c.y + step(rng)}, e{d2.x + step(rng), d2.y + step(rng)};
-      const _VCURVE curves[] = {{a, b, c, 300, 0, 2, 0}, {c, d2, e, 300, 2, 2, 0}};
-      d->RegPacketFromCurve(curves, 2, samples, info);
-    }
-    return d;
-  }();
+  static QVVectorDataBase *db = NewStore(tagRECT{0, 0, kA4Width * 8, kA4Height * 8}, 159, tagPOINT{400, 400},
+                                         tagPOINT{kA4Width * 8 - 400, kA4Height * 8 - 400});
   return *db;
 }
 
