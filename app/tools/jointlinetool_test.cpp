@@ -61,6 +61,18 @@ TEST(JointLine, AGapJoinsWhenTheOutlinesLieCloserThanTheWidth) {
   }
 }
 
+TEST(JointLine, TheAreaBrushDraggedAlongTheGapJoinsIt) {
+  for (int bits : {8, 2, 1}) {
+    Joint j(QVKIND_RASTER_V3, bits, CFilterToolParam::kBrush);
+    j.Line(5, 20, 30);
+    j.Line(24, 55, 30);
+    j.tool.OnLButtonDown(j.g.At(12, 30));
+    for (int x = 14; x <= 48; x += 2) j.tool.OnLButtonDrag(j.g.At(x, 30));
+    j.tool.OnLButtonUp(j.g.At(48, 30));
+    EXPECT_EQ(j.Ink(22, 30), 1) << bits << " bits";
+  }
+}
+
 TEST(JointLine, AnEndOutsideTheMaskIsNotJoined) {
   // The lasso's triangle holds the left line's end at (20, 30) but not the right one's at (25, 30).
   for (int covered = 0; covered < 2; ++covered) {
