@@ -64,7 +64,25 @@ class QVVectorFileConv : public QVVectorBase {
   // The airbrush centres along the curves, at most one every step units, into the position table.
   void CalcAirbrushPoint(const _VCURVE *curves, int n, const _VVPRESSURE *pressures, float step);
 
-  // Tables.
+  // Tables: room for at least n items in steps of 256; locked items stay where they are while
+  // nothing is added, so unlocking has nothing to do.
+  void ReallocPos(int n) { Reserve(m_pos, n); }
+  void ReallocPrs(int n) { Reserve(m_prs, n); }
+  void ReallocV2Head(int n) { Reserve(m_heads, n); }
+  void ReallocV2CtlPos(int n) { Reserve(m_ctl, n); }
+  void ReallocV2Scale(int n) { Reserve(m_scales, n); }
+  void ReallocPenHead(int n) { Reserve(m_penHeads, n); }
+  void ReallocPolyPos(int n) { Reserve(m_poly, n); }
+  _VSTROKE *LockPos() { return m_pos.data(); }
+  _VVPRESSURE *LockPrs() { return m_prs.data(); }
+  _VV2HEAD *LockV2Head() { return m_heads.data(); }
+  _VV2CTLPOS *LockV2CtlPos() { return m_ctl.data(); }
+  _VV2SCALE *LockV2Scale() { return m_scales.data(); }
+  void UnlockPos() const {}
+  void UnlockPrs() const {}
+  void UnlockV2Head() const {}
+  void UnlockV2CtlPos() const {}
+  void UnlockV2Scale() const {}
   void AddPos(const _VSTROKE &s) { m_pos.push_back(s); }
   const _VSTROKE &GetPos(int i) const { return m_pos[static_cast<size_t>(i)]; }
   int GetPosCount() const { return static_cast<int>(m_pos.size()); }
@@ -118,6 +136,10 @@ class QVVectorFileConv : public QVVectorBase {
   void RenderV2();
 
  private:
+  template <class T>
+  static void Reserve(std::vector<T> &v, int n) {
+    if (n > 0 && v.capacity() < static_cast<size_t>(n)) v.reserve((static_cast<size_t>(n) + 255) / 256 * 256);
+  }
   // A pen head of at most 32 vertices (inches) scaled to its radius; 0 when the vertices span nothing.
   static int MakePenHead(const tagPOINTF *points, int n, _VBIGPENHEAD &out);
   uint32_t StrokeColour(uint32_t colour, bool transparent) const;

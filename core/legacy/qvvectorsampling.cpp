@@ -27,6 +27,12 @@ void QVVSampleList<Node>::Reset() {
 }
 
 template <class Node>
+void QVVSampleList<Node>::Realloc(int n) {
+  if (m_nodes.empty()) Reset();
+  Grow(m_nodes, static_cast<size_t>(std::max(n, 1)));
+}
+
+template <class Node>
 int QVVSampleList<Node>::New() {
   if (m_nodes.empty()) Reset();
   int i = m_free;

@@ -38,6 +38,8 @@ class QVVSampleList {
  public:
   // Back to one (unused) node, nothing linked or free; memory is kept.
   void Reset();
+  // Room for at least n nodes, in steps of 256; the first call also resets.
+  void Realloc(int n);
   int GetHead() const { return m_head; }
   int GetTail() const { return m_tail; }
   int GetFreeHead() const { return m_free; }
@@ -69,7 +71,10 @@ struct QVVSampleRing {
   int put = 0;
   std::array<_VSTROKE, Capacity> slots{};
 
-  void Clear() { read = write = taken = put = 0; }
+  void Clear() {
+    read = write = taken = put = 0;
+    slots.fill(_VSTROKE{});
+  }
   int Waiting() const { return put - taken; }
   void Put(const _VSTROKE &s);
   void Take(int n);
@@ -109,6 +114,17 @@ class QVVectorSampling : public QVVectorBase {
   void MakeTempCurve(const _VSTROKE &s0, const _VSTROKE &s1, const _VSTROKE &s2);
   void MakeTempLine(const _VSTROKE &s0, const _VSTROKE &s1);
 
+  // Growing: room for at least n entries, in steps of 256.
+  void ReallocStroke(int n) { Reserve(m_strokes, n); }
+  void ReallocCurve(int n) { Reserve(m_curves, n); }
+  void ReallocTmpStroke(int n) { Reserve(m_out, n); }
+  void ReallocCurveBuf(int n) { Reserve(m_curveBuf, n); }
+  void ReallocPres(int n) { Reserve(m_pres, n); }
+  void ReallocCash(int n) { m_cash.Realloc(n); }
+  void ReallocInOutBuf(int n) { m_inOut.Realloc(n); }
+  void ReallocPresList(int n) { m_presList.Realloc(n); }
+  void InitFlicker() { m_flicker.Clear(); }
+
   // The cache list.
   int NewCash() { return m_cash.New(); }
   int AddCash(const _VSMPCASH &record);
@@ -134,6 +150,9 @@ class QVVectorSampling : public QVVectorBase {
   int GetCashLinkNext(int i) const { return m_cash.At(i).next; }
   int GetCashLinkPrev(int i) const { return m_cash.At(i).prev; }
   int GetCashRecycle(int i) const { return m_cash.At(i).recycle; }
+  void SetCashLinkNext(int i, int32_t v) { m_cash.At(i).next = v; }
+  void SetCashLinkPrev(int i, int32_t v) { m_cash.At(i).prev = v; }
+  void SetCashRecycle(int i, int32_t v) { m_cash.At(i).recycle = v; }
 
   // The taper list.
   int AddInOutBuf(const _VSTROKE &s);
@@ -143,6 +162,13 @@ class QVVectorSampling : public QVVectorBase {
   int GetInOutBufHead() const { return m_inOut.GetHead(); }
   const _VSTROKE &GetInOutBufStroke(int i) const { return m_inOut.At(i).stroke; }
   void SetInOutBufStroke(int i, const _VSTROKE &s) { m_inOut.At(i).stroke = s; }
+  void ClrInOutBuf(int i) { m_inOut.At(i) = _VSTROKELIST{}; }
+  int GetInOutBufLinkPrev(int i) const { return m_inOut.At(i).prev; }
+  int GetInOutBufLinkNext(int i) const { return m_inOut.At(i).next; }
+  int GetInOutBufRecycle(int i) const { return m_inOut.At(i).recycle; }
+  void SetInOutBufLinkPrev(int i, int32_t v) { m_inOut.At(i).prev = v; }
+  void SetInOutBufLinkNext(int i, int32_t v) { m_inOut.At(i).next = v; }
+  void SetInOutBufRecycle(int i, int32_t v) { m_inOut.At(i).recycle = v; }
   // The scale at distance t, a node made there when none lies at it.
   float InsertInOut(float t);
   // Tapers the nodes from `node` on up to distance b into the output, then deletes them.
@@ -157,6 +183,13 @@ class QVVectorSampling : public QVVectorBase {
   int GetPresListNext(int i) const { return m_presList.Next(i); }
   const _VVPRESSURE &GetPresListPres(int i) const { return m_presList.At(i).pres; }
   void SetPresListPres(int i, const _VVPRESSURE &p) { m_presList.At(i).pres = p; }
+  void ClrPresList(int i) { m_presList.At(i) = _VPRESLIST{}; }
+  int GetPresListLinkPrev(int i) const { return m_presList.At(i).prev; }
+  int GetPresListLinkNext(int i) const { return m_presList.At(i).next; }
+  int GetPresListRecycle(int i) const { return m_presList.At(i).recycle; }
+  void SetPresListLinkPrev(int i, int32_t v) { m_presList.At(i).prev = v; }
+  void SetPresListLinkNext(int i, int32_t v) { m_presList.At(i).next = v; }
+  void SetPresListRecycle(int i, int32_t v) { m_presList.At(i).recycle = v; }
 
   // Segments.
   void CreateBezierCurve(const _VSTROKE &s0, const _VSTROKE &s1, const _VSTROKE &s2);
@@ -187,11 +220,20 @@ class QVVectorSampling : public QVVectorBase {
   const _VCURVE *LockCurve() const { return m_curves.empty() ? nullptr : m_curves.data(); }
   const _VCURVE *LockCurveBuf() const { return m_curveBuf.empty() ? nullptr : m_curveBuf.data(); }
   const _VVPRESSURE *LockPres() const { return m_pres.empty() ? nullptr : m_pres.data(); }
+  // The tables stay where they are while nothing is added, so unlocking has nothing to do.
+  void UnlockStroke() const {}
+  void UnlockCurve() const {}
+  void UnlockCurveBuf() const {}
+  void UnlockPres() const {}
   const _VCURVE &GetTempCurve() const { return m_tempCurve; }
   const _VVPRESSURE *GetTempPresAdr() const { return m_tempPres.data(); }
   int GetTempPresCount() const { return m_tempPresCount; }
 
  private:
+  template <class T>
+  static void Reserve(std::vector<T> &v, int n) {
+    if (n > 0 && v.capacity() < static_cast<size_t>(n)) v.reserve((static_cast<size_t>(n) + 255) / 256 * 256);
+  }
   template <class F>
   void SetPair(int i, F _VSTROKE::*field, float v0, float v1) {
     m_cash.At(i).point[0].*field = v0;
