@@ -109,7 +109,7 @@ void QVVSampleRing<Capacity>::Put(const _VSTROKE &s) {
 
 template <int Capacity>
 void QVVSampleRing<Capacity>::Take(int n) {
-  n = std::min(n, Waiting());
+  n = std::clamp(n, 0, Waiting());
   read = (read + n) % Capacity;
   taken += n;
 }

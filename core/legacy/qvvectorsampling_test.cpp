@@ -174,6 +174,12 @@ TEST(QVVectorSampling, StrokePointsWhereThePathLeavesTheBand) {
   points = Live(c.s, longer);
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[1].x, 199 * 10);
+  // The stroke's last sample the 200th waiting: taken once, the ring left empty behind it.
+  longer.resize(200);
+  Sampler d;
+  points = Live(d.s, longer);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[1].x, 199 * 10);
 }
 
 TEST(QVVectorSampling, PressureThinning) {
