@@ -1,10 +1,13 @@
 // The older vector engine's hot paths beside flat references doing comparable work: reading and writing a
 // full 16,383-packet store (against inflating and copying the same bytes), inserting, searching and
-// deleting in the packet tree (against scanning every extent), and filling 10,000 small convex hulls
-// (against pixman rasterising the same polygons).
+// deleting in the packet tree (against scanning every extent), filling 10,000 small convex hulls,
+// drawing tapered pen-head strokes radiating from a centre as the focus-line filter draws them, and
+// rendering a full store into an A4 page at 600 pixels per inch (each against pixman rasterising the
+// same hull polygons).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -17,6 +20,8 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/legacy/qvvectordata.h"
+#include "core/legacy/qvvectordraw.h"
+#include "core/legacy/qvvectorrender.h"
 #include "core/legacy/qvvectorscanconv.h"
 
 namespace {
@@ -24,28 +29,31 @@ namespace {
 constexpr int kPackets = 16383;
 constexpr tagRECT kArea{0, 0, 48000, 48000};  // ten inches square
 
-// A full store: one two-segment stroke with pressures per packet, spread over the area.
+// A full store over the area: one two-segment stroke with pressures per packet, each starting between
+// lo and hi on both axes.
+QVVectorDataBase *NewStore(const tagRECT &area, unsigned seed, const tagPOINT &lo, const tagPOINT &hi) {
+  auto *d = new QVVectorDataBase;
+  d->Init();
+  d->InitSearch(area);
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> x(lo.x, hi.x), y(lo.y, hi.y), step(-300, 300);
+  _VREGISTINFO info{};
+  info.color = 0xFF000000;
+  info.drawFlg = 1;
+  info.penHead.Set(1.0f, 0, 12.0f, 0, nullptr, 0);
+  const _VVPRESSURE samples[] = {{1, 1, 0, 0}, {1.5f, 1, 0, 100}, {1.2f, 1, 0, 200}, {1, 1, 0, 300}};
+  for (int i = 0; i < kPackets; ++i) {
+    const tagPOINT a{x(rng), y(rng)};
+    const tagPOINT b{a.x + step(rng), a.y + step(rng)}, c{b.x + step(rng), b.y + step(rng)};
+    const tagPOINT d2{c.x + step(rng), c.y + step(rng)}, e{d2.x + step(rng), d2.y + step(rng)};
+    const _VCURVE curves[] = {{a, b, c, 300, 0, 2, 0}, {c, d2, e, 300, 2, 2, 0}};
+    d->RegPacketFromCurve(curves, 2, samples, info);
+  }
+  return d;
+}
+
 QVVectorDataBase &TheStore() {
-  static QVVectorDataBase *db = [] {
-    auto *d = new QVVectorDataBase;
-    d->Init();
-    d->InitSearch(kArea);
-    std::mt19937 rng(158);
-    std::uniform_int_distribution<int> pos(0, 47000), step(-300, 300);
-    _VREGISTINFO info{};
-    info.color = 0xFF000000;
-    info.drawFlg = 1;
-    info.penHead.Set(1.0f, 0, 12.0f, 0, nullptr, 0);
-    const _VVPRESSURE samples[] = {{1, 1, 0, 0}, {1.5f, 1, 0, 100}, {1.2f, 1, 0, 200}, {1, 1, 0, 300}};
-    for (int i = 0; i < kPackets; ++i) {
-      const tagPOINT a{pos(rng), pos(rng)};
-      const tagPOINT b{a.x + step(rng), a.y + step(rng)}, c{b.x + step(rng), b.y + step(rng)};
-      const tagPOINT d2{c.x + step(rng), c.y + step(rng)}, e{d2.x + step(rng), d2.y + step(rng)};
-      const _VCURVE curves[] = {{a, b, c, 300, 0, 2, 0}, {c, d2, e, 300, 2, 2, 0}};
-      d->RegPacketFromCurve(curves, 2, samples, info);
-    }
-    return d;
-  }();
+  static QVVectorDataBase *db = NewStore(kArea, 158, tagPOINT{0, 0}, tagPOINT{47000, 47000});
   return *db;
 }
 
@@ -216,14 +224,14 @@ std::vector<std::vector<tagPOINTF>> Hulls() {
   return out;
 }
 
-UCVOffscreen *Image() {
+UCVOffscreen *Image(int width = kImage, int height = kImage) {
   static const bool ready = [] {
-    ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+    ucGetVirtualMemory()->Create(512u << 20, static_cast<const char *>(nullptr), 0);
     return true;
   }();
   (void)ready;
   UCVOffscreen *image = UCVOffscreen::CreateOffscreen(8);
-  image->Create(ucGetVirtualMemory(), kImage, kImage, 600);
+  image->Create(ucGetVirtualMemory(), width, height, 600);
   return image;
 }
 
@@ -265,5 +273,164 @@ void BM_FillHulls_Pixman(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kHulls);
 }
 BENCHMARK(BM_FillHulls_Pixman)->Unit(benchmark::kMillisecond);
+
+// ---- pen-head strokes and rendering ----------------------------------------------------------------
+
+using Polygons = std::vector<std::vector<tagPOINTF>>;
+
+// The hulls DrawPenHeadCurve fills for a curve without the follow flag, in pixels at 600 per inch: the
+// same steps, pen polygons and hulls, so pixman is given the drawing's own polygons.
+void StepHulls(const _VCURVE &curve, const _VVPRESSURE *pres, const _VPENHEAD &head, Polygons &out) {
+  int n = static_cast<int>(curve.length / 96);
+  if (n < curve.presCount) n = curve.presCount;
+  n = std::clamp(n, 1, 32);
+  const tagPOINT seg[3] = {curve.start, curve.control, curve.end};
+  double t[33];
+  QVVectorMath::Bezier2DDivideCalc(seg, n, t);
+  const tagPOINTD d[3] = {{double(seg[0].x), double(seg[0].y)}, {double(seg[1].x), double(seg[1].y)},
+                          {double(seg[2].x), double(seg[2].y)}};
+  const auto at = [&](int e) {
+    tagPOINTD p;
+    QVVectorMath::BezierPoint2D(d, t[e], p);
+    return tagPOINTF{static_cast<float>(static_cast<int>(p.x)), static_cast<float>(static_cast<int>(p.y))};
+  };
+  int pos = curve.firstPres;
+  _VVPRESSURE prev{}, cur{};
+  QVVectorDraw::GetDrawPres(curve, pres, 0, pos, prev);
+  tagPOINTF p0 = at(0);
+  for (int e = 1; e <= n; ++e) {
+    const tagPOINTF p1 = at(e);
+    QVVectorDraw::GetDrawPres(curve, pres, static_cast<float>(e * static_cast<double>(curve.length) / n), pos, cur);
+    tagPOINTF two[140], hull[141];
+    int k = QVVectorDraw::CreatePenHeadPolygon(head, p0, prev.scale, prev.direct, prev.flat, two);
+    k += QVVectorDraw::CreatePenHeadPolygon(head, p1, cur.scale, cur.direct, cur.flat, two + k);
+    const int h = QVVectorDraw::GrahamScanWrap(two, k, hull);
+    if (h >= 3) {
+      std::vector<tagPOINTF> poly(hull, hull + h);
+      for (tagPOINTF &q : poly) q = tagPOINTF{q.x / 8, q.y / 8};
+      out.push_back(std::move(poly));
+    }
+    prev = cur;
+    p0 = p1;
+  }
+}
+
+// pixman filling the polygons as triangle fans into an 8-bit alpha image of that size.
+void FillWithPixman(benchmark::State &state, const Polygons &polygons, int width, int height, int64_t items) {
+  std::vector<pixman_triangle_t> tris;
+  auto fx = [](double v) { return pixman_double_to_fixed(v); };
+  for (const auto &h : polygons)
+    for (size_t i = 1; i + 2 < h.size(); ++i)
+      tris.push_back({{fx(h[0].x), fx(h[0].y)}, {fx(h[i].x), fx(h[i].y)}, {fx(h[i + 1].x), fx(h[i + 1].y)}});
+  const int stride = (width + 3) / 4 * 4;
+  std::vector<uint32_t> pixels(static_cast<size_t>(stride) * height / 4);
+  pixman_image_t *a8 = pixman_image_create_bits(PIXMAN_a8, width, height, pixels.data(), stride);
+  for (auto _ : state) {
+    pixman_add_triangles(a8, 0, 0, static_cast<int>(tris.size()), tris.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  pixman_image_unref(a8);
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+// 2,000 focus lines: straight from near the centre outwards, thin at the centre, full at two thirds,
+// thin again at the end, drawn with a round pen head of 24 units.
+constexpr int kRays = 2000;
+struct Rays {
+  std::vector<_VCURVE> curves;
+  std::vector<_VVPRESSURE> pres;
+  _VPENHEAD head{};
+  Rays() {
+    head.Set(1.0f, 0, 24.0f, 0, nullptr, 0);
+    const double c = kImage * 8 / 2.0;
+    for (int i = 0; i < kRays; ++i) {
+      const double a = i * 2 * 3.141592653589793 / kRays;
+      const tagPOINT s{static_cast<int32_t>(c + 400 * std::cos(a)), static_cast<int32_t>(c + 400 * std::sin(a))};
+      const tagPOINT e{static_cast<int32_t>(c + 3900 * std::cos(a)), static_cast<int32_t>(c + 3900 * std::sin(a))};
+      const tagPOINT m{(s.x + e.x) / 2, (s.y + e.y) / 2};
+      const float len = 3500;
+      _VCURVE k{s, m, e, len, static_cast<int32_t>(pres.size()), 3, 0};
+      pres.push_back({0.1f, 1, 0, 0});
+      pres.push_back({1.0f, 1, 0, len * 2 / 3});
+      pres.push_back({0.1f, 1, 0, len});
+      curves.push_back(k);
+    }
+  }
+  Polygons Hulls() const {
+    Polygons out;
+    for (const _VCURVE &k : curves) StepHulls(k, pres.data(), head, out);
+    return out;
+  }
+};
+
+void BM_PenHeadCurves(benchmark::State &state) {
+  const Rays rays;
+  UCVOffscreen *image = Image();
+  QVVectorDataBase db;
+  db.Init();
+  QVVectorDraw draw;
+  draw.Init();
+  draw.BeginDraw(image, tagPOINT{0, 0}, 600, 600, &db, nullptr, nullptr);
+  for (auto _ : state) {
+    int any = 0;
+    for (const _VCURVE &k : rays.curves) {
+      tagRECT r{};
+      any |= draw.DrawPenHeadCurve(k, rays.pres.data(), rays.head, 0xFF000000u, 1, r);
+    }
+    benchmark::DoNotOptimize(any);
+  }
+  draw.EndDraw();
+  UCVOffscreen::DeleteOffscreen(image);
+  state.SetItemsProcessed(state.iterations() * kRays);
+}
+BENCHMARK(BM_PenHeadCurves)->Unit(benchmark::kMillisecond);
+
+void BM_PenHeadCurves_Pixman(benchmark::State &state) {
+  const Rays rays;
+  FillWithPixman(state, rays.Hulls(), kImage, kImage, kRays);
+}
+BENCHMARK(BM_PenHeadCurves_Pixman)->Unit(benchmark::kMillisecond);
+
+// A4 at 600 pixels per inch, and a full store of strokes spread over it.
+constexpr int kA4Width = 4961, kA4Height = 7016;
+QVVectorDataBase &A4Store() {
+  static QVVectorDataBase *db = NewStore(tagRECT{0, 0, kA4Width * 8, kA4Height * 8}, 159, tagPOINT{400, 400},
+                                         tagPOINT{kA4Width * 8 - 400, kA4Height * 8 - 400});
+  return *db;
+}
+
+void BM_RenderStoreA4(benchmark::State &state) {
+  QVVectorDataBase &db = A4Store();
+  UCVOffscreen *image = Image(kA4Width, kA4Height);
+  _VECTORRENDERINFO info;
+  info.targetRect = RECT{0, 0, kA4Width, kA4Height};
+  info.offsetResolution = 600;
+  for (auto _ : state) benchmark::DoNotOptimize(QVVector::VectorRenderDB(db, image, info));
+  UCVOffscreen::DeleteOffscreen(image);
+  state.SetItemsProcessed(state.iterations() * kPackets);
+}
+BENCHMARK(BM_RenderStoreA4)->Unit(benchmark::kMillisecond);
+
+void BM_RenderStoreA4_Pixman(benchmark::State &state) {
+  QVVectorDataBase &db = A4Store();
+  const QVVectorPacket &t = db.GetPacketTable();
+  Polygons hulls;
+  for (int p = t.GetPacketHead(); p; p = t.GetNextPacket(p)) {
+    tagPOINT from = t.GetPacketPoint(p);
+    for (int r = t.GetPacketRec(p); r; r = t.GetNextRec(r)) {
+      UCTArray<_VVPRESSURE> pres;
+      t.GetRecPresArray(r, pres);
+      const tagPOINT control = t.GetRecPoint(r, 0), to = t.GetRecPoint(r, 1);
+      const tagPOINT seg[3] = {from, control, to};
+      _VCURVE k{from, control, to, static_cast<float>(QVVectorMath::BezierLength2D(seg, 64)), 0, pres.GetSize(), 0};
+      std::vector<_VVPRESSURE> v(pres.GetSize());
+      for (int i = 0; i < pres.GetSize(); ++i) v[static_cast<size_t>(i)] = pres[i];
+      StepHulls(k, v.data(), t.GetPacketPenHead(p), hulls);
+      from = to;
+    }
+  }
+  FillWithPixman(state, hulls, kA4Width, kA4Height, kPackets);
+}
+BENCHMARK(BM_RenderStoreA4_Pixman)->Unit(benchmark::kMillisecond);
 
 }  // namespace

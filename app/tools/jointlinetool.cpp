@@ -140,7 +140,7 @@ int CJointLineTool::ApplyFilter(CPageView *view, UCVOffscreen *mask, int wholeRe
   QVLayer *layer = m_layer;
   if (!p || !layer || m_changed.IsRectEmpty()) return 0;
   UCWaitCursor wait;
-  const int limit = p->m_joint.m_jointWidth.GetAsPixel(layer->GetResolution());
+  const double limit = p->m_joint.m_jointWidth.GetAsPixel(layer->GetResolution());
   UCVOffscreen *area = wholeRect == 1 ? nullptr : mask;
   UCRect reported;
   if (layer->GetLayerType() == kVectorLayer) {

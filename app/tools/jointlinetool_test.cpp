@@ -44,11 +44,12 @@ struct Joint {
   int Ink(int x, int y) { return LayerByte(layer, x, y) > 0; }
 };
 
-TEST(JointLine, AGapAsLongAsTheWidthStaysOpen) {
+TEST(JointLine, AGapJoinsWhenTheOutlinesLieCloserThanTheWidth) {
+  // The joints lie on the background next to the ink, so a gap of g pixels leaves g - 2 between them.
   struct Case {
     int gap;
     int joined;
-  } cases[] = {{6, 0}, {5, 1}, {2, 1}, {9, 0}};
+  } cases[] = {{8, 0}, {7, 1}, {2, 1}, {11, 0}};
   for (const Case &c : cases) {
     Joint j(QVKIND_RASTER_V3, 8, CFilterToolParam::kRectangle);
     j.Line(5, 20, 30);
@@ -57,6 +58,18 @@ TEST(JointLine, AGapAsLongAsTheWidthStaysOpen) {
     EXPECT_EQ(j.Ink(21, 30), c.joined) << "gap " << c.gap;
     CDoManager *history = j.g.page.handler->GetDoManager();
     EXPECT_EQ(history->GetCount(), c.joined) << "gap " << c.gap;
+  }
+}
+
+TEST(JointLine, TheAreaBrushDraggedAlongTheGapJoinsIt) {
+  for (int bits : {8, 2, 1}) {
+    Joint j(QVKIND_RASTER_V3, bits, CFilterToolParam::kBrush);
+    j.Line(5, 20, 30);
+    j.Line(24, 55, 30);
+    j.tool.OnLButtonDown(j.g.At(12, 30));
+    for (int x = 14; x <= 48; x += 2) j.tool.OnLButtonDrag(j.g.At(x, 30));
+    j.tool.OnLButtonUp(j.g.At(48, 30));
+    EXPECT_EQ(j.Ink(22, 30), 1) << bits << " bits";
   }
 }
 
@@ -99,8 +112,9 @@ TEST(JointLine, OnAVectorLayerTheJointIsOneStrokeUndoneInOneStep) {
   QVVStroke *joint = dynamic_cast<QVVectorV4Layer *>(j.layer)->GetDataBase()->GetStroke().GetHead();
   EXPECT_EQ(joint->GetType(), 1025u);
   EXPECT_FLOAT_EQ(joint->GetPenRadius(), 16.0f) << "two pixels wide";
-  EXPECT_EQ(joint->GetHeadPoint(), UCPoint(20 * 16, 30 * 16));
-  EXPECT_EQ(joint->GetTailPoint(), UCPoint(24 * 16, 30 * 16));
+  // From the background beside one end to the background beside the other.
+  EXPECT_EQ(joint->GetHeadPoint(), UCPoint(21 * 16, 30 * 16));
+  EXPECT_EQ(joint->GetTailPoint(), UCPoint(23 * 16, 30 * 16));
   CDoManager *history = j.g.page.handler->GetDoManager();
   ASSERT_EQ(history->GetCount(), 1);
   history->Undo(&j.g.page.view, 0);

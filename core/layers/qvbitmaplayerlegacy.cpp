@@ -12,7 +12,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvformerror.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvvectorfileconv.h"
+#include "core/legacy/qvvectorfileconv.h"
 #include "platform/ulw/ulfile.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderblocks.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvrenderoutput.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/qvclut.h"
@@ -35,6 +36,13 @@
 #include "core/render/qvrenderparam.h"
 #include "core/render/qvrenderbatch.h"
 #include "platform/ulw/ulmath.h"
+
+const QVOutputDetails *qvRenderOutputDetails(uint32_t flags) {
+  const QVMain *main = QVMain::GetMain();
+  if (!main) return nullptr;
+  if (flags & QVRENDER_PRINT) return main->m_printSettings ? &main->m_printSettings->m_details : nullptr;
+  return main->m_writeSettings ? &main->m_writeSettings->m_details : nullptr;
+}
 
 namespace {
 
@@ -47,13 +55,7 @@ double BaseResolution(const QVLayer &layer) {
   return page ? page->GetBaseResolution() : layer.GetResolution();
 }
 
-// The output details of printing (bit 0x1) or of export; null when the library holds none.
-const QVOutputDetails *OutputDetails(uint32_t flags) {
-  const QVMain *main = QVMain::GetMain();
-  if (!main) return nullptr;
-  if (flags & QVRENDER_PRINT) return main->m_printSettings ? &main->m_printSettings->m_details : nullptr;
-  return main->m_writeSettings ? &main->m_writeSettings->m_details : nullptr;
-}
+const QVOutputDetails *OutputDetails(uint32_t flags) { return qvRenderOutputDetails(flags); }
 
 // Puts the layer's colour-use flags back when the call ends, also by an exception.
 class ColourUseGuard {

@@ -3,8 +3,17 @@
 #include <memory>
 
 #include "common/archive/ucarchive.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvoutputdetails.h"
 #include "core/documents/qvpageinfo.h"
+#include "core/layers/qvlocklayersettings.h"
+#include "core/layers/qvrenderblocks.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvrenderoutput.h"
+#include "core/render/qvdisplaykernels.h"
+#include "core/render/qvrenderbatch.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_VECTOR, qvMakeLayer<QVVectorLayer>);
@@ -93,6 +102,61 @@ QVLayer *QVVectorLayer::CopyLayer(int copyImage, QVPageDocument *page, uint32_t 
   copy->CreateVectorObject();
   if (const QVVectorDataBase *db = GetDataBase()) db->CopyDB(*copy->GetDataBase(), nullptr);
   return made.release();
+}
+
+void QVVectorLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &given) {
+  if (!dst) return;
+  const QVPageInfo *page = GetPageInfo();
+  const double base = page ? page->GetBaseResolution() : GetResolution();
+  const double res = dst->GetResolution();
+  const bool direct = given.directRender != 0 || (m_simpleRender != 1 && !(res <= base));
+  if (!direct || !m_vectorObject) {
+    QVBitmapLayer::Render(dst, view, given);
+    return;
+  }
+  if (GetTransparency() == 0 || !IsVisibility()) return;
+  QVLockLayerSettings settings(this, 0, 0, 0);
+  _RENDERLAYERINFO info = given;
+  if (!ClipArea(info, res)) return;
+  if (info.renderFlags & QVRENDER_OUTPUT) {
+    SetTransparency(256);
+    const QVOutputDetails *details = qvRenderOutputDetails(info.renderFlags);
+    if (details && GetPrintability() == 1) {
+      if (details->m_finish == 0) return;
+      if (details->m_colorMode == 2 && (details->m_otherColor == 1 || details->m_otherColor == 2)) {
+        Colorize(1);
+        SetMainColor(details->m_otherColor == 1 ? 0xFFFFFFC0u : 0xFF000000u);
+        SetSubColor(0xFFFFFFFFu);
+      }
+    }
+  }
+  // The packets drawn at the target's size and resolution, then laid over it block by block.
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> drawn(UCVOffscreen::CreateOffscreen(2),
+                                                              &UCVOffscreen::DeleteOffscreen);
+  drawn->Create(ucGetVirtualMemory(), dst->GetWidth(), dst->GetHeight(), res);
+  m_vectorObject->VectorRender(drawn.get(), MakeRenderInfo(info, 0));
+  if (info.batch) info.batch->Run();
+  uint32_t colours[2] = {0, 0};
+  PrepareRenderColor(2, colours);
+  const int opacity = GetTransparency(), bits = dst->GetBitCount();
+  UCVOffscreenAutoLock dstLock(dst, 1), drawnLock(drawn.get(), 0);
+  qvForEachDestinationBlock(dst, info, [&](const _RENDERLAYERINFO &part) {
+    const UCRect &r = part.targetRect;
+    drawn->MoveCursor(r.left, r.top);
+    const unsigned char *s = drawn->GetCurrentAddress();
+    if (!s) return;
+    dst->MoveCursor(r.left, r.top);
+    unsigned char *d = dst->GetCurrentAddress();
+    if (!d) return;
+    const RECT rect{r.left, r.top, r.right, r.bottom};
+    const int ds = dst->GetBlockRowBytes(), ss = drawn->GetBlockRowBytes();
+    if (bits == 32)
+      RenderRGB100_2bit(opacity, &rect, d, s, ds, ss, colours[0], colours[1], info.clipping);
+    else if (bits == 16)
+      RenderGRAY100_2bit(opacity, &rect, d, s, ds, ss, colours[0], colours[1], info.clipping);
+    else if (bits == 2)
+      Render100_2bit_To2bit(&rect, 0, d, s, ds, ss);
+  });
 }
 
 void QVVectorLayer::ReadSelf(UCArchive &ar) {

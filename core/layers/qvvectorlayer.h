@@ -1,6 +1,7 @@
 // The older-generation vector layer (kind word 0x201, "qvt"): the older engine's packet store, and a
-// rendering of it in the layer image. Display and output show that stored rendering; the packets
-// themselves are only moved, copied, written back and converted here.
+// rendering of it in the layer image. Display and output show that stored rendering, unless a render
+// asks for direct drawing or, with simple rendering off, draws finer than the page's base resolution:
+// then the packets are drawn again at the target's resolution.
 //
 // Its class section: the store's section only.
 #pragma once
@@ -26,6 +27,7 @@ class QVVectorLayer : public QVBitmapFolderLayer, public QVLegacyVectorData {
   void Destroy() override;
   void CreateVectorObject() override;
   QVLayer *CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
+  void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override;
   void ReadSelf(UCArchive &ar) override;
   void WriteSelf(UCArchive &ar) override;
 

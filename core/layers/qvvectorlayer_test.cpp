@@ -14,7 +14,9 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
-#include "core/layers/qvvectorfileconv.h"
+#include "core/layers/qvrenderlayerinfo.h"
+#include "core/legacy/qvvectorfileconv.h"
+#include "core/layers/testsupport/qvtestimage.h"
 #include "core/legacy/testsupport/qvvectortestdata.h"
 
 namespace {
@@ -193,6 +195,80 @@ TEST(QVVectorLayer, APageOpensItAsItselfAndKeepsAMoveThroughSaveAndSaveAs) {
       ASSERT_TRUE(page.OnSaveDocument(&moved));
     }
   }
+}
+
+// The inked pixels' bounds of a white 32-bit target the layer rendered into.
+UCRect Inked(UCVOffscreen *image) {
+  UCRect r(1 << 20, 1 << 20, -1, -1);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x)
+      if ((qvTestPixel(image, x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        r.left = std::min<int>(r.left, x), r.top = std::min<int>(r.top, y);
+        r.right = std::max<int>(r.right, x + 1), r.bottom = std::max<int>(r.bottom, y + 1);
+      }
+  return r;
+}
+
+TEST(QVVectorLayer, RenderDrawsThePacketsDirectlyWhenAskedOrFinerThanTheBase) {
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 64, 64);
+  auto *layer = dynamic_cast<QVVectorLayer *>(qvAddLayer(page, QVKIND_VECTOR, 2, "lines"));
+  ASSERT_TRUE(layer && layer->GetDataBase());
+  // From (80, 160) to (280, 210) units: (20, 40) to (70, 52) at 1200 pixels per inch, with a pen head
+  // reaching 3 pixels about it. The stored image stays empty, so only direct drawing shows ink.
+  qvAddTestStroke(*layer->GetDataBase(), 80, 160, 0);
+  struct Case {
+    const char *what;
+    int simple, direct;
+    double resolution;
+    bool ink;
+  };
+  const Case cases[] = {
+      {"the stored rendering by default", 1, 0, 1200, false},
+      {"asked for by the render", 1, 1, 1200, true},
+      {"simple rendering off, finer than the base", 0, 0, 1200, true},
+      {"simple rendering off, at the base", 0, 0, 600, false},
+  };
+  for (const Case &c : cases) {
+    const int size = static_cast<int>(64 * c.resolution / 600);
+    QVTestImage target = qvTestImage(32, size, size, c.resolution);
+    target->RectFill(UCRect(0, 0, size, size), 0, 0xFFFFFFFFu);
+    layer->SetSimpleRender(c.simple);
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, size, size);
+    info.directRender = c.direct;
+    layer->Render(target.get(), nullptr, info);
+    const UCRect ink = Inked(target.get());
+    if (!c.ink) {
+      EXPECT_LT(ink.right, 0) << c.what;
+      continue;
+    }
+    EXPECT_NEAR(ink.left, 17, 1) << c.what;
+    EXPECT_NEAR(ink.right, 74, 1) << c.what;
+    EXPECT_NEAR(ink.top, 37, 1) << c.what;
+    EXPECT_NEAR(ink.bottom, 56, 1) << c.what;
+    EXPECT_EQ(qvTestPixel(target.get(), 45, 45) & 0xFFFFFF, 0u) << c.what << ": the layer's black";
+    EXPECT_EQ(layer->GetSimpleRender(), c.simple) << "settings restored";
+  }
+  // Hidden, nothing; a target rectangle that misses the stroke, nothing.
+  QVTestImage target = qvTestImage(32, 128, 128, 1200);
+  target->RectFill(UCRect(0, 0, 128, 128), 0, 0xFFFFFFFFu);
+  _RENDERLAYERINFO info;
+  info.targetRect = UCRect(0, 64, 128, 128);
+  info.directRender = 1;
+  layer->Render(target.get(), nullptr, info);
+  EXPECT_LT(Inked(target.get()).right, 0);
+  info.targetRect = UCRect(0, 0, 128, 128);
+  layer->SetVisibility(0);
+  layer->Render(target.get(), nullptr, info);
+  EXPECT_LT(Inked(target.get()).right, 0);
+  // A colorized layer draws in its main colour.
+  layer->SetVisibility(1);
+  layer->Colorize(1);
+  layer->SetMainColor(0xFFFF0000u);
+  layer->Render(target.get(), nullptr, info);
+  EXPECT_EQ(qvTestPixel(target.get(), 45, 45) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST(QVVectorFileConv, ByteReaders) {

@@ -186,6 +186,17 @@ uint32_t QVVectorDraw::ColorCalc(uint32_t c) const {
 
 int QVVectorDraw::CreatePenHeadPolygon(const _VPENHEAD &h, const tagPOINTF &centre, float scale, float angle,
                                        float flat, tagPOINTF *out) {
+  return PenHeadPolygon(h, centre, scale, angle, flat, out);
+}
+
+int QVVectorDraw::CreatePenHeadPolygon(const _VBIGPENHEAD &h, const tagPOINTF &centre, float scale, float angle,
+                                       float flat, tagPOINTF *out) {
+  return PenHeadPolygon(h, centre, scale, angle, flat, out);
+}
+
+template <class Head>
+int QVVectorDraw::PenHeadPolygon(const Head &h, const tagPOINTF &centre, float scale, float angle, float flat,
+                                 tagPOINTF *out) {
   tagPOINTD shape[66];
   int n = 0;
   const double s = h.GetSize();
@@ -311,12 +322,13 @@ int QVVectorDraw::DrawPolygon(const tagPOINTF *points, int n, uint32_t colour, u
                               emptyClip ? nullptr : &m_clip);
 }
 
-int QVVectorDraw::DrawStep(const _VPENHEAD &head, const tagPOINTF &p0, float size0, float angle0, float flat0,
+template <class Head>
+int QVVectorDraw::DrawStep(const Head &head, const tagPOINTF &p0, float size0, float angle0, float flat0,
                            const tagPOINTF &p1, float size1, float angle1, float flat1, uint32_t colour,
                            uint32_t flags, tagRECT &rect) {
   tagPOINTF two[kStepPoints];
-  int n = CreatePenHeadPolygon(head, p0, size0, angle0, flat0, two);
-  n += CreatePenHeadPolygon(head, p1, size1, angle1, flat1, two + n);
+  int n = PenHeadPolygon(head, p0, size0, angle0, flat0, two);
+  n += PenHeadPolygon(head, p1, size1, angle1, flat1, two + n);
   m_hull.resize(kStepPoints + 1);
   const int h = GrahamScanWrap(two, n, m_hull.data());
   return DrawPolygon(m_hull.data(), h, colour, flags, rect);
@@ -324,6 +336,17 @@ int QVVectorDraw::DrawStep(const _VPENHEAD &head, const tagPOINTF &p0, float siz
 
 int QVVectorDraw::DrawPenHeadCurve(const _VCURVE &curve, const _VVPRESSURE *pressures, const _VPENHEAD &head,
                                    uint32_t colour, uint32_t flags, tagRECT &rect) {
+  return PenHeadCurve(curve, pressures, head, colour, flags, rect);
+}
+
+int QVVectorDraw::DrawPenHeadCurve(const _VCURVE &curve, const _VVPRESSURE *pressures, const _VBIGPENHEAD &head,
+                                   uint32_t colour, uint32_t flags, tagRECT &rect) {
+  return PenHeadCurve(curve, pressures, head, colour, flags, rect);
+}
+
+template <class Head>
+int QVVectorDraw::PenHeadCurve(const _VCURVE &curve, const _VVPRESSURE *pressures, const Head &head, uint32_t colour,
+                               uint32_t flags, tagRECT &rect) {
   rect = tagRECT{0, 0, 0, 0};
   if (!m_db || !m_drawing) return 0;
   int n = Trunc(curve.length / 96);

@@ -23,6 +23,26 @@ inline constexpr uint32_t QVVDRAW_PRES_DENSITY = 0x02;
 inline constexpr uint32_t QVVDRAW_FOLLOW = 0x04;
 inline constexpr uint32_t QVVDRAW_ERASE = 0x20;
 
+// A polygon pen head with room for 32 vertices, built in memory by the older file conversion.
+struct _VBIGPENHEAD {
+  float flatness;
+  float angle;
+  float size;
+  int16_t kind;
+  int16_t count;
+  int16_t vertex[32][2];  // in units of size / 30
+
+  float GetFlatness() const { return flatness; }
+  float GetAngle() const { return angle; }
+  float GetSize() const { return size; }
+  int16_t GetKind() const { return kind; }
+  int GetCount() const { return count < 0 ? 0 : count > 32 ? 32 : count; }
+  void GetVertex(int i, int16_t &x, int16_t &y) const {
+    x = vertex[i & 31][0];
+    y = vertex[i & 31][1];
+  }
+};
+
 class QVVectorDraw : public QVVectorBase {
  public:
   QVVectorDraw() = default;
@@ -58,6 +78,8 @@ class QVVectorDraw : public QVVectorBase {
   uint32_t ColorCalc(uint32_t colour) const;
   static int CreatePenHeadPolygon(const _VPENHEAD &head, const tagPOINTF &centre, float scale, float angle,
                                   float flat, tagPOINTF *out);
+  static int CreatePenHeadPolygon(const _VBIGPENHEAD &head, const tagPOINTF &centre, float scale, float angle,
+                                  float flat, tagPOINTF *out);
   static int TransformPenHeadPolygon(const tagPOINTD *points, int n, tagPOINTF *out, const tagPOINTF &centre,
                                      float scale, float flatness, float angle);
   // The closed convex hull (first point repeated last); 0 for fewer than 3 points.
@@ -69,6 +91,8 @@ class QVVectorDraw : public QVVectorBase {
   int DrawPolygon(const tagPOINTF *points, int n, uint32_t colour, uint32_t flags, tagRECT &rect);
   int DrawPenHeadCurve(const _VCURVE &curve, const _VVPRESSURE *pressures, const _VPENHEAD &head, uint32_t colour,
                        uint32_t flags, tagRECT &rect);
+  int DrawPenHeadCurve(const _VCURVE &curve, const _VVPRESSURE *pressures, const _VBIGPENHEAD &head,
+                       uint32_t colour, uint32_t flags, tagRECT &rect);
   int DrawPenHeadLine(const _VSTROKE &s0, const _VSTROKE &s1, const _VPENHEAD &head, uint32_t colour, uint32_t flags,
                       tagRECT &rect);
   // count dots (at most 256) of the scatter table, scaled by the radius and turned by one random angle.
@@ -99,8 +123,15 @@ class QVVectorDraw : public QVVectorBase {
   int RightScan(int x, int y, uint32_t seedColour, const tagPOINT &maskOffset) const;
   // The colour as the target holds it once written.
   uint32_t StoredColour(uint32_t colour) const;
+  template <class Head>
+  static int PenHeadPolygon(const Head &head, const tagPOINTF &centre, float scale, float angle, float flat,
+                            tagPOINTF *out);
+  template <class Head>
+  int PenHeadCurve(const _VCURVE &curve, const _VVPRESSURE *pressures, const Head &head, uint32_t colour,
+                   uint32_t flags, tagRECT &rect);
   // The hull of two pen-head polygons, drawn.
-  int DrawStep(const _VPENHEAD &head, const tagPOINTF &p0, float size0, float angle0, float flat0,
+  template <class Head>
+  int DrawStep(const Head &head, const tagPOINTF &p0, float size0, float angle0, float flat0,
                const tagPOINTF &p1, float size1, float angle1, float flat1, uint32_t colour, uint32_t flags,
                tagRECT &rect);
 

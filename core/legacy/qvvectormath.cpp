@@ -150,6 +150,7 @@ float QVVectorMath::MinMax(float v, float lo, float hi) { return std::min(std::m
 int QVVectorMath::MinMax(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 int QVVectorMath::DoubleToInt(double x) { return Trunc(std::floor(x)); }
+int32_t QVVectorMath::TruncInt(double x) { return Trunc(x); }
 
 int QVVectorMath::Round(double x) {
   const double a = std::fabs(x);

@@ -46,6 +46,8 @@ class QVVectorMath {
   static float MinMax(float v, float lo, float hi);
   static int MinMax(int v, int lo, int hi);
   static int DoubleToInt(double x);
+  // Toward zero; beyond the 32-bit range it saturates, NaN gives 0.
+  static int32_t TruncInt(double x);
   static int Round(double x);
   static double RotNormal(double a);
   static double RotNega(double a);

@@ -260,9 +260,9 @@ int QVVectorScanConv::CovertScanLine(UCVOffscreen *target, uint32_t colour, uint
     }
     if (N(h).lower == h) break;
     const float yn = N(N(h).lower).y;
-    for (int r = TruncRow(yl), end = TruncRow(yn); r < end; ++r) {
-      if (r < bounds.top) continue;
-      if (r >= bounds.bottom) break;
+    // Rows outside the bounds are never walked: a far-flung polygon spans millions of them.
+    for (int r = std::max(TruncRow(yl), static_cast<int>(bounds.top)), end = std::min(TruncRow(yn), static_cast<int>(bounds.bottom));
+         r < end; ++r) {
       target->MoveCursor(bounds.left, r);
       if (mask) mask->MoveCursor(0, mask->ConvertPointY(target, r + maskOffset.y));
       const unsigned char *ditherRow = dither ? dither + (r & 3) * 4 : nullptr;

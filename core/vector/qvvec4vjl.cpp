@@ -26,9 +26,9 @@ int QVVec4VJL::DrawConnectLine(QVLayer *layer, const UCRect &rect, uint32_t colo
   QVVPenHead *head = store->GetSamePenHead(&record);
   const unsigned flags = StrokeFlags(layer->GetBitCount(), color);
   int added = 0;
-  for (const JOINT_PAIR &p : m_pairs) {
-    const UCPoint a = GetGroupJoint(p.group1, p.index1) + UCPoint(rect.left, rect.top);
-    const UCPoint b = GetGroupJoint(p.group2, p.index2) + UCPoint(rect.left, rect.top);
+  for (int i = 0; i < GetConnectionCount(); ++i) {
+    UCPoint a, b;
+    ConnectionEnds(GetConnection(i), rect, a, b);
     if (mask && (!IsInsideMask(mask, a.x, a.y) || !IsInsideMask(mask, b.x, b.y))) continue;
     const UCPoint a16(a.x * 16, a.y * 16), b16(b.x * 16, b.y * 16);
     QVVStroke *stroke = search->AddStroke(flags, head, half, color, nullptr);

@@ -5,32 +5,78 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenrow.h"
 #include "core/layers/qvlayer.h"
+#include "platform/ulw/ulhooks.h"
 
 namespace {
 
-// The layer's background in every depth: no ink, or no alpha.
-bool isLine(const unsigned char *p, int bits, int x) {
-  if (!p) return false;
-  switch (bits) {
-    case 1: return (p[x >> 3] >> (7 - (x & 7)) & 1) != 0;
-    case 8: return p[x] != UCVOffscreen::cbTransmit8Bit;
-    case 32: return p[x * 4 + 3] != 0;
-    default: {
-      const int bytes = bits / 8;
-      for (int i = 0; i < bytes; ++i)
-        if (p[x * bytes + i] != 0) return true;
-      return false;
-    }
+bool PassesTest(uint32_t c, int test) {
+  switch (test) {
+    case 0: return c == 0xFF000000u;
+    case 1: return c == 0xFFFFFFFFu;
+    case 2: return c <= 0x00FFFFFFu;
+    case 3: return c >= 0x01000000u;
+    default: return false;
   }
+}
+
+// Classifies the image's pixels of one map row, block row by block row; 0 on an abort.
+template <int Bits>
+int ClassifyRow(UCVOffscreen *image, int left, int y, int test, uint8_t *cells, int count) {
+  for (int x = 0; x < count;) {
+    const UCVOffscreenRow<Bits> row(image, left + x, y);
+    const int run = std::max(1, std::min(row.Count(), count - x));
+    for (int i = 0; i < run; ++i) {
+      if (ulAbort()) return 0;
+      cells[x + i] = PassesTest(row.Count() ? row.Get32(i) : 0u, test) ? QVVectorRJL::kInk : QVVectorRJL::kBackground;
+    }
+    x += run;
+  }
+  return 1;
 }
 
 }  // namespace
 
 void QVVectorRJL::Init() {
-  m_area.SetRectEmpty();
-  m_ends.clear();
-  m_pairs.clear();
+  if (m_init) return;
+  m_index.clear();
+  m_joints.clear();
+  m_connections.clear();
+  m_groupCount = 0;
+  m_init = 1;
+}
+
+void QVVectorRJL::Release() {
+  if (!m_init) return;
+  m_index = {};
+  m_joints = {};
+  m_groupCount = 0;
+  m_init = 0;
+}
+
+void QVVectorRJL::Cleanup() {
+  if (m_init) m_groupCount = 0;
+}
+
+void QVVectorRJL::AllocIndex(int bytes) { m_index.assign(static_cast<size_t>(std::max(bytes, 0)), 0); }
+void QVVectorRJL::AllocJoint(int points) { m_joints.assign(static_cast<size_t>(std::max(points, 0)), tagPOINT{}); }
+
+void QVVectorRJL::DirectCode2Offset(int code, tagPOINT &offset) {
+  static const tagPOINT kSteps[8] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  if (code >= 0 && code < 8) offset = kSteps[code];
+}
+
+void QVVectorRJL::SetIndex(int x, int y, uint8_t value, const tagPOINT *offset) {
+  if (offset) x += offset->x, y += offset->y;
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+  m_index[static_cast<size_t>(y) * m_width + x] = value;
+}
+
+uint8_t QVVectorRJL::GetIndex(int x, int y, const tagPOINT *offset) const {
+  if (offset) x += offset->x, y += offset->y;
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+  return m_index[static_cast<size_t>(y) * m_width + x];
 }
 
 int QVVectorRJL::AdjustJointColor(int colorKind, int bitCount) {
@@ -44,149 +90,187 @@ int QVVectorRJL::IsInsideMask(UCVOffscreen *mask, int x, int y) {
   if (x < 0 || y < 0 || x >= mask->GetWidth() || y >= mask->GetHeight()) return 0;
   UCVOffscreenAutoLock lock(mask, 0);
   int count = 0;
-  const unsigned char *p = mask->GetSpan(x - (x & 7), y, count);
+  const unsigned char *p = mask->GetSpan(x, y, count);
   if (!p) return 0;
   if (mask->GetBitCount() == 1) return ((p[0] >> (7 - (x & 7))) & 1) != UCVOffscreen::cbTransmit1Bit;
-  return isLine(p, mask->GetBitCount(), x & 7);
+  return (mask->Get32BitColor() >> 24) != 0;
 }
 
-int QVVectorRJL::Classify(QVLayer *layer, const UCRect &rect, int /*colorKind*/, std::vector<uint8_t> &line) {
-  UCVOffscreen *image = layer ? layer->GetOffscreenImage() : nullptr;
-  if (!image) return 0;
-  UCRect r(rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1);
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, image->GetWidth());
-  r.bottom = std::min(r.bottom, image->GetHeight());
-  if (r.left >= r.right || r.top >= r.bottom) return 0;
-  m_area = r;
-  const int w = r.Width(), h = r.Height(), bits = image->GetBitCount();
-  line.assign(static_cast<size_t>(w) * h, 0);
+int QVVectorRJL::RgbToIndex(UCVOffscreen *image, const UCRect &rect, int colorTest) {
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (w <= 0 || h <= 0 || !image) return 0;
+  AllocIndex(w * h);
+  m_width = w;
+  m_height = h;
   UCVOffscreenAutoLock lock(image, 0);
-  // One span per row and block: the row's pixels of the block are contiguous.
   for (int y = 0; y < h; ++y) {
-    int x = 0;
-    while (x < w) {
-      const int lx = r.left + x;
-      const int blockStart = lx - (lx % UCVOffscreen::kBlockSize);
-      int count = 0;
-      const unsigned char *p = image->GetSpan(blockStart, r.top + y, count);
-      const int blockEnd = std::min(blockStart + UCVOffscreen::kBlockSize, r.right);
-      for (; r.left + x < blockEnd; ++x)
-        line[static_cast<size_t>(y) * w + x] = isLine(p, bits, r.left + x - blockStart) ? 1 : 0;
+    uint8_t *cells = &m_index[static_cast<size_t>(y) * w];
+    if (y == 0 || y == h - 1 || w < 3) {
+      for (int x = 0; x < w; ++x)
+        if (ulAbort()) return 0;
+      continue;
     }
+    if (ulAbort()) return 0;
+    int ok = 0;
+    const int iy = rect.top + y, inner = w - 2;
+    switch (image->GetBitCount()) {
+      case 1: ok = ClassifyRow<1>(image, rect.left + 1, iy, colorTest, cells + 1, inner); break;
+      case 2: ok = ClassifyRow<2>(image, rect.left + 1, iy, colorTest, cells + 1, inner); break;
+      case 8: ok = ClassifyRow<8>(image, rect.left + 1, iy, colorTest, cells + 1, inner); break;
+      case 16: ok = ClassifyRow<16>(image, rect.left + 1, iy, colorTest, cells + 1, inner); break;
+      case 24: ok = ClassifyRow<24>(image, rect.left + 1, iy, colorTest, cells + 1, inner); break;
+      case 32: ok = ClassifyRow<32>(image, rect.left + 1, iy, colorTest, cells + 1, inner); break;
+      default: ok = 1; break;
+    }
+    if (!ok || ulAbort()) return 0;
   }
   return 1;
 }
 
-void QVVectorRJL::Trace(const std::vector<uint8_t> &line) {
-  const int w = m_area.Width(), h = m_area.Height();
-  std::vector<int> group(line.size(), -1);
-  std::vector<int> stack;
-  auto at = [&](int x, int y) { return line[static_cast<size_t>(y) * w + x] != 0; };
-  for (int y0 = 0; y0 < h; ++y0)
-    for (int x0 = 0; x0 < w; ++x0) {
-      const size_t start = static_cast<size_t>(y0) * w + x0;
-      if (!line[start] || group[start] >= 0) continue;
-      const int id = static_cast<int>(m_ends.size());
-      m_ends.emplace_back();
-      group[start] = id;
-      stack.assign(1, static_cast<int>(start));
-      std::vector<int> members;
-      while (!stack.empty()) {
-        const int i = stack.back();
-        stack.pop_back();
-        members.push_back(i);
-        const int x = i % w, y = i / w;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            if ((dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h && at(nx, ny)) {
-              const size_t n = static_cast<size_t>(ny) * w + nx;
-              if (group[n] < 0) {
-                group[n] = id;
-                stack.push_back(static_cast<int>(n));
-              }
-            }
-          }
+int QVVectorRJL::TraceOutline(int x0, int y0, UCRect &bounds, int &length) {
+  int x = x0, y = y0, b = 4, steps = 1;
+  bounds = UCRect(x, y, x, y);
+  // A path that never comes back cannot take more steps than the map has cells and directions.
+  const int64_t limit = static_cast<int64_t>(m_width) * m_height * 8 + 8;
+  for (int64_t n = 0;; ++n) {
+    if (ulAbort() || n > limit) return 0;
+    int e = -1;
+    bool prevInk = false;
+    for (int i = 0; i < 9; ++i) {
+      const int d = (b - 1 + i + 16) % 8;
+      tagPOINT o{};
+      DirectCode2Offset(d, o);
+      const bool ink = GetIndex(x + o.x, y + o.y) == kInk;
+      if (i > 0 && prevInk && !ink) {
+        e = d;
+        break;
       }
-      std::sort(members.begin(), members.end());
-      for (int i : members) {
-        const int x = i % w, y = i / w;
-        int neighbours = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = x + dx, ny = y + dy;
-            neighbours += (dx || dy) && nx >= 0 && ny >= 0 && nx < w && ny < h && at(nx, ny);
-          }
-        if (neighbours == 1) m_ends[static_cast<size_t>(id)].push_back(UCPoint(x, y));
-      }
+      prevInk = ink;
     }
+    if (e < 0) return 0;
+    SetIndex(x, y, static_cast<uint8_t>(kPassed + e));
+    bounds.left = std::min<int>(bounds.left, x), bounds.top = std::min<int>(bounds.top, y);
+    bounds.right = std::max<int>(bounds.right, x), bounds.bottom = std::max<int>(bounds.bottom, y);
+    ++steps;
+    tagPOINT o{};
+    DirectCode2Offset(e, o);
+    x += o.x;
+    y += o.y;
+    if (x == x0 && y == y0) break;
+    b = (e - 3 + 8) % 8;
+  }
+  length = steps;
+  return 1;
 }
 
-void QVVectorRJL::Pair(int gapLimit) {
-  const int n = GetGroupCount();
-  std::vector<uint8_t> paired(static_cast<size_t>(n), 0);
-  for (int g = 0; g < n; ++g) {
-    if (paired[static_cast<size_t>(g)]) continue;
-    double best = gapLimit;
-    JOINT_PAIR pair{-1, -1, -1, -1};
-    const auto &own = m_ends[static_cast<size_t>(g)];
-    for (int i = 0; i < static_cast<int>(own.size()); ++i)
-      for (int o = 0; o < n; ++o) {
-        if (o == g) continue;
-        const auto &other = m_ends[static_cast<size_t>(o)];
-        for (int j = 0; j < static_cast<int>(other.size()); ++j) {
-          const double d = std::hypot(double(own[static_cast<size_t>(i)].x - other[static_cast<size_t>(j)].x),
-                                      double(own[static_cast<size_t>(i)].y - other[static_cast<size_t>(j)].y));
+int QVVectorRJL::SelectJointPoint(const tagPOINT &start, int length) {
+  const int k = length <= 0 ? 1 : length / std::min(length, kMaxJoints);
+  int count = 0, due = 0;
+  tagPOINT p = start;
+  // The trace marked every cell it left, so the walk comes back to the start within the trace's length.
+  for (int n = 0; n <= length && count < kMaxJoints; ++n) {
+    if (due <= 0 && !OnRing(p.x, p.y)) {
+      SetGroupJoint(m_groupCount, count++, p);
+      due = k;
+    }
+    --due;
+    const uint8_t cell = GetIndex(p.x, p.y);
+    if (!(cell & kPassed)) break;
+    tagPOINT o{};
+    DirectCode2Offset(cell & 7, o);
+    p.x += o.x;
+    p.y += o.y;
+    if (p.x == start.x && p.y == start.y) break;
+  }
+  return count;
+}
+
+int QVVectorRJL::ScanTrace() {
+  m_groupCount = 0;
+  for (int y = 0; y < m_height; ++y) {
+    uint8_t prev = 0;
+    for (int x = 0; x < m_width; ++x) {
+      if (ulAbort()) return 0;
+      const uint8_t cell = GetIndex(x, y);
+      if (cell == kBackground && prev == kInk) {
+        UCRect bounds;
+        int length = 0;
+        if (!TraceOutline(x, y, bounds, length)) return 0;
+        if (m_groupCount < kMaxGroups) {
+          const int n = SelectJointPoint(tagPOINT{x, y}, length);
+          if (n > 0) m_groupJointCount[static_cast<size_t>(m_groupCount++)] = n;
+        }
+      }
+      prev = GetIndex(x, y);
+    }
+  }
+  return m_groupCount;
+}
+
+int QVVectorRJL::ConnectJointPoint(double maxDistance) {
+  m_connections.clear();
+  for (int g = 0; g < m_groupCount; ++g) {
+    if (ulAbort()) return 0;
+    const bool linked = std::any_of(m_connections.begin(), m_connections.end(),
+                                    [g](const JointConnection &c) { return c.groupA == g || c.groupB == g; });
+    if (linked) continue;
+    double best = maxDistance;
+    JointConnection found{-1, -1, -1, -1};
+    for (int j = 0; j < m_groupCount; ++j) {
+      if (j == g) continue;
+      for (int l = 0; l < m_groupJointCount[static_cast<size_t>(g)]; ++l) {
+        const tagPOINT &a = GetGroupJoint(g, l);
+        for (int m = 0; m < m_groupJointCount[static_cast<size_t>(j)]; ++m) {
+          const tagPOINT &b = GetGroupJoint(j, m);
+          const double d = std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
           if (d < best) {
             best = d;
-            pair = JOINT_PAIR{g, i, o, j};
+            found = JointConnection{g, l, j, m};
           }
         }
       }
-    if (pair.group1 < 0) continue;
-    m_pairs.push_back(pair);
-    paired[static_cast<size_t>(g)] = 1;
-    paired[static_cast<size_t>(pair.group2)] = 1;
+    }
+    if (found.groupA >= 0) m_connections.push_back(found);
   }
+  return GetConnectionCount();
 }
 
-UCPoint QVVectorRJL::GetGroupJoint(int group, int index) const {
-  return m_ends[static_cast<size_t>(group)][static_cast<size_t>(index)];
+void QVVectorRJL::ConnectionEnds(const JointConnection &c, const UCRect &mapRect, UCPoint &a, UCPoint &b) const {
+  const tagPOINT &p = GetGroupJoint(c.groupA, c.jointA), &q = GetGroupJoint(c.groupB, c.jointB);
+  a = UCPoint(p.x + mapRect.left, p.y + mapRect.top);
+  b = UCPoint(q.x + mapRect.left, q.y + mapRect.top);
 }
 
-int QVVectorRJL::JointLine(QVLayer *layer, const UCRect &rect, int colorKind, uint32_t color, int lineWidth,
-                           int gapLimit, UCRect &out, UCVOffscreen *mask) {
+int QVVectorRJL::JointLine(QVLayer *layer, const UCRect &rect, int colorTest, uint32_t color, int lineWidth,
+                           double maxDistance, UCRect &out, UCVOffscreen *mask) {
   out.SetRectEmpty();
   Init();
   SetLayerObject(layer);
-  std::vector<uint8_t> line;
-  if (!Classify(layer, rect, colorKind, line)) return 0;
-  Trace(line);
-  Pair(gapLimit);
-  if (m_pairs.empty()) return 0;
-  return DrawConnectLine(layer, m_area, color, lineWidth, out, mask);
+  UCVOffscreen *image = layer ? layer->GetOffscreenImage() : nullptr;
+  const UCRect map(rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1);
+  if (!RgbToIndex(image, map, colorTest)) return 0;
+  AllocJoint(kMaxGroups * kMaxJoints);
+  if (!ScanTrace() || !ConnectJointPoint(maxDistance)) return 0;
+  return DrawConnectLine(layer, map, color, lineWidth, out, mask) ? 1 : 0;
 }
 
-int QVVectorRJL::DrawConnectLine(QVLayer *layer, const UCRect &rect, uint32_t color, int lineWidth, UCRect &out,
+int QVVectorRJL::DrawConnectLine(QVLayer *layer, const UCRect &mapRect, uint32_t color, int lineWidth, UCRect &out,
                                  UCVOffscreen *mask) {
+  out.SetRectEmpty();
   UCVOffscreen *image = layer ? layer->GetOffscreenImage() : nullptr;
   if (!image) return 0;
+  UCVOffscreenAutoLock lock(image, 1);
   int drawn = 0;
-  for (const JOINT_PAIR &p : m_pairs) {
-    const UCPoint a = GetGroupJoint(p.group1, p.index1) + UCPoint(rect.left, rect.top);
-    const UCPoint b = GetGroupJoint(p.group2, p.index2) + UCPoint(rect.left, rect.top);
+  for (const JointConnection &c : m_connections) {
+    UCPoint a, b;
+    ConnectionEnds(c, mapRect, a, b);
     if (!IsInsideMask(mask, a.x, a.y) || !IsInsideMask(mask, b.x, b.y)) continue;
-    image->DrawSegment2(a.x, a.y, b.x, b.y, lineWidth, color, 0, 0);
-    const int h = lineWidth / 2 + 1;
-    const UCRect r(std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::max(a.x, b.x) + h + 1,
-                   std::max(a.y, b.y) + h + 1);
-    if (out.IsRectEmpty())
-      out = r;
-    else
-      out = UCRect(std::min(out.left, r.left), std::min(out.top, r.top), std::max(out.right, r.right),
-                   std::max(out.bottom, r.bottom));
+    image->DrawSegment(a.x, a.y, b.x, b.y, lineWidth, color, 0, 0);
+    const int g = lineWidth + 1;
+    const UCRect r(std::min(a.x, b.x) - g, std::min(a.y, b.y) - g, std::max(a.x, b.x) + g, std::max(a.y, b.y) + g);
+    out = out.IsRectEmpty() ? r
+                            : UCRect(std::min(out.left, r.left), std::min(out.top, r.top),
+                                     std::max(out.right, r.right), std::max(out.bottom, r.bottom));
     drawn = 1;
   }
   return drawn;

@@ -4,7 +4,8 @@
 // dialog and the program quit; the saved page holds the layers in that order with that visibility, and
 // the program starts again on it with its layer palette. A second journey opens a page of six layers,
 // renames one with typed Japanese, hides one, drags one into a folder and reads names, visibility and
-// order back from the saved page. Each step's screen is saved.
+// order back from the saved page. Another opens a page with an older vector layer: its strokes show on
+// the page, and the page saved again keeps its picture and its strokes. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvvectorlayer.h"
+#include "core/legacy/qvvectorrender.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -456,6 +459,79 @@ TEST_P(LayerJourney, AStorysThirdPageAfterItsFourthShowsAtOnce) {
   const QImage &third = s.AwaitShot("third_page", [&](const QImage &shot) { return darkHundredths(shot, page) < 2; }, 8000);
   EXPECT_LT(darkHundredths(third, page), 2) << "the third page shows the fourth page's drawing";
   QuitProgram(program, f);
+}
+
+// A page of 800 x 1100 pixels with an older vector layer of two strokes across its upper half, drawn
+// into the layer's picture.
+void saveOlderVectorPage(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  qvTestGeometry(page, 800, 1100);
+  auto *layer = dynamic_cast<QVVectorLayer *>(qvAddLayer(page, QVKIND_VECTOR, 2, "Older"));
+  ASSERT_TRUE(layer && layer->GetDataBase());
+  _VREGISTINFO info{};
+  info.color = 0xFF000000u;
+  info.drawFlg = 1;
+  info.penHead.Set(1.0f, 0, 120.0f, 0, nullptr, 0);
+  const _VVPRESSURE pres[] = {{1, 1, 0, 0}, {1, 1, 0, 4000}};
+  for (int32_t y : {3000, 4400}) {
+    const _VCURVE c{{1600, y + 600}, {3200, y - 600}, {4800, y + 600}, 4000, 0, 2, 0};
+    layer->GetDataBase()->RegPacketFromCurve(&c, 1, pres, info);
+  }
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  layer->GetVectorObject()->VectorRender(
+      image, layer->MakeRenderInfo(POINT{0, 0}, RECT{0, 0, image->GetWidth(), image->GetHeight()}, nullptr, 1, 0));
+  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  UCFilePath target(path.c_str());
+  ASSERT_TRUE(page.OnSaveDocument(&target));
+}
+
+int olderVectorPackets(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  UCFilePath file(path.c_str());
+  if (!page.OnOpenDocument(file)) return -1;
+  for (int i = 0; i < page.GetLayerCount(); ++i)
+    if (auto *v = dynamic_cast<QVVectorLayer *>(page.GetLayer(i))) return v->GetDataBase()->GetPacketCount();
+  return -1;
+}
+
+TEST_P(LayerJourney, AnOlderVectorLayerShowsItsStrokesAndKeepsThemThroughASave) {
+  const std::string made = Home().Tmp() + "/older.qpg", saved = Home().Tmp() + "/older_saved/older_saved.qpg";
+  saveOlderVectorPage(made);
+  const std::vector<QvSavedLayer> golden = QvSavedLayers(made, true);
+  const QvSavedLayer *drawn = QvMostDrawn(golden);
+  ASSERT_TRUE(drawn && drawn->drawn > 1000) << "the fixture's layer holds no picture";
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {made}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    // The strokes run from a fifth to four fifths of the page across, between 0.24 and 0.63 of its height
+    // down; nothing lies below them.
+    const int w = paper.Width(), h = paper.Height();
+    const QvBox strokes{paper.left + w / 5, paper.top + h * 24 / 100, paper.left + w * 4 / 5, paper.top + h * 63 / 100};
+    const QvBox below{paper.left + w / 5, paper.top + h * 75 / 100, paper.left + w * 4 / 5, paper.top + h * 95 / 100};
+    const QImage &shown = s.AwaitShot("older_vector", [&](const QImage &shot) { return QvBlack(shot, strokes) > 200; });
+    EXPECT_GT(QvBlack(shown, strokes), 200) << "the strokes do not show";
+    EXPECT_LT(QvBlack(shown, below), 10);
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.QuitProgram(program, f);
+  }
+  const std::vector<QvSavedLayer> back = QvSavedLayers(saved, true);
+  const QvSavedLayer *again = QvMostDrawn(back);
+  ASSERT_TRUE(again) << "the saved page's layer holds no picture";
+  EXPECT_EQ(again->width, drawn->width);
+  EXPECT_EQ(again->height, drawn->height);
+  EXPECT_EQ(again->ink, drawn->ink) << "the picture changed";
+  EXPECT_EQ(olderVectorPackets(saved), 2) << "the strokes were not kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -2,7 +2,8 @@
 // window manager and under openbox: the pen chosen by its key, 2 mm typed into the size edit of the
 // tool option palette, a stroke dragged across the page, the page saved through the save dialog and the
 // program quit. The saved layer's stroke is as wide as the size says, and the pen's preset file keeps
-// the size. Each step's screen is saved.
+// the size. Two pen strokes a few pixels apart are joined by the joint line tool dragged over their gap,
+// and the saved layer holds one line. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +89,79 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
   ASSERT_FALSE(sizes.empty()) << "no pen preset after closing";
   EXPECT_NE(std::find_if(sizes.begin(), sizes.end(), [](double mm) { return std::abs(mm - 2.0) < 1e-6; }), sizes.end())
       << "no pen preset holds 2 mm";
+}
+
+// The longest run of ink along any row of the layer, and the width of the columns holding ink.
+std::pair<int, int> LongestRunAndExtent(const QvSavedLayer &layer) {
+  int longest = 0, left = layer.width, right = -1;
+  for (int y = 0; y < layer.height; ++y) {
+    int run = 0;
+    for (int x = 0; x < layer.width; ++x) {
+      if (layer.Ink(x, y) > 64) {
+        longest = std::max(longest, ++run);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      } else {
+        run = 0;
+      }
+    }
+  }
+  return {longest, right - left + 1};
+}
+
+TEST_P(PenSize, TwoStrokesAFewPixelsApartAreJoinedByTheJointLineDraggedOverTheirGap) {
+  const std::string saved = Home().Tmp() + "/joined/joined.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    // Window, Actual Pixels (Ctrl+Alt+0): a pixel of the screen is one of the layer.
+    const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+    x.Move(cx, cy);
+    x.Key(XK_0, {XK_Control_L, XK_Alt_L});
+    QvSettle(x);
+    const Window options = x.AwaitByName("options");
+    ASSERT_TRUE(options) << "no tool option palette";
+    ASSERT_TRUE(ChooseTool(options, "p", "Pen ", cx, cy - 80)) << x.Name(options);
+    // Two strokes of the pen whose ends lie 10 pixels apart: a few pixels of paper between their inks,
+    // fewer than the joint line's 0.2 mm (5 pixels).
+    const QImage blank = s.Shot("actual_pixels");
+    DragLine(cx - 150, cy, cx - 5, cy);
+    DragLine(cx + 5, cy, cx + 150, cy);
+    EXPECT_TRUE(s.AwaitChange(blank, QvBox{cx - 160, cy - 30, cx + 160, cy + 30}, 40)) << "the strokes did not show";
+    const QImage apart = s.Shot("two_strokes");
+
+    // The joint line tool's button on the tool palette (its key is one a US keyboard has no plain key
+    // for); its rectangle area, chosen on the option palette's area tab, dragged over the gap.
+    QvXWindow tools{};
+    for (const QvXWindow &w : x.TopLevels())
+      if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+    ASSERT_TRUE(tools.id) << "no tool palette";
+    x.Click(tools.x + 14, tools.y + 214);
+    QvXWait::Poll([&] { return x.Name(options).rfind("Joint Line", 0) == 0; }, 5000);
+    s.Shot("joint_line_tool");
+    ASSERT_EQ(x.Name(options).rfind("Joint Line", 0), 0u) << x.Name(options);
+    const QvXWindow pane = x.Geometry(options);
+    x.Click(pane.x + 75, pane.y + 102);
+    QvSettle(x);
+    s.Shot("rectangle_area");
+    DragLine(cx - 30, cy - 20, cx + 30, cy + 20);
+    EXPECT_TRUE(s.AwaitChange(apart, QvBox{cx - 6, cy - 10, cx + 6, cy + 10}, 2)) << "no joint showed";
+    s.Shot("joined");
+
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.QuitProgram(program, f);
+  }
+  const std::vector<QvSavedLayer> layers = QvSavedLayers(saved, true);
+  const QvSavedLayer *drawn = QvMostDrawn(layers);
+  ASSERT_TRUE(drawn) << "the saved page's layers hold no stroke";
+  // Apart, no row runs unbroken across both strokes; joined, one does.
+  const auto [longest, extent] = LongestRunAndExtent(*drawn);
+  EXPECT_GT(longest, extent * 9 / 10) << "longest run " << longest << " of " << extent << " inked columns";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PenSize, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox), QvJourneyName);
