@@ -203,6 +203,15 @@ UCVOffscreen *CFPIImageReader::Read(READFILE_INFO &request) {
   return image;
 }
 
+UCVOffscreen *CFPIImageReader::Read(const UCFilePath &path, double defaultResolution, IUCAbort *abort) {
+  READFILE_INFO request;
+  request.path = path;
+  request.resolution = defaultResolution;
+  request.progress = 0;
+  request.abort = reinterpret_cast<intptr_t>(abort);
+  return Read(request);
+}
+
 int CFPIImageReader::ReadInfo(const UCFilePath &path, double &resolution, int &width, int &height, int &bitCount) {
   if (!m_module) return 0;
   try {

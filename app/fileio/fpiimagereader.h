@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CFileExportProgress;
+class IUCAbort;
 class IConvertProgress;
 class QVFPIModule;
 class UCFilePath;
@@ -29,6 +30,8 @@ class CFPIImageReader {
   // A new image of the request's file (the caller's), or null when the reading was cancelled. Fills the
   // request's colour mode and resolution as the plug-in reported them; other failures are raised.
   UCVOffscreen *Read(READFILE_INFO &request);
+  // The same for a list or preview: no progress shown, the given abort (null: none).
+  UCVOffscreen *Read(const UCFilePath &path, double defaultResolution, IUCAbort *abort);
   // 1 with the file's resolution, size and depth when the plug-in opened it, else 0; never raises.
   int ReadInfo(const UCFilePath &path, double &resolution, int &width, int &height, int &bitCount);
   // The whole record the plug-in's Open left; 0 at once for a null out, else 1. abort: 0 never, -1 the
