@@ -17,6 +17,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvoffscreenforplugin.h"
+#include "platform/ulw/ultext.h"
 
 namespace {
 
@@ -93,12 +94,34 @@ uint32_t QVFPIHostApp::GetProductCode() {
   return main ? main->m_productCode : 0;
 }
 
-void QVFPIHostLayer::GetName(char *buffer, int32_t size) {
-  if (!buffer || size <= 0) return;
-  CopyText(buffer, static_cast<size_t>(std::min(size, 64)), m_name.c_str());
+namespace {
+
+// At most limit bytes of the text, never half of a double-byte character.
+size_t WholeCharacters(const char *text, size_t limit) {
+  size_t n = 0;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p[n];) {
+    const size_t step = ulIsCP932LeadByte(p[n]) && p[n + 1] ? 2 : 1;
+    if (n + step > limit) break;
+    n += step;
+  }
+  return n;
 }
 
-void QVFPIHostLayer::SetName(const char *name) { m_name = std::string(name ? name : "").substr(0, 63); }
+constexpr size_t kLayerNameBytes = 64;
+
+}  // namespace
+
+void QVFPIHostLayer::GetName(char *buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  const size_t n = WholeCharacters(m_name.c_str(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, m_name.data(), n);
+  buffer[n] = '\0';
+}
+
+void QVFPIHostLayer::SetName(const char *name) {
+  const std::string text = name ? name : "";
+  m_name = text.substr(0, WholeCharacters(text.c_str(), kLayerNameBytes));
+}
 
 // ---- the sequences --------------------------------------------------------------------------------
 
