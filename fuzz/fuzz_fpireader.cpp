@@ -87,14 +87,15 @@ class FuzzObject final : public QVFPIObjectBase {
     IUCOffscreen *image = r->layer ? r->layer->GetOffscreen() : nullptr;
     if (!image) return QVFPI_RESULT_FAILED;
     image->Lock(1);
-    const int bytes = std::max(1, image->GetBitCount() / 8);
+    const int bits = image->GetBitCount();
     // Whole block rows through the addresses, as plug-ins write them, from the input's pixels.
     for (int y = 0; y < image->GetHeight(); ++y)
       for (int x = 0; x < image->GetWidth(); x += 256) {
         image->MoveCursor(x, y);
         unsigned char *row = image->GetCurrentAddress();
         if (!row) continue;
-        const int n = std::min(256, image->GetWidth() - x) * bytes;
+        // Packed depths hold several pixels a byte.
+        const int n = (std::min(256, image->GetWidth() - x) * bits + 7) / 8;
         for (int i = 0; i < n; ++i) row[i] = m_a.pixels[(i + y) % sizeof m_a.pixels];
       }
     image->Unlock();
