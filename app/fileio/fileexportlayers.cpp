@@ -107,6 +107,15 @@ UCFilePath TextInfoFolder(int job) {
   return folder;
 }
 
+// Swaps a deep image out when physical memory runs short, if there was plenty at the start.
+void KeepMemory(UCVOffscreen *image, int plentiful) {
+  constexpr uint32_t kShort = 0xA00000;
+  if (!plentiful || image->GetBitCount() < 16 || ucGetVirtualMemory()->GetFreePhysicalMemorySize() >= kShort) return;
+  image->Unlock();
+  image->UnloadAllBlock();
+  image->Lock(0, 0, 1);
+}
+
 // Drops every block row and column outside the blocks that meet keep, the partial last ones too;
 // returns where the image's old pixel (0, 0) went, negated: the trimmed image's origin.
 UCPoint TrimToBlocks(UCVOffscreen *image, const UCRect &keep) {
@@ -142,6 +151,7 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
   QVLayerArray array(0);
   info.page->CreateRenderArray(array, *info.layerArray, info.baseLayer, 0, 1, 1, 1, 1, 0);
   QVPageDocument::CreatePSDArray(array);
+  m_memoryPlentiful = ucGetVirtualMemory()->GetFreePhysicalMemorySize() >= 0x3200000 ? 1 : 0;
 
   // The blocks of the work image that the output takes.
   const int bits = d.m_colorMode == 2 ? 32 : 16;
@@ -166,6 +176,7 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
       for (int i = 0; i < own; ++i) {
         background->RectFill(UCRect(list[i]), 1, 0xFFFFFFFF);
         qvExportStep(progress);
+        KeepMemory(background.get(), m_memoryPlentiful);
       }
     }
     UCString name;
@@ -275,6 +286,7 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
       image->RectFill(block, 1, kWhite);
       qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW);
       qvExportStep(progress);
+      KeepMemory(image.get(), m_memoryPlentiful);
     }
   }
   const bool joined = info.leftValid && info.rightValid;

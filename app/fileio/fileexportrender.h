@@ -184,4 +184,6 @@ class CFileExportRender {
   CPageView *m_view = nullptr;
   CStoryDocHandler *m_story = nullptr;
   int m_job = 0;
+  // Free physical memory was at least 50 MiB when the layered write began.
+  int m_memoryPlentiful = 0;
 };
