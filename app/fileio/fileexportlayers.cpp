@@ -256,9 +256,11 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
   IConvertProgress *progress = info.progress;
   FILEPLUGINRECORD &record = *info.pluginRecord;
   uint32_t kind = layer->GetLayerType();
-  // Inside a text frame only the text itself is exported.
+  // Inside a text frame only the text itself is exported: a frame gives its text layer.
   if (inTextFrame) {
-    if (kind != QVKIND_TEXT) return 0;
+    if (kind == QVKIND_TEXT_FRAME_V4) layer = layer->GetTextLayer();
+    if (!layer || layer->GetLayerType() != QVKIND_TEXT) return 0;
+    kind = QVKIND_TEXT;
   }
   const double r = info.page->GetPageInfo()->GetBaseResolution() * info.zoom / 100;
   int bits = d.m_colorMode == 2 ? 32 : d.m_colorMode == 1 ? 16 : 2;
