@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/fileio/exportprogress.h"
 #include "app/fileio/fileexportrender.h"
 #include "app/fileio/psdtextengine.h"
 #include "common/archive/ucarchivemem.h"
@@ -81,7 +82,7 @@ struct LayeredPage {
   }
 
   // The records as short words: B background, L:name a layer, S:name a set begin, E a set end.
-  std::vector<std::string> Write(int oneSide = 1, int job = 0) {
+  std::vector<std::string> Write(int oneSide = 1, int job = 0, IConvertProgress *progress = nullptr) {
     module.records.clear();
     if (!holder.GetObject()) {
       EXPECT_EQ(module.Open(holder), 1);
@@ -99,7 +100,7 @@ struct LayeredPage {
     request.workWidth = ww;
     request.workHeight = wh;
     request.memory = ucGetVirtualMemory();
-    SetupExportRenderInfo(request, &page, nullptr, nullptr, settings, 1, &none, nullptr, 100, flag);
+    SetupExportRenderInfo(request, &page, nullptr, nullptr, settings, 1, &none, progress, 100, flag);
     if (empty) request.leftValid = request.rightValid = 0;
     record = FILEPLUGINRECORD{};
     record.size = sizeof record;
@@ -261,6 +262,47 @@ TEST(LayeredExport, ATextLayersTextGoesIntoItsJobsFolder) {
   std::ofstream(r.textInfoFolder) << "in the way";
   p.Write(1, 2);
   EXPECT_EQ(p.Named("words").record.textDataNumber, 0);
+}
+
+// A job whose person cancels after a number of pause checks.
+class CancelAfter : public CFileExportProgress {
+ public:
+  explicit CancelAfter(int checks) : CFileExportProgress(0, nullptr, nullptr, nullptr), m_left(checks) {}
+  void CheckPause() override {
+    if (--m_left == 0) ucThrowError(QVEXPORT_CANCELLED);
+  }
+
+ private:
+  int m_left;
+};
+
+TEST(LayeredExport, APlugInErrorOrACancelEndsThePageAndLeavesTheLayersAsTheyWere) {
+  LayeredPage p;
+  QVLayer *ink = p.Add(QVKIND_RASTER_V3, "ink", 0, kInk);
+  ink->SetTransparency(100);
+  ink->SetBlendMode(0x102);
+  p.module.writeResult = 13;
+  int32_t code = 0;
+  try {
+    p.Write();
+  } catch (const UCException &e) {
+    code = e.GetErrorCode();
+  }
+  EXPECT_EQ(code, 13);
+  EXPECT_EQ(p.module.records.size(), 1u) << "the background's refusal ends the page";
+  p.module.writeResult = 0;
+  // The background's four blocks take four checks, the layer's first block the next.
+  CancelAfter progress(5);
+  code = 0;
+  try {
+    p.Write(1, 0, &progress);
+  } catch (const UCException &e) {
+    code = e.GetErrorCode();
+  }
+  EXPECT_EQ(code, QVEXPORT_CANCELLED);
+  EXPECT_EQ(p.module.records.size(), 1u);
+  EXPECT_EQ(ink->GetTransparency(), 100);
+  EXPECT_EQ(ink->GetBlendMode(), 0x102u);
 }
 
 }  // namespace
