@@ -24,17 +24,6 @@ std::string ReadFilter() {
 
 }  // namespace
 
-UCVOffscreen *CFPIImageReader::Read(const READFILE_INFO &request) {
-  if (!m_module) return nullptr;
-  QVImageReadAbort person;
-  QVFPIREADREQUEST read;
-  read.path = request.path;
-  read.resolution = request.resolution;
-  read.bitCount = request.bitCount;
-  read.abort = &person;
-  return m_module->ReadImage(read);
-}
-
 int32_t ImportPsdFile(CPSDFile &, int32_t readImage, CPageView *view, const UCFilePath &path) {
   CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
   if (!handler || !handler->GetPageDocument()) return 3;

@@ -1,11 +1,11 @@
-// What the import commands read through until the plug-in bridge is built: the image reader over a
-// file-format plug-in, the Photoshop import through a plug-in, and the image file dialog listing what
-// the plug-ins read.
+// What the import commands read through: the Photoshop import through a plug-in, and the image file
+// dialog listing what the plug-ins read. Image files are read by CFPIImageReader.
 #pragma once
 
 #include <cstdint>
 
 #include "app/controls/ucwfiledialog.h"
+#include "app/fileio/fpiimagereader.h"
 #include "app/fileio/psdfile.h"
 #include "common/path/ucfilepath.h"
 
@@ -13,16 +13,6 @@ class CPageView;
 class QVFPIModule;
 class UCVOffscreen;
 struct READFILE_INFO;
-
-class CFPIImageReader {
- public:
-  explicit CFPIImageReader(QVFPIModule *module) : m_module(module) {}
-  // The image of the request's file at its resolution (owned by the caller), or null.
-  UCVOffscreen *Read(const READFILE_INFO &request);
-
- private:
-  QVFPIModule *m_module;
-};
 
 // Reads the file's composite image, through the plug-in that claims the file, into the view's page as
 // a new layer: placed interactively when readImage is 1 (the call waits until the placement ends),

@@ -83,9 +83,9 @@ struct READFILE_INFO {
   int32_t bitCount = 0;
   int32_t colorModeRead = 0;
   double resolutionRead = -1.0;
-  // 0 silent, -1 the reader's own, anything else the object to use.
-  int32_t progress = -1;
-  int32_t abort = -1;
+  // 0 silent, -1 the reader's own, anything else the object to use (an IUCProgressBar, an IUCAbort).
+  intptr_t progress = -1;
+  intptr_t abort = -1;
 
   // The bit count an image of imageBits in the colour mode is read as.
   int32_t ChooseBitCount(int32_t imageBits, int32_t colorMode) const;

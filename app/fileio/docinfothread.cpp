@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/fileio/fpiimagereader.h"
 #include "app/tools/brushrender.h"
 #include "common/base/ucexception.h"
 #include "common/file/ucfindfile.h"
@@ -82,7 +83,7 @@ void CDocInfoThread::Read(DOCINFO_RESULT &out, QVPageInfo &info, UCVOffscreen *&
     QVFPIManager *plugins = GetFilePlugIns();
     QVFPIModule *module = plugins ? plugins->GetFPIModule(m_path, QVFPI_TYPE_READ) : nullptr;
     if (!module) return;
-    std::unique_ptr<UCVOffscreen, OffscreenDeleter> read(module->ReadImage(m_path, 600, &abort));
+    std::unique_ptr<UCVOffscreen, OffscreenDeleter> read(CFPIImageReader(module).Read(m_path, 600, &abort));
     if (!read) return;
     image.width = read->GetWidth();
     image.height = read->GetHeight();

@@ -125,6 +125,24 @@ class CFileExportRender {
   int RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, const volatile int *abort = nullptr);
   void ReleaseOutputImages();
 
+  // ---- layered export (fileexportlayers.cpp)
+
+  // The page through the request's plug-in object, one record per layer, folder set begin and set end,
+  // after a white background; nothing at all when no block lies in the output area. Returns 0; a
+  // plug-in's error and a cancel are raised.
+  int WriteLayers(_EXPORT_RENDERINFO &info);
+  // 1 when a record was written, 0 when the layer had nothing to give.
+  int WriteLayer(QVLayer *layer, int reverseStop, int textFrame, int inTextFrame, _EXPORT_RENDERINFO &info,
+                 int clipping);
+  void WriteLayerSetBegin(QVLayer *folder, _EXPORT_RENDERINFO &info);
+  void WriteLayerSetEnd(_EXPORT_RENDERINFO &info);
+  // A text layer's text into "textInfo_<id>.dat" in the job's own folder, which the record then names;
+  // 1 when the whole file was written, else 0 with no file left.
+  int WriteTextInfo(QVLayer *layer, int index, _FILEPLUGINRECORD *record);
+  // A new image of both output parts side by side; the given image is deleted.
+  static UCVOffscreen *JoinSpreadHalves(UCVOffscreen *image, const UCRect &leftFinish, const UCRect &rightFinish,
+                                        const UCRect &leftOutput, const UCRect &rightOutput);
+
   // ---- placing pages on paper (fileexportlayout.cpp)
 
   // 0 after placing the page into the page copy's slots; modes 2, 4, 5 and 6 come back unplaced.
@@ -166,4 +184,6 @@ class CFileExportRender {
   CPageView *m_view = nullptr;
   CStoryDocHandler *m_story = nullptr;
   int m_job = 0;
+  // Free physical memory was at least 50 MiB when the layered write began.
+  int m_memoryPlentiful = 0;
 };

@@ -1,11 +1,13 @@
 // The pictures items are shown by in lists: made from the item's image, material or tone, and held by
 // the item.
 #include <algorithm>
+
 #include <cstring>
 #include <memory>
 
 #include "app/materials/browseitem.h"
 #include "app/commands/layermerge.h"
+#include "app/fileio/fpiimagereader.h"
 #include "app/materials/materialfolderinfo.h"
 #include "app/materials/thumbnailcache.h"
 #include "app/tools/toolpack.h"
@@ -266,7 +268,7 @@ UCVOffscreen *CBrowseItem::MakeThumbnail(int width, int height, IUCAbort *abort,
     case ITEMKIND_PLUGIN_IMAGE: {
       QVFPIModule *module = ReaderOf(m_path);
       try {
-        Image full(module ? module->ReadImage(m_path, 600, abort) : nullptr);
+        Image full(module ? CFPIImageReader(module).Read(m_path, 600, abort) : nullptr);
         if (full) {
           info.width = full->GetWidth();
           info.height = full->GetHeight();
@@ -400,7 +402,7 @@ int CBrowseItem::ReadImageInfo(BROWSEITEM_IMAGEINFO &info) {
   QVFPIModule *module = path.IsExistence() ? ReaderOf(path) : nullptr;
   if (!module) return 0;
   try {
-    Image full(module->ReadImage(path, 600, nullptr));
+    Image full(CFPIImageReader(module).Read(path, 600, nullptr));
     if (!full) return 0;
     info.width = full->GetWidth();
     info.height = full->GetHeight();

@@ -5,6 +5,7 @@
 
 #include "app/commands/importreaders.h"
 #include "app/commands/layerrecords.h"
+#include "app/fileio/fpiimagereader.h"
 #include "app/materials/browseitem.h"
 #include "app/materials/materialfolders.h"
 #include "app/tools/qvfpimanager.h"
@@ -192,7 +193,7 @@ UCVOffscreen *MATERIALFOLDERINFO::ReadImage(IUCAbort *abort, double *resolutionO
   if (materialKind != MATERIAL_KIND_IMAGE || !mainFilePath.IsExistence()) return nullptr;
   QVFPIModule *module = ReaderOf(mainFilePath);
   if (!module) return nullptr;
-  UCVOffscreen *image = module->ReadImage(mainFilePath, MATERIAL_DEFAULT_RESOLUTION, abort);
+  UCVOffscreen *image = CFPIImageReader(module).Read(mainFilePath, MATERIAL_DEFAULT_RESOLUTION, abort);
   if (image && resolutionOut) *resolutionOut = image->GetResolution();
   return image;
 }

@@ -7,6 +7,7 @@
 #include "app/controls/popupwindow.h"
 #include "app/controls/shareduiresources.h"
 #include "app/controls/sliderbutton.h"
+#include "app/fileio/fpiimagereader.h"
 #include "app/materials/browseitem.h"
 #include "app/materials/materialfolderinfo.h"
 #include "app/shell/baseapp.h"
@@ -135,7 +136,7 @@ bool CImagePreviewThread::Work() {
     } else if (item.IsPlugInImage()) {
       const UCFilePath &path = item.GetPath();
       if (QVFPIModule *module = path.IsExistence() ? ReaderOf(path) : nullptr)
-        picture.reset(module->ReadImage(path, MATERIAL_DEFAULT_RESOLUTION, &abort));
+        picture.reset(CFPIImageReader(module).Read(path, MATERIAL_DEFAULT_RESOLUTION, &abort));
     }
   } catch (...) {
     tone.reset();

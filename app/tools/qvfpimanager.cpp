@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/fileio/fpiimagereader.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -47,7 +48,7 @@ UCVOffscreen *LoadPreviewImage(const UCFilePath &path, int width, int height, in
   QVFPIManager *plugins = GetFilePlugIns();
   QVFPIModule *module = plugins ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
   if (!module) return nullptr;
-  UCVOffscreen *image = module->ReadImage(path, 600, abort);
+  UCVOffscreen *image = CFPIImageReader(module).Read(path, 600, abort);
   if (!image) return nullptr;
   int tw = width ? width : image->GetWidth();
   if (maxWidth && maxWidth < tw) tw = maxWidth;

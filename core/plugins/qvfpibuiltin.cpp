@@ -140,6 +140,7 @@ class TestObject final : public QVFPIObjectBase {
     return 0;
   }
   int32_t WriteImage(FILEPLUGINRECORD *record) override {
+    if (m_module.GetType() & QVFPI_TYPE_LAYERED) return Log(*record);
     if (!(m_module.GetType() & QVFPI_TYPE_WRITE)) return QVFPI_RESULT_FAILED;
     if (m_module.writeResult) return m_module.writeResult;
     std::FILE *f = std::fopen(record->filePath, "wb");
@@ -151,6 +152,28 @@ class TestObject final : public QVFPIObjectBase {
   }
 
  private:
+  int32_t Log(const FILEPLUGINRECORD &record) {
+    QVFPITestRecord entry;
+    entry.record = record;
+    if (IUCLayer *layer = record.layer) {
+      entry.hasLayer = 1;
+      char name[256] = "";
+      layer->GetName(name, sizeof name);
+      entry.name = name;
+      layer->GetRect(&entry.rect);
+      entry.opacity = layer->GetOpacity();
+      if (IUCOffscreen *image = layer->GetOffscreen()) {
+        entry.hasImage = 1;
+        entry.imageWidth = image->GetWidth();
+        entry.imageHeight = image->GetHeight();
+        entry.imageBits = image->GetBitCount();
+      }
+    }
+    entry.textInfoFolder = std::string(record.textInfoFolder, strnlen(record.textInfoFolder, sizeof record.textInfoFolder));
+    m_module.records.push_back(entry);
+    return m_module.writeResult;
+  }
+
   QVFPITestModule &m_module;
   int m_width, m_height;
 };

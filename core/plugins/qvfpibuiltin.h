@@ -1,12 +1,24 @@
 // Modules the program registers itself beside the plug-in libraries: the JPEG reader (see qvfpimanager.h)
 // and a module for tests, which reads every claimed file as a plain grey image and writes a short text
-// naming the image's size.
+// naming the image's size; with the layered type bit it takes layers and keeps a log of their records.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "core/plugins/qvfpimanager.h"
+
+// One record a layered write handed over, with what its layer carried.
+struct QVFPITestRecord {
+  FILEPLUGINRECORD record;
+  int hasLayer = 0;
+  std::string name;
+  RECT rect{};
+  int32_t opacity = 0;
+  int hasImage = 0;
+  int32_t imageWidth = 0, imageHeight = 0, imageBits = 0;
+  std::string textInfoFolder;
+};
 
 class QVFPITestModule : public QVFPIModule {
  public:
@@ -22,6 +34,8 @@ class QVFPITestModule : public QVFPIModule {
   int32_t writeResult = 0;
   // The resolution its files declare; -1 leaves the choice to the host.
   double resolution = -1.0;
+  // Every record of a layered write (type QVFPI_TYPE_LAYERED), in order.
+  std::vector<QVFPITestRecord> records;
 
  protected:
   IQVFPIObject *CreateObject() override;

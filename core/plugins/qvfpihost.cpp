@@ -17,7 +17,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvoffscreenforplugin.h"
-#include "platform/icc/icccmm.h"
+#include "platform/ulw/ultext.h"
 
 namespace {
 
@@ -37,87 +37,36 @@ void Check(int32_t result) {
   if (result != 0) ucThrowError(result);
 }
 
-// The chain from the first profile to the second, or null when either cannot be used.
-std::unique_ptr<CIccCmm> Chain(const UCFilePath &from, const UCFilePath &to) {
-  if (from.IsEmpty() || to.IsEmpty() || from.IsExistence() != 1 || to.IsExistence() != 1) return nullptr;
-  auto cmm = std::make_unique<CIccCmm>();
-  QVMain *main = QVMain::GetMain();
-  const int32_t intent = main ? main->m_renderingIntent : 0;
-  UCString a, b;
-  from.GetFullPath(a);
-  to.GetFullPath(b);
-  if (cmm->AddXform(a.GetStr(), intent >= 0 && intent <= 3 ? static_cast<icRenderingIntent>(intent) : 0) != 0 ||
-      cmm->AddXform(b.GetStr()) != 0 || cmm->Begin() != 0)
-    return nullptr;
-  return cmm;
-}
-
 unsigned char Byte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-// Converts every pixel of source into target (same size) by rows of blocks. A 32-bit CMYK pixel holds
-// black, yellow, magenta, cyan in memory; a 24-bit one blue, green, red.
-template <class Pixel>
-void ConvertRows(UCVOffscreen *target, UCVOffscreen *source, Pixel pixel) {
-  UCVOffscreenAutoLock readLock(source, 0);
+// Inks read without a profile, inverted into the image the caller asked for. A 32-bit CMYK pixel holds
+// black, yellow, magenta, cyan in memory; a 24- or 32-bit target blue, green, red (and alpha, made opaque).
+void InvertInks(UCVOffscreen *target, UCVOffscreen *cmyk) {
+  UCVOffscreenAutoLock readLock(cmyk, 0);
   UCVOffscreenAutoLock writeLock(target, 1);
-  const int tb = target->GetBitCount() / 8, sb = source->GetBitCount() / 8;
-  for (int y = 0; y < source->GetHeight(); ++y)
-    for (int x = 0; x < source->GetWidth();) {
+  const int bits = target->GetBitCount(), tb = bits / 8;
+  for (int y = 0; y < cmyk->GetHeight(); ++y)
+    for (int x = 0; x < cmyk->GetWidth();) {
       int count = 0;
-      const unsigned char *s = source->GetSpan(x, y, count);
+      const unsigned char *s = cmyk->GetSpan(x, y, count);
       if (count <= 0) break;
       int room = 0;
       unsigned char *t = target->GetSpan(x, y, room);
       if (t)
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i, t += tb) {
           static const unsigned char blank[4] = {0, 0, 0, 0};
-          pixel(t + i * tb, s ? s + i * sb : blank);
+          const unsigned char *p = s ? s + i * 4 : blank;
+          unsigned char c[3];
+          for (int k = 0; k < 3; ++k) c[k] = Byte((1 - p[3 - k] / 255.0f) * (1 - p[0] / 255.0f));
+          if (bits >= 24) {
+            t[0] = c[2], t[1] = c[1], t[2] = c[0];
+            if (bits == 32) t[3] = 255;
+          } else if (bits == 8) {
+            t[0] = static_cast<unsigned char>(255 - (c[0] + 4 * c[1] + 2 * c[2]) / 7);
+          }
         }
       x += count;
     }
-}
-
-// CMYK read from a file into the image the caller asked for: through the file's profile (or the
-// program's CMYK profile) into the program's RGB profile; without profiles the inks are simply inverted.
-void CMYKToTarget(UCVOffscreen *target, UCVOffscreen *cmyk, const char *fileProfile) {
-  QVMain *main = QVMain::GetMain();
-  UCFilePath from = fileProfile && *fileProfile ? UCFilePath(fileProfile) : UCFilePath();
-  if (from.IsEmpty() && main) from = main->m_cmykProfile;
-  std::unique_ptr<CIccCmm> cmm = main ? Chain(from, main->m_rgbProfile) : nullptr;
-  auto rgb = [&cmm](const unsigned char *s, unsigned char out[3]) {
-    const float ink[4] = {s[3] / 255.0f, s[2] / 255.0f, s[1] / 255.0f, s[0] / 255.0f};
-    if (cmm) {
-      float v[4] = {ink[0], ink[1], ink[2], ink[3]};
-      cmm->Apply(v, v);
-      for (int i = 0; i < 3; ++i) out[i] = Byte(v[i]);
-    } else {
-      for (int i = 0; i < 3; ++i) out[i] = Byte((1 - ink[i]) * (1 - ink[3]));
-    }
-  };
-  const int bits = target->GetBitCount();
-  ConvertRows(target, cmyk, [&](unsigned char *t, const unsigned char *s) {
-    unsigned char c[3];
-    rgb(s, c);
-    if (bits == 24) {
-      t[0] = c[2], t[1] = c[1], t[2] = c[0];
-    } else if (bits == 8) {
-      t[0] = static_cast<unsigned char>(255 - (c[0] + 4 * c[1] + 2 * c[2]) / 7);
-    }
-  });
-}
-
-// A 24-bit image as CMYK through the program's RGB profile and the given CMYK profile.
-Image RGBToCMYK(UCVOffscreen *rgb, const UCFilePath &profile) {
-  QVMain *main = QVMain::GetMain();
-  std::unique_ptr<CIccCmm> cmm = main ? Chain(main->m_rgbProfile, profile) : nullptr;
-  if (!cmm) ucThrowError(QVFPI_RESULT_FAILED);
-  Image cmyk = NewImage(32, rgb->GetWidth(), rgb->GetHeight(), rgb->GetResolution());
-  ConvertRows(cmyk.get(), rgb, [&cmm](unsigned char *t, const unsigned char *s) {
-    float v[4] = {s[2] / 255.0f, s[1] / 255.0f, s[0] / 255.0f, 0};
-    cmm->Apply(v, v);
-    t[0] = Byte(v[3]), t[1] = Byte(v[2]), t[2] = Byte(v[1]), t[3] = Byte(v[0]);
-  });
-  return cmyk;
 }
 
 void CopyText(char *out, size_t size, const char *text) {
@@ -145,12 +94,34 @@ uint32_t QVFPIHostApp::GetProductCode() {
   return main ? main->m_productCode : 0;
 }
 
-void QVFPIHostLayer::GetName(char *buffer, int32_t size) {
-  if (!buffer || size <= 0) return;
-  CopyText(buffer, static_cast<size_t>(std::min(size, 64)), m_name.c_str());
+namespace {
+
+// At most limit bytes of the text, never half of a double-byte character.
+size_t WholeCharacters(const char *text, size_t limit) {
+  size_t n = 0;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); p[n];) {
+    const size_t step = ulIsCP932LeadByte(p[n]) && p[n + 1] ? 2 : 1;
+    if (n + step > limit) break;
+    n += step;
+  }
+  return n;
 }
 
-void QVFPIHostLayer::SetName(const char *name) { m_name = std::string(name ? name : "").substr(0, 63); }
+constexpr size_t kLayerNameBytes = 64;
+
+}  // namespace
+
+void QVFPIHostLayer::GetName(char *buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  const size_t n = WholeCharacters(m_name.c_str(), static_cast<size_t>(size) - 1);
+  std::memcpy(buffer, m_name.data(), n);
+  buffer[n] = '\0';
+}
+
+void QVFPIHostLayer::SetName(const char *name) {
+  const std::string text = name ? name : "";
+  m_name = text.substr(0, WholeCharacters(text.c_str(), kLayerNameBytes));
+}
 
 // ---- the sequences --------------------------------------------------------------------------------
 
@@ -181,6 +152,8 @@ UCVOffscreen *QVFPIModule::ReadImage(const QVFPIREADREQUEST &request) {
   if (opened == QVFPI_RESULT_CANCELLED) return nullptr;
   Check(opened);
   if (record.imageResolution <= 0 && record.fileResolution > 0) record.imageResolution = record.fileResolution;
+  if (request.opened) *request.opened = record;
+  if (request.openOnly) return nullptr;
   // A file the plug-in could not describe has no size.
   if (record.width <= 0 || record.height <= 0) ucThrowError(QVFPI_RESULT_FAILED);
 
@@ -193,7 +166,7 @@ UCVOffscreen *QVFPIModule::ReadImage(const QVFPIREADREQUEST &request) {
 
   Image target = NewImage(bits, record.width, record.height, resolution);
   Image cmyk(nullptr, UCVOffscreen::DeleteOffscreen);
-  if (record.colorMode == 6 && bits != 32) cmyk = NewImage(32, record.width, record.height, resolution);
+  if (record.colorMode == 6 && (bits != 32 || request.cmyk)) cmyk = NewImage(32, record.width, record.height, resolution);
   UCVOffscreen *readInto = cmyk ? cmyk.get() : target.get();
   IUCVOffscreenImplT offscreen(readInto);
   UCString name, extension;
@@ -208,7 +181,14 @@ UCVOffscreen *QVFPIModule::ReadImage(const QVFPIREADREQUEST &request) {
     Check(result);
   }
   // A profile the plug-in handed over lives only as long as the plug-in's object.
-  if (cmyk) CMYKToTarget(target.get(), cmyk.get(), record.profilePath);
+  if (cmyk) {
+    const int32_t converted =
+        request.cmyk ? request.cmyk->ConvertCMYKToRGB(target.get(), cmyk.get(), record.profilePath) : 2;
+    if (converted == 2)
+      InvertInks(target.get(), cmyk.get());
+    else if (converted != 0)
+      ucThrowError(QVFPI_RESULT_FAILED);
+  }
   holder.Unload();
   return target.release();
 }
@@ -231,7 +211,7 @@ void QVFPIModule::WriteImage(const QVFPIWRITEREQUEST &request) {
   record.width = image->GetWidth();
   record.height = image->GetHeight();
   record.bitCount = image->GetBitCount();
-  record.imageResolution = image->GetResolution();
+  record.imageResolution = request.resolution2 == -1 ? image->GetResolution() : request.resolution2;
   record.fileResolution = request.resolution > 0 ? request.resolution : image->GetResolution();
   record.exportOption = request.exportOption;
   record.imageCount = request.exportOption ? 0 : 1;
@@ -242,20 +222,13 @@ void QVFPIModule::WriteImage(const QVFPIWRITEREQUEST &request) {
   record.progress = request.progress ? request.progress : &noProgress;
   record.abort = request.abort ? request.abort : &noAbort;
 
-  Image cmyk(nullptr, UCVOffscreen::DeleteOffscreen);
-  if (request.cmyk && record.bitCount == 24 && request.path.IsExtensionFile("tif")) {
-    QVMain *main = QVMain::GetMain();
-    const UCFilePath profile = !request.cmykProfile.IsEmpty() ? request.cmykProfile
-                               : main                         ? main->m_cmykProfile
-                                                              : UCFilePath();
-    cmyk = RGBToCMYK(image, profile);
+  if (request.cmykImage) {
     record.colorMode = 6;
-    record.bitCount = 32;
     UCString full;
-    profile.GetFullPath(full);
+    if (!request.cmykProfile.IsEmpty()) request.cmykProfile.GetFullPath(full);
     CopyText(record.profilePath, sizeof record.profilePath, full.GetStr());
   }
-  IUCVOffscreenImplT offscreen(cmyk ? cmyk.get() : image);
+  IUCVOffscreenImplT offscreen(image);
   UCString name, extension;
   request.path.GetNameAndExtension(name, extension);
   if (request.exportOption) qvLoadCoreText(name, kBackgroundText);

@@ -21,12 +21,16 @@ class QVFPIHostApp final : public IUCApp {
 
 class QVFPIHostLayer final : public IUCLayer {
  public:
+  // The name is kept to its first 64 bytes.
   QVFPIHostLayer(IUCOffscreen *image, const RECT &rect, const char *name, int32_t opacity)
-      : m_image(image), m_rect(rect), m_name(name ? name : ""), m_opacity(opacity) {}
+      : m_image(image), m_rect(rect), m_opacity(opacity) {
+    SetName(name);
+  }
   void Delete(int) override {}
   void GetRect(RECT *rect) override {
     if (rect) *rect = m_rect;
   }
+  // As much of the name as the buffer holds with its terminator, in whole characters.
   void GetName(char *buffer, int32_t size) override;
   int32_t GetOpacity() override { return m_opacity; }
   IUCOffscreen *GetOffscreen() override { return m_image; }

@@ -142,9 +142,11 @@ struct _FILEPLUGINRECORD {
   // TIFF: 0 LZW, 1 CCITT Group 4, 2 PackBits, 3 JPEG.
   int32_t compression;
   char profilePath[256];
-  unsigned char reserved[256];
-  int32_t reserved608;
-  int32_t reserved612;
+  // The folder of a layered write's textInfo files, zero-terminated.
+  char textInfoFolder[256];
+  // A layered write's layer clips onto the layer below; its blend mode in the plug-ins' codes.
+  int32_t clipping;
+  int32_t blendMode;
   int32_t visible;
 };
 using FILEPLUGINRECORD = _FILEPLUGINRECORD;

@@ -18,6 +18,16 @@ class UCVOffscreen;
 
 using QVFPIModuleHolder = QVPlugInModuleT<IQVFPIObject>;
 
+// Turns the CMYK inks a plug-in read (a 32-bit image) into the image the read asked for.
+class IQVFPICMYKConverter {
+ public:
+  // 0 converted; 2 no profile to convert with, so the inks are only inverted; anything else fails the read.
+  virtual int32_t ConvertCMYKToRGB(UCVOffscreen *target, UCVOffscreen *cmyk, const char *profile) = 0;
+
+ protected:
+  ~IQVFPICMYKConverter() = default;
+};
+
 // How an image is read through a module.
 struct QVFPIREADREQUEST {
   UCFilePath path;
@@ -27,6 +37,12 @@ struct QVFPIREADREQUEST {
   double resolution = 600.0;
   IUCProgressBar *progress = nullptr;
   IUCAbort *abort = nullptr;
+  // Receives the record as the plug-in's Open left it, with its resolution filled in from the file's.
+  FILEPLUGINRECORD *opened = nullptr;
+  // Ends the sequence after Open: only the file's facts are wanted, and no image comes back.
+  int32_t openOnly = 0;
+  // Without one, inks read into 32 bits stay inks and other depths get them inverted.
+  IQVFPICMYKConverter *cmyk = nullptr;
 };
 
 // How an image is written through a module.
@@ -35,12 +51,14 @@ struct QVFPIWRITEREQUEST {
   UCVOffscreen *image = nullptr;
   // The output's resolution when positive, else the image's.
   double resolution = 0;
+  // The second resolution a plug-in uses when the first is 0; -1 gives the image's own.
+  double resolution2 = -1;
   int32_t exportOption = 0;
   int32_t quality = 100;
   int32_t option = 0;
   int32_t compression = 0;
-  // A 24-bit image written to a ".tif" file goes out as CMYK through this profile.
-  int32_t cmyk = 0;
+  // The image holds CMYK inks (32 bits) made through this profile, which the file then carries.
+  int32_t cmykImage = 0;
   UCFilePath cmykProfile;
   IUCProgressBar *progress = nullptr;
   IUCAbort *abort = nullptr;
@@ -76,7 +94,8 @@ class QVFPIModule {
   bool Matches(uint32_t mask) const { return (m_type & mask) == mask; }
 
   // The file's image as a new image (the caller's), through the module's read sequence; null when the
-  // plug-in was cancelled or (for a reader of the program's own) the file is missing. Errors are raised.
+  // plug-in was cancelled, the request was for Open only or (for a reader of the program's own) the file
+  // is missing. Errors are raised.
   virtual UCVOffscreen *ReadImage(const QVFPIREADREQUEST &request);
   UCVOffscreen *ReadImage(const UCFilePath &path, double resolution, IUCAbort *abort);
   // Writes the image through the module's write sequence; errors are raised, a cancel as the user's.

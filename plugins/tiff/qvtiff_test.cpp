@@ -345,21 +345,32 @@ TEST_F(Tiff, AFourSampleImageComesBackByteForByteAsCmykAtThirtyTwoBits) {
   EXPECT_EQ(rgb->GetBitCount(), 24) << "CMYK asked for nothing in particular reads as colour";
 }
 
+// Sees the profile a read hands over while it is there, and leaves the inks to the host's inversion.
+class ProfileWitness final : public IQVFPICMYKConverter {
+ public:
+  int32_t ConvertCMYKToRGB(UCVOffscreen *, UCVOffscreen *, const char *profile) override {
+    seen = profile;
+    size = fs::exists(seen) ? fs::file_size(seen) : 0;
+    return 2;
+  }
+  std::string seen;
+  uintmax_t size = 0;
+};
+
 TEST_F(Tiff, CmykOutputEmbedsTheProfileAndTheReadHandsItBack) {
-  const std::string srgb = (folder / "srgb.icc").string(), cmyk = (folder / "cmyk.icc").string();
-  ASSERT_TRUE(icctest::WriteSrgb(srgb));
+  const std::string cmyk = (folder / "cmyk.icc").string();
   ASSERT_TRUE(icctest::WriteCmyk(cmyk));
-  main->m_rgbProfile = srgb.c_str();
-  Image image = Make(24, 40, 30);
+  // Inks in memory: black, yellow, magenta, cyan. Left red (magenta and yellow), right no ink.
+  Image image = Make(32, 40, 30);
   {
     UCVOffscreenAutoLock lock(image.get(), 1);
-    image->RectFill(UCRect(0, 0, 20, 30), 0, 0x0000FF);  // red
-    image->RectFill(UCRect(20, 0, 40, 30), 0, 0xFFFFFF);
+    image->RectFill(UCRect(0, 0, 20, 30), 0, 0x0000FFFF);
+    image->RectFill(UCRect(20, 0, 40, 30), 0, 0);
   }
   QVFPIWRITEREQUEST request;
   request.path = File("print.tif");
   request.image = image.get();
-  request.cmyk = 1;
+  request.cmykImage = 1;
   request.cmykProfile = cmyk.c_str();
   tiff->WriteImage(request);
   QVTIFFFile file;
@@ -368,14 +379,16 @@ TEST_F(Tiff, CmykOutputEmbedsTheProfileAndTheReadHandsItBack) {
   EXPECT_TRUE(file.GetTags().profile.empty()) << "read only when asked";
   ASSERT_TRUE(file.OpenRead(request.path, true, true));
   EXPECT_EQ(file.GetTags().profile.size(), fs::file_size(cmyk));
-  main->m_cmykProfile = cmyk.c_str();
-  Image back = Read(request.path);
+  ProfileWitness witness;
+  QVFPIREADREQUEST read;
+  read.path = request.path;
+  read.cmyk = &witness;
+  Image back(tiff->ReadImage(read), UCVOffscreen::DeleteOffscreen);
   ASSERT_TRUE(back);
-  const uint32_t red = Pixel(back.get(), 5, 5), white = Pixel(back.get(), 30, 5);
-  EXPECT_GT(int(red & 0xFF), 200);
-  EXPECT_LT(int((red >> 8) & 0xFF), 60);
-  EXPECT_GT(int(white & 0xFF), 240);
-  EXPECT_GT(int((white >> 16) & 0xFF), 240);
+  EXPECT_NE(witness.seen, cmyk) << "the plug-in hands over a copy of its own";
+  EXPECT_EQ(witness.size, fs::file_size(cmyk));
+  EXPECT_EQ(Pixel(back.get(), 5, 5), 0x0000FFu);
+  EXPECT_EQ(Pixel(back.get(), 30, 5), 0xFFFFFFu);
   EXPECT_EQ(ProfileFiles(), 0) << "the handed-over profile goes with the read";
 }
 

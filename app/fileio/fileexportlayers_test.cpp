@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/fileio/exportprogress.h"
+#include "app/fileio/fileexportrender.h"
+#include "app/fileio/psdtextengine.h"
+#include "common/archive/ucarchivemem.h"
+#include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvwritesettings.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/plugins/qvfpibuiltin.h"
+#include "core/text/qvtextlayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A page of 300 x 280 pixels at 600 dpi in colour, written through the layered test module.
+struct LayeredPage {
+  QVTestMain main;
+  QVPageDocument page;
+  QVWriteSettings settings;
+  QVFPITestModule module{QVFPI_TYPE_WRITE | QVFPI_TYPE_LAYERED, {"psd"}};
+  QVFPIModuleHolder holder;
+  fs::path temp;
+  std::string oldTemp;
+
+  explicit LayeredPage(int structure = 1) {
+    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+    qvTestGeometry(page, 300, 280);
+    page.GetPageInfo()->SetStructure(structure, 0);
+    settings.m_details.m_area = 2;
+    settings.m_details.m_colorMode = 2;
+    settings.m_details.m_useLayerSet = 1;
+    settings.m_details.m_layerClass = 1;
+    temp = fs::temp_directory_path() /
+           ("layers_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(temp);
+    fs::create_directories(temp);
+    const char *was = std::getenv("TMPDIR");
+    oldTemp = was ? was : "";
+    setenv("TMPDIR", temp.c_str(), 1);
+  }
+  ~LayeredPage() {
+    if (oldTemp.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", oldTemp.c_str(), 1);
+    fs::remove_all(temp);
+  }
+
+  QVLayer *Add(uint32_t kind, const char *name, int indent, const UCRect &ink = UCRect()) {
+    QVLayer *layer = qvAddLayer(page, kind, kind == QVKIND_RASTER_V3 ? 8 : 1, name, indent);
+    if (!ink.IsRectEmpty() && layer->GetOffscreenImage()) {
+      UCVOffscreen *image = qvNewTestImage(8, 300, 280, 600);
+      {
+        UCVOffscreenAutoLock lock(image, 1);
+        image->RectFill(ink, 0, 0xFF000000);
+      }
+      UCVOffscreen::DeleteOffscreen(layer->GetOffscreenImage());
+      layer->SetOffscreenImage(image);
+    }
+    page.GetLayerArray()->RefreshLowerStatus();
+    return layer;
+  }
+
+  // The records as short words: B background, L:name a layer, S:name a set begin, E a set end.
+  std::vector<std::string> Write(int oneSide = 1, int job = 0, IConvertProgress *progress = nullptr) {
+    module.records.clear();
+    if (!holder.GetObject()) {
+      EXPECT_EQ(module.Open(holder), 1);
+    }
+    const QVPageInfo &info = *page.GetPageInfo();
+    const int ww = info.GetWidthAsPixel(), wh = info.GetHeightAsPixel();
+    int w = 0, h = 0, flag = 0;
+    CalcExportSize(&page, nullptr, nullptr, settings, oneSide ? 0 : EXPORTSPREAD_BOTH, ww, wh, 100, w, h, flag);
+    outputWidth = w;
+    outputHeight = h;
+    UCVOffscreen *none = nullptr;
+    _EXPORT_RENDERINFO request;
+    request.outputWidth = w;
+    request.outputHeight = h;
+    request.workWidth = ww;
+    request.workHeight = wh;
+    request.memory = ucGetVirtualMemory();
+    SetupExportRenderInfo(request, &page, nullptr, nullptr, settings, 1, &none, progress, 100, flag);
+    if (empty) request.leftValid = request.rightValid = 0;
+    record = FILEPLUGINRECORD{};
+    record.size = sizeof record;
+    record.fileResolution = 600;
+    record.imageCount = 9;
+    request.layered = 1;
+    request.pluginRecord = &record;
+    request.pluginObject = holder.GetObject();
+    CFileExportRender render;
+    render.Init(&page, nullptr, nullptr, job);
+    EXPECT_EQ(render.WriteLayers(request), 0);
+    std::vector<std::string> words;
+    for (const QVFPITestRecord &r : module.records) {
+      if (r.record.groupEnds)
+        words.push_back("E");
+      else if (r.record.groupBegins)
+        words.push_back("S:" + r.name);
+      else if (&r == &module.records.front())
+        words.push_back("B");
+      else
+        words.push_back("L:" + r.name);
+    }
+    return words;
+  }
+  const QVFPITestRecord &Named(const std::string &name) const {
+    for (const QVFPITestRecord &r : module.records)
+      if (r.name == name) return r;
+    static QVFPITestRecord none;
+    ADD_FAILURE() << "no record of " << name;
+    return none;
+  }
+
+  FILEPLUGINRECORD record{};
+  int outputWidth = 0, outputHeight = 0;
+  int empty = 0;
+};
+
+using Words = std::vector<std::string>;
+const UCRect kInk(10, 10, 60, 40);
+
+TEST(LayeredExport, FoldersBecomeSetsToTheirDepth) {
+  // Five folders in a chain with a drawing at the bottom; a sixth folder below them is too deep.
+  struct Case {
+    const char *what;
+    int layerClass;
+    Words expected;
+  } cases[] = {
+      {"sets nest to depth 5", 1, {"B", "E", "E", "E", "E", "E", "L:ink", "S:f4", "S:f3", "S:f2", "S:f1", "S:f0"}},
+      {"only top-level folders are sets", 0, {"B", "E", "L:ink", "S:f0"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    p.settings.m_details.m_layerClass = c.layerClass;
+    p.Add(QVKIND_RASTER_V3, "ink", 6, kInk);
+    for (int indent = 5; indent >= 0; --indent) p.Add(QVKIND_FOLDER, ("f" + std::to_string(indent)).c_str(), indent);
+    EXPECT_EQ(p.Write(), c.expected);
+    // The counter rises with every record after the background.
+    for (size_t i = 1; i < p.module.records.size(); ++i) EXPECT_EQ(p.module.records[i].record.imageCount, int32_t(i));
+    EXPECT_EQ(p.module.records[0].record.imageCount, 9) << "the background keeps what the worker announced";
+  }
+}
+
+TEST(LayeredExport, EmptyFoldersEmptyLayersAndPagesWithoutBlocks) {
+  LayeredPage p;
+  p.Add(QVKIND_RASTER_V3, "blank", 0);
+  p.Add(QVKIND_FOLDER, "empty", 0);
+  p.Add(QVKIND_TEXT, "no text", 0);
+  EXPECT_EQ(p.Write(), (Words{"B", "L:blank", "E", "S:empty"})) << "an empty folder opens and closes its set";
+  const QVFPITestRecord &blank = p.Named("blank");
+  EXPECT_EQ(blank.imageWidth, 256) << "an empty drawing is one block";
+  EXPECT_EQ(blank.imageHeight, 256);
+  const QVFPITestRecord &background = p.module.records.front();
+  EXPECT_EQ(background.imageWidth, p.outputWidth);
+  EXPECT_EQ(background.record.visible, 1);
+  EXPECT_EQ(background.opacity, 255);
+
+  p.empty = 1;
+  EXPECT_EQ(p.Write(), Words{}) << "no block in the output area: not even the background";
+}
+
+TEST(LayeredExport, NamesBlendClippingVisibilityAndPlace) {
+  LayeredPage p;
+  // 0x82 0xA0 is one double-byte character: after the 'a' the 64th byte would split one.
+  std::string longName = "a";
+  for (int i = 0; i < 35; ++i) longName += "\x82\xA0";
+  QVLayer *inked = p.Add(QVKIND_RASTER_V3, longName.c_str(), 0, UCRect(270, 260, 290, 275));
+  inked->SetBlendMode(0x201);
+  inked->SetTransparency(128);
+  p.Add(QVKIND_RASTER_V3, "under", 1, kInk);
+  p.Add(QVKIND_RASTER_V3, "clipped", 1, kInk);
+  auto *clip = dynamic_cast<QVFolderLayer *>(p.Add(QVKIND_FOLDER, "clip", 0));
+  ASSERT_TRUE(clip);
+  clip->SetClippingMask(1);
+  auto *open = dynamic_cast<QVFolderLayer *>(p.Add(QVKIND_FOLDER, "open", 0));
+  open->SetOpen(1);
+  p.page.GetLayerArray()->RefreshLowerStatus();
+  const Words words = p.Write();
+  ASSERT_FALSE(words.empty());
+  const QVFPITestRecord &cut = p.module.records[1];
+  EXPECT_EQ(cut.name.size(), 63u) << "cut at 64 bytes in whole characters";
+  EXPECT_EQ(cut.name, longName.substr(0, 63));
+  EXPECT_EQ(cut.record.blendMode, 6);
+  EXPECT_EQ(cut.opacity, 128);
+  EXPECT_EQ(inked->GetTransparency(), 128) << "the layer's own settings come back after the render";
+  EXPECT_EQ(inked->GetBlendMode(), 0x201u);
+  // Trimmed to whole blocks: the block at (256, 256) only.
+  EXPECT_EQ(cut.rect.left, 256);
+  EXPECT_EQ(cut.rect.top, 256);
+  EXPECT_EQ(cut.rect.right, 300);
+  EXPECT_EQ(cut.rect.bottom, 280);
+  EXPECT_EQ(p.Named("clipped").record.clipping, 1);
+  EXPECT_EQ(p.Named("under").record.clipping, 0);
+  for (const QVFPITestRecord &r : p.module.records)
+    EXPECT_NE(r.name, "clip") << "a clipping folder is no set";
+  const QVFPITestRecord &set = p.Named("open");
+  EXPECT_EQ(set.record.layerProperty, 1) << "open in the palette";
+  EXPECT_EQ(set.record.visible, 1);
+  EXPECT_EQ(set.hasImage, 0);
+}
+
+TEST(LayeredExport, ASpreadIsJoinedIntoOutputCoordinates) {
+  LayeredPage p(2);
+  p.Add(QVKIND_RASTER_V3, "ink", 0, UCRect(5, 5, 295, 275));
+  p.Write(0);
+  const QVFPITestRecord &ink = p.Named("ink");
+  EXPECT_EQ(p.module.records.front().imageWidth, p.outputWidth);
+  EXPECT_GE(ink.rect.left, 0);
+  EXPECT_LE(ink.rect.right, p.outputWidth);
+  EXPECT_LE(ink.rect.bottom, p.outputHeight);
+  EXPECT_EQ(ink.rect.right - ink.rect.left, ink.imageWidth);
+}
+
+TEST(LayeredExport, ATextLayersTextGoesIntoItsJobsFolder) {
+  LayeredPage p;
+  p.settings.m_details.m_outputTextLayer = 1;
+  auto *text = dynamic_cast<QVTextLayer *>(p.Add(QVKIND_TEXT, "words", 0));
+  ASSERT_TRUE(text);
+  text->SetLayerID(7);
+  ASSERT_TRUE(text->SetString("Hi"));
+  p.Write(1, 2);
+  const QVFPITestRecord &r = p.Named("words");
+  EXPECT_EQ(r.record.textDataNumber, 7);
+  const fs::path file = fs::path(r.textInfoFolder) / "textInfo_0007.dat";
+  EXPECT_EQ(fs::path(r.textInfoFolder).filename(), "textInfo_job2") << "a folder of the job's own";
+  ASSERT_TRUE(fs::exists(file));
+  // The file holds the legacy record at the output's scale, big-endian.
+  std::unique_ptr<PsdTextEngineRecord, void (*)(PsdTextEngineRecord *)> engine(CreatePsdTextEngineRecord(),
+                                                                               DeletePsdTextEngineRecord);
+  engine->FromText(text->GetText());
+  UCArchiveMem expected(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, 0);
+  ASSERT_TRUE(engine->WriteLegacyTypeRecord(expected, 1.0));
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(bytes, std::vector<uint8_t>(expected.GetData(), expected.GetData() + expected.GetDataSize()));
+
+  // A folder that cannot take the file: no file, and the layer goes without text data.
+  fs::remove_all(r.textInfoFolder);
+  std::ofstream(r.textInfoFolder) << "in the way";
+  p.Write(1, 2);
+  EXPECT_EQ(p.Named("words").record.textDataNumber, 0);
+}
+
+// A job whose person cancels after a number of pause checks.
+class CancelAfter : public CFileExportProgress {
+ public:
+  explicit CancelAfter(int checks) : CFileExportProgress(0, nullptr, nullptr, nullptr), m_left(checks) {}
+  void CheckPause() override {
+    if (--m_left == 0) ucThrowError(QVEXPORT_CANCELLED);
+  }
+
+ private:
+  int m_left;
+};
+
+TEST(LayeredExport, APlugInErrorOrACancelEndsThePageAndLeavesTheLayersAsTheyWere) {
+  LayeredPage p;
+  QVLayer *ink = p.Add(QVKIND_RASTER_V3, "ink", 0, kInk);
+  ink->SetTransparency(100);
+  ink->SetBlendMode(0x102);
+  p.module.writeResult = 13;
+  int32_t code = 0;
+  try {
+    p.Write();
+  } catch (const UCException &e) {
+    code = e.GetErrorCode();
+  }
+  EXPECT_EQ(code, 13);
+  EXPECT_EQ(p.module.records.size(), 1u) << "the background's refusal ends the page";
+  p.module.writeResult = 0;
+  // The background's four blocks take four checks, the layer's first block the next.
+  CancelAfter progress(5);
+  code = 0;
+  try {
+    p.Write(1, 0, &progress);
+  } catch (const UCException &e) {
+    code = e.GetErrorCode();
+  }
+  EXPECT_EQ(code, QVEXPORT_CANCELLED);
+  EXPECT_EQ(p.module.records.size(), 1u);
+  EXPECT_EQ(ink->GetTransparency(), 100);
+  EXPECT_EQ(ink->GetBlendMode(), 0x102u);
+}
+
+}  // namespace
