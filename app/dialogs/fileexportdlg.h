@@ -27,6 +27,7 @@ struct EXPORTJOB_RANGE {
   int first;
   int last;
   int addPageNumber;
+  bool operator==(const EXPORTJOB_RANGE &) const = default;
 };
 
 class CWFileExportDlg : public UCWDialogImplT<UCWindow> {
