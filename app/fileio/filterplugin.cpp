@@ -342,7 +342,7 @@ int32_t RunFilterPlugIn(QVLPIModule *module, CPageView *view, QVBitmapLayer *lay
   }
   UCHandle settings;
   if (module->IsUseSettingParam() && layer) {
-    settings.Copy(layer->GetLPISettingParam());
+    settings = layer->GetLPISettingParam();
     host->core.SetSettingParam(&settings);
   }
   ModuleScope scope(module);
