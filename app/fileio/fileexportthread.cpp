@@ -344,7 +344,8 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
           reserved.Reserve(path);
         } else {
           std::string name = record.baseName.GetStr();
-          if (record.openFolderFlag == 1 || first < last || record.isNoncom == 1) {
+          // Without a base name the number is the name: the extension alone would make a hidden file.
+          if (record.openFolderFlag == 1 || first < last || record.isNoncom == 1 || name.empty()) {
             char number[16];
             std::snprintf(number, sizeof number, "%04d", page);
             name += number;

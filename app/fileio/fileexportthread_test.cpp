@@ -87,8 +87,10 @@ TEST(ExportWorker, JobsNameTheirFilesWriteSpreadsWholeAndEndOnEveryPath) {
     std::vector<std::string> files;
     int endState;
     int pagesDone;
+    const char *baseName = "Base";
   } cases[] = {
       {"one page, no number", {1, 1, 1, 1, 1, 1, 1}, {}, 7, 7, "TIF", 0, QVFPI_TYPE_WRITE, 0, 0, {"Base.TIF"}, 1, 1},
+      {"no base name is numbered", {1}, {}, 1, 1, "TIF", 0, QVFPI_TYPE_WRITE, 0, 0, {"0001.TIF"}, 1, 1, ""},
       {"one page, numbered", {1, 1, 1, 1, 1, 1, 1}, {}, 7, 7, "TIF", 1, QVFPI_TYPE_WRITE, 0, 0, {"Base0007.TIF"}, 1, 1},
       {"a range is numbered", {1, 1}, {}, 1, 2, "TIF", 0, QVFPI_TYPE_WRITE, 0, 0, {"Base0001.TIF", "Base0002.TIF"}, 1, 2},
       {"a spread is one image", {1, 0}, {}, 1, 3, "TIF", 1, QVFPI_TYPE_WRITE, 0, 0, {"Base0001.TIF", "Base0002.TIF"}, 1, 2},
@@ -114,6 +116,7 @@ TEST(ExportWorker, JobsNameTheirFilesWriteSpreadsWholeAndEndOnEveryPath) {
     UCTestFolder out;
     EXPORTFILE_INFO job = QvExportJob(Folder(out), c.first, c.last, c.format);
     job.openFolderFlag = c.addPageNumber;
+    job.baseName = c.baseName;
     Heard heard;
     ASSERT_TRUE(RunJob(story.handler, QvSmallExportSettings(), job, heard, c.cancelAfterPages));
     EXPECT_EQ(QvFilesIn(Folder(out)), c.files);
