@@ -39,7 +39,9 @@ int IsInvertGrayCaption(const std::string &caption) {
   return IsCaption(caption, "PNG") || IsCaption(caption, "Targa") || IsCaption(caption, "TIFF");
 }
 
-double Pixels(const UCLength &length, double resolution) { return length.GetAsPixelD(resolution); }
+// Page lengths count whole pixels at the page's resolution, as the page itself does.
+double Pixels(const UCLength &length, double resolution) { return length.GetAsPixel(resolution); }
+double FractionalPixels(const UCLength &length, double resolution) { return length.GetAsPixelD(resolution); }
 
 // The page's bleed for the span of one page: the page keeps its own value whatever the export set.
 class DitchScope {
@@ -257,8 +259,8 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
         double zoom;
         const bool fit = settings.m_sizeBase == 2;
         if (fit) {
-          const double tw = Pixels(settings.m_dstWidth, settings.m_dstResolution);
-          const double th = Pixels(settings.m_dstHeight, settings.m_dstResolution);
+          const double tw = FractionalPixels(settings.m_dstWidth, settings.m_dstResolution);
+          const double th = FractionalPixels(settings.m_dstHeight, settings.m_dstResolution);
           double sw, sh;
           const uint32_t area = record.isNoncom == 1 ? 0 : details.m_area;
           if (area == 1) {
@@ -269,8 +271,8 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
             sh = Pixels(info.GetHeight(), base);
             if (storyHandler && info.GetStructure() != 1) sw /= 2;
           } else if (area == 3) {
-            sw = Pixels(settings.m_cropWidth, base);
-            sh = Pixels(settings.m_cropHeight, base);
+            sw = FractionalPixels(settings.m_cropWidth, base);
+            sh = FractionalPixels(settings.m_cropHeight, base);
           } else {
             sw = Pixels(info.GetTombowWidth(), base);
             sh = info.IsEnableDimension() ? Pixels(info.GetTombowHeight(), base) : Pixels(info.GetHeight(), base);

@@ -141,9 +141,8 @@ TEST(ExportWorker, ASpreadInOneImageIsTwiceAPageWideAtTheZoomsResolution) {
   EXPECT_NEAR(writes[1].width, 2 * writes[0].width, 1);
   EXPECT_EQ(writes[1].height, writes[0].height);
   EXPECT_EQ(writes[0].bits, 8);
-  const double base = story.handler->GetStoryDocument()->GetPageInfo()->GetBaseResolution();
-  // 33.333 percent is used as 33.3.
-  EXPECT_EQ(writes[0].width, static_cast<int>(story.handler->GetStoryDocument()->GetPageInfo()->GetWidth().GetAsPixelD(base) * 33.3 / 100));
+  // 33.333 percent is used as 33.3, of the page's whole pixels.
+  EXPECT_EQ(writes[0].width, static_cast<int>(story.handler->GetStoryDocument()->GetPageInfo()->GetWidthAsPixel() * 33.3 / 100));
 }
 
 TEST(ExportWorker, AFitIntoHalfThePageGivesZoomFiftyAndHalfTheResolution) {
@@ -162,7 +161,7 @@ TEST(ExportWorker, AFitIntoHalfThePageGivesZoomFiftyAndHalfTheResolution) {
   ASSERT_TRUE(RunJob(story.handler, settings, QvExportJob(Folder(out), 1, 1), heard));
   const std::vector<QvWrite> writes = writer->Writes();
   ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0].width, static_cast<int>(info.GetWidth().GetAsPixelD(base) * 50 / 100));
+  EXPECT_EQ(writes[0].width, static_cast<int>(info.GetWidthAsPixel() * 50 / 100));
 }
 
 TEST(ExportWorker, DocumentNamedJobsSideBySideTakeFreshReservedNames) {

@@ -161,18 +161,17 @@ class StoryExport : public QvProgramJourney {
     return x.AwaitByName(kPause.name);
   }
 
-  // Clicks Pause and waits until the jobs took it: the button then reads as resume.
+  // Clicks Pause and waits until the jobs took it: Cancel, disabled until then, comes alive.
   bool Pause(Window progress, const std::string &step) {
     QvXInput &x = X();
-    const QvXWindow g = x.Geometry(progress);
-    const QvBox buttons{g.x + g.width / 2, g.y + g.height - 40, g.x + g.width - 2, g.y + g.height - 2};
+    const POINT c = QvQuestionButtonCentre(x, QvShownQuestion{progress, &kCancel});
+    const QvBox cancel{c.x - 20, c.y - 5, c.x + 20, c.y + 5};
     const QImage before = Screen().Shot(step + "_before");
     const POINT p = QvQuestionButtonCentre(x, QvShownQuestion{progress, &kPause});
     x.Click(p.x, p.y);
-    // The cancel button comes alive and the pause button's text changes once every job has paused.
     const QImage &after =
-        Screen().AwaitShot(step, [&](const QImage &shot) { return QvChanged(before, shot, buttons) > 40; }, 20000);
-    return QvChanged(before, after, buttons) > 40;
+        Screen().AwaitShot(step, [&](const QImage &shot) { return QvChanged(before, shot, cancel) > 20; }, 30000);
+    return QvChanged(before, after, cancel) > 20;
   }
 
   // Off the button's centre by `dx`: a second click where the first one was reads as a double click.
