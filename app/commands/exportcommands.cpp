@@ -269,7 +269,7 @@ int32_t CCommandFileExportNoncom::Execute(const COMMAND_CONTEXT *context) {
   }
   CWFileExportDlg exporter(story, nullptr, settings, job);
   exporter.DoModal();
-  if (exporter.IsCompleted()) {
+  if (exporter.IsAllDone()) {
     WritePageList(story, settings, options);
     ShowAlert(kAlertExported, Owner(w));
   }
@@ -502,7 +502,7 @@ int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {
   if (story && job.formatName.Compare("PDF") == 0) doc->CreateAllPage(0);
   CWFileExportDlg exporter(story, view, settings, job);
   exporter.DoModal();
-  if (exporter.IsCompleted()) ShowAlert(kAlertExported, owner);
+  if (exporter.IsAllDone()) ShowAlert(kAlertExported, owner);
   CCommandFileExportData used;
   used.settings = settings;
   RecordStep(context, &used);

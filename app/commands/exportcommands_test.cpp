@@ -140,7 +140,8 @@ TEST_F(ExportCommands, NoncomWritesEveryPageThroughTheTIFWriterAndThenTheList) {
     const std::string list = ReadAll(folder + "/sea.txt");
     EXPECT_NE(list.find("Width: 18.2 cm\r\nHeight: 25.7 cm"), std::string::npos) << list;
     EXPECT_NE(list.find("Last    "), std::string::npos) << list;
-    EXPECT_NE(list.find("sea0003.TIF  600.0 dpi"), std::string::npos) << list;
+    // Colour rule 3 makes the first two and the last two pages colour: all three here.
+    EXPECT_NE(list.find("sea0003.TIF  300.0 dpi   Colour"), std::string::npos) << list;
     EXPECT_EQ(Shown("export is finished"), 1);
     main->m_fpiManager = kept;
   });

@@ -1,11 +1,11 @@
-// The export dialogs in their least form: the noncom delivery dialog, carrying the options and write
-// settings it is given and remembering them in the settings store, and the export dialog, whose worker
-// writes each page through the file-format plug-in of the job's format.
+// The noncom delivery dialog in its least form, carrying the options and write settings it is given and
+// remembering them in the settings store; the export progress dialog that runs the jobs comes with it.
 #pragma once
 
 #include <cstdint>
 
 #include "app/commands/exportinfo.h"
+#include "app/dialogs/fileexportdlg.h"
 #include "app/dialogs/storydialogs.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvwritesettings.h"
@@ -24,10 +24,8 @@ class CWOutputNCPDlg : public CWStoryDialogBase {
   // values keep theirs.
   static void Load(NONCOMEXPORT_INFO &options, QVOutputDetails &details);
   static void Save(const NONCOMEXPORT_INFO &options, const QVOutputDetails &details);
-  void GetResult(QVWriteSettings &settings, NONCOMEXPORT_INFO &options) const {
-    settings = m_settings;
-    options = m_options;
-  }
+  // The settings export at the mono resolution, fitted into the paper's size.
+  void GetResult(QVWriteSettings &settings, NONCOMEXPORT_INFO &options) const;
 
   QVWriteSettings m_settings;
   NONCOMEXPORT_INFO m_options;
@@ -35,32 +33,3 @@ class CWOutputNCPDlg : public CWStoryDialogBase {
   int m_lastPage;
 };
 
-class CWFileExportDlg {
- public:
-  CWFileExportDlg(CStoryDocHandler *story, CPageView *view, const QVWriteSettings &settings,
-                  const EXPORTFILE_INFO &job)
-      : m_story(story), m_view(view), m_settings(settings), m_job(job) {}
-  // Print mode: the pages first to last into the printer's open document, with the copies the print
-  // dialog asked for (made by the driver when it answered with a device mode).
-  CWFileExportDlg(CStoryDocHandler *story, CPageView *view, const QVPrintSettings &settings, HDC printer, int first,
-                  int last, int copies = 1, int hasDeviceMode = 0)
-      : m_story(story), m_view(view), m_printSettings(settings), m_printer(printer), m_copies(copies),
-        m_hasDeviceMode(hasDeviceMode) {
-    m_job.fromPage = first;
-    m_job.toPage = last;
-  }
-  // Writes (or prints) the job's pages; 1 when every page was done. Errors are raised.
-  int DoModal();
-  int IsCompleted() const { return m_completed; }
-
- private:
-  CStoryDocHandler *m_story;
-  CPageView *m_view;
-  QVWriteSettings m_settings;
-  EXPORTFILE_INFO m_job;
-  QVPrintSettings m_printSettings;
-  HDC m_printer = nullptr;
-  int m_copies = 1;
-  int m_hasDeviceMode = 0;
-  int m_completed = 0;
-};

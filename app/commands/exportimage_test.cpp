@@ -100,7 +100,8 @@ TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
     ASSERT_EQ(ExecIn(recording, 40051, w), COMMAND_DONE);
     EXPECT_EQ(proposed, "Sea");
     EXPECT_EQ(Files(home.Tmp() + "/all"),
-              (std::vector<std::string>{"Sea0001.TIF", "Sea0002.TIF", "Sea0003.TIF", "Sea0004.TIF"}));
+              (std::vector<std::string>{"Sea0001.TIF", "Sea0002.TIF", "Sea0003.TIF"}))
+        << "the spread of pages 3 and 4 is one image";
     EXPECT_EQ(Current().m_srcKind, 0u);
     EXPECT_EQ(Current().m_singlePage, 0u);
     EXPECT_EQ(Current().m_globalUnit, 0u);
@@ -126,7 +127,7 @@ TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
     ASSERT_EQ(ExecIn(recording, 40052, w), COMMAND_DONE);
     EXPECT_EQ(proposedFolder, home.Tmp() + "/all") << "the dialog remembers the last export";
     EXPECT_EQ(proposedFormat, "TIF");
-    EXPECT_EQ(Files(home.Tmp() + "/spread"), (std::vector<std::string>{"Sea0003.TIF", "Sea0004.TIF"}));
+    EXPECT_EQ(Files(home.Tmp() + "/spread"), (std::vector<std::string>{"Sea0003.TIF"}));
     EXPECT_EQ(Current().m_globalUnit, 1u);
     EXPECT_EQ(Current().m_selection, 1);
     const double r = view->GetDocHandler()->GetPageDocument()->GetPageInfo()->GetBaseResolution();
@@ -158,7 +159,7 @@ TEST_F(ImageExport, APageAloneAndItsTargetLayer) {
       Answer(folder);
       ASSERT_EQ(Exec(40051, w), COMMAND_DONE);
       EXPECT_EQ(proposed, "page");
-      EXPECT_EQ(Files(folder), std::vector<std::string>{"page0001.TIF"});
+      EXPECT_EQ(Files(folder), std::vector<std::string>{"page.TIF"});
       EXPECT_EQ(Current().m_srcKind, 1u);
       EXPECT_EQ(Current().m_singlePage, 1u);
       EXPECT_EQ(Current().m_srcResolution, 600);

@@ -1,5 +1,6 @@
 #include "app/commands/layercommands.h"
 
+
 #include <memory>
 #include <new>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/commands/commandtable.h"
 #include "app/commands/layerfolderdata.h"
 #include "app/commands/layerrecords.h"
+#include "app/fileio/filterplugin.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
@@ -399,24 +401,15 @@ int32_t CCommandLayerProperty::Execute(const COMMAND_CONTEXT *context) {
 
 namespace {
 
-std::vector<FILTERPLUGIN_RERUN> gPlugInReruns;
-
 // The layer's filter plug-in runs again with its stored settings, on a drawable raster layer only.
 int32_t RerunPlugIn(CPageView *view, QVLayer *layer) {
   auto *bitmap = dynamic_cast<QVBitmapLayer *>(layer);
   if (!bitmap || !layer->CanDrawing() || layer->GetLayerType() != QVKIND_RASTER_V3) return COMMAND_FAILED;
-  RunFilterPlugInWithUndo(view, bitmap);
+  RunFilterPlugInWithUndo(bitmap->GetLPIModule(), view, bitmap);
   return COMMAND_DONE;
 }
 
 }  // namespace
-
-int32_t RunFilterPlugInWithUndo(CPageView *view, QVBitmapLayer *layer) {
-  gPlugInReruns.push_back({view, layer});
-  return 1;
-}
-
-std::vector<FILTERPLUGIN_RERUN> &FilterPlugInRerunsForTest() { return gPlugInReruns; }
 
 CCommandLayerSetting::CCommandLayerSetting(int32_t id) : CCommandLayerListBase(id) { commandCode = 515; }
 

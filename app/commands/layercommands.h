@@ -195,11 +195,3 @@ int32_t SetLayerOpacityWithUndo(CPageView *view, QVLayer *layer, int32_t oldOpac
 int32_t SetLayerColorWithUndo(CPageView *view, QVLayer *layer, uint32_t oldMainColor, uint32_t oldSubColor,
                               uint32_t oldMaskColor);
 
-// Runs a raster layer's filter plug-in again with its stored settings inside one undo group. Until the
-// plug-in bridge lands it only keeps the calls, for the tests that look at them.
-int32_t RunFilterPlugInWithUndo(CPageView *view, QVBitmapLayer *layer);
-struct FILTERPLUGIN_RERUN {
-  CPageView *view;
-  QVBitmapLayer *layer;
-};
-std::vector<FILTERPLUGIN_RERUN> &FilterPlugInRerunsForTest();

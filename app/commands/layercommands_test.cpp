@@ -16,6 +16,7 @@
 #include "app/commands/layerrecords.h"
 #include "app/commands/testsupport/programtexts.h"
 #include "app/controls/ucwdialogimpl.h"
+#include "app/fileio/filterplugin.h"
 #include "app/history/doitem.h"
 #include "app/palettes/palettes.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -918,13 +919,27 @@ TEST_F(LayerCommands, DeletingInsideAFrameGroupTellsTheGroup) {
   });
 }
 
+// The layers whose plug-in showed its settings dialog; the dialog is cancelled.
+std::vector<QVLayer *> &PlugInDialogs() {
+  static std::vector<QVLayer *> layers;
+  return layers;
+}
+
+int32_t RecordPlugInDialog(int32_t selector, _FILTERRECORD *record) {
+  if (selector == QVLPI_DIALOG) {
+    PlugInDialogs().push_back(record->layer ? static_cast<CLayerForPlugIn *>(record->layer)->GetLayer() : nullptr);
+    record->dialogResult = 2;
+  }
+  return 0;
+}
+
 TEST(LayerPropertyCommands, APlugInLayerRunsItsPlugInAgain) {
   AddProgramTexts();
   CommandTestApp app;
   app.Run([&](CommandTestApp &a) {
     auto *owned = new KindsPalette({1, 2, 9});  // the application's from here on
     a.AddPalette(owned);
-    QVLPIModule module(7, 0);
+    QVLPIModule module(7, 0, RecordPlugInDialog);
     struct Case {
       const char *what;
       int32_t id;
@@ -944,18 +959,17 @@ TEST(LayerPropertyCommands, APlugInLayerRunsItsPlugInAgain) {
       Fill(p, {{R}, {c.kind, 0, 1, 0, c.hidden}});
       QVLayer *l = p.Layers().GetLayer(1);
       if (c.withPlugIn) dynamic_cast<QVBitmapLayer *>(l)->SetLPIFilter(&module);
-      FilterPlugInRerunsForTest().clear();
+      PlugInDialogs().clear();
       std::unique_ptr<CCommandBase> command(CreateCommand(c.id));
       COMMAND_CONTEXT context = p.Context();
       EXPECT_EQ(command->Execute(&context), c.result) << c.what;
-      ASSERT_EQ(static_cast<int>(FilterPlugInRerunsForTest().size()), c.runs) << c.what;
+      ASSERT_EQ(static_cast<int>(PlugInDialogs().size()), c.runs) << c.what;
       if (c.runs) {
-        EXPECT_EQ(FilterPlugInRerunsForTest()[0].layer, l) << c.what;
-        EXPECT_EQ(FilterPlugInRerunsForTest()[0].view, p.window.GetPageView()) << c.what;
+        EXPECT_EQ(PlugInDialogs()[0], l) << c.what;
       }
       if (c.withPlugIn) dynamic_cast<QVBitmapLayer *>(l)->ClearFilter(0);
     }
-    FilterPlugInRerunsForTest().clear();
+    PlugInDialogs().clear();
   });
 }
 

@@ -316,9 +316,15 @@ int32_t CCommandFilePrint::RunPrint(CStoryDocHandler *story, CPageEditView *view
     if (StartDocA(dc, &info) < 1) ucThrowError(static_cast<int>(GetLastError()));
     int completed = 0;
     try {
-      CWFileExportDlg printer(story, view, p, dc, first, last, printDialog.nCopies, printDialog.hDevMode != nullptr);
+      QVPRINTRANGE range;
+      range.job.dc = dc;
+      range.job.copies = printDialog.nCopies;
+      range.job.hasDeviceMode = printDialog.hDevMode != nullptr;
+      range.firstPage = first;
+      range.lastPage = last;
+      CWFileExportDlg printer(story, view, p, range);
       printer.DoModal();
-      completed = printer.IsCompleted();
+      completed = printer.IsAllDone();
     } catch (...) {
       EndDocA(dc);
       throw;

@@ -14,6 +14,8 @@
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
+#include "core/vector/qvvec4database.h"
+#include "core/vector/qvvrecords.h"
 #include "platform/win/windriver.h"
 
 namespace rulerdrawdlgs_test {

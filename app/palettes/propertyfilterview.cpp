@@ -1,5 +1,6 @@
 #include "app/palettes/propertyfilterview.h"
 
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "app/commands/layercommands.h"
 #include "app/dialogs/linefilterdlgs.h"
 #include "app/dialogs/propertydialogs.h"
+#include "app/fileio/filterplugin.h"
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
 #include "app/history/doitemsetting.h"
@@ -571,4 +573,6 @@ void CPropertyPlugInView::SetModuleTitle(int32_t moduleId) {
   m_title = text;
 }
 
-void CPropertyPlugInView::Rerun(CPageView *view, QVBitmapLayer *layer) { RunFilterPlugInWithUndo(view, layer); }
+void CPropertyPlugInView::Rerun(CPageView *view, QVBitmapLayer *layer) {
+  if (layer) RunFilterPlugInWithUndo(layer->GetLPIModule(), view, layer);
+}
