@@ -10,6 +10,7 @@
 #include "app/fileio/epswriter.h"
 #include "app/fileio/exportprogress.h"
 #include "app/fileio/exportworkers.h"
+#include "app/fileio/fpiimagereader.h"
 #include "app/view/pageview.h"
 #include "app/windows/storydochandler.h"
 #include "common/base/ucexception.h"
@@ -86,27 +87,14 @@ void DeleteImage(Image &image, UCCriticalSection *lock) {
 
 int WriteExportImage(QVFPIModule *module, UCVOffscreen *image, const UCFilePath &path, double resolution,
                      int layered, int quality, int cmyk, IConvertProgress *progress) {
-  QVFPIWRITEREQUEST request;
-  request.path = path;
-  request.image = image;
-  request.resolution = resolution;
-  request.exportOption = layered;
-  request.quality = quality;
-  request.compression = 0;
-  request.cmyk = cmyk;
-  CFileExportAbort abort(progress);
-  CFileExportProgressAdapter bar(progress);
-  if (progress) {
-    request.progress = &bar;
-    request.abort = &abort;
-  }
+  CFPIImageReader writer(module);
   try {
-    module->WriteImage(request);
+    return writer.Write(image, path, resolution, layered, quality, 0, resolution, cmyk,
+                        dynamic_cast<CFileExportProgress *>(progress));
   } catch (const UCException &e) {
     if (e.GetErrorCode() == QVEXPORT_CANCELLED || e.GetErrorCode() == QVFPI_RESULT_CANCELLED) return 0;
     throw;
   }
-  return 1;
 }
 
 CFileExportThread::CFileExportThread(int job) : m_job(job) {}

@@ -31,14 +31,14 @@ struct FilterScript {
   void *layerHandle = nullptr;
 };
 
-FilterScript &Script() {
+FilterScript &FilterRun() {
   static FilterScript script;
   return script;
 }
 
 // Its setting is one byte; the run adds one to it.
 int32_t TestFilter(int32_t selector, _FILTERRECORD *record) {
-  FilterScript &s = Script();
+  FilterScript &s = FilterRun();
   s.selectors.push_back(selector);
   if (selector == QVLPI_DIALOG) {
     s.layerHandle = record->layer;
@@ -68,7 +68,7 @@ struct FilterPage {
       : layer(dynamic_cast<QVBitmapLayer *>(qvAddLayer(*page.page, QVKIND_RASTER_V3, 8, "ink"))),
         module(std::make_unique<QVLPIModule>(7, flags, TestFilter, "Test", "Sharpen")) {
     qvTestProgramTexts();
-    Script() = FilterScript{};
+    FilterRun() = FilterScript{};
     UCHandle settings;
     settings.Alloc(1);
     *static_cast<unsigned char *>(settings.Lock()) = 40;
@@ -109,15 +109,15 @@ TEST(FilterRun, TheRunKeepsItsSettingsAsOneUndoStepAndACancelLeavesNothing) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     FilterPage f(c.flags);
-    Script().dialogResult = c.dialogResult;
-    Script().dialogAnswer = c.dialogAnswer;
-    Script().runAnswer = c.runAnswer;
-    Script().errorText = c.errorText;
+    FilterRun().dialogResult = c.dialogResult;
+    FilterRun().dialogAnswer = c.dialogAnswer;
+    FilterRun().runAnswer = c.runAnswer;
+    FilterRun().errorText = c.errorText;
     const size_t boxes = winDriverMessageBoxes().size();
     const int before = f.page.History().GetCount();
     EXPECT_EQ(RunFilterPlugInWithUndo(f.module.get(), f.View(), f.layer), c.result);
     EXPECT_EQ(f.Setting(), c.setting);
-    EXPECT_TRUE(Script().layerHandle) << "the plug-in was not handed the layer";
+    EXPECT_TRUE(FilterRun().layerHandle) << "the plug-in was not handed the layer";
     ASSERT_EQ(f.page.History().GetCount() - before, c.steps);
     EXPECT_EQ(winDriverMessageBoxes().size() - boxes, c.alerts);
     if (c.steps) {
@@ -132,7 +132,7 @@ TEST(FilterRun, TheRunKeepsItsSettingsAsOneUndoStepAndACancelLeavesNothing) {
 
 TEST(FilterRun, AnErrorThatIsNotThePlugInsOwnReachesTheCaller) {
   FilterPage f;
-  Script().runAnswer = ERROR_NOT_ENOUGH_MEMORY;
+  FilterRun().runAnswer = ERROR_NOT_ENOUGH_MEMORY;
   const int before = f.page.History().GetCount();
   try {
     RunFilterPlugInWithUndo(f.module.get(), f.View(), f.layer);
