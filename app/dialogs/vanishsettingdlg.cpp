@@ -1,6 +1,7 @@
 #include "app/dialogs/vanishsettingdlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/canvas/vanishcontrol.h"
@@ -22,7 +23,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfiltervanishingpoint.h"
 #include "core/layers/qvlayerarray.h"
 #include "platform/res/qvres.h"
 
@@ -389,6 +390,18 @@ int CWVanishSettingDlg::ControlsToData() {
                             : nullptr;
       group->AddChild(new CDoItemLayerFilter(handler, raster));
       if (fresh) raster->SetFilter(fresh);
+      // The filter keeps the points and steps, so that the rays can be drawn again from the layer.
+      if (auto *vanish = dynamic_cast<QVFilterVanishingPoint *>(raster->GetFilter())) {
+        QVFilterVPData &data = vanish->m_vpData;
+        data.LineWidth = m_lineWidth.GetAs(2);
+        data.Count = std::min(points, QVFILTER_VP_POINTS);
+        for (int i = 0; i < data.Count; ++i) {
+          const QVRulerVanishV3::_POINT *point = edited.GetVanishPointInfoDirect(i);
+          data.Points[i][0] = static_cast<int32_t>(std::trunc(point->position.x));
+          data.Points[i][1] = static_cast<int32_t>(std::trunc(point->position.y));
+          data.Steps[i] = point->assistStep;
+        }
+      }
       raster->PushModify();
     }
     if (group->GetChildCount() > 0) handler->GetDoManager()->AddItem(group.release());

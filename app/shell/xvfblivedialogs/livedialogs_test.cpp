@@ -13,7 +13,7 @@
 #include "app/shell/xvfbframes/framepanels.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/frames/qvrulervanish.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvrulerlayer.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "app/shell/testsupport/tonejourney.h"
