@@ -64,43 +64,25 @@ int sensible(const QVFilterCLData &d) {
          sensibleLength(d.Gap) && sensibleLength(d.Distance) && sensibleLength(d.AdjustCurve);
 }
 
-template <class Data>
-uint32_t recordSize() {
-  UCArchiveMem ar(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, 0);
-  Data d;
-  d.Serialize(ar);
-  return ar.GetDataSize();
-}
-
+// A preset is the record's keys in its own preference file; "Name" marks one that was written.
 template <class Data>
 int readPreset(UCPreferenceFile &file, UCString &name, Data &data) {
-  const uint32_t size = recordSize<Data>();
-  std::unique_ptr<unsigned char[]> block(new unsigned char[size]);
-  if (!file.GetPreferenceFile("Values", static_cast<int>(size), block.get())) return 0;
   UCString text;
   if (!file.GetPreferenceFile("Name", text)) return 0;
-  DWORD error = 0;
-  ULHANDLE h = ulAlloc(size, 0, &error);
-  if (!h) return 0;
-  std::memcpy(h, block.get(), size);
-  UCArchiveMem ar(UCARCHIVE_LOAD | UCARCHIVE_BIGENDIAN, 0);
-  ar.Attach(h, size);
   Data read;
-  read.Serialize(ar);
+  read.RegQueryValueA(file, 0);
   if (!sensible(read)) return 0;
-  if (text.GetLength() > 256) text.SetLength(256);
-  name = text;
+  name = read.Name;
   data = read;
   return 1;
 }
 
 template <class Data>
 void writePreset(UCPreferenceFile &file, const UCString &name, const Data &data) {
-  UCArchiveMem ar(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, 0);
   Data copy = data;
-  copy.Serialize(ar);
-  file.SetPreferenceFile("Name", static_cast<const char *>(name));
-  file.SetPreferenceFile("Values", static_cast<int>(ar.GetDataSize()), static_cast<const void *>(ar.GetData()));
+  std::memset(copy.Name, 0, sizeof copy.Name);
+  std::strncpy(copy.Name, name.GetStr(), sizeof copy.Name - 1);
+  copy.RegSetValueA(file, 0);
 }
 
 // The file system's own calls take the native form of a program path.
