@@ -62,7 +62,8 @@ void QVFilterConcentrateLine::Copy(const QVFilter &source) {
   }
 }
 
-void QVFilterConcentrateLine::RenderConcentrateLine(int quick) {
+int QVFilterConcentrateLine::RenderConcentrateLine(int quick) {
+  int drawn = 0;
   const QVFilterCLData &d = m_clData;
   const int colourIndex = d.Color >= 0 && d.Color <= 4 ? d.Color : 0;
   QVFilterLinePen pen(*this, colourIndex, d.OverSampling, quick, m_fullColor);
@@ -172,6 +173,7 @@ void QVFilterConcentrateLine::RenderConcentrateLine(int quick) {
       }
       if (hasStraight) pen.Draw(S0, Sm, S1, static_cast<float>(Ls), straight, head);
     }
+    ++drawn;
 
     if (!lagStepping) {
       phi += step;
@@ -193,6 +195,7 @@ void QVFilterConcentrateLine::RenderConcentrateLine(int quick) {
     phi = next * kTwoPi / QVFILTER_LAG_COUNT;
   }
   pen.Finish();
+  return drawn;
 }
 
 int QVFilterConcentrateLine::BitmapRender(QVBitmap *display, QVPageView *view, const UCRect &) {

@@ -141,7 +141,8 @@ class QVFilterConcentrateLine : public QVFilterLineBase {
   int BitmapRender(QVBitmap *display, QVPageView *view, const UCRect &rect) override;
   int IsSelectLagTool() const override { return m_tool == 3 || m_tool == 4; }
   int CanEditLagTable() const override { return IsSelectLagTool() && !m_clData.UseDDistance; }
-  void RenderConcentrateLine(int quick);
+  // The number of lines drawn.
+  int RenderConcentrateLine(int quick);
 
   QVFilterCLData m_clData;
 
@@ -169,7 +170,7 @@ class QVFilterStreamLine : public QVFilterLineBase {
   int BitmapRender(QVBitmap *display, QVPageView *view, const UCRect &rect) override;
   int IsSelectLagTool() const override { return m_tool == 3; }
   int CanEditLagTable() const override { return m_tool == 3; }
-  void RenderStreamLine(int quick);
+  int RenderStreamLine(int quick);
 
   QVFilterSLData m_slData;
 

@@ -59,7 +59,8 @@ void QVFilterStreamLine::Copy(const QVFilter &source) {
   }
 }
 
-void QVFilterStreamLine::RenderStreamLine(int quick) {
+int QVFilterStreamLine::RenderStreamLine(int quick) {
+  int drawn = 0;
   const QVFilterSLData &d = m_slData;
   const int colourIndex = d.Color >= 0 && d.Color <= 4 ? d.Color : 0;
   QVFilterLinePen pen(*this, colourIndex, d.OverSampling, quick, m_fullColor);
@@ -181,9 +182,11 @@ void QVFilterStreamLine::RenderStreamLine(int quick) {
       if (hasMiddle) pen.Draw(M0, Mc, M1, static_cast<float>(lenM), middle, head);
       if (hasRight) pen.Draw(R0, Rm, R1, static_cast<float>(lenR), right, head);
     }
+    ++drawn;
     offset = offset + c + LW;
   }
   pen.Finish();
+  return drawn;
 }
 
 int QVFilterStreamLine::BitmapRender(QVBitmap *display, QVPageView *view, const UCRect &) {
