@@ -260,8 +260,8 @@ int QVVectorScanConv::CovertScanLine(UCVOffscreen *target, uint32_t colour, uint
     }
     if (N(h).lower == h) break;
     const float yn = N(N(h).lower).y;
-    for (int r = TruncRow(yl), end = TruncRow(yn); r < end; ++r) {
-      if (r < bounds.top) continue;
+    // Rows above the clip draw nothing: a shape reaching far above it starts at its top.
+    for (int r = std::max<int>(TruncRow(yl), bounds.top), end = TruncRow(yn); r < end; ++r) {
       if (r >= bounds.bottom) break;
       target->MoveCursor(bounds.left, r);
       if (mask) mask->MoveCursor(0, mask->ConvertPointY(target, r + maskOffset.y));

@@ -95,7 +95,7 @@ int QVFilterLineBase::LButtonUp(const UCPoint &pt, QVPageView *view) {
 }
 
 void QVFilterLineBase::Drag(const UCPoint &pt, QVPageView *view) {
-  if (pt == m_last) return;
+  if (pt.x == m_last.x && pt.y == m_last.y) return;
   if (m_tool == 3) {
     const int shift = ulGetKeyState(VK_SHIFT);
     if (shift != m_shift && shift) {

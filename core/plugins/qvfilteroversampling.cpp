@@ -1,6 +1,7 @@
 #include "core/plugins/qvfilteroversampling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"

@@ -1,17 +1,21 @@
 // The speed-line filter driven from outside on a virtual X server, without a window manager and under
 // openbox: run from the Filter menu, its centre dragged to another place on the page, the property
-// palette's layer tab clicked and its question answered Yes. The lines are in the saved page; Edit, Undo
-// gives every layer back pixel for pixel. Each step's screen is saved, and the palette's on its own.
+// palette's layer tab clicked and its question answered Yes. The lines are in the saved page, the very
+// pixels a fresh run of the saved filter draws on the layer as it was; Edit, Undo gives every layer back
+// pixel for pixel. Each step's screen is saved, and the palette's on its own.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/plugins/qvfilterlines.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
@@ -102,6 +106,40 @@ std::vector<LayerDifference> compareLayers(const std::string &pathA, const std::
   return out;
 }
 
+// Layer `index` of the page before, filtered afresh by the filter layer `index` of the page after holds,
+// against that layer's saved pixels: the number of pixels that differ; -1 when there is no such filter.
+long freshRunDifference(const std::string &pathBefore, const std::string &pathAfter, int index, uint32_t kind) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument before, after;
+  before.ShowProgress(0);
+  after.ShowProgress(0);
+  UCFilePath fileBefore(pathBefore.c_str()), fileAfter(pathAfter.c_str());
+  if (!before.OnOpenDocument(fileBefore) || !after.OnOpenDocument(fileAfter)) return -1;
+  auto *source = dynamic_cast<QVBitmapLayer *>(before.GetLayerArray()->GetLayer(index));
+  auto *saved = dynamic_cast<QVBitmapLayer *>(after.GetLayerArray()->GetLayer(index));
+  if (!source || !saved || !saved->GetFilter() || saved->GetFilter()->GetType() != kind) return -1;
+  if (source->DecodeStoredImage() != 0 || saved->DecodeStoredImage() != 0) return -1;
+  std::unique_ptr<QVFilter> fresh(QVFilter::CreateFilter(kind));
+  fresh->Copy(*saved->GetFilter());
+  const UCRect page(0, 0, before.GetWidthAsPixel(), before.GetHeightAsPixel());
+  fresh->Initialize(source, nullptr, nullptr, page, before.GetBaseResolution(), nullptr, 0);
+  fresh->DoFilter(0);
+  fresh->Finalize();
+  UCVOffscreen *a = source->GetOffscreenImage(), *b = saved->GetOffscreenImage();
+  if (a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight()) return -1;
+  long differ = 0;
+  UCVOffscreenAutoLock lockA(a, 0), lockB(b, 0);
+  for (int row = 0; row < a->GetHeight(); ++row)
+    for (int col = 0; col < a->GetWidth(); ++col) {
+      a->MoveCursor(col, row);
+      b->MoveCursor(col, row);
+      differ += a->GetColor() != b->GetColor();
+    }
+  return differ;
+}
+
 TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
   const std::string tmp = Home().Tmp();
   const std::string before = tmp + "/before/before.qpg", after = tmp + "/after/after.qpg", undone = tmp + "/undone/undone.qpg";
@@ -164,7 +202,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     s.QuitProgram(program, f);
   }
 
-  // One layer took the lines: the stand-in's mark, a row across the middle half of the page.
+  // One layer took the lines, eight rows of them about the centre a third into the page.
   const std::vector<LayerDifference> lined = compareLayers(before, after);
   ASSERT_FALSE(lined.empty()) << "the pages do not hold the same layers";
   int changed = -1;
@@ -178,11 +216,16 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
   ASSERT_EQ(inked.size(), lined.size());
   const QvSavedLayer &lines = inked[static_cast<size_t>(changed)];
   const int w = lines.width, h = lines.height;
-  EXPECT_EQ(lined[static_cast<size_t>(changed)].pixels, w - 2 * (w / 4)) << "the mark is one row of half the page";
-  EXPECT_GT(lines.Ink(w / 2, h / 2), 0);
-  EXPECT_GT(lines.Ink(w / 4 + 2, h / 2), 0);
-  EXPECT_EQ(lines.Ink(w / 2, h / 2 - 3), 0);
-  EXPECT_EQ(lines.Ink(w / 8, h / 2), 0);
+  int rows = 0;
+  bool previous = false;
+  for (int y = 0; y < h; ++y) {
+    const bool ink = lines.Ink(w / 3, y) > 0;
+    rows += ink && !previous;
+    previous = ink;
+  }
+  EXPECT_EQ(rows, 8) << "the default speed lines are eight rows";
+  EXPECT_EQ(freshRunDifference(before, after, changed, QVFILTER_SPEED_LINE), 0)
+      << "the saved pixels are not what the saved filter draws";
   // The undo gives every layer back as it was, pixel for pixel.
   const std::vector<LayerDifference> back = compareLayers(before, undone);
   ASSERT_EQ(back.size(), lined.size());
