@@ -390,16 +390,20 @@ int CWVanishSettingDlg::ControlsToData() {
                             : nullptr;
       group->AddChild(new CDoItemLayerFilter(handler, raster));
       if (fresh) raster->SetFilter(fresh);
-      // The filter keeps the points and steps, so that the rays can be drawn again from the layer.
+      // The filter keeps the points whose sub-lines were drawn, in page pixels, with their steps.
       if (auto *vanish = dynamic_cast<QVFilterVanishingPoint *>(raster->GetFilter())) {
         QVFilterVPData &data = vanish->m_vpData;
+        const QVPageDocument *page = handler->GetPageDocument();
+        const double resolution = page ? page->GetBaseResolution() : 600.0;
         data.LineWidth = m_lineWidth.GetAs(2);
-        data.Count = std::min(points, QVFILTER_VP_POINTS);
-        for (int i = 0; i < data.Count; ++i) {
+        data.Count = 0;
+        for (int i = 0; i < points && data.Count < QVFILTER_VP_POINTS; ++i) {
           const QVRulerVanishV3::_POINT *point = edited.GetVanishPointInfoDirect(i);
-          data.Points[i][0] = static_cast<int32_t>(std::trunc(point->position.x));
-          data.Points[i][1] = static_cast<int32_t>(std::trunc(point->position.y));
-          data.Steps[i] = point->assistStep;
+          if (point->vanishType != 0 || point->assistVisible != 1) continue;
+          data.Points[data.Count][0] = static_cast<int32_t>(std::trunc(point->position.x * resolution / 9600));
+          data.Points[data.Count][1] = static_cast<int32_t>(std::trunc(point->position.y * resolution / 9600));
+          data.Steps[data.Count] = point->assistStep;
+          ++data.Count;
         }
       }
       raster->PushModify();

@@ -106,9 +106,10 @@ std::vector<LayerDifference> compareLayers(const std::string &pathA, const std::
   return out;
 }
 
-// Layer `index` of the page before, filtered afresh by the filter layer `index` of the page after holds,
-// against that layer's saved pixels: the number of pixels that differ; -1 when there is no such filter.
-long freshRunDifference(const std::string &pathBefore, const std::string &pathAfter, int index, uint32_t kind) {
+// The one layer of the page after that holds a page filter of the kind: its twin in the page before
+// (the same place in the layer list) filtered afresh by a copy of that filter, against its saved pixels.
+// The number of pixels that differ; -1 when no single layer holds such a filter.
+long freshRunDifference(const std::string &pathBefore, const std::string &pathAfter, uint32_t kind) {
   QVTestMain core;
   _CREATEVMPARAM memory{16, nullptr, 0, 0};
   ucCreateVirtualMemory(&memory);
@@ -117,9 +118,17 @@ long freshRunDifference(const std::string &pathBefore, const std::string &pathAf
   after.ShowProgress(0);
   UCFilePath fileBefore(pathBefore.c_str()), fileAfter(pathAfter.c_str());
   if (!before.OnOpenDocument(fileBefore) || !after.OnOpenDocument(fileAfter)) return -1;
-  auto *source = dynamic_cast<QVBitmapLayer *>(before.GetLayerArray()->GetLayer(index));
-  auto *saved = dynamic_cast<QVBitmapLayer *>(after.GetLayerArray()->GetLayer(index));
-  if (!source || !saved || !saved->GetFilter() || saved->GetFilter()->GetType() != kind) return -1;
+  QVLayerArray *was = before.GetLayerArray(), *now = after.GetLayerArray();
+  if (was->GetCount() != now->GetCount()) return -1;
+  QVBitmapLayer *source = nullptr, *saved = nullptr;
+  for (int i = 0; i < now->GetCount(); ++i) {
+    auto *l = dynamic_cast<QVBitmapLayer *>(now->GetLayer(i));
+    if (!l || !l->GetFilter() || l->GetFilter()->GetType() != kind) continue;
+    if (saved) return -1;
+    saved = l;
+    source = dynamic_cast<QVBitmapLayer *>(was->GetLayer(i));
+  }
+  if (!source || !saved) return -1;
   if (source->DecodeStoredImage() != 0 || saved->DecodeStoredImage() != 0) return -1;
   std::unique_ptr<QVFilter> fresh(QVFilter::CreateFilter(kind));
   fresh->Copy(*saved->GetFilter());
@@ -224,7 +233,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     previous = ink;
   }
   EXPECT_EQ(rows, 8) << "the default speed lines are eight rows";
-  EXPECT_EQ(freshRunDifference(before, after, changed, QVFILTER_SPEED_LINE), 0)
+  EXPECT_EQ(freshRunDifference(before, after, QVFILTER_SPEED_LINE), 0)
       << "the saved pixels are not what the saved filter draws";
   // The undo gives every layer back as it was, pixel for pixel.
   const std::vector<LayerDifference> back = compareLayers(before, undone);
