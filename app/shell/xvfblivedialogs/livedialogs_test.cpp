@@ -6,6 +6,7 @@
 // is saved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/shell/xvfbframes/framepanels.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/frames/qvrulervanish.h"
+#include "core/plugins/qvfiltervanishingpoint.h"
 #include "core/plugins/qvfilter.h"
 #include "core/layers/qvrulerlayer.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -233,6 +235,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   ASSERT_TRUE(page.opened);
   int filtered = 0, samples = 0, inked = 0, folders = 0;
   QVRulerVanishV3 *ruler = nullptr;
+  QVFilterVanishingPoint *rays = nullptr;
   for (int i = 0; i < page.page.GetLayerCount(); ++i) {
     folders += page.page.GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
     if (auto *rulers = dynamic_cast<QVRulerLayer *>(page.page.GetLayer(i))) {
@@ -243,6 +246,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
     auto *layer = dynamic_cast<QVBitmapLayer *>(page.page.GetLayer(i));
     if (!layer || !layer->GetFilter() || layer->GetFilter()->GetType() != QVFILTER_VANISHING_POINT) continue;
     ++filtered;
+    rays = dynamic_cast<QVFilterVanishingPoint *>(layer->GetFilter());
     UCVOffscreen *image = layer->GetOffscreenImage();
     if (!image) continue;
     if (auto *tone = dynamic_cast<QVToneLayer *>(layer)) tone->DecodeStoredImage();
@@ -265,6 +269,16 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   const UCPointD first = ruler->GetVanishPointInfoDirect(0)->position, second = ruler->GetVanishPointInfoDirect(1)->position;
   EXPECT_GT(second.y - first.y, 0) << "the points were not saved where they were clicked";
   EXPECT_LT(std::abs(first.x - second.x) * 10, second.y - first.y) << "the drag did not move the saved point";
+  // The filter holds both points in page pixels, with the steps their sub-lines were drawn at.
+  ASSERT_NE(rays, nullptr);
+  ASSERT_EQ(rays->m_vpData.Count, 2);
+  const double r = page.page.GetBaseResolution();
+  for (int i = 0; i < 2; ++i) {
+    const auto *point = ruler->GetVanishPointInfoDirect(i);
+    EXPECT_EQ(rays->m_vpData.Points[i][0], static_cast<int32_t>(std::trunc(point->position.x * r / 9600))) << i;
+    EXPECT_EQ(rays->m_vpData.Points[i][1], static_cast<int32_t>(std::trunc(point->position.y * r / 9600))) << i;
+    EXPECT_EQ(rays->m_vpData.Steps[i], point->assistStep) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LiveDialogJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
