@@ -320,7 +320,8 @@ TEST(QVFilterVPData, StoredFormsReadWithinTheirSection) {
   }
 }
 
-// Each filter's section round-trips through the layer's class section and writes back byte for byte.
+// Each filter's section round-trips through the layer's class section and writes back byte for byte, and
+// through the copy an undo record keeps.
 TEST(QVFilter, EachKindRoundTripsThroughTheLayerFile) {
   auto focus = std::make_unique<QVFilterConcentrateLine>();
   focus->m_clData.Curve = 33;
@@ -354,6 +355,13 @@ TEST(QVFilter, EachKindRoundTripsThroughTheLayerFile) {
     auto again = qvStoringArchive();
     back.WriteSelf(*again);
     EXPECT_EQ(qvStoredBytes(*again), bytes) << kind;
+    // An undo record keeps a filter as a new one of its kind given a copy: the same section again.
+    std::unique_ptr<QVFilter> record(QVFilter::CreateFilter(kind));
+    record->Copy(*back.GetFilter());
+    auto kept = qvStoringArchive(), original = qvStoringArchive();
+    record->Serialize(*kept);
+    back.GetFilter()->Serialize(*original);
+    EXPECT_EQ(qvStoredBytes(*kept), qvStoredBytes(*original)) << kind;
   }
 }
 
