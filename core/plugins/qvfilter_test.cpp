@@ -10,6 +10,9 @@
 #include "common/archive/ucarchivemem.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/resource/ucstringresource.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "platform/res/qvres.h"
 #include "core/documents/qvselectarea.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -67,6 +70,28 @@ TEST(QVFilter, CreateFilterMakesTheThreeKindsOnly) {
   }
   EXPECT_NE(dynamic_cast<QVFilterConcentrateLine *>(std::unique_ptr<QVFilter>(QVFilter::CreateFilter(1)).get()), nullptr);
   EXPECT_NE(dynamic_cast<QVFilterStreamLine *>(std::unique_ptr<QVFilter>(QVFilter::CreateFilter(3)).get()), nullptr);
+}
+
+TEST(QVFilter, DisplayNamesComeFromTheCoreTextTable) {
+  QVTestMain main;
+  const struct {
+    uint32_t kind;
+    const char *name;
+  } cases[] = {{1, "Focus Lines"}, {2, "Vanishing Point"}, {3, "Speed Lines"}};
+  for (const auto &c : cases) {
+    std::unique_ptr<QVFilter> f(QVFilter::CreateFilter(c.kind));
+    EXPECT_STREQ(f->GetFilterName().GetStr(), c.name);
+  }
+  HMODULE m = qvResGetModule();
+  for (WORD language : {LANG_ID_ENGLISH, LANG_ID_JAPANESE}) {
+    UCStringResource table;
+    ASSERT_EQ(table.AddResource(m, qvResFindEx(m, QVRES_TYPE_TEXT, qvResIntResource(2), language)), 1);
+    for (int id : {4000, 4001, 4002}) {
+      UCString text;
+      EXPECT_EQ(table.LoadStringA(text, id), 1) << id << " in " << language;
+      EXPECT_FALSE(text.IsEmpty()) << id;
+    }
+  }
 }
 
 TEST(QVFilter, RenderLevelWithoutALayerChangesNothing) {
