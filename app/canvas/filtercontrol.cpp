@@ -3,7 +3,8 @@
 #include "app/canvas/controlviews.h"
 #include "app/controls/resourceid.h"
 #include "app/view/pageview.h"
-#include "core/layers/qvfilter.h"
+#include "core/layers/qvbitmaplayer.h"
+#include "core/plugins/qvfilterlines.h"
 #include "core/render/qvbitmap.h"
 
 namespace {
@@ -115,8 +116,8 @@ int CFilterControl::OnDrag(const UCPoint &pt, CPageView *view) {
 
 void CFilterControl::SetFilter(QVFilter *filter) {
   m_filter = filter;
-  m_preview.Keep(filter ? filter->m_layer : nullptr);
-  m_source.Keep(filter ? filter->m_currentLayer : nullptr);
+  m_preview.Keep(filter ? filter->GetLayer() : nullptr);
+  m_source.Keep(filter ? filter->GetCurrentLayer() : nullptr);
 }
 
 int CFilterControl::ReleaseGoneLayers(CPageView *) {
@@ -132,7 +133,7 @@ int CFilterControl::ReleaseGoneLayers(CPageView *) {
 void CFilterControl::Recompute() {
   UCPoint points[HANDLE_COUNT];
   for (int i = 0; i < HANDLE_COUNT; ++i) points[i] = m_handles[i].pos;
-  m_filter->SetCtrlPos(points);
+  m_filter->SetCtrlPos(points[0]);
 }
 
 int CFilterControl::OnRelease(const UCPoint &pt, CPageView *view) {
@@ -169,7 +170,7 @@ int CFilterControl::OnHover(const UCPoint &pt, int, CResourceID *cursor, CPageVi
     return 1;
   };
   if (m_filter) {
-    const int mode = m_filter->GetEditMode();
+    const int mode = qvFilterTool(m_filter);
     const uint32_t type = m_filter->GetType();
     if (type == QVFILTER_FOCUS_LINE && mode == 3) return show(QVCURSOR_FILTER_DRAW);
     if (type == QVFILTER_FOCUS_LINE && mode == 4) return show(QVCURSOR_FILTER_LINE);

@@ -4,15 +4,17 @@
 
 #include "app/controls/resourceid.h"
 #include "app/view/testsupport/pageviewtest.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilterlines.h"
 #include "core/render/qvbitmap.h"
 
 namespace filtercontrol_test {
 
 // A filter whose own drawing modes may take the pointer; it counts what it is asked.
-class CountingFilter : public QVFilter {
+class CountingFilter : public QVFilterStreamLine {
  public:
-  explicit CountingFilter(uint32_t type = QVFILTER_SPEED_LINE) : QVFilter(type) {}
+  explicit CountingFilter(uint32_t type = QVFILTER_SPEED_LINE) : m_type(type) {}
+  uint32_t GetType() const override { return m_type; }
+  uint32_t m_type;
   int consume = 0;
   int downs = 0, moves = 0, ups = 0, runs = 0;
   int LButtonDown(const UCPoint &, QVPageView *) override { return ++downs, consume; }

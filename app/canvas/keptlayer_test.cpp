@@ -27,7 +27,7 @@
 #include "core/frames/qvrulerfunction.h"
 #include "core/frames/qvrulervanish.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
@@ -288,8 +288,8 @@ const Binding kBindings[] = {
        QVLayer *preview = qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "preview");
        QVFilter *filter = QVFilter::CreateFilter(QVFILTER_SPEED_LINE);
        dynamic_cast<QVBitmapLayer *>(preview)->SetFilter(filter);
-       filter->m_layer = preview;
-       filter->m_currentLayer = source;
+       filter->Initialize(dynamic_cast<QVBitmapLayer *>(preview), dynamic_cast<QVBitmapLayer *>(source), nullptr,
+                          UCRect(0, 0, 300, 400), 600, nullptr, 0);
        MakeCurrent(p, preview);
        auto *c = Slot<CFilterControl>(p, PAGEVIEW_CONTROL_FILTER);
        c->SetHandleCount(1);

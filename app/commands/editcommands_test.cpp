@@ -36,7 +36,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
@@ -853,10 +853,11 @@ TEST_F(EditCommandsTest, ADirectLineFilterReusesItsTypeUndoesAndRedoes) {
     p.handler->BackupLayer(l, 1);
     const std::string before = p.Bytes("before");
     const int inked = EditPage::Inked(l);
-    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_FOCUS_LINE, 0, 5376, nullptr), 0);
+    // Speed lines at their default place cross the top of this small page.
+    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_SPEED_LINE, 0, 5378, nullptr), 0);
     QVFilter *first = l->GetFilter();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->GetType(), static_cast<uint32_t>(QVFILTER_FOCUS_LINE));
+    EXPECT_EQ(first->GetType(), static_cast<uint32_t>(QVFILTER_SPEED_LINE));
     EXPECT_GT(EditPage::Inked(l), inked);
     EXPECT_EQ(p.HistoryCount(), 1);
     const std::string after = p.Bytes("after");
@@ -870,11 +871,11 @@ TEST_F(EditCommandsTest, ADirectLineFilterReusesItsTypeUndoesAndRedoes) {
 
     // The same type again reuses the attached filter; another type brings its own.
     QVFilter *attached = l->GetFilter();
-    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_FOCUS_LINE, 0, 5376, nullptr), 0);
-    EXPECT_EQ(l->GetFilter(), attached);
     EXPECT_EQ(RunLineFilter(p.view, QVFILTER_SPEED_LINE, 0, 5378, nullptr), 0);
+    EXPECT_EQ(l->GetFilter(), attached);
+    EXPECT_EQ(RunLineFilter(p.view, QVFILTER_FOCUS_LINE, 0, 5376, nullptr), 0);
     ASSERT_NE(l->GetFilter(), nullptr);
-    EXPECT_EQ(l->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_SPEED_LINE));
+    EXPECT_EQ(l->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_FOCUS_LINE));
     // An unknown type does nothing.
     const int items = p.HistoryCount();
     EXPECT_EQ(RunLineFilter(p.view, 9, 0, 5376, nullptr), 0);

@@ -14,6 +14,7 @@
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
+#include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/palettewindow.h"
 #include "app/windows/pagewindow.h"
@@ -22,7 +23,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilterlines.h"
+#include "core/plugins/qvfilterlines.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
@@ -92,7 +93,7 @@ int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoT
   }
   QVFilter *filter = reused ? attached : created.get();
   if (context && context->table && context->table->IsReplaying()) takeRecord(filter, context);
-  void *selection = handler ? handler->GetSelectArea() : nullptr;
+  QVSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
 
   if (interactive) {
     CBaseApp *app = GetApp();
@@ -104,8 +105,8 @@ int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoT
       if (onCopy && reused) onCopy->Copy(*attached);
       work = createFilterWorkLayer(onCopy, page, layer);
       filter = static_cast<QVBitmapLayer *>(work)->GetFilter();
-      filter->Initialize(work, layer, reused ? nullptr : filter, pageRect, page->GetBaseResolution(), selection,
-                         palette ? static_cast<HWND>(*palette) : nullptr);
+      filter->Initialize(static_cast<QVBitmapLayer *>(work), layer, reused ? nullptr : filter, pageRect,
+                         page->GetBaseResolution(), selection, 0);
       if (reused) {
         filter->SetInitOffset(layer->GetFilterOffset().x, layer->GetFilterOffset().y);
         filter->SetInitOpen(0);
@@ -129,9 +130,9 @@ int32_t RunLineFilter(CPageView *view, uint32_t type, int interactive, int undoT
   auto group = std::make_unique<CDoItemMulti>(handler);
   group->SetNameById(undoTextId);
   group->AddChild(new CDoItemLayerFilter(handler, layer));
-  filter->Initialize(layer, nullptr, nullptr, pageRect, page->GetBaseResolution(), selection, nullptr);
+  filter->Initialize(layer, nullptr, nullptr, pageRect, page->GetBaseResolution(), selection, 0);
   if (created) layer->SetFilter(created.release());
-  filter->SetFullColor(drawingColour());
+  if (auto *lines = dynamic_cast<QVFilterLineBase *>(filter)) lines->SetFullColor(drawingColour());
   filter->DoFilter(0);
   filter->Finalize();
   CDoItemBitmapLayer::RecordInto(group.get(), layer, UCRect(0, 0, layer->GetWidth(), layer->GetHeight()));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/commands/commandtext.h"
+#include "common/archive/ucarchive.h"
 #include "common/string/ucstring.h"
 
 namespace {
@@ -12,6 +13,19 @@ int32_t colourText(int32_t index) { return index >= 0 && index <= 4 ? 11350 + in
 
 void withRange(UCString &text, int32_t use, double disturbance) {
   if (use) AppendDisturbanceText(disturbance, text);
+}
+
+template <class T>
+void field(UCArchive &ar, T &value) {
+  if (ar.IsSaving())
+    ar << value;
+  else
+    ar >> value;
+}
+
+template <class... T>
+void fields(UCArchive &ar, T &...values) {
+  (field(ar, values), ...);
 }
 
 }  // namespace
@@ -61,11 +75,20 @@ void CCommandFilterConcentrateLineData::GetText(UCString &text, int32_t index) c
 }
 
 void CCommandFilterConcentrateLineData::CopyFrom(const CCommandDataBase &other) {
-  if (const auto *o = dynamic_cast<const CCommandFilterConcentrateLineData *>(&other)) clData = o->clData;
+  if (const auto *o = dynamic_cast<const CCommandFilterConcentrateLineData *>(&other)) {
+    clData = o->clData;
+    afterClearLayer = o->afterClearLayer;
+  }
 }
 
 void CCommandFilterConcentrateLineData::Serialize(UCArchive &ar) {
-  SerializeRecord(*this, ar, [](CCommandFilterConcentrateLineData &r, UCArchive &a) { r.clData.Serialize(a); });
+  SerializeRecord(*this, ar, [](CCommandFilterConcentrateLineData &r, UCArchive &a) {
+    QVFilterCLData &d = r.clData;
+    fields(a, d.LineLength, d.LineWidth, d.IntervalDist, d.Gap, d.Distance, d.AdjustCurve, d.DisturbLength,
+           d.DisturbWidth, d.Interval, d.DisturbInterval, d.Curve, d.DisturbCurve, d.DisturbGap, d.UseDLength,
+           d.UseDWidth, d.UseIntervalAngle, d.UseDInterval, d.UseDCurve, d.UseDGap, d.UseDDistance, d.UseAdjustCurve,
+           d.UseInLine, d.UseOutLine, d.Color, d.ClearLayer, r.afterClearLayer);
+  });
 }
 
 void CCommandFilterStreamLineData::GetText(UCString &text, int32_t index) const {
@@ -92,9 +115,18 @@ void CCommandFilterStreamLineData::GetText(UCString &text, int32_t index) const 
 }
 
 void CCommandFilterStreamLineData::CopyFrom(const CCommandDataBase &other) {
-  if (const auto *o = dynamic_cast<const CCommandFilterStreamLineData *>(&other)) slData = o->slData;
+  if (const auto *o = dynamic_cast<const CCommandFilterStreamLineData *>(&other)) {
+    slData = o->slData;
+    afterClearLayer = o->afterClearLayer;
+  }
 }
 
 void CCommandFilterStreamLineData::Serialize(UCArchive &ar) {
-  SerializeRecord(*this, ar, [](CCommandFilterStreamLineData &r, UCArchive &a) { r.slData.Serialize(a); });
+  SerializeRecord(*this, ar, [](CCommandFilterStreamLineData &r, UCArchive &a) {
+    QVFilterSLData &d = r.slData;
+    fields(a, d.LineCount, d.LineLength, d.LineWidth, d.CenterLength, d.LineLag, d.DisturbLength, d.DisturbWidth,
+           d.Angle, d.DisturbAngle, d.Curve, d.DisturbCurve, d.DisturbCenterLength, d.UseDLength, d.UseDWidth,
+           d.UseDAngle, d.UseDCurve, d.UseDCenterLine, d.UseAdjustCurve, d.UseInLine, d.UseOutLine, d.Color,
+           d.ClearLayer, r.afterClearLayer);
+  });
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/commands/commanddata.h"
-#include "core/layers/qvfilterparams.h"
+#include "core/plugins/qvfilterparams.h"
 
 class UCString;
 
@@ -13,19 +13,21 @@ void AppendDisturbanceText(double value, UCString &text);
 
 class CCommandFilterConcentrateLineData : public CCommandDataBase {
  public:
-  CCommandFilterConcentrateLineData() { clData.afterClearLayer = 0; }
+  CCommandFilterConcentrateLineData() = default;
   int32_t IsEmpty() const override { return 0; }
   int32_t GetTextCount() const override { return 11; }
   void GetText(UCString &text, int32_t index) const override;
   void CopyFrom(const CCommandDataBase &other) override;
   void Serialize(UCArchive &ar) override;
 
+  // The values the command recorded; the record's own layout holds the ones listed in Serialize.
   QVFilterCLData clData;
+  int32_t afterClearLayer = 0;
 };
 
 class CCommandFilterStreamLineData : public CCommandDataBase {
  public:
-  CCommandFilterStreamLineData() { slData.afterClearLayer = 0; }
+  CCommandFilterStreamLineData() = default;
   int32_t IsEmpty() const override { return 0; }
   int32_t GetTextCount() const override { return 12; }
   void GetText(UCString &text, int32_t index) const override;
@@ -33,4 +35,5 @@ class CCommandFilterStreamLineData : public CCommandDataBase {
   void Serialize(UCArchive &ar) override;
 
   QVFilterSLData slData;
+  int32_t afterClearLayer = 0;
 };

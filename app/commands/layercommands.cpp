@@ -29,7 +29,7 @@
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvgrouplayer.h"
 #include "core/layers/qvlayerarray.h"

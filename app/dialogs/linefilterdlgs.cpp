@@ -10,7 +10,7 @@
 #include "app/windows/basewindow.h"
 #include "common/window/ucwcombobox.h"
 #include "core/documents/qvlengthrange.h"
-#include "core/layers/qvfilterlines.h"
+#include "core/plugins/qvfilterlines.h"
 #include "platform/res/qvres.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/controls/valueedit.h"
 #include "app/dialogs/propertydialogs.h"
 #include "app/palettes/propertyview.h"
-#include "core/layers/qvfilterparams.h"
+#include "core/plugins/qvfilterparams.h"
 
 class CPropertyFilterView;
 class CPropertyView;

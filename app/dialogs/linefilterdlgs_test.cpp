@@ -13,7 +13,7 @@
 #include "app/windows/testsupport/storytest.h"
 #include "common/window/ucwcombobox.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilterlines.h"
+#include "core/plugins/qvfilterlines.h"
 
 namespace linefilterdlgs_test {
 

@@ -1,6 +1,7 @@
 #include "app/dialogs/vanishsettingdlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/canvas/vanishcontrol.h"
@@ -22,7 +23,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfiltervanishingpoint.h"
 #include "core/layers/qvlayerarray.h"
 #include "platform/res/qvres.h"
 
@@ -389,6 +390,22 @@ int CWVanishSettingDlg::ControlsToData() {
                             : nullptr;
       group->AddChild(new CDoItemLayerFilter(handler, raster));
       if (fresh) raster->SetFilter(fresh);
+      // The filter keeps the points whose sub-lines were drawn, in page pixels, with their steps.
+      if (auto *vanish = dynamic_cast<QVFilterVanishingPoint *>(raster->GetFilter())) {
+        QVFilterVPData &data = vanish->m_vpData;
+        const QVPageDocument *page = handler->GetPageDocument();
+        const double resolution = page ? page->GetBaseResolution() : 600.0;
+        data.LineWidth = m_lineWidth.GetAs(2);
+        data.Count = 0;
+        for (int i = 0; i < points && data.Count < QVFILTER_VP_POINTS; ++i) {
+          const QVRulerVanishV3::_POINT *point = edited.GetVanishPointInfoDirect(i);
+          if (point->vanishType != 0 || point->assistVisible != 1) continue;
+          data.Points[data.Count][0] = static_cast<int32_t>(std::trunc(point->position.x * resolution / 9600));
+          data.Points[data.Count][1] = static_cast<int32_t>(std::trunc(point->position.y * resolution / 9600));
+          data.Steps[data.Count] = point->assistStep;
+          ++data.Count;
+        }
+      }
       raster->PushModify();
     }
     if (group->GetChildCount() > 0) handler->GetDoManager()->AddItem(group.release());

@@ -15,7 +15,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/testsupport/qvtestimage.h"
 #include "platform/win/windriver.h"

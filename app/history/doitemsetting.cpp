@@ -4,7 +4,7 @@
 #include "app/history/doowner_p.h"
 #include "app/history/standin3dlt.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -177,7 +177,7 @@ void CDoItemLayerFilter::ReleaseData() {
 
 void CDoItemLayerFilter::Apply(UNDO_REPORT &report, const QVFilter *stored) {
   QVFilter *copy = CopyFilter(stored);
-  if (copy) copy->m_layer = m_target;
+  if (copy) copy->SetLayer(dynamic_cast<QVBitmapLayer *>(m_target));
   m_target->SetFilter(copy);
   // The reduced images show the drawing of the filter that was: made again at the next save.
   m_target->GetLowOffscreen().Destroy();

@@ -9,7 +9,7 @@
 #include "app/history/testsupport/historypage.h"
 #include "app/view/pageview.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvrasterv3layer.h"
@@ -193,7 +193,7 @@ TEST(LayerSettingUndo, SettingsRoundTrip) {
   };
   auto filterPrint = [](QVLayer *l) {
     QVFilter *f = static_cast<QVBitmapLayer *>(l)->GetFilter();
-    return f ? std::to_string(f->GetType()) + (f->m_layer == l ? "+" : "-") : std::string("none");
+    return f ? std::to_string(f->GetType()) + (f->GetLayer() == l ? "+" : "-") : std::string("none");
   };
   const Row rows[] = {
       {"grid", QVKIND_GRID, 8,
@@ -213,7 +213,7 @@ TEST(LayerSettingUndo, SettingsRoundTrip) {
        [](HistoryPage &p, QVLayer *l) { return new CDoItemLayerFilter(&p.handler, static_cast<QVBitmapLayer *>(l)); },
        [](QVLayer *l) {
          QVFilter *f = QVFilter::CreateFilter(QVFILTER_SPEED_LINE);
-         f->m_layer = l;
+         f->SetLayer(static_cast<QVBitmapLayer *>(l));
          static_cast<QVBitmapLayer *>(l)->SetFilter(f);
        },
        filterPrint},

@@ -21,6 +21,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
+#include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "common/archive/ucarchivemem.h"
@@ -29,8 +30,8 @@
 #include "common/pref/ucpreferencefile.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
-#include "core/layers/qvfilterlines.h"
+#include "core/plugins/qvfilter.h"
+#include "core/plugins/qvfilterlines.h"
 #include "core/layers/qvlayerarray.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ulmem.h"
@@ -65,43 +66,25 @@ int sensible(const QVFilterCLData &d) {
          sensibleLength(d.Gap) && sensibleLength(d.Distance) && sensibleLength(d.AdjustCurve);
 }
 
-template <class Data>
-uint32_t recordSize() {
-  UCArchiveMem ar(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, 0);
-  Data d;
-  d.Serialize(ar);
-  return ar.GetDataSize();
-}
-
+// A preset is the record's keys in its own preference file; "Name" marks one that was written.
 template <class Data>
 int readPreset(UCPreferenceFile &file, UCString &name, Data &data) {
-  const uint32_t size = recordSize<Data>();
-  std::unique_ptr<unsigned char[]> block(new unsigned char[size]);
-  if (!file.GetPreferenceFile("Values", static_cast<int>(size), block.get())) return 0;
   UCString text;
   if (!file.GetPreferenceFile("Name", text)) return 0;
-  DWORD error = 0;
-  ULHANDLE h = ulAlloc(size, 0, &error);
-  if (!h) return 0;
-  std::memcpy(h, block.get(), size);
-  UCArchiveMem ar(UCARCHIVE_LOAD | UCARCHIVE_BIGENDIAN, 0);
-  ar.Attach(h, size);
   Data read;
-  read.Serialize(ar);
+  read.RegQueryValueA(file, 0);
   if (!sensible(read)) return 0;
-  if (text.GetLength() > 256) text.SetLength(256);
-  name = text;
+  name = read.Name;
   data = read;
   return 1;
 }
 
 template <class Data>
 void writePreset(UCPreferenceFile &file, const UCString &name, const Data &data) {
-  UCArchiveMem ar(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, 0);
   Data copy = data;
-  copy.Serialize(ar);
-  file.SetPreferenceFile("Name", static_cast<const char *>(name));
-  file.SetPreferenceFile("Values", static_cast<int>(ar.GetDataSize()), static_cast<const void *>(ar.GetData()));
+  std::memset(copy.Name, 0, sizeof copy.Name);
+  std::strncpy(copy.Name, name.GetStr(), sizeof copy.Name - 1);
+  copy.RegSetValueA(file, 0);
 }
 
 // The file system's own calls take the native form of a program path.
@@ -177,7 +160,7 @@ void CPropertyFilterView::Isolate() {
 
 void CPropertyFilterView::SetEditMode(int mode) {
   if (!m_filter) return;
-  m_filter->SetEditMode(mode);
+  if (auto *lines = dynamic_cast<QVFilterLineBase *>(m_filter)) lines->SetCurrentTool(mode);
   if (CFilterControl *control = filterControl(m_window)) {
     if (dynamic_cast<CPropertyStreamView *>(this)) {
       if (mode == 1) control->SetClickMode(0);
@@ -273,8 +256,8 @@ void CPropertyFilterView::CreatePreviewLayer(QVFilter *filter, CPageView *view) 
 void CPropertyFilterView::RemovePreviewLayer(QVFilter *filter, CPageView *view, int applying) {
   QVPageDocument *page = view ? view->GetPageDocument() : nullptr;
   if (!filter || !page) return;
-  QVLayer *preview = filter->m_layer;
-  QVLayer *source = filter->m_currentLayer;
+  QVLayer *preview = filter->GetLayer();
+  QVLayer *source = filter->GetCurrentLayer();
   if (source) source->SetVisibility(1);
   auto *bitmap = dynamic_cast<QVBitmapLayer *>(preview);
   if (bitmap) bitmap->SetVisibility(0);
@@ -299,7 +282,7 @@ void CPropertyFilterView::Begin(uint32_t filterKind) {
   QVFilter *filter = bitmap ? bitmap->GetFilter() : nullptr;
   if (!bitmap || m_notice || !filter || filter->GetType() != filterKind) return;
   // The page's current layer is the preview copy while an edit runs; its filter works on the source.
-  auto *source = dynamic_cast<QVBitmapLayer *>(filter->m_currentLayer ? filter->m_currentLayer : current);
+  auto *source = dynamic_cast<QVBitmapLayer *>(filter->GetCurrentLayer() ? filter->GetCurrentLayer() : current);
   m_window = t.window;
   m_handler = t.handler;
   m_source = source ? source : bitmap;
@@ -308,21 +291,21 @@ void CPropertyFilterView::Begin(uint32_t filterKind) {
   CCommandTable *table = app ? app->GetCommandTable() : nullptr;
   const int replaying = table && table->IsReplaying();
   // A filter bound to its layers has been set up already, by the filter command or an earlier Begin.
-  const int initialised = filter->m_layer != nullptr;
-  LoadPresets(initialised && filter->m_newFilter && !replaying);
+  const int initialised = filter->GetLayer() != nullptr;
+  LoadPresets(initialised && filter->GetNewFilter() && !replaying);
   QVPageDocument *page = t.handler->GetPageDocument();
   if (!initialised) {
     const UCRect pageRect(0, 0, page->GetWidthAsPixel(), page->GetHeightAsPixel());
     CreatePreviewLayer(filter, t.window->GetPageView());
     QVLayer *preview = page->GetCurrentLayer();
-    filter->Initialize(preview, m_source, filter->m_newFilter, pageRect, page->GetBaseResolution(),
-                       t.handler->GetSelectArea(), m_palette ? static_cast<HWND>(*m_palette) : nullptr);
-    filter->m_renderLevel = m_palette ? m_palette->GetRenderLevel() : 0;
+    filter->Initialize(dynamic_cast<QVBitmapLayer *>(preview), m_source, filter->GetNewFilter(), pageRect,
+                       page->GetBaseResolution(), t.handler->GetSelectArea(),
+                       m_palette ? m_palette->GetRenderLevel() : 0);
     filter->SetInitOffset(m_source->GetFilterOffset().x, m_source->GetFilterOffset().y);
     filter->SetInitOpen(0);
   }
   SaveParameters();
-  filter->SetFullColor(drawingColour());
+  if (auto *lines = dynamic_cast<QVFilterLineBase *>(filter)) lines->SetFullColor(drawingColour());
   if (m_dialog) {
     if (!m_dialog->IsValid() && PaletteWindow()) m_dialog->CreateInPalette(PaletteWindow());
     m_dialog->Refresh();
@@ -334,7 +317,7 @@ void CPropertyFilterView::Begin(uint32_t filterKind) {
       control->SetHandleCount(1);
       control->SetPlacing(0);
       control->SetFilter(filter);
-      control->SetClickMode(filter->GetEditMode() != 1);
+      control->SetClickMode(qvFilterTool(filter) != 1);
       RECT client{};
       if (HWND hwnd = *view) ::GetClientRect(hwnd, &client);
       UCPoint centre;
@@ -345,18 +328,14 @@ void CPropertyFilterView::Begin(uint32_t filterKind) {
       if (centre.x >= area.right) centre.x = area.right - 1;
       if (centre.y < area.top) centre.y = area.top;
       if (centre.y >= area.bottom) centre.y = area.bottom - 1;
-      if (!filter->m_initialOpen) {
-        const UCPoint at = filter->GetCtrlPos();
-        centre = UCPoint(at.x + filter->m_initOffset.x, at.y + filter->m_initOffset.y);
-      }
+      auto *lines = dynamic_cast<QVFilterLineBase *>(filter);
+      if (!filter->GetInitOpen() && lines) centre = lines->GetCtrlPos() + filter->GetInitOffsetOnPage();
       control->SetHandlePoint(0, centre);
-      UCPoint points[10];
-      points[0] = centre;
-      filter->SetCtrlPos(points);
+      filter->SetCtrlPos(centre);
     }
   }
   Recompute(0);
-  filter->SetModify(filter->m_newFilter ? 1 : 0);
+  filter->SetModify(filter->GetNewFilter() ? 1 : 0);
 }
 
 int CPropertyFilterView::End(int applying) {
@@ -380,7 +359,7 @@ int CPropertyFilterView::End(int applying) {
     }
     const int modified = m_filter->IsModify();
     m_filter->SetModify(0);
-    QVFilter *newFilter = m_filter->m_newFilter;
+    QVFilter *newFilter = m_filter->GetNewFilter();
     QVFilter *filter = m_filter;
     CPageEditView *view = m_window ? m_window->GetPageView() : nullptr;
     // The preview's filter is the one edited; the layer keeps or takes a copy of it.
@@ -406,7 +385,7 @@ int CPropertyFilterView::End(int applying) {
         m_source->SetFilter(edited.release());
       }
       target->Initialize(m_source, nullptr, nullptr, target->GetPageRect(), page->GetBaseResolution(),
-                         m_handler->GetSelectArea(), nullptr);
+                         m_handler->GetSelectArea(), 0);
       // The image step keeps what the layer held before the lines went in.
       m_handler->BackupLayer(m_source, 0);
       target->DoFilter(0);

@@ -10,7 +10,7 @@
 
 #include "app/palettes/propertyview.h"
 #include "common/path/ucfilepath.h"
-#include "core/layers/qvfilterparams.h"
+#include "core/plugins/qvfilterparams.h"
 
 class CPageView;
 class CWPropertyDlg;

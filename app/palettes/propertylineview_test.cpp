@@ -13,8 +13,8 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/pref/ucpreferencefile.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
-#include "core/layers/qvfilterlines.h"
+#include "core/plugins/qvfilter.h"
+#include "core/plugins/qvfilterlines.h"
 
 namespace propertylineview_test {
 

@@ -24,7 +24,7 @@
 #include "common/resource/ucstringresource.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/plugins/qvlpimodule.h"

@@ -13,7 +13,7 @@
 #include "app/view/readimageinfo.h"
 #include "app/windows/testsupport/storytest.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/plugins/qvlpimodule.h"
 

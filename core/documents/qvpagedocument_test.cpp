@@ -13,7 +13,7 @@
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"

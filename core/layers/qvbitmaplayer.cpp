@@ -9,7 +9,7 @@
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/plugins/qvlpimodule.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/tones/qvtonelayer.h"

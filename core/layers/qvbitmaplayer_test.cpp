@@ -12,7 +12,7 @@
 #include "core/documents/qvformerror.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/plugins/qvlpimodule.h"
 #include "core/layers/testsupport/qvtestlpientry.h"
 #include "core/documents/qvpagedocument.h"
@@ -42,16 +42,12 @@ struct Section {
   int endAfter = 0;
 };
 
-// A class section as a file holds it; the filter's data and the settings are bytes of their own.
+// A class section as a file holds it: a default filter of the type, the settings as bytes of their own.
 QVBytes SectionBytes(const Section &s, uint32_t order) {
   auto ar = qvStoringArchive(order);
   ar->BeginSection();
   *ar << s.filterType;
-  if (s.filterType >= 1 && s.filterType <= 3) {
-    ar->BeginSection();
-    *ar << int32_t(0x11223344) << s.filterType << 2.5;
-    ar->EndSection();
-  }
+  if (std::unique_ptr<QVFilter> filter{QVFilter::CreateFilter(s.filterType)}) filter->Serialize(*ar);
   if (s.endAfter != 1) {
     ar->BeginSection();
     *ar << int32_t(s.plugIn ? 1 : 0);

@@ -14,7 +14,7 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/documents/qvpagedocument.h"
 
 namespace qvbitmaplayeredit_test {

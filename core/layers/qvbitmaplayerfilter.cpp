@@ -1,6 +1,6 @@
 // Attaching, replacing and detaching the raster layer's page filter and filter plug-in.
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 
 void QVBitmapLayer::ClearFilter(int deleteFilter) {
   if (deleteFilter) delete m_filter;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfiltervanishingpoint.h"
 #include "core/plugins/qvlpimodule.h"
 #include "core/layers/testsupport/qvtestlpientry.h"
 #include "platform/ulw/ulmem.h"
@@ -11,9 +11,9 @@
 namespace {
 
 // A filter that tells when it is deleted.
-class CountedFilter : public QVFilter {
+class CountedFilter : public QVFilterVanishingPoint {
  public:
-  explicit CountedFilter(int &deleted) : QVFilter(QVFILTER_FOCUS_LINE), m_deleted(deleted) {}
+  explicit CountedFilter(int &deleted) : m_deleted(deleted) {}
   ~CountedFilter() override { ++m_deleted; }
 
  private:
@@ -101,14 +101,13 @@ TEST(QVBitmapLayerFilter, CopyFilter) {
 
 TEST(QVFilter, CopiesKeepTheSettingsAndMarkClearing) {
   std::unique_ptr<QVFilter> filter(QVFilter::CreateFilter(QVFILTER_SPEED_LINE));
-  EXPECT_EQ(filter->m_pageResolution, 600.0);
-  EXPECT_EQ(filter->m_initialOpen, 1);
+  EXPECT_EQ(filter->GetPageResolution(), 600.0);
+  EXPECT_EQ(filter->GetInitOpen(), 1);
   EXPECT_FALSE(filter->IsInitialized());
   filter->SetModify(0);
   filter->SetClearLayer(0);
   EXPECT_EQ(filter->IsModify(), 1);
-  filter->m_pageRect = UCRect(1, 2, 3, 4);
-  filter->m_renderLevel = 2;
+  filter->Initialize(nullptr, nullptr, nullptr, UCRect(1, 2, 3, 4), 600, nullptr, 2);
   std::unique_ptr<QVFilter> copy(QVFilter::CreateFilter(QVFILTER_SPEED_LINE));
   copy->Copy(*filter);
   EXPECT_EQ(copy->GetPageRect(), UCRect(1, 2, 3, 4));

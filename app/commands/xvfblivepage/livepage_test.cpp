@@ -25,7 +25,7 @@
 #include "core/frames/qvrulervanish.h"
 #include "core/layers/qvbitmapfolderlayer.h"
 #include "core/layers/qvbitmaplayer.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrulerlayer.h"
 #include "core/layers/qvrulerops.h"

@@ -10,7 +10,7 @@
 #include "app/commands/filtercommands.h"
 #include "app/palettes/propertyfilterview.h"
 #include "app/palettes/testsupport/propertypage.h"
-#include "core/layers/qvfilterlines.h"
+#include "core/plugins/qvfilterlines.h"
 
 // True when the dialog showed and the body ran.
 inline bool DriveLineFilter(PropertyPage &p, uint32_t kind, int bits,

@@ -24,7 +24,7 @@
 #include "common/file/testsupport/uctestfolder.h"
 #include "core/frames/qvrulerlayer.h"
 #include "core/frames/qvrulerobject.h"
-#include "core/layers/qvfilterlines.h"
+#include "core/plugins/qvfilterlines.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/testsupport/qvtestpanel.h"
 #include "platform/win/testsupport/xserver.h"

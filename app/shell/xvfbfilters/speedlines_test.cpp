@@ -1,17 +1,29 @@
 // The speed-line filter driven from outside on a virtual X server, without a window manager and under
 // openbox: run from the Filter menu, its centre dragged to another place on the page, the property
-// palette's layer tab clicked and its question answered Yes. The lines are in the saved page; Edit, Undo
-// gives every layer back pixel for pixel. Each step's screen is saved, and the palette's on its own.
+// palette's layer tab clicked and its question answered Yes. The lines are in the saved page, the very
+// pixels a fresh run of the saved filter draws on the layer as it was; Edit, Undo gives every layer back
+// pixel for pixel. Focus lines, over-sampled by a preset on a 300 ppi layer, show their lag outline with
+// the lag pen and are applied the same way. Each step's screen is saved, and the palette's on its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/plugins/qvfilterlines.h"
+#include "common/base/ucexception.h"
+#include "common/pref/ucpreferencefile.h"
+#include "platform/ulw/ulfile.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvlayerkind.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
@@ -102,6 +114,49 @@ std::vector<LayerDifference> compareLayers(const std::string &pathA, const std::
   return out;
 }
 
+// The one layer of the page after that holds a page filter of the kind: its twin in the page before
+// (the same place in the layer list) filtered afresh by a copy of that filter, against its saved pixels.
+// The number of pixels that differ; -1 when no single layer holds such a filter.
+long freshRunDifference(const std::string &pathBefore, const std::string &pathAfter, uint32_t kind) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument before, after;
+  before.ShowProgress(0);
+  after.ShowProgress(0);
+  UCFilePath fileBefore(pathBefore.c_str()), fileAfter(pathAfter.c_str());
+  if (!before.OnOpenDocument(fileBefore) || !after.OnOpenDocument(fileAfter)) return -1;
+  QVLayerArray *was = before.GetLayerArray(), *now = after.GetLayerArray();
+  if (was->GetCount() != now->GetCount()) return -1;
+  QVBitmapLayer *source = nullptr, *saved = nullptr;
+  for (int i = 0; i < now->GetCount(); ++i) {
+    auto *l = dynamic_cast<QVBitmapLayer *>(now->GetLayer(i));
+    if (!l || !l->GetFilter() || l->GetFilter()->GetType() != kind) continue;
+    if (saved) return -1;
+    saved = l;
+    source = dynamic_cast<QVBitmapLayer *>(was->GetLayer(i));
+  }
+  if (!source || !saved) return -1;
+  if (source->DecodeStoredImage() != 0 || saved->DecodeStoredImage() != 0) return -1;
+  std::unique_ptr<QVFilter> fresh(QVFilter::CreateFilter(kind));
+  fresh->Copy(*saved->GetFilter());
+  const UCRect page(0, 0, before.GetWidthAsPixel(), before.GetHeightAsPixel());
+  fresh->Initialize(source, nullptr, nullptr, page, before.GetBaseResolution(), nullptr, 0);
+  fresh->DoFilter(0);
+  fresh->Finalize();
+  UCVOffscreen *a = source->GetOffscreenImage(), *b = saved->GetOffscreenImage();
+  if (a->GetWidth() != b->GetWidth() || a->GetHeight() != b->GetHeight()) return -1;
+  long differ = 0;
+  UCVOffscreenAutoLock lockA(a, 0), lockB(b, 0);
+  for (int row = 0; row < a->GetHeight(); ++row)
+    for (int col = 0; col < a->GetWidth(); ++col) {
+      a->MoveCursor(col, row);
+      b->MoveCursor(col, row);
+      differ += a->GetColor() != b->GetColor();
+    }
+  return differ;
+}
+
 TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
   const std::string tmp = Home().Tmp();
   const std::string before = tmp + "/before/before.qpg", after = tmp + "/after/after.qpg", undone = tmp + "/undone/undone.qpg";
@@ -164,7 +219,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     s.QuitProgram(program, f);
   }
 
-  // One layer took the lines: the stand-in's mark, a row across the middle half of the page.
+  // One layer took the lines, eight rows of them about the centre a third into the page.
   const std::vector<LayerDifference> lined = compareLayers(before, after);
   ASSERT_FALSE(lined.empty()) << "the pages do not hold the same layers";
   int changed = -1;
@@ -178,15 +233,138 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
   ASSERT_EQ(inked.size(), lined.size());
   const QvSavedLayer &lines = inked[static_cast<size_t>(changed)];
   const int w = lines.width, h = lines.height;
-  EXPECT_EQ(lined[static_cast<size_t>(changed)].pixels, w - 2 * (w / 4)) << "the mark is one row of half the page";
-  EXPECT_GT(lines.Ink(w / 2, h / 2), 0);
-  EXPECT_GT(lines.Ink(w / 4 + 2, h / 2), 0);
-  EXPECT_EQ(lines.Ink(w / 2, h / 2 - 3), 0);
-  EXPECT_EQ(lines.Ink(w / 8, h / 2), 0);
+  int rows = 0;
+  bool previous = false;
+  for (int y = 0; y < h; ++y) {
+    const bool ink = lines.Ink(w / 3, y) > 0;
+    rows += ink && !previous;
+    previous = ink;
+  }
+  EXPECT_EQ(rows, 8) << "the default speed lines are eight rows";
+  EXPECT_EQ(freshRunDifference(before, after, QVFILTER_SPEED_LINE), 0)
+      << "the saved pixels are not what the saved filter draws";
   // The undo gives every layer back as it was, pixel for pixel.
   const std::vector<LayerDifference> back = compareLayers(before, undone);
   ASSERT_EQ(back.size(), lined.size());
   for (const LayerDifference &d : back) EXPECT_EQ(d.pixels, 0) << d.name << " differs after the undo";
+}
+
+// A page of 4 x 5 inches at 600 ppi whose one raster layer, current, has 300 ppi.
+bool writeCoarsePage(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  qvTestGeometry(page, 2400, 3000);
+  QVLayer *layer = page.CreateNewLayer(0, 0, 8, 300, "Lines", QVKIND_RASTER_V3, 1);
+  if (!layer) return false;
+  page.GetLayerArray()->SimpleInsert(layer, -1);
+  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  UCFilePath file(path.c_str());
+  return page.OnSaveDocument(&file) != 0;
+}
+
+// The program's focus-line preset 0, over-sampling on: the filter view takes it for a new filter.
+bool writeSmoothPreset(const std::string &data) {
+  QVTestMain core;
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator(data + "/Quillvessel", error)) {
+    if (!entry.is_directory() || entry.path().filename().string().rfind("Quillvessel Ver4", 0) != 0) continue;
+    const std::filesystem::path folder = entry.path() / "Filter";
+    std::filesystem::create_directories(folder / "CL", error);
+    QVFilterCLData preset;
+    preset.OverSampling = 1;
+    std::strcpy(preset.Name, "Smooth");
+    std::string inProgram;
+    ulPathFromNative((folder / "CL" / "CLine000.pff").c_str(), inProgram);
+    UCPreferenceFile file;
+    if (!file.OpenPreferenceFile(1, UCFilePath(inProgram.c_str()))) return false;
+    preset.RegSetValueA(file, 0);
+    file.ClosePreferenceFile();
+    return true;
+  }
+  return false;
+}
+
+// Render Focus Lines on a 300 ppi layer with over-sampling: the lag pen shows the outline where the
+// lines begin; applied through the layer tab, the saved layer holds what the saved filter draws.
+TEST_P(SpeedLines, FocusLinesOverSampledOnACoarseLayerShowTheirLagOutline) {
+  const std::string tmp = Home().Tmp();
+  const std::string start = tmp + "/coarse.qpg", after = tmp + "/after/after.qpg";
+  ASSERT_TRUE(writeCoarsePage(start));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {start}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    bool presetWritten = false;
+    try {
+      presetWritten = writeSmoothPreset(Home().Data());
+    } catch (const UCException &e) {
+      ADD_FAILURE() << "writing the preset raised " << std::hex << e.GetErrorCode();
+    }
+    ASSERT_TRUE(presetWritten) << "no filter folder to hold the preset";
+
+    s.OpenMenu(f, kFilterTitleX, "filter_menu");
+    x.Key(XK_Up);
+    x.Key(XK_Up);
+    x.Key(XK_Return);
+    const Window palette = x.AwaitByName("Properties", 10000);
+    ASSERT_TRUE(palette) << "no property palette";
+    int cx = 0, cy = 0;
+    bool shows = false;
+    for (int waited = 0; waited < 8000 && !shows; waited += 200) {
+      shows = findCross(x.Screen(), paper, cx, cy);
+      if (!shows) QvSettle(x);
+    }
+    s.Shot("focus_started");
+    ASSERT_TRUE(shows) << "no centre cross on the page";
+    const QvXWindow p = x.Geometry(palette);
+    savePalette(s.Last(), p, "focus");
+
+    // The third tool, the lag pen, shows the outline where the lines begin: red about the centre.
+    x.Click(p.x + 70, p.y + 63);
+    int red = 0;
+    for (int waited = 0; waited < 8000 && red < 100; waited += 200) {
+      QvSettle(x);
+      const QImage shot = x.Screen();
+      red = 0;
+      for (int y = paper.top; y <= paper.bottom; ++y)
+        for (int xx = paper.left; xx <= paper.right; ++xx) {
+          const QRgb c = shot.pixel(xx, y);
+          red += qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80;
+        }
+    }
+    s.Shot("lag_outline");
+    savePalette(s.Last(), p, "lag_pen");
+    EXPECT_GE(red, 100) << "no lag outline on the page";
+
+    // The layer tab, then Yes: the lines go into the layer.
+    x.Click(p.x + 125, p.y + 36);
+    const Window question = awaitQuestion(x, 8000);
+    s.Shot("focus_apply_question");
+    ASSERT_TRUE(question) << "leaving the filter asked nothing";
+    static const QvStartupQuestion kApply{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 3};
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{question, &kApply})) << "Yes did not take";
+    QvSettle(x);
+    s.Shot("focus_applied");
+    ASSERT_TRUE(s.SaveAs(after)) << "the page was not saved with the lines";
+    s.QuitProgram(program, f);
+  }
+  // Over-sampled four times onto the 300 ppi layer: grey edges, and the pixels a fresh run draws.
+  const std::vector<QvSavedLayer> layers = QvSavedLayers(after, true);
+  long grey = 0, black = 0;
+  for (const QvSavedLayer &l : layers) {
+    if (l.resolution != 300) continue;
+    for (unsigned char v : l.ink) grey += v > 0 && v < 255, black += v == 255;
+  }
+  EXPECT_GT(black, 0) << "no lines in the 300 ppi layer";
+  EXPECT_GT(grey, black / 10) << "the lines have no antialiased edges";
+  EXPECT_EQ(freshRunDifference(start, after, QVFILTER_FOCUS_LINE), 0)
+      << "the saved pixels are not what the saved filter draws";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SpeedLines, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -6,6 +6,7 @@
 // is saved.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@
 #include "app/shell/xvfbframes/framepanels.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/frames/qvrulervanish.h"
-#include "core/layers/qvfilter.h"
+#include "core/plugins/qvfiltervanishingpoint.h"
+#include "core/plugins/qvfilter.h"
 #include "core/layers/qvrulerlayer.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "app/shell/testsupport/tonejourney.h"
@@ -128,7 +130,8 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
 // layer), then Filter, Vanishing Point: two points clicked on the page, the first dragged below the
 // second, the sub-lines drawn into the cleared layer with OK; a new frame folder cut two by two from
 // the Ruler menu. The saved page holds four frame folders, a layer with the lines alone and a
-// vanishing-point filter, and the ruler with the dragged point.
+// vanishing-point filter holding the points drawn, and the ruler with the dragged point; an undo of the
+// lines, saved on the way and redone, gives the layers back as they were.
 TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
@@ -152,6 +155,8 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   const int cx = (paper.left + paper.right) / 2;
   ASSERT_TRUE(MakeTone(s.Shot("page_selected"), cx + 30 * 4 + 15, paper.bottom + 2, "30", "60"));
 
+  const std::string before = Home().Tmp() + "/before/before.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
+  ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved before the vanishing point";
   s.OpenMenu(f, kFilterTitleX, "filter_menu");
   x.Key(XK_Down);
   x.Key(XK_Return);
@@ -199,6 +204,16 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   EXPECT_TRUE(AwaitGone(kVanishOk.name));
   QvSettle(x);
   s.Shot("sub_lines");
+  // Edit, Undo gives the layers back as they were; Edit, Redo brings the lines and the filter again.
+  s.Undo(f);
+  QvSettle(x);
+  ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
+  s.OpenMenu(f, QvPageScreen::kEditTitleX, "edit_menu_redo");
+  x.Key(XK_Down);
+  x.Key(XK_Down);
+  x.Key(XK_Return);
+  QvSettle(x);
+  s.Shot("redone");
 
   // A new frame folder from the raster section's new-layer menu (its last row), cut two by two with
   // Ruler, Frame Line Separate and OK.
@@ -233,6 +248,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   ASSERT_TRUE(page.opened);
   int filtered = 0, samples = 0, inked = 0, folders = 0;
   QVRulerVanishV3 *ruler = nullptr;
+  QVFilterVanishingPoint *rays = nullptr;
   for (int i = 0; i < page.page.GetLayerCount(); ++i) {
     folders += page.page.GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
     if (auto *rulers = dynamic_cast<QVRulerLayer *>(page.page.GetLayer(i))) {
@@ -243,6 +259,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
     auto *layer = dynamic_cast<QVBitmapLayer *>(page.page.GetLayer(i));
     if (!layer || !layer->GetFilter() || layer->GetFilter()->GetType() != QVFILTER_VANISHING_POINT) continue;
     ++filtered;
+    rays = dynamic_cast<QVFilterVanishingPoint *>(layer->GetFilter());
     UCVOffscreen *image = layer->GetOffscreenImage();
     if (!image) continue;
     if (auto *tone = dynamic_cast<QVToneLayer *>(layer)) tone->DecodeStoredImage();
@@ -265,6 +282,37 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   const UCPointD first = ruler->GetVanishPointInfoDirect(0)->position, second = ruler->GetVanishPointInfoDirect(1)->position;
   EXPECT_GT(second.y - first.y, 0) << "the points were not saved where they were clicked";
   EXPECT_LT(std::abs(first.x - second.x) * 10, second.y - first.y) << "the drag did not move the saved point";
+  // The undone page holds the layers of the page before, pixel for pixel, and no filter.
+  // A layer whose image was never allocated before may come back with an empty one.
+  const std::vector<QvSavedLayer> was = QvSavedLayers(before, true), back = QvSavedLayers(undone, true);
+  size_t matched = 0;
+  for (const QvSavedLayer &l : back) {
+    if (matched < was.size() && l.name == was[matched].name && l.width == was[matched].width) {
+      EXPECT_TRUE(l.ink == was[matched].ink) << l.name << " differs after the undo";
+      ++matched;
+    } else {
+      EXPECT_EQ(l.drawn, 0) << l.name << " holds ink after the undo";
+    }
+  }
+  EXPECT_EQ(matched, was.size()) << "a layer of the page before is missing after the undo";
+  {
+    QvSavedPage undonePage(undone);
+    ASSERT_TRUE(undonePage.opened);
+    for (int i = 0; i < undonePage.page.GetLayerCount(); ++i) {
+      auto *layer = dynamic_cast<QVBitmapLayer *>(undonePage.page.GetLayer(i));
+      EXPECT_TRUE(!layer || !layer->GetFilter()) << "a filter is left after the undo";
+    }
+  }
+  // The filter holds both points in page pixels, with the steps their sub-lines were drawn at.
+  ASSERT_NE(rays, nullptr);
+  ASSERT_EQ(rays->m_vpData.Count, 2);
+  const double r = page.page.GetBaseResolution();
+  for (int i = 0; i < 2; ++i) {
+    const auto *point = ruler->GetVanishPointInfoDirect(i);
+    EXPECT_EQ(rays->m_vpData.Points[i][0], static_cast<int32_t>(std::trunc(point->position.x * r / 9600))) << i;
+    EXPECT_EQ(rays->m_vpData.Points[i][1], static_cast<int32_t>(std::trunc(point->position.y * r / 9600))) << i;
+    EXPECT_EQ(rays->m_vpData.Steps[i], point->assistStep) << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LiveDialogJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
