@@ -14,6 +14,7 @@
 #include "platform/ulw/ulfile.h"
 
 // Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/optionpalettescreen.h"
 #include "app/shell/testsupport/programjourney.h"
 
 namespace pensize_test {
@@ -146,7 +147,11 @@ TEST_P(PenSize, TwoStrokesAFewPixelsApartAreJoinedByTheJointLineDraggedOverTheir
     s.Shot("joint_line_tool");
     ASSERT_EQ(x.Name(options).rfind("Joint Line", 0), 0u) << x.Name(options);
     const QvXWindow pane = x.Geometry(options);
-    x.Click(pane.x + 75, pane.y + 102);
+    // The area shapes' row lies below the tab strip; the rectangle is its third button.
+    const int areaTop = FindTabs(s.Shot("joint_line_pane"), pane).edge + 2;
+    const int shapes = FirstButtonY(s.Last(), pane.x + 68, pane.x + 82, areaTop, areaTop + 40);
+    ASSERT_GT(shapes, areaTop) << "no area shapes below the tabs";
+    x.Click(pane.x + 75, shapes);
     QvSettle(x);
     s.Shot("rectangle_area");
     DragLine(cx - 30, cy - 20, cx + 30, cy + 20);

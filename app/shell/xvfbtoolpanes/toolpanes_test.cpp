@@ -23,6 +23,7 @@
 #include "platform/win/testsupport/goldenimage.h"
 
 // Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/optionpalettescreen.h"
 #include "app/shell/testsupport/programjourney.h"
 
 namespace toolpanes_test {
@@ -80,25 +81,6 @@ std::vector<QvBox> EditBoxes(const QImage &shot, const QvXWindow &palette, int f
                                  palette.y + palette.height - 4});
 }
 
-// The palette's rows follow the interface face, so its tabs and boxes are found on the screen: the tab
-// strip's lower edge is the first row below the caption drawn out to the palette's right side, past the
-// variant button and its menu button. The tabs' middle lies half a tab above it.
-struct TabStrip {
-  int edge = -1;
-  int Middle() const { return edge - 7; }
-};
-TabStrip FindTabs(const QImage &shot, const QvXWindow &palette) {
-  const int from = palette.x + palette.width * 95 / 100, to = palette.x + palette.width * 97 / 100;
-  for (int row = palette.y + 24; row < palette.y + palette.height - 4; ++row) {
-    bool across = true;
-    for (int col = from; col <= to && across; ++col) {
-      const QRgb c = shot.pixel(col, row);
-      across = qRed(c) < 235 && qGreen(c) < 235 && qBlue(c) < 235;
-    }
-    if (across) return TabStrip{row};
-  }
-  return TabStrip{};
-}
 int TabEdge(const QImage &shot, const QvXWindow &palette) { return FindTabs(shot, palette).edge; }
 // The middles of the tabs of the shape tools' panes and of the fill tools' second tab, from the
 // palette's left.
@@ -109,20 +91,6 @@ POINT FirstBox(const QImage &shot, const QvXWindow &palette, int below) {
       QvWhiteBoxes(shot, palette.x + 8, palette.x + 30, below, palette.y + palette.height - 4, 8);
   if (boxes.empty()) return POINT{-1, -1};
   return POINT{(boxes[0].left + boxes[0].right) / 2, boxes[0].y};
-}
-// The middle of the first button drawn in the columns below the row.
-int FirstButtonY(const QImage &shot, int left, int right, int below, int bottom) {
-  int top = -1;
-  for (int row = below; row < bottom; ++row) {
-    bool drawn = false;
-    for (int col = left; col <= right && !drawn; ++col) {
-      const QRgb c = shot.pixel(col, row);
-      drawn = qRed(c) < 200 || qGreen(c) < 200 || qBlue(c) < 200;
-    }
-    if (drawn && top < 0) top = row;
-    if (!drawn && top >= 0) return (top + row - 1) / 2;
-  }
-  return -1;
 }
 // The panel frame pane's resolution list from the palette's left, and its right part, white beside
 // the value, where it is sought.
