@@ -1,13 +1,15 @@
 // A text's face and size chosen from lists, from outside on a virtual X server, without a window
 // manager and under openbox: a text made with the text tool, a face other than its own clicked in the
 // word page's font list popup, and the size above its own clicked in the size box's list; the page saved
-// holds the face on the text's words. Each step's screen is saved.
+// holds both on the text's words. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/window/ucwfontlist.h"
+#include "core/documents/qvmain.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/text/qvtextlayer.h"
 
@@ -20,6 +22,7 @@ namespace fontchoice_test {
 struct SavedFaces {
   int texts = 0;
   std::vector<std::string> faces;
+  std::vector<double> sizes;
 };
 
 SavedFaces ReadBack(const std::string &path) {
@@ -36,6 +39,7 @@ SavedFaces ReadBack(const std::string &path) {
       const QVTextWord *w = text.GetWord(k);
       if (w->IsReturnCode()) continue;
       out.faces.emplace_back(static_cast<const char *>(w->GetFontName()));
+      out.sizes.push_back(w->GetFontSize());
     }
   }
   return out;
@@ -154,6 +158,13 @@ TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
   EXPECT_NE(back.faces[0], static_cast<const char *>(QVText::GetDefaultFontName())) << "the face stayed";
   EXPECT_FALSE(back.faces[0].empty());
   EXPECT_EQ(back.faces[1], back.faces[0]);
+  // The size clicked is the listed one just below the new text's own.
+  double below = 0;
+  for (int i = 0; UCWFontList::GetStandardSize(i) && UCWFontList::GetStandardSize(i) < QVMain::GetDefaultFontSize(); ++i)
+    below = UCWFontList::GetStandardSize(i);
+  ASSERT_EQ(back.sizes.size(), 2u);
+  EXPECT_EQ(back.sizes[0], below) << "the size chosen from the list";
+  EXPECT_EQ(back.sizes[1], below);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FontChoice, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
