@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/controls/lengthedit.h"
 #include "app/controls/listviewctrl.h"
 #include "common/string/ucstring.h"
 #include "common/window/ucwcombobox.h"
@@ -64,27 +65,35 @@ class CWFontComboBoxEx : public UCWComboBoxEx {
   IAutoComplete *m_autoComplete = nullptr;
 };
 
-class CWFontSizeComboBox : public UCWComboBox {
+// A size box: an extended combo box whose edit is a length edit in a chosen unit, kept within 1 to 300
+// points. Its list holds the standard sizes as plain numbers of that unit.
+class CWFontSizeComboBox : public UCWComboBoxEx {
  public:
-  enum : int { kPoints = 5 };
+  enum : int { kPoints = 5, kQ = 6 };
   static constexpr double kMinimum = 1, kMaximum = 300, kDefault = 12;
 
+  CWFontSizeComboBox() = default;
+  CWFontSizeComboBox(const CWFontSizeComboBox &) = delete;
+  // Takes the box's window and runs its edit with the length edit.
   CWFontSizeComboBox &operator=(HWND window);
-  // The unit the sizes are shown in; the list offers the standard sizes in it. Integer-only boxes show
-  // and read whole numbers.
-  void SetUnit(int unit, int resolution, int integerOnly);
+  void SetUnit(int unit, double resolution, int integerOnly);
   // An entry taken from the list: its number ("%4.2f" unless integer-only), a blank and the unit.
   void OnSelChange();
   // The list opens on the entry of the number typed, when one reads as exactly that number.
   void OnDropDown();
   int IsIntegerOnly() const { return m_integerOnly; }
+  int GetUnit() const { return m_unit; }
   void SetFontSize(int unit, double size);
-  // The size typed or chosen, pulled into 1..300 points; an entry that is no number gives 12 (and 0).
+  // The length edit's value in the unit; for a text that does not read, its answer and fallback.
   int GetFontSize(int unit, double &size, int report);
+  CLengthEdit &GetLengthEdit() { return m_edit; }
+
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
  private:
-  int ReadNumber(const char *text, double &value) const;
+  UCString EditText() const;
 
-  int m_unit = kPoints;
-  int m_integerOnly = 0;
+  CLengthEdit m_edit;
+  int32_t m_unit = kQ;
+  int32_t m_integerOnly = 0;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/controls/testsupport/buttonparent.h"
+#include "common/length/uclength.h"
 #include "common/window/ucwfontlist.h"
 
 namespace fontcombos_test {
@@ -113,46 +114,96 @@ TEST_F(FontNames, TheNameBoxCompletesTypedNames) {
   ::DestroyWindow(box);
 }
 
-// 14 taken from the list shows "14.00 pt" and still reads as 14 points; an integer-only box opens its list
-// on the entry of the typed 12 and leaves the selection for 19, which the list lacks.
-TEST(FontSizeBox, TheChosenSizeShowsItsUnitAndTheListOpensOnTheTypedSize) {
-  QvButtonParent parent;
-  ASSERT_TRUE(parent.Open(100, 100, 300, 200));
-  HWND box = ::CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 120, 200, parent,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(41)), nullptr, nullptr);
-  ASSERT_TRUE(box);
-  CWFontSizeComboBox size;
-  size = box;
-  const auto entryOf = [&](const char *text) {
+// A size box on an extended combo box in the reflecting parent: the keys reach its edit as a person's do.
+class FontSizeBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(parent.Open(100, 100, 300, 200));
+    box = ::CreateWindowExA(0, "ComboBoxEx32", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 120, 200, parent,
+                            reinterpret_cast<HMENU>(static_cast<intptr_t>(41)), nullptr, nullptr);
+    ASSERT_TRUE(box);
+    size = box;
+    edit = size.GetEditCtrl();
+    ASSERT_TRUE(edit);
+    ::SetFocus(edit);
+  }
+  void TearDown() override { ::DestroyWindow(box); }
+  int EntryOf(const char *text) const {
     return static_cast<int>(::SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
-  };
-  const auto shown = [&] {
+  }
+  std::string Shown() const {
     char text[64] = {};
-    ::GetWindowTextA(box, text, sizeof text);
-    return std::string(text);
-  };
+    ::GetWindowTextA(edit, text, sizeof text);
+    return text;
+  }
+  void Key(WPARAM key) { ::SendMessageA(edit, WM_KEYDOWN, key, 0); }
+  void Type(const char *text) { ::SetWindowTextA(edit, text); }
+
+  QvButtonParent parent;
+  HWND box = nullptr, edit = nullptr;
+  CWFontSizeComboBox size;
+};
+
+// The entry below 13 taken with the arrow key shows "14.00 pt" and reads as 14 points; the list holds the
+// standard sizes as numbers of the edit's unit, not converted.
+TEST_F(FontSizeBox, TheChosenSizeShowsItsUnitInTheEditsUnit) {
   size.SetUnit(CWFontSizeComboBox::kPoints, 0, 0);
   ASSERT_EQ(size.GetCount(), 27);
-  ASSERT_GE(entryOf("14"), 0);
-  size.SetCurSel(entryOf("14"));
-  size.OnSelChange();
-  EXPECT_EQ(shown(), "14.00 pt");
+  size.SetCurSel(EntryOf("13"));
+  Key(VK_DOWN);
+  EXPECT_EQ(size.GetCurSel(), EntryOf("14"));
+  EXPECT_EQ(Shown(), "14.00 pt");
   double points = 0;
   EXPECT_EQ(size.GetFontSize(CWFontSizeComboBox::kPoints, points, 0), 1);
   EXPECT_DOUBLE_EQ(points, 14);
 
+  // In Q the same entries stand for Q: 8 Q are 2 mm.
+  size.SetUnit(CWFontSizeComboBox::kQ, 0, 0);
+  ASSERT_EQ(size.GetCount(), 27) << "a second unit refills the list";
+  size.SetCurSel(EntryOf("7"));
+  Key(VK_DOWN);
+  UCString q;
+  UCLength::GetUnitStr(q, CWFontSizeComboBox::kQ, 0);
+  EXPECT_EQ(Shown(), std::string("8.00 ") + q.GetStr());
+  double mm = 0;
+  EXPECT_EQ(size.GetFontSize(2, mm, 0), 1);
+  EXPECT_NEAR(mm, 2, 1e-9);
+}
+
+// An integer-only box opens its list on the entry of the typed 12 and leaves the selection for 19, which
+// the list lacks; a chosen 16 shows as "16 pt".
+TEST_F(FontSizeBox, AnIntegerBoxOpensOnTheTypedSize) {
   size.SetUnit(CWFontSizeComboBox::kPoints, 0, 1);
-  size.SetCurSel(0);  // selecting writes the entry's text: the typed text comes after
-  ::SetWindowTextA(box, "12");
-  size.OnDropDown();
-  EXPECT_EQ(size.GetCurSel(), entryOf("12"));
-  ::SetWindowTextA(box, "19");
-  size.OnDropDown();
-  EXPECT_EQ(size.GetCurSel(), entryOf("12"));
-  size.SetCurSel(entryOf("16"));
-  size.OnSelChange();
-  EXPECT_EQ(shown(), "16 pt");
-  ::DestroyWindow(box);
+  size.SetCurSel(0);
+  Type("12");
+  Key(VK_F4);
+  EXPECT_EQ(size.GetCurSel(), EntryOf("12"));
+  Key(VK_F4);
+  Type("19 pt");
+  Key(VK_F4);
+  EXPECT_EQ(size.GetCurSel(), EntryOf("12"));
+  Key(VK_F4);
+  size.SetCurSel(EntryOf("15"));
+  Key(VK_DOWN);
+  EXPECT_EQ(Shown(), "16 pt");
+}
+
+// Sizes outside 1 to 300 points do not read: the box answers 0 and the nearer limit.
+TEST_F(FontSizeBox, SizesOutsideTheRangeGiveTheNearerLimit) {
+  size.SetUnit(CWFontSizeComboBox::kPoints, 0, 0);
+  const struct {
+    const char *typed;
+    int reads;
+    double points;
+  } cases[] = {{"300", 1, 300}, {"301", 0, 300}, {"0.5", 0, 1}, {"1", 1, 1}};
+  for (const auto &c : cases) {
+    Type(c.typed);
+    double points = -1;
+    EXPECT_EQ(size.GetFontSize(CWFontSizeComboBox::kPoints, points, 0), c.reads) << c.typed;
+    EXPECT_DOUBLE_EQ(points, c.points) << c.typed;
+  }
+  size.SetFontSize(CWFontSizeComboBox::kPoints, 9);
+  EXPECT_EQ(Shown(), "9.00 pt");
 }
 
 }  // namespace fontcombos_test

@@ -24,6 +24,11 @@ constexpr uint32_t kStyleBits[] = {0x1, 0x2, 0x4, 0x8, 0x1000, 0x2000};
 constexpr uint32_t kRubiPositions[] = {0x10, 0x20, 0x40};
 constexpr int kFontIds[] = {1539, 1541, 1542, 1543, 1544, 1545, 1546, 1547};
 constexpr int kSizeIds[] = {1529, 1530, 1531, 1532, 1533, 1534, 1535, 1537};
+
+// The class sizes, the base size 1538 and the ruby size 1536.
+bool IsSizeBox(int id) {
+  return id == 1538 || id == 1536 || std::find(std::begin(kSizeIds), std::end(kSizeIds), id) != std::end(kSizeIds);
+}
 enum : int { kLinePercent = 8, kRubiLinePercent = 9, kDigits = 10 };
 enum : int { kLineGap, kRubiLineGap, kWordGap, kOffset, kDistance, kRubiWordGap, kEdgeWidth };
 constexpr int kOptionItems = 19;
@@ -424,6 +429,12 @@ BOOL CWTextStyleDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
         return TRUE;
       default: break;
     }
+  }
+  if (msg == WM_COMMAND && IsSizeBox(LOWORD(wParam))) {
+    BOOL reflected = FALSE;
+    ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, reflected);
+    result = 0;
+    return TRUE;
   }
   // The slider buttons draw, click and slide themselves.
   if (msg == WM_DRAWITEM || msg == UCW_POPUPSLIDER_NOTIFY) {
