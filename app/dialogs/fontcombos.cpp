@@ -19,35 +19,48 @@ UCString boxText(HWND box) {
   return UCString(text);
 }
 
+int listed(const UCWFontList &list, const char *name) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (std::strcmp(list.GetAt(i).faceName, name) == 0) return i;
+  return -1;
+}
+
+// The entries of a name box are the list's names in its order.
+int selectFontName(HWND box, const UCWFontList *list, const char *name) {
+  if (!list) return 0;
+  const int at = listed(*list, name ? name : "");
+  SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at >= 0 ? at : 0), 0);
+  if (at >= 0) return 1;
+  SetWindowTextA(box, name ? name : "");
+  return 0;
+}
+
+int getSelectFontName(HWND box, const UCWFontList *list, UCString &name, int *found) {
+  name.Empty();
+  if (!list) return 0;
+  const UCString text = boxText(box);
+  if (text.IsEmpty()) return 0;
+  name = text;
+  if (found) *found = listed(*list, text) >= 0 ? 1 : 0;
+  return 1;
+}
+
 }  // namespace
 
 void CWFontComboBox::SetFontList(const UCWFontList *list) {
   ResetContent();
+  m_fontList = list;
   if (!list) return;
   for (int i = 0; i < list->GetSize(); ++i) AddString(list->GetAt(i).faceName);
 }
 
-void CWFontComboBox::SelectFontName(const char *name) {
-  const int found = static_cast<int>(SendMessageA(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                  reinterpret_cast<LPARAM>(name ? name : "")));
-  if (found >= 0) {
-    SetCurSel(found);
-  } else if (name && *name) {
-    SetCurSel(AddString(name));
-  }
+int CWFontComboBox::SelectFontName(const char *name) { return selectFontName(m_hWnd, m_fontList, name); }
+
+int CWFontComboBox::GetSelectFontName(UCString &name, int *found) const {
+  return getSelectFontName(m_hWnd, m_fontList, name, found);
 }
 
-void CWFontComboBox::GetSelectFontName(UCString &name) const {
-  const int index = GetCurSel();
-  if (index < 0) {
-    name = boxText(m_hWnd);
-    return;
-  }
-  const int length = static_cast<int>(SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
-  std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
-  SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  name = UCString(text.c_str());
-}
+void CWFontComboBox::OnDropDown() { SelectFontName(boxText(m_hWnd)); }
 
 // ---- the names for completion
 
@@ -123,6 +136,7 @@ CWFontComboBoxEx::~CWFontComboBoxEx() {
 
 int CWFontComboBoxEx::SetFontList(const UCWFontList *list) {
   SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
+  m_fontList = list;
   if (!list) return 0;
   for (int i = 0; i < list->GetSize(); ++i) InsertItem(-1, list->GetAt(i).faceName, 0, 0, 0);
   if (m_autoComplete || m_names) return 1;
@@ -142,29 +156,22 @@ int CWFontComboBoxEx::SetFontList(const UCWFontList *list) {
   return 1;
 }
 
-void CWFontComboBoxEx::SelectFontName(const char *name) {
-  if (!name || !*name) {
-    SetCurSel(-1);
-    return;
-  }
-  const int found = static_cast<int>(
-      SendMessageA(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)));
-  SetCurSel(found >= 0 ? found : InsertItem(-1, name, 0, 0, 0));
+int CWFontComboBoxEx::SelectFontName(const char *name) { return selectFontName(m_hWnd, m_fontList, name); }
+
+int CWFontComboBoxEx::GetSelectFontName(UCString &name, int *found) const {
+  return getSelectFontName(m_hWnd, m_fontList, name, found);
 }
 
-int CWFontComboBoxEx::GetSelectFontName(UCString &name) const {
-  name.Empty();
-  const int index = GetCurSel();
-  if (index < 0) return 0;
-  char text[260] = {};
-  COMBOBOXEXITEMA item{};
-  item.mask = CBEIF_TEXT;
-  item.iItem = index;
-  item.pszText = text;
-  item.cchTextMax = sizeof text;
-  if (!SendMessageA(m_hWnd, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || !*text) return 0;
-  name = text;
-  return 1;
+void CWFontComboBoxEx::OnDropDown() { SelectFontName(boxText(m_hWnd)); }
+
+BOOL CWFontComboBoxEx::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                            DWORD map) {
+  if (hwnd == m_hWnd && msg == UCW_REFLECT_BASE + WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) {
+    OnDropDown();
+    result = 0;
+    return TRUE;
+  }
+  return UCWComboBoxEx::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 
 CWFontSizeComboBox &CWFontSizeComboBox::operator=(HWND window) {

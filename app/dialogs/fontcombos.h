@@ -1,5 +1,5 @@
-// The font boxes of the story information dialog: the face names of the program's font list, and a
-// size shown in a chosen unit and kept in points.
+// The font boxes of the story, text style and word dialogs: the face names of the program's font list,
+// and a size shown in a chosen unit and kept in points.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,20 @@
 
 class UCWFontList;
 
+// Both name boxes: a listed name selects its entry (1); another one selects entry 0 and is shown as the
+// box's text (0), so that it is written back unchanged. Reading gives the text (0 and empty for none),
+// and whether it is a listed name when asked.
 class CWFontComboBox : public UCWComboBox {
  public:
   using UCWComboBox::operator=;
   void SetFontList(const UCWFontList *list);
-  // A name the list lacks is shown as it stands, so that it is written back unchanged.
-  void SelectFontName(const char *name);
-  void GetSelectFontName(UCString &name) const;
+  int SelectFontName(const char *name);
+  int GetSelectFontName(UCString &name, int *found = nullptr) const;
+  // The list opens on the typed name.
+  void OnDropDown();
+
+ private:
+  const UCWFontList *m_fontList = nullptr;
 };
 
 // The names of a font list as a string enumerator for the shell's completion. The list is not owned.
@@ -55,12 +62,14 @@ class CWFontComboBoxEx : public UCWComboBoxEx {
   // The names are listed whatever happens; 0 when completion could not be set up.
   int SetFontList(const UCWFontList *list);
   IAutoComplete *GetAutoComplete() const { return m_autoComplete; }
-  // A name the list lacks is added, so that it is written back unchanged.
-  void SelectFontName(const char *name);
-  // 0 (and empty) while no name is chosen.
-  int GetSelectFontName(UCString &name) const;
+  int SelectFontName(const char *name);
+  int GetSelectFontName(UCString &name, int *found = nullptr) const;
+  void OnDropDown();
+
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
  private:
+  const UCWFontList *m_fontList = nullptr;
   CWFontNameEnumString *m_names = nullptr;
   IAutoComplete *m_autoComplete = nullptr;
 };

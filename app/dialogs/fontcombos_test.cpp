@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/controls/testsupport/buttonparent.h"
@@ -112,6 +113,59 @@ TEST_F(FontNames, TheNameBoxCompletesTypedNames) {
   EXPECT_EQ(winAutoCompleteList(edit), nullptr);
   names.Detach();
   ::DestroyWindow(box);
+}
+
+// Both name boxes, plain and extended, select and read names alike: a listed name selects its entry, one
+// the list lacks selects entry 0 and shows as the text (answering 0); reading an empty box answers 0, a
+// name not listed 1 with found 0; without a font list both answer 0. The list opens on the typed name.
+template <class Box>
+void SelectAndReadNames(const char *windowClass, const UCWFontList &fonts) {
+  QvButtonParent parent;
+  ASSERT_TRUE(parent.Open(100, 100, 300, 200));
+  HWND box = ::CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 200, 200, parent,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(42)), nullptr, nullptr);
+  ASSERT_TRUE(box);
+  Box names;
+  if constexpr (std::is_same_v<Box, CWFontComboBox>)
+    names = box;
+  else
+    names.Attach(box);
+  UCString name = "stale";
+  int found = -1;
+  EXPECT_EQ(names.SelectFontName(fonts.GetAt(1).faceName), 0) << "no font list yet";
+  EXPECT_EQ(names.GetSelectFontName(name), 0);
+  EXPECT_TRUE(name.IsEmpty());
+
+  names.SetFontList(&fonts);
+  EXPECT_EQ(names.GetSelectFontName(name, &found), 0) << "an empty box";
+  EXPECT_TRUE(name.IsEmpty());
+  const char *listed = fonts.GetAt(2).faceName;
+  EXPECT_EQ(names.SelectFontName(listed), 1);
+  EXPECT_EQ(names.GetCurSel(), 2);
+  EXPECT_EQ(names.GetSelectFontName(name, &found), 1);
+  EXPECT_STREQ(name, listed);
+  EXPECT_EQ(found, 1);
+
+  EXPECT_EQ(names.SelectFontName("No Such Face 7"), 0);
+  EXPECT_EQ(names.GetCurSel(), 0);
+  EXPECT_EQ(names.GetSelectFontName(name, &found), 1);
+  EXPECT_STREQ(name, "No Such Face 7");
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(names.GetCount(), fonts.GetSize()) << "the missing name is not added";
+
+  // The plain box's dialog hands it the drop-down; the extended box takes it by reflection.
+  ::SetWindowTextA(box, fonts.GetAt(fonts.GetSize() - 1).faceName);
+  ::SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+  if constexpr (std::is_same_v<Box, CWFontComboBox>) names.OnDropDown();
+  EXPECT_EQ(names.GetCurSel(), fonts.GetSize() - 1) << "the list opened elsewhere than on the typed name";
+  ::SendMessageA(box, CB_SHOWDROPDOWN, FALSE, 0);
+  names.Detach();
+  ::DestroyWindow(box);
+}
+
+TEST_F(FontNames, BothNameBoxesSelectAndReadNamesAlike) {
+  SelectAndReadNames<CWFontComboBox>("COMBOBOX", fonts);
+  SelectAndReadNames<CWFontComboBoxEx>("ComboBoxEx32", fonts);
 }
 
 // A size box on an extended combo box in the reflecting parent: the keys reach its edit as a person's do.
