@@ -84,6 +84,8 @@ void CWBrushPatternListPopup::CreateChildren() {
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   m_current.m_polygon = m_list.m_polygon;
+  // The pattern in use is drawn as the set's patterns are.
+  m_current.SetViewMode(m_list.GetViewMode(), 0);
   if (m_hasCurrent && m_current.GetCount() == 0) m_current.AppendItem(m_currentInfo);
   m_current.Create(m_hWnd, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, kCurrentList, "", 83, 32,
                    std::max(0, int(client.right) - 86), 48);

@@ -1,7 +1,8 @@
-// The layer and tool list popups on a virtual X server, drawn with the fixture face: each is opened
-// centred under a point of its owner and compared with its golden picture; a click injected on an item
-// of the layer popup closes it with that item chosen, and the owner hears of the window going. Runs in
-// its own process, as the display is chosen before the first window.
+// The layer, tool and brush pattern list popups on a virtual X server, drawn with the fixture face: each
+// is opened centred under a point of its owner and compared with its golden picture; a click injected on
+// an item of the layer popup closes it with that item chosen, and the owner hears of the window going; a
+// mode clicked in the brush pattern popup's box is taken. Runs in its own process, as the display is
+// chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -10,8 +11,10 @@
 #include <QScreen>
 
 #include "app/controls/testsupport/buttonparent.h"
+#include "app/controls/testsupport/patternfolders.h"
 #include "app/dialogs/layerlistpopup.h"
 #include "app/palettes/testsupport/injectedclick.h"
+#include "app/palettes/patternlistpopup.h"
 #include "app/palettes/testsupport/screenstroke.h"
 #include "app/palettes/tooloptionpalette.h"
 #include "platform/win/testsupport/goldenimage.h"
@@ -84,6 +87,69 @@ TEST(ListPopupsOnScreen, TheLayerAndToolPopupsOpenUnderTheirPointAndAClickChoose
   EXPECT_TRUE(toolShot.save("tool_popup.png"));
   qvExpectGoldenImage(toolShot, "tool_popup.png");
   ::DestroyWindow(tools);
+  owner.Destroy();
+}
+
+// The brush pattern popup over a fixture set on disk: its top row with the set's name, the mode box and
+// the pattern in use; a mode clicked in the box's dropped list selects the first pattern. Without a set
+// the polygon button takes the box's place and the set's button is disabled.
+TEST(ListPopupsOnScreen, TheBrushPatternPopupsTopRowAndAModeClickedInItsBox) {
+  QvTestXServer x;
+  if (!x.Start("800x500x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  palettetest::useFixtureFace();
+  QvPatternFolders dir;
+  dir.Folder("user/inks");
+  dir.Tip("user/inks/dot.brp", "Dot", 12);
+  dir.Tip("user/inks/blot.brp", "Blot", 40);
+  CPatternFilePathArray folders;
+  folders.AddPath(dir.Path("user"));
+  QvButtonParent owner;
+  ASSERT_TRUE(owner.Open(40, 40, 300, 60));
+  pump();
+
+  CWBrushPatternListPopup patterns(folders);
+  PATTERNSETFILEINFO inks;
+  inks.name = "inks";
+  inks.path = dir.Path("user/inks");
+  patterns.GetList().SetPatternSet(&inks);
+  patterns.GetList().SetViewMode(33, 0);
+  PATTERNFILEINFO current;
+  current.kind = 3;
+  current.name = "Blot";
+  current.path = dir.Path("user/inks/blot.brp");
+  patterns.SetCurrentPattern(current);
+  ASSERT_EQ(patterns.Popup(owner, 0, 300, 110, 2, 0), 1);
+  patterns.GetList().SetSelected(-1);
+  ::InvalidateRect(patterns.GetList(), nullptr, TRUE);
+  const QImage setShot = shotOf(patterns);
+  EXPECT_TRUE(setShot.save("brush_pattern_popup.png"));
+  qvExpectGoldenImage(setShot, "brush_pattern_popup.png");
+
+  HWND box = ::GetDlgItem(patterns, CWBrushPatternListPopup::kModeBox);
+  ASSERT_TRUE(::IsWindowVisible(box));
+  RECT closed;
+  ::GetWindowRect(box, &closed);
+  click(POINT{(closed.left + closed.right) / 2, (closed.top + closed.bottom) / 2});
+  ASSERT_TRUE(::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)) << "the click dropped no list";
+  const int row = static_cast<int>(::SendMessageA(box, CB_GETITEMHEIGHT, 0, 0));
+  // The third entry, below the closed box and the list's border.
+  click(POINT{closed.left + 10, closed.bottom + 1 + row * 2 + row / 2});
+  EXPECT_FALSE(::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(patterns.GetPatternMode(), 2);
+  EXPECT_EQ(patterns.GetList().GetSelected(), 0) << "no first pattern selected";
+  EXPECT_TRUE(::IsWindow(patterns)) << "the box's list closed the popup";
+  const QImage modeShot = shotOf(patterns);
+  EXPECT_TRUE(modeShot.save("brush_pattern_mode.png"));
+  qvExpectGoldenImage(modeShot, "brush_pattern_mode.png");
+  ::DestroyWindow(patterns);
+
+  CWBrushPatternListPopup bare(folders);
+  ASSERT_EQ(bare.Popup(owner, 0, 300, 110, 2, 0), 1);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(bare, CWBrushPatternListPopup::kModeBox)));
+  const QImage bareShot = shotOf(bare);
+  EXPECT_TRUE(bareShot.save("brush_pattern_noset.png"));
+  qvExpectGoldenImage(bareShot, "brush_pattern_noset.png");
+  ::DestroyWindow(bare);
   owner.Destroy();
 }
 
