@@ -139,6 +139,7 @@ void CWBrushPatternListPopup::OnCommand(int id) {
     case kSettingsButton:
       m_settings.SetCheck(0, 1);
       OpenSettings();
+      UpdateControls();
       break;
     case kPolygonButton:
       EditPolygon();
