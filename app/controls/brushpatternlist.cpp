@@ -750,6 +750,11 @@ void CBrushPatternListCtrl::DrawItemImage(UCGdi *gdi, const RECT &rect, int inde
   }
 }
 
+void CBrushPatternListCtrl::DropPolygonImages() {
+  for (auto &item : m_items)
+    if (item->info.kind == 2) item->image.reset();
+}
+
 int CBrushPatternListCtrl::EditPolygon(HWND parent) {
   if (!m_polygon) return 0;
   CWPolygonSettingsDlg dialog(3, 8);

@@ -121,6 +121,8 @@ class CBrushPatternListCtrl : public CBehaviorListCtrl {
   void Reverse();
   const PATTERNFILEINFO &GetItemInfo(int index) const { return m_items[static_cast<size_t>(index)]->info; }
   int EditPolygon(HWND parent);
+  // The polygon heads' pictures are made again from the polygon at the next drawing.
+  void DropPolygonImages();
   int MakeContextMenu(CMenu &menu) const;
 
   int32_t m_editable = 0;

@@ -12,7 +12,7 @@ inline void NoteEditFocus(WORD code, HWND control) {
   CBaseApp *app = GetApp();
   char name[16] = {0};
   if (!app || !control || ::GetClassNameA(control, name, sizeof name) <= 0) return;
-  const bool combo = strcasecmp(name, "ComboBox") == 0;
+  const bool combo = strcasecmp(name, "ComboBox") == 0 || strcasecmp(name, "ComboBoxEx32") == 0;
   if (!combo && strcasecmp(name, "Edit") != 0) return;
   const int gained = combo ? int(CBN_SETFOCUS) : int(EN_SETFOCUS), lost = combo ? int(CBN_KILLFOCUS) : int(EN_KILLFOCUS);
   if (code == gained)

@@ -19,44 +19,48 @@ UCString boxText(HWND box) {
   return UCString(text);
 }
 
-UCString sizeText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  // Whole sizes without their decimal.
-  const size_t n = std::char_traits<char>::length(text);
-  if (n > 2 && text[n - 1] == '0' && text[n - 2] == '.') text[n - 2] = 0;
-  return UCString(text);
+int listed(const UCWFontList &list, const char *name) {
+  for (int i = 0; i < list.GetSize(); ++i)
+    if (std::strcmp(list.GetAt(i).faceName, name) == 0) return i;
+  return -1;
+}
+
+// The entries of a name box are the list's names in its order.
+int selectFontName(HWND box, const UCWFontList *list, const char *name) {
+  if (!list) return 0;
+  const int at = listed(*list, name ? name : "");
+  SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at >= 0 ? at : 0), 0);
+  if (at >= 0) return 1;
+  SetWindowTextA(box, name ? name : "");
+  return 0;
+}
+
+int getSelectFontName(HWND box, const UCWFontList *list, UCString &name, int *found) {
+  name.Empty();
+  if (!list) return 0;
+  const UCString text = boxText(box);
+  if (text.IsEmpty()) return 0;
+  name = text;
+  if (found) *found = listed(*list, text) >= 0 ? 1 : 0;
+  return 1;
 }
 
 }  // namespace
 
 void CWFontComboBox::SetFontList(const UCWFontList *list) {
   ResetContent();
+  m_fontList = list;
   if (!list) return;
   for (int i = 0; i < list->GetSize(); ++i) AddString(list->GetAt(i).faceName);
 }
 
-void CWFontComboBox::SelectFontName(const char *name) {
-  const int found = static_cast<int>(SendMessageA(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                  reinterpret_cast<LPARAM>(name ? name : "")));
-  if (found >= 0) {
-    SetCurSel(found);
-  } else if (name && *name) {
-    SetCurSel(AddString(name));
-  }
+int CWFontComboBox::SelectFontName(const char *name) { return selectFontName(m_hWnd, m_fontList, name); }
+
+int CWFontComboBox::GetSelectFontName(UCString &name, int *found) const {
+  return getSelectFontName(m_hWnd, m_fontList, name, found);
 }
 
-void CWFontComboBox::GetSelectFontName(UCString &name) const {
-  const int index = GetCurSel();
-  if (index < 0) {
-    name = boxText(m_hWnd);
-    return;
-  }
-  const int length = static_cast<int>(SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
-  std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
-  SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  name = UCString(text.c_str());
-}
+void CWFontComboBox::OnDropDown() { SelectFontName(boxText(m_hWnd)); }
 
 // ---- the names for completion
 
@@ -132,6 +136,7 @@ CWFontComboBoxEx::~CWFontComboBoxEx() {
 
 int CWFontComboBoxEx::SetFontList(const UCWFontList *list) {
   SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
+  m_fontList = list;
   if (!list) return 0;
   for (int i = 0; i < list->GetSize(); ++i) InsertItem(-1, list->GetAt(i).faceName, 0, 0, 0);
   if (m_autoComplete || m_names) return 1;
@@ -151,109 +156,87 @@ int CWFontComboBoxEx::SetFontList(const UCWFontList *list) {
   return 1;
 }
 
-void CWFontComboBoxEx::SelectFontName(const char *name) {
-  if (!name || !*name) {
-    SetCurSel(-1);
-    return;
-  }
-  const int found = static_cast<int>(
-      SendMessageA(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)));
-  SetCurSel(found >= 0 ? found : InsertItem(-1, name, 0, 0, 0));
+int CWFontComboBoxEx::SelectFontName(const char *name) { return selectFontName(m_hWnd, m_fontList, name); }
+
+int CWFontComboBoxEx::GetSelectFontName(UCString &name, int *found) const {
+  return getSelectFontName(m_hWnd, m_fontList, name, found);
 }
 
-int CWFontComboBoxEx::GetSelectFontName(UCString &name) const {
-  name.Empty();
-  const int index = GetCurSel();
-  if (index < 0) return 0;
-  char text[260] = {};
-  COMBOBOXEXITEMA item{};
-  item.mask = CBEIF_TEXT;
-  item.iItem = index;
-  item.pszText = text;
-  item.cchTextMax = sizeof text;
-  if (!SendMessageA(m_hWnd, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || !*text) return 0;
-  name = text;
-  return 1;
+void CWFontComboBoxEx::OnDropDown() { SelectFontName(boxText(m_hWnd)); }
+
+BOOL CWFontComboBoxEx::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                            DWORD map) {
+  if (hwnd == m_hWnd && msg == UCW_REFLECT_BASE + WM_COMMAND && HIWORD(wParam) == CBN_DROPDOWN) {
+    OnDropDown();
+    result = 0;
+    return TRUE;
+  }
+  return UCWComboBoxEx::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 
 CWFontSizeComboBox &CWFontSizeComboBox::operator=(HWND window) {
-  UCWComboBox::operator=(window);
+  Attach(window);
+  if (HWND edit = window ? GetEditCtrl() : nullptr) m_edit.Attach(edit);
   return *this;
 }
 
-void CWFontSizeComboBox::SetUnit(int unit, int, int integerOnly) {
-  double shown = 0;
-  const int had = m_hWnd && GetFontSize(kPoints, shown, 0);
+void CWFontSizeComboBox::SetUnit(int unit, double resolution, int integerOnly) {
+  m_edit.Init(unit, UCLength(kMaximum, kPoints), UCLength(kMinimum, kPoints), UCLength(kDefault, kPoints), nullptr,
+              resolution, integerOnly);
   m_unit = unit;
   m_integerOnly = integerOnly ? 1 : 0;
   if (!m_hWnd) return;
-  ResetContent();
-  for (int i = 0; const int points = UCWFontList::GetStandardSize(i); ++i)
-    AddString(sizeText(UCLength(points, kPoints).GetAs(m_unit)).GetStr());
-  if (had) SetFontSize(kPoints, shown);
+  SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
+  for (int i = 0; const int size = UCWFontList::GetStandardSize(i); ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", size);
+    InsertItem(-1, text, 0, 0, 0);
+  }
 }
 
-void CWFontSizeComboBox::SetFontSize(int unit, double size) {
-  const double points = std::clamp(UCLength(size, unit).GetAs(kPoints), kMinimum, kMaximum);
-  SetWindowTextA(m_hWnd, sizeText(UCLength(points, kPoints).GetAs(m_unit)).GetStr());
+void CWFontSizeComboBox::SetFontSize(int unit, double size) { m_edit.SetValue(unit, size); }
+
+int CWFontSizeComboBox::GetFontSize(int unit, double &size, int report) {
+  return m_edit.GetValueInUnit(unit, size, report);
 }
 
-// The number at the start of a size text, which may end in a blank and the unit; 0 when there is none.
-int CWFontSizeComboBox::ReadNumber(const char *text, double &value) const {
-  char *end = nullptr;
-  value = std::strtod(text, &end);
-  if (!end || end == text) return 0;
-  while (*end == ' ') ++end;
-  UCString unit;
-  UCLength::GetUnitStr(unit, m_unit, 0);
-  return *end == 0 || (!unit.IsEmpty() && std::strcmp(end, unit.GetStr()) == 0);
+UCString CWFontSizeComboBox::EditText() const {
+  char text[64] = {};
+  if (HWND edit = GetEditCtrl()) GetWindowTextA(edit, text, sizeof text);
+  return UCString(text);
 }
 
 void CWFontSizeComboBox::OnSelChange() {
-  const int index = GetCurSel();
-  if (index < 0) return;
-  const int length = static_cast<int>(SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
-  std::string entry(static_cast<size_t>(std::max(0, length)) + 1, '\0');
-  SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(entry.data()));
-  double value = 0;
-  if (!ReadNumber(entry.c_str(), value)) return;
-  char text[64];
-  if (m_integerOnly)
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  else
-    std::snprintf(text, sizeof text, "%4.2f", value);
+  std::string shown = EditText().GetStr();
+  if (!m_integerOnly) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%4.2f", std::strtod(shown.c_str(), nullptr));
+    shown = text;
+  }
   UCString unit;
-  UCLength::GetUnitStr(unit, m_unit, 0);
-  std::string shown = std::string(text) + " " + unit.GetStr();
-  SetWindowTextA(m_hWnd, shown.c_str());
+  m_edit.GetUnitText(unit);
+  shown += ' ';
+  shown += unit.GetStr();
+  if (HWND edit = GetEditCtrl()) SetWindowTextA(edit, shown.c_str());
 }
 
 void CWFontSizeComboBox::OnDropDown() {
-  double typed = 0;
-  if (!ReadNumber(boxText(m_hWnd).GetStr(), typed)) return;
-  if (m_integerOnly) typed = static_cast<int>(typed);
-  for (int i = 0; i < GetCount(); ++i) {
-    const int length = static_cast<int>(SendMessageA(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0));
-    std::string entry(static_cast<size_t>(std::max(0, length)) + 1, '\0');
-    SendMessageA(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry.data()));
-    double value = 0;
-    if (ReadNumber(entry.c_str(), value) && value == typed) {
+  const UCString text = EditText();
+  const double typed = m_integerOnly ? std::atoi(text.GetStr()) : std::strtod(text.GetStr(), nullptr);
+  for (int i = 0; const int size = UCWFontList::GetStandardSize(i); ++i)
+    if (size == typed) {
       SetCurSel(i);
       return;
     }
-  }
 }
 
-int CWFontSizeComboBox::GetFontSize(int unit, double &size, int report) {
-  const UCString text = boxText(m_hWnd);
-  double typed = 0;
-  const int number = ReadNumber(text.GetStr(), typed);
-  double points = number ? std::clamp(UCLength(typed, m_unit).GetAs(kPoints), kMinimum, kMaximum) : kDefault;
-  const int valid = number && points == UCLength(typed, m_unit).GetAs(kPoints);
-  if (!valid && report) {
-    MessageBeep(MB_ICONEXCLAMATION);
-    SetFontSize(kPoints, points);
+BOOL CWFontSizeComboBox::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
+                                              DWORD map) {
+  if (hwnd == m_hWnd && msg == UCW_REFLECT_BASE + WM_COMMAND) {
+    if (HIWORD(wParam) == CBN_SELCHANGE) OnSelChange();
+    if (HIWORD(wParam) == CBN_DROPDOWN) OnDropDown();
+    result = 0;
+    return TRUE;
   }
-  size = UCLength(points, kPoints).GetAs(unit);
-  return number;
+  return UCWComboBoxEx::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }

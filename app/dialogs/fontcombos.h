@@ -1,9 +1,10 @@
-// The font boxes of the story information dialog: the face names of the program's font list, and a
-// size shown in a chosen unit and kept in points.
+// The font boxes of the story, text style and word dialogs: the face names of the program's font list,
+// and a size shown in a chosen unit and kept in points.
 #pragma once
 
 #include <cstdint>
 
+#include "app/controls/lengthedit.h"
 #include "app/controls/listviewctrl.h"
 #include "common/string/ucstring.h"
 #include "common/window/ucwcombobox.h"
@@ -11,13 +12,20 @@
 
 class UCWFontList;
 
+// Both name boxes: a listed name selects its entry (1); another one selects entry 0 and is shown as the
+// box's text (0), so that it is written back unchanged. Reading gives the text (0 and empty for none),
+// and whether it is a listed name when asked.
 class CWFontComboBox : public UCWComboBox {
  public:
   using UCWComboBox::operator=;
   void SetFontList(const UCWFontList *list);
-  // A name the list lacks is shown as it stands, so that it is written back unchanged.
-  void SelectFontName(const char *name);
-  void GetSelectFontName(UCString &name) const;
+  int SelectFontName(const char *name);
+  int GetSelectFontName(UCString &name, int *found = nullptr) const;
+  // The list opens on the typed name.
+  void OnDropDown();
+
+ private:
+  const UCWFontList *m_fontList = nullptr;
 };
 
 // The names of a font list as a string enumerator for the shell's completion. The list is not owned.
@@ -54,37 +62,47 @@ class CWFontComboBoxEx : public UCWComboBoxEx {
   // The names are listed whatever happens; 0 when completion could not be set up.
   int SetFontList(const UCWFontList *list);
   IAutoComplete *GetAutoComplete() const { return m_autoComplete; }
-  // A name the list lacks is added, so that it is written back unchanged.
-  void SelectFontName(const char *name);
-  // 0 (and empty) while no name is chosen.
-  int GetSelectFontName(UCString &name) const;
+  int SelectFontName(const char *name);
+  int GetSelectFontName(UCString &name, int *found = nullptr) const;
+  void OnDropDown();
+
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
  private:
+  const UCWFontList *m_fontList = nullptr;
   CWFontNameEnumString *m_names = nullptr;
   IAutoComplete *m_autoComplete = nullptr;
 };
 
-class CWFontSizeComboBox : public UCWComboBox {
+// A size box: an extended combo box whose edit is a length edit in a chosen unit, kept within 1 to 300
+// points. Its list holds the standard sizes as plain numbers of that unit.
+class CWFontSizeComboBox : public UCWComboBoxEx {
  public:
-  enum : int { kPoints = 5 };
+  enum : int { kPoints = 5, kQ = 6 };
   static constexpr double kMinimum = 1, kMaximum = 300, kDefault = 12;
 
+  CWFontSizeComboBox() = default;
+  CWFontSizeComboBox(const CWFontSizeComboBox &) = delete;
+  // Takes the box's window and runs its edit with the length edit.
   CWFontSizeComboBox &operator=(HWND window);
-  // The unit the sizes are shown in; the list offers the standard sizes in it. Integer-only boxes show
-  // and read whole numbers.
-  void SetUnit(int unit, int resolution, int integerOnly);
+  void SetUnit(int unit, double resolution, int integerOnly);
   // An entry taken from the list: its number ("%4.2f" unless integer-only), a blank and the unit.
   void OnSelChange();
   // The list opens on the entry of the number typed, when one reads as exactly that number.
   void OnDropDown();
   int IsIntegerOnly() const { return m_integerOnly; }
+  int GetUnit() const { return m_unit; }
   void SetFontSize(int unit, double size);
-  // The size typed or chosen, pulled into 1..300 points; an entry that is no number gives 12 (and 0).
+  // The length edit's value in the unit; for a text that does not read, its answer and fallback.
   int GetFontSize(int unit, double &size, int report);
+  CLengthEdit &GetLengthEdit() { return m_edit; }
+
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
  private:
-  int ReadNumber(const char *text, double &value) const;
+  UCString EditText() const;
 
-  int m_unit = kPoints;
-  int m_integerOnly = 0;
+  CLengthEdit m_edit;
+  int32_t m_unit = kQ;
+  int32_t m_integerOnly = 0;
 };

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/controls/testsupport/buttonparent.h"
+#include "common/length/uclength.h"
 #include "common/window/ucwfontlist.h"
 
 namespace fontcombos_test {
@@ -113,46 +115,149 @@ TEST_F(FontNames, TheNameBoxCompletesTypedNames) {
   ::DestroyWindow(box);
 }
 
-// 14 taken from the list shows "14.00 pt" and still reads as 14 points; an integer-only box opens its list
-// on the entry of the typed 12 and leaves the selection for 19, which the list lacks.
-TEST(FontSizeBox, TheChosenSizeShowsItsUnitAndTheListOpensOnTheTypedSize) {
+// Both name boxes, plain and extended, select and read names alike: a listed name selects its entry, one
+// the list lacks selects entry 0 and shows as the text (answering 0); reading an empty box answers 0, a
+// name not listed 1 with found 0; without a font list both answer 0. The list opens on the typed name.
+template <class Box>
+void SelectAndReadNames(const char *windowClass, const UCWFontList &fonts) {
   QvButtonParent parent;
   ASSERT_TRUE(parent.Open(100, 100, 300, 200));
-  HWND box = ::CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 120, 200, parent,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(41)), nullptr, nullptr);
+  HWND box = ::CreateWindowExA(0, windowClass, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 200, 200, parent,
+                               reinterpret_cast<HMENU>(static_cast<intptr_t>(42)), nullptr, nullptr);
   ASSERT_TRUE(box);
-  CWFontSizeComboBox size;
-  size = box;
-  const auto entryOf = [&](const char *text) {
+  Box names;
+  if constexpr (std::is_same_v<Box, CWFontComboBox>)
+    names = box;
+  else
+    names.Attach(box);
+  UCString name = "stale";
+  int found = -1;
+  EXPECT_EQ(names.SelectFontName(fonts.GetAt(1).faceName), 0) << "no font list yet";
+  EXPECT_EQ(names.GetSelectFontName(name), 0);
+  EXPECT_TRUE(name.IsEmpty());
+
+  names.SetFontList(&fonts);
+  EXPECT_EQ(names.GetSelectFontName(name, &found), 0) << "an empty box";
+  EXPECT_TRUE(name.IsEmpty());
+  const char *listed = fonts.GetAt(2).faceName;
+  EXPECT_EQ(names.SelectFontName(listed), 1);
+  EXPECT_EQ(names.GetCurSel(), 2);
+  EXPECT_EQ(names.GetSelectFontName(name, &found), 1);
+  EXPECT_STREQ(name, listed);
+  EXPECT_EQ(found, 1);
+
+  EXPECT_EQ(names.SelectFontName("No Such Face 7"), 0);
+  EXPECT_EQ(names.GetCurSel(), 0);
+  EXPECT_EQ(names.GetSelectFontName(name, &found), 1);
+  EXPECT_STREQ(name, "No Such Face 7");
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(names.GetCount(), fonts.GetSize()) << "the missing name is not added";
+
+  // The plain box's dialog hands it the drop-down; the extended box takes it by reflection.
+  ::SetWindowTextA(box, fonts.GetAt(fonts.GetSize() - 1).faceName);
+  ::SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+  if constexpr (std::is_same_v<Box, CWFontComboBox>) names.OnDropDown();
+  EXPECT_EQ(names.GetCurSel(), fonts.GetSize() - 1) << "the list opened elsewhere than on the typed name";
+  ::SendMessageA(box, CB_SHOWDROPDOWN, FALSE, 0);
+  names.Detach();
+  ::DestroyWindow(box);
+}
+
+TEST_F(FontNames, BothNameBoxesSelectAndReadNamesAlike) {
+  SelectAndReadNames<CWFontComboBox>("COMBOBOX", fonts);
+  SelectAndReadNames<CWFontComboBoxEx>("ComboBoxEx32", fonts);
+}
+
+// A size box on an extended combo box in the reflecting parent: the keys reach its edit as a person's do.
+class FontSizeBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(parent.Open(100, 100, 300, 200));
+    box = ::CreateWindowExA(0, "ComboBoxEx32", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 10, 10, 120, 200, parent,
+                            reinterpret_cast<HMENU>(static_cast<intptr_t>(41)), nullptr, nullptr);
+    ASSERT_TRUE(box);
+    size = box;
+    edit = size.GetEditCtrl();
+    ASSERT_TRUE(edit);
+    ::SetFocus(edit);
+  }
+  void TearDown() override { ::DestroyWindow(box); }
+  int EntryOf(const char *text) const {
     return static_cast<int>(::SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
-  };
-  const auto shown = [&] {
+  }
+  std::string Shown() const {
     char text[64] = {};
-    ::GetWindowTextA(box, text, sizeof text);
-    return std::string(text);
-  };
+    ::GetWindowTextA(edit, text, sizeof text);
+    return text;
+  }
+  void Key(WPARAM key) { ::SendMessageA(edit, WM_KEYDOWN, key, 0); }
+  void Type(const char *text) { ::SetWindowTextA(edit, text); }
+
+  QvButtonParent parent;
+  HWND box = nullptr, edit = nullptr;
+  CWFontSizeComboBox size;
+};
+
+// The entry below 13 taken with the arrow key shows "14.00 pt" and reads as 14 points; the list holds the
+// standard sizes as numbers of the edit's unit, not converted.
+TEST_F(FontSizeBox, TheChosenSizeShowsItsUnitInTheEditsUnit) {
   size.SetUnit(CWFontSizeComboBox::kPoints, 0, 0);
   ASSERT_EQ(size.GetCount(), 27);
-  ASSERT_GE(entryOf("14"), 0);
-  size.SetCurSel(entryOf("14"));
-  size.OnSelChange();
-  EXPECT_EQ(shown(), "14.00 pt");
+  size.SetCurSel(EntryOf("13"));
+  Key(VK_DOWN);
+  EXPECT_EQ(size.GetCurSel(), EntryOf("14"));
+  EXPECT_EQ(Shown(), "14.00 pt");
   double points = 0;
   EXPECT_EQ(size.GetFontSize(CWFontSizeComboBox::kPoints, points, 0), 1);
   EXPECT_DOUBLE_EQ(points, 14);
 
+  // In Q the same entries stand for Q: 8 Q are 2 mm.
+  size.SetUnit(CWFontSizeComboBox::kQ, 0, 0);
+  ASSERT_EQ(size.GetCount(), 27) << "a second unit refills the list";
+  size.SetCurSel(EntryOf("7"));
+  Key(VK_DOWN);
+  UCString q;
+  UCLength::GetUnitStr(q, CWFontSizeComboBox::kQ, 0);
+  EXPECT_EQ(Shown(), std::string("8.00 ") + q.GetStr());
+  double mm = 0;
+  EXPECT_EQ(size.GetFontSize(2, mm, 0), 1);
+  EXPECT_NEAR(mm, 2, 1e-9);
+}
+
+// An integer-only box opens its list on the entry of the typed 12 and leaves the selection for 19, which
+// the list lacks; a chosen 16 shows as "16 pt".
+TEST_F(FontSizeBox, AnIntegerBoxOpensOnTheTypedSize) {
   size.SetUnit(CWFontSizeComboBox::kPoints, 0, 1);
-  size.SetCurSel(0);  // selecting writes the entry's text: the typed text comes after
-  ::SetWindowTextA(box, "12");
-  size.OnDropDown();
-  EXPECT_EQ(size.GetCurSel(), entryOf("12"));
-  ::SetWindowTextA(box, "19");
-  size.OnDropDown();
-  EXPECT_EQ(size.GetCurSel(), entryOf("12"));
-  size.SetCurSel(entryOf("16"));
-  size.OnSelChange();
-  EXPECT_EQ(shown(), "16 pt");
-  ::DestroyWindow(box);
+  size.SetCurSel(0);
+  Type("12");
+  Key(VK_F4);
+  EXPECT_EQ(size.GetCurSel(), EntryOf("12"));
+  Key(VK_F4);
+  Type("19 pt");
+  Key(VK_F4);
+  EXPECT_EQ(size.GetCurSel(), EntryOf("12"));
+  Key(VK_F4);
+  size.SetCurSel(EntryOf("15"));
+  Key(VK_DOWN);
+  EXPECT_EQ(Shown(), "16 pt");
+}
+
+// Sizes outside 1 to 300 points do not read: the box answers 0 and the nearer limit.
+TEST_F(FontSizeBox, SizesOutsideTheRangeGiveTheNearerLimit) {
+  size.SetUnit(CWFontSizeComboBox::kPoints, 0, 0);
+  const struct {
+    const char *typed;
+    int reads;
+    double points;
+  } cases[] = {{"300", 1, 300}, {"301", 0, 300}, {"0.5", 0, 1}, {"1", 1, 1}};
+  for (const auto &c : cases) {
+    Type(c.typed);
+    double points = -1;
+    EXPECT_EQ(size.GetFontSize(CWFontSizeComboBox::kPoints, points, 0), c.reads) << c.typed;
+    EXPECT_DOUBLE_EQ(points, c.points) << c.typed;
+  }
+  size.SetFontSize(CWFontSizeComboBox::kPoints, 9);
+  EXPECT_EQ(Shown(), "9.00 pt");
 }
 
 }  // namespace fontcombos_test

@@ -877,11 +877,14 @@ BOOL CWPropertyWordDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam,
       case kStyleSettings: if (code == BN_CLICKED) OnStyleSettings(); return TRUE;
       case kSpecialWord: if (code == BN_CLICKED) OnSpecialWord(); return TRUE;
       case kColorMode: if (code == CBN_SELCHANGE) OnColorMode(); return TRUE;
-      case kFontSize:
-        if (code == CBN_SELCHANGE) m_fontSize.OnSelChange();
-        if (code == CBN_DROPDOWN) m_fontSize.OnDropDown();
+      case kFontSize: {
+        // The box first writes a chosen size with its unit; text set that way reports no edit change, so
+        // the choice itself applies the size.
+        BOOL reflected = FALSE;
+        ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, reflected);
         if (code == CBN_EDITCHANGE || code == CBN_SELCHANGE) OnFontSize();
         return TRUE;
+      }
       case kTextGuide: case kFrameGuide: if (code == BN_CLICKED) OnGuideToggle(id); return TRUE;
       case kPreviousFont: case kNextFont: if (code == BN_CLICKED) OnFontStep(id); return TRUE;
       default: break;

@@ -151,6 +151,15 @@ BOOL CWStoryInfoDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
       EnableNombre(DlgItemChecked(hwnd, ID_VIEW_NOMBRE));
       return TRUE;
     }
+    if (id == ID_FONT && code == CBN_DROPDOWN) {
+      m_font.OnDropDown();
+      return TRUE;
+    }
+    if (id == ID_FONT_SIZE) {
+      BOOL reflected = FALSE;
+      ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, reflected);
+      return TRUE;
+    }
     if (id == ID_START && code == EN_CHANGE && m_start.IsValid()) {
       int start = 1;
       m_start.GetInt(start, 0);

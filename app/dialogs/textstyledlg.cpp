@@ -11,6 +11,7 @@
 #include "common/base/ucexception.h"
 #include "common/length/uclength.h"
 #include "common/window/ucwfontlist.h"
+#include "core/documents/qvmain.h"
 #include "platform/res/qvres.h"
 
 namespace {
@@ -24,6 +25,14 @@ constexpr uint32_t kStyleBits[] = {0x1, 0x2, 0x4, 0x8, 0x1000, 0x2000};
 constexpr uint32_t kRubiPositions[] = {0x10, 0x20, 0x40};
 constexpr int kFontIds[] = {1539, 1541, 1542, 1543, 1544, 1545, 1546, 1547};
 constexpr int kSizeIds[] = {1529, 1530, 1531, 1532, 1533, 1534, 1535, 1537};
+
+// The class sizes, the base size 1538 and the ruby size 1536; the class faces and the ruby face 1548.
+bool IsSizeBox(int id) {
+  return id == 1538 || id == 1536 || std::find(std::begin(kSizeIds), std::end(kSizeIds), id) != std::end(kSizeIds);
+}
+bool IsFontBox(int id) {
+  return id == 1548 || std::find(std::begin(kFontIds), std::end(kFontIds), id) != std::end(kFontIds);
+}
 enum : int { kLinePercent = 8, kRubiLinePercent = 9, kDigits = 10 };
 enum : int { kLineGap, kRubiLineGap, kWordGap, kOffset, kDistance, kRubiWordGap, kEdgeWidth };
 constexpr int kOptionItems = 19;
@@ -83,8 +92,8 @@ int CWTextStyleDlg::DataToControls() {
     EndDialog(-1);
     return 0;
   }
-  CBaseApp *app = GetApp();
-  const UCWFontList *fonts = app ? app->GetFontList() : nullptr;
+  QVMain *core = QVMain::GetMain();
+  const UCWFontList *fonts = core ? core->m_fontList : nullptr;
   m_unit = textUnit();
   for (int c = 0; c < QVTextStyle::kClasses; ++c) {
     m_fonts[c].SetFontList(fonts);
@@ -424,6 +433,12 @@ BOOL CWTextStyleDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
         return TRUE;
       default: break;
     }
+  }
+  if (msg == WM_COMMAND && (IsSizeBox(LOWORD(wParam)) || IsFontBox(LOWORD(wParam)))) {
+    BOOL reflected = FALSE;
+    ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, reflected);
+    result = 0;
+    return TRUE;
   }
   // The slider buttons draw, click and slide themselves.
   if (msg == WM_DRAWITEM || msg == UCW_POPUPSLIDER_NOTIFY) {

@@ -97,13 +97,20 @@ class TextStyleDialog : public ::testing::Test {
     winDriverClearDialogScripts();
     winDriverClearMessageBoxes();
   }
-  // Runs the dialog with the script, which ends it with the command given.
+  // Runs the dialog with the script, which ends it with the command given; in a running application,
+  // whose font list the name boxes read.
   INT_PTR Run(CWTextStyleDlg &dialog, std::function<void(HWND)> script, int end) {
     winDriverOnDialog("#114", [script, end](HWND d) {
       script(d);
       PostMessageA(d, WM_COMMAND, end, 0);
     });
-    return dialog.DoModal(nullptr);
+    if (GetApp()) return dialog.DoModal(nullptr);
+    ShellHome home;
+    HostApp app;
+    INT_PTR ended = -1;
+    app.body = [&](HostApp &) { ended = dialog.DoModal(nullptr); };
+    EXPECT_EQ(RunApplication(app), 0);
+    return ended;
   }
 };
 
@@ -276,11 +283,16 @@ TEST_F(TextStyleDialog, NewStartsFromTheDefaultsOrAnEditableCopy) {
     styles.GetAt(1)->SetReadOnly(1);
     styles.GetAt(1)->SetUCS(1);
     styles.GetAt(1)->SetWordGap(1.5);
-    QVTextStyle expected;
-    if (c.row < 2) expected = *styles.GetAt(c.row);
-    expected.SetName(c.name);
-    expected.SetReadOnly(0);
-    expected.SetUCS(0);
+    // Made where the dialog runs: a new style's default faces are the running program's.
+    QVBytes expected;
+    const auto expect = [&] {
+      QVTextStyle style;
+      if (c.row < 2) style = *styles.GetAt(c.row);
+      style.SetName(c.name);
+      style.SetReadOnly(0);
+      style.SetUCS(0);
+      expected = Bytes(style);
+    };
     winDriverOnDialog("#115", [&](HWND d) {
       SendDlgItemMessageA(d, 1107, CB_SETCURSEL, static_cast<WPARAM>(c.row), 0);
       SetDlgItemTextA(d, 1108, c.name);
@@ -292,6 +304,7 @@ TEST_F(TextStyleDialog, NewStartsFromTheDefaultsOrAnEditableCopy) {
     int current = -1;
     QVBytes made;
     Run(dialog, [&](HWND d) {
+      expect();
       Click(d, 1101);
       row = RowText(d, 2);
       editable = Enabled(d, 1083);
@@ -304,7 +317,7 @@ TEST_F(TextStyleDialog, NewStartsFromTheDefaultsOrAnEditableCopy) {
     EXPECT_EQ(row, c.name);
     EXPECT_TRUE(editable);
     EXPECT_EQ(current, 2);
-    EXPECT_EQ(made, Bytes(expected));
+    EXPECT_EQ(made, expected);
     winDriverClearDialogScripts();
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/controls/testsupport/buttonparent.h"
+#include "app/controls/testsupport/patternfolders.h"
 #include "app/dialogs/layerlistpopup.h"
 #include "app/palettes/patternlistpopup.h"
 #include "app/palettes/tooloptionpalette.h"
@@ -165,6 +166,83 @@ TEST_F(ListPopup, ABrushToolPopupHasTheStrokeViewButton) {
     EXPECT_EQ(popup.GetSize().cx, 220);
   }
   EXPECT_EQ(menuLeft[1] - menuLeft[0], 24);
+}
+
+// The brush pattern popup's top row by the kind of the shown set: the pattern mode box only for a set on
+// disk, the polygon button otherwise, and the set's button disabled without any set.
+TEST_F(ListPopup, TheBrushPatternPopupsTopRowFollowsTheSetKind) {
+  QvPatternFolders dir;
+  dir.Folder("user/inks");
+  dir.Tip("user/inks/dot.brp", "Dot", 12);
+  dir.Tip("user/inks/blot.brp", "Blot", 24);
+  CPatternFilePathArray folders;
+  folders.AddPath(dir.Path("user"));
+  struct Case {
+    int kind;
+    bool modeBox, polygon, setEnabled;
+  } cases[] = {{PATTERNSET_NONE, false, true, false},
+               {PATTERNSET_DEFAULT, false, true, true},
+               {PATTERNSET_DISK, true, false, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    CWBrushPatternListPopup popup(folders);
+    PATTERNSETFILEINFO inks;
+    inks.name = "inks";
+    inks.path = dir.Path("user/inks");
+    if (c.kind == PATTERNSET_DEFAULT) popup.GetList().ResetPatternSet();
+    if (c.kind == PATTERNSET_DISK) popup.GetList().SetPatternSet(&inks);
+    ASSERT_EQ(popup.GetList().GetCurrentSet().kind, c.kind);
+    ASSERT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+    const auto shown = [&](int id) { return ::IsWindowVisible(::GetDlgItem(popup, id)) != FALSE; };
+    EXPECT_EQ(shown(CWBrushPatternListPopup::kModeBox), c.modeBox);
+    EXPECT_EQ(shown(CWBrushPatternListPopup::kPolygonButton), c.polygon);
+    EXPECT_EQ(::IsWindowEnabled(::GetDlgItem(popup, CWBrushPatternListPopup::kSetButton)) != FALSE, c.setEnabled);
+    for (int id : {CWBrushPatternListPopup::kMenuButton, CWBrushPatternListPopup::kSettingsButton,
+                   CWBrushPatternListPopup::kCurrentLabel, CWBrushPatternListPopup::kCurrentList})
+      EXPECT_TRUE(shown(id)) << id;
+    ::DestroyWindow(popup);
+  }
+}
+
+// A pattern mode other than 0 chosen while nothing is selected selects the first pattern; mode 0 selects
+// nothing; the owner reads the mode back. A click on the one-row list of the pattern in use closes too.
+TEST_F(ListPopup, APatternModeSelectsTheFirstPatternWhenNoneIs) {
+  QvPatternFolders dir;
+  dir.Folder("user/inks");
+  dir.Tip("user/inks/dot.brp", "Dot", 12);
+  dir.Tip("user/inks/blot.brp", "Blot", 24);
+  CPatternFilePathArray folders;
+  folders.AddPath(dir.Path("user"));
+  PATTERNSETFILEINFO inks;
+  inks.name = "inks";
+  inks.path = dir.Path("user/inks");
+  const struct {
+    int mode, selected;
+  } cases[] = {{0, -1}, {2, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.mode);
+    CWBrushPatternListPopup popup(folders);
+    popup.GetList().SetPatternSet(&inks);
+    popup.SetPatternMode(c.mode == 0 ? 1 : 0);
+    PATTERNFILEINFO current;
+    current.kind = 3;
+    current.name = "Dot";
+    current.path = dir.Path("user/inks/dot.brp");
+    popup.SetCurrentPattern(current);
+    ASSERT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+    popup.GetList().SetSelected(-1);
+    HWND box = ::GetDlgItem(popup, CWBrushPatternListPopup::kModeBox);
+    ::SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(c.mode), 0);
+    ::SendMessageA(popup, WM_COMMAND, MAKEWPARAM(CWBrushPatternListPopup::kModeBox, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(box));
+    EXPECT_EQ(popup.GetPatternMode(), c.mode);
+    EXPECT_EQ(popup.GetList().GetSelected(), c.selected);
+    EXPECT_EQ(popup.GetCurrentList().GetCount(), 1);
+    ::SendMessageA(popup, WM_COMMAND, MAKEWPARAM(CWBrushPatternListPopup::kCurrentList, TLN_CLICK),
+                   reinterpret_cast<LPARAM>(HWND(popup.GetCurrentList())));
+    EXPECT_FALSE(::IsWindow(popup));
+    EXPECT_EQ(popup.GetPatternMode(), c.mode);
+  }
 }
 
 }  // namespace listpopup_test

@@ -561,7 +561,7 @@ int CToolOptionPalette::ShowPatternList(HWND, int x, int y, CBrushShapeParam *sh
         current.name = document->GetName();
         current.path = document->GetFilePath();
       }
-      popup->SetUseSet(pattern->m_fromSet);
+      popup->SetPatternMode(pattern->m_fromSet);
       if (!pattern->GetSetFullPath(set.path, set.installed)) {
         std::vector<PATTERNSETFILEINFO> sets;
         if (hasUser) EnumPatternSetFolder(user, sets);
@@ -572,6 +572,7 @@ int CToolOptionPalette::ShowPatternList(HWND, int x, int y, CBrushShapeParam *sh
     }
     CWThumbnailListCtrl<CBrushPatternListCtrl> &list = popup->GetList();
     list.SetSelectionHint(current);
+    popup->SetCurrentPattern(current);
     if (set.path.IsEmpty())
       list.ResetPatternSet();
     else
@@ -615,7 +616,7 @@ int CToolOptionPalette::OnPatternListClosed(int fixed) {
     changed = 1;
   }
   if (CBrushPatternParam *pattern = shape->GetPatternParam()) {
-    pattern->m_fromSet = fixed ? 0 : popup->GetUseSet();
+    pattern->m_fromSet = fixed ? 0 : popup->GetPatternMode();
     if (chosen.kind == 3) {
       PATTERNSETFILEINFO set;
       popup->GetList().GetPatternSet(set);

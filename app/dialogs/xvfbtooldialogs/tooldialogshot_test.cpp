@@ -12,6 +12,7 @@
 #include "app/dialogs/textstyledlg.h"
 #include "app/tools/textsetting.h"
 #include "common/resource/ucstringresource.h"
+#include "common/window/ucwfontlist.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "platform/res/qvres.h"
 #include "platform/win/dialog/windialog.h"
@@ -36,12 +37,18 @@ class DialogsOnScreen : public ::testing::Test {
     DialogShotUseScreen(1024, 768);
     QvPatternFolders::LoadTexts();
     main = std::make_unique<QVTestMain>();
+    fonts.Enumerate(UCWFontList::kWithVertical);
+    (*main)->m_fontList = &fonts;
   }
-  void TearDown() override { winDriverClearDialogScripts(); }
+  void TearDown() override {
+    winDriverClearDialogScripts();
+    if (main) (*main)->m_fontList = nullptr;
+  }
 
   static inline QvTestXServer *x = nullptr;
   static inline bool started = false;
   std::unique_ptr<QVTestMain> main;  // after the server, as the first window picks the display
+  UCWFontList fonts;                  // the name boxes read the core library's list
 };
 
 TEST_F(DialogsOnScreen, TextStylesChosenAndANewOneNamed) {

@@ -1,13 +1,15 @@
 // A text's face and size chosen from lists, from outside on a virtual X server, without a window
 // manager and under openbox: a text made with the text tool, a face other than its own clicked in the
 // word page's font list popup, and the size above its own clicked in the size box's list; the page saved
-// holds the face on the text's words. Each step's screen is saved.
+// holds both on the text's words. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/window/ucwfontlist.h"
+#include "core/documents/qvmain.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/text/qvtextlayer.h"
 
@@ -20,6 +22,7 @@ namespace fontchoice_test {
 struct SavedFaces {
   int texts = 0;
   std::vector<std::string> faces;
+  std::vector<double> sizes;
 };
 
 SavedFaces ReadBack(const std::string &path) {
@@ -36,9 +39,28 @@ SavedFaces ReadBack(const std::string &path) {
       const QVTextWord *w = text.GetWord(k);
       if (w->IsReturnCode()) continue;
       out.faces.emplace_back(static_cast<const char *>(w->GetFontName()));
+      out.sizes.push_back(w->GetFontSize());
     }
   }
   return out;
+}
+
+// The highlighted row of a list on screen: the longest run of highlight pixels down the column x.
+struct ListRun {
+  int top = -1, length = 0;
+};
+template <class Highlight>
+ListRun HighlightRun(const QImage &shown, int x, Highlight highlight) {
+  ListRun best;
+  for (int y = 0, start = -1; y <= shown.height(); ++y) {
+    const bool on = y < shown.height() && highlight(shown.pixel(x, y));
+    if (on && start < 0) start = y;
+    if (!on && start >= 0) {
+      if (y - start > best.length) best = ListRun{start, y - start};
+      start = -1;
+    }
+  }
+  return best;
 }
 
 // The dialog's pages start below the tab strips.
@@ -97,19 +119,28 @@ TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
   ASSERT_GT(size.left, p.x + p.width / 2) << "the first edit is not the size box";
   const int rowY = (size.top + size.bottom) / 2;
 
-  // The font popup opens under its button; a row away from the chosen face is clicked.
+  // The font popup opens under its button with the button's face highlighted; the row below it is
+  // clicked, and the button then reads another name.
+  const int buttonX = p.x + (size.left - p.x) * 35 / 100;
+  const QvXWindow buttonFace{0, buttonX - 40, rowY - 6, 80, 12};
+  const QImage nameBefore = x.Screen(buttonFace);
   std::vector<QvXWindow> before = x.TopLevels();
-  x.Click(p.x + (size.left - p.x) * 35 / 100, rowY);
+  x.Click(buttonX, rowY);
   const Window popup = AwaitNewWindow(before);
   ASSERT_TRUE(popup) << "the font button opened no popup";
   QvSettle(x);
   s.Shot("font_popup");
   const QvXWindow list = x.Geometry(popup);
-  x.Click(list.x + list.width / 3, list.y + 40);
+  const ListRun face = HighlightRun(x.Screen(list), list.width / 3, [](QRgb c) {
+    return qBlue(c) > 200 && qBlue(c) - qRed(c) > 60 && qBlue(c) - qGreen(c) > 60;
+  });
+  ASSERT_GT(face.length, 8) << "the button's face is not highlighted in the popup";
+  x.Click(list.x + list.width / 3, list.y + face.top + face.length * 3 / 2);
   EXPECT_TRUE(QvXWait::Poll([&] { return x.Geometry(popup).width == 0 || x.StackIndex(popup) < 0; }, 8000))
       << "the click left the popup open";
   QvSettle(x);
   s.Shot("face_chosen");
+  EXPECT_NE(x.Screen(buttonFace), nameBefore) << "the font button still shows the face it had";
 
   // The size box's list with F4; the size one row above the highlighted present one is clicked.
   x.Click(size.left + 8, rowY);
@@ -122,20 +153,10 @@ TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
   const QvXWindow dropped = x.Geometry(sizes);
   const QImage shown = x.Screen(dropped);
   s.Shot("size_list");
-  // The highlight: the longest run of selection-blue pixels down the list's middle.
-  int runTop = -1, runLength = 0;
-  for (int y = 0, start = -1; y <= shown.height(); ++y) {
-    const QRgb c = y < shown.height() ? shown.pixel(shown.width() / 3, y) : 0;
-    const bool blue = y < shown.height() && qBlue(c) > 180 && qRed(c) < 120;
-    if (blue && start < 0) start = y;
-    if (!blue && start >= 0) {
-      if (y - start > runLength) runTop = start, runLength = y - start;
-      start = -1;
-    }
-  }
-  ASSERT_GT(runLength, 4) << "no highlighted size in the list";
-  ASSERT_GE(runTop, runLength) << "the highlighted size is the list's first";
-  x.Click(dropped.x + dropped.width / 3, dropped.y + runTop - runLength / 2);
+  const ListRun present = HighlightRun(shown, shown.width() / 3, [](QRgb c) { return qBlue(c) > 180 && qRed(c) < 120; });
+  ASSERT_GT(present.length, 4) << "no highlighted size in the list";
+  ASSERT_GE(present.top, present.length) << "the highlighted size is the list's first";
+  x.Click(dropped.x + dropped.width / 3, dropped.y + present.top - present.length / 2);
   EXPECT_TRUE(QvXWait::Poll([&] { return x.StackIndex(sizes) < 0; }, 8000)) << "the click left the size list open";
   QvSettle(x);
   s.Shot("size_chosen");
@@ -150,10 +171,16 @@ TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
   const SavedFaces back = ReadBack(saved);
   ASSERT_EQ(back.texts, 1) << "text layers on the saved page";
   ASSERT_EQ(back.faces.size(), 2u) << "words of the saved text";
-  // A new text takes the default face.
-  EXPECT_NE(back.faces[0], static_cast<const char *>(QVText::GetDefaultFontName())) << "the face stayed";
+  // The words were typed in the button's face, so both hold the one chosen after them.
   EXPECT_FALSE(back.faces[0].empty());
   EXPECT_EQ(back.faces[1], back.faces[0]);
+  // The size clicked is the listed one just below the new text's own.
+  double below = 0;
+  for (int i = 0; UCWFontList::GetStandardSize(i) && UCWFontList::GetStandardSize(i) < QVMain::GetDefaultFontSize(); ++i)
+    below = UCWFontList::GetStandardSize(i);
+  ASSERT_EQ(back.sizes.size(), 2u);
+  EXPECT_EQ(back.sizes[0], below) << "the size chosen from the list";
+  EXPECT_EQ(back.sizes[1], below);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FontChoice, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

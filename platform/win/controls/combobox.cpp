@@ -101,8 +101,10 @@ void setDropped(HWND hwnd, ComboState &s, bool on) {
     showCurrent(s);
     const RECT r = listPlace(hwnd, s);
     const DWORD bar = s.items.count() > kListRows ? DWORD{WS_VSCROLL} : 0;
-    s.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, "", WS_POPUP | WS_BORDER | bar, r.left, r.top,
-                             r.right - r.left, r.bottom - r.top, GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, nullptr);
+    // The open list never takes the keyboard: the box (its edit) keeps it while an item is clicked.
+    s.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, "", WS_POPUP | WS_BORDER | bar,
+                             r.left, r.top, r.right - r.left, r.bottom - r.top, GetAncestor(hwnd, GA_ROOT), nullptr,
+                             nullptr, nullptr);
     if (s.list) {
       fitListBar(s);
       SetWindowLongPtrA(s.list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(hwnd));
