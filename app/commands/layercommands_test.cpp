@@ -18,6 +18,7 @@
 #include "app/controls/ucwdialogimpl.h"
 #include "app/history/doitem.h"
 #include "app/palettes/palettes.h"
+#include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfolderlayer.h"
@@ -403,6 +404,14 @@ TEST_F(LayerCommands, ReleaseCutsOlderVectorStrokesToTheFrameStoreAndImageTogeth
       } else {
         EXPECT_EQ(after, before);
         EXPECT_TRUE(inked(225, 203));
+      }
+      {
+        auto ar = qvStoringArchive();
+        layer->WriteSelf(*ar);
+        QVVectorLayer back;
+        back.Create(layer->GetWidth(), layer->GetHeight(), 2, layer->GetResolution(), "back");
+        back.ReadSelf(*qvLoadingArchive(qvStoredBytes(*ar)));
+        EXPECT_EQ(Strokes(*back.GetDataBase()), after) << "saved and read back";
       }
       p.History().Undo(nullptr, 0);
       image = layer->GetOffscreenImage();
