@@ -5,7 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvselectarea.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/testsupport/qvtestimage.h"
 #include "core/legacy/testsupport/qvvectortestdata.h"
 
@@ -423,6 +427,64 @@ TEST(QVVectorIntersect, TheMaskFormCutsLikeTheRectangleForm) {
     }
   }
   EXPECT_EQ(byMask.IsCross(), 1);
+}
+
+class MaskSelection : public QVSelectArea {
+ public:
+  MaskSelection(UCVOffscreen *mask, const UCRect &bounds, const UCPoint &offset)
+      : m_mask(mask), m_bounds(bounds), m_offset(offset) {}
+  QVLayer *GetLayer(int) override { return nullptr; }
+  UCVOffscreen *GetOffscreen(int) override { return m_mask; }
+  int GetRect(UCRect &out, int) override {
+    out = m_bounds;
+    return !m_bounds.IsRectEmpty();
+  }
+  void GetOffset(UCPoint &out) override { out = m_offset; }
+
+ private:
+  UCVOffscreen *m_mask;
+  UCRect m_bounds;
+  UCPoint m_offset;
+};
+
+TEST(QVVectorIntersect, ASelectionsMaskIsPlacedByItsOffsetAtTheLayersOffsetResolution) {
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 300, 300);
+  QVLayer *layer = qvAddLayer(page, QVKIND_VECTOR, 2, "lines");
+  ASSERT_NE(layer, nullptr);
+  // Pixels of 10 vector units, 0 to 50 selected.
+  QVTestImage mask = qvTestImage(1, 200, 200, 480);
+  {
+    UCVOffscreenAutoLock lock(mask.get(), 1);
+    mask->RectFill(UCRect(0, 0, 51, 200), 0, 0xFF000000u);
+  }
+  Db db;
+  AddStroke(db, Line({0, 500}, {2000, 500}));
+  // The layer's own offset resolution, or the document's when it has none.
+  ASSERT_NE(page.GetPageInfo()->GetOffsetResolution(), 2400.0);
+  for (const double own : {0.0, 2400.0}) {
+    SCOPED_TRACE(own);
+    layer->SetOffsetResolution(own);
+    const double lres = own ? own : page.GetPageInfo()->GetOffsetResolution();
+    ASSERT_GT(lres, 0);
+    // A tenth of an inch across: 480 vector units.
+    MaskSelection area(mask.get(), UCRect(0, 0, 51, 200), UCPoint(static_cast<int32_t>(lres / 10), 0));
+    QVVectorIntersect x;
+    x.SetLayerObject(layer);
+    tagRECT out;
+    ASSERT_EQ(x.IntersectDB(&db, &area, out, QVVectorIntersect::SELECT_CUT), 1);
+    const std::vector<Piece> in = Pieces(*x.GetInsidePacketObject());
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_NEAR(in[0].start.x, 480, 10);
+    EXPECT_NEAR(in[0].end.x, 990, 10);
+    EXPECT_EQ(Pieces(*x.GetOutsidePacketObject()).size(), 2u);
+  }
+  MaskSelection none(mask.get(), UCRect(), UCPoint());
+  QVVectorIntersect x;
+  tagRECT out{1, 2, 3, 4};
+  EXPECT_EQ(x.IntersectDB(&db, &none, out, QVVectorIntersect::SELECT_CUT), 0);
+  EXPECT_EQ(out.right, 0);
 }
 
 }  // namespace
