@@ -319,6 +319,12 @@ uint64_t CDoItemBitmapImage::GetUsedMemory(int flag) {
   uint64_t total = 0;
   for (UCVOffscreen *image : {m_beforeImage, m_afterImage})
     if (image) total += image->GetUsedMemory(flag);
+  for (const QVVectorDataBase *store : {m_beforeStore.get(), m_afterStore.get()})
+    if (store) {
+      const QVVectorPacket &t = store->GetPacketTable();
+      total += uint64_t(t.GetPresHigh()) * sizeof(_VPRES) + uint64_t(t.GetRecHigh()) * sizeof(_VRECORD) +
+               uint64_t(t.GetPacketHigh()) * sizeof(_VPACKET);
+    }
   return total;
 }
 
