@@ -299,19 +299,29 @@ int QVVectorIntersect::IntersectCurve(const tagPOINT curve[3], tagPOINT first[3]
   const bool alongY = Abs(curve[2].x - curve[0].x) < Abs(curve[2].y - curve[0].y);
   const int from = alongY ? curve[0].y : curve[0].x, to = alongY ? curve[2].y : curve[2].x;
   const int step = to > from ? 1 : -1;
+  // A rectangle leaves every sample outside its band on the sampled axis outside, whatever the other
+  // coordinate: those need no solving until a split is made there. Every sample from the start toward
+  // the end has a solution, so none is passed over that the solving would keep.
+  const bool band = !m_mask && m_rectMode;
+  const int lo = alongY ? m_rect.top : m_rect.left, hi = alongY ? m_rect.bottom : m_rect.right;
   bool have = false;
   uint32_t reference = 0;
   for (int v = from; v != to; v += step) {
     double values[2], ts[2];
-    const int n = alongY ? GetBezierX2D(curve, v, values, ts) : GetBezierY2D(curve, v, values, ts);
-    if (!n) continue;
-    const tagPOINT p = alongY ? tagPOINT{TruncInt(values[0]), v} : tagPOINT{v, TruncInt(values[0])};
-    const uint32_t w = IsPointInOut(p);
+    auto solve = [&] { return alongY ? GetBezierX2D(curve, v, values, ts) : GetBezierY2D(curve, v, values, ts); };
+    uint32_t w = 0;
+    bool solved = false;
+    if (!band || (v >= lo && v <= hi)) {
+      if (!solve()) continue;
+      solved = true;
+      w = IsPointInOut(alongY ? tagPOINT{TruncInt(values[0]), v} : tagPOINT{v, TruncInt(values[0])});
+    }
     if (!have) {
       reference = w, have = true;
       continue;
     }
     if (w == reference) continue;
+    if (!solved && !solve()) continue;
     BezierDivide2D(curve, ts[0], first, second);
     if (Length(first) > kShortest && Length(second) > kShortest) {
       t = ts[0];
