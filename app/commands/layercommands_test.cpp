@@ -19,10 +19,14 @@
 #include "app/fileio/filterplugin.h"
 #include "app/history/doitem.h"
 #include "app/palettes/palettes.h"
+#include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvgrouplayer.h"
+#include "core/layers/qvvectorlayer.h"
+#include "core/layers/testsupport/qvtestimage.h"
+#include "core/legacy/testsupport/qvvectortestdata.h"
 #include "core/plugins/qvlpimodule.h"
 #include "core/layers/qvlayerkind.h"
 #include "platform/win/dialog/windialog.h"
@@ -344,6 +348,86 @@ TEST_F(LayerCommands, ReleaseCutsTheChildrenToTheFrameAndMovesThemUp) {
     EXPECT_EQ(run.current, "L2");
     // Two images cut, the order, the folder.
     EXPECT_EQ(GroupSize(p), 4);
+  });
+}
+
+// The store's packets as start and end points, list order.
+std::vector<std::pair<tagPOINT, tagPOINT>> Strokes(const QVVectorDataBase &db) {
+  std::vector<std::pair<tagPOINT, tagPOINT>> out;
+  const QVVectorPacket &t = db.GetPacketTable();
+  for (int p : qvPacketList(db)) {
+    tagPOINT end = t.GetPacketPoint(p);
+    for (int r = t.GetPacketRec(p); r; r = t.GetNextRec(r)) end = t.GetRecPoint(r, 1);
+    out.push_back({t.GetPacketPoint(p), end});
+  }
+  return out;
+}
+
+TEST_F(LayerCommands, ReleaseCutsOlderVectorStrokesToTheFrameStoreAndImageTogether) {
+  Run([&] {
+    for (const bool crossing : {true, false}) {
+      SCOPED_TRACE(crossing);
+      LayerPage p;
+      Fill(p, {{R}, {QVKIND_VECTOR, 1}, {F}});
+      // 600 dpi: 8 vector units a pixel, the frame 80..800 units.
+      dynamic_cast<QVFolderLayer *>(p.Layers().GetLayer(2))->SetFrameArea(UCRect(10, 10, 100, 100));
+      auto *layer = dynamic_cast<QVVectorLayer *>(p.Layers().GetLayer(1));
+      ASSERT_NE(layer, nullptr);
+      QVVectorDataBase &db = *layer->GetDataBase();
+      qvAddTestStroke(db, 200, 400, 3);                // inside: (25, 50) to (50, 56) px
+      if (crossing) qvAddTestStroke(db, 700, 400, 3);  // out across x = 800 (100 px)
+      qvAddTestStroke(db, 1600, 1600, 3);              // wholly outside
+      UCVOffscreen *image = layer->GetOffscreenImage();
+      layer->GetVectorObject()->VectorRender(
+          image, layer->MakeRenderInfo(POINT{0, 0}, RECT{0, 0, layer->GetWidth(), layer->GetHeight()}, nullptr, 1, 0));
+      auto inked = [&](int x, int y) { return qvTestPixel(image, x, y) != 0; };
+      ASSERT_TRUE(inked(40, 52));
+      ASSERT_TRUE(inked(225, 203));
+      if (crossing) {
+        ASSERT_TRUE(inked(106, 53));
+      }
+      const auto before = Strokes(db);
+      p.Layers().SetCurrentIndex(2, 0, 0);
+      std::unique_ptr<CCommandBase> c(CreateCommand(40504));
+      COMMAND_CONTEXT context = p.Context();
+      ASSERT_EQ(c->Execute(&context), COMMAND_DONE);
+      image = layer->GetOffscreenImage();
+      const auto after = Strokes(db);
+      EXPECT_TRUE(inked(40, 52));
+      if (crossing) {
+        ASSERT_EQ(after.size(), 2u);
+        EXPECT_TRUE(after[0] == before[0]);
+        EXPECT_TRUE(after[1].first == before[1].first);
+        // The frame's edge belongs to it: the first point beyond it ends the piece.
+        EXPECT_EQ(after[1].second.x, 801);
+        EXPECT_FALSE(inked(106, 53));
+        EXPECT_FALSE(inked(225, 203)) << "a stroke outside the frame stays drawn";
+      } else {
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(inked(225, 203));
+      }
+      {
+        auto ar = qvStoringArchive();
+        layer->WriteSelf(*ar);
+        QVVectorLayer back;
+        back.Create(layer->GetWidth(), layer->GetHeight(), 2, layer->GetResolution(), "back");
+        back.ReadSelf(*qvLoadingArchive(qvStoredBytes(*ar)));
+        EXPECT_EQ(Strokes(*back.GetDataBase()), after) << "saved and read back";
+      }
+      p.History().Undo(nullptr, 0);
+      image = layer->GetOffscreenImage();
+      EXPECT_EQ(Strokes(*layer->GetDataBase()), before);
+      EXPECT_TRUE(inked(225, 203));
+      if (crossing) {
+        EXPECT_TRUE(inked(106, 53));
+      }
+      p.History().Redo(nullptr, 0);
+      image = layer->GetOffscreenImage();
+      EXPECT_EQ(Strokes(*layer->GetDataBase()), after);
+      EXPECT_EQ(inked(225, 203), !crossing);
+      // The store answers searches again after undo and redo.
+      EXPECT_EQ(layer->GetDataBase()->SearchVector(tagRECT{0, 0, 800, 800}), crossing ? 2 : 1);
+    }
   });
 }
 

@@ -11,6 +11,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvvectorlayer.h"
 #include "core/plugins/qvlpimodule.h"
 
 namespace {
@@ -279,10 +280,18 @@ UCVOffscreen *CopyWhole(UCVOffscreen *src) {
   return image;
 }
 
+std::unique_ptr<QVVectorDataBase> CopyStore(QVLayer *layer) {
+  auto *vector = dynamic_cast<QVVectorLayer *>(layer);
+  const QVVectorDataBase *db = vector ? vector->GetDataBase() : nullptr;
+  return db ? std::make_unique<QVVectorDataBase>(*db) : nullptr;
+}
+
 }  // namespace
 
 void CDoItemBitmapImage::SaveBefore(QVLayer *layer) {
   DeleteImages();
+  m_beforeStore = CopyStore(layer);
+  m_afterStore.reset();
   try {
     if (UCVOffscreen *image = layer->GetOffscreenImage()) {
       m_beforeImage = CopyWhole(image);
@@ -295,6 +304,7 @@ void CDoItemBitmapImage::SaveBefore(QVLayer *layer) {
 }
 
 int32_t CDoItemBitmapImage::SaveAfter(QVLayer *layer) {
+  m_afterStore = CopyStore(layer);
   if (UCVOffscreen *image = layer->GetOffscreenImage()) {
     UCVOffscreen::DeleteOffscreen(m_afterImage);
     m_afterImage = nullptr;
@@ -309,6 +319,12 @@ uint64_t CDoItemBitmapImage::GetUsedMemory(int flag) {
   uint64_t total = 0;
   for (UCVOffscreen *image : {m_beforeImage, m_afterImage})
     if (image) total += image->GetUsedMemory(flag);
+  for (const QVVectorDataBase *store : {m_beforeStore.get(), m_afterStore.get()})
+    if (store) {
+      const QVVectorPacket &t = store->GetPacketTable();
+      total += uint64_t(t.GetPresHigh()) * sizeof(_VPRES) + uint64_t(t.GetRecHigh()) * sizeof(_VRECORD) +
+               uint64_t(t.GetPacketHigh()) * sizeof(_VPACKET);
+    }
   return total;
 }
 
@@ -319,14 +335,21 @@ QVLayer *CDoItemBitmapImage::FindLayer() const {
 }
 
 void CDoItemBitmapImage::Undo(UNDO_REPORT &report) {
-  if (QVLayer *layer = FindLayer()) Apply(layer, report, m_beforeImage, m_beforeOffset);
+  if (QVLayer *layer = FindLayer()) Apply(layer, report, m_beforeImage, m_beforeOffset, m_beforeStore.get());
 }
 
 void CDoItemBitmapImage::Redo(UNDO_REPORT &report) {
-  if (QVLayer *layer = FindLayer()) Apply(layer, report, m_afterImage, m_afterOffset);
+  if (QVLayer *layer = FindLayer()) Apply(layer, report, m_afterImage, m_afterOffset, m_afterStore.get());
 }
 
-void CDoItemBitmapImage::Apply(QVLayer *layer, UNDO_REPORT &report, UCVOffscreen *image, const UCPoint &offset) {
+void CDoItemBitmapImage::Apply(QVLayer *layer, UNDO_REPORT &report, UCVOffscreen *image, const UCPoint &offset,
+                               const QVVectorDataBase *store) {
+  auto *vector = dynamic_cast<QVVectorLayer *>(layer);
+  if (QVVectorDataBase *db = vector ? vector->GetDataBase() : nullptr; db && store) {
+    *db = *store;
+    // The layer may be another object than the one the copy was taken from.
+    db->SetLayerObject(layer);
+  }
   UCVOffscreen *layerImage = layer->GetOffscreenImage();
   const bool current = CurrentLayerOf(m_owner) == layer;
   if (layerImage && image) {

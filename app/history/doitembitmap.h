@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/history/doitem.h"
 #include "common/geometry/ucpoint.h"
@@ -11,6 +12,7 @@
 
 class CDoManager;
 class QVBitmapLayer;
+class QVVectorDataBase;
 class QVLPIModule;
 class UCVOffscreen;
 
@@ -70,10 +72,14 @@ class CDoItemBitmapImage : public CDoItem {
   void Redo(UNDO_REPORT &report) override;
 
  private:
-  void Apply(QVLayer *layer, UNDO_REPORT &report, UCVOffscreen *image, const UCPoint &offset);
+  void Apply(QVLayer *layer, UNDO_REPORT &report, UCVOffscreen *image, const UCPoint &offset,
+             const QVVectorDataBase *store);
   QVLayer *FindLayer() const;
   void DeleteImages();
 
+  // An older vector layer's packet store goes with its image: the image is drawn from it.
+  std::unique_ptr<QVVectorDataBase> m_beforeStore;
+  std::unique_ptr<QVVectorDataBase> m_afterStore;
   UCVOffscreen *m_beforeImage = nullptr;
   UCPoint m_beforeOffset;
   UCVOffscreen *m_afterImage = nullptr;

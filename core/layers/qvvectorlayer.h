@@ -28,6 +28,8 @@ class QVVectorLayer : public QVBitmapFolderLayer, public QVLegacyVectorData {
   void CreateVectorObject() override;
   QVLayer *CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
   void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override;
+  // Cuts the strokes at the rectangle (page pixels at the base resolution), store and image together.
+  void CutOuterArea(UCRect rect) override;
   void ReadSelf(UCArchive &ar) override;
   void WriteSelf(UCArchive &ar) override;
 

@@ -1,7 +1,9 @@
 // Panel frames made from outside on a virtual X server: on the first page a new frame border layer
 // chosen from the layer palette's ruler section, its one frame split two by two through the Ruler menu's
 // split dialog, the page saved and exported as a TIFF image. The saved layer holds four panels with
-// gutters of the program's panel gaps.
+// gutters of the program's panel gaps. And a frame folder holding an older vector layer released
+// through the Layer menu: the saved layer keeps the strokes cut to the frame, and after Edit, Undo the
+// whole strokes again.
 #include <gtest/gtest.h>
 
 #include <QImageReader>
@@ -17,9 +19,14 @@
 
 #include "app/shell/apppreference.h"
 #include "common/length/uclength.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvframelinelayer.h"
 #include "core/frames/qvrulerobject.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvvectorlayer.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -183,6 +190,94 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   for (int y = 1; y < h; ++y)
     for (int x = 1; x < w; ++x) differ += (qGray(drawn.pixel(x, y)) < 128) != (image.Ink(x, y) > 128);
   EXPECT_EQ(differ, 0) << "pixels where the EPS file and the TIFF export differ";
+}
+
+// A stroke as its start and end in vector units (8 a pixel at 600 dpi).
+using Stroke = std::pair<std::pair<int, int>, std::pair<int, int>>;
+
+// A 1200 x 1600 pixel page: an older vector layer of three straight strokes (one out across the frame's
+// right edge at 600 pixels, one inside, one outside), drawn into its image, in a folder whose frame is
+// (100, 100) to (600, 800); the folder current.
+bool WriteFolderPage(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  qvTestGeometry(page, 1200, 1600);
+  auto *lines = dynamic_cast<QVVectorLayer *>(qvAddLayer(page, QVKIND_VECTOR, 2, "lines", 1));
+  auto *folder = dynamic_cast<QVFolderLayer *>(qvAddLayer(page, QVKIND_FOLDER, 8, "frame"));
+  if (!lines || !folder || !lines->GetDataBase()) return false;
+  folder->SetFrameArea(UCRect(100, 100, 600, 800));
+  _VREGISTINFO info{};
+  info.color = 0xFF000000u;
+  const int16_t square[8] = {-30, -30, 30, -30, 30, 30, -30, 30};
+  info.penHead.Set(1.0f, 0, 40.0f, 2, square, 4);
+  for (const Stroke &k : {Stroke{{1200, 2400}, {7200, 2400}}, Stroke{{1600, 4000}, {4000, 5600}},
+                          Stroke{{8000, 8000}, {9000, 11000}}}) {
+    const tagPOINT a{k.first.first, k.first.second}, b{k.second.first, k.second.second};
+    const _VCURVE c{a, {(a.x + b.x) / 2, (a.y + b.y) / 2}, b, 0, 0, 0, 0};
+    if (!lines->GetDataBase()->RegPacketFromCurve(&c, 1, nullptr, info)) return false;
+  }
+  lines->GetVectorObject()->VectorRender(
+      lines->GetOffscreenImage(),
+      lines->MakeRenderInfo(POINT{0, 0}, RECT{0, 0, lines->GetWidth(), lines->GetHeight()}, nullptr, 1, 0));
+  page.GetLayerArray()->SetCurrentLayer(folder, 0, 1);
+  UCFilePath file(path.c_str());
+  return page.OnSaveDocument(&file);
+}
+
+// The strokes of the saved page's older vector layers, list order; none when it does not open.
+std::vector<Stroke> SavedStrokes(const std::string &path) {
+  QvSavedPage saved(path);
+  std::vector<Stroke> out;
+  if (!saved.opened) return out;
+  for (int i = 0; i < saved.page.GetLayerCount(); ++i) {
+    auto *lines = dynamic_cast<QVVectorLayer *>(saved.page.GetLayer(i));
+    if (!lines || !lines->GetDataBase()) continue;
+    const QVVectorPacket &t = lines->GetDataBase()->GetPacketTable();
+    for (int p = t.GetPacketHead(); p; p = t.GetNextPacket(p)) {
+      tagPOINT end = t.GetPacketPoint(p);
+      for (int r = t.GetPacketRec(p); r; r = t.GetNextRec(r)) end = t.GetRecPoint(r, 1);
+      out.push_back({{t.GetPacketPoint(p).x, t.GetPacketPoint(p).y}, {end.x, end.y}});
+    }
+  }
+  return out;
+}
+
+TEST_P(FrameLineJourney, ReleasingAFrameFolderCutsItsOlderVectorStrokesAndUndoGivesThemBack) {
+  const std::string start = Home().Tmp() + "/folder.qpg";
+  const std::string cut = Home().Tmp() + "/cut/cut.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
+  ASSERT_TRUE(WriteFolderPage(start));
+  const std::vector<Stroke> whole = SavedStrokes(start);
+  ASSERT_EQ(whole.size(), 3u);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {start}, 40000);
+    ASSERT_GT(f.width, 0);
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    QvSettle(x);
+    const QImage opened = s.Shot("opened");
+    // Layer, Release: the fifth item, after New, Copy, Delete and Folder.
+    s.OpenMenu(f, QvPageScreen::kLayerTitleX, "layer_menu");
+    for (int i = 0; i < 5; ++i) x.Key(XK_Down);
+    s.Shot("release_item");
+    x.Key(XK_Return);
+    // The folder showed only what lies in its frame; released, the layer shows the same.
+    QvSettle(x);
+    EXPECT_LT(QvChanged(opened, s.Shot("released"), paper), 200) << "the page looks other than it did in the frame";
+    ASSERT_TRUE(s.SaveAs(cut)) << "the released page was not saved";
+    s.Undo(f);
+    ASSERT_TRUE(s.SaveAs(undone)) << "the undone page was not saved";
+    QuitProgram(program, f);
+  }
+  // The frame's right edge belongs to it: the first point beyond it ends the cut stroke.
+  const std::vector<Stroke> expected = {{{1200, 2400}, {4801, 2400}}, whole[1]};
+  EXPECT_EQ(SavedStrokes(cut), expected);
+  EXPECT_EQ(SavedStrokes(undone), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FrameLineJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
