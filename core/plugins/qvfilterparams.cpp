@@ -254,73 +254,51 @@ void QVFilterCLData::Serialize(UCArchive &ar) {
   ar.EndSection();
 }
 
+// The record's preference keys in their stored order, each handed to visit(label, member) to be
+// written or read.
+template <class Data, class Visit>
+static void CLKeys(Data &d, Visit visit) {
+  visit("LineLength", d.LineLength);
+  visit("DisturbLength", d.DisturbLength);
+  visit("LineWidth", d.LineWidth);
+  visit("DisturbWidth", d.DisturbWidth);
+  visit("Curve", d.Curve);
+  visit("DisturbCurve", d.DisturbCurve);
+  visit("Gap", d.Gap);
+  visit("DisturbGap", d.DisturbGap);
+  visit("Distance", d.Distance);
+  visit("UseIntervalAngle", d.UseIntervalAngle);
+  visit("Interval", d.Interval);
+  visit("IntervalDist", d.IntervalDist);
+  visit("DisturbInterval", d.DisturbInterval);
+  visit("InLineRate", d.InLineRate);
+  visit("OutLineRate", d.OutLineRate);
+  visit("UseDLength", d.UseDLength);
+  visit("UseDWidth", d.UseDWidth);
+  visit("UseDInterval", d.UseDInterval);
+  visit("UseDCurve", d.UseDCurve);
+  visit("UseDGap", d.UseDGap);
+  visit("UseDDistance", d.UseDDistance);
+  visit("UseAdjustCurve", d.UseAdjustCurve);
+  visit("AdjustCurve", d.AdjustCurve);
+  visit("UseInLine", d.UseInLine);
+  visit("UseOutLine", d.UseOutLine);
+  visit("CenterX", d.Center.x);
+  visit("CenterY", d.Center.y);
+  visit("RandomBase", d.RandomBase);
+  visit("OverSampling", d.OverSampling);
+  visit("ClearLayer", d.ClearLayer);
+}
+
 int QVFilterCLData::RegSetValueA(UCPreferenceFile &f, int) const {
-  f.SetPreferenceFile("LineLength", LineLength);
-  f.SetPreferenceFile("DisturbLength", DisturbLength);
-  f.SetPreferenceFile("LineWidth", LineWidth);
-  f.SetPreferenceFile("DisturbWidth", DisturbWidth);
-  f.SetPreferenceFile("Curve", Curve);
-  f.SetPreferenceFile("DisturbCurve", DisturbCurve);
-  f.SetPreferenceFile("Gap", Gap);
-  f.SetPreferenceFile("DisturbGap", DisturbGap);
-  f.SetPreferenceFile("Distance", Distance);
-  f.SetPreferenceFile("UseIntervalAngle", UseIntervalAngle);
-  f.SetPreferenceFile("Interval", Interval);
-  f.SetPreferenceFile("IntervalDist", IntervalDist);
-  f.SetPreferenceFile("DisturbInterval", DisturbInterval);
-  f.SetPreferenceFile("InLineRate", InLineRate);
-  f.SetPreferenceFile("OutLineRate", OutLineRate);
-  f.SetPreferenceFile("UseDLength", UseDLength);
-  f.SetPreferenceFile("UseDWidth", UseDWidth);
-  f.SetPreferenceFile("UseDInterval", UseDInterval);
-  f.SetPreferenceFile("UseDCurve", UseDCurve);
-  f.SetPreferenceFile("UseDGap", UseDGap);
-  f.SetPreferenceFile("UseDDistance", UseDDistance);
-  f.SetPreferenceFile("UseAdjustCurve", UseAdjustCurve);
-  f.SetPreferenceFile("AdjustCurve", AdjustCurve);
-  f.SetPreferenceFile("UseInLine", UseInLine);
-  f.SetPreferenceFile("UseOutLine", UseOutLine);
-  f.SetPreferenceFile("CenterX", int32_t(Center.x));
-  f.SetPreferenceFile("CenterY", int32_t(Center.y));
-  f.SetPreferenceFile("RandomBase", RandomBase);
-  f.SetPreferenceFile("OverSampling", OverSampling);
-  f.SetPreferenceFile("ClearLayer", ClearLayer);
+  CLKeys(*this, [&](const char *label, const auto &value) { f.SetPreferenceFile(label, value); });
   WriteLagBlock(f, LineLagTable);
   f.SetPreferenceFile("Name", static_cast<const char *>(Name));
   return 1;
 }
 
 int QVFilterCLData::RegQueryValueA(UCPreferenceFile &f, int) {
-  f.GetPreferenceFile("LineLength", LineLength);
-  f.GetPreferenceFile("DisturbLength", DisturbLength);
-  f.GetPreferenceFile("LineWidth", LineWidth);
-  f.GetPreferenceFile("DisturbWidth", DisturbWidth);
-  f.GetPreferenceFile("Curve", Curve);
-  f.GetPreferenceFile("DisturbCurve", DisturbCurve);
-  f.GetPreferenceFile("Gap", Gap);
-  f.GetPreferenceFile("DisturbGap", DisturbGap);
-  f.GetPreferenceFile("Distance", Distance);
-  f.GetPreferenceFile("UseIntervalAngle", UseIntervalAngle);
-  f.GetPreferenceFile("Interval", Interval);
-  f.GetPreferenceFile("IntervalDist", IntervalDist);
-  f.GetPreferenceFile("DisturbInterval", DisturbInterval);
-  f.GetPreferenceFile("InLineRate", InLineRate);
-  f.GetPreferenceFile("OutLineRate", OutLineRate);
-  f.GetPreferenceFile("UseDLength", UseDLength);
-  f.GetPreferenceFile("UseDWidth", UseDWidth);
-  f.GetPreferenceFile("UseDInterval", UseDInterval);
-  f.GetPreferenceFile("UseDCurve", UseDCurve);
-  f.GetPreferenceFile("UseDGap", UseDGap);
-  f.GetPreferenceFile("UseDDistance", UseDDistance);
-  f.GetPreferenceFile("UseAdjustCurve", UseAdjustCurve);
-  f.GetPreferenceFile("AdjustCurve", AdjustCurve);
-  f.GetPreferenceFile("UseInLine", UseInLine);
-  f.GetPreferenceFile("UseOutLine", UseOutLine);
-  f.GetPreferenceFile("CenterX", Center.x);
-  f.GetPreferenceFile("CenterY", Center.y);
-  f.GetPreferenceFile("RandomBase", RandomBase);
-  f.GetPreferenceFile("OverSampling", OverSampling);
-  f.GetPreferenceFile("ClearLayer", ClearLayer);
+  CLKeys(*this, [&](const char *label, auto &value) { f.GetPreferenceFile(label, value); });
   ReadLagBlock(f, LineLagTable);
   for (double &v : LineLagTable) v = std::clamp(v, -kLagLimit, kLagLimit);
   ReadName(f, Name);
@@ -423,73 +401,51 @@ void QVFilterSLData::Serialize(UCArchive &ar) {
   ar.EndSection();
 }
 
+// The record's preference keys in their stored order, each handed to visit(label, member) to be
+// written or read.
+template <class Data, class Visit>
+static void SLKeys(Data &d, Visit visit) {
+  visit("LineCount", d.LineCount);
+  visit("LineLength", d.LineLength);
+  visit("DisturbLength", d.DisturbLength);
+  visit("LineWidth", d.LineWidth);
+  visit("DisturbWidth", d.DisturbWidth);
+  visit("Curve", d.Curve);
+  visit("DisturbCurve", d.DisturbCurve);
+  visit("CenterLength", d.CenterLength);
+  visit("DisturbCenterLength", d.DisturbCenterLength);
+  visit("LineLag", d.LineLag);
+  visit("ArrangeType", d.ArrangeType);
+  visit("Angle", d.Angle);
+  visit("DisturbAngle", d.DisturbAngle);
+  visit("InLineRate", d.InLineRate);
+  visit("OutLineRate", d.OutLineRate);
+  visit("UseDLength", d.UseDLength);
+  visit("UseDWidth", d.UseDWidth);
+  visit("UseDAngle", d.UseDAngle);
+  visit("UseDCurve", d.UseDCurve);
+  visit("UseDCenterLine", d.UseDCenterLine);
+  visit("UseDLag", d.UseDLag);
+  visit("UseAdjustCurve", d.UseAdjustCurve);
+  visit("UseInLine", d.UseInLine);
+  visit("UseOutLine", d.UseOutLine);
+  visit("Color", d.Color);
+  visit("CenterX", d.Center.x);
+  visit("CenterY", d.Center.y);
+  visit("RandomBase", d.RandomBase);
+  visit("OverSampling", d.OverSampling);
+  visit("ClearLayer", d.ClearLayer);
+}
+
 int QVFilterSLData::RegSetValueA(UCPreferenceFile &f, int) const {
-  f.SetPreferenceFile("LineCount", LineCount);
-  f.SetPreferenceFile("LineLength", LineLength);
-  f.SetPreferenceFile("DisturbLength", DisturbLength);
-  f.SetPreferenceFile("LineWidth", LineWidth);
-  f.SetPreferenceFile("DisturbWidth", DisturbWidth);
-  f.SetPreferenceFile("Curve", Curve);
-  f.SetPreferenceFile("DisturbCurve", DisturbCurve);
-  f.SetPreferenceFile("CenterLength", CenterLength);
-  f.SetPreferenceFile("DisturbCenterLength", DisturbCenterLength);
-  f.SetPreferenceFile("LineLag", LineLag);
-  f.SetPreferenceFile("ArrangeType", ArrangeType);
-  f.SetPreferenceFile("Angle", Angle);
-  f.SetPreferenceFile("DisturbAngle", DisturbAngle);
-  f.SetPreferenceFile("InLineRate", InLineRate);
-  f.SetPreferenceFile("OutLineRate", OutLineRate);
-  f.SetPreferenceFile("UseDLength", UseDLength);
-  f.SetPreferenceFile("UseDWidth", UseDWidth);
-  f.SetPreferenceFile("UseDAngle", UseDAngle);
-  f.SetPreferenceFile("UseDCurve", UseDCurve);
-  f.SetPreferenceFile("UseDCenterLine", UseDCenterLine);
-  f.SetPreferenceFile("UseDLag", UseDLag);
-  f.SetPreferenceFile("UseAdjustCurve", UseAdjustCurve);
-  f.SetPreferenceFile("UseInLine", UseInLine);
-  f.SetPreferenceFile("UseOutLine", UseOutLine);
-  f.SetPreferenceFile("Color", Color);
-  f.SetPreferenceFile("CenterX", int32_t(Center.x));
-  f.SetPreferenceFile("CenterY", int32_t(Center.y));
-  f.SetPreferenceFile("RandomBase", RandomBase);
-  f.SetPreferenceFile("OverSampling", OverSampling);
-  f.SetPreferenceFile("ClearLayer", ClearLayer);
+  SLKeys(*this, [&](const char *label, const auto &value) { f.SetPreferenceFile(label, value); });
   WriteLagBlock(f, LineLagTable);
   f.SetPreferenceFile("Name", static_cast<const char *>(Name));
   return 1;
 }
 
 int QVFilterSLData::RegQueryValueA(UCPreferenceFile &f, int) {
-  f.GetPreferenceFile("LineCount", LineCount);
-  f.GetPreferenceFile("LineLength", LineLength);
-  f.GetPreferenceFile("DisturbLength", DisturbLength);
-  f.GetPreferenceFile("LineWidth", LineWidth);
-  f.GetPreferenceFile("DisturbWidth", DisturbWidth);
-  f.GetPreferenceFile("Curve", Curve);
-  f.GetPreferenceFile("DisturbCurve", DisturbCurve);
-  f.GetPreferenceFile("CenterLength", CenterLength);
-  f.GetPreferenceFile("DisturbCenterLength", DisturbCenterLength);
-  f.GetPreferenceFile("LineLag", LineLag);
-  f.GetPreferenceFile("ArrangeType", ArrangeType);
-  f.GetPreferenceFile("Angle", Angle);
-  f.GetPreferenceFile("DisturbAngle", DisturbAngle);
-  f.GetPreferenceFile("InLineRate", InLineRate);
-  f.GetPreferenceFile("OutLineRate", OutLineRate);
-  f.GetPreferenceFile("UseDLength", UseDLength);
-  f.GetPreferenceFile("UseDWidth", UseDWidth);
-  f.GetPreferenceFile("UseDAngle", UseDAngle);
-  f.GetPreferenceFile("UseDCurve", UseDCurve);
-  f.GetPreferenceFile("UseDCenterLine", UseDCenterLine);
-  f.GetPreferenceFile("UseDLag", UseDLag);
-  f.GetPreferenceFile("UseAdjustCurve", UseAdjustCurve);
-  f.GetPreferenceFile("UseInLine", UseInLine);
-  f.GetPreferenceFile("UseOutLine", UseOutLine);
-  f.GetPreferenceFile("Color", Color);
-  f.GetPreferenceFile("CenterX", Center.x);
-  f.GetPreferenceFile("CenterY", Center.y);
-  f.GetPreferenceFile("RandomBase", RandomBase);
-  f.GetPreferenceFile("OverSampling", OverSampling);
-  f.GetPreferenceFile("ClearLayer", ClearLayer);
+  SLKeys(*this, [&](const char *label, auto &value) { f.GetPreferenceFile(label, value); });
   ReadLagBlock(f, LineLagTable);
   ReadName(f, Name);
   return 1;
