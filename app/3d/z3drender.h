@@ -1,0 +1,42 @@
+// The software renderer of the 3D preview: one object per rendering run draws a scene's dirty rectangle
+// into the process-wide rasterizer target, holding the preview lock for its whole life.
+#pragma once
+
+#include <cstdint>
+
+#include "app/3d/z3dmath.h"
+#include "common/geometry/ucrect.h"
+
+class TZ3DScene;
+class UCLookUpTable;
+
+// The draw modes of DrawScene.
+enum PreviewDrawMode : int32_t {
+  PREVIEW_DRAW_SHADED = 3,  // grey from the light, textured where the object has textures
+  PREVIEW_DRAW_WHITE = 4,   // white, textured where the object has textures
+};
+
+// Grey 0xFF3F3F3F for light from behind, up to white for light straight on.
+uint32_t ShadeFromLight(double intensity);
+
+class C3DPreviewRender {
+ public:
+  C3DPreviewRender();
+  C3DPreviewRender(const C3DPreviewRender &) = delete;
+  C3DPreviewRender &operator=(const C3DPreviewRender &) = delete;
+  virtual ~C3DPreviewRender();
+
+  // depthBits keeps the asked value even when the rasterizer refuses it.
+  void SetDepth(int32_t bits);
+  void SetSize(int32_t w, int32_t h);
+  // A target at least as large in both sides is kept; otherwise it is replaced by one of w x h.
+  void EnsureSize(int32_t w, int32_t h);
+  // rect is in the scene's screen pixels; its top-left corner lands on the target's pixel (0, 0). Only
+  // faces whose screen bounds meet rect are drawn.
+  void DrawScene(TZ3DScene &scene, const UCRect &rect, const TZ3DVector &light, int32_t mode, int32_t outlineWidth,
+                 const UCLookUpTable &toneTable, int32_t drawGrids);
+
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t depthBits = 0;
+};
