@@ -9,6 +9,7 @@
 
 class TZ3DScene;
 class UCLookUpTable;
+class UCVOffscreen;
 
 // The draw modes of DrawScene.
 enum PreviewDrawMode : int32_t {
@@ -35,6 +36,12 @@ class C3DPreviewRender {
   // faces whose screen bounds meet rect are drawn.
   void DrawScene(TZ3DScene &scene, const UCRect &rect, const TZ3DVector &light, int32_t mode, int32_t outlineWidth,
                  const UCLookUpTable &toneTable, int32_t drawGrids);
+  // Copy w x h target pixels from (srcX, srcY) to the image at (dstX, dstY) in the image's depth: grey
+  // runs from color0 to color255 in 32-bit images, pixels nothing was drawn on become transparent white.
+  void CopyGrayToOffscreen(UCVOffscreen &image, int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY, int32_t w,
+                           int32_t h, uint32_t color0, uint32_t color255);
+  void CopyColorToOffscreen(UCVOffscreen &image, int32_t dstX, int32_t dstY, int32_t srcX, int32_t srcY, int32_t w,
+                            int32_t h, uint32_t color0, uint32_t color255);
 
   int32_t width = 0;
   int32_t height = 0;
