@@ -5,6 +5,7 @@
 #include "app/3d/lock3d.h"
 #include "app/3d/raster.h"
 #include "app/3d/thickline.h"
+#include "app/3d/z3dpreviewsettings.h"
 #include "app/3d/z3dscene.h"
 #include "common/color/uclookuptable.h"
 #include "common/thread/uccriticalsection.h"
@@ -158,7 +159,7 @@ void C3DPreviewRender::EnsureSize(int32_t w, int32_t h) {
   if (width > 0 && height > 0) RasterFreeTarget();
   width = w > 0 ? w : 0;
   height = h > 0 ? h : 0;
-  if (width > 0 && height > 0) RasterCreateTarget(width, height);
+  if (width > 0 && height > 0 && !RasterCreateTarget(width, height)) width = height = 0;
 }
 
 void C3DPreviewRender::DrawScene(TZ3DScene &scene, const UCRect &rect, const TZ3DVector &light, int32_t mode,
@@ -173,4 +174,64 @@ void C3DPreviewRender::DrawScene(TZ3DScene &scene, const UCRect &rect, const TZ3
   if (toneTable.IsValid()) ApplyToneTable(toneTable.Get32BitTable(), rect);
   if (outlineWidth > 0) DrawOutlines(scene, rect, outlineWidth);
   if (drawGrids) DrawGrids(scene, rect);
+}
+
+namespace {
+
+// Tiles no smaller than this are split no further when their target cannot be made.
+constexpr int32_t kSmallestTile = 256;
+
+}  // namespace
+
+int RenderPreviewRect(TZ3DScene &scene, const TZ3DPreviewSettings &settings, const UCRect &work,
+                      int32_t outlineWidth, int32_t showGrids, UCVOffscreen &image) {
+  if (work.Width() <= 0 || work.Height() <= 0) return 1;
+  C3DPreviewRender render;
+  const bool colour = (settings.renderFlags & Z3D_RENDER_COLOR) != 0;
+  render.SetDepth(colour ? 24 : 8);
+  TZ3DVector light;
+  settings.GetLightDirection(&light);
+  UCLookUpTable table;
+  int32_t mode = PREVIEW_DRAW_WHITE;
+  if (settings.renderFlags & Z3D_RENDER_SHADED) {
+    mode = PREVIEW_DRAW_SHADED;
+    if (settings.renderFlags & Z3D_RENDER_TONE_STEPS)
+      settings.BuildToneTable(table);
+    else
+      table.Create(1);
+  } else {
+    table.Create(1);
+  }
+  const int32_t outline = settings.renderFlags & Z3D_RENDER_OUTLINES ? outlineWidth : 0;
+
+  int32_t tileW = std::min(work.Width(), RASTER_MAX_WIDTH), tileH = std::min(work.Height(), RASTER_MAX_HEIGHT);
+  for (int32_t top = work.top; top < work.bottom;) {
+    const int32_t rowH = tileH;
+    for (int32_t left = work.left; left < work.right;) {
+      const UCRect tile(left, top, std::min(left + tileW, work.right), std::min(top + rowH, work.bottom));
+      render.SetSize(tile.Width(), tile.Height());
+      if (render.width <= 0) {
+        if (tileW <= kSmallestTile && tileH <= kSmallestTile) return 0;
+        // Smaller tiles from here on; this row goes on with the narrower ones.
+        if (tileW >= tileH)
+          tileW = std::max(kSmallestTile, tileW / 2);
+        else
+          tileH = std::max(kSmallestTile, tileH / 2);
+        if (tileH < rowH) break;
+        continue;
+      }
+      render.DrawScene(scene, tile, light, mode, outline, table, showGrids);
+      if (colour)
+        render.CopyColorToOffscreen(image, tile.left, tile.top, 0, 0, tile.Width(), tile.Height(),
+                                    settings.baseColor, 0xFFFFFFFF);
+      else
+        render.CopyGrayToOffscreen(image, tile.left, tile.top, 0, 0, tile.Width(), tile.Height(),
+                                   settings.baseColor, 0xFFFFFFFF);
+      left = tile.right;
+    }
+    // A row cut short by a smaller tile height starts again at the same top with the new height.
+    if (tileH < rowH) continue;
+    top += rowH;
+  }
+  return 1;
 }

@@ -8,6 +8,7 @@
 #include "common/geometry/ucrect.h"
 
 class TZ3DScene;
+struct TZ3DPreviewSettings;
 class UCLookUpTable;
 class UCVOffscreen;
 
@@ -30,7 +31,8 @@ class C3DPreviewRender {
   // depthBits keeps the asked value even when the rasterizer refuses it.
   void SetDepth(int32_t bits);
   void SetSize(int32_t w, int32_t h);
-  // A target at least as large in both sides is kept; otherwise it is replaced by one of w x h.
+  // A target at least as large in both sides is kept; otherwise it is replaced by one of w x h. A target
+  // that cannot be made leaves width and height 0.
   void EnsureSize(int32_t w, int32_t h);
   // rect is in the scene's screen pixels; its top-left corner lands on the target's pixel (0, 0). Only
   // faces whose screen bounds meet rect are drawn.
@@ -47,3 +49,10 @@ class C3DPreviewRender {
   int32_t height = 0;
   int32_t depthBits = 0;
 };
+
+// Renders work (preview-layer pixels) of the scene into the layer's image as the settings ask: colour or
+// grey, shaded or white, tone steps, outlines of outlineWidth pixels when they are on, grids when
+// showGrids is set. Parts beyond the rasterizer's limits, or too large for a target, go in tiles; 0 when
+// even a small tile's target could not be made, the run then stopping before that tile.
+int RenderPreviewRect(TZ3DScene &scene, const TZ3DPreviewSettings &settings, const UCRect &work,
+                      int32_t outlineWidth, int32_t showGrids, UCVOffscreen &image);

@@ -6,6 +6,8 @@
 
 #include "app/3d/lock3d.h"
 #include "app/3d/raster.h"
+#include "app/3d/testsupport/z3dhandscene.h"
+#include "app/3d/z3dpreviewsettings.h"
 #include "app/3d/z3drender.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -100,6 +102,54 @@ TEST(Z3DRenderCopy, EachImageDepthGetsItsForm) {
     EXPECT_EQ(0, std::memcmp(drawn.data(), c.drawn.data(), n)) << c.srcBits << " to " << c.imageBits;
     EXPECT_EQ(0, std::memcmp(background.data(), c.background.data(), n)) << c.srcBits << " to " << c.imageBits;
   }
+}
+
+TEST(Z3DRenderCopy, RenderingARectangleFollowsTheSettings) {
+  Init3DPreviewLock();
+  const Bytes4 kWhite{0xFF, 0xFF, 0xFF, 0xFF}, kBlack{0x00, 0x00, 0x00, 0xFF};
+  const struct {
+    int32_t flags;
+    double normalZ;
+    Bytes4 inside, edge;
+  } cases[] = {
+      {Z3D_RENDER_SHADED, -1, kWhite, kWhite},
+      {Z3D_RENDER_SHADED | Z3D_RENDER_OUTLINES, -1, kWhite, kBlack},
+      {Z3D_RENDER_SHADED | Z3D_RENDER_COLOR, 1, {0x3F, 0x3F, 0x3F, 0xFF}, {0x3F, 0x3F, 0x3F, 0xFF}},
+      {Z3D_RENDER_OUTLINES | Z3D_RENDER_COLOR, 1, kWhite, kBlack},
+      {0, 1, kWhite, kWhite},
+  };
+  for (const auto &c : cases) {
+    // The light comes from the viewer; the square's normal faces it or turns away.
+    HandScene h({{10, 10}, {30, 10}, {30, 30}, {10, 30}}, {{0, 1, 2}, {0, 2, 3}}, {0, 0, c.normalZ});
+    TZ3DPreviewSettings settings;
+    settings.lightAngles = {0, 0, 0};
+    settings.renderFlags = c.flags;
+    settings.baseColor = 0xFF000000;
+    Image img(32, 64, 64);
+    EXPECT_EQ(RenderPreviewRect(h.scene, settings, UCRect(4, 4, 40, 40), 1, 0, *img.image), 1);
+    EXPECT_EQ(img.At(20, 20), c.inside) << c.flags;
+    EXPECT_EQ(img.At(20, 10), c.edge) << c.flags;
+    EXPECT_EQ(img.At(6, 6), (Bytes4{0xFF, 0xFF, 0xFF, 0x00})) << c.flags;
+    EXPECT_EQ(img.At(2, 2), (Bytes4{0x11, 0x11, 0x11, 0x11})) << c.flags;  // outside the rectangle
+  }
+}
+
+TEST(Z3DRenderCopy, RectanglesWiderThanTheRasterizerGoInTiles) {
+  Init3DPreviewLock();
+  // A band of two faces across the column where the first tile ends.
+  const int32_t a = RASTER_MAX_WIDTH - 20, b = RASTER_MAX_WIDTH + 20;
+  HandScene h({{a, 0}, {b, 0}, {b, 4}, {a, 4}}, {{0, 1, 2}, {0, 2, 3}}, {0, 0, -1});
+  TZ3DPreviewSettings settings;
+  settings.lightAngles = {0, 0, 0};
+  settings.renderFlags = Z3D_RENDER_SHADED | Z3D_RENDER_OUTLINES;
+  Image img(8, b + 40, 6);
+  EXPECT_EQ(RenderPreviewRect(h.scene, settings, UCRect(0, 0, b + 40, 6), 1, 0, *img.image), 1);
+  // The lit face on both sides of the tile boundary, background beyond it (its outline in the first
+  // tile has an end past the rasterizer's coordinates, which skips the whole line there).
+  for (int32_t x : {a + 10, RASTER_MAX_WIDTH - 1, RASTER_MAX_WIDTH, b - 10}) EXPECT_EQ(img.At(x, 2)[0], 0xFF) << x;
+  EXPECT_EQ(img.At(b - 10, 0)[0], 0x00);
+  EXPECT_EQ(img.At(b + 30, 2)[0], 0xFF);
+  EXPECT_EQ(img.At(10, 2)[0], 0xFF);
 }
 
 }  // namespace
