@@ -48,7 +48,8 @@ TEST(Z3DRender, EnsureSizeKeepsALargerTargetAndReplacesASmallerOne) {
   Init3DPreviewLock();
   const struct {
     int32_t w, h, wantW, wantH;
-  } cases[] = {{100, 50, 200, 80}, {300, 50, 300, 50}, {200, 80, 200, 80}, {0, 100, 0, 100}};
+  } cases[] = {{100, 50, 200, 80}, {300, 50, 300, 50}, {200, 80, 200, 80}, {0, 100, 0, 100},
+               {10, RASTER_MAX_HEIGHT + 1, 0, 0}};  // a target the rasterizer refuses: none
   for (const auto &c : cases) {
     C3DPreviewRender r;
     r.SetDepth(24);
