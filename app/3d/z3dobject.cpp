@@ -1,5 +1,6 @@
 #include "app/3d/z3dobject.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -209,4 +210,60 @@ void TZ3DObject::StoreInitialPose() {
 void TZ3DObject::ResetPose() {
   SetTransform(initialScale, initialRotation, initialTranslation);
   for (TZ3DObject *c : children) c->ResetPose();
+}
+
+void TZ3DObject::BuildEdges() {
+  if (!edges.empty() || faces.empty()) return;
+  struct Pair {
+    int32_t hi, face;
+  };
+  std::vector<std::vector<Pair>> lists(localVertices.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const TZ3DFace &f = faces[i];
+    for (int k = 0; k < 3; ++k) {
+      const int32_t a = f.Index(k), b = f.Index((k + 1) % 3);
+      lists[static_cast<size_t>(std::min(a, b))].push_back({std::max(a, b), static_cast<int32_t>(i)});
+    }
+  }
+  for (size_t lo = 0; lo < lists.size(); ++lo) {
+    std::vector<Pair> &list = lists[lo];
+    for (size_t k = 0; k < list.size(); ++k) {
+      if (list[k].face == -1) continue;
+      TZ3DEdge e;
+      e.face0 = list[k].face;
+      e.vertex0 = static_cast<int32_t>(lo);
+      e.vertex1 = list[k].hi;
+      for (size_t m = k + 1; m < list.size(); ++m) {
+        if (list[m].hi != list[k].hi || list[m].face == -1 || list[m].face == list[k].face) continue;
+        e.face1 = list[m].face;
+        list[m] = {-1, -1};
+        break;
+      }
+      edges.push_back(e);
+    }
+  }
+}
+
+int TZ3DObject::GetDrawableFace(TZ3DFace &out, int32_t index) const {
+  out = faces[static_cast<size_t>(index)];
+  const bool back = faceBackFacing[static_cast<size_t>(index)] != 0;
+  if (doubleSided) {
+    if (back) out.Flip(1);
+    return 1;
+  }
+  if (insideOut) {
+    out.Flip(1);
+    return back ? 1 : 0;
+  }
+  return back ? 0 : 1;
+}
+
+void TZ3DObject::ApplyTextureFlips(double &u, double &v) const {
+  if (textureMirrorU) u = -u;
+  if (textureMirrorV) v = -v;
+  if (textureRotate) {
+    const double t = u;
+    u = v;
+    v = -t;
+  }
 }

@@ -112,6 +112,12 @@ class TZ3DObject {
   void PrepareScreenVertices();
   void ComputeBackFacing();
   int IsSilhouetteEdge(const TZ3DEdge &edge, int32_t *side) const;
+
+  // Preview drawing. Edges are built once, only while the list is empty.
+  void BuildEdges();
+  // out is face index, reversed when it is seen from its back and still drawn; 0 when it is culled.
+  int GetDrawableFace(TZ3DFace &out, int32_t index) const;
+  void ApplyTextureFlips(double &u, double &v) const;
   int AllVerticesVisible() const;
 
   char name[65] = {};

@@ -187,3 +187,7 @@ int TZ3DScene::Update(int32_t width, int32_t height, int vertexRequest, int boxR
     for (TZ3DObject *o : objects) MapObjectToScreen(*o, vertexRequest, boxRequest);
   return changed;
 }
+
+void TZ3DScene::BuildAllEdges() {
+  for (TZ3DObject *o : objects) o->BuildEdges();
+}

@@ -51,6 +51,7 @@ class TZ3DScene {
   TZ3DProjection GetProjection() const;
 
   void ProjectGrids();
+  void BuildAllEdges();
   void ProjectObject(TZ3DObject &object, int vertexRequest, int boxRequest);
   void MapObjectToScreen(TZ3DObject &object, int vertexRequest, int boxRequest);
 
