@@ -253,6 +253,8 @@ TEST_P(FilterPlugIns, TheLayersCloudPlugInRunsFromLayerSettingsAndIsOneUndoStep)
   ASSERT_NE(raster, nullptr);
   ASSERT_NE(raster->GetLPIModule(), nullptr) << "the layer lost its plug-in";
   EXPECT_EQ(raster->GetLPIModule()->GetID(), kCloudId);
+  // The run's settings, the cloud's parameter block, replaced the plug-in's four default bytes.
+  EXPECT_GT(raster->GetLPISettingParam().GetMemSize(), 4u) << "the run's settings were not kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FilterPlugIns, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
