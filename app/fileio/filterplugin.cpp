@@ -385,6 +385,8 @@ int32_t RunFilterPlugInWithUndo(QVLPIModule *module, CPageView *view, QVBitmapLa
   auto group = std::make_unique<CDoItemMulti>(handler);
   UCWaitCursor wait;
   if (module && !module->IsNoAttachLayer() && layer) group->AddChild(new CDoItemFilterPlugIn(handler, layer));
+  // The step's before pixels come from the handler's backup, which may hold another layer or none.
+  if (handler && layer && handler->GetLayerBackup()->GetLayer() != layer) handler->BackupLayer(layer, 1);
   const int32_t result = RunFilterPlugIn(module, view, layer);
   if (result != FILTERRUN_DONE) return result;
   if (layer) CDoItemBitmapLayer::RecordInto(group.get(), layer, UCRect(0, 0, layer->GetWidth(), layer->GetHeight()));

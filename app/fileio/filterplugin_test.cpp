@@ -12,6 +12,7 @@
 #include "app/windows/testsupport/storytest.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/memory/uchandle.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -29,6 +30,7 @@ struct FilterScript {
   const char *errorText = nullptr;
   std::vector<int32_t> selectors;
   void *layerHandle = nullptr;
+  QVBitmapLayer *inked = nullptr;  // the run paints this layer's top-left corner black
 };
 
 FilterScript &FilterRun() {
@@ -51,6 +53,11 @@ int32_t TestFilter(int32_t selector, _FILTERRECORD *record) {
       record->errorInfo->SetErrorMessage(s.errorText, 0);
     }
     if (s.runAnswer) return s.runAnswer;
+    if (s.inked) {
+      UCVOffscreen *image = s.inked->GetOffscreenImage();
+      UCVOffscreenAutoLock lock(image, 1);
+      image->RectFill(UCRect(0, 0, 40, 40), 0, 0xFF000000u);
+    }
     if (auto *settings = static_cast<UCHandle *>(record->settingParam)) {
       auto *bytes = static_cast<unsigned char *>(settings->Lock());
       ++bytes[0];
@@ -128,6 +135,27 @@ TEST(FilterRun, TheRunKeepsItsSettingsAsOneUndoStepAndACancelLeavesNothing) {
       EXPECT_EQ(attached, !(c.flags & QVLPI_NO_ATTACH_LAYER));
     }
   }
+}
+
+// The run's pixels on a layer nothing was drawn on since the page opened: the step still takes them back.
+TEST(FilterRun, UndoTakesBackThePixelsTheRunDrew) {
+  FilterPage f;
+  FilterRun().inked = f.layer;
+  UCVOffscreen *image = f.layer->GetOffscreenImage();
+  const auto black = [&] {
+    UCVOffscreenAutoLock lock(image, 0);
+    if (!image->GetBlockExist(10, 10)) return false;
+    image->MoveCursor(10, 10);
+    return image->Get32BitColor() == 0xFF000000u;
+  };
+  ASSERT_EQ(RunFilterPlugInWithUndo(f.module.get(), f.View(), f.layer), FILTERRUN_DONE);
+  ASSERT_TRUE(black());
+  f.page.History().Undo(f.View(), 1);
+  EXPECT_FALSE(black());
+  EXPECT_EQ(f.Setting(), 40);
+  f.page.History().Redo(f.View(), 1);
+  EXPECT_TRUE(black());
+  EXPECT_EQ(f.Setting(), 41);
 }
 
 TEST(FilterRun, AnErrorThatIsNotThePlugInsOwnReachesTheCaller) {

@@ -546,11 +546,7 @@ void CPropertyConcentrateView::CreateDialogs() {
 
 // ---- the plug-in tab
 
-void CPropertyPlugInView::SetModuleTitle(int32_t moduleId) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(moduleId));
-  m_title = text;
-}
+void CPropertyPlugInView::SetModuleTitle(const UCString &filterName) { m_title = filterName; }
 
 void CPropertyPlugInView::Rerun(CPageView *view, QVBitmapLayer *layer) {
   if (layer) RunFilterPlugInWithUndo(layer->GetLPIModule(), view, layer);

@@ -152,7 +152,7 @@ class CPropertyPlugInView : public CPropertyView {
  public:
   using CPropertyView::CPropertyView;
   void GetTitle(UCString &out) override { out = m_title; }
-  void SetModuleTitle(int32_t moduleId);
+  void SetModuleTitle(const UCString &filterName);
   void Rerun(CPageView *view, QVBitmapLayer *layer);
 
  private:

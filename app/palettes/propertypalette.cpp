@@ -330,7 +330,7 @@ void CPropertyPalette::CollectListedKinds(UCTArray<int32_t> &kinds) {
           if (type == QVFILTER_SPEED_LINE) kinds.Add(PROPERTY_STREAM);
         } else if (QVLPIModule *module = bitmap->GetLPIModule()) {
           kinds.Add(PROPERTY_PLUGIN);
-          m_plugInView->SetModuleTitle(module->GetID());
+          m_plugInView->SetModuleTitle(module->GetFilterName());
         }
       }
     }

@@ -25,7 +25,7 @@ using Titles = std::vector<std::string>;
 TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
   qvTestProgramTexts();
   Run([](PropertyPage &p) {
-    QVLPIModule module(7, 0);
+    QVLPIModule module(7, 0, nullptr, "Test", "Sharpen");
     struct Case {
       const char *what;
       uint32_t kind;
@@ -42,7 +42,7 @@ TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
         {"focus lines", QVKIND_RASTER_V3, QVFILTER_FOCUS_LINE, {0, 2, 6}, {"Layer", "Tone", "Focus Lines"}},
         {"vanishing point", QVKIND_RASTER_V3, QVFILTER_VANISHING_POINT, {0, 2, 7}, {"Layer", "Tone", "Vanishing Point"}},
         {"speed lines", QVKIND_RASTER_V3, QVFILTER_SPEED_LINE, {0, 2, 8}, {"Layer", "Tone", "Speed Lines"}},
-        {"plug-in", QVKIND_RASTER_V3, 9, {0, 2, 9}, {"Layer", "Tone", "7"}},
+        {"plug-in", QVKIND_RASTER_V3, 9, {0, 2, 9}, {"Layer", "Tone", "Sharpen"}},
         {"frame folder", QVKIND_FRAME_FOLDER, 0, {0, 12}, {"Layer", "Frame Lines"}},
     };
     for (const Case &c : cases) {

@@ -101,6 +101,12 @@ void QVFilter::SetRenderLevel(int level) {
   if (UCVOffscreen *image = m_layer->GetOffscreenImage()) image->SetResolution(r);
 }
 
+UCVOffscreen *QVFilter::Reduced(int kind) {
+  UCVOffscreen *image = CreateAndChangeResolution(m_savedImage, kind);
+  if (image) ++m_reductions;
+  return image;
+}
+
 void QVFilter::RecoverLayer() {
   UCVOffscreen *image = m_layer ? m_layer->GetOffscreenImage() : nullptr;
   if (!image) return;
@@ -114,10 +120,10 @@ void QVFilter::RecoverLayer() {
   if (m_savedImage->GetResolution() == m_layer->GetResolution()) {
     from = m_savedImage;
   } else if (m_renderLevel == 1) {
-    if (!m_halfImage) m_halfImage = CreateAndChangeResolution(m_savedImage, 2);
+    if (!m_halfImage) m_halfImage = Reduced(2);
     from = m_halfImage;
   } else if (m_renderLevel == 2) {
-    if (!m_quarterImage) m_quarterImage = CreateAndChangeResolution(m_savedImage, 4);
+    if (!m_quarterImage) m_quarterImage = Reduced(4);
     from = m_quarterImage;
   } else if (m_renderLevel == 0 || m_renderLevel == 3) {
     from = m_savedImage;

@@ -81,6 +81,8 @@ class QVFilter {
   int IsModify() const { return m_modify; }
   // How often the filter ran; the host's dialogs are checked by it.
   int GetRenderCount() const { return m_renders; }
+  // How many half and quarter copies of the saved image were made; previews rerun often, so each is made once.
+  int GetReductionCount() const { return m_reductions; }
 
  protected:
   QVFilter() = default;
@@ -94,6 +96,8 @@ class QVFilter {
  private:
   void CopyBase(const QVFilter &source);
   void DeleteImages();
+  // A new half (2) or quarter (4) copy of the saved image, counted.
+  UCVOffscreen *Reduced(int kind);
   // The resolution of the layer's offset: its own, else the document's.
   double OffsetResolution() const;
 
@@ -113,6 +117,7 @@ class QVFilter {
   int32_t m_initOpen = 1;
   int32_t m_modify = 0;
   int32_t m_renders = 0;
+  int32_t m_reductions = 0;
 };
 
 // The name of one stored parameter set of a filter.

@@ -143,6 +143,36 @@ TEST(QVFilter, RecoverLayerByRenderLevel) {
   }
 }
 
+// Preview runs restore the layer again and again: each reduced copy is made once per saved image, kept
+// across level changes, and made afresh from a new saved image.
+TEST(QVFilter, ReducedCopiesAreMadeOncePerSavedImage) {
+  auto layer = Layer(300, 300, 8, 600);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  Ink(image, 20, 20);
+  std::unique_ptr<QVFilter> f(QVFilter::CreateFilter(QVFILTER_FOCUS_LINE));
+  f->Initialize(layer.get(), nullptr, nullptr, UCRect(0, 0, 300, 300), 600, nullptr, 1);
+  const struct {
+    int level;
+    int copies;
+  } steps[] = {{1, 1}, {1, 1}, {2, 2}, {2, 2}, {1, 2}, {0, 2}, {2, 2}};
+  for (const auto &s : steps) {
+    SCOPED_TRACE(::testing::Message() << "level " << s.level);
+    f->SetRenderLevel(s.level);
+    for (int run = 0; run < 3; ++run) f->RecoverLayer();
+    EXPECT_EQ(f->GetReductionCount(), s.copies);
+  }
+  EXPECT_TRUE(Inked(image, 5, 5));
+
+  // Saved again with other ink: the old copies would bring back the first image.
+  f->Finalize();
+  Ink(image, 200, 200);
+  f->Initialize(layer.get(), nullptr, nullptr, UCRect(0, 0, 300, 300), 600, nullptr, 1);
+  for (int run = 0; run < 2; ++run) f->RecoverLayer();
+  EXPECT_EQ(f->GetReductionCount(), 3);
+  EXPECT_TRUE(Inked(image, 100, 100));
+  f->Finalize();
+}
+
 TEST(QVFilter, AnEmptySelectionIsNone) {
   auto layer = Layer(64, 64, 8, 600);
   FixedArea empty(UCRect(5, 5, 5, 9)), some(UCRect(1, 2, 30, 40));

@@ -1,7 +1,9 @@
 // Filter plug-ins met from outside on a virtual X server, without a window manager and under openbox: a
 // copy of the program whose plug-in folder holds two test plug-ins lists them in the Filter menu, one
 // popup per category; a page whose raster layer carries a plug-in's settings, saved again through File,
-// Save As and reopened, keeps the plug-in and its settings byte for byte.
+// Save As and reopened, keeps the plug-in and its settings byte for byte. A layer carrying the kit's
+// cloud plug-in runs it again through Layer, Layer Settings: the saved layer holds the cloud, one Edit,
+// Undo the blank layer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,10 +33,12 @@ constexpr uint32_t kSoftId = 101;
 
 // The program as installed beside a plug-in folder of the test's own: the program file linked into a
 // folder below the build folder, the factory folders beside it, and PlugIn holding the TIFF plug-in and
-// the two test filters. The program finds its plug-ins beside its own folder.
+// the given test filters. The program finds its plug-ins beside its own folder.
 class PrivateInstall {
  public:
-  explicit PrivateInstall(const std::string &name) {
+  explicit PrivateInstall(const std::string &name, const std::vector<fs::path> &filters = {
+                                                       fs::path(QV_TEST_FILTER_DIR) / "softfilter.qfl",
+                                                       fs::path(QV_TEST_FILTER_DIR) / "linesfilter.qfl"}) {
     const fs::path program = fs::canonical(QvProgramPath());
     const fs::path build = program.parent_path().parent_path();
     root_ = build / "testout" / ("filterplugins_" + name + "_" + std::to_string(getpid()));
@@ -47,8 +51,7 @@ class PrivateInstall {
     for (const char *beside : {"Settings", "ICCProfiles", "hicolor", "qvhicolor"})
       if (fs::exists(build / beside)) fs::create_directory_symlink(build / beside, root_ / beside);
     fs::copy_file(build / "PlugIn" / "qvwTIFF.qsl", root_ / "PlugIn" / "qvwTIFF.qsl");
-    for (const char *filter : {"softfilter.qfl", "linesfilter.qfl"})
-      fs::copy_file(fs::path(QV_TEST_FILTER_DIR) / filter, root_ / "PlugIn" / filter);
+    for (const fs::path &filter : filters) fs::copy_file(filter, root_ / "PlugIn" / filter.filename());
     setenv("QV_START_COMMAND", (root_ / "app" / "QV_Sprig").c_str(), 1);
   }
   ~PrivateInstall() {
@@ -77,6 +80,11 @@ struct OpenedPage {
     page.ShowProgress(0);
     UCFilePath file(path.c_str());
     return page.OnOpenDocument(file) != 0;
+  }
+  // The layer the program shows selected on opening.
+  QVBitmapLayer *CurrentRaster() {
+    QVLayerArray *layers = page.GetLayerArray();
+    return layers ? dynamic_cast<QVBitmapLayer *>(layers->GetCurrentLayer()) : nullptr;
   }
   QVBitmapLayer *FirstRaster() {
     QVLayerArray *layers = page.GetLayerArray();
@@ -172,6 +180,81 @@ TEST_P(FilterPlugIns, ListedByCategoryAndTheirSettingsKeptThroughSaveAs) {
   const UCHandle &kept = raster->GetLPISettingParam();
   ASSERT_TRUE(kept.IsValid());
   EXPECT_EQ(std::string(static_cast<const char *>(kept.GetHandle()), kept.GetMemSize()), settingsBytes);
+}
+
+constexpr uint32_t kCloudId = 201;
+
+// Pixels off the paper in all the page's layers.
+int InkedPixels(const std::string &path) {
+  int n = 0;
+  for (const QvSavedLayer &layer : QvSavedLayers(path, true))
+    for (unsigned char v : layer.ink) n += v > 0;
+  return n;
+}
+
+TEST_P(FilterPlugIns, TheLayersCloudPlugInRunsFromLayerSettingsAndIsOneUndoStep) {
+  PrivateInstall install(std::string(QvTestWmName(GetParam())) + "_cloud",
+                         {fs::path(QV_TEST_KIT_FILTER_DIR) / "kitcloudfilter.qfl"});
+  const std::string tmp = Home().Tmp();
+  const std::string plain = tmp + "/plain/plain.qpg", clouded = tmp + "/clouded/clouded.qpg",
+                    undone = tmp + "/undone/undone.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    ASSERT_TRUE(s.SaveAs(plain)) << "the first page was not saved";
+    s.QuitProgram(program, f);
+  }
+  {
+    OpenedPage page(install.PlugIns());
+    ASSERT_EQ(page.lpi.GetLPICount(), 1);
+    ASSERT_TRUE(page.Open(plain));
+    QVBitmapLayer *raster = page.CurrentRaster();
+    ASSERT_NE(raster, nullptr) << "the new page has no raster layer";
+    QVLPIModule *cloud = page.lpi.GetLPIModule(kCloudId, 2);
+    ASSERT_NE(cloud, nullptr);
+    UCHandle settings;
+    ASSERT_EQ(cloud->InitSettingParam(settings), 1);
+    raster->SetLPIFilter(cloud, settings);
+    raster->PushModify();
+    UCFilePath file(plain.c_str());
+    ASSERT_TRUE(page.page.OnSaveDocument(&file)) << "the page with the plug-in was not saved";
+  }
+  ASSERT_EQ(InkedPixels(plain), 0) << "the layer was not blank before the run";
+
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {plain}, 40000);
+    ASSERT_GT(f.width, 0);
+    ASSERT_TRUE(QvXWait::Poll([&] { return program.Idle(); }, 20000));
+    // Layer, Layer Settings: the sixteenth item; the plug-in answers its dialog itself.
+    s.OpenMenu(f, QvPageScreen::kLayerTitleX, "layer_menu");
+    for (int i = 0; i < 16; ++i) x.Key(XK_Down);
+    s.Shot("layer_settings_item");
+    x.Key(XK_Return);
+    QvSettle(x);
+    ASSERT_TRUE(QvXWait::Poll([&] { return program.Idle(); }, 20000));
+    s.Shot("clouded");
+    ASSERT_TRUE(s.SaveAs(clouded)) << "the clouded page was not saved";
+    s.Undo(f);
+    s.Shot("undone");
+    ASSERT_TRUE(s.SaveAs(undone)) << "the undone page was not saved";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
+  }
+
+  const int inked = InkedPixels(clouded);
+  EXPECT_GT(inked, 1000) << "the layer holds no cloud";
+  EXPECT_EQ(InkedPixels(undone), 0) << "Undo left the cloud";
+  OpenedPage reopened(install.PlugIns());
+  ASSERT_TRUE(reopened.Open(clouded));
+  QVBitmapLayer *raster = reopened.CurrentRaster();
+  ASSERT_NE(raster, nullptr);
+  ASSERT_NE(raster->GetLPIModule(), nullptr) << "the layer lost its plug-in";
+  EXPECT_EQ(raster->GetLPIModule()->GetID(), kCloudId);
+  // The run's settings, the cloud's parameter block, replaced the plug-in's four default bytes.
+  EXPECT_GT(raster->GetLPISettingParam().GetMemSize(), 4u) << "the run's settings were not kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FilterPlugIns, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
