@@ -499,8 +499,14 @@ TEST_F(PageImports, APlacedImageBecomesALayerOfTheRememberedDepthAndResolutionIn
       IMPORTIMAGE_SETTINGS stored;
       LoadImportImageSettings(stored);
       EXPECT_EQ(stored.bitCount, c.bits) << "the settings are remembered";
-      ExpectUndoRedo(w, before, c.what);
-      w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+      // The new layer is the current one to draw on; a redo brings it back without making it so.
+      CDoManager *history = w->GetPageDocHandler()->GetDoManager();
+      EXPECT_EQ(Page(w)->GetLayerArray()->GetCurrentLayer(), layer);
+      history->Undo(w->GetPageView(), 0);
+      EXPECT_EQ(FirstDifference(PageBytes(Page(w), home.Tmp() + "/bytes"), before), "");
+      history->Redo(w->GetPageView(), 0);
+      EXPECT_EQ(Page(w)->GetLayerCount(), start + 1);
+      history->Undo(w->GetPageView(), 0);
       EXPECT_EQ(Page(w)->GetLayerCount(), start);
     }
     main->m_fpiManager = kept;

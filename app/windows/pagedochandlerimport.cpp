@@ -228,11 +228,15 @@ class CImagePlacement : public CReadImageInfo {
     const int at = array->GetIndex(work);
     RemoveTree(m_page, m_tree);
     QVLayer *layer = made.release();
-    m_page->InsertLayer(layer, at, 0);
+    m_page->InsertLayer(layer, at, 1);
     QVLayerPtrArray added;
     CollectTree(m_page, layer, added);
     RecordAdded(m_handler, m_page, added, kImportImageName);
     SaveImportImageSettings(m_settings);
+    // The palette showed the work layer; the layer that took its place has a depth of its own.
+    m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    if (CBaseApp *app = GetApp())
+      if (auto *palette = dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY))) palette->Update(0, nullptr);
     if (m_placed) m_placed(layer);
     return 0;
   }
