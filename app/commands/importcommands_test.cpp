@@ -138,6 +138,7 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 #include "core/layers/qvlayerarray.h"
 #include "core/text/qvtextlayer.h"
 #include "core/render/qvimageconvert.h"
+#include "platform/ulw/ulmem.h"
 #include "jpegutility/codec/testsupport/jpegstreams.h"
 
 namespace {
@@ -405,12 +406,16 @@ class PlaceAndApply : public UCWIdleHandler {
   BOOL OnIdle() override {
     if (CTransform *t = handler->GetTransform()) {
       if (corners.size() == 4) t->SetCorners(corners.data());
+      if (memoryShort) ulSetAllocFailureCountdownForTest(0);
       handler->EndTransform(1, 0);
+      ulSetAllocFailureCountdownForTest(-1);
     }
     return FALSE;
   }
   CPageDocHandler *handler;
   std::vector<UCPointD> corners;
+  // The next block taken from memory after the apply is refused.
+  int memoryShort = 0;
 };
 
 // The value of pixel (x, y) in the image's own bits: 1, 2 or 8 bits as they are, 32 bits raw.
@@ -427,20 +432,32 @@ uint32_t PixelOf(UCVOffscreen *image, int x, int y) {
   }
 }
 
+// The program's readers, while it lives, are one that reads every file at the path as 60 x 40 pixels
+// of grey 0x80 at 600 per inch: (120, 180) to (180, 220) when centred on the 300 x 400 page.
+class GreyReader {
+ public:
+  explicit GreyReader(const std::string &path) : m_kept(QVMain::GetMain()->m_fpiManager) {
+    std::ofstream(path) << "tif";
+    auto *grey = new QVFPITestModule(QVFPI_TYPE_READ, {"tif"}, 60, 40);
+    grey->resolution = 600;
+    m_plugins.AddModule(grey);
+    QVMain::GetMain()->m_fpiManager = &m_plugins;
+  }
+  ~GreyReader() { QVMain::GetMain()->m_fpiManager = m_kept; }
+  GreyReader(const GreyReader &) = delete;
+  GreyReader &operator=(const GreyReader &) = delete;
+
+ private:
+  QVFPIManager *m_kept;
+  QVFPIManager m_plugins;
+};
+
 TEST_F(PageImports, APlacedImageBecomesALayerOfTheRememberedDepthAndResolutionInOneUndoStep) {
   Run([&](HostApp &a) {
     CPageWindow *w = OpenPage(home.Tmp() + "/page");
     const int start = Page(w)->GetLayerCount();
     const std::string picture = home.Tmp() + "/grey.tif";
-    std::ofstream(picture) << "tif";
-    QVMain *main = QVMain::GetMain();
-    QVFPIManager *kept = main->m_fpiManager;
-    QVFPIManager plugins;
-    // 60 x 40 pixels of grey 0x80 at the page's resolution: (120, 180) to (180, 220) of the 300 x 400 page.
-    auto *grey = new QVFPITestModule(QVFPI_TYPE_READ, {"tif"}, 60, 40);
-    grey->resolution = 600;
-    plugins.AddModule(grey);
-    main->m_fpiManager = &plugins;
+    GreyReader reader(picture);
 
     const std::vector<UCPointD> upright;
     // The frame turned by 45 degrees about the page's middle (150, 200): its box's corners stay clear.
@@ -509,7 +526,48 @@ TEST_F(PageImports, APlacedImageBecomesALayerOfTheRememberedDepthAndResolutionIn
       history->Undo(w->GetPageView(), 0);
       EXPECT_EQ(Page(w)->GetLayerCount(), start);
     }
-    main->m_fpiManager = kept;
+  });
+}
+
+TEST_F(PageImports, MemoryTooShortForTheLayerLowersItsResolutionOrBringsItInEmptyAndSaysSo) {
+  Run([&](HostApp &a) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string picture = home.Tmp() + "/grey.tif";
+    GreyReader reader(picture);
+    const double coarsest = Page(w)->GetPageInfo()->GetLowestResolution();
+    ASSERT_LT(coarsest, 600);
+    struct Case {
+      const char *what;
+      double resolution;
+      uint32_t middle;  // the 8-bit pixel at the page's middle
+    } cases[] = {
+        {"lowered to the coarsest resolution", 600, 127},
+        {"short at the coarsest already: no pixels", coarsest, 0},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.resolution = c.resolution;
+      settings.bitCount = 8;
+      SaveImportImageSettings(settings);
+      const std::string before = PageBytes(Page(w), home.Tmp() + "/bytes");
+      PlaceAndApply ending(w->GetPageDocHandler(), {});
+      ending.memoryShort = 1;
+      a.AddIdleHandler(&ending);
+      ChooseFile(picture);
+      const int boxes = Boxes();
+      EXPECT_EQ(Exec(40043, w), COMMAND_DONE);
+      a.RemoveIdleHandler(&ending);
+      EXPECT_EQ(Boxes(), boxes + 1) << "the person is told";
+      ASSERT_EQ(Page(w)->GetLayerCount(), start + 1);
+      QVLayer *layer = Page(w)->GetLayer(start);
+      EXPECT_EQ(layer->GetResolution(), coarsest);
+      const double f = coarsest / 600;
+      EXPECT_EQ(PixelOf(layer->GetOffscreenImage(), int(150 * f), int(200 * f)), c.middle);
+      w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+      EXPECT_EQ(FirstDifference(PageBytes(Page(w), home.Tmp() + "/bytes"), before), "");
+    }
   });
 }
 

@@ -32,6 +32,8 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpageinfo.h"
+#include "platform/ulw/ulmem.h"
 #include "common/string/uccodepage.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
@@ -193,6 +195,43 @@ void ConvertPlaced(UCVOffscreen *placed, UCVOffscreen *target, const IMPORTIMAGE
   }
 }
 
+// Whether the layer's pixels over the placed box fit in memory, tried by taking and giving back as
+// many bytes before anything is rendered, so that a short memory lowers the resolution to the page's
+// coarsest (answer 1) or, short even there, brings the layer in empty (answer 2) instead of failing
+// halfway.
+bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolution, int bits, int &answer) {
+  double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+  for (int i = 1; i < 4; ++i) {
+    left = std::min(left, corners[i].x), right = std::max(right, corners[i].x);
+    top = std::min(top, corners[i].y), bottom = std::max(bottom, corners[i].y);
+  }
+  const double width = std::max<double>(info.GetWidthAsPixel(), right - left);
+  const double height = std::max<double>(info.GetHeightAsPixel(), bottom - top);
+  left = std::max(left, 0.0), top = std::max(top, 0.0);
+  right = std::min(right, width), bottom = std::min(bottom, height);
+  const double base = info.GetBaseResolution(), coarsest = info.GetLowestResolution();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const double bytes = std::trunc(resolution * std::max(0.0, right - left) / base) *
+                         std::trunc(resolution * std::max(0.0, bottom - top) / base) / 8 * bits;
+    if (bytes <= 0) return true;
+    DWORD error = 0;
+    if (bytes < double(SIZE_MAX)) {
+      if (ULHANDLE block = ulAlloc(static_cast<size_t>(bytes), 0, &error)) {
+        ulFree(block);
+        return true;
+      }
+    }
+    answer = 1;
+    if (coarsest > 0 && coarsest < resolution) {
+      resolution = coarsest;
+      continue;
+    }
+    break;
+  }
+  answer = 2;
+  return false;
+}
+
 // The placement of an imported image: the work layer is the transform's only target. Applied, the
 // placed pixels become a new layer of the remembered depth and resolution, one undo step, and the
 // caller hears of it; cancelled, the work layer leaves the page. Either way the application stops
@@ -208,21 +247,28 @@ class CImagePlacement : public CReadImageInfo {
     if (CBaseApp *app = GetApp()) app->placingImage = 0;
   }
 
+  // 0 placed; 1 memory was short and the layer was made at the page's coarsest resolution; 2 short
+  // even there, the layer came in without pixels.
   int Render(CTransform *transform) override {
     QVLayer *work = m_tree.GetSize() ? m_tree[0] : nullptr;
     if (!transform || !work || !work->GetOffscreenImage()) return 0;
-    transform->RenderFinalLayers();
-    const double base = m_page->GetPageInfo()->GetBaseResolution();
-    const double resolution = m_page->RevisionResolution(m_settings.resolution);
+    const QVPageInfo &info = *m_page->GetPageInfo();
+    const double base = info.GetBaseResolution();
+    double resolution = m_page->RevisionResolution(m_settings.resolution);
     const int bits = m_settings.bitCount == 1 || m_settings.bitCount == 2 || m_settings.bitCount == 8 ? m_settings.bitCount : 32;
+    int answer = 0;
+    const bool render = MemoryFor(transform->GetCorners(), info, resolution, bits, answer);
+    if (render) transform->RenderFinalLayers();
     std::unique_ptr<QVLayer> made(m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(),
                                                          QVKIND_RASTER_V3, m_settings.isDraft == 1 ? 2 : 1));
     if (!made || !made->GetOffscreenImage()) ucThrowError(UC_ERR_PARAMETER);
-    UCPointD quad[4];
-    for (int i = 0; i < 4; ++i)
-      quad[i] = UCPointD(transform->GetCorners()[i].x * resolution / base, transform->GetCorners()[i].y * resolution / base);
-    ConvertPlaced(work->GetOffscreenImage(), made->GetOffscreenImage(), m_settings, quad);
-    made->RefreshExtentBlock();
+    if (render) {
+      UCPointD quad[4];
+      for (int i = 0; i < 4; ++i)
+        quad[i] = UCPointD(transform->GetCorners()[i].x * resolution / base, transform->GetCorners()[i].y * resolution / base);
+      ConvertPlaced(work->GetOffscreenImage(), made->GetOffscreenImage(), m_settings, quad);
+      made->RefreshExtentBlock();
+    }
 
     QVLayerArray *array = m_page->GetLayerArray();
     const int at = array->GetIndex(work);
@@ -238,7 +284,7 @@ class CImagePlacement : public CReadImageInfo {
     if (CBaseApp *app = GetApp())
       if (auto *palette = dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY))) palette->Update(0, nullptr);
     if (m_placed) m_placed(layer);
-    return 0;
+    return answer;
   }
   void DeleteWorkLayers() override {
     RemoveTree(m_page, m_tree);
