@@ -117,6 +117,8 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/commands/importdata.h"
@@ -124,6 +126,9 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 #include "app/history/domanager.h"
 #include "app/tools/qvfpimanager.h"
 #include "app/view/pageeditview.h"
+#include "app/view/transform.h"
+#include "app/windows/importsettings.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucerror.h"
 #include "common/fileop/testsupport/ucerrorof.h"
@@ -133,6 +138,7 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 #include "core/layers/qvlayerarray.h"
 #include "core/text/qvtextlayer.h"
 #include "core/render/qvimageconvert.h"
+#include "platform/ulw/ulmem.h"
 #include "jpegutility/codec/testsupport/jpegstreams.h"
 
 namespace {
@@ -390,6 +396,178 @@ TEST_F(PageImports, AnImageIsPlacedThroughTheTransformWhileTheLoopWaits) {
     w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
     EXPECT_EQ(Page(w)->GetLayerCount(), start) << "one undo step takes the placed image away";
     main->m_fpiManager = kept;
+  });
+}
+
+// Ends the running placement after putting the image's frame on the given corners (page pixels).
+class PlaceAndApply : public UCWIdleHandler {
+ public:
+  PlaceAndApply(CPageDocHandler *h, const std::vector<UCPointD> &corners) : handler(h), corners(corners) {}
+  BOOL OnIdle() override {
+    if (CTransform *t = handler->GetTransform()) {
+      if (corners.size() == 4) t->SetCorners(corners.data());
+      if (memoryShort) ulSetAllocFailureCountdownForTest(0);
+      handler->EndTransform(1, 0);
+      ulSetAllocFailureCountdownForTest(-1);
+    }
+    return FALSE;
+  }
+  CPageDocHandler *handler;
+  std::vector<UCPointD> corners;
+  // The next block taken from memory after the apply is refused.
+  int memoryShort = 0;
+};
+
+// The value of pixel (x, y) in the image's own bits: 1, 2 or 8 bits as they are, 32 bits raw.
+uint32_t PixelOf(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  const unsigned char *p = image->GetCurrentAddress();
+  if (!p) return 0;
+  switch (image->GetBitCount()) {
+    case 1: return (*p >> (7 - (x & 7))) & 1;
+    case 2: return (*p >> (6 - 2 * (x & 3))) & 3;
+    case 8: return *p;
+    default: return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+  }
+}
+
+// The program's readers, while it lives, are one that reads every file at the path as 60 x 40 pixels
+// of grey 0x80 at 600 per inch: (120, 180) to (180, 220) when centred on the 300 x 400 page.
+class GreyReader {
+ public:
+  explicit GreyReader(const std::string &path) : m_kept(QVMain::GetMain()->m_fpiManager) {
+    std::ofstream(path) << "tif";
+    auto *grey = new QVFPITestModule(QVFPI_TYPE_READ, {"tif"}, 60, 40);
+    grey->resolution = 600;
+    m_plugins.AddModule(grey);
+    QVMain::GetMain()->m_fpiManager = &m_plugins;
+  }
+  ~GreyReader() { QVMain::GetMain()->m_fpiManager = m_kept; }
+  GreyReader(const GreyReader &) = delete;
+  GreyReader &operator=(const GreyReader &) = delete;
+
+ private:
+  QVFPIManager *m_kept;
+  QVFPIManager m_plugins;
+};
+
+TEST_F(PageImports, APlacedImageBecomesALayerOfTheRememberedDepthAndResolutionInOneUndoStep) {
+  Run([&](HostApp &a) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string picture = home.Tmp() + "/grey.tif";
+    GreyReader reader(picture);
+
+    const std::vector<UCPointD> upright;
+    // The frame turned by 45 degrees about the page's middle (150, 200): its box's corners stay clear.
+    std::vector<UCPointD> turned;
+    for (const auto &[x, y] : {std::pair{-30.0, -20.0}, {-30.0, 20.0}, {30.0, 20.0}, {30.0, -20.0}})
+      turned.emplace_back(150 + (x - y) * M_SQRT1_2, 200 + (x + y) * M_SQRT1_2);
+    // Twice the size, its top-left corner where it was.
+    const std::vector<UCPointD> doubled{{120, 180}, {120, 260}, {240, 260}, {240, 180}};
+    struct Case {
+      const char *what;
+      int32_t bits;
+      double resolution;
+      uint32_t mono;
+      int32_t threshold, whiteTrans;
+      const std::vector<UCPointD> &corners;
+      // Pixels of the new layer at page pixels (of 600 per inch), and what they hold.
+      std::vector<std::pair<UCPoint, uint32_t>> expected;
+    } cases[] = {
+        {"colour keeps the grey", 32, 600, 100, 127, 1, upright,
+         {{{150, 200}, 0xFF808080}, {{119, 200}, 0x00FFFFFF}, {{180, 200}, 0x00FFFFFF}}},
+        {"8 bits hold the grey's ink", 8, 600, 100, 127, 1, upright, {{{150, 200}, 127}, {{150, 179}, 0}}},
+        {"2 bits, black under the threshold", 2, 600, 100, 100, 1, upright, {{{150, 200}, 3}, {{110, 200}, 0}}},
+        {"2 bits, white kept", 2, 300, 100, 127, 0, upright, {{{150, 200}, 2}, {{110, 200}, 0}}},
+        {"2 bits, white as transparent", 2, 600, 100, 127, 1, upright, {{{150, 200}, 0}}},
+        {"1 bit, black", 1, 600, 100, 100, 1, upright, {{{150, 200}, 1}, {{150, 222}, 0}}},
+        {"1 bit, white", 1, 600, 100, 127, 1, upright, {{{150, 200}, 0}}},
+        {"turned: clear outside the frame", 2, 600, 100, 127, 0, turned,
+         {{{150, 200}, 2}, {{118, 168}, 0}, {{182, 232}, 0}, {{150, 176}, 2}}},
+        {"scaled with the frame", 8, 600, 100, 127, 1, doubled,
+         {{{235, 255}, 127}, {{242, 200}, 0}, {{150, 262}, 0}}},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.resolution = c.resolution;
+      settings.bitCount = c.bits;
+      settings.monoTraceType = c.mono;
+      settings.threshold = c.threshold;
+      settings.whiteTrans = c.whiteTrans;
+      SaveImportImageSettings(settings);
+      const std::string before = PageBytes(Page(w), home.Tmp() + "/bytes");
+      PlaceAndApply ending(w->GetPageDocHandler(), c.corners);
+      a.AddIdleHandler(&ending);
+      ChooseFile(picture);
+      EXPECT_EQ(Exec(40043, w), COMMAND_DONE);
+      a.RemoveIdleHandler(&ending);
+      ASSERT_EQ(Page(w)->GetLayerCount(), start + 1);
+      QVLayer *layer = Page(w)->GetLayer(start);
+      EXPECT_STREQ(layer->GetName().GetStr(), "grey");
+      EXPECT_EQ(layer->GetBitCount(), c.bits);
+      EXPECT_EQ(layer->GetResolution(), c.resolution);
+      for (const auto &[at, value] : c.expected) {
+        const double f = c.resolution / 600;
+        EXPECT_EQ(PixelOf(layer->GetOffscreenImage(), int(at.x * f), int(at.y * f)), value) << at.x << ", " << at.y;
+      }
+      IMPORTIMAGE_SETTINGS stored;
+      LoadImportImageSettings(stored);
+      EXPECT_EQ(stored.bitCount, c.bits) << "the settings are remembered";
+      // The new layer is the current one to draw on; a redo brings it back without making it so.
+      CDoManager *history = w->GetPageDocHandler()->GetDoManager();
+      EXPECT_EQ(Page(w)->GetLayerArray()->GetCurrentLayer(), layer);
+      history->Undo(w->GetPageView(), 0);
+      EXPECT_EQ(FirstDifference(PageBytes(Page(w), home.Tmp() + "/bytes"), before), "");
+      history->Redo(w->GetPageView(), 0);
+      EXPECT_EQ(Page(w)->GetLayerCount(), start + 1);
+      history->Undo(w->GetPageView(), 0);
+      EXPECT_EQ(Page(w)->GetLayerCount(), start);
+    }
+  });
+}
+
+TEST_F(PageImports, MemoryTooShortForTheLayerLowersItsResolutionOrBringsItInEmptyAndSaysSo) {
+  Run([&](HostApp &a) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    const int start = Page(w)->GetLayerCount();
+    const std::string picture = home.Tmp() + "/grey.tif";
+    GreyReader reader(picture);
+    const double coarsest = Page(w)->GetPageInfo()->GetLowestResolution();
+    ASSERT_LT(coarsest, 600);
+    struct Case {
+      const char *what;
+      double resolution;
+      uint32_t middle;  // the 8-bit pixel at the page's middle
+    } cases[] = {
+        {"lowered to the coarsest resolution", 600, 127},
+        {"short at the coarsest already: no pixels", coarsest, 0},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.resolution = c.resolution;
+      settings.bitCount = 8;
+      SaveImportImageSettings(settings);
+      const std::string before = PageBytes(Page(w), home.Tmp() + "/bytes");
+      PlaceAndApply ending(w->GetPageDocHandler(), {});
+      ending.memoryShort = 1;
+      a.AddIdleHandler(&ending);
+      ChooseFile(picture);
+      const int boxes = Boxes();
+      EXPECT_EQ(Exec(40043, w), COMMAND_DONE);
+      a.RemoveIdleHandler(&ending);
+      EXPECT_EQ(Boxes(), boxes + 1) << "the person is told";
+      ASSERT_EQ(Page(w)->GetLayerCount(), start + 1);
+      QVLayer *layer = Page(w)->GetLayer(start);
+      EXPECT_EQ(layer->GetResolution(), coarsest);
+      const double f = coarsest / 600;
+      EXPECT_EQ(PixelOf(layer->GetOffscreenImage(), int(150 * f), int(200 * f)), c.middle);
+      w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+      EXPECT_EQ(FirstDifference(PageBytes(Page(w), home.Tmp() + "/bytes"), before), "");
+    }
   });
 }
 

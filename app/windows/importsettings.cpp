@@ -41,6 +41,21 @@ void LoadImportImageSettings(IMPORTIMAGE_SETTINGS &s) {
   reg.GetValue(s.whiteTrans, "ImportImageWhiteTrans");
 }
 
+void SaveImportImageSettings(const IMPORTIMAGE_SETTINGS &s) {
+  CBaseApp *app = GetApp();
+  if (!app || !app->GetUserEnvironment()) return;
+  UCRegKey reg;
+  if (!reg.Open(app->GetUserEnvironment()->GetPreferenceFolder(), "Data\\ImportImageInfo", UCRegKey::kWrite)) return;
+  reg.SetValue(s.layerKind, "ImportImageLayerKind");
+  reg.SetValue(s.resolution, "ImportImageResolution");
+  reg.SetValue(s.bitCount, "ImportImageBitCount");
+  reg.SetValue(s.isDraft, "ImportImageDraft");
+  reg.SetValue(s.monoTraceType, "ImportImageMonoTraceType");
+  reg.SetValue(s.threshold, "ImportImageThreshold");
+  reg.SetValue(s.whiteTrans, "ImportImageWhiteTrans");
+  reg.Close();
+}
+
 void Load2DLTInfoSettings(_IMPORT2DLTINFO &i) {
   UCRegKey reg;
   if (!openData(reg, "Data\\2DLTInfo")) return;

@@ -18,5 +18,6 @@ struct IMPORTIMAGE_SETTINGS {
 
 // The defaults, then the stored values when a layer kind other than 0 is stored.
 void LoadImportImageSettings(IMPORTIMAGE_SETTINGS &settings);
+void SaveImportImageSettings(const IMPORTIMAGE_SETTINGS &settings);
 // The stored values over the info's; at most 11 values of each list.
 void Load2DLTInfoSettings(_IMPORT2DLTINFO &info);

@@ -2,12 +2,14 @@
 // layer files, every layer file of a folder, and the paragraphs of a text file as text layers; and the
 // page's text written out.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controls/ucwbrowsefolder.h"
@@ -28,6 +30,10 @@
 #include "common/base/ucexception.h"
 #include "common/file/ucfile.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpageinfo.h"
+#include "platform/ulw/ulmem.h"
 #include "common/string/uccodepage.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
@@ -90,27 +96,195 @@ void RecordAdded(CPageDocHandler *handler, QVPageDocument *page, QVLayerPtrArray
   }
 }
 
-// The placement of an imported image: the new layer is the transform's only target. Applied, the layer
-// stays as one undo step and the caller hears of it; cancelled, the layer leaves the page. Either way the
-// application stops waiting when the handler lets go of it.
+using OwnedImage = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
+
+OwnedImage NewImage(int bits, int width, int height, double resolution) {
+  OwnedImage image(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
+  image->Create(ucGetVirtualMemory(), width, height, resolution);
+  return image;
+}
+
+// Colours of visible 32-bit pixels from 255 - t up become white, the others black, so that the
+// reduction to one or two bits that follows takes each pixel as it is.
+void ApplyThreshold(UCVOffscreen *image, int threshold) {
+  unsigned char table[256];
+  for (int i = 0; i < 256; ++i) table[i] = i <= 254 - threshold ? 0 : 255;
+  UCVOffscreenAutoLock lock(image, 1);
+  UCBlockGetter blocks(image, image->GetRect(), 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) {
+    if (!image->GetBlockExist(piece.left, piece.top)) continue;
+    for (int y = piece.top; y < piece.bottom; ++y) {
+      int count = 0;
+      unsigned char *p = image->GetSpan(piece.left, y, count);
+      if (!p) continue;
+      count = std::min(count, piece.right - piece.left);
+      for (int i = 0; i < count; ++i, p += 4)
+        if (p[3]) p[0] = table[p[0]], p[1] = table[p[1]], p[2] = table[p[2]];
+    }
+  }
+}
+
+// The columns [left, right) of row y whose pixel centres lie inside the quadrilateral (even-odd).
+std::vector<std::pair<int, int>> QuadSpans(const UCPointD quad[4], int y) {
+  const double cy = y + 0.5;
+  std::vector<double> xs;
+  for (int i = 0; i < 4; ++i) {
+    const UCPointD &a = quad[i], &b = quad[(i + 1) % 4];
+    if ((a.y <= cy) == (b.y <= cy)) continue;
+    xs.push_back(a.x + (cy - a.y) * (b.x - a.x) / (b.y - a.y));
+  }
+  std::sort(xs.begin(), xs.end());
+  std::vector<std::pair<int, int>> spans;
+  for (size_t i = 0; i + 1 < xs.size(); i += 2)
+    spans.emplace_back(static_cast<int>(std::ceil(xs[i] - 0.5)), static_cast<int>(std::ceil(xs[i + 1] - 0.5)));
+  return spans;
+}
+
+// Two-bit pixels: with white as transparent, white goes; else every pixel inside the placed
+// quadrilateral becomes opaque, transparent ones white, and those outside it stay clear.
+void SettleTwoBit(UCVOffscreen *image, const UCPointD quad[4], int whiteTransparent) {
+  UCVOffscreenAutoLock lock(image, 1);
+  UCBlockGetter blocks(image, image->GetRect(), 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) {
+    if (!image->GetBlockExist(piece.left, piece.top)) continue;
+    for (int y = piece.top; y < piece.bottom; ++y) {
+      int count = 0;
+      unsigned char *row = image->GetSpan(piece.left, y, count);
+      if (!row) continue;
+      count = std::min(count, piece.right - piece.left);
+      if (whiteTransparent) {
+        for (int i = 0; i < (count + 3) / 4; ++i) {
+          const unsigned b = row[i];
+          row[i] = static_cast<unsigned char>(b & ((((b | 0x2A) & 0x7F) * 2) + 1));
+        }
+        continue;
+      }
+      for (const auto &[left, right] : QuadSpans(quad, y))
+        for (int x = std::max(left, piece.left); x < std::min(right, piece.left + count); ++x)
+          row[(x - piece.left) / 4] |= static_cast<unsigned char>(0x80 >> (2 * ((x - piece.left) & 3)));
+    }
+  }
+}
+
+// The placed image, page pixels at the page's resolution, into the pixels of a layer of its own
+// depth and resolution. The placed image may be changed on the way.
+void ConvertPlaced(UCVOffscreen *placed, UCVOffscreen *target, const IMPORTIMAGE_SETTINGS &s,
+                   const UCPointD quad[4]) {
+  UCVOffscreen *from = placed;
+  OwnedImage resized(nullptr, UCVOffscreen::DeleteOffscreen);
+  const int w = target->GetWidth(), h = target->GetHeight();
+  if (w != placed->GetWidth() || h != placed->GetHeight()) {
+    resized = NewImage(placed->GetBitCount(), w, h, target->GetResolution());
+    resized->ChangeResolution2(0, 0, w, h, placed, 0, 0, placed->GetWidth(), placed->GetHeight(),
+                               UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+    from = resized.get();
+  }
+  const int bits = target->GetBitCount();
+  if (bits == from->GetBitCount()) {
+    target->Copy(0, 0, w, h, from, 0, 0, 0);
+  } else if (bits == 1 || bits == 2) {
+    // 100 and 102 (the smart threshold, plain for now) cut at the threshold; the rest dither.
+    const int threshold = s.monoTraceType == 100 || s.monoTraceType == 102;
+    if (threshold) ApplyThreshold(from, std::clamp<int32_t>(s.threshold, 0, 255));
+    QVBitmapLayer::ReduceImageColor(target, from, threshold ? 0 : 1);
+    if (bits == 2) SettleTwoBit(target, quad, s.whiteTrans == 1);
+  } else {
+    QVBitmapLayer::ReduceImageColor(target, from, 0);
+  }
+}
+
+// Whether the layer's pixels over the placed box fit in memory, tried by taking and giving back as
+// many bytes before anything is rendered, so that a short memory lowers the resolution to the page's
+// coarsest (answer 1) or, short even there, brings the layer in empty (answer 2) instead of failing
+// halfway.
+bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolution, int bits, int &answer) {
+  double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+  for (int i = 1; i < 4; ++i) {
+    left = std::min(left, corners[i].x), right = std::max(right, corners[i].x);
+    top = std::min(top, corners[i].y), bottom = std::max(bottom, corners[i].y);
+  }
+  const double width = std::max<double>(info.GetWidthAsPixel(), right - left);
+  const double height = std::max<double>(info.GetHeightAsPixel(), bottom - top);
+  left = std::max(left, 0.0), top = std::max(top, 0.0);
+  right = std::min(right, width), bottom = std::min(bottom, height);
+  const double base = info.GetBaseResolution(), coarsest = info.GetLowestResolution();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const double bytes = std::trunc(resolution * std::max(0.0, right - left) / base) *
+                         std::trunc(resolution * std::max(0.0, bottom - top) / base) / 8 * bits;
+    if (bytes <= 0) return true;
+    DWORD error = 0;
+    if (bytes < double(SIZE_MAX)) {
+      if (ULHANDLE block = ulAlloc(static_cast<size_t>(bytes), 0, &error)) {
+        ulFree(block);
+        return true;
+      }
+    }
+    answer = 1;
+    if (coarsest > 0 && coarsest < resolution) {
+      resolution = coarsest;
+      continue;
+    }
+    break;
+  }
+  answer = 2;
+  return false;
+}
+
+// The placement of an imported image: the work layer is the transform's only target. Applied, the
+// placed pixels become a new layer of the remembered depth and resolution, one undo step, and the
+// caller hears of it; cancelled, the work layer leaves the page. Either way the application stops
+// waiting when the handler lets go of it.
 class CImagePlacement : public CReadImageInfo {
  public:
   CImagePlacement(CPageDocHandler *handler, QVPageDocument *page, const QVLayerPtrArray &tree,
-                  std::function<void(QVLayer *)> placed)
-      : m_handler(handler), m_page(page), m_placed(std::move(placed)) {
+                  const IMPORTIMAGE_SETTINGS &settings, std::function<void(QVLayer *)> placed)
+      : m_handler(handler), m_page(page), m_settings(settings), m_placed(std::move(placed)) {
     for (int i = 0; i < tree.GetSize(); ++i) m_tree.Add(tree[i]);
   }
   ~CImagePlacement() override {
     if (CBaseApp *app = GetApp()) app->placingImage = 0;
   }
 
+  // 0 placed; 1 memory was short and the layer was made at the page's coarsest resolution; 2 short
+  // even there, the layer came in without pixels.
   int Render(CTransform *transform) override {
-    if (transform) transform->RenderFinalLayers();
-    QVLayer *layer = m_tree.GetSize() ? m_tree[m_tree.GetSize() - 1] : nullptr;
-    RecordAdded(m_handler, m_page, m_tree, kImportImageName);
-    m_tree.SetSize(0);
-    if (m_placed && layer) m_placed(layer);
-    return 0;
+    QVLayer *work = m_tree.GetSize() ? m_tree[0] : nullptr;
+    if (!transform || !work || !work->GetOffscreenImage()) return 0;
+    const QVPageInfo &info = *m_page->GetPageInfo();
+    const double base = info.GetBaseResolution();
+    double resolution = m_page->RevisionResolution(m_settings.resolution);
+    const int bits = m_settings.bitCount == 1 || m_settings.bitCount == 2 || m_settings.bitCount == 8 ? m_settings.bitCount : 32;
+    int answer = 0;
+    const bool render = MemoryFor(transform->GetCorners(), info, resolution, bits, answer);
+    if (render) transform->RenderFinalLayers();
+    std::unique_ptr<QVLayer> made(m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(),
+                                                         QVKIND_RASTER_V3, m_settings.isDraft == 1 ? 2 : 1));
+    if (!made || !made->GetOffscreenImage()) ucThrowError(UC_ERR_PARAMETER);
+    if (render) {
+      UCPointD quad[4];
+      for (int i = 0; i < 4; ++i)
+        quad[i] = UCPointD(transform->GetCorners()[i].x * resolution / base, transform->GetCorners()[i].y * resolution / base);
+      ConvertPlaced(work->GetOffscreenImage(), made->GetOffscreenImage(), m_settings, quad);
+      made->RefreshExtentBlock();
+    }
+
+    QVLayerArray *array = m_page->GetLayerArray();
+    const int at = array->GetIndex(work);
+    RemoveTree(m_page, m_tree);
+    QVLayer *layer = made.release();
+    m_page->InsertLayer(layer, at, 1);
+    QVLayerPtrArray added;
+    CollectTree(m_page, layer, added);
+    RecordAdded(m_handler, m_page, added, kImportImageName);
+    SaveImportImageSettings(m_settings);
+    // The palette showed the work layer; the layer that took its place has a depth of its own.
+    m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    if (CBaseApp *app = GetApp())
+      if (auto *palette = dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY))) palette->Update(0, nullptr);
+    if (m_placed) m_placed(layer);
+    return answer;
   }
   void DeleteWorkLayers() override {
     RemoveTree(m_page, m_tree);
@@ -121,6 +295,7 @@ class CImagePlacement : public CReadImageInfo {
   CPageDocHandler *m_handler;
   QVPageDocument *m_page;
   QVLayerPtrArray m_tree;
+  IMPORTIMAGE_SETTINGS m_settings;
   std::function<void(QVLayer *)> m_placed;
 };
 
@@ -231,7 +406,8 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   if (!(scaledWidth >= 1 && scaledHeight >= 1)) ucThrowError(UC_ERR_FILE_FORMAT);
 
   PAGEVIEW_NEWLAYER request;
-  request.bitCount = image->GetBitCount() <= 8 ? 8 : 32;
+  // A colour work image keeps every shade and transparency until the layer's own depth is made.
+  request.bitCount = 32;
   request.resolution = pageResolution;
   request.name = name;
   request.kind = QVKIND_RASTER_V3;
@@ -239,13 +415,13 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   if (!layer) return 0;
   QVLayerPtrArray tree;
   CollectTree(page, layer, tree);
+  // It starts at the middle of the page.
+  const int w = static_cast<int>(std::min(scaledWidth, double(INT32_MAX)));
+  const int h = static_cast<int>(std::min(scaledHeight, double(INT32_MAX)));
+  const int x = (page->GetPageInfo()->GetWidthAsPixel() - w) / 2;
+  const int y = (page->GetPageInfo()->GetHeightAsPixel() - h) / 2;
   try {
-    // It starts at the middle of the page.
     UCVOffscreen *target = layer->GetOffscreenImage();
-    const int w = static_cast<int>(std::min(scaledWidth, double(INT32_MAX)));
-    const int h = static_cast<int>(std::min(scaledHeight, double(INT32_MAX)));
-    const int x = (page->GetPageInfo()->GetWidthAsPixel() - w) / 2;
-    const int y = (page->GetPageInfo()->GetHeightAsPixel() - h) / 2;
     if (target) target->StretchCopy(x, y, w, h, image, 0, 0, image->GetWidth(), image->GetHeight());
     owned.reset();
     QVLayerArray *array = page->GetLayerArray();
@@ -255,7 +431,7 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
     RemoveTree(page, tree);
     throw;
   }
-  auto *placement = new CImagePlacement(this, page, tree, std::move(placed));
+  auto *placement = new CImagePlacement(this, page, tree, settings, std::move(placed));
   placement->kind = mode == 3 ? CReadImageInfo::KIND_LAYERED_FILE : CReadImageInfo::KIND_IMAGE_FILE;
   SetReadImageInfo(placement);
   if (CBaseApp *app = GetApp()) app->placingImage = 1;
@@ -273,6 +449,8 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
     UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     return 0;
   }
+  // The frame is the image's own box, so that its corners are where the image's corners go.
+  if (m_transform) m_transform->SetFrameFromRect(UCRect(x, y, x + w, y + h));
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
 }
