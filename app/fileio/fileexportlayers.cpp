@@ -29,9 +29,11 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvunknownlayer.h"
 #include "core/plugins/qvfpihost.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvoffscreenforplugin.h"
+#include "core/text/qvtextgrouplayer.h"
 #include "core/text/qvtextlayer.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
@@ -258,13 +260,23 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
   uint32_t kind = layer->GetLayerType();
   // Inside a text frame only the text itself is exported: a frame gives its text layer.
   if (inTextFrame) {
-    if (kind == QVKIND_TEXT_FRAME_V4) layer = layer->GetTextLayer();
+    if (kind == QVKIND_TEXT_FRAME_V4) {
+      layer = layer->GetTextLayer();
+    } else if (kind == QVKIND_UNKNOWN) {
+      // A placeholder standing for a text group gives the group's text.
+      auto *placeholder = dynamic_cast<QVUnknownLayer *>(layer);
+      QVLayer *org = placeholder ? placeholder->GetOrgLayer() : nullptr;
+      auto *group = org && org->GetLayerType() == QVKIND_TEXT_GROUP ? dynamic_cast<QVTextGroupLayer *>(org) : nullptr;
+      layer = group ? group->GetHaveTextLayer() : nullptr;
+    }
     if (!layer || layer->GetLayerType() != QVKIND_TEXT) return 0;
     kind = QVKIND_TEXT;
   }
   const double r = info.page->GetPageInfo()->GetBaseResolution() * info.zoom / 100;
   int bits = d.m_colorMode == 2 ? 32 : d.m_colorMode == 1 ? 16 : 2;
   if (d.m_colorMode == 0 && (kind == QVKIND_TOMBOW || kind == QVKIND_GRID)) bits = 16;
+  // A frame drawn finer than the output keeps its grey edges until it is made monochrome below.
+  if (d.m_colorMode == 0 && kind == QVKIND_TEXT_FRAME_V4) bits = layer->GetResolution() <= r ? 16 : 2;
 
   QVLockLayerSettings keep(layer, 0, 0, 1);
   int opacity = layer->GetTransparency();
@@ -280,6 +292,7 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
     QVLayerArray one(0);
     one.SimpleInsert(layer, -1);
     UCVOffscreenAutoLock lock(image.get(), 1);
+    qvPrepareOutputImage(layer, image.get(), d, info.side, inTextFrame);
     UCTArray<tagRECT> list;
     const int count = image->GetBlockArea(Wanted(info), list, 0);
     for (int i = 0; i < count; ++i) {
@@ -309,6 +322,11 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
     origin = TrimToBlocks(image.get(), UCRect(0, 0, 1, 1));
   } else {
     origin = TrimToBlocks(image.get(), UCRect(extent));
+    if (d.m_colorMode == 0 && (image->GetBitCount() == 16 || image->GetBitCount() == 32)) {
+      Image mono = NewImage(2, image->GetWidth(), image->GetHeight(), image->GetResolution());
+      mono->Monochromic(0, 0, image->GetWidth(), image->GetHeight(), image.get(), 0, 0, 0, 0);
+      image = std::move(mono);
+    }
   }
   if (!joined) {
     const UCRect &finish = info.leftValid ? info.leftFinish : info.rightFinish;

@@ -23,9 +23,12 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvgridlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/plugins/qvfpibuiltin.h"
+#include "core/layers/qvunknownlayer.h"
+#include "core/text/qvtextgrouplayer.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -81,8 +84,8 @@ struct LayeredPage {
     return layer;
   }
 
-  // The records as short words: B background, L:name a layer, S:name a set begin, E a set end.
-  std::vector<std::string> Write(int oneSide = 1, int job = 0, IConvertProgress *progress = nullptr) {
+  // The request of a page written at 100 percent through the module's object.
+  _EXPORT_RENDERINFO Request(int oneSide = 1, IConvertProgress *progress = nullptr) {
     module.records.clear();
     if (!holder.GetObject()) {
       EXPECT_EQ(module.Open(holder), 1);
@@ -93,7 +96,6 @@ struct LayeredPage {
     CalcExportSize(&page, nullptr, nullptr, settings, oneSide ? 0 : EXPORTSPREAD_BOTH, ww, wh, 100, w, h, flag);
     outputWidth = w;
     outputHeight = h;
-    UCVOffscreen *none = nullptr;
     _EXPORT_RENDERINFO request;
     request.outputWidth = w;
     request.outputHeight = h;
@@ -109,6 +111,12 @@ struct LayeredPage {
     request.layered = 1;
     request.pluginRecord = &record;
     request.pluginObject = holder.GetObject();
+    return request;
+  }
+
+  // The records as short words: B background, L:name a layer, S:name a set begin, E a set end.
+  std::vector<std::string> Write(int oneSide = 1, int job = 0, IConvertProgress *progress = nullptr) {
+    _EXPORT_RENDERINFO request = Request(oneSide, progress);
     CFileExportRender render;
     render.Init(&page, nullptr, nullptr, job);
     EXPECT_EQ(render.WriteLayers(request), 0);
@@ -133,6 +141,15 @@ struct LayeredPage {
     return none;
   }
 
+  // One entry of the layer list, inside a text frame or not; 1 when it gave a record.
+  int WriteOne(QVLayer *layer, int inTextFrame) {
+    _EXPORT_RENDERINFO request = Request();
+    CFileExportRender render;
+    render.Init(&page, nullptr, nullptr, 0);
+    return render.WriteLayer(layer, 0, 0, inTextFrame, request, 0);
+  }
+
+  UCVOffscreen *none = nullptr;
   FILEPLUGINRECORD record{};
   int outputWidth = 0, outputHeight = 0;
   int empty = 0;
@@ -303,6 +320,64 @@ TEST(LayeredExport, APlugInErrorOrACancelEndsThePageAndLeavesTheLayersAsTheyWere
   EXPECT_EQ(p.module.records.size(), 1u);
   EXPECT_EQ(ink->GetTransparency(), 100);
   EXPECT_EQ(ink->GetBlendMode(), 0x102u);
+}
+
+TEST(LayeredExport, MonochromeOutputGivesTwoBitLayers) {
+  struct Case {
+    const char *what;
+    uint32_t kind;
+    uint32_t colorMode;
+    int32_t bits;
+  } cases[] = {
+      {"a grid rendered in grey, handed over monochrome", QVKIND_GRID, 0, 2},
+      {"a drawing in monochrome", QVKIND_RASTER_V3, 0, 2},
+      {"a grid in grey output", QVKIND_GRID, 1, 16},
+      {"a drawing in colour", QVKIND_RASTER_V3, 2, 32},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    p.settings.m_details.m_colorMode = c.colorMode;
+    p.settings.m_details.m_paper = 1;
+    p.settings.m_details.m_grid = 1;
+    QVLayer *layer = p.Add(c.kind, "layer", 0, kInk);
+    if (auto *grid = dynamic_cast<QVGridLayer *>(layer)) {
+      QVGridLayer::_GRIDINFO lines;
+      lines.originX = lines.originY = UCLength(0, 2);
+      lines.spacing = UCLength(5, 2);
+      lines.divisions = 2;
+      grid->SetGridInfo(lines);
+    }
+    // Lines are drawn by the core's output details.
+    QVWriteSettings *kept = QVMain::GetMain()->m_writeSettings;
+    QVMain::GetMain()->m_writeSettings = &p.settings;
+    p.Write();
+    QVMain::GetMain()->m_writeSettings = kept;
+    EXPECT_EQ(p.Named("layer").imageBits, c.bits);
+  }
+}
+
+TEST(LayeredExport, InsideATextFrameAPlaceholderOfATextGroupGivesTheGroupsText) {
+  LayeredPage p;
+  QVLayer *made = p.page.CreateNewLayer(0, 0, 1, p.page.GetBaseResolution(), "group text", QVKIND_TEXT, 1);
+  auto *text = dynamic_cast<QVTextLayer *>(made);
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(text->SetString("Hi"));
+  auto *group = new QVTextGroupLayer;
+  group->SetTextLayer(text);
+  QVUnknownLayer placeholder;
+  placeholder.SetOrgLayer(group);
+  EXPECT_EQ(p.WriteOne(&placeholder, 1), 1);
+  ASSERT_EQ(p.module.records.size(), 1u);
+  EXPECT_EQ(p.module.records[0].name, "group text");
+
+  // Standing for anything else, or outside a text frame, it gives no text.
+  QVUnknownLayer other;
+  other.SetOrgLayer(new QVFolderLayer);
+  EXPECT_EQ(p.WriteOne(&other, 1), 0);
+  QVUnknownLayer empty;
+  empty.SetOrgLayer(new QVTextGroupLayer);
+  EXPECT_EQ(p.WriteOne(&empty, 1), 0);
 }
 
 }  // namespace

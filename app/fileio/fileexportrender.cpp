@@ -346,6 +346,22 @@ void CFileExportRender::Init(QVPageDocument *page, CPageView *view, CStoryDocHan
   m_job = job;
 }
 
+void qvPrepareOutputImage(QVLayer *layer, UCVOffscreen *work, const QVOutputDetails &d, int side, int textFolder) {
+  switch (layer->GetLayerType()) {
+    case QVKIND_TOMBOW:
+      if (auto *marks = dynamic_cast<QVTombowLayer *>(layer))
+        marks->InternalRender(work, d.m_paper && d.m_tombow, d.m_paper && d.m_edge, 0, 0, side);
+      break;
+    case QVKIND_GRID:
+      if (auto *grid = dynamic_cast<QVGridLayer *>(layer); grid && d.m_paper && d.m_grid) grid->InternalRender(work);
+      break;
+    case QVKIND_TEXT_FOLDER:
+      if (auto *folder = dynamic_cast<QVTextFolderLayer *>(layer); folder && textFolder) folder->InternalRender(work);
+      break;
+    default: break;
+  }
+}
+
 void CFileExportRender::ReleaseOutputImages() {
   if (!m_page) return;
   QVLayerArray &layers = *m_page->GetLayerArray();
@@ -391,21 +407,7 @@ int CFileExportRender::RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, c
     for (int i = array.GetCount() - 1; i >= 0; --i) {
       if (abort && *abort) return 1;
       Step(progress);
-      QVLayer *layer = array.GetLayer(i);
-      switch (layer->GetLayerType()) {
-        case QVKIND_TOMBOW:
-          if (auto *marks = dynamic_cast<QVTombowLayer *>(layer))
-            marks->InternalRender(work.get(), d.m_paper && d.m_tombow, d.m_paper && d.m_edge, 0, 0, info.side);
-          break;
-        case QVKIND_GRID:
-          if (auto *grid = dynamic_cast<QVGridLayer *>(layer); grid && d.m_paper && d.m_grid)
-            grid->InternalRender(work.get());
-          break;
-        case QVKIND_TEXT_FOLDER:
-          if (auto *folder = dynamic_cast<QVTextFolderLayer *>(layer)) folder->InternalRender(work.get());
-          break;
-        default: break;
-      }
+      qvPrepareOutputImage(array.GetLayer(i), work.get(), d, info.side, 1);
     }
 
     UCRect wanted;

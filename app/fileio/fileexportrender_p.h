@@ -4,6 +4,8 @@
 #include <cstdint>
 
 class IConvertProgress;
+class QVLayer;
+class QVOutputDetails;
 class QVLayerArray;
 class UCRect;
 class UCVOffscreen;
@@ -12,3 +14,7 @@ class UCVOffscreen;
 void qvExportRenderBlock(UCVOffscreen *image, QVLayerArray &array, const UCRect &block, uint32_t flags);
 // One progress step and the pause and cancel check.
 void qvExportStep(IConvertProgress *progress);
+// Builds the image a crop-mark or grid layer (and a text folder, when asked) renders from, as the output
+// details switch them on.
+void qvPrepareOutputImage(QVLayer *layer, UCVOffscreen *work, const QVOutputDetails &details, int side,
+                          int textFolder);
