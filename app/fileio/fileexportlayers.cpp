@@ -25,6 +25,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlocklayersettings.h"
@@ -46,6 +47,7 @@ using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
 
 // The core texts that name the background and a frame's own image.
 constexpr uint32_t kBackgroundText = 10109;
+constexpr uint32_t kFrameImageText = 3300;
 constexpr int kNameBytes = 64;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr int kMaxSetDepth = 5;
@@ -213,14 +215,35 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
     record.textDataNumber = 0;
     if (d.m_outputTextLayer && kind == QVKIND_TEXT && WriteTextInfo(layer, i, &record))
       record.textDataNumber = layer->GetLayerID();
-    const bool folder = kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER;
+    const bool folder = kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER || kind == QVKIND_FRAME_FOLDER;
+    // A frame folder that draws its own panels hands them over as a layer of their own.
+    QVLayer *frameImage = nullptr;
+    if (auto *frames = kind == QVKIND_FRAME_FOLDER ? dynamic_cast<QVFrameFolderLayer *>(layer) : nullptr;
+        frames && !frames->IsInvisibleFrame() && !frames->IsSeparateFrame()) {
+      frameImage = frames->GetFrameImageLayer();
+      if (frameImage) {
+        UCString frameName;
+        frameName.LoadStringA(kFrameImageText);
+        frameImage->SetName(frameName.GetStr());
+      }
+    }
     if (!d.m_useLayerSet) {
       if (folder) {
         Step(progress, blocks);
-        if (!inTextFrame) continue;
+        if (!inTextFrame && !frameImage) continue;
       }
-      counted(WriteLayer(layer, reverseStop, textFrame, inTextFrame, info, clipping));
+      if (frameImage)
+        counted(WriteLayer(frameImage, 0, 0, 0, info, clipping));
+      else
+        counted(WriteLayer(layer, reverseStop, textFrame, inTextFrame, info, clipping));
       continue;
+    }
+    if (frameImage) {
+      while (depth < indent && depth < maxDepth) {
+        setEnd();
+        ++depth;
+      }
+      counted(WriteLayer(frameImage, 0, 0, 0, info, clipping));
     }
     if (folder) {
       if (layer->IsClippingMask() || indent >= maxDepth || (kind == QVKIND_TEXT_FOLDER && inTextFrame)) {

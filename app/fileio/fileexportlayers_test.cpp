@@ -12,6 +12,7 @@
 #include "app/fileio/exportprogress.h"
 #include "app/fileio/fileexportrender.h"
 #include "app/fileio/psdtextengine.h"
+#include "app/materials/testsupport/programtexts.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -23,6 +24,9 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/testsupport/qvtestpanel.h"
+#include "core/frames/qvruler.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
@@ -378,6 +382,42 @@ TEST(LayeredExport, InsideATextFrameAPlaceholderOfATextGroupGivesTheGroupsText) 
   QVUnknownLayer empty;
   empty.SetOrgLayer(new QVTextGroupLayer);
   EXPECT_EQ(p.WriteOne(&empty, 1), 0);
+}
+
+
+TEST(LayeredExport, AFrameFolderThatDrawsItsPanelsHandsThemOverAsALayer) {
+  struct Case {
+    const char *what;
+    int invisible, separate, useSets;
+    Words expected;
+  } cases[] = {
+      {"the panels top the folder's set", 0, 0, 1, {"B", "E", "L:ink", "L:Frame", "S:frame"}},
+      {"hidden panels give no layer", 1, 0, 1, {"B", "E", "L:ink", "S:frame"}},
+      {"separated panels are a layer elsewhere", 0, 1, 1, {"B", "E", "L:ink", "S:frame"}},
+      {"without sets the panels stand in for the folder", 0, 0, 0, {"B", "L:ink", "L:Frame"}},
+  };
+  AddProgramTexts({3300});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    p.settings.m_details.m_useLayerSet = c.useSets;
+    p.Add(QVKIND_RASTER_V3, "ink", 1, kInk);
+    auto *frames = dynamic_cast<QVFrameFolderLayer *>(QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, &p.page, 0));
+    ASSERT_TRUE(frames);
+    frames->Create(300, 280, 2, 600, "frame");
+    frames->SetName("frame");
+    frames->GetRulerData()->ClearAllObjects();
+    std::vector<UCPointD> panel;
+    for (UCPointD v : {UCPointD(20, 20), UCPointD(200, 20), UCPointD(200, 200), UCPointD(20, 200)})
+      panel.emplace_back(v.x * 16, v.y * 16);
+    frames->AddRulerObject2(qvPanel(panel, 1, 16));
+    frames->RefreshRulerImage();
+    frames->SetInvisibleFrame(c.invisible);
+    frames->SetSeparateFrame(c.separate);
+    p.page.GetLayerArray()->SimpleInsert(frames, -1);
+    p.page.GetLayerArray()->RefreshLowerStatus();
+    EXPECT_EQ(p.Write(), c.expected);
+  }
 }
 
 }  // namespace
