@@ -25,6 +25,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qveffectlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
@@ -312,8 +313,13 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
 
   Image image = NewImage(bits, info.workWidth, info.workHeight, r);
   {
+    // The masks over the layer erase from it as they do on the page, last collected first.
+    UCTArray<QVLayer *> masks;
+    if (info.layerArray) CollectMaskLayers(layer, *info.layerArray, masks);
     QVLayerArray one(0);
     one.SimpleInsert(layer, -1);
+    for (int k = masks.GetSize() - 1; k >= 0; --k)
+      if (dynamic_cast<QVMaskLayer *>(masks[k])) one.SimpleInsert(masks[k], -1);
     UCVOffscreenAutoLock lock(image.get(), 1);
     qvPrepareOutputImage(layer, image.get(), d, info.side, inTextFrame);
     UCTArray<tagRECT> list;
@@ -374,6 +380,46 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
   Send(info);
   record.layer = nullptr;
   return 1;
+}
+
+void CFileExportRender::CollectMaskLayers(QVLayer *layer, QVLayerArray &array, UCTArray<QVLayer *> &list) {
+  const int index = array.GetIndex(layer);
+  if (index < 0) return;
+  // The mask of the frame folder whose separated panels an entry is.
+  auto separatedMask = [&](QVLayer *entry) -> QVLayer * {
+    if (!entry->GetAliasID().IsCreatedID()) return nullptr;
+    for (int k = 0; k < array.GetCount(); ++k) {
+      auto *frames = dynamic_cast<QVFrameFolderLayer *>(array.GetLayer(k));
+      if (frames && frames->IsSeparateFrame() && frames->GetFrameLayerID() == entry->GetAliasID())
+        return frames->GetMaskLayer();
+    }
+    return nullptr;
+  };
+  // A mask met from two of the layer's folders erases once.
+  auto add = [&](QVLayer *entry) {
+    for (int k = 0; k < list.GetSize(); ++k)
+      if (list[k] == entry) return;
+    list.Add(entry);
+  };
+  const int indent = layer->GetPaletteIndent();
+  int reached = index, at = index;
+  for (QVLayer *folder = array.GetFirstUpperIndentLayer(layer, at); folder;
+       folder = array.GetNextUpperIndentLayer(folder, at)) {
+    const int outer = folder->GetPaletteIndent();
+    for (int j = index + 1; j < at; ++j) {
+      QVLayer *entry = array.GetLayer(j);
+      const int own = entry->GetPaletteIndent();
+      if (entry->GetLayerType() == QVKIND_MASK && own > outer && own <= indent) add(entry);
+      if (QVLayer *mask = separatedMask(entry)) add(mask);
+    }
+    auto *frames = folder->GetLayerType() == QVKIND_FRAME_FOLDER ? dynamic_cast<QVFrameFolderLayer *>(folder) : nullptr;
+    if (frames && !frames->IsInvisibleFrame() && !frames->IsSeparateFrame())
+      if (QVLayer *mask = frames->GetMaskLayer()) add(mask);
+    reached = at;
+  }
+  if (array.GetLayer(reached)->GetPaletteIndent() != 0) return;
+  for (int j = reached + 1; j < array.GetCount(); ++j)
+    if (array.GetLayer(j)->GetPaletteIndent() == 0) add(array.GetLayer(j));
 }
 
 void CFileExportRender::WriteLayerSetBegin(QVLayer *folder, _EXPORT_RENDERINFO &info) {

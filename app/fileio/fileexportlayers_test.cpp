@@ -88,6 +88,21 @@ struct LayeredPage {
     return layer;
   }
 
+  // A top-level frame folder named "frame" with one closed panel, not yet in the page's list.
+  QVFrameFolderLayer *FrameFolder() {
+    auto *frames = dynamic_cast<QVFrameFolderLayer *>(QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, &page, 0));
+    if (!frames) return nullptr;
+    frames->Create(300, 280, 2, 600, "frame");
+    frames->SetName("frame");
+    frames->GetRulerData()->ClearAllObjects();
+    std::vector<UCPointD> panel;
+    for (UCPointD v : {UCPointD(20, 20), UCPointD(200, 20), UCPointD(200, 200), UCPointD(20, 200)})
+      panel.emplace_back(v.x * 16, v.y * 16);
+    frames->AddRulerObject2(qvPanel(panel, 1, 16));
+    frames->RefreshRulerImage();
+    return frames;
+  }
+
   // The request of a page written at 100 percent through the module's object.
   _EXPORT_RENDERINFO Request(int oneSide = 1, IConvertProgress *progress = nullptr) {
     module.records.clear();
@@ -402,21 +417,91 @@ TEST(LayeredExport, AFrameFolderThatDrawsItsPanelsHandsThemOverAsALayer) {
     LayeredPage p;
     p.settings.m_details.m_useLayerSet = c.useSets;
     p.Add(QVKIND_RASTER_V3, "ink", 1, kInk);
-    auto *frames = dynamic_cast<QVFrameFolderLayer *>(QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, &p.page, 0));
+    QVFrameFolderLayer *frames = p.FrameFolder();
     ASSERT_TRUE(frames);
-    frames->Create(300, 280, 2, 600, "frame");
-    frames->SetName("frame");
-    frames->GetRulerData()->ClearAllObjects();
-    std::vector<UCPointD> panel;
-    for (UCPointD v : {UCPointD(20, 20), UCPointD(200, 20), UCPointD(200, 200), UCPointD(20, 200)})
-      panel.emplace_back(v.x * 16, v.y * 16);
-    frames->AddRulerObject2(qvPanel(panel, 1, 16));
-    frames->RefreshRulerImage();
     frames->SetInvisibleFrame(c.invisible);
     frames->SetSeparateFrame(c.separate);
     p.page.GetLayerArray()->SimpleInsert(frames, -1);
     p.page.GetLayerArray()->RefreshLowerStatus();
     EXPECT_EQ(p.Write(), c.expected);
+  }
+}
+
+
+TEST(LayeredExport, AMaskErasesTheLayersOfItsFoldersAndTheTopLevelBelowIt) {
+  // Entries bottom first: name, kind, indent.
+  struct Entry {
+    const char *name;
+    uint32_t kind;
+    int indent;
+  };
+  struct Case {
+    const char *what;
+    std::vector<Entry> entries;
+    Words masks;
+  } cases[] = {
+      {"a top-level layer takes every top-level entry above it",
+       {{"ink", QVKIND_RASTER_V3, 0}, {"m", QVKIND_MASK, 0}, {"other", QVKIND_RASTER_V3, 0}}, {"m", "other"}},
+      {"masks beside it in each folder, once, then the top level",
+       {{"ink", QVKIND_RASTER_V3, 2},
+        {"m2", QVKIND_MASK, 2},
+        {"deeper", QVKIND_MASK, 3},
+        {"sub", QVKIND_FOLDER, 1},
+        {"m1", QVKIND_MASK, 1},
+        {"f", QVKIND_FOLDER, 0},
+        {"top", QVKIND_MASK, 0}},
+       {"m2", "m1", "top"}},
+      {"a mask below it is not over it", {{"m", QVKIND_MASK, 0}, {"ink", QVKIND_RASTER_V3, 0}}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    QVLayer *ink = nullptr;
+    for (const Entry &e : c.entries) {
+      QVLayer *layer = p.Add(e.kind, e.name, e.indent);
+      ASSERT_TRUE(layer);
+      if (std::string(e.name) == "ink") ink = layer;
+    }
+    UCTArray<QVLayer *> list;
+    CFileExportRender::CollectMaskLayers(ink, *p.page.GetLayerArray(), list);
+    Words names;
+    for (int i = 0; i < list.GetSize(); ++i) names.push_back(list[i]->GetName().GetStr());
+    EXPECT_EQ(names, c.masks);
+  }
+}
+
+
+TEST(LayeredExport, AFrameFoldersMaskErasesWhatItHoldsAndWhatItsSeparatedPanelsCover) {
+  struct Case {
+    const char *what;
+    int invisible, separate;
+    bool masked;
+  } cases[] = {
+      {"panels drawn by the folder", 0, 0, true},
+      {"panels hidden", 1, 0, false},
+      {"panels separated into a layer above", 0, 1, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    QVLayer *ink = p.Add(QVKIND_RASTER_V3, "ink", 1, kInk);
+    QVLayer *panels = p.Add(QVKIND_RASTER_V3, "panels", 1);
+    QVFrameFolderLayer *frames = p.FrameFolder();
+    ASSERT_TRUE(frames);
+    frames->SetInvisibleFrame(c.invisible);
+    frames->SetSeparateFrame(c.separate);
+    if (c.separate) {
+      panels->CreateAliasID();
+      frames->GetFrameLayerID() = panels->GetAliasID();
+    }
+    p.page.GetLayerArray()->SimpleInsert(frames, -1);
+    p.page.GetLayerArray()->RefreshLowerStatus();
+    ASSERT_TRUE(frames->GetMaskLayer());
+    UCTArray<QVLayer *> list;
+    CFileExportRender::CollectMaskLayers(ink, *p.page.GetLayerArray(), list);
+    int found = 0;
+    for (int i = 0; i < list.GetSize(); ++i) found += list[i] == frames->GetMaskLayer();
+    EXPECT_EQ(found, c.masked ? 1 : 0);
   }
 }
 
