@@ -328,7 +328,7 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
       // Blocks start clear: a layer covers only where it draws.
       const UCRect block(list[i]);
       image->RectFill(block, 1, kWhite);
-      qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW);
+      qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, kWhite);
       qvExportStep(progress);
       KeepMemory(image.get(), m_memoryPlentiful);
     }

@@ -505,4 +505,25 @@ TEST(LayeredExport, AFrameFoldersMaskErasesWhatItHoldsAndWhatItsSeparatedPanelsC
   }
 }
 
+
+TEST(LayeredExport, AMaskAboveALayerErasesItInTheLayersImage) {
+  for (int masked : {0, 1})
+  for (uint32_t colour : {2u, 0u}) {
+    SCOPED_TRACE(std::string(masked ? "under a full mask" : "without a mask") + (colour ? ", colour" : ", monochrome"));
+    LayeredPage p;
+    p.settings.m_details.m_colorMode = colour;
+    p.Add(QVKIND_RASTER_V3, "ink", 0, UCRect(270, 260, 290, 275));
+    if (masked) {
+      QVLayer *mask = p.Add(QVKIND_MASK, "mask", 0);
+      ASSERT_TRUE(mask && mask->GetOffscreenImage());
+      UCVOffscreen *image = mask->GetOffscreenImage();
+      UCVOffscreenAutoLock lock(image, 1);
+      image->RectFill(image->GetRect(), 0, 0xFF000000);
+    }
+    p.Write();
+    // What is left of the drawing: its own block, or nothing, which goes as the first block.
+    EXPECT_EQ(p.Named("ink").rect.left, masked ? 0 : 256);
+  }
+}
+
 }  // namespace

@@ -129,7 +129,8 @@ int LayerArrayColorNeed(QVLayerArray &array, const QVOutputDetails &d) {
 }  // namespace
 
 // A 2-bit image draws through a 32-bit image of its size, of which only this block ever gets pixels.
-void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, uint32_t flags) {
+void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, uint32_t flags,
+                         uint32_t clear) {
   _RENDERLAYERINFO info;
   info.targetRect = block;
   info.origin = UCPoint(0, 0);
@@ -139,10 +140,10 @@ void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &
     return;
   }
   Image colour = NewImage(32);
-  colour->SetClearColor(UCVOffscreen::ccrWhite32Bit);
+  colour->SetClearColor(clear);
   colour->Create(work->GetVirtualMemory(), work->GetWidth(), work->GetHeight(), work->GetResolution());
   UCVOffscreenAutoLock lock(colour.get(), 1);
-  colour->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
+  colour->RectFill(block, 1, clear);
   QVRender::BlockRender(colour.get(), &array, info, nullptr);
   QVBitmapLayer::BlockReduceImageColor(work, colour.get(), block, 0);
 }
