@@ -25,13 +25,17 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qveffectlayer.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvunknownlayer.h"
 #include "core/plugins/qvfpihost.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvoffscreenforplugin.h"
+#include "core/text/qvtextgrouplayer.h"
 #include "core/text/qvtextlayer.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
@@ -44,6 +48,7 @@ using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
 
 // The core texts that name the background and a frame's own image.
 constexpr uint32_t kBackgroundText = 10109;
+constexpr uint32_t kFrameImageText = 3300;
 constexpr int kNameBytes = 64;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr int kMaxSetDepth = 5;
@@ -211,14 +216,35 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
     record.textDataNumber = 0;
     if (d.m_outputTextLayer && kind == QVKIND_TEXT && WriteTextInfo(layer, i, &record))
       record.textDataNumber = layer->GetLayerID();
-    const bool folder = kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER;
+    const bool folder = kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER || kind == QVKIND_FRAME_FOLDER;
+    // A frame folder that draws its own panels hands them over as a layer of their own.
+    QVLayer *frameImage = nullptr;
+    if (auto *frames = kind == QVKIND_FRAME_FOLDER ? dynamic_cast<QVFrameFolderLayer *>(layer) : nullptr;
+        frames && !frames->IsInvisibleFrame() && !frames->IsSeparateFrame()) {
+      frameImage = frames->GetFrameImageLayer();
+      if (frameImage) {
+        UCString frameName;
+        frameName.LoadStringA(kFrameImageText);
+        frameImage->SetName(frameName.GetStr());
+      }
+    }
     if (!d.m_useLayerSet) {
       if (folder) {
         Step(progress, blocks);
-        if (!inTextFrame) continue;
+        if (!inTextFrame && !frameImage) continue;
       }
-      counted(WriteLayer(layer, reverseStop, textFrame, inTextFrame, info, clipping));
+      if (frameImage)
+        counted(WriteLayer(frameImage, 0, 0, 0, info, clipping));
+      else
+        counted(WriteLayer(layer, reverseStop, textFrame, inTextFrame, info, clipping));
       continue;
+    }
+    if (frameImage) {
+      while (depth < indent && depth < maxDepth) {
+        setEnd();
+        ++depth;
+      }
+      counted(WriteLayer(frameImage, 0, 0, 0, info, clipping));
     }
     if (folder) {
       if (layer->IsClippingMask() || indent >= maxDepth || (kind == QVKIND_TEXT_FOLDER && inTextFrame)) {
@@ -258,13 +284,23 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
   uint32_t kind = layer->GetLayerType();
   // Inside a text frame only the text itself is exported: a frame gives its text layer.
   if (inTextFrame) {
-    if (kind == QVKIND_TEXT_FRAME_V4) layer = layer->GetTextLayer();
+    if (kind == QVKIND_TEXT_FRAME_V4) {
+      layer = layer->GetTextLayer();
+    } else if (kind == QVKIND_UNKNOWN) {
+      // A placeholder standing for a text group gives the group's text.
+      auto *placeholder = dynamic_cast<QVUnknownLayer *>(layer);
+      QVLayer *org = placeholder ? placeholder->GetOrgLayer() : nullptr;
+      auto *group = org && org->GetLayerType() == QVKIND_TEXT_GROUP ? dynamic_cast<QVTextGroupLayer *>(org) : nullptr;
+      layer = group ? group->GetHaveTextLayer() : nullptr;
+    }
     if (!layer || layer->GetLayerType() != QVKIND_TEXT) return 0;
     kind = QVKIND_TEXT;
   }
   const double r = info.page->GetPageInfo()->GetBaseResolution() * info.zoom / 100;
   int bits = d.m_colorMode == 2 ? 32 : d.m_colorMode == 1 ? 16 : 2;
   if (d.m_colorMode == 0 && (kind == QVKIND_TOMBOW || kind == QVKIND_GRID)) bits = 16;
+  // A frame drawn finer than the output keeps its grey edges until it is made monochrome below.
+  if (d.m_colorMode == 0 && kind == QVKIND_TEXT_FRAME_V4) bits = layer->GetResolution() <= r ? 16 : 2;
 
   QVLockLayerSettings keep(layer, 0, 0, 1);
   int opacity = layer->GetTransparency();
@@ -277,16 +313,22 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
 
   Image image = NewImage(bits, info.workWidth, info.workHeight, r);
   {
+    // The masks over the layer erase from it as they do on the page, last collected first.
+    UCTArray<QVLayer *> masks;
+    if (info.layerArray) CollectMaskLayers(layer, *info.layerArray, masks);
     QVLayerArray one(0);
     one.SimpleInsert(layer, -1);
+    for (int k = masks.GetSize() - 1; k >= 0; --k)
+      if (dynamic_cast<QVMaskLayer *>(masks[k])) one.SimpleInsert(masks[k], -1);
     UCVOffscreenAutoLock lock(image.get(), 1);
+    qvPrepareOutputImage(layer, image.get(), d, info.side, inTextFrame);
     UCTArray<tagRECT> list;
     const int count = image->GetBlockArea(Wanted(info), list, 0);
     for (int i = 0; i < count; ++i) {
       // Blocks start clear: a layer covers only where it draws.
       const UCRect block(list[i]);
       image->RectFill(block, 1, kWhite);
-      qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW);
+      qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, kWhite);
       qvExportStep(progress);
       KeepMemory(image.get(), m_memoryPlentiful);
     }
@@ -309,6 +351,11 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
     origin = TrimToBlocks(image.get(), UCRect(0, 0, 1, 1));
   } else {
     origin = TrimToBlocks(image.get(), UCRect(extent));
+    if (d.m_colorMode == 0 && (image->GetBitCount() == 16 || image->GetBitCount() == 32)) {
+      Image mono = NewImage(2, image->GetWidth(), image->GetHeight(), image->GetResolution());
+      mono->Monochromic(0, 0, image->GetWidth(), image->GetHeight(), image.get(), 0, 0, 0, 0);
+      image = std::move(mono);
+    }
   }
   if (!joined) {
     const UCRect &finish = info.leftValid ? info.leftFinish : info.rightFinish;
@@ -333,6 +380,46 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
   Send(info);
   record.layer = nullptr;
   return 1;
+}
+
+void CFileExportRender::CollectMaskLayers(QVLayer *layer, QVLayerArray &array, UCTArray<QVLayer *> &list) {
+  const int index = array.GetIndex(layer);
+  if (index < 0) return;
+  // The mask of the frame folder whose separated panels an entry is.
+  auto separatedMask = [&](QVLayer *entry) -> QVLayer * {
+    if (!entry->GetAliasID().IsCreatedID()) return nullptr;
+    for (int k = 0; k < array.GetCount(); ++k) {
+      auto *frames = dynamic_cast<QVFrameFolderLayer *>(array.GetLayer(k));
+      if (frames && frames->IsSeparateFrame() && frames->GetFrameLayerID() == entry->GetAliasID())
+        return frames->GetMaskLayer();
+    }
+    return nullptr;
+  };
+  // A mask met from two of the layer's folders erases once.
+  auto add = [&](QVLayer *entry) {
+    for (int k = 0; k < list.GetSize(); ++k)
+      if (list[k] == entry) return;
+    list.Add(entry);
+  };
+  const int indent = layer->GetPaletteIndent();
+  int reached = index, at = index;
+  for (QVLayer *folder = array.GetFirstUpperIndentLayer(layer, at); folder;
+       folder = array.GetNextUpperIndentLayer(folder, at)) {
+    const int outer = folder->GetPaletteIndent();
+    for (int j = index + 1; j < at; ++j) {
+      QVLayer *entry = array.GetLayer(j);
+      const int own = entry->GetPaletteIndent();
+      if (entry->GetLayerType() == QVKIND_MASK && own > outer && own <= indent) add(entry);
+      if (QVLayer *mask = separatedMask(entry)) add(mask);
+    }
+    auto *frames = folder->GetLayerType() == QVKIND_FRAME_FOLDER ? dynamic_cast<QVFrameFolderLayer *>(folder) : nullptr;
+    if (frames && !frames->IsInvisibleFrame() && !frames->IsSeparateFrame())
+      if (QVLayer *mask = frames->GetMaskLayer()) add(mask);
+    reached = at;
+  }
+  if (array.GetLayer(reached)->GetPaletteIndent() != 0) return;
+  for (int j = reached + 1; j < array.GetCount(); ++j)
+    if (array.GetLayer(j)->GetPaletteIndent() == 0) add(array.GetLayer(j));
 }
 
 void CFileExportRender::WriteLayerSetBegin(QVLayer *folder, _EXPORT_RENDERINFO &info) {

@@ -12,6 +12,7 @@
 #include "app/fileio/exportprogress.h"
 #include "app/fileio/fileexportrender.h"
 #include "app/fileio/psdtextengine.h"
+#include "app/materials/testsupport/programtexts.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -23,9 +24,15 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/testsupport/qvtestpanel.h"
+#include "core/frames/qvruler.h"
+#include "core/layers/qvgridlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/plugins/qvfpibuiltin.h"
+#include "core/layers/qvunknownlayer.h"
+#include "core/text/qvtextgrouplayer.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -81,8 +88,23 @@ struct LayeredPage {
     return layer;
   }
 
-  // The records as short words: B background, L:name a layer, S:name a set begin, E a set end.
-  std::vector<std::string> Write(int oneSide = 1, int job = 0, IConvertProgress *progress = nullptr) {
+  // A top-level frame folder named "frame" with one closed panel, not yet in the page's list.
+  QVFrameFolderLayer *FrameFolder() {
+    auto *frames = dynamic_cast<QVFrameFolderLayer *>(QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, &page, 0));
+    if (!frames) return nullptr;
+    frames->Create(300, 280, 2, 600, "frame");
+    frames->SetName("frame");
+    frames->GetRulerData()->ClearAllObjects();
+    std::vector<UCPointD> panel;
+    for (UCPointD v : {UCPointD(20, 20), UCPointD(200, 20), UCPointD(200, 200), UCPointD(20, 200)})
+      panel.emplace_back(v.x * 16, v.y * 16);
+    frames->AddRulerObject2(qvPanel(panel, 1, 16));
+    frames->RefreshRulerImage();
+    return frames;
+  }
+
+  // The request of a page written at 100 percent through the module's object.
+  _EXPORT_RENDERINFO Request(int oneSide = 1, IConvertProgress *progress = nullptr) {
     module.records.clear();
     if (!holder.GetObject()) {
       EXPECT_EQ(module.Open(holder), 1);
@@ -93,7 +115,6 @@ struct LayeredPage {
     CalcExportSize(&page, nullptr, nullptr, settings, oneSide ? 0 : EXPORTSPREAD_BOTH, ww, wh, 100, w, h, flag);
     outputWidth = w;
     outputHeight = h;
-    UCVOffscreen *none = nullptr;
     _EXPORT_RENDERINFO request;
     request.outputWidth = w;
     request.outputHeight = h;
@@ -109,6 +130,12 @@ struct LayeredPage {
     request.layered = 1;
     request.pluginRecord = &record;
     request.pluginObject = holder.GetObject();
+    return request;
+  }
+
+  // The records as short words: B background, L:name a layer, S:name a set begin, E a set end.
+  std::vector<std::string> Write(int oneSide = 1, int job = 0, IConvertProgress *progress = nullptr) {
+    _EXPORT_RENDERINFO request = Request(oneSide, progress);
     CFileExportRender render;
     render.Init(&page, nullptr, nullptr, job);
     EXPECT_EQ(render.WriteLayers(request), 0);
@@ -133,6 +160,15 @@ struct LayeredPage {
     return none;
   }
 
+  // One entry of the layer list, inside a text frame or not; 1 when it gave a record.
+  int WriteOne(QVLayer *layer, int inTextFrame) {
+    _EXPORT_RENDERINFO request = Request();
+    CFileExportRender render;
+    render.Init(&page, nullptr, nullptr, 0);
+    return render.WriteLayer(layer, 0, 0, inTextFrame, request, 0);
+  }
+
+  UCVOffscreen *none = nullptr;
   FILEPLUGINRECORD record{};
   int outputWidth = 0, outputHeight = 0;
   int empty = 0;
@@ -303,6 +339,191 @@ TEST(LayeredExport, APlugInErrorOrACancelEndsThePageAndLeavesTheLayersAsTheyWere
   EXPECT_EQ(p.module.records.size(), 1u);
   EXPECT_EQ(ink->GetTransparency(), 100);
   EXPECT_EQ(ink->GetBlendMode(), 0x102u);
+}
+
+TEST(LayeredExport, MonochromeOutputGivesTwoBitLayers) {
+  struct Case {
+    const char *what;
+    uint32_t kind;
+    uint32_t colorMode;
+    int32_t bits;
+  } cases[] = {
+      {"a grid rendered in grey, handed over monochrome", QVKIND_GRID, 0, 2},
+      {"a drawing in monochrome", QVKIND_RASTER_V3, 0, 2},
+      {"a grid in grey output", QVKIND_GRID, 1, 16},
+      {"a drawing in colour", QVKIND_RASTER_V3, 2, 32},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    p.settings.m_details.m_colorMode = c.colorMode;
+    p.settings.m_details.m_paper = 1;
+    p.settings.m_details.m_grid = 1;
+    QVLayer *layer = p.Add(c.kind, "layer", 0, kInk);
+    if (auto *grid = dynamic_cast<QVGridLayer *>(layer)) {
+      QVGridLayer::_GRIDINFO lines;
+      lines.originX = lines.originY = UCLength(0, 2);
+      lines.spacing = UCLength(5, 2);
+      lines.divisions = 2;
+      grid->SetGridInfo(lines);
+    }
+    // Lines are drawn by the core's output details.
+    QVWriteSettings *kept = QVMain::GetMain()->m_writeSettings;
+    QVMain::GetMain()->m_writeSettings = &p.settings;
+    p.Write();
+    QVMain::GetMain()->m_writeSettings = kept;
+    EXPECT_EQ(p.Named("layer").imageBits, c.bits);
+  }
+}
+
+TEST(LayeredExport, InsideATextFrameAPlaceholderOfATextGroupGivesTheGroupsText) {
+  LayeredPage p;
+  QVLayer *made = p.page.CreateNewLayer(0, 0, 1, p.page.GetBaseResolution(), "group text", QVKIND_TEXT, 1);
+  auto *text = dynamic_cast<QVTextLayer *>(made);
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(text->SetString("Hi"));
+  auto *group = new QVTextGroupLayer;
+  group->SetTextLayer(text);
+  QVUnknownLayer placeholder;
+  placeholder.SetOrgLayer(group);
+  EXPECT_EQ(p.WriteOne(&placeholder, 1), 1);
+  ASSERT_EQ(p.module.records.size(), 1u);
+  EXPECT_EQ(p.module.records[0].name, "group text");
+
+  // Standing for anything else, or outside a text frame, it gives no text.
+  QVUnknownLayer other;
+  other.SetOrgLayer(new QVFolderLayer);
+  EXPECT_EQ(p.WriteOne(&other, 1), 0);
+  QVUnknownLayer empty;
+  empty.SetOrgLayer(new QVTextGroupLayer);
+  EXPECT_EQ(p.WriteOne(&empty, 1), 0);
+}
+
+
+TEST(LayeredExport, AFrameFolderThatDrawsItsPanelsHandsThemOverAsALayer) {
+  struct Case {
+    const char *what;
+    int invisible, separate, useSets;
+    Words expected;
+  } cases[] = {
+      {"the panels top the folder's set", 0, 0, 1, {"B", "E", "L:ink", "L:Frame", "S:frame"}},
+      {"hidden panels give no layer", 1, 0, 1, {"B", "E", "L:ink", "S:frame"}},
+      {"separated panels are a layer elsewhere", 0, 1, 1, {"B", "E", "L:ink", "S:frame"}},
+      {"without sets the panels stand in for the folder", 0, 0, 0, {"B", "L:ink", "L:Frame"}},
+  };
+  AddProgramTexts({3300});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    p.settings.m_details.m_useLayerSet = c.useSets;
+    p.Add(QVKIND_RASTER_V3, "ink", 1, kInk);
+    QVFrameFolderLayer *frames = p.FrameFolder();
+    ASSERT_TRUE(frames);
+    frames->SetInvisibleFrame(c.invisible);
+    frames->SetSeparateFrame(c.separate);
+    p.page.GetLayerArray()->SimpleInsert(frames, -1);
+    p.page.GetLayerArray()->RefreshLowerStatus();
+    EXPECT_EQ(p.Write(), c.expected);
+  }
+}
+
+
+TEST(LayeredExport, AMaskErasesTheLayersOfItsFoldersAndTheTopLevelBelowIt) {
+  // Entries bottom first: name, kind, indent.
+  struct Entry {
+    const char *name;
+    uint32_t kind;
+    int indent;
+  };
+  struct Case {
+    const char *what;
+    std::vector<Entry> entries;
+    Words masks;
+  } cases[] = {
+      {"a top-level layer takes every top-level entry above it",
+       {{"ink", QVKIND_RASTER_V3, 0}, {"m", QVKIND_MASK, 0}, {"other", QVKIND_RASTER_V3, 0}}, {"m", "other"}},
+      {"masks beside it in each folder, once, then the top level",
+       {{"ink", QVKIND_RASTER_V3, 2},
+        {"m2", QVKIND_MASK, 2},
+        {"deeper", QVKIND_MASK, 3},
+        {"sub", QVKIND_FOLDER, 1},
+        {"m1", QVKIND_MASK, 1},
+        {"f", QVKIND_FOLDER, 0},
+        {"top", QVKIND_MASK, 0}},
+       {"m2", "m1", "top"}},
+      {"a mask below it is not over it", {{"m", QVKIND_MASK, 0}, {"ink", QVKIND_RASTER_V3, 0}}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    QVLayer *ink = nullptr;
+    for (const Entry &e : c.entries) {
+      QVLayer *layer = p.Add(e.kind, e.name, e.indent);
+      ASSERT_TRUE(layer);
+      if (std::string(e.name) == "ink") ink = layer;
+    }
+    UCTArray<QVLayer *> list;
+    CFileExportRender::CollectMaskLayers(ink, *p.page.GetLayerArray(), list);
+    Words names;
+    for (int i = 0; i < list.GetSize(); ++i) names.push_back(list[i]->GetName().GetStr());
+    EXPECT_EQ(names, c.masks);
+  }
+}
+
+
+TEST(LayeredExport, AFrameFoldersMaskErasesWhatItHoldsAndWhatItsSeparatedPanelsCover) {
+  struct Case {
+    const char *what;
+    int invisible, separate;
+    bool masked;
+  } cases[] = {
+      {"panels drawn by the folder", 0, 0, true},
+      {"panels hidden", 1, 0, false},
+      {"panels separated into a layer above", 0, 1, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    QVLayer *ink = p.Add(QVKIND_RASTER_V3, "ink", 1, kInk);
+    QVLayer *panels = p.Add(QVKIND_RASTER_V3, "panels", 1);
+    QVFrameFolderLayer *frames = p.FrameFolder();
+    ASSERT_TRUE(frames);
+    frames->SetInvisibleFrame(c.invisible);
+    frames->SetSeparateFrame(c.separate);
+    if (c.separate) {
+      panels->CreateAliasID();
+      frames->GetFrameLayerID() = panels->GetAliasID();
+    }
+    p.page.GetLayerArray()->SimpleInsert(frames, -1);
+    p.page.GetLayerArray()->RefreshLowerStatus();
+    ASSERT_TRUE(frames->GetMaskLayer());
+    UCTArray<QVLayer *> list;
+    CFileExportRender::CollectMaskLayers(ink, *p.page.GetLayerArray(), list);
+    int found = 0;
+    for (int i = 0; i < list.GetSize(); ++i) found += list[i] == frames->GetMaskLayer();
+    EXPECT_EQ(found, c.masked ? 1 : 0);
+  }
+}
+
+
+TEST(LayeredExport, AMaskAboveALayerErasesItInTheLayersImage) {
+  for (int masked : {0, 1})
+  for (uint32_t colour : {2u, 0u}) {
+    SCOPED_TRACE(std::string(masked ? "under a full mask" : "without a mask") + (colour ? ", colour" : ", monochrome"));
+    LayeredPage p;
+    p.settings.m_details.m_colorMode = colour;
+    p.Add(QVKIND_RASTER_V3, "ink", 0, UCRect(270, 260, 290, 275));
+    if (masked) {
+      QVLayer *mask = p.Add(QVKIND_MASK, "mask", 0);
+      ASSERT_TRUE(mask && mask->GetOffscreenImage());
+      UCVOffscreen *image = mask->GetOffscreenImage();
+      UCVOffscreenAutoLock lock(image, 1);
+      image->RectFill(image->GetRect(), 0, 0xFF000000);
+    }
+    p.Write();
+    // What is left of the drawing: its own block, or nothing, which goes as the first block.
+    EXPECT_EQ(p.Named("ink").rect.left, masked ? 0 : 256);
+  }
 }
 
 }  // namespace

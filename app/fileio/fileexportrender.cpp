@@ -129,7 +129,8 @@ int LayerArrayColorNeed(QVLayerArray &array, const QVOutputDetails &d) {
 }  // namespace
 
 // A 2-bit image draws through a 32-bit image of its size, of which only this block ever gets pixels.
-void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, uint32_t flags) {
+void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, uint32_t flags,
+                         uint32_t clear) {
   _RENDERLAYERINFO info;
   info.targetRect = block;
   info.origin = UCPoint(0, 0);
@@ -139,10 +140,10 @@ void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &
     return;
   }
   Image colour = NewImage(32);
-  colour->SetClearColor(UCVOffscreen::ccrWhite32Bit);
+  colour->SetClearColor(clear);
   colour->Create(work->GetVirtualMemory(), work->GetWidth(), work->GetHeight(), work->GetResolution());
   UCVOffscreenAutoLock lock(colour.get(), 1);
-  colour->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
+  colour->RectFill(block, 1, clear);
   QVRender::BlockRender(colour.get(), &array, info, nullptr);
   QVBitmapLayer::BlockReduceImageColor(work, colour.get(), block, 0);
 }
@@ -346,6 +347,22 @@ void CFileExportRender::Init(QVPageDocument *page, CPageView *view, CStoryDocHan
   m_job = job;
 }
 
+void qvPrepareOutputImage(QVLayer *layer, UCVOffscreen *work, const QVOutputDetails &d, int side, int textFolder) {
+  switch (layer->GetLayerType()) {
+    case QVKIND_TOMBOW:
+      if (auto *marks = dynamic_cast<QVTombowLayer *>(layer))
+        marks->InternalRender(work, d.m_paper && d.m_tombow, d.m_paper && d.m_edge, 0, 0, side);
+      break;
+    case QVKIND_GRID:
+      if (auto *grid = dynamic_cast<QVGridLayer *>(layer); grid && d.m_paper && d.m_grid) grid->InternalRender(work);
+      break;
+    case QVKIND_TEXT_FOLDER:
+      if (auto *folder = dynamic_cast<QVTextFolderLayer *>(layer); folder && textFolder) folder->InternalRender(work);
+      break;
+    default: break;
+  }
+}
+
 void CFileExportRender::ReleaseOutputImages() {
   if (!m_page) return;
   QVLayerArray &layers = *m_page->GetLayerArray();
@@ -391,21 +408,7 @@ int CFileExportRender::RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, c
     for (int i = array.GetCount() - 1; i >= 0; --i) {
       if (abort && *abort) return 1;
       Step(progress);
-      QVLayer *layer = array.GetLayer(i);
-      switch (layer->GetLayerType()) {
-        case QVKIND_TOMBOW:
-          if (auto *marks = dynamic_cast<QVTombowLayer *>(layer))
-            marks->InternalRender(work.get(), d.m_paper && d.m_tombow, d.m_paper && d.m_edge, 0, 0, info.side);
-          break;
-        case QVKIND_GRID:
-          if (auto *grid = dynamic_cast<QVGridLayer *>(layer); grid && d.m_paper && d.m_grid)
-            grid->InternalRender(work.get());
-          break;
-        case QVKIND_TEXT_FOLDER:
-          if (auto *folder = dynamic_cast<QVTextFolderLayer *>(layer)) folder->InternalRender(work.get());
-          break;
-        default: break;
-      }
+      qvPrepareOutputImage(array.GetLayer(i), work.get(), d, info.side, 1);
     }
 
     UCRect wanted;

@@ -139,6 +139,9 @@ class CFileExportRender {
   // A text layer's text into "textInfo_<id>.dat" in the job's own folder, which the record then names;
   // 1 when the whole file was written, else 0 with no file left.
   int WriteTextInfo(QVLayer *layer, int index, _FILEPLUGINRECORD *record);
+  // The layers that mask the layer where it lies in the page's list: masks beside it in its folders, the
+  // masks of the frame folders around it, and the top-level entries above its outermost folder.
+  static void CollectMaskLayers(QVLayer *layer, QVLayerArray &array, UCTArray<QVLayer *> &list);
   // A new image of both output parts side by side; the given image is deleted.
   static UCVOffscreen *JoinSpreadHalves(UCVOffscreen *image, const UCRect &leftFinish, const UCRect &rightFinish,
                                         const UCRect &leftOutput, const UCRect &rightOutput);

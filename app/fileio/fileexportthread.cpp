@@ -21,6 +21,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
+#include "core/plugins/qvfpihost.h"
 #include "core/plugins/qvfpimanager.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ulmath.h"
@@ -81,6 +82,79 @@ class ReservedFile {
 void DeleteImage(Image &image, UCCriticalSection *lock) {
   UCCriticalSectionAutoLeave hold(lock);
   image.reset();
+}
+
+// What became of a page handed to a plug-in that takes layers.
+enum LayeredResult { kLayeredWritten, kLayeredNotOpened, kLayeredRenderStopped, kLayeredCancelled };
+
+void CheckPlugIn(int32_t result) {
+  if (result != 0) ucThrowError(result);
+}
+
+// The page layer by layer through the module's own object. The plug-in writes beside the file and its
+// result takes the file's place whole, so that a failed or cancelled page leaves what was there.
+LayeredResult WriteLayeredPage(QVFPIModule &module, _EXPORT_RENDERINFO &request, CFileExportRender &render,
+                               UCVOffscreen &image, const UCFilePath &path, const QVWriteSettings &settings,
+                               IConvertProgress *progress) {
+  QVFPIModuleHolder holder;
+  // A layered module that cannot be loaded gets one more try.
+  if (!module.Open(holder) && !module.Open(holder)) return kLayeredNotOpened;
+  UCFilePath temp(path);
+  if (!temp.MakeTempPath("qvx", 1)) ucThrowError(ERROR_WRITE_FAULT);
+  const UCString tempName = static_cast<const char *>(temp);
+  const QVOutputDetails &details = settings.m_details;
+  QVFPIHostApp app;
+  std::unique_ptr<CFileExportProgressAdapter> bar(progress ? new CFileExportProgressAdapter(progress) : nullptr);
+  std::unique_ptr<CFileExportAbort> abort(progress ? new CFileExportAbort(progress) : nullptr);
+  FILEPLUGINRECORD record{};
+  record.size = sizeof record;
+  record.width = request.outputWidth;
+  record.height = request.outputHeight;
+  record.bitCount = image.GetBitCount() == 1 ? 8 : image.GetBitCount();
+  record.imageResolution = image.GetResolution();
+  record.imageCount = 1;
+  record.filePath = tempName.GetStr();
+  record.fileResolution = settings.m_dstResolution;
+  record.app = &app;
+  record.progress = bar.get();
+  record.abort = abort.get();
+  record.exportOption = static_cast<int32_t>(details.m_mergeLayer);
+  record.groupBegins = 0;
+  record.quality = static_cast<int32_t>(details.m_quality);
+  record.option = static_cast<int32_t>(details.m_outputTextLayer);
+  record.compression = 0;
+  IQVFPIObject *plugin = holder.GetObject();
+  try {
+    try {
+      CheckPlugIn(plugin->BeginWrite(&record));
+      CheckPlugIn(plugin->PrepareWrite(&record));
+      request.baseLayer = nullptr;
+      request.layered = 1;
+      request.pluginRecord = &record;
+      request.pluginModule = &module;
+      request.pluginObject = plugin;
+      if (render.WriteLayers(request) == 1) {
+        holder.Unload();
+        std::remove(tempName.GetStr());
+        return kLayeredRenderStopped;
+      }
+      if (progress) progress->CompleteSteps();
+      CheckPlugIn(plugin->EndWrite(&record));
+    } catch (const UCException &e) {
+      // A plug-in that stops itself answers 0 or its own cancel code.
+      if (e.GetErrorCode() != 0 && e.GetErrorCode() != QVFPI_RESULT_CANCELLED) throw;
+      holder.Unload();
+      std::remove(tempName.GetStr());
+      return kLayeredCancelled;
+    }
+    holder.Unload();
+    if (std::rename(tempName.GetStr(), static_cast<const char *>(path)) != 0) ucThrowError(ERROR_WRITE_FAULT);
+  } catch (...) {
+    holder.Unload();
+    std::remove(tempName.GetStr());
+    throw;
+  }
+  return kLayeredWritten;
 }
 
 }  // namespace
@@ -357,26 +431,25 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
                               story);
         CFileExportRender render;
         render.Init(document, shown, storyHandler, job);
-        if (render.RenderToImage(request, IsInvertGrayCaption(caption)) == 1) return end(EXPORTEND_FAILED);
-        if (progress) progress->CompleteSteps();
-        const double written = record.isNoncom == 1
-                                   ? (image->GetBitCount() == 1 ? record.ncpMonoResolution : record.ncpColorResolution)
-                                   : settings.m_dstResolution;
-        if (progress) progress->ReportMessage(kMessageWrite);
-        if (eps) {
-          WriteEpsFile(image.get(), nullptr, static_cast<int>(settings.m_dstResolution), path);
-          reserved.Keep();
-        } else {
-          int opened = 1;
-          if (layered) {
-            // A layered module that cannot be loaded gets one more try.
-            QVFPIModuleHolder holder;
-            opened = module->Open(holder) || module->Open(holder);
-            holder.Unload();
+        if (layered) {
+          switch (WriteLayeredPage(*module, request, render, *image, path, settings, progress)) {
+            case kLayeredWritten: reserved.Keep(); break;
+            case kLayeredNotOpened: ++missing; break;
+            case kLayeredRenderStopped: return end(EXPORTEND_FAILED);
+            case kLayeredCancelled: return end(EXPORTEND_CANCELLED);
           }
-          if (!opened) {
-            ++missing;
-          } else if (!WriteExportImage(module, image.get(), path, written, layered, details.m_quality,
+        } else {
+          if (render.RenderToImage(request, IsInvertGrayCaption(caption)) == 1) return end(EXPORTEND_FAILED);
+          if (progress) progress->CompleteSteps();
+          const double written =
+              record.isNoncom == 1 ? (image->GetBitCount() == 1 ? record.ncpMonoResolution : record.ncpColorResolution)
+                                   : settings.m_dstResolution;
+          if (progress) progress->ReportMessage(kMessageWrite);
+          if (eps) {
+            WriteEpsFile(image.get(), nullptr, static_cast<int>(settings.m_dstResolution), path);
+            reserved.Keep();
+          } else if (!WriteExportImage(module, image.get(), path, written,
+                                       IsCaption(caption, "Photoshop") && details.m_mergeLayer, details.m_quality,
                                        details.m_tiffCmykOutput, progress)) {
             return end(EXPORTEND_CANCELLED);
           } else {

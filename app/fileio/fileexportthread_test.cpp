@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 #include "app/fileio/exportworkers.h"
 #include "app/fileio/testsupport/exportjobs.h"
 #include "common/thread/uccriticalsection.h"
+#include "core/plugins/qvfpibuiltin.h"
 
 namespace {
 
@@ -217,6 +220,57 @@ TEST(ExportWorker, AReservedNameOfAPageThatFailedIsGivenBack) {
   ASSERT_TRUE(RunJob(story.handler, QvSmallExportSettings(), job, heard));
   EXPECT_EQ(heard.endState, EXPORTEND_FAILED);
   EXPECT_TRUE(QvFilesIn(Folder(out)).empty()) << "an empty reserved file stayed";
+}
+
+TEST(ExportWorker, APlugInThatTakesLayersGetsEachPageThroughItsOwnWriteAndLeavesOldFilesOnFailure) {
+  struct Case {
+    const char *what;
+    int32_t prepareResult;
+    int32_t writeResult;
+    int endState;
+    std::vector<std::string> steps;
+    // Base0001.PSD holds this afterwards; "old" was there before the job.
+    const char *firstFile;
+  } cases[] = {
+      {"both pages written", 0, 0, EXPORTEND_DONE, {"begin", "prepare", "end", "begin", "prepare", "end"}, "layers"},
+      {"a prepare error fails the job", ERROR_WRITE_FAULT, 0, EXPORTEND_FAILED, {"begin", "prepare"}, "old"},
+      {"the plug-in's own cancel", 0, QVFPI_RESULT_CANCELLED, EXPORTEND_CANCELLED, {"begin", "prepare"}, "old"},
+      {"a layer the plug-in refuses", 0, ERROR_WRITE_FAULT, EXPORTEND_FAILED, {"begin", "prepare"}, "old"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QvExportStory story({1, 1});
+    QvExportPlugIns plugins;
+    QVFPITestModule *module = plugins.Add(new QVFPITestModule(QVFPI_TYPE_WRITE | QVFPI_TYPE_LAYERED, {"PSD"}));
+    module->prepareResult = c.prepareResult;
+    module->writeResult = c.writeResult;
+    UCTestFolder out;
+    const std::string first = Folder(out) + "/Base0001.PSD";
+    if (c.endState != EXPORTEND_DONE) std::ofstream(first) << "old";
+    QVWriteSettings settings = QvSmallExportSettings();
+    // Only a plug-in named for the layered format merges its layers into one.
+    settings.m_details.m_mergeLayer = 1;
+    Heard heard;
+    ASSERT_TRUE(RunJob(story.handler, settings, QvExportJob(Folder(out), 1, 2, "PSD"), heard));
+    EXPECT_EQ(heard.endState, c.endState);
+    EXPECT_EQ(heard.ends, 1);
+    EXPECT_EQ(module->steps, c.steps);
+    EXPECT_EQ(module->writes, c.endState == EXPORTEND_DONE ? 2 : 0) << "no flat write";
+    std::ifstream in(first);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.substr(0, std::string(c.firstFile).size()), c.firstFile);
+    EXPECT_EQ(QvFilesIn(Folder(out)).size(), c.endState == EXPORTEND_DONE ? 2u : 1u) << "a temporary file stayed";
+    if (c.endState != EXPORTEND_DONE) continue;
+    ASSERT_FALSE(module->records.empty());
+    const FILEPLUGINRECORD &r = module->records.front().record;
+    EXPECT_EQ(r.size, static_cast<int32_t>(sizeof(FILEPLUGINRECORD)));
+    EXPECT_EQ(r.bitCount, 8);
+    EXPECT_EQ(r.fileResolution, 60);
+    EXPECT_EQ(r.exportOption, 1);
+    EXPECT_NE(r.app, nullptr);
+    EXPECT_NE(r.abort, nullptr);
+    EXPECT_EQ(module->records.front().name.empty(), false);
+  }
 }
 
 }  // namespace

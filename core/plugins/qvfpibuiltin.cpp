@@ -139,6 +139,25 @@ class TestObject final : public QVFPIObjectBase {
     image->Unlock();
     return 0;
   }
+  int32_t BeginWrite(FILEPLUGINRECORD *) override {
+    if (m_module.GetType() & QVFPI_TYPE_LAYERED) m_module.steps.push_back("begin");
+    return 0;
+  }
+  int32_t PrepareWrite(FILEPLUGINRECORD *) override {
+    if (!(m_module.GetType() & QVFPI_TYPE_LAYERED)) return 0;
+    m_module.steps.push_back("prepare");
+    return m_module.prepareResult;
+  }
+  int32_t EndWrite(FILEPLUGINRECORD *record) override {
+    if (!(m_module.GetType() & QVFPI_TYPE_LAYERED)) return 0;
+    m_module.steps.push_back("end");
+    std::FILE *f = std::fopen(record->filePath, "wb");
+    if (!f) return QVFPI_RESULT_FAILED;
+    std::fprintf(f, "layers %zu\n", m_module.records.size());
+    if (std::fclose(f) != 0) return QVFPI_RESULT_FAILED;
+    ++m_module.writes;
+    return 0;
+  }
   int32_t WriteImage(FILEPLUGINRECORD *record) override {
     if (m_module.GetType() & QVFPI_TYPE_LAYERED) return Log(*record);
     if (!(m_module.GetType() & QVFPI_TYPE_WRITE)) return QVFPI_RESULT_FAILED;

@@ -1,6 +1,7 @@
 // Modules the program registers itself beside the plug-in libraries: the JPEG reader (see qvfpimanager.h)
 // and a module for tests, which reads every claimed file as a plain grey image and writes a short text
-// naming the image's size; with the layered type bit it takes layers and keeps a log of their records.
+// naming the image's size; with the layered type bit it takes layers, keeps a log of their records and
+// writes a text naming how many it took.
 #pragma once
 
 #include <string>
@@ -36,6 +37,10 @@ class QVFPITestModule : public QVFPIModule {
   double resolution = -1.0;
   // Every record of a layered write (type QVFPI_TYPE_LAYERED), in order.
   std::vector<QVFPITestRecord> records;
+  // The write steps of a layered write, in order: "begin", "prepare", "end".
+  std::vector<std::string> steps;
+  // Answered by the layered write's PrepareWrite step, when not 0.
+  int32_t prepareResult = 0;
 
  protected:
   IQVFPIObject *CreateObject() override;
