@@ -425,8 +425,11 @@ class QvPageScreen {
   // Opens the menu whose title starts titleX pixels into the frame's menu bar.
   // Keys are sent only once the menu shows: on a loaded machine it can take longer than any fixed pause.
   void OpenMenu(const QvXWindow &frame, int titleX, const std::string &step) {
-    x_.Click(frame.x + titleX, frame.y + kMenuY);
-    x_.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    // A click that reaches a busy program can open nothing: the title is clicked once more then.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      x_.Click(frame.x + titleX, frame.y + kMenuY);
+      if (x_.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU")) break;
+    }
     Shot(step);
   }
   // Edit, Undo: the Edit menu's first item; the screen saved as "undone" once the program is at rest.
