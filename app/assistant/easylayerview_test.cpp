@@ -17,7 +17,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
 
-namespace {
+namespace easylayerview_test {
 
 class ListApp : public HostApp {
  public:
@@ -263,4 +263,4 @@ TEST(EasyLayerView, SelectingShowsAHiddenLayerUnlessKeptAndTheDefaultIsTheTopRow
   });
 }
 
-}  // namespace
+}  // namespace easylayerview_test
