@@ -277,6 +277,8 @@ void CEasyView::ShowLayerViews(int refresh) {
 }
 
 void CEasyView::ResetLayerViews() {
+  // The views go with the window, before the controls.
+  if (!GetTabs()) return;
   for (CEasyLayerView *v : m_layerViews)
     if (v) v->Refresh();
 }
