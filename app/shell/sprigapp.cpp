@@ -1,6 +1,7 @@
 #include "app/commands/commandtable.h"
 #include "app/shell/sprigapp.h"
 
+#include "app/assistant/easyview.h"
 #include "app/controls/menu.h"
 #include "app/shell/accelerator.h"
 #include "app/dialogs/opendocdlg.h"
@@ -120,14 +121,22 @@ HWND CWMainFrm::BarWindow(int bar) {
 
 void CWMainFrm::CreateEasyView(int show) {
   if (!IsValid() || m_easyView) return;
-  // An empty panel until the assistant fills it.
-  m_easyView = CreateWindowExA(0, "STATIC", "", WS_CHILD | (show ? static_cast<DWORD>(WS_VISIBLE) : 0u), 0, 0, 10, 10, m_hWnd,
-                               reinterpret_cast<HMENU>(static_cast<intptr_t>(MAINFRM_EASYVIEW)), nullptr, nullptr);
+  auto *panel = new CEasyViewObject;
+  const RECT r{0, 0, 10, 10};
+  panel->Create(m_hWnd, &r);
+  if (!panel->IsValid()) {
+    delete panel;
+    return;
+  }
+  ::SetWindowLongPtrA(*panel, GWLP_ID, MAINFRM_EASYVIEW);
+  ::ShowWindow(*panel, show ? SW_SHOW : SW_HIDE);
+  m_easyView = *panel;
   Layout();
 }
 
 void CWMainFrm::DestroyEasyView() {
-  if (m_easyView) ::DestroyWindow(m_easyView);
+  delete dynamic_cast<CEasyView *>(UCWindow::FromHandle(m_easyView));
+  if (m_easyView && ::IsWindow(m_easyView)) ::DestroyWindow(m_easyView);
   m_easyView = nullptr;
   Layout();
 }

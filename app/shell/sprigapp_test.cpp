@@ -817,6 +817,10 @@ TEST(Edition, EasyViewIsPassedOnAndTheOtherBarsAreNot) {
     auto *table = new CountingTable;
     a.Swap(table);
     easyBefore = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
+    // The frame's panel is the assistant.
+    char panelClass[32] = {};
+    ::GetClassNameA(::GetDlgItem(a.GetMainFrm(), MAINFRM_EASYVIEW), panelClass, sizeof panelClass);
+    EXPECT_STREQ(panelClass, "CEasyView");
     EXPECT_EQ(a.DoCommand(40823), 1);
     EXPECT_EQ(a.DoCommand(40824), 1);
     a.DoCommand(40822);
