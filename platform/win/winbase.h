@@ -115,7 +115,7 @@ BOOL CloseHandle(HANDLE handle);
 enum : DWORD { INFINITE = 0xFFFFFFFF, WAIT_OBJECT_0 = 0, WAIT_TIMEOUT = 258, WAIT_FAILED = 0xFFFFFFFF };
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
-// Drives are the mounted volumes: "/" and every mount of a block device, each as its CP932 mount point
+// Drives are the mounted volumes: "/" and every mount of a device, each as its CP932 mount point
 // with a trailing separator. The strings follow one another, each ended by a NUL, with one more NUL
 // after the last; the length without that NUL is answered, or the size needed when they do not fit.
 DWORD GetLogicalDriveStringsA(DWORD size, LPSTR buffer);
