@@ -1,6 +1,11 @@
 // Drives are the mounted volumes, read from the process's mount table; labels come from the links udev
 // keeps by label.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ulw/ulerror.h"
@@ -58,17 +64,12 @@ std::string unescapeHex(const std::string &s) {
   return out;
 }
 
-std::vector<Mount> readMounts(std::string *labelFolder) {
-  std::string text;
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (g_mountInfo) text = *g_mountInfo;
-    *labelFolder = g_mountInfo ? g_labelFolder : "/dev/disk/by-label";
-    if (!g_mountInfo) {
-      std::ifstream in("/proc/self/mountinfo");
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-  }
+std::string systemTable() {
+  std::ifstream in("/proc/self/mountinfo");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<Mount> parseTable(const std::string &text) {
   std::vector<Mount> mounts;
   std::istringstream lines(text);
   std::string line;
@@ -82,6 +83,18 @@ std::vector<Mount> readMounts(std::string *labelFolder) {
     mounts.push_back({unescapeOctal(f[4]), f[dash + 1], unescapeOctal(f[dash + 2])});
   }
   return mounts;
+}
+
+std::vector<Mount> readMounts(std::string *labelFolder) {
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (g_mountInfo) {
+      *labelFolder = g_labelFolder;
+      return parseTable(*g_mountInfo);
+    }
+  }
+  *labelFolder = "/dev/disk/by-label";
+  return parseTable(systemTable());
 }
 
 // A device has a path for its source; the kernel's own file systems name theirs by a word.
@@ -124,20 +137,87 @@ bool isOptical(const Mount &m) {
   return m.fileSystem == "iso9660" || m.fileSystem == "udf" || m.source.rfind("/dev/sr", 0) == 0;
 }
 
+// The drives in the order they were mounted, "/" first, each with the mount that shows.
+std::vector<Mount> drivesOf(const std::vector<Mount> &mounts) {
+  std::vector<Mount> drives{{"/", "", ""}};
+  for (const Mount &m : mounts) {
+    if (!isDrive(m)) continue;
+    bool seen = false;
+    for (Mount &d : drives)
+      if (d.point == m.point) {
+        d = m;
+        seen = true;
+      }
+    if (!seen) drives.push_back(m);
+  }
+  return drives;
+}
+
+void broadcast(WPARAM event, const Mount &m) {
+  DEV_BROADCAST_VOLUME volume{sizeof(DEV_BROADCAST_VOLUME), DBT_DEVTYP_VOLUME, 0, 0,
+                              static_cast<WORD>(isOptical(m) ? DBTF_MEDIA : 0)};
+  SendMessageA(HWND_BROADCAST, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&volume));
+}
+
+// Drives that went are told before drives that came; a mount over a drive is its volume going and another coming.
+void announce(const std::vector<Mount> &before, const std::vector<Mount> &after) {
+  const auto same = [](const Mount &a, const Mount &b) {
+    return a.point == b.point && a.source == b.source && a.fileSystem == b.fileSystem;
+  };
+  const std::vector<Mount> was = drivesOf(before), is = drivesOf(after);
+  const auto holds = [&](const std::vector<Mount> &list, const Mount &m) {
+    for (const Mount &x : list)
+      if (same(x, m)) return true;
+    return false;
+  };
+  for (const Mount &m : was)
+    if (!holds(is, m)) broadcast(DBT_DEVICEREMOVECOMPLETE, m);
+  for (const Mount &m : is)
+    if (!holds(was, m)) broadcast(DBT_DEVICEARRIVAL, m);
+}
+
+// The kernel flags the table's file when a mount comes or goes; the watcher tells the windows.
+void watchSystemTable() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    std::thread([] {
+      const int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      std::vector<Mount> known = parseTable(systemTable());
+      for (;;) {
+        pollfd p{fd, POLLPRI, 0};
+        if (poll(&p, 1, -1) < 0) {
+          if (errno == EINTR) continue;
+          break;
+        }
+        std::vector<Mount> now = parseTable(systemTable());
+        bool injected;
+        {
+          std::lock_guard<std::mutex> hold(g_lock);
+          injected = g_mountInfo.has_value();
+        }
+        if (!injected) announce(known, now);
+        known = std::move(now);
+      }
+      close(fd);
+    }).detach();
+  });
+}
+
 }  // namespace
 
 DWORD GetLogicalDriveStringsA(DWORD size, LPSTR buffer) {
   std::string folder;
-  std::vector<std::string> roots{"/"};
-  for (const Mount &m : readMounts(&folder)) {
-    std::string root;
-    if (!isDrive(m) || m.point == "/" || !ulPathFromNative((m.point + "/").c_str(), root)) continue;
-    bool seen = false;
-    for (const std::string &r : roots) seen = seen || r == root;
-    if (!seen) roots.push_back(root);
+  const std::vector<Mount> mounts = readMounts(&folder);
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_mountInfo) watchSystemTable();
   }
-  std::string all;
-  for (const std::string &r : roots) all += r + '\0';
+  std::string all = std::string("/") + '\0';
+  for (const Mount &d : drivesOf(mounts)) {
+    std::string root;
+    if (d.point != "/" && ulPathFromNative((d.point + "/").c_str(), root)) all += root + '\0';
+  }
   if (!buffer || size <= all.size()) return static_cast<DWORD>(all.size() + 1);
   std::memcpy(buffer, all.data(), all.size());
   buffer[all.size()] = '\0';
@@ -172,10 +252,15 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR label, DWORD labelSize, DWORD *ser
 }
 
 void winDriverSetMounts(const char *mountInfo, const char *labelFolder) {
-  std::lock_guard<std::mutex> hold(g_lock);
-  if (mountInfo)
-    g_mountInfo = mountInfo;
-  else
-    g_mountInfo.reset();
-  g_labelFolder = labelFolder ? labelFolder : "";
+  std::string folder;
+  const std::vector<Mount> before = readMounts(&folder);
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    if (mountInfo)
+      g_mountInfo = mountInfo;
+    else
+      g_mountInfo.reset();
+    g_labelFolder = labelFolder ? labelFolder : "";
+  }
+  announce(before, readMounts(&folder));
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -87,6 +88,49 @@ TEST(Drives, VolumesAnswerTheirLabelsInCp932AndTheirFileSystems) {
   EXPECT_FALSE(GetVolumeInformationA("/media/user/QV DISC", label, sizeof label, nullptr, nullptr, nullptr,
                                      nullptr, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+std::vector<std::string> g_heard;
+
+LRESULT listener(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_DEVICECHANGE) {
+    const auto *v = reinterpret_cast<const DEV_BROADCAST_VOLUME *>(l);
+    g_heard.push_back((w == DBT_DEVICEARRIVAL ? "came" : w == DBT_DEVICEREMOVECOMPLETE ? "went" : "?") +
+                      std::string(v->dbcv_devicetype == DBT_DEVTYP_VOLUME ? " volume" : " other") +
+                      ((v->dbcv_flags & DBTF_MEDIA) ? " disc" : ""));
+    return TRUE;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST(Drives, TopLevelWindowsHearVolumesComeAndGo) {
+  Mounts mounts;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpszClassName = "QvDriveListener";
+  wc.lpfnWndProc = listener;
+  RegisterClassExA(&wc);
+  HWND window = CreateWindowExA(0, "QvDriveListener", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const std::string d = mounts.dir.string();
+  const std::string base = "22 1 8:1 / / rw - ext4 " + d + "/sda1 rw\n";
+  const struct {
+    std::string table;
+    std::vector<std::string> heard;
+  } steps[] = {
+      {base, {"went volume disc", "went volume disc"}},  // from the fixture's two discs
+      {base + "30 22 11:0 / /media/disc ro - iso9660 " + d + "/sr0 ro\n", {"came volume disc"}},
+      {base + "30 22 11:0 / /media/disc ro - iso9660 " + d + "/sr0 ro\n", {}},
+      {base + "30 22 11:0 / /media/disc ro - iso9660 " + d + "/sr0 ro\n40 22 0:9 / /tmp/x rw - tmpfs tmpfs rw\n",
+       {}},  // not a drive
+      {base + "31 22 8:17 / /mnt/stick rw - vfat " + d + "/sdb1 rw\n", {"went volume disc", "came volume"}},
+  };
+  for (const auto &step : steps) {
+    g_heard.clear();
+    winDriverSetMounts(step.table.c_str(), (mounts.dir / "by-label").c_str());
+    EXPECT_EQ(g_heard, step.heard) << step.table;
+  }
+  DestroyWindow(window);
 }
 
 TEST(Drives, TheSystemsTableListsTheRoot) {
