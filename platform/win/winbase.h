@@ -107,8 +107,33 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, void *processAttribut
 // with flock while the handle that took it is open. A name held elsewhere gives a handle that holds
 // nothing, with last error 183; null when the lock file cannot be made. Ownership is not asked for.
 HANDLE CreateMutexA(void *attributes, BOOL initialOwner, LPCSTR name);
-// Closes a mutex handle, which lets its lock go; FALSE and error 6 for any other handle.
+// Closes a mutex handle, which lets its lock go, or a process handle (the process runs on); FALSE and
+// error 6 for any other handle.
 BOOL CloseHandle(HANDLE handle);
+// Waits for a process handle's process to end: WAIT_OBJECT_0 once it has, WAIT_TIMEOUT when the time ran
+// out first; WAIT_FAILED and error 6 for any other handle.
+enum : DWORD { INFINITE = 0xFFFFFFFF, WAIT_OBJECT_0 = 0, WAIT_TIMEOUT = 258, WAIT_FAILED = 0xFFFFFFFF };
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Drives are the mounted volumes: "/" and every mount of a device, each as its CP932 mount point
+// with a trailing separator. The strings follow one another, each ended by a NUL, with one more NUL
+// after the last; the length without that NUL is answered, or the size needed when they do not fit.
+DWORD GetLogicalDriveStringsA(DWORD size, LPSTR buffer);
+enum : UINT {
+  DRIVE_UNKNOWN = 0,
+  DRIVE_NO_ROOT_DIR = 1,
+  DRIVE_REMOVABLE = 2,
+  DRIVE_FIXED = 3,
+  DRIVE_REMOTE = 4,
+  DRIVE_CDROM = 5,
+  DRIVE_RAMDISK = 6,
+};
+// DRIVE_CDROM for an optical file system or device, DRIVE_NO_ROOT_DIR for a path that is no mount point.
+UINT GetDriveTypeA(LPCSTR root);
+// The volume's label (CP932; empty when it has none) and its file system's name; FALSE and error 3 for a
+// path that is no mount point, 122 when a buffer is too small. Serial, name length and flags are 0.
+BOOL GetVolumeInformationA(LPCSTR root, LPSTR label, DWORD labelSize, DWORD *serial, DWORD *maxComponent,
+                           DWORD *flags, LPSTR fileSystem, DWORD fileSystemSize);
 
 // OLE: counted; nothing else is needed here.
 LONG OleInitialize(void *reserved);

@@ -90,11 +90,19 @@ bool winDriverHasNativeWindow(HWND topLevel);
 const char *winDriverAddFont(const char *path);
 void winDriverSubstituteFace(const char *face, const char *installed);
 
-// Shell opening: while recording, ShellExecuteA notes each accepted target (as handed to the opener) and
-// starts nothing. Switching recording on clears the notes.
+// Shell opening: while recording, ShellExecuteA notes each accepted target (as handed to the opener, or
+// the program's absolute path) and opens no document; programs still start, since their starters wait
+// for them. A note's command is what was started: the program and its arguments, behind pkexec for
+// "runas". Switching recording on clears the notes.
 void winDriverRecordShellExecute(bool on);
 int winDriverShellExecuteCount();
 const char *winDriverShellExecuteTarget(int index);
+std::vector<std::string> winDriverShellExecuteCommand(int index);
+// The program "runas" starts through instead of /usr/bin/pkexec; null restores it.
+void winDriverSetElevator(const char *path);
+// The mount table (in /proc/self/mountinfo's form) and the folder of label links the drive calls read
+// instead of the system's; null restores the system's.
+void winDriverSetMounts(const char *mountInfo, const char *labelFolder);
 
 // Native windows on or off; off keeps every window a pure layer object (the default without a display).
 void winDriverSetNativeWindows(bool on);

@@ -296,3 +296,16 @@ enum : int {
   VK_OEM_102 = 0xE2,
   VK_PROCESSKEY = 0xE5,
 };
+
+// WM_DEVICECHANGE goes to every top-level window when a drive's volume comes or goes; lParam points at
+// the volume's record while the message is handled. The media flag marks an optical drive's disc.
+enum : WPARAM { DBT_DEVICEARRIVAL = 0x8000, DBT_DEVICEREMOVECOMPLETE = 0x8004 };
+enum : DWORD { DBT_DEVTYP_VOLUME = 2 };
+enum : WORD { DBTF_MEDIA = 0x0001 };
+struct DEV_BROADCAST_VOLUME {
+  DWORD dbcv_size;
+  DWORD dbcv_devicetype;
+  DWORD dbcv_reserved;
+  DWORD dbcv_unitmask;  // no drive letters here: 0
+  WORD dbcv_flags;
+};

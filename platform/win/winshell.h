@@ -40,10 +40,15 @@ inline constexpr LONG E_INVALIDARG = static_cast<LONG>(0x80070057u);
 // separator, in a buffer of MAX_PATH bytes.
 LONG SHGetFolderPathA(HWND hwnd, int folder, HANDLE token, DWORD flags, LPSTR path);
 
-// Opens an http or https address, or an existing file, with the desktop's handler; any other target,
-// verb or parameter is refused with 2. Above 32 on success.
+// Opens an http or https address, or an existing file, with the desktop's handler. A program (an
+// executable file without an extension) is started instead, with the parameters split as
+// CreateProcessA splits a command line, never through a shell: "open" starts it directly, "runas" through
+// pkexec with its absolute path, which fails when pkexec is missing. Any other target or verb, and
+// parameters for a document, are refused with 2. Above 32 on success.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
-enum : ULONG { SEE_MASK_FLAG_NO_UI = 0x400 };
+// Whether the program runs as root.
+BOOL IsUserAnAdmin();
+enum : ULONG { SEE_MASK_NOCLOSEPROCESS = 0x40, SEE_MASK_FLAG_NO_UI = 0x400 };
 struct SHELLEXECUTEINFOA {
   DWORD cbSize;
   ULONG fMask;
@@ -61,7 +66,8 @@ struct SHELLEXECUTEINFOA {
   HANDLE hIcon;
   HANDLE hProcess;
 };
-// ShellExecuteA with the record's fields; hInstApp takes its answer.
+// ShellExecuteA with the record's fields; hInstApp takes its answer. With SEE_MASK_NOCLOSEPROCESS a
+// started program's handle goes to hProcess (null otherwise), to be waited for and closed.
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA *info);
 
 // File information: with SHGFI_SYSICONINDEX the shell's own small image list (folder, open folder, file)

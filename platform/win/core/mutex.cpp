@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/ulw/ulerror.h"
+#include "platform/win/core/process_p.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -73,10 +74,12 @@ BOOL CloseHandle(HANDLE handle) {
   auto *m = static_cast<NamedMutex *>(handle);
   {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (!Live().erase(m)) {
-      ulSetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
-    }
+    if (!Live().erase(m)) m = nullptr;
+  }
+  if (!m) {
+    if (qvw::closeProcessHandle(handle)) return TRUE;
+    ulSetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
   }
   close(m->fd);
   delete m;

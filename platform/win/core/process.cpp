@@ -16,6 +16,7 @@
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ultext.h"
+#include "platform/win/core/process_p.h"
 #include "platform/win/windows.h"
 
 extern char **environ;
@@ -28,29 +29,6 @@ DWORD copyOut(const std::string &text, LPSTR buffer, DWORD size) {
   if (!buffer || size <= text.size()) return static_cast<DWORD>(text.size() + 1);
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return static_cast<DWORD>(text.size());
-}
-
-// The arguments of a command line: blanks separate them, double quotes group blanks into one, and a
-// quote itself is never part of an argument.
-std::vector<std::string> splitCommandLine(const char *line) {
-  std::vector<std::string> args;
-  std::string cur;
-  bool quoted = false, any = false;
-  for (const char *p = line; *p; ++p) {
-    if (*p == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if ((*p == ' ' || *p == '\t') && !quoted) {
-      if (any) args.push_back(cur);
-      cur.clear();
-      any = false;
-    } else {
-      cur += *p;
-      any = true;
-    }
-  }
-  if (any) args.push_back(cur);
-  return args;
 }
 
 }  // namespace
@@ -99,30 +77,16 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) { return copyOut("/", buffer,
 
 BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, void *, void *, BOOL, DWORD, void *, LPCSTR folder,
                     STARTUPINFOA *, PROCESS_INFORMATION *info) {
-  std::vector<std::string> args = splitCommandLine(commandLine ? commandLine : "");
+  std::vector<std::string> args = qvw::splitCommandLine(commandLine ? commandLine : "");
   std::string program = application && *application ? application : (args.empty() ? "" : args[0]);
   std::string native;
   if (program.empty() || !ulPathToNative(program.c_str(), native) || access(native.c_str(), X_OK) != 0) {
     ulSetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
-  std::vector<std::string> nativeArgs;
-  for (const std::string &a : args) {
-    std::string n;
-    nativeArgs.push_back(ulPathToNative(a.c_str(), n) ? n : a);
-  }
-  if (nativeArgs.empty()) nativeArgs.push_back(native);
-  std::vector<char *> argv;
-  for (std::string &a : nativeArgs) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  std::string dir;
-  if (folder && *folder && ulPathToNative(folder, dir)) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, native.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
+  int rc = 0;
+  const pid_t pid = qvw::spawnProgram(native, args, folder, &rc);
+  if (pid < 0) {
     ulSetLastErrorFromErrno(rc);
     return FALSE;
   }
@@ -137,13 +101,6 @@ BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, void *, void *, BOOL,
   return TRUE;
 }
 
-BOOL ShellExecuteExA(SHELLEXECUTEINFOA *info) {
-  if (!info) return FALSE;
-  info->hInstApp = ShellExecuteA(info->hwnd, info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory,
-                                 info->nShow);
-  return reinterpret_cast<intptr_t>(info->hInstApp) > 32;
-}
-
 LONG OleInitialize(void *) {
   g_oleCount.fetch_add(1);
   return S_OK;
@@ -154,3 +111,49 @@ void OleUninitialize() {
 }
 
 int winOleInitCount() { return g_oleCount.load(); }
+
+namespace qvw {
+
+std::vector<std::string> splitCommandLine(const char *line) {
+  std::vector<std::string> args;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (const char *p = line; *p; ++p) {
+    if (*p == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((*p == ' ' || *p == '\t') && !quoted) {
+      if (any) args.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += *p;
+      any = true;
+    }
+  }
+  if (any) args.push_back(cur);
+  return args;
+}
+
+pid_t spawnProgram(const std::string &program, const std::vector<std::string> &args, const char *folder, int *error) {
+  std::vector<std::string> nativeArgs;
+  for (const std::string &a : args) {
+    std::string n;
+    nativeArgs.push_back(ulPathToNative(a.c_str(), n) ? n : a);
+  }
+  if (nativeArgs.empty()) nativeArgs.push_back(program);
+  std::vector<char *> argv;
+  for (std::string &a : nativeArgs) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string dir;
+  if (folder && *folder && ulPathToNative(folder, dir)) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error) *error = rc;
+  return rc == 0 ? pid : -1;
+}
+
+}  // namespace qvw
