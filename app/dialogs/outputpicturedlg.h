@@ -1,8 +1,7 @@
-// The image export dialogs: the settings-only base, used alone when a recorded
-// export step is edited, and the export dialog proper, which also carries the
-// file part of the job (base name, folder, format and pages) and checks the
-// folder before anything is written. Both run under the modal loop over the
-// live page, which may show the output preview meanwhile.
+// The image export dialogs: the settings-only base, used alone when a recorded export step is edited, and the
+// export dialog proper, which also carries the file part of the job (base name, folder, format and pages) and
+// checks the folder before anything is written. Both run under the modal loop over the live page, which may
+// show the output preview meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -16,18 +15,16 @@
 
 class CPageView;
 
-// 1 when the export may write its files into the folder, else 0 after telling
-// the user why. An existing file the export would replace asks once; Yes
-// accepts the folder at once.
-int CheckOutputFiles(const char *folder, const char *baseName,
-                     int32_t firstPage, int32_t lastPage, const char *extension,
-                     HWND owner);
-// 1 when the folder exists, holds no visible file, takes a file and, with
-// freeSpace 1, the user accepts its free space.
+// 1 when the export may write its files into the folder, else 0 after telling the user why. An existing file
+// the export would replace asks once; Yes accepts the folder at once.
+int CheckOutputFiles(const char *folder, const char *baseName, int32_t firstPage, int32_t lastPage,
+                     const char *extension, HWND owner);
+// 1 when the folder exists, holds no visible file, takes a file and, with freeSpace 1, the user accepts its
+// free space.
 int CheckOutputFolder(const char *folder, int32_t freeSpace, HWND owner);
 
 class CWOutputPictureBaseDlg : public CWModalLoopDlg {
-public:
+ public:
   CWOutputPictureBaseDlg();
   int GetTemplateID() override { return 406; }
   // Mode 1: editing a recorded step.
@@ -37,10 +34,9 @@ public:
   int DataToControls() override;
   int ValidateControls() override;
   int OnCancel() override;
-  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                            LRESULT &result, DWORD map) override;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
-protected:
+ protected:
   virtual void PreviewStep();
   // The preview mode the working settings ask for while the check box is on.
   virtual int PreviewMode() const;
@@ -69,37 +65,31 @@ enum : int {
 };
 
 class CWOutputPictureDlg : public CWOutputPictureBaseDlg {
-public:
-  // Load flag 1: the values of the last confirmed export come in over those
-  // handed in.
-  CWOutputPictureDlg(const QVWriteSettings &settings,
-                     const EXPORTFILE_INFO &job, CPageView *view, int32_t mode,
+ public:
+  // Load flag 1: the values of the last confirmed export come in over those handed in.
+  CWOutputPictureDlg(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view, int32_t mode,
                      int32_t load);
   int GetTemplateID() override { return 477; }
   void AttachControls() override;
   int DataToControls() override;
   int ValidateControls() override;
-  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                            LRESULT &result, DWORD map) override;
-  void SetData(const QVWriteSettings &settings, const EXPORTFILE_INFO &job,
-               CPageView *view, int32_t mode);
-  // After OK: the settings and the file part of the job into the caller's
-  // records.
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
+  void SetData(const QVWriteSettings &settings, const EXPORTFILE_INFO &job, CPageView *view, int32_t mode);
+  // After OK: the settings and the file part of the job into the caller's records.
   void GetResult(QVWriteSettings &settings, EXPORTFILE_INFO &job) const;
   // The section "WriteSettingsForDlg" below "Data"; missing values keep theirs.
   void LoadSettings();
   void SaveSettings() const;
 
-  // Whether the format of that caption has an options dialog in the colour
-  // mode.
+  // Whether the format of that caption has an options dialog in the colour mode.
   static int HasFormatOptions(const char *caption, uint32_t colorMode);
 
   EXPORTFILE_INFO m_job;
 
-protected:
+ protected:
   int PreviewMode() const override;
 
-private:
+ private:
   void FillFormats();
   void FormatStep();
   void EnablePageFields(int enable);
@@ -110,7 +100,6 @@ private:
   UCWEdit m_nameEdit, m_folderEdit, m_firstEdit, m_lastEdit;
   UCWFlatButton m_firstButton, m_lastButton;
   UCWPopupSlider m_firstSlider, m_lastSlider;
-  int32_t m_initialFirst = 0, m_initialLast = 0, m_initialLowest = 0,
-          m_initialHighest = 0;
+  int32_t m_initialFirst = 0, m_initialLast = 0, m_initialLowest = 0, m_initialHighest = 0;
   int m_formatsFilled = 0;
 };

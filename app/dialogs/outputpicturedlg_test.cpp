@@ -23,20 +23,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void touch(const std::string &path, const char *text = "") {
-  std::ofstream(path) << text;
-}
+void touch(const std::string &path, const char *text = "") { std::ofstream(path) << text; }
 
 std::vector<std::string> entries(const std::string &folder) {
   std::vector<std::string> out;
-  for (const auto &e : fs::directory_iterator(folder))
-    out.push_back(e.path().filename().string());
+  for (const auto &e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
 }
 
 class OutputFolderChecks : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     qvTestProgramTexts();
     winDriverClearMessageBoxes();
@@ -44,8 +41,7 @@ protected:
   // The texts of the boxes shown since the last look.
   static std::vector<std::string> boxes() {
     std::vector<std::string> out;
-    for (const WinDriverMessageBox &b : winDriverMessageBoxes())
-      out.push_back(b.text);
+    for (const WinDriverMessageBox &b : winDriverMessageBoxes()) out.push_back(b.text);
     winDriverClearMessageBoxes();
     return out;
   }
@@ -55,17 +51,13 @@ protected:
   UCTestFolder dir;
 };
 
-TEST_F(OutputFolderChecks,
-       AFolderThatCannotTakeTheExportIsRefusedWithItsReason) {
+TEST_F(OutputFolderChecks, AFolderThatCannotTakeTheExportIsRefusedWithItsReason) {
   touch(folder() + "/plain");
   const std::string missing = folder() + "/missing", file = folder() + "/plain";
   for (const auto &[text, says] :
-       {std::tuple{std::string(), "Give the folder"},
-        std::tuple{missing, "does not exist"},
-        std::tuple{std::string("/"), "cannot be used"},
-        std::tuple{file, "cannot be used"}}) {
-    EXPECT_EQ(CheckOutputFiles(text.c_str(), "pic", 1, 3, "tif", nullptr), 0)
-        << text;
+       {std::tuple{std::string(), "Give the folder"}, std::tuple{missing, "does not exist"},
+        std::tuple{std::string("/"), "cannot be used"}, std::tuple{file, "cannot be used"}}) {
+    EXPECT_EQ(CheckOutputFiles(text.c_str(), "pic", 1, 3, "tif", nullptr), 0) << text;
     EXPECT_EQ(CheckOutputFolder(text.c_str(), 0, nullptr), 0) << text;
     const std::vector<std::string> seen = boxes();
     ASSERT_EQ(seen.size(), 2u) << text;
@@ -74,37 +66,29 @@ TEST_F(OutputFolderChecks,
   }
 }
 
-// A file of the range asks once; a PDF is one file, so only its plain name
-// counts.
-TEST_F(OutputFolderChecks,
-       AFileTheExportWouldReplaceAsksOnceAndTheAnswerDecides) {
+// A file of the range asks once; a PDF is one file, so only its plain name counts.
+TEST_F(OutputFolderChecks, AFileTheExportWouldReplaceAsksOnceAndTheAnswerDecides) {
   struct Case {
     const char *existing, *extension;
     int asked, answer, result;
   } cases[] = {
-      {"pic0002.tif", "tif", 1, IDYES, 1}, {"pic0002.tif", "tif", 1, IDNO, 0},
-      {"pic.tif", "tif", 1, IDNO, 0},      {"pic0004.tif", "tif", 0, 0, 1},
-      {"pic0001.pdf", "PDF", 0, 0, 1},     {"pic.pdf", "pdf", 1, IDNO, 0},
+      {"pic0002.tif", "tif", 1, IDYES, 1}, {"pic0002.tif", "tif", 1, IDNO, 0}, {"pic.tif", "tif", 1, IDNO, 0},
+      {"pic0004.tif", "tif", 0, 0, 1},     {"pic0001.pdf", "PDF", 0, 0, 1},    {"pic.pdf", "pdf", 1, IDNO, 0},
       {"other.tif", "tif", 0, 0, 1},
   };
   for (const Case &c : cases) {
     UCTestFolder here;
     touch(here.Path() + "/" + c.existing);
     touch(here.Path() + "/pic0003.tif.bak");
-    fs::create_directory(here.Path() +
-                         "/pic0001.tif"); // a folder of that name is no file
-    if (c.asked)
-      winDriverAnswerMessageBox("Overwrite", c.answer);
-    EXPECT_EQ(CheckOutputFiles(here.Path().c_str(), "pic", 1, 3, c.extension,
-                               nullptr),
-              c.result)
-        << c.existing;
+    fs::create_directory(here.Path() + "/pic0001.tif");  // a folder of that name is no file
+    if (c.asked) winDriverAnswerMessageBox("Overwrite", c.answer);
+    EXPECT_EQ(CheckOutputFiles(here.Path().c_str(), "pic", 1, 3, c.extension, nullptr), c.result) << c.existing;
     EXPECT_EQ(boxes().size(), static_cast<size_t>(c.asked)) << c.existing;
   }
 }
 
-// The write test probes with a name of its own: a user's file of any name is
-// left as it was, and the folder holds nothing new afterwards.
+// The write test probes with a name of its own: a user's file of any name is left as it was, and the folder
+// holds nothing new afterwards.
 TEST_F(OutputFolderChecks, TheWriteTestLeavesTheFolderAsItWas) {
   touch(folder() + "/test.tmp", "the user's");
   EXPECT_EQ(CheckOutputFiles(folder().c_str(), "pic", 1, 2, "tif", nullptr), 1);
@@ -114,8 +98,7 @@ TEST_F(OutputFolderChecks, TheWriteTestLeavesTheFolderAsItWas) {
   EXPECT_TRUE(boxes().empty());
 }
 
-// A folder of the process table: it holds only sub-folders and takes no file,
-// not even the superuser's.
+// A folder of the process table: it holds only sub-folders and takes no file, not even the superuser's.
 TEST_F(OutputFolderChecks, AFolderThatTakesNoFileIsRefused) {
   const std::string locked = "/proc/self/task";
   EXPECT_EQ(CheckOutputFiles(locked.c_str(), "pic", 1, 1, "tif", nullptr), 0);
@@ -125,8 +108,7 @@ TEST_F(OutputFolderChecks, AFolderThatTakesNoFileIsRefused) {
   EXPECT_NE(seen[0].find("cannot be written"), std::string::npos) << seen[0];
 }
 
-// The print-ready job folder must be empty of visible files; sub-folders and
-// hidden entries do not count.
+// The print-ready job folder must be empty of visible files; sub-folders and hidden entries do not count.
 TEST_F(OutputFolderChecks, TheJobFolderMustHoldNoVisibleFile) {
   fs::create_directory(folder() + "/sub");
   touch(folder() + "/.hidden");
@@ -141,36 +123,29 @@ TEST_F(OutputFolderChecks, TheJobFolderMustHoldNoVisibleFile) {
 
 TEST(OutputFormats, OnlyFormatsWithOptionsEnableTheOptionsButton) {
   for (const auto &[caption, color, has] :
-       {std::tuple{"Photoshop", 0u, 1}, std::tuple{"jpeg", 1u, 1},
-        std::tuple{"PDF", 0u, 1}, std::tuple{"TIFF", 2u, 1},
-        std::tuple{"tiff", 1u, 0}, std::tuple{"TIFF", 0u, 0},
-        std::tuple{"EPS", 2u, 0}, std::tuple{"PNG", 2u, 0}})
-    EXPECT_EQ(CWOutputPictureDlg::HasFormatOptions(caption, color), has)
-        << caption << " " << color;
+       {std::tuple{"Photoshop", 0u, 1}, std::tuple{"jpeg", 1u, 1}, std::tuple{"PDF", 0u, 1}, std::tuple{"TIFF", 2u, 1},
+        std::tuple{"tiff", 1u, 0}, std::tuple{"TIFF", 0u, 0}, std::tuple{"EPS", 2u, 0}, std::tuple{"PNG", 2u, 0}})
+    EXPECT_EQ(CWOutputPictureDlg::HasFormatOptions(caption, color), has) << caption << " " << color;
 }
 
-// ---- the export dialog
-// ----------------------------------------------------------------------------------
+// ---- the export dialog ------------------------------------------------------------------------------------
 
 class PictureOutputDialog : public OutputFolderChecks {
-protected:
+ protected:
   PictureOutputDialog() {
     plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "EPS", {"eps"}));
     plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_READ, "Reader", {"rd"}));
-    plugIns.Add(
-        new QvRecordingWriter(QVFPI_TYPE_WRITE, "TIFF", {"tif", "tiff"}));
+    plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "TIFF", {"tif", "tiff"}));
     job.baseName = "pic";
     job.outputFolder = UCFilePath(folder().c_str());
     job.firstPage = job.fromPage = 1;
     job.lastPage = job.toPage = 3;
   }
-  // Runs the dialog over a three-page story; the body answers it, and a dialog
-  // left open is cancelled.
+  // Runs the dialog over a three-page story; the body answers it, and a dialog left open is cancelled.
   int run(CWOutputPictureDlg &dialog, std::function<void(HWND)> body) {
     winDriverOnDialog("#477", [=](HWND d) {
       body(d);
-      if (IsWindow(d))
-        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+      if (IsWindow(d)) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
     });
     const int result = static_cast<int>(dialog.DoModal(nullptr));
     winDriverClearDialogScripts();
@@ -178,8 +153,7 @@ protected:
   }
   static void ok(HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); }
   static void choose(HWND d, int index) {
-    SendDlgItemMessageA(d, QV_OUTPUT_FORMAT, CB_SETCURSEL,
-                        static_cast<WPARAM>(index), 0);
+    SendDlgItemMessageA(d, QV_OUTPUT_FORMAT, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(QV_OUTPUT_FORMAT, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(d, QV_OUTPUT_FORMAT)));
   }
@@ -195,21 +169,16 @@ protected:
   EXPORTFILE_INFO job;
 };
 
-TEST_F(PictureOutputDialog,
-       TheWritersAreListedAndTheChosenOnesExtensionAndPagesComeBack) {
+TEST_F(PictureOutputDialog, TheWritersAreListedAndTheChosenOnesExtensionAndPagesComeBack) {
   CWOutputPictureDlg dialog(settings, job, nullptr, 0, 0);
   std::vector<std::string> listed;
   int optionsOnTiff = -1;
   ASSERT_EQ(run(dialog,
                 [&](HWND d) {
-                  for (int i = 0; i < SendDlgItemMessageA(d, QV_OUTPUT_FORMAT,
-                                                          CB_GETCOUNT, 0, 0);
-                       ++i)
-                    listed.push_back(DlgItemText(d, QV_OUTPUT_FORMAT).GetStr()),
-                        choose(d, i + 1);
+                  for (int i = 0; i < SendDlgItemMessageA(d, QV_OUTPUT_FORMAT, CB_GETCOUNT, 0, 0); ++i)
+                    listed.push_back(DlgItemText(d, QV_OUTPUT_FORMAT).GetStr()), choose(d, i + 1);
                   choose(d, 1);
-                  optionsOnTiff =
-                      IsWindowEnabled(GetDlgItem(d, QV_OUTPUT_OPTIONS)) ? 1 : 0;
+                  optionsOnTiff = IsWindowEnabled(GetDlgItem(d, QV_OUTPUT_OPTIONS)) ? 1 : 0;
                   pages(d, 2, 3);
                   ok(d);
                 }),
@@ -221,14 +190,12 @@ TEST_F(PictureOutputDialog,
   dialog.GetResult(out, result);
   EXPECT_STREQ(result.formatName.GetStr(), "tif");
   EXPECT_STREQ(result.baseName.GetStr(), "pic");
-  EXPECT_EQ(std::tie(result.allPages, result.fromPage, result.toPage,
-                     result.openFolderFlag, result.optionFlag),
+  EXPECT_EQ(std::tie(result.allPages, result.fromPage, result.toPage, result.openFolderFlag, result.optionFlag),
             std::make_tuple(0, 2, 3, 1, 0));
   EXPECT_TRUE(boxes().empty());
 }
 
-// Every refusal keeps the dialog open with one alert; the emptied name is shown
-// before it is refused.
+// Every refusal keeps the dialog open with one alert; the emptied name is shown before it is refused.
 TEST_F(PictureOutputDialog, EachRefusalKeepsTheDialogOpenWithItsAlert) {
   const std::string missing = folder() + "/missing";
   struct Case {
@@ -237,12 +204,9 @@ TEST_F(PictureOutputDialog, EachRefusalKeepsTheDialogOpenWithItsAlert) {
     std::string folderText;
     const char *says, *nameShown;
   } cases[] = {
-      {"", 1, 3, folder(), "Give a file name", ""},
-      {"?*", 1, 3, folder(), "Give a file name", ""},
-      {"pic", 0, 3, folder(), "page range", "pic"},
-      {"pic", 1, 4, folder(), "page range", "pic"},
-      {"pic", 3, 2, folder(), "page range", "pic"},
-      {"pic", 1, 3, "", "Give the folder", "pic"},
+      {"", 1, 3, folder(), "Give a file name", ""},    {"?*", 1, 3, folder(), "Give a file name", ""},
+      {"pic", 0, 3, folder(), "page range", "pic"},    {"pic", 1, 4, folder(), "page range", "pic"},
+      {"pic", 3, 2, folder(), "page range", "pic"},    {"pic", 1, 3, "", "Give the folder", "pic"},
       {"pic", 1, 3, missing, "does not exist", "pic"},
   };
   for (const Case &c : cases) {
@@ -268,8 +232,7 @@ TEST_F(PictureOutputDialog, EachRefusalKeepsTheDialogOpenWithItsAlert) {
 // The folder text and twice the name may take 200 bytes.
 TEST_F(PictureOutputDialog, TheFolderAndTwiceTheNameMayTakeTwoHundredBytes) {
   const std::string name(26, 'n');
-  for (const auto &[length, result] :
-       {std::pair{148, IDOK}, std::pair{149, IDCANCEL}}) {
+  for (const auto &[length, result] : {std::pair{148, IDOK}, std::pair{149, IDCANCEL}}) {
     std::string deep = folder() + "/";
     deep += std::string(static_cast<size_t>(length) - deep.size(), 'f');
     fs::create_directories(deep);
@@ -290,30 +253,23 @@ TEST_F(PictureOutputDialog, TheFolderAndTwiceTheNameMayTakeTwoHundredBytes) {
   }
 }
 
-// All pages export the story's whole range; the selection as output area writes
-// the first page only.
-TEST_F(PictureOutputDialog,
-       AllPagesAndTheSelectionAreaSetTheRangeWrittenWhateverTheFieldsSay) {
-  for (const auto &[area, all, from, to] :
-       {std::tuple{2u, 1, 1, 3}, std::tuple{3u, 0, 2, 2}}) {
+// All pages export the story's whole range; the selection as output area writes the first page only.
+TEST_F(PictureOutputDialog, AllPagesAndTheSelectionAreaSetTheRangeWrittenWhateverTheFieldsSay) {
+  for (const auto &[area, all, from, to] : {std::tuple{2u, 1, 1, 3}, std::tuple{3u, 0, 2, 2}}) {
     settings.m_details.m_area = area;
     job.fromPage = 2;
     CWOutputPictureDlg dialog(settings, job, nullptr, 0, 0);
     ASSERT_EQ(run(dialog,
                   [&, all = all](HWND d) {
                     pages(d, 1, 3);
-                    if (all)
-                      CheckDlgItem(d, QV_OUTPUT_ALL_PAGES, 1),
-                          CheckDlgItem(d, QV_OUTPUT_PAGE_RANGE, 0);
+                    if (all) CheckDlgItem(d, QV_OUTPUT_ALL_PAGES, 1), CheckDlgItem(d, QV_OUTPUT_PAGE_RANGE, 0);
                     ok(d);
                   }),
               IDOK);
     QVWriteSettings out;
     EXPORTFILE_INFO result;
     dialog.GetResult(out, result);
-    EXPECT_EQ(std::tie(result.allPages, result.fromPage, result.toPage),
-              std::make_tuple(all, from, to))
-        << area;
+    EXPECT_EQ(std::tie(result.allPages, result.fromPage, result.toPage), std::make_tuple(all, from, to)) << area;
   }
 }
 
@@ -327,9 +283,8 @@ TEST_F(PictureOutputDialog, ASinglePageHidesThePageGroup) {
   ASSERT_EQ(run(dialog,
                 [&](HWND d) {
                   visible = 0;
-                  for (int id : std::vector<int>{
-                           QV_OUTPUT_ALL_PAGES, QV_OUTPUT_PAGE_RANGE,
-                           QV_OUTPUT_FIRST, QV_OUTPUT_LAST, 11014})
+                  for (int id : std::vector<int>{QV_OUTPUT_ALL_PAGES, QV_OUTPUT_PAGE_RANGE, QV_OUTPUT_FIRST,
+                                                 QV_OUTPUT_LAST, 11014})
                     visible += IsWindowVisible(GetDlgItem(d, id)) ? 1 : 0;
                   ok(d);
                 }),
@@ -348,13 +303,12 @@ TEST_F(PictureOutputDialog, AOnePageStoryDisablesTheRangeChoice) {
   CWOutputPictureDlg dialog(settings, job, nullptr, 0, 0);
   std::vector<int> enabled;
   run(dialog, [&](HWND d) {
-    for (int id : std::vector<int>{QV_OUTPUT_ALL_PAGES, QV_OUTPUT_PAGE_RANGE,
-                                   QV_OUTPUT_FIRST, QV_OUTPUT_LAST})
+    for (int id : std::vector<int>{QV_OUTPUT_ALL_PAGES, QV_OUTPUT_PAGE_RANGE, QV_OUTPUT_FIRST, QV_OUTPUT_LAST})
       enabled.push_back(IsWindowEnabled(GetDlgItem(d, id)) ? 1 : 0);
   });
   EXPECT_EQ(enabled, (std::vector<int>{1, 0, 0, 0}));
 }
 
-} // namespace
+}  // namespace
 
-} // namespace outputpicturedlg_test
+}  // namespace outputpicturedlg_test
