@@ -384,6 +384,8 @@ int CWOutputPictureDlg::ValidateControls() {
     CInitialFolder remembered(CInitialFolder::SAVE_IMAGE, *app->GetUserEnvironment());
     remembered.Load();
     remembered.SetFilterIndex(at + 1);
+    // The store is written only for a changed folder; the folder stays the one remembered.
+    remembered.SetPath(remembered.GetPath());
     remembered.Save();
   }
 

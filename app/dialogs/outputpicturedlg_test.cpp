@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/testsupport/exportjobs.h"
 #include "app/windows/testsupport/storytest.h"
 #include "common/file/testsupport/uctestfolder.h"
@@ -307,6 +308,57 @@ TEST_F(PictureOutputDialog, AOnePageStoryDisablesTheRangeChoice) {
       enabled.push_back(IsWindowEnabled(GetDlgItem(d, id)) ? 1 : 0);
   });
   EXPECT_EQ(enabled, (std::vector<int>{1, 0, 0, 0}));
+}
+
+
+// A confirmed export is remembered: the next dialog opens with its name (only where none is handed in),
+// folder, writer and size values, but keeps the command's choice between pixels and lengths.
+TEST(PictureOutputSettings, AConfirmedExportIsSavedAndReadBack) {
+  pagedialogtest::runIn([](HostApp &) {
+    QvExportPlugIns plugIns;
+    plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "EPS", {"eps"}));
+    plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "TIFF", {"tif"}));
+    UCTestFolder dir;
+    QVWriteSettings settings;
+    settings.m_globalUnit = 1;
+    settings.m_zoom = 37;
+    EXPORTFILE_INFO job;
+    job.baseName = "kept";
+    job.firstPage = job.fromPage = 1;
+    job.lastPage = job.toPage = 2;
+    {
+      CWOutputPictureDlg dialog(settings, job, nullptr, 0, 0);
+      winDriverOnDialog("#477", [&](HWND d) {
+        SetDlgItemTextA(d, QV_OUTPUT_FOLDER, dir.Path().c_str());
+        SendDlgItemMessageA(d, QV_OUTPUT_FORMAT, CB_SETCURSEL, 1, 0);
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+      ASSERT_EQ(dialog.DoModal(nullptr), IDOK);
+      winDriverClearDialogScripts();
+    }
+    QVWriteSettings fresh;
+    fresh.m_globalUnit = 0;
+    for (const auto &[handed, name] : {std::pair{"", "kept"}, std::pair{"given", "given"}}) {
+      EXPORTFILE_INFO next;
+      next.baseName = handed;
+      CWOutputPictureDlg again(fresh, next, nullptr, 0, 1);
+      EXPECT_STREQ(again.m_job.baseName.GetStr(), name);
+      UCString folder;
+      again.m_job.outputFolder.GetFullPath(folder);
+      EXPECT_EQ(std::string(folder.GetStr()), dir.Path());
+      EXPECT_STREQ(again.m_job.formatName.GetStr(), "tif");
+      EXPECT_EQ(again.GetSettings().m_zoom, 37);
+      EXPECT_EQ(again.GetSettings().m_globalUnit, 0u) << "pixels stay pixels";
+      std::string listed;
+      winDriverOnDialog("#477", [&](HWND d) {
+        listed = DlgItemText(d, QV_OUTPUT_FORMAT).GetStr();
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+      });
+      again.DoModal(nullptr);
+      winDriverClearDialogScripts();
+      EXPECT_EQ(listed, "TIFF") << "the writer of the last export is chosen again";
+    }
+  });
 }
 
 }  // namespace
