@@ -9,7 +9,7 @@
 #include "app/commands/layermerge.h"
 #include "app/fileio/fpiimagereader.h"
 #include "app/materials/materialfolderinfo.h"
-#include "app/materials/thumbnailcache.h"
+#include "app/fileio/thumbnailcache.h"
 #include "app/tools/toolpack.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/base/ucexception.h"
@@ -327,9 +327,10 @@ int CacheKeyOf(CBrowseItem &item, CacheKey &key) {
   if (kind == ITEMKIND_MATERIAL) {
     MATERIALFOLDERINFO *material = item.GetMaterialInfo();
     if (!material) return 0;
+    // The main file's name under the material folder's name, in the folder above.
     item.GetPath().GetFolderPath(key.folder);
-    item.GetPath().GetFileName(key.name);
-    material->mainFilePath.GetFileName(key.sub);
+    item.GetPath().GetFileName(key.sub);
+    material->mainFilePath.GetFileName(key.name);
     return 1;
   }
   return 0;
