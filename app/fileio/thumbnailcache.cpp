@@ -144,6 +144,13 @@ int CThumbnailCache::GetCount() {
   return static_cast<int>(m_entries.size());
 }
 
+std::vector<CThumbnailCache::INFO> CThumbnailCache::GetEntries() {
+  UCCriticalSectionAutoLeave hold(&m_lock);
+  std::vector<INFO> out;
+  for (const auto &e : m_entries) out.push_back(*e);
+  return out;
+}
+
 CThumbnailCache::TIME CThumbnailCache::FileTime(const char *fileName, const char *subName) const {
   UCFilePath file(m_folder);
   if (subName && *subName) file.CatSubPath(subName);

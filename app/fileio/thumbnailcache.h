@@ -63,6 +63,8 @@ class CThumbnailCache {
   const UCFilePath &GetFolder() const { return m_folder; }
   const UCFilePath &GetIndexFile() const { return m_indexFile; }
   int GetCount();
+  // A copy of the entries, in the index file's order.
+  std::vector<INFO> GetEntries();
 
  private:
   TIME FileTime(const char *fileName, const char *subName) const;
