@@ -13,6 +13,7 @@
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
+#include "common/file/ucfindfile.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/pack/ucsafeoutput.h"
 #include "common/time/uctime.h"
@@ -112,10 +113,19 @@ struct IndexReader {
   }
 };
 
+// The program's paths are CP932, the file system's UTF-8.
 std::string NativeOf(const UCFilePath &path) {
-  char native[MAX_PATH] = {};
-  path.GetNativePath(native);
+  UCString text;
+  path.GetFullPath(text);
+  std::string native;
+  if (!ulPathToNative(text.GetStr(), native)) ucThrowError(ERROR_ACCESS_DENIED);
   return native;
+}
+
+UCFilePath FromNative(const std::string &native) {
+  std::string path;
+  if (!ulPathFromNative(native.c_str(), path)) ucThrowError(ERROR_ACCESS_DENIED);
+  return UCFilePath(path.c_str());
 }
 
 // A name free in the root: the unique temporary name for "tmb" with the extension "qtc".
@@ -128,7 +138,7 @@ UCFilePath UniqueIndexName(const UCFilePath &root) {
     std::error_code error;
     std::filesystem::remove(pattern, error);
     const std::string name = pattern + ".qtc";
-    if (!std::filesystem::exists(name, error)) return UCFilePath(name.c_str());
+    if (!std::filesystem::exists(name, error)) return FromNative(name);
   }
   ucThrowError(ERROR_FILE_EXISTS);
 }
@@ -395,27 +405,36 @@ void CThumbnailCacheList::Initialize(const UCFilePath &root) {
 }
 
 int CThumbnailCacheList::Scan(const UCFilePath &root) {
-  std::vector<std::string> discarded;
+  std::vector<UCFilePath> discarded;
   int added = 0;
-  std::error_code error;
-  for (const auto &item : std::filesystem::directory_iterator(NativeOf(root), error)) {
-    if (!item.is_regular_file(error) || item.path().extension() != ".qtc") continue;
+  UCFindFile find;
+  for (int more = find.First(root); more; more = find.Next()) {
+    if (find.IsFolder()) continue;
+    const UCFilePath file = find.GetFilePath();
+    if (!file.IsExtensionFile("qtc")) continue;
     auto cache = std::make_unique<CThumbnailCache>();
     int kept = 0;
     try {
-      kept = cache->Open(UCFilePath(item.path().c_str())) ? cache->Compact() : 0;
+      kept = cache->Open(file) ? cache->Compact() : 0;
     } catch (...) {
       kept = 0;
     }
     if (kept != 1 && kept != 2) {
-      discarded.push_back(item.path());
+      discarded.push_back(file);
       continue;
     }
     UCCriticalSectionAutoLeave hold(&m_lock);
     m_caches.push_back(std::move(cache));
     ++added;
   }
-  for (const std::string &path : discarded) std::filesystem::remove(path, error);
+  find.Close();
+  for (const UCFilePath &file : discarded) {
+    try {
+      file.Delete();
+    } catch (...) {
+      // Left for the next start.
+    }
+  }
   return added;
 }
 

@@ -51,11 +51,12 @@ struct Caches {
   }
 };
 
-// A list of its own over a cache root of the test tree, as a start of the program makes one.
+// A list of its own over a cache root of the test tree, as a start of the program makes one. The
+// root's name is not ASCII, as the user data folder's is: the program's paths are CP932, the disk's UTF-8.
 struct DiskCaches {
   QVTestMain main;
   MaterialTree tree;
-  UCFilePath root = tree.Path("Thumb");
+  UCFilePath root = tree.Path("\x90\xdd\x92\xe8");
   std::unique_ptr<CThumbnailCacheList> list;
   DiskCaches() { Restart(); }
   // The program ended and started again.
@@ -67,7 +68,7 @@ struct DiskCaches {
   }
   std::vector<std::string> IndexFiles() const {
     std::vector<std::string> out;
-    for (const auto &f : std::filesystem::directory_iterator(tree.Native("Thumb"))) out.push_back(f.path());
+    for (const auto &f : std::filesystem::directory_iterator(tree.Native("\xe8\xa8\xad\xe5\xae\x9a"))) out.push_back(f.path());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -154,8 +155,8 @@ TEST(ThumbnailCache, PicturesOutliveARestartAndTheStartDropsWhatIsNoLongerWanted
   }
   ASSERT_NE(c.list->Find(c.tree.Path("empty")), nullptr);
   // A foreign file with the extension goes as well.
-  c.tree.File("Thumb/foreign.qtc", std::string("\x10\0\0\0MTVX", 8) + std::string(12, '\0'));
-  c.tree.File("Thumb/notes.txt");
+  c.tree.File("\xe8\xa8\xad\xe5\xae\x9a/foreign.qtc", std::string("\x10\0\0\0MTVX", 8) + std::string(12, '\0'));
+  c.tree.File("\xe8\xa8\xad\xe5\xae\x9a/notes.txt");
   std::filesystem::remove(c.tree.Native("lost/b.png"));
   std::filesystem::remove_all(c.tree.Native("gone"));
   ASSERT_EQ(c.IndexFiles().size(), 6u);
