@@ -263,6 +263,19 @@ TEST(ThumbnailCache, AFailedStoreLeavesTheOldFileAndItsEntriesAsTheyWere) {
   EXPECT_EQ(a->GetWidth(), 20);
 }
 
+TEST(ThumbnailCache, AFolderThatGetsNoCacheRaisesNothingToItsItems) {
+  Caches c;
+  c.tree.File("new/a.png");
+  CBrowseItem item(c.tree.Path("new/a.png"));
+  Image picture = Picture(20);
+  ucSetFileOperationFaultProcForTest(FailReplacing);
+  UCVOffscreen *cached = picture.get();
+  EXPECT_NO_THROW(item.StoreThumbnailCache(picture.get()));
+  EXPECT_NO_THROW(EXPECT_EQ(item.QueryThumbnailCache(&cached), 0));
+  ucSetFileOperationFaultProcForTest(nullptr);
+  EXPECT_EQ(cached, nullptr);
+}
+
 TEST(ThumbnailCache, ItemsOfFilesThatCannotChangeTakeTheirPictureWhateverItsTime) {
   Caches c;
   c.tree.File("img/open.png");

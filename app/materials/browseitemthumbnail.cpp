@@ -336,6 +336,15 @@ int CacheKeyOf(CBrowseItem &item, CacheKey &key) {
   return 0;
 }
 
+// A cache that cannot be made costs the folder its kept pictures, not the pictures themselves.
+CThumbnailCache *CacheOf(const UCFilePath &folder) {
+  try {
+    return FindThumbnailCache(folder);
+  } catch (const UCException &) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 int CBrowseItem::IsThumbnailWritable() {
@@ -364,7 +373,7 @@ int CBrowseItem::QueryThumbnailCache(UCVOffscreen **out, BROWSEITEM_IMAGEINFO *i
   }
   CacheKey key;
   if (!CacheKeyOf(*this, key)) return 1;
-  CThumbnailCache *cache = FindThumbnailCache(key.folder);
+  CThumbnailCache *cache = CacheOf(key.folder);
   if (!cache) return 0;
   if (out)
     *out = cache->Load(key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), IsThumbnailWritable(), info);
@@ -384,7 +393,7 @@ void CBrowseItem::StoreThumbnailCache(UCVOffscreen *image, const BROWSEITEM_IMAG
   if (!CacheKeyOf(*this, key)) return;
   if (kind == ITEMKIND_MATERIAL && !GetMaterialInfo()->mainFilePath.IsExistence()) return;
   if (kind != ITEMKIND_MATERIAL && m_path.GetReadOnly()) return;
-  if (CThumbnailCache *cache = FindThumbnailCache(key.folder))
+  if (CThumbnailCache *cache = CacheOf(key.folder))
     cache->Store(image, key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), info);
 }
 
