@@ -18,7 +18,7 @@
 #include "app/materials/browseitem.h"
 #include "app/materials/listthumbnailthread.h"
 #include "app/materials/materialfolderinfo.h"
-#include "app/materials/thumbnailcache.h"
+#include "app/fileio/thumbnailcache.h"
 #include "app/tools/qvfpimanager.h"
 #include "bench/benchimage.h"
 #include "common/file/testsupport/uctestfolder.h"

@@ -9,7 +9,7 @@
 #include "app/commands/layermerge.h"
 #include "app/fileio/fpiimagereader.h"
 #include "app/materials/materialfolderinfo.h"
-#include "app/materials/thumbnailcache.h"
+#include "app/fileio/thumbnailcache.h"
 #include "app/tools/toolpack.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/base/ucexception.h"
@@ -327,12 +327,22 @@ int CacheKeyOf(CBrowseItem &item, CacheKey &key) {
   if (kind == ITEMKIND_MATERIAL) {
     MATERIALFOLDERINFO *material = item.GetMaterialInfo();
     if (!material) return 0;
+    // The main file's name under the material folder's name, in the folder above.
     item.GetPath().GetFolderPath(key.folder);
-    item.GetPath().GetFileName(key.name);
-    material->mainFilePath.GetFileName(key.sub);
+    item.GetPath().GetFileName(key.sub);
+    material->mainFilePath.GetFileName(key.name);
     return 1;
   }
   return 0;
+}
+
+// A cache that cannot be made costs the folder its kept pictures, not the pictures themselves.
+CThumbnailCache *CacheOf(const UCFilePath &folder) {
+  try {
+    return FindThumbnailCache(folder);
+  } catch (const UCException &) {
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -363,7 +373,7 @@ int CBrowseItem::QueryThumbnailCache(UCVOffscreen **out, BROWSEITEM_IMAGEINFO *i
   }
   CacheKey key;
   if (!CacheKeyOf(*this, key)) return 1;
-  CThumbnailCache *cache = FindThumbnailCache(key.folder);
+  CThumbnailCache *cache = CacheOf(key.folder);
   if (!cache) return 0;
   if (out)
     *out = cache->Load(key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), IsThumbnailWritable(), info);
@@ -383,7 +393,7 @@ void CBrowseItem::StoreThumbnailCache(UCVOffscreen *image, const BROWSEITEM_IMAG
   if (!CacheKeyOf(*this, key)) return;
   if (kind == ITEMKIND_MATERIAL && !GetMaterialInfo()->mainFilePath.IsExistence()) return;
   if (kind != ITEMKIND_MATERIAL && m_path.GetReadOnly()) return;
-  if (CThumbnailCache *cache = FindThumbnailCache(key.folder))
+  if (CThumbnailCache *cache = CacheOf(key.folder))
     cache->Store(image, key.name.GetStr(), key.sub.IsEmpty() ? nullptr : key.sub.GetStr(), info);
 }
 

@@ -12,7 +12,7 @@
 #include "app/materials/listthumbnailthread.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/materials/testsupport/postbox.h"
-#include "app/materials/thumbnailcache.h"
+#include "app/fileio/thumbnailcache.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/thread/uccriticalsection.h"

@@ -1,6 +1,6 @@
 #include "app/shell/toolmanager.h"
 #include "app/tools/penop.h"
-#include "app/materials/thumbnailcache.h"
+#include "app/fileio/thumbnailcache.h"
 #include "app/commands/commandtable.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
