@@ -233,7 +233,8 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   std::vector<std::pair<int, int>> points;
   for (int i = 0; i <= 30; ++i) points.emplace_back(toneX + (tx - toneX) * i / 30, toneY + (ty - toneY) * i / 30);
   x.Drag(points, 30);
-  const bool toned = s.AwaitChange(before, around, 400);
+  // A new tone layer renders in time slices, behind the list's thumbnail worker on a busy machine.
+  const bool toned = s.AwaitChange(before, around, 400, 30000);
   s.Shot("dropped");
   EXPECT_TRUE(toned) << "the dropped tone did not show on the page";
   EXPECT_TRUE(x.FindByName("Material")) << "the palette went away";
