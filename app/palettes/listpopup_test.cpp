@@ -129,28 +129,44 @@ TEST_F(ListPopup, AClickOnAnItemClosesThePopupWithTheChoice) {
   }
 }
 
-// While a dialog of the popup runs it stays open through a deactivation; the next one closes it.
+// While a dialog of the popup runs (the polygon settings of the fixed shapes, the pattern set settings of a
+// brush's patterns) it stays open through a deactivation; the next one closes it.
 TEST_F(ListPopup, StaysOpenWhileItsDialogRuns) {
-  CWFixedPatternListPopup popup;
-  popup.GetList().ResetPatternSet();
-  ASSERT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
-  bool openDuring = false;
-  winDriverOnDialog("#918", [&](HWND d) {
-    ::SendMessageA(popup, WM_NCACTIVATE, FALSE, 0);
-    openDuring = ::IsWindow(popup) != 0;
-    ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
-  });
+  QvPatternFolders dir;
+  dir.Folder("user/inks");
+  CPatternFilePathArray folders;
+  folders.AddPath(dir.Path("user"));
   CBrushShapeParam shape;
-  popup.SetShape(&shape);
-  HWND button = ::GetDlgItem(popup, CWFixedPatternListPopup::kPolygonButton);
-  ASSERT_TRUE(button);
-  ::SendMessageA(popup, WM_COMMAND, MAKEWPARAM(CWFixedPatternListPopup::kPolygonButton, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(button));
-  winDriverClearDialogScripts();
-  EXPECT_TRUE(openDuring);
-  ASSERT_TRUE(::IsWindow(popup));
-  ::SendMessageA(popup, WM_NCACTIVATE, FALSE, 0);
-  EXPECT_FALSE(::IsWindow(popup));
+  CWFixedPatternListPopup fixed;
+  fixed.GetList().ResetPatternSet();
+  fixed.SetShape(&shape);
+  CWBrushPatternListPopup brush(folders);
+  struct Case {
+    CWListPopupBase *popup;
+    int button;
+    const char *dialog;
+  } cases[] = {{&fixed, CWFixedPatternListPopup::kPolygonButton, "#918"},
+               {&brush, CWBrushPatternListPopup::kSettingsButton, "#922"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.dialog);
+    ASSERT_EQ(c.popup->Popup(owner, 0, 300, 200, 2, 0), 1);
+    bool ran = false, openDuring = false;
+    winDriverOnDialog(c.dialog, [&](HWND d) {
+      ran = true;
+      ::SendMessageA(*c.popup, WM_NCACTIVATE, FALSE, 0);
+      openDuring = ::IsWindow(*c.popup) != 0;
+      ::SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    HWND button = ::GetDlgItem(*c.popup, c.button);
+    ASSERT_TRUE(button);
+    ::SendMessageA(*c.popup, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    winDriverClearDialogScripts();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(openDuring);
+    ASSERT_TRUE(::IsWindow(*c.popup));
+    ::SendMessageA(*c.popup, WM_NCACTIVATE, FALSE, 0);
+    EXPECT_FALSE(::IsWindow(*c.popup));
+  }
 }
 
 // A brush tool's popup has a sixth view button, so its separator and menu button lie 24 further right.

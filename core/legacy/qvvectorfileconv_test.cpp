@@ -11,6 +11,7 @@
 #include "common/archive/uczlib.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/testsupport/qvtestimage.h"
+#include "platform/win/testsupport/goldentext.h"
 #include "platform/ulw/ulmem.h"
 #include "platform/ulw/ulrand.h"
 
@@ -126,6 +127,21 @@ struct Layer {
         }
     return r;
   }
+  // The drawing as a picture for a golden file: the inked bounds and two pixels about them, a pixel as "."
+  // when transparent, else the hex digit of its darkness (its colour's red).
+  std::string Picture() {
+    const UCRect ink = Inked();
+    if (ink.right < ink.left) return "(nothing drawn)\n";
+    std::string s;
+    for (int y = std::max<int>(0, ink.top - 2); y < std::min<int>(Image()->GetHeight(), ink.bottom + 2); ++y) {
+      for (int x = std::max<int>(0, ink.left - 2); x < std::min<int>(Image()->GetWidth(), ink.right + 2); ++x) {
+        const uint32_t p = Pixel(x, y);
+        s += (p >> 24) == 0 ? '.' : "0123456789ABCDEF"[(255 - ((p >> 16) & 0xFF)) >> 4];
+      }
+      s += '\n';
+    }
+    return s;
+  }
   std::string Rows() {
     std::string s;
     for (int y = 0; y < Image()->GetHeight(); ++y) {
@@ -159,9 +175,11 @@ TEST(QVVectorFileConv, ChunkBlocksDrawTheirStrokes) {
       {"a chunk of another kind is stepped over",
        Header({Chunk(9, Bytes().Zeros(40)), Spline(kLine, Square(0.005f))}), UCRect(27, 27, 94, 32)},
   };
+  std::string pictures;
   for (const Case &c : cases) {
     Layer l;
     l.Convert(Version1(c.root));
+    pictures += std::string("== ") + c.what + "\n" + l.Picture();
     const UCRect got = l.Inked();
     if (c.ink.IsRectEmpty()) {
       EXPECT_LT(got.right, got.left) << c.what;
@@ -172,6 +190,7 @@ TEST(QVVectorFileConv, ChunkBlocksDrawTheirStrokes) {
     EXPECT_NEAR(got.right, c.ink.right, 1) << c.what;
     EXPECT_NEAR(got.bottom, c.ink.bottom, 1) << c.what;
   }
+  qvExpectGoldenText(pictures, "qvvectorfileconv_chunks.txt");
 }
 
 TEST(QVVectorFileConv, AirbrushStrokesScatterDotsAboutThePath) {
@@ -187,6 +206,7 @@ TEST(QVVectorFileConv, AirbrushStrokesScatterDotsAboutThePath) {
   EXPECT_GE(ink.top, 30 - 14);
   EXPECT_LE(ink.bottom, 30 + 14);
   EXPECT_FALSE(a.Ink(60, 10));
+  qvExpectGoldenText(a.Picture(), "qvvectorfileconv_airbrush.txt");
   // The same seed draws the same dots.
   ulSRand(7);
   Layer b;
@@ -295,6 +315,7 @@ TEST(QVVectorFileConv, PackedBlocksDrawTheirStrokes) {
   EXPECT_GE(height(60), 5);
   EXPECT_LT(height(32), height(60));
   EXPECT_LT(height(88), height(60));
+  qvExpectGoldenText("== plain\n" + plain.Picture() + "== tapered\n" + thin.Picture(), "qvvectorfileconv_packed.txt");
 }
 
 TEST(QVVectorFileConv, PolygonStrokesDrawWholeGroupsOfFour) {
@@ -309,6 +330,7 @@ TEST(QVVectorFileConv, PolygonStrokesDrawWholeGroupsOfFour) {
   EXPECT_TRUE(l.Ink(60, 20));
   EXPECT_FALSE(l.Ink(90, 15));
   EXPECT_FALSE(l.Ink(40, 20));
+  qvExpectGoldenText(l.Picture(), "qvvectorfileconv_polygons.txt");
 }
 
 TEST(QVVectorFileConv, DamagedBlocksStopWithoutReadingPastThem) {

@@ -2,7 +2,8 @@
 // window manager and under openbox: the pen chosen by its key, New Variant from the menu of the tool
 // option palette, a name typed and a colour taken in the colour dialog (a hue typed, the field dragged),
 // OK; its preset file holds the colour, and after a restart the variant list shows it in that colour and a
-// click on the plain pen's row below it chooses that one, which the variant's button then names.
+// click on the plain pen's row below it chooses that one, which the variant's button then names; the list
+// opened again, a click on the variant chooses it again.
 // Then File, Customize, Brush Tracking opens the tracking dialog over the page and Cancel closes it. A
 // text made with the text tool gives the property palette's word page, whose style button opens the text
 // style dialog: New, a name, bold, OK; the style is stored, and after a restart the dialog lists it.
@@ -184,47 +185,62 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
     // The variant's button, the name between the tool's button and the menu button, opens the variant
     // list; its cell is filled with the variant's colour behind the tool's icon. The row below it, the
     // plain pen, is clicked, and the button then names that variant.
-    const QImage before = x.SettledScreen();
     const QvXWindow palette = x.Geometry(options);
     const QvXWindow variantName{0, palette.x + palette.width / 2 - 40, palette.y + 36, 80, 12};
     const QImage nameBefore = x.Screen(variantName);
-    x.Click(palette.x + palette.width / 2, palette.y + 42);
     const QRgb shown = qRgb(GetRValue(expected), GetGValue(expected), GetBValue(expected));
-    long sumX = 0, sumY = 0, count = 0;
-    int cellTop = 0, cellBottom = 0;
-    QvXWait::Poll(
-        [&] {
-          const QImage now = x.Screen();
-          sumX = sumY = count = 0;
-          cellTop = now.height(), cellBottom = 0;
-          for (int py = 0; py < now.height() && py < before.height(); ++py) {
-            const auto *row = reinterpret_cast<const QRgb *>(now.constScanLine(py));
-            const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(py));
-            for (int px = 0; px < now.width() && px < before.width(); ++px)
-              if ((row[px] & 0xFFFFFF) == (shown & 0xFFFFFF) && (was[px] & 0xFFFFFF) != (shown & 0xFFFFFF)) {
-                sumX += px;
-                sumY += py;
-                ++count;
-                cellTop = std::min(cellTop, py), cellBottom = std::max(cellBottom, py);
-              }
-          }
-          return count >= 16;
-        },
-        8000);
-    QvSettle(x);
+    // Opens the variant list and finds the variant's cell in it: its centre and height.
+    struct Cell {
+      int x = 0, y = 0, height = 0;
+    };
+    const auto openList = [&](Cell &cell) {
+      const QImage before = x.SettledScreen();
+      x.Click(palette.x + palette.width / 2, palette.y + 42);
+      long sumX = 0, sumY = 0, count = 0;
+      int cellTop = 0, cellBottom = 0;
+      QvXWait::Poll(
+          [&] {
+            const QImage now = x.Screen();
+            sumX = sumY = count = 0;
+            cellTop = now.height(), cellBottom = 0;
+            for (int py = 0; py < now.height() && py < before.height(); ++py) {
+              const auto *row = reinterpret_cast<const QRgb *>(now.constScanLine(py));
+              const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(py));
+              for (int px = 0; px < now.width() && px < before.width(); ++px)
+                if ((row[px] & 0xFFFFFF) == (shown & 0xFFFFFF) && (was[px] & 0xFFFFFF) != (shown & 0xFFFFFF)) {
+                  sumX += px;
+                  sumY += py;
+                  ++count;
+                  cellTop = std::min(cellTop, py), cellBottom = std::max(cellBottom, py);
+                }
+            }
+            return count >= 16;
+          },
+          8000);
+      QvSettle(x);
+      if (count < 16) return false;
+      cell = Cell{static_cast<int>(sumX / count), static_cast<int>(sumY / count), cellBottom - cellTop + 1};
+      return true;
+    };
+
+    Cell cell;
+    ASSERT_TRUE(openList(cell)) << "no cell in the variant's colour " << std::hex << shown;
     s.Shot("variant_list");
-    ASSERT_GE(count, 16) << "no cell in the variant's colour " << std::hex << shown;
-    const int cellX = static_cast<int>(sumX / count), cellY = static_cast<int>(sumY / count);
     // The plain pen's row lies below the variant's: a cell and a half below the cell's centre.
-    x.Click(cellX, cellY + (cellBottom - cellTop + 1) * 3 / 2);
-    // The list closes with the choice.
-    EXPECT_TRUE(QvXWait::Poll(
-        [&] { return (x.Screen(QvXWindow{0, cellX, cellY, 1, 1}).pixel(0, 0) & 0xFFFFFF) != (shown & 0xFFFFFF); },
-        8000))
-        << "the variant list stayed";
+    x.Click(cell.x, cell.y + cell.height * 3 / 2);
+    EXPECT_TRUE(QvXWait::Poll([&] { return x.Screen(variantName) != nameBefore; }, 8000))
+        << "the variant's button still names the remembered variant";
     QvSettle(x);
     s.Shot("variant_chosen");
-    EXPECT_NE(x.Screen(variantName), nameBefore) << "the variant's button still names the remembered variant";
+
+    // The list opened again, the variant's own cell clicked: the button names the variant again.
+    ASSERT_TRUE(openList(cell)) << "the variant list did not open again";
+    s.Shot("variant_list_again");
+    x.Click(cell.x, cell.y);
+    EXPECT_TRUE(QvXWait::Poll([&] { return x.Screen(variantName) == nameBefore; }, 8000))
+        << "the variant's button does not name the variant chosen again";
+    QvSettle(x);
+    s.Shot("variant_chosen_again");
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
   }
 }
