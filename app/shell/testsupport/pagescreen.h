@@ -523,14 +523,12 @@ class QvPageScreen {
     return status == 0;
   }
 
-  // File, Export, Export Image by Pixels: the export dialog answered with the folder and the format, and
-  // the message at its end; the exported file's path, or empty when none came.
-  // The format is the writer's extension; the list is moved to the first writer whose caption begins with
-  // its first letter, and the file found is the one with it as its extension, in any case.
-  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
+  // File, Export, Export Image by Pixels: the export dialog answered with the folder and the format; true
+  // once its OK was clicked. The format is the writer's extension; the list is moved to the first writer
+  // whose caption begins with its first letter.
+  bool AnswerExportDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
     static const QvStartupQuestion kFolder{"Export Image", "", 260, 150, RECT{60, 23, 235, 35}};
     static const QvStartupQuestion kOk{"Export Image", "OK", 260, 150, RECT{148, 128, 198, 142}};
-    static const QvStartupQuestion kFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
     // The dialog writes only into a folder that is there, as one chosen in the folder browser is.
     std::error_code made;
     std::filesystem::create_directories(folder, made);
@@ -543,7 +541,7 @@ class QvPageScreen {
     Shot("export_menu");
     x_.Key(XK_Return);
     const Window dialog = x_.AwaitByName(kOk.name);
-    if (!dialog) return {};
+    if (!dialog) return false;
     Settle();
     const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, &kFolder});
     x_.Click(at.x, at.y);
@@ -558,7 +556,14 @@ class QvPageScreen {
     x_.Type(format.substr(0, 1));
     Settle();
     Shot("export_dialog");
-    if (!QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk})) return {};
+    return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
+  }
+
+  // The export dialog answered as above, and the message at its end; the exported file's path, or empty
+  // when none came. The file found is the one with the format as its extension, in any case.
+  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
+    static const QvStartupQuestion kFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
+    if (!AnswerExportDialog(frame, folder, format)) return {};
     const QvShownQuestion done = QvAwaitStartupQuestion(x_, 60000);
     Shot("exported");
     if (done.window) QvAnswerStartupQuestion(x_, QvShownQuestion{done.window, &kFinished});
