@@ -49,19 +49,18 @@ class ImageExport : public StoryCommandTest {
     QVFPIManager plugins;
     QVFPITestModule *tif;
   };
-  // The export dialog answered with the folder and "TIF"; the base name it proposed is kept.
+  // The export dialog answered with the folder, made for an OK as one chosen in the browser is, and the
+  // only writer; the base name and folder it proposed are kept.
   void Answer(const std::string &folder, int button = IDOK) {
     proposed.clear();
+    if (button == IDOK) fs::create_directories(folder);
     winDriverOnDialog("#477", [this, folder, button](HWND d) {
       char text[256] = "";
-      GetDlgItemTextA(d, 1650, text, sizeof text);
+      GetDlgItemTextA(d, 1196, text, sizeof text);
       proposed = text;
-      GetDlgItemTextA(d, 1651, text, sizeof text);
+      GetDlgItemTextA(d, 1199, text, sizeof text);
       proposedFolder = text;
-      GetDlgItemTextA(d, 1652, text, sizeof text);
-      proposedFormat = text;
-      SetDlgItemTextA(d, 1651, folder.c_str());
-      SetDlgItemTextA(d, 1652, "TIF");
+      SetDlgItemTextA(d, 1199, folder.c_str());
       SendMessageA(d, WM_COMMAND, button, 0);
     });
   }
@@ -82,7 +81,7 @@ class ImageExport : public StoryCommandTest {
   }
   static const QVWriteSettings &Current() { return *QVMain::GetMain()->m_writeSettings; }
 
-  std::string proposed, proposedFolder, proposedFormat;
+  std::string proposed, proposedFolder;
 };
 
 TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
@@ -126,7 +125,6 @@ TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
     Answer(home.Tmp() + "/spread");
     ASSERT_EQ(ExecIn(recording, 40052, w), COMMAND_DONE);
     EXPECT_EQ(proposedFolder, home.Tmp() + "/all") << "the dialog remembers the last export";
-    EXPECT_EQ(proposedFormat, "TIF");
     EXPECT_EQ(Files(home.Tmp() + "/spread"), (std::vector<std::string>{"Sea0003.TIF"}));
     EXPECT_EQ(Current().m_globalUnit, 1u);
     EXPECT_EQ(Current().m_selection, 1);

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <dirent.h>
+#include <strings.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <source_location>
 #include <string>
@@ -520,14 +523,15 @@ class QvPageScreen {
     return status == 0;
   }
 
-  // File, Export, Export Image by Pixels: the export dialog answered with the folder and TIFF, and the
-  // message at its end; the exported file's path, or empty when none came.
-  // The format is typed as it stands; the file found is the one with it as its extension.
-  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
-    static const QvStartupQuestion kFolder{"Export Image", "", 220, 90, RECT{8, 24, 212, 36}};
-    static const QvStartupQuestion kFormat{"Export Image", "", 220, 90, RECT{8, 40, 68, 52}};
-    static const QvStartupQuestion kOk{"Export Image", "OK", 220, 90, RECT{108, 70, 158, 84}};
-    static const QvStartupQuestion kFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
+  // File, Export, Export Image by Pixels: the export dialog answered with the folder and the format; true
+  // once its OK was clicked. The format is the writer's extension; the list is moved to the first writer
+  // whose caption begins with its first letter.
+  bool AnswerExportDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
+    static const QvStartupQuestion kFolder{"Export Image", "", 260, 150, RECT{60, 23, 235, 35}};
+    static const QvStartupQuestion kOk{"Export Image", "OK", 260, 150, RECT{148, 128, 198, 142}};
+    // The dialog writes only into a folder that is there, as one chosen in the folder browser is.
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
     OpenMenu(frame, kFileTitleX, "file_menu");
     // The eleventh row of the File menu, past its separators: Export.
     for (int i = 0; i < 11; ++i) x_.Key(XK_Down);
@@ -537,18 +541,29 @@ class QvPageScreen {
     Shot("export_menu");
     x_.Key(XK_Return);
     const Window dialog = x_.AwaitByName(kOk.name);
-    if (!dialog) return {};
+    if (!dialog) return false;
     Settle();
-    for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kFormat, format}}) {
-      const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, edit});
-      x_.Click(at.x, at.y);
-      Settle();
-      x_.Key(XK_End);
-      for (int i = 0; i < 80; ++i) x_.Key(XK_BackSpace);
-      x_.Type(text);
-    }
+    const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, &kFolder});
+    x_.Click(at.x, at.y);
+    Settle();
+    x_.Key(XK_End);
+    for (int i = 0; i < 200; ++i) x_.Key(XK_BackSpace);
+    x_.Type(folder);
+    // Past the browse button to the format list, closed: the letter chooses.
+    x_.Key(XK_Tab);
+    x_.Key(XK_Tab);
+    Settle();
+    x_.Type(format.substr(0, 1));
+    Settle();
     Shot("export_dialog");
-    if (!QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk})) return {};
+    return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
+  }
+
+  // The export dialog answered as above, and the message at its end; the exported file's path, or empty
+  // when none came. The file found is the one with the format as its extension, in any case.
+  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
+    static const QvStartupQuestion kFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
+    if (!AnswerExportDialog(frame, folder, format)) return {};
     const QvShownQuestion done = QvAwaitStartupQuestion(x_, 60000);
     Shot("exported");
     if (done.window) QvAnswerStartupQuestion(x_, QvShownQuestion{done.window, &kFinished});
@@ -560,7 +575,8 @@ class QvPageScreen {
     while (d)
       if (dirent *e = readdir(d)) {
         const std::string name = e->d_name;
-        if (name.size() > format.size() + 1 && name.substr(name.size() - format.size() - 1) == "." + format)
+        if (name.size() > format.size() + 1 &&
+            strcasecmp(name.substr(name.size() - format.size() - 1).c_str(), ("." + format).c_str()) == 0)
           found = folder + "/" + name;
       } else {
         closedir(d);

@@ -123,10 +123,7 @@ std::vector<std::string> FilesIn(const std::string &folder) {
   return out;
 }
 
-// The export picture dialog (220 x 90 dialog units) and the progress dialog (260 x 132).
-const QvStartupQuestion kFolder{"Export Image", "", 220, 90, RECT{8, 24, 212, 36}};
-const QvStartupQuestion kFormat{"Export Image", "", 220, 90, RECT{8, 40, 68, 52}};
-const QvStartupQuestion kOk{"Export Image", "OK", 220, 90, RECT{108, 70, 158, 84}};
+// The progress dialog (260 x 132 dialog units).
 const QvStartupQuestion kPause{"Exporting", "Pause", 260, 132, RECT{148, 112, 198, 126}};
 const QvStartupQuestion kCancel{"Exporting", "Cancel", 260, 132, RECT{203, 112, 253, 126}};
 const QvStartupQuestion kFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
@@ -135,30 +132,10 @@ class StoryExport : public QvProgramJourney {
  protected:
   StoryExport() : QvProgramJourney("storyexport") {}
 
-  // File, Export, Export Image by Pixels into the folder as TIF: the progress dialog it brings, or 0.
+  // File, Export, Export Image by Pixels into the folder as TIFF: the progress dialog it brings, or 0.
   Window StartExport(const QvXWindow &frame, const std::string &folder) {
-    QvXInput &x = X();
-    QvPageScreen &s = Screen();
-    s.OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
-    for (int i = 0; i < 11; ++i) x.Key(XK_Down);
-    x.Key(XK_Right);
-    QvSettle(x);
-    x.Key(XK_Down);
-    x.Key(XK_Return);
-    const Window dialog = x.AwaitByName(kOk.name);
-    if (!dialog) return 0;
-    QvSettle(x);
-    for (const auto &[edit, text] : {std::pair{&kFolder, folder}, std::pair{&kFormat, std::string("TIF")}}) {
-      const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, edit});
-      x.Click(at.x, at.y);
-      QvSettle(x);
-      x.Key(XK_End);
-      for (int i = 0; i < 80; ++i) x.Key(XK_BackSpace);
-      x.Type(text);
-    }
-    s.Shot("export_dialog");
-    if (!QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kOk})) return 0;
-    return x.AwaitByName(kPause.name);
+    if (!Screen().AnswerExportDialog(frame, folder)) return 0;
+    return X().AwaitByName(kPause.name);
   }
 
   // Clicks Pause and waits until the jobs took it: Cancel, disabled until then, comes alive.
@@ -212,7 +189,7 @@ TEST_P(StoryExport, ThreeJobsPauseResumeAndWriteEveryPageACancelLeavesNoPartialF
   ASSERT_EQ(files.size(), size_t(kPages));
   for (int page = 1; page <= kPages; ++page) {
     char name[32];
-    std::snprintf(name, sizeof name, "harbour%04d.TIF", page);
+    std::snprintf(name, sizeof name, "harbour%04d.tif", page);
     const ReadTiff read = ReadPage(folder + "/" + name, page);
     EXPECT_EQ(read.width, kWidth) << name;
     EXPECT_EQ(read.height, kHeight) << name;

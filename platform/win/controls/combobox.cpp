@@ -2,6 +2,7 @@
 // text limit, dropped state and notifications are complete; the closed box draws plainly and the open
 // list is a popup of its own below the box (above it where the screen ends), over every control.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/win/controls/controls_p.h"
@@ -451,6 +452,21 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         default: return 0;
       }
       choose(hwnd, *s, i);
+      return 0;
+    }
+    case WM_CHAR: {
+      // A typed character chooses the next item that begins with it, round from the end to the start.
+      if (s->edit || wParam < 0x20 || s->items.count() == 0) break;
+      const int n = s->items.count();
+      const int typed = std::tolower(static_cast<unsigned char>(wParam));
+      for (int k = 1; k <= n; ++k) {
+        const int i = (s->current + k + n) % n;
+        const std::string &t = s->items.at(static_cast<WPARAM>(i)).text;
+        if (!t.empty() && std::tolower(static_cast<unsigned char>(t[0])) == typed) {
+          choose(hwnd, *s, i);
+          break;
+        }
+      }
       return 0;
     }
     case WM_SYSKEYDOWN:

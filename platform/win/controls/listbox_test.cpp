@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/windows.h"
@@ -165,6 +166,19 @@ TEST(ComboBox, DropDownListSelectionAndTheEditOfADropDown) {
   EXPECT_STREQ(buf, "one");
   SetWindowTextA(dd, "typed");
   EXPECT_EQ(GetWindowTextLengthA(dd), 5);
+}
+
+// A typed letter goes to the next item that begins with it, from the end round to the start.
+TEST(ComboBox, ATypedLetterChoosesTheNextItemBeginningWithIt) {
+  Host h;
+  HWND cb = h.child("COMBOBOX", static_cast<DWORD>(CBS_DROPDOWNLIST) | WS_VSCROLL, 8);
+  ASSERT_TRUE(cb);
+  for (const char *s : {"EPS", "Targa", "TIFF", "PNG"}) SendMessageA(cb, CB_ADDSTRING, 0, text(s));
+  for (const auto &[typed, chosen] : {std::pair{'t', 1}, std::pair{'T', 2}, std::pair{'t', 1}, std::pair{'e', 0},
+                                      std::pair{'x', 0}}) {
+    SendMessageA(cb, WM_CHAR, static_cast<WPARAM>(typed), 0);
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), chosen) << typed;
+  }
 }
 
 void pumpAll() {

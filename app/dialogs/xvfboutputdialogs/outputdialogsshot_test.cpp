@@ -1,0 +1,54 @@
+// The export dialog on a virtual X server in a running application: the writers listed, a story's page
+// range typed and the format chosen with the keyboard; its face compared with its golden picture drawn
+// with the fixture font. Runs in its own process, as the display is chosen before the first window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/dialogs/dialogitems.h"
+#include "app/dialogs/outputpicturedlg.h"
+#include "app/dialogs/testsupport/dialogshot.h"
+#include "app/dialogs/testsupport/pagedialogtest.h"
+#include "app/fileio/testsupport/exportjobs.h"
+#include "platform/win/testsupport/xserver.h"
+#include "platform/win/windriver.h"
+
+namespace outputdialogsshot_test {
+
+using namespace pagedialogtest;
+
+TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
+  QvTestXServer x;
+  if (!DialogShotScreen(x, 800, 600)) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+
+  runIn([](HostApp &) {
+    QvExportPlugIns plugIns;
+    plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "EPS", {"eps"}));
+    plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "TIFF", {"tif"}));
+    QVWriteSettings settings;
+    EXPORTFILE_INFO job;
+    job.baseName = "chapter";
+    // A folder of every machine, so that the picture does not follow the test's home.
+    job.outputFolder = UCFilePath("/usr");
+    job.firstPage = job.fromPage = 1;
+    job.lastPage = job.toPage = 8;
+    CWOutputPictureDlg dialog(settings, job, nullptr, 0, 0);
+    std::string chosen;
+    EXPECT_EQ(DialogShotRun(dialog, "#477",
+                            [&](HWND d) {
+                              DialogShotType(d, GetDlgItem(d, QV_OUTPUT_FIRST), "2");
+                              DialogShotType(d, GetDlgItem(d, QV_OUTPUT_LAST), "5");
+                              DialogShotClick(d, GetDlgItem(d, QV_OUTPUT_BASENAME));
+                              SetFocus(GetDlgItem(d, QV_OUTPUT_FORMAT));
+                              DialogShotPump(d);
+                              SendMessageA(GetDlgItem(d, QV_OUTPUT_FORMAT), WM_CHAR, 't', 0);
+                              DialogShotPump(d);
+                              chosen = DlgItemText(d, QV_OUTPUT_FORMAT).GetStr();
+                              DialogShotCompare(d, "export_image");
+                            }),
+              IDCANCEL);
+    EXPECT_EQ(chosen, "TIFF");
+  });
+}
+
+}  // namespace outputdialogsshot_test
