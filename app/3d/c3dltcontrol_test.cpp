@@ -93,20 +93,6 @@ struct ControlPage {
   C3DLTControl *control = nullptr;
 };
 
-std::vector<uint32_t> ControlPixels(UCVOffscreen *image) {
-  image->Lock(-1, -1, 0);
-  std::vector<uint32_t> out;
-  for (int y = 0; y < image->GetHeight(); ++y)
-    for (int x = 0; x < image->GetWidth(); ++x) {
-      image->MoveCursor(x, y);
-      uint32_t v = 0;
-      std::memcpy(&v, image->GetCurrentAddress(), 4);
-      out.push_back(v);
-    }
-  image->Unlock();
-  return out;
-}
-
 // The frame of the scene rendered straight into an image of the preview layer's size.
 std::vector<uint32_t> DirectRender(ControlPage &p, const UCRect &work) {
   std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(32),
@@ -123,7 +109,7 @@ std::vector<uint32_t> DirectRender(ControlPage &p, const UCRect &work) {
   p.control->UpdateProjection();
   RenderPreviewRect(*p.control->link.GetScene(), *p.control->link.GetPreviewSettings(), work,
                     p.control->GetOutlineWidth(), p.control->showGrids, *image);
-  return ControlPixels(image.get());
+  return Z3DImagePixels(image.get());
 }
 
 UCRect FrameOf(ControlPage &p) {
@@ -148,7 +134,7 @@ TEST(C3DLTControl, AnEmptyPreviewIsRenderedOverItsWholeFrameThenOnlyWhereDirty) 
   p.control->UpdateRendering(0, 0);
   EXPECT_TRUE(p.control->dirtyRect.IsRectEmpty());
   ASSERT_FALSE(p.preview->GetOffscreenImage()->IsExtentEmpty());
-  const std::vector<uint32_t> first = ControlPixels(p.preview->GetOffscreenImage());
+  const std::vector<uint32_t> first = Z3DImagePixels(p.preview->GetOffscreenImage());
   EXPECT_EQ(first, DirectRender(p, FrameOf(p)));
   const uint32_t centre = first[size_t(100 * 300 + 150)];
   EXPECT_NE(centre, 0x00FFFFFFu);  // the cube is there
@@ -157,7 +143,7 @@ TEST(C3DLTControl, AnEmptyPreviewIsRenderedOverItsWholeFrameThenOnlyWhereDirty) 
   cube->SetTranslation({4, 0, 0});
   p.control->dirtyRect = UCRect(0, 0, 150, 200);
   p.control->UpdateRendering(0, 0);
-  const std::vector<uint32_t> second = ControlPixels(p.preview->GetOffscreenImage());
+  const std::vector<uint32_t> second = Z3DImagePixels(p.preview->GetOffscreenImage());
   const std::vector<uint32_t> moved = DirectRender(p, FrameOf(p));
   for (int y = 0; y < 200; y += 7)
     for (int x = 0; x < 300; x += 7) {
@@ -218,7 +204,7 @@ TEST(C3DLTControl, FinishingAnEdit) {
   EXPECT_TRUE(p.control->editPoints.empty());
   EXPECT_EQ(p.control->pendingUndo, nullptr);
   EXPECT_EQ(p.History().GetCount(), 1);
-  EXPECT_EQ(ControlPixels(p.preview->GetOffscreenImage()), DirectRender(p, FrameOf(p)));
+  EXPECT_EQ(Z3DImagePixels(p.preview->GetOffscreenImage()), DirectRender(p, FrameOf(p)));
 
   // Dropped: nothing recorded. Not pending: nothing happens at all.
   p.control->BeginUndo(13030);
@@ -305,7 +291,7 @@ TEST(C3DLTControl, RefreshingAFolderRendersItAndKeepsTheLink) {
   UNDO_REPORT report;
   report.view = &p.view;
   record.Undo(report);
-  EXPECT_EQ(ControlPixels(p.preview->GetOffscreenImage()), DirectRender(p, FrameOf(p)));
+  EXPECT_EQ(Z3DImagePixels(p.preview->GetOffscreenImage()), DirectRender(p, FrameOf(p)));
 }
 
 // A ruler kind whose line form cannot be made.
@@ -321,7 +307,7 @@ TEST(C3DLTControl, RulerObjectsAreOneUndoStep) {
   p.control->UpdateRendering(0, 0);
   p.control->SelectLayer(p.raster, 0, nullptr, 0, 0);
   const std::vector<unsigned char> before = p.Block(p.folder);
-  const std::vector<uint32_t> shown = ControlPixels(p.preview->GetOffscreenImage());
+  const std::vector<uint32_t> shown = Z3DImagePixels(p.preview->GetOffscreenImage());
 
   // Kinds other than 0, 1 and 10 add nothing, but the step is still recorded.
   QVRulerObject *kind2 = QVRuler::CreateRulerObject(RulerObjectType(2));
@@ -347,7 +333,7 @@ TEST(C3DLTControl, RulerObjectsAreOneUndoStep) {
   EXPECT_EQ(scene->objects[0]->rulerValue, 1);
   EXPECT_EQ(p.folder->Get3DLTLayerInfo().GetRulerInfo().GetLineRulerCount(), 1);
   // Ruler objects are guides, not drawn: the preview stays as it was.
-  EXPECT_EQ(ControlPixels(p.preview->GetOffscreenImage()), shown);
+  EXPECT_EQ(Z3DImagePixels(p.preview->GetOffscreenImage()), shown);
 
   p.History().Undo(&p.view, 1);
   EXPECT_EQ(p.Block(p.folder), afterNothing);

@@ -37,22 +37,6 @@
 
 namespace layout3d_test {
 
-// Every pixel of a 32-bit image, row by row; none for an image nothing was drawn into.
-std::vector<uint32_t> layoutPixels(UCVOffscreen *image) {
-  std::vector<uint32_t> out;
-  if (!image || image->IsExtentEmpty()) return out;
-  image->Lock(-1, -1, 0);
-  for (int y = 0; y < image->GetHeight(); ++y)
-    for (int x = 0; x < image->GetWidth(); ++x) {
-      image->MoveCursor(x, y);
-      uint32_t v = 0;
-      std::memcpy(&v, image->GetCurrentAddress(), 4);
-      out.push_back(v);
-    }
-  image->Unlock();
-  return out;
-}
-
 // A page in a page view with its 3D layout control, as the program holds one, outside the program.
 struct LayoutSession {
   LayoutSession() {
@@ -88,7 +72,7 @@ struct LayoutSession {
     control->UpdateProjection();
     RenderPreviewRect(*control->link.GetScene(), *control->link.GetPreviewSettings(), frame,
                       control->GetOutlineWidth(), control->showGrids, *image);
-    return layoutPixels(image.get());
+    return Z3DImagePixels(image.get());
   }
 
   QVTestMain core;
@@ -160,7 +144,7 @@ SavedLayout readLayout(const std::string &path) {
   if (!scene || !preview) return out;
   out.objects = static_cast<int>(scene->objects.size());
   for (TZ3DObject *o : scene->objects) out.rulerObjects += o->fromRuler;
-  const std::vector<uint32_t> shown = layoutPixels(preview->GetOffscreenImage());
+  const std::vector<uint32_t> shown = Z3DImagePixels(preview->GetOffscreenImage());
   out.previewAsRendered = !shown.empty() && shown == s.DirectRender();
   return out;
 }
