@@ -18,7 +18,6 @@
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
