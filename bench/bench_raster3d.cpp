@@ -4,11 +4,6 @@
 // Mesa's llvmpipe through an offscreen EGL context, timed to glFinish, with one thread and with its own.
 #include <benchmark/benchmark.h>
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +13,7 @@
 #include <vector>
 
 #include "app/3d/raster.h"
+#include "bench/bench3dgl.h"
 
 namespace {
 
@@ -214,64 +210,16 @@ void main() {
   vTexel = texel;
 })";
 
-const char *kShadedFragment = R"(#version 330 core
-in vec4 vColour;
-in vec2 vTexel;
-out vec4 result;
-void main() { result = vec4(vColour.rgb, 1.0); })";
-
-const char *kTexturedFragment = R"(#version 330 core
-in vec4 vColour;
-in vec2 vTexel;
-uniform sampler2D image;
-out vec4 result;
-void main() { result = vec4(vColour.rgb * texture(image, vTexel).rgb, 1.0); })";
 
 struct Mesa {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-  GLuint framebuffer = 0, colour = 0, depth = 0, buffer = 0, array = 0, textures[2] = {0, 0};
+  BenchLlvmpipe gl;
+  GLuint buffer = 0, array = 0, textures[2] = {0, 0};
   GLuint programs[2] = {0, 0};
   std::string error;
 
-  explicit Mesa(const char *threads) {
-    if (threads != nullptr)
-      setenv("LP_NUM_THREADS", threads, 1);
-    else
-      unsetenv("LP_NUM_THREADS");
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    display = getDisplay ? getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr) : EGL_NO_DISPLAY;
-    EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-      error = "no EGL display";
-      return;
-    }
-    eglBindAPI(EGL_OPENGL_API);
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-    context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-      error = "no GL context";
-      return;
-    }
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, kWidth, kHeight);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      error = "framebuffer incomplete";
-      return;
-    }
-    glViewport(0, 0, kWidth, kHeight);
-    glEnable(GL_DEPTH_TEST);
+  explicit Mesa(const char *threads) : gl(threads, kWidth, kHeight) {
+    error = gl.error;
+    if (!error.empty()) return;
     glDepthFunc(GL_LESS);
 
     const Scene &scene = TheScene();
@@ -311,49 +259,18 @@ struct Mesa {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
-    programs[0] = Program(kShadedFragment);
-    programs[1] = Program(kTexturedFragment);
+    programs[0] = BenchLlvmpipe::Program(kVertexShader, kBenchFlatFragment);
+    programs[1] = BenchLlvmpipe::Program(kVertexShader, kBenchTexturedFragment);
     if (!programs[0] || !programs[1]) error = "shaders did not build";
   }
 
   ~Mesa() {
-    if (display == EGL_NO_DISPLAY) return;
-    if (context != EGL_NO_CONTEXT) {
-      glDeleteProgram(programs[0]);
-      glDeleteProgram(programs[1]);
-      glDeleteTextures(2, textures);
-      glDeleteBuffers(1, &buffer);
-      glDeleteVertexArrays(1, &array);
-      glDeleteFramebuffers(1, &framebuffer);
-      glDeleteRenderbuffers(1, &colour);
-      glDeleteRenderbuffers(1, &depth);
-      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      eglDestroyContext(display, context);
-    }
-    eglTerminate(display);
-  }
-
-  static GLuint Shader(GLenum type, const char *source) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    return ok ? s : 0;
-  }
-
-  static GLuint Program(const char *fragment) {
-    const GLuint vs = Shader(GL_VERTEX_SHADER, kVertexShader), fs = Shader(GL_FRAGMENT_SHADER, fragment);
-    if (!vs || !fs) return 0;
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    return ok ? p : 0;
+    if (gl.context == EGL_NO_CONTEXT) return;
+    glDeleteProgram(programs[0]);
+    glDeleteProgram(programs[1]);
+    glDeleteTextures(2, textures);
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &array);
   }
 };
 

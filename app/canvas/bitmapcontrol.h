@@ -59,6 +59,8 @@ class CBitmapControl : public QVLayer {
   virtual int ReleaseGoneLayers(CPageView * /*view*/) { return 0; }
   int IsEdited() const { return m_edited; }
   void SetEdited(int edited) { m_edited = edited; }
+  virtual int32_t GetStateWord() const { return m_stateWord; }
+  virtual void SetStateWord(int32_t word) { m_stateWord = word; }
 
   // The resize cursors of eight handles counted counter-clockwise from the top-left corner, for a view
   // turned clockwise by angle degrees and mirrored as given.
@@ -75,6 +77,7 @@ class CBitmapControl : public QVLayer {
   UCPoint m_lastPoint;
   UCPoint m_pressPoint;
   int m_edited = 0;
+  int32_t m_stateWord = 0;
 };
 
 // n screen pixels as page pixels at the view's scale, truncated: at high zoom only exact hits.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/3d/c3dltcontrol.h"
 #include "app/canvas/controlviews.h"
 #include "app/controls/resourceid.h"
 #include "app/history/domanager.h"
@@ -273,7 +274,10 @@ int CPageResizeControl::OnRelease(const UCPoint &, CPageView *view) {
   m_target->PushModify();
   if (QVPageDocument *page = m_target->GetPageDocument())
     if (QVLayerArray *layers = page->GetLayerArray()) layers->RefreshLowerStatus(m_target);
-  if (QVFolderLayer *layout = QVFolderLayer::LayerTo3DLTLayer(m_target)) layout->Set3DLTFrameRect(area);
+  if (QVFolderLayer *layout = QVFolderLayer::LayerTo3DLTLayer(m_target)) {
+    layout->Set3DLTFrameRect(area);
+    Refresh3DLTControl(view, layout, 0);
+  }
   if (handler && m_target->GetLayerType() == QVKIND_FRAME_FOLDER) {
     auto *folder = dynamic_cast<QVFolderLayer *>(m_target);
     if (folder && folder->CanUsePreview(0u)) folder->RefreshPreview(1);

@@ -15,7 +15,7 @@
 #include "core/documents/qvmain.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerproperty.h"
-#include "app/history/standin3dlt.h"
+#include "app/3d/c3dltcontrol.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
@@ -485,18 +485,16 @@ int MoveLayersIntoFolder(CPageView *view, uint32_t category, QVLayer *folder) {
   }
 }
 
-int HandRulersTo3DLayout(CPageView *view, QVLayer *, const QVLayerPtrArray &layers) {
-  C3DLTControl *control = view ? DoView3DLTControl(view) : nullptr;
-  if (!control) return 0;
+int HandRulersTo3DLayout(CPageView *view, QVLayer *layer, const QVLayerPtrArray &layers) {
+  if (!Find3DLTControl(view)) return 0;
+  std::vector<QVRulerObject *> rulers;
+  rulers.reserve(256);
   for (int i = 0; i < layers.GetSize(); ++i) {
     QVLayer *l = layers[i];
     if (!l || !l->IsSelected() || l->GetLayerType() != QVKIND_RULER) continue;
-    std::vector<QVRulerObject *> rulers;
-    for (int r = 0; r < l->GetRulerCount(); ++r) {
-      QVRulerObject *o = l->GetRulerObject(r);
-      if (o && (o->GetType() == 0 || o->GetType() == 1 || o->GetType() == 10)) rulers.push_back(o);
-    }
-    control->SetRulers(l, rulers);
+    for (int r = 0; r < l->GetRulerCount(); ++r)
+      if (QVRulerObject *o = l->GetRulerObject(r); o && o->IsBasicRuler()) rulers.push_back(o);
   }
+  Add3DLTRulerObjects(view, layer, rulers);
   return 0;
 }

@@ -27,7 +27,8 @@ int PlaceLayerInTextFolder(CPageView *view, QVLayer *layer, QVLayer *referenceLa
 int ChangeLayerOrderWithUndo(CPageView *view, int mode, int from, int to);
 // The selected layers of the category into the folder, or out of it when all are in it already.
 int MoveLayersIntoFolder(CPageView *view, uint32_t category, QVLayer *folder);
-// The perspective rulers of the selected ruler layers go to the view's 3D layout control; answers 0.
+// The line and free rulers of the selected ruler layers become 3D objects of the 3D layout layer, as one
+// undo step; answers 0.
 int HandRulersTo3DLayout(CPageView *view, QVLayer *layer, const QVLayerPtrArray &layers);
 // The layer drags of the layer palette: the selected layers of the category to the target position
 // (positions count the category's layers from the bottom; the source decides the direction), into the

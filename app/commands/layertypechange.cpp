@@ -6,6 +6,7 @@
 //   5. placeholder layers
 #include <memory>
 
+#include "app/3d/c3dltcontrol.h"
 #include "app/commands/commandtable.h"
 #include "app/commands/layercommands.h"
 #include "app/commands/layermerge.h"
@@ -386,6 +387,8 @@ int32_t CCommandLayerTypeChange::ConvertLayer(QVLayer *s, CPageView *view, const
   }
   AddToHistory(t.handler, group);
   t.handler->BackupLayer(n, 1);
+  // A layer changed inside a 3D layout changes what the layout shows.
+  Refresh3DLTLayer(view, layers.GetUpperIndentLayer(n));
   t.handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   if (answer == COMMAND_DONE && Recording(context)) {
     auto *record = new CCommandLayerTypeChangeData;

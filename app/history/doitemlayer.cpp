@@ -4,7 +4,7 @@
 
 #include "app/history/domanager.h"
 #include "app/history/doowner_p.h"
-#include "app/history/standin3dlt.h"
+#include "app/3d/c3dltcontrol.h"
 #include "common/path/ucfilepath.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmapfolderlayer.h"
@@ -165,8 +165,8 @@ void CDoItem3DLTCreateLayer::RestoreId(UNDO_REPORT &report, const QVAliasID &id)
   if (!m_folder) return;
   m_folder->Get3DLTLayerInfo().SetPreviewLayerID(id);
   if (QVFolderLayer *layout = QVFolderLayer::LayerTo3DLTLayer(m_folder)) layout->Get3DLTLayerInfo().SetModify(1);
-  C3DLTControl *control = DoView3DLTControl(report.view);
-  if (control && control->GetFolder() == m_folder) control->ResetTarget(0);
+  // The layer the control cached may be the one this step takes out or puts back.
+  if (C3DLTControl *control = Find3DLTControl(report.view)) control->link.SelectCurrentLayer(0);
 }
 
 void CDoItem3DLTCreateLayer::Undo(UNDO_REPORT &report) {
@@ -192,10 +192,7 @@ void CDoItem3DLTHandle::ReleaseData() {
 void CDoItem3DLTHandle::Apply(UNDO_REPORT &report, const UCHandle &handle) {
   QVFolderLayer *folder = QVFolderLayer::LayerTo3DLTLayer(m_target);
   if (folder) folder->Get3DLTLayerInfo().SetHandle(handle);
-  if (C3DLTControl *control = DoView3DLTControl(report.view)) {
-    control->RefreshForUndo(folder);
-    DoOwnerUpdateAllViews(m_owner, 0x20000, nullptr);
-  }
+  if (C3DLTControl *control = Find3DLTControl(report.view); control && folder) control->RestoreFromUndo(folder);
   report.flags |= UNDO_LAYER_PROPERTY | UNDO_LAYER_DISPLAY | UNDO_PAGE_CONTENT;
 }
 

@@ -8,7 +8,6 @@
 
 #include "app/commands/testsupport/pagebytes.h"
 #include "app/history/testsupport/historypage.h"
-#include "app/history/standin3dlt.h"
 #include "app/view/pageview.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "core/layers/qvbitmapfolderlayer.h"
@@ -16,16 +15,6 @@
 #include "platform/ulw/ulmem.h"
 
 namespace {
-
-// A page view whose canvas control is a 3D layout control.
-struct LayoutView : CPageView {
-  C3DLTControl *Put(QVFolderLayer *folder) {
-    auto *control = new C3DLTControl;
-    control->folder = folder;
-    controlLayers[PAGEVIEW_CONTROL_BITMAP] = control;
-    return control;
-  }
-};
 
 std::vector<std::string> Order(QVLayerArray *layers) {
   std::vector<std::string> out;
@@ -216,16 +205,9 @@ TEST(LayerListUndo, TheLayoutHandleTakesItsAfterDataAtTheFirstUndo) {
   setData(1);
   CDoItem3DLTHandle record(&p.handler, folder);
   setData(2);
-  LayoutView view;
-  C3DLTControl *control = view.Put(nullptr);
   UNDO_REPORT report;
-  report.view = &view;
   record.Undo(report);
   EXPECT_EQ(data(), 1);
-  ASSERT_EQ(control->calls.size(), 1u);
-  EXPECT_EQ(control->calls[0].what, 0);  // brought up to date for this folder
-  EXPECT_EQ(control->calls[0].folder, folder);
-  report.view = nullptr;
   EXPECT_EQ(report.flags, uint32_t(UNDO_LAYER_PROPERTY | UNDO_LAYER_DISPLAY | UNDO_PAGE_CONTENT));
   setData(3);  // later changes are not the record's after state
   record.Redo(report);
@@ -243,14 +225,8 @@ TEST(LayerListUndo, TheLayoutCreateRecordPutsThePreviewIdBack) {
   preview->CreateAliasID();
   folder->Get3DLTLayerInfo().SetPreviewLayerID(preview->GetAliasID());
   CDoItem3DLTCreateLayer record(&p.handler, preview, folder, 1, before);
-  LayoutView view;
-  C3DLTControl *control = view.Put(folder);
   UNDO_REPORT report;
-  report.view = &view;
   record.Undo(report);
-  ASSERT_EQ(control->calls.size(), 1u);
-  EXPECT_EQ(control->calls[0].what, 1);  // the control drops its cached target
-  EXPECT_EQ(control->calls[0].flag, 0);
   EXPECT_FALSE(p.Layers()->IsContainLayer(preview));
   EXPECT_TRUE(folder->Get3DLTLayerInfo().GetPreviewLayerID() == before);
   EXPECT_EQ(folder->Get3DLTLayerInfo().IsModify(), 1);

@@ -5,7 +5,7 @@
 #include "app/canvas/rulermanipulator.h"
 #include "app/history/domanager.h"
 #include "app/history/doowner_p.h"
-#include "app/history/standin3dlt.h"
+#include "app/3d/c3dltcontrol.h"
 #include "app/view/pageview.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
@@ -73,7 +73,7 @@ void CDoItemMoveLayer::Apply(QVLayer *layer, UNDO_REPORT &report, const _MOVESTA
   } else {
     layer->OffsetOffset(state.offset);
     layer->AdjustOffset(state.offset);
-    if (C3DLTControl *control = DoView3DLTControl(report.view)) control->Render(1);
+    if (C3DLTControl *control = Find3DLTControl(report.view)) control->Render(1);
   }
   DoOwnerBackupMovedLayer(m_owner, layer);
   report.AddRect(layer->ConvertRect(layer->GetOffsetRect(), base));

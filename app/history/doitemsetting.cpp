@@ -2,7 +2,7 @@
 
 #include "app/history/domanager.h"
 #include "app/history/doowner_p.h"
-#include "app/history/standin3dlt.h"
+#include "app/3d/c3dltcontrol.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/plugins/qvfilter.h"
 #include "core/layers/qvfolderlayer.h"
@@ -222,7 +222,7 @@ void CDoItemLayerFrameArea::Apply(UNDO_REPORT &report, const UCRect &pageArea) {
   bitmap->SetFrameArea(area);
   if (QVFolderLayer *folder = QVFolderLayer::LayerTo3DLTLayer(m_target)) {
     folder->Set3DLTFrameRect(area);
-    if (C3DLTControl *control = DoView3DLTControl(report.view)) control->RefreshForUndo(folder);
+    Refresh3DLTControl(report.view, folder, 0);
   }
   if (CDoManager *history = DoOwnerHistory(m_owner)) history->AddDelayedRefresh(m_target, DOITEM_KIND_LAYERFRAMEAREA);
   report.flags |= 0x3;

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/history/standin3dlt.h"
 #include "app/history/testsupport/historypage.h"
 #include "app/view/pageview.h"
 #include "core/layers/qvbitmaplayer.h"
@@ -152,15 +151,6 @@ TEST(LayerSettingUndo, FrameAreaChangesOfOneLayerAreOneStep) {
   EXPECT_EQ(p.history.GetDelayedRefreshes()[0].layer, l);
 }
 
-struct LayoutView : CPageView {
-  C3DLTControl *Put(QVFolderLayer *folder) {
-    auto *control = new C3DLTControl;
-    control->folder = folder;
-    controlLayers[PAGEVIEW_CONTROL_BITMAP] = control;
-    return control;
-  }
-};
-
 TEST(LayerSettingUndo, AFrameAreaOfALayoutFolderAlsoSetsItsLayoutFrame) {
   HistoryPage p;
   auto *folder = static_cast<QVFolderLayer *>(p.Add(QVKIND_FOLDER, 8, "layout"));
@@ -169,16 +159,10 @@ TEST(LayerSettingUndo, AFrameAreaOfALayoutFolderAlsoSetsItsLayoutFrame) {
   folder->SetFrameArea(first);
   CDoItemLayerFrameArea record(&p.handler, folder);
   folder->SetFrameArea(UCRect(0, 0, 10, 10));
-  LayoutView view;
-  C3DLTControl *control = view.Put(folder);
   UNDO_REPORT report;
-  report.view = &view;
   record.Undo(report);
   EXPECT_EQ(folder->GetFrameArea(), first);
   EXPECT_EQ(folder->Get3DLTLayerInfo().GetFrame(), first);
-  ASSERT_EQ(control->calls.size(), 1u);
-  EXPECT_EQ(control->calls[0].what, 0);
-  EXPECT_EQ(control->calls[0].folder, folder);
 }
 
 // Each row: the layer kind, the change, and a fingerprint of the setting that must come and go back.

@@ -1,6 +1,5 @@
 #include "app/history/doowner_p.h"
 
-#include "app/history/standin3dlt.h"
 
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
@@ -193,7 +192,4 @@ void DoTemporaryFolder(UCFilePath &out) {
   char buffer[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, buffer);
   out = UCFilePath(buffer);
-}
-C3DLTControl *DoView3DLTControl(CPageView *view) {
-  return view ? dynamic_cast<C3DLTControl *>(view->GetControlLayer(PAGEVIEW_CONTROL_BITMAP)) : nullptr;
 }

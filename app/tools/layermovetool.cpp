@@ -11,7 +11,7 @@
 #include "app/history/doitemmove.h"
 #include "app/history/doitemselectarea.h"
 #include "app/history/domanager.h"
-#include "app/history/standin3dlt.h"
+#include "app/3d/c3dltcontrol.h"
 #include "app/palettes/propertypalette.h"
 #include "app/palettes/propertytoneviews.h"
 #include "app/shell/baseapp.h"
@@ -525,7 +525,7 @@ void CLayerMoveTool::MoveLayers(CPageView *view, const UCPoint &step) {
       h->SetViewsSelectionState(0);
       batch.selectionChanged = batch.redrawOverlay = 1;
     }
-    if (C3DLTControl *layout = DoView3DLTControl(view)) layout->Render(1);
+    if (C3DLTControl *layout = Find3DLTControl(view)) layout->Render(1);
     if (!dirty.IsRectEmpty()) batch.AddRect(dirty);
     batch.Flush();
     m_layersMoved = 1;

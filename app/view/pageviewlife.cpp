@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/3d/c3dltcontrol.h"
 #include "app/canvas/bitmapcontrol.h"
 #include "app/canvas/filtercontrol.h"
 #include "app/canvas/launchercontrol.h"
@@ -89,7 +90,7 @@ void CPageView::AttachDocHandler(CPageDocHandler *handler) {
   controlLayers[PAGEVIEW_CONTROL_RULER_MANIPULATOR] = new CRulerManipulator(page);
   controlLayers[PAGEVIEW_CONTROL_TEXT_FRAME] = new CTextFrameControl(page, this);
   controlLayers[PAGEVIEW_CONTROL_PAGE_RESIZE] = new CPageResizeControl(page);
-  controlLayers[PAGEVIEW_CONTROL_BITMAP] = new CBitmapControl(page);
+  controlLayers[PAGEVIEW_CONTROL_BITMAP] = new C3DLTControl(page, this);
   controlLayers[PAGEVIEW_CONTROL_RULER_MANAGER] = new CRulerControlMng(page);
   controlLayers[PAGEVIEW_CONTROL_VANISH] = new CVanishControl(page);
   auto *launcher = new CLauncherControl(page);
@@ -225,6 +226,7 @@ void CPageView::OnActivate(int active) {
     else
       ::KillTimer(m_hWnd, kOutlineTimer);
   }
+  if (C3DLTControl *layout = Find3DLTControl(this)) layout->OnViewActivate(active);
   QVLayerArray *layers = GetLayerArray();
   if (active) {
     if (targetLayer && !targetLayer->IsVisibility()) {
@@ -280,6 +282,7 @@ void CPageView::OnEvent(int type, intptr_t value, void *sender) {
         RebuildLayerArray();
         RebuildCurrentLayerArray();
         UpdateLayerControls(1);
+        if (C3DLTControl *layout = Find3DLTControl(this)) layout->FollowCurrentLayer();
       }
       break;
     case kEventLayerArray:

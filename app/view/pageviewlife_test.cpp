@@ -3,6 +3,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/3d/c3dltcontrol.h"
 #include "app/canvas/bitmapcontrol.h"
 #include "app/canvas/filtercontrol.h"
 #include "app/canvas/launchercontrol.h"
@@ -130,7 +131,7 @@ TEST(PageViewBinding, AReattachDropsTheImagesAndMakesTheTenControlsAgain) {
   }
   const std::type_info *order[PAGEVIEW_CONTROL_COUNT] = {
       &typeid(CFilterControl),     &typeid(CPrintControl),      &typeid(CRulerManipulator), &typeid(CTextFrameControl),
-      &typeid(CPageResizeControl), &typeid(CBitmapControl),     &typeid(CRulerControlMng),  &typeid(CVanishControl),
+      &typeid(CPageResizeControl), &typeid(C3DLTControl),       &typeid(CRulerControlMng),  &typeid(CVanishControl),
       &typeid(CLauncherControl),   &typeid(CLightningControl)};
   for (int i = 0; i < PAGEVIEW_CONTROL_COUNT; ++i) {
     CBitmapControl *c = view.GetControlLayer(i);

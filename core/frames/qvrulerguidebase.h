@@ -41,6 +41,7 @@ class QVRulerSpecialObject : public QVRulerObject {
     int32_t assistApplyAll = 0;
     double assistStep = 5.0;
     uint32_t assistColor = 0xFFC0C0C0u;
+    int32_t inUse = 1;  // in memory only: the 3D layout turns points of its scene on and off
     std::vector<_THROUGHPOINTINFO2> guides;
   };
 

@@ -100,6 +100,9 @@ class QVRulerObject {
   void SetType(RulerObjectType type) { m_type = type; }
   // Kinds 0, 1 and 10.
   int IsBasicRuler() const { return m_type == 0 || m_type == 1 || m_type == 10; }
+  // A value the 3D layout carries between a ruler and the object made from it; in memory only.
+  int32_t GetValue() const { return m_value; }
+  void SetValue(int32_t value) { m_value = value; }
   QVRulerDataBase *GetOwner() const { return m_owner; }
   void SetOwner(QVRulerDataBase *owner) { m_owner = owner; }
   int IsVisible() const { return m_visible; }
@@ -257,4 +260,5 @@ class QVRulerObject {
   UCPointD m_handlePos;
   double m_handleAngle = 0;
   uint32_t m_renderFlags = 1;
+  int32_t m_value = 0;
 };

@@ -1,5 +1,9 @@
 #include "app/3d/testsupport/z3dscenefixture.h"
 
+#include <cstring>
+
+#include "common/image/ucvoffscreen.h"
+
 TZ3DFace Z3DTriangle(int a, int b, int c, const TZ3DVector &normal) {
   TZ3DFace f;
   f.index0 = a;
@@ -53,4 +57,19 @@ Z3DSceneFixture::Z3DSceneFixture() {
       o->parent->AddChild(o);
     }
   }
+}
+
+std::vector<uint32_t> Z3DImagePixels(UCVOffscreen *image) {
+  std::vector<uint32_t> out;
+  if (!image || image->IsExtentEmpty()) return out;
+  image->Lock(-1, -1, 0);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      uint32_t v = 0;
+      std::memcpy(&v, image->GetCurrentAddress(), 4);
+      out.push_back(v);
+    }
+  image->Unlock();
+  return out;
 }

@@ -1,0 +1,227 @@
+// The 3D layout driven from outside on a virtual X server, without a window manager and under openbox:
+// a page holds a 3D layout folder over its rendered preview layer and a layer of one free ruler; the
+// ruler layer's row is dragged onto the folder's row in the layer palette, the step undone and redone
+// from the Edit menu and the page saved from the File menu. The saved page holds the ruler's new 3D
+// object in the layout's data, and its preview layer is what the scene renders to. Each step's screen
+// is saved.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/3d/c3dltcontrol.h"
+#include "app/3d/lock3d.h"
+#include "app/3d/testsupport/z3dscenefixture.h"
+#include "app/3d/z3drender.h"
+#include "app/3d/z3dscene.h"
+#include "app/view/pageview.h"
+#include "app/windows/pagedochandler.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/frames/qvrulercubicbezier.h"
+#include "core/frames/qvrulerfunction.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/layerpalettescreen.h"
+#include <X11/keysym.h>
+
+namespace layout3d_test {
+
+// A page in a page view with its 3D layout control, as the program holds one, outside the program.
+struct LayoutSession {
+  LayoutSession() {
+    _CREATEVMPARAM memory{64, nullptr, 0, 0};
+    ucCreateVirtualMemory(&memory);
+    QV3DLTLayerInfo::SetCallBack(Get3DLTExpandCallBack(), Get3DLTFreeCallBack(), Get3DLTThirdCallBack());
+    Init3DPreviewLock();
+    page = new QVPageDocument;
+    page->ShowProgress(0);
+  }
+  ~LayoutSession() {
+    view.DetachDocHandler();
+    QV3DLTLayerInfo::SetCallBack(nullptr, nullptr, nullptr);
+  }
+  void Show() {
+    handler.SetDocument(page);
+    view.AttachDocHandler(&handler);
+    control = Find3DLTControl(&view);
+  }
+  QVFolderLayer *Layout() {
+    for (int i = 0; i < page->GetLayerCount(); ++i)
+      if (QVFolderLayer *f = QVFolderLayer::LayerTo3DLTLayer(page->GetLayer(i))) return f;
+    return nullptr;
+  }
+  // The linked layout's frame rendered straight into a fresh image of the preview layer's size.
+  std::vector<uint32_t> DirectRender() {
+    QVLayer *preview = control->link.GetPreviewLayer();
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(32),
+                                                                   UCVOffscreen::DeleteOffscreen);
+    image->Create(ucGetVirtualMemory(), preview->GetWidth(), preview->GetHeight(), preview->GetResolution());
+    UCRect frame;
+    control->link.GetFrameRect(frame, preview);
+    control->UpdateProjection();
+    RenderPreviewRect(*control->link.GetScene(), *control->link.GetPreviewSettings(), frame,
+                      control->GetOutlineWidth(), control->showGrids, *image);
+    return Z3DImagePixels(image.get());
+  }
+
+  QVTestMain core;
+  CPageDocHandler handler;
+  QVPageDocument *page = nullptr;
+  CPageView view;
+  C3DLTControl *control = nullptr;
+};
+
+// Bottom first: Base; the layout folder (open) over its 32-bit preview layer, rendered, its scene two
+// cubes; a ruler layer in the drawing section with one free ruler, current.
+void saveLayoutPage(const std::string &path) {
+  LayoutSession s;
+  qvTestGeometry(*s.page, 800, 1100);
+  qvAddLayer(*s.page, QVKIND_RASTER_V3, 8, "Base");
+  QVLayer *preview = qvAddLayer(*s.page, QVKIND_RASTER_V3, 32, "Preview", 1);
+  preview->CreateAliasID();
+  auto *folder = static_cast<QVFolderLayer *>(qvAddLayer(*s.page, QVKIND_FOLDER, 8, "Layout"));
+  folder->SetExtraDataType(QVFolderLayer::EXTRA_3DLT);
+  folder->Set3DLTFrameRect(UCRect(0, 0, 800, 1100));
+  folder->Get3DLTLayerInfo().SetPreviewLayerID(preview->GetAliasID());
+  folder->SetOpen(1);
+  QVLayer *rulers = qvAddLayer(*s.page, QVKIND_RULER, 8, "Rulers");
+  rulers->SetLayerCategory(folder->GetLayerCategory());
+  auto *function = dynamic_cast<QVRulerFunction *>(rulers);
+  ASSERT_NE(function, nullptr);
+  auto *free = new QVRulerCubicBezier;
+  // Ruler space is sixteen to a page pixel.
+  free->AddVertex(UCPointD(200 * 16, 300 * 16), UCPointD(200 * 16, 300 * 16), UCPointD(300 * 16, 250 * 16), 0);
+  free->AddVertex(UCPointD(600 * 16, 400 * 16), UCPointD(500 * 16, 450 * 16), UCPointD(600 * 16, 400 * 16), 0);
+  function->AddRulerObject(free);
+  s.page->GetLayerArray()->SetCurrentLayer(rulers, 0, 1);
+  s.Show();
+
+  s.control->SelectLayer(folder, 0, nullptr, 0, 0);
+  TZ3DScene *scene = s.control->link.GetScene();
+  ASSERT_NE(scene, nullptr);
+  AddCubeMesh(*scene->AddObject(), -6, 6);
+  TZ3DObject *second = scene->AddObject();
+  AddCubeMesh(*second, -3, 3);
+  second->SetTranslation({10, 4, 0});
+  s.control->link.SetModified(1);
+  s.control->UpdateRendering(0, 0);
+  ASSERT_FALSE(preview->GetOffscreenImage()->IsExtentEmpty());
+  s.control->SelectLayer(rulers, 0, nullptr, 0, 0);  // writes the scene into the folder's block
+  UCFilePath target(path.c_str());
+  ASSERT_TRUE(s.page->OnSaveDocument(&target));
+}
+
+struct SavedLayout {
+  int opened = 0;
+  int objects = 0;
+  int rulerObjects = 0;
+  bool previewAsRendered = false;
+};
+
+SavedLayout readLayout(const std::string &path) {
+  SavedLayout out;
+  LayoutSession s;
+  UCFilePath file(path.c_str());
+  if (!s.page->OnOpenDocument(file)) return out;
+  out.opened = 1;
+  s.Show();
+  QVFolderLayer *folder = s.Layout();
+  if (!folder) return out;
+  s.control->SelectLayer(folder, 0, nullptr, 0, 0);
+  TZ3DScene *scene = s.control->link.GetScene();
+  QVLayer *preview = s.control->link.GetPreviewLayer();
+  if (!scene || !preview) return out;
+  out.objects = static_cast<int>(scene->objects.size());
+  for (TZ3DObject *o : scene->objects) out.rulerObjects += o->fromRuler;
+  const std::vector<uint32_t> shown = Z3DImagePixels(preview->GetOffscreenImage());
+  out.previewAsRendered = !shown.empty() && shown == s.DirectRender();
+  return out;
+}
+
+class Layout3DJourney : public QvProgramJourney {
+ protected:
+  Layout3DJourney() : QvProgramJourney("layout3d") {}
+
+  // Edit, Redo: the Edit menu's second item.
+  void Redo(const QvXWindow &frame) {
+    QvPageScreen &s = Screen();
+    s.OpenMenu(frame, QvPageScreen::kEditTitleX, "edit_menu");
+    X().Key(XK_Down);
+    X().Key(XK_Down);
+    X().Key(XK_Return);
+    s.Shot("redone");
+  }
+  // File, Save: the fifth row of the File menu, past its separators.
+  void Save(const QvXWindow &frame) {
+    QvPageScreen &s = Screen();
+    s.OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
+    for (int i = 0; i < 5; ++i) X().Key(XK_Down);
+    s.Shot("save_item");
+    X().Key(XK_Return);
+    s.Shot("saved");
+  }
+};
+
+TEST_P(Layout3DJourney, ARulerLayerDroppedOnTheLayoutBecomesA3DObjectThatIsUndoneRedoneAndSaved) {
+  const std::string path = Home().Tmp() + "/layout3d.qpg";
+  saveLayoutPage(path);
+  if (HasFailure()) return;
+  const SavedLayout made = readLayout(path);
+  ASSERT_EQ(made.objects, 2) << "the fixture page";
+  ASSERT_TRUE(made.previewAsRendered) << "the fixture page's preview";
+  const auto written = std::filesystem::last_write_time(path);
+
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {path}, 40000);
+    ASSERT_GT(f.width, 0);
+    const Window palette = x.AwaitByName("Layers");
+    ASSERT_TRUE(palette) << "no layer palette";
+    s.Settle();
+    const QvXWindow p = x.Geometry(palette);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("layout_page"), p, cx, cy)) << "no opacity edit in the palette";
+    const QvLayerRows rows(cx, cy);
+    const QImage &before = s.Shot("before_drop");
+    before.copy(p.x, p.y, p.width, p.height)
+        .save(QString::fromStdString(std::string("layout3d_") + QvTestWmName(GetParam()) + "_before_drop.png"));
+
+    // Rulers, the top row, dragged onto the middle of the layout folder's row below it.
+    std::vector<std::pair<int, int>> drag;
+    for (int i = 0; i <= 12; ++i) drag.emplace_back(rows.NameX(), rows.Y(0) + (rows.Y(1) - rows.Y(0)) * i / 12);
+    x.Drag(drag, 40);
+    const QImage &after = s.Shot("after_drop");
+    after.copy(p.x, p.y, p.width, p.height)
+        .save(QString::fromStdString(std::string("layout3d_") + QvTestWmName(GetParam()) + "_after_drop.png"));
+
+    s.Undo(f);
+    Redo(f);
+    Save(f);
+    ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != written; }, 10000))
+        << "File, Save did not write the page";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+
+  const SavedLayout saved = readLayout(path);
+  ASSERT_EQ(saved.opened, 1) << "the saved page";
+  EXPECT_EQ(saved.objects, 3) << "the ruler's 3D object is not in the layout";
+  EXPECT_EQ(saved.rulerObjects, 1);
+  EXPECT_TRUE(saved.previewAsRendered) << "the preview layer is not what the scene renders to";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Layout3DJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace layout3d_test
