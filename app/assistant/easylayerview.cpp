@@ -14,7 +14,6 @@
 #include "app/materials/browseitem.h"
 #include "app/materials/itemlink.h"
 #include "app/materials/materialfolderinfo.h"
-#include "app/materials/materialview.h"
 #include "app/palettes/layerview.h"
 #include "app/palettes/palettelook.h"
 #include "app/shell/apppreference.h"
@@ -567,7 +566,7 @@ void CEasyLayerView::DoubleClickRow(int row, POINT pt) {
   } else if (pt.x >= left + 4) {
     const uint32_t kind = layer->GetLayerType();
     if (kind == QVKIND_FRAME_FOLDER || kind == QVKIND_TOMBOW) return;
-    if (CBaseApp *app = GetApp()) app->ExecuteTableCommand(kLayerSettingCommand, 0);
+    OpenLayerSettings();
   }
 }
 
@@ -743,6 +742,11 @@ void CEasyLayerView::ReleaseClick(POINT pt) {
   c.handler->UpdateAllViews(PAGEUPDATE_NOT_PROPERTY, PAGEVIEW_UPDATE_ALL, nullptr);
 }
 
+int CEasyLayerView::OpenLayerSettings() {
+  CBaseApp *app = GetApp();
+  return app ? app->ExecuteTableCommand(kLayerSettingCommand, 0) : 0;
+}
+
 // ---- renaming
 
 void CEasyLayerView::BeginRename(CPageDocHandler *handler, int row) {
@@ -889,9 +893,9 @@ void CEasyLayerView::MoveLayers(QVLayerPtrArray &block, QVLayer *target, int cod
 
 CBrowseItem *CEasyLayerView::DraggedItem(int kind, void *data, void *source) {
   if (kind != kMaterialDrag) return nullptr;
-  // Material views send themselves; their dragged item is read within their list only.
-  if (source) return static_cast<CMaterialView *>(source)->GetDraggedItem();
-  return static_cast<CBrowseItem *>(data);
+  // A material view hands its dragged item (read within its list only) as the data; other senders of
+  // the kind hand the item itself.
+  return static_cast<CBrowseItem *>(data ? data : source);
 }
 
 bool CEasyLayerView::AcceptsItem(CBrowseItem *item) const {
@@ -946,7 +950,7 @@ int CEasyLayerView::Drop(int kind, UCPoint, void *data, void *source) {
         // A history that cannot be written never undoes the drop.
       }
       if (CBaseApp *app = GetApp())
-        app->FireEvent(kEventMaterialUsed, 0, item, source ? static_cast<CMaterialView *>(source) : nullptr);
+        app->FireEvent(kEventMaterialUsed, 0, item, nullptr);
     }
   }
   SetDropHighlightShown(0);

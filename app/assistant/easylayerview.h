@@ -115,6 +115,8 @@ class CEasyLayerView : public CBaseWindow, public CDropServer {
   void DrawRow(HDC dc, int index, QVLayer *current, QVLayer *frame, COLORREF selected);
   void PressRow(int row, POINT pt);
   void DoubleClickRow(int row, POINT pt);
+  // The layer settings of the current layer (a modal dialog).
+  virtual int OpenLayerSettings();
   void ReleaseClick(POINT pt);
   // The inverting outline of the pressed row moved to the pointer; without a point only the old one goes.
   void DrawOutline(const POINT *pt);
