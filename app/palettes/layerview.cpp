@@ -507,10 +507,12 @@ LayerPaletteFollower g_paletteFollower = nullptr;
 
 void SetLayerPaletteFollower(LayerPaletteFollower follower) { g_paletteFollower = follower; }
 
+void FollowLayerPalette() {
+  if (g_paletteFollower) g_paletteFollower();
+}
+
 void CLayerView::Update(int hint, void *param) {
   CBaseWindow::Update(hint, param);
-  // The palette updates its list through here.
-  if (m_owner && g_paletteFollower) g_paletteFollower();
   m_hot = LayerViewHit{};
   RebuildDisplayList();
   if (!m_hWnd) return;

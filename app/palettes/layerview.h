@@ -126,6 +126,8 @@ int RenameLayerWithUndo(CPageDocHandler *handler, QVLayer *layer, const UCString
 // What else follows the layer palette's update (the assistant panel's layer lists); none by default.
 using LayerPaletteFollower = void (*)();
 void SetLayerPaletteFollower(LayerPaletteFollower follower);
+// Run at the end of the layer palette's update.
+void FollowLayerPalette();
 
 class CLayerView : public CBaseWindow {
  public:
