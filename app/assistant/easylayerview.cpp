@@ -399,6 +399,15 @@ int CEasyLayerView::OnMouseWheel(POINT, int notches, int, int, int, int) {
   return 1;
 }
 
+void CEasyLayerView::OnShowWindow(int show) {
+  CBaseWindow::OnShowWindow(show);
+  // A list shown again draws the rows it keeps, which may have changed while it was hidden.
+  if (show) {
+    UpdateScrollBar();
+    RenderRows();
+  }
+}
+
 void CEasyLayerView::OnSize(int width, int height) {
   CBaseWindow::OnSize(width, height);
   UpdateScrollBar();

@@ -98,6 +98,7 @@ class CEasyLayerView : public CBaseWindow, public CDropServer {
   void OnPaint() override;
   int OnEraseBkgnd(HDC dc) override;
   void OnSize(int width, int height) override;
+  void OnShowWindow(int show) override;
   void OnScroll(int id, int delta, int kind) override;
   int OnLButtonDown(POINT pt, int doubleClick) override;
   int OnLButtonUp(POINT pt) override;

@@ -55,13 +55,16 @@ class CEasyTabViewObject : public CEasyChildView {
 
 CEasyView *g_mainPanel = nullptr;
 
-// The drop targets of the drag routing: the selected tab's view, then the panel with its layer lists.
+// The drop targets of the drag routing: the selected tab's view, then the layer lists shown beside it.
+// The lists are named one by one: the hidden ones lie under the shown ones.
 int panelDragWindows(HWND *out, int max) {
   CEasyView *panel = g_mainPanel;
-  if (!panel || !panel->IsValid() || max <= 0) return 0;
+  if (!panel || !panel->IsValid()) return 0;
   int n = 0;
-  if (CEasyChildView *v = panel->GetCurrentTabView(); v && v->IsValid()) out[n++] = *v;
-  if (n < max) out[n++] = *panel;
+  if (CEasyChildView *v = panel->GetCurrentTabView(); v && v->IsValid() && n < max) out[n++] = *v;
+  for (int mode = 0; mode < EASYVIEW_TAB_COUNT && n < max; ++mode)
+    if (CEasyLayerView *list = panel->GetLayerView(mode); list && list->IsValid() && ::IsWindowVisible(*list))
+      out[n++] = *list;
   return n;
 }
 
