@@ -277,7 +277,11 @@ void CEasyView::ShowCurrentTabView() {
 void CEasyView::OnSize(int width, int height) {
   CBaseWindow::OnSize(width, height);
   const int W = width;
-  if (CBaseControl *c = FindControl(kCaption)) c->SetRect(0, 0, W, kCaptionHeight, 0);
+  if (auto *caption = static_cast<CCaptionCtrl *>(FindControl(kCaption))) {
+    // The caption keeps its picture at the size it was drawn at.
+    caption->SetRect(0, 0, W, kCaptionHeight, 0);
+    caption->Render();
+  }
   LayoutLayerArea(LayerBlockRect());
   static const int kColumn[][2] = {{kTop, 20}, {kUp, 36}, {kDown, 52}, {kBottom, 68}, {kSeparator, 90},
                                    {kNewLayer, 94}, {kDeleteLayer, 114}};
