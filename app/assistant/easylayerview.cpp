@@ -627,6 +627,17 @@ int CEasyLayerView::DragTargetAt(UCPoint pt) const {
 
 void CEasyLayerView::OnMouseMove(POINT pt) {
   CBaseWindow::OnMouseMove(pt);
+  // A press whose capture another window took (a dialog, say) ends with nothing moved.
+  if (m_dragState != kIdle && ::GetCapture() != m_hWnd) {
+    DrawOutline(nullptr);
+    m_dragState = kIdle;
+    m_pressIndex = -1;
+    if (m_dropTarget != -2) {
+      m_dropTarget = -2;
+      RenderRows();
+      BlitRows(nullptr, nullptr);
+    }
+  }
   if (m_dragState == kPressed) {
     arrowCursor();
     const UCRect near(m_pressPoint.x - kDragDistance, m_pressPoint.y - kDragDistance, m_pressPoint.x + kDragDistance,

@@ -316,6 +316,14 @@ TEST(EasyLayerViewPointer, NinePixelsIsAClickTenADragAndTheTargetSitsBesideTheHo
       EXPECT_EQ(PageNames(page)[5], "5") << "a click or a drag onto its own row moves nothing";
     }
     EXPECT_EQ(UndoCount(window), 0);
+    // A drag whose capture went elsewhere ends there and moves nothing at the release.
+    Mouse(v, WM_LBUTTONDOWN, 100, y5);
+    Mouse(v, WM_MOUSEMOVE, 100, RowY(10, 8));
+    ::ReleaseCapture();
+    Mouse(v, WM_MOUSEMOVE, 100, RowY(10, 8));
+    EXPECT_EQ(v.GetDragState(), 0);
+    Mouse(v, WM_LBUTTONUP, 100, RowY(10, 8));
+    EXPECT_EQ(UndoCount(window), 0);
 
     struct Drag {
       int from, onto, target;
