@@ -585,13 +585,13 @@ void CEasyLayerView::PressRow(int row, POINT pt) {
   QVLayer *old = c.layers->GetCurrentLayer();
   if (layer != old) {
     if (m_mode == kFrameMode) {
-      const bool inFrame = old && old->IsFrameChild();
-      if (isFrameFolder(layer) && !(old && old->IsFrameChild() == layer)) {
+      QVLayer *oldFrame = old ? old->IsFrameChild() : nullptr;
+      if (isFrameFolder(layer) && oldFrame != layer) {
         // The panel makes the frame's layer current and rebuilds its lists.
         if (CBaseApp *app = GetApp()) app->FireEvent(kEventLayerChosen, reinterpret_cast<intptr_t>(layer), layer, nullptr);
         QVLayer *now = c.layers->GetCurrentLayer();
         QVLayer *frame = frameOf(now);
-        const bool otherFrame = now && now->IsFrameChild() && now->IsFrameChild() != (old ? old->IsFrameChild() : nullptr);
+        const bool otherFrame = now && now->IsFrameChild() && now->IsFrameChild() != oldFrame;
         if (frame && (otherFrame || (isFrameFolder(now) && now != old))) {
           UCRect page, window;
           c.view->LayerToPageRect(page, frame->GetFrameArea(), frame);
@@ -599,7 +599,7 @@ void CEasyLayerView::PressRow(int row, POINT pt) {
           const POINT centre{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
           c.view->SetScaleAt(c.view->GetScale(), &centre, 1);
         }
-      } else if (layer->GetLayerType() == QVKIND_TOMBOW && inFrame) {
+      } else if (layer->GetLayerType() == QVKIND_TOMBOW && oldFrame) {
         if (CBaseApp *app = GetApp()) app->FireEvent(kEventLayerChosen, reinterpret_cast<intptr_t>(layer), layer, nullptr);
       } else {
         SelectLayer(layer, 1, 0);

@@ -330,9 +330,15 @@ TEST(EasyView, TheOrderButtonsAndAFrameChosenInTheFrameListMoveTheCurrentLayer) 
     panel->OnLayerOrderButton(2);
     EXPECT_EQ(p.layers->GetLayer(1), paper) << "paper went above ink, below the frame";
     EXPECT_EQ(p.Undos(), 1);
-    // The drawing tab takes the chosen frame's top drawing layer, the frame tab the frame itself.
-    app.FireEvent(22, 0, frame, nullptr);
+    // A frame pressed in the frame list: the drawing tab takes its top drawing layer, the frame tab the
+    // frame itself.
+    CEasyLayerView &frames = *panel->GetLayerView(1);
+    frames.Update(0, nullptr);
+    ASSERT_EQ(frames.GetList().GetSize(), 1);
+    ::SendMessageA(frames, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 11));
+    ::SendMessageA(frames, WM_LBUTTONUP, 0, MAKELPARAM(40, 11));
     EXPECT_EQ(p.layers->GetCurrentLayer(), inside);
+    EXPECT_EQ(panel->GetLayerView(2)->GetList()[0], inside) << "the drawing list shows the frame's contents";
     p.layers->SetCurrentLayer(paper, 0, 1);
     panel->SelectTab(1);
     app.FireEvent(22, 0, frame, nullptr);
