@@ -1,29 +1,38 @@
 // The assistant panel's simple layer list: one kind of layer of the active page per list mode (sketch
 // layers, frames, drawing layers, tone layers, text layers) in rows of 23 pixels drawn offscreen, with
-// the queries and commands behind the panel's layer buttons.
+// the queries and commands behind the panel's layer buttons. Under the pointer a row is made current,
+// shown or hidden in its eye column, renamed in place or dragged to another place; tone and text
+// materials dropped on the tone and text lists become layers.
 #pragma once
 
 #include <cstdint>
 
+#include "app/canvas/keptlayer.h"
 #include "app/shell/inlineedit.h"
 #include "app/windows/basewindow.h"
+#include "app/windows/dropserver.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
+#include "common/memory/uctarray.h"
 #include "core/layers/qvlayer.h"
 
+class CBrowseItem;
 class CPageDocHandler;
 class QVLayerArray;
 
-class CEasyLayerView : public CBaseWindow {
+class CEasyLayerView : public CBaseWindow, public CDropServer {
  public:
   enum { kSketchMode = 0, kFrameMode = 1, kDrawingMode = 2, kToneMode = 3, kTextMode = 4, kModeCount = 5 };
   static constexpr int kRowHeight = 23, kEyeWidth = 20, kIconSide = 18, kNameGap = 28;
   static constexpr int kScrollBarId = 1000, kRenameId = 1001, kFirstViewId = 1018;
   // ScrollTo's flags.
   enum : int { kScrollBy = 2, kRowDown = 4, kRowUp = 8, kToStart = 0x10, kToEnd = 0x20, kRedraw = 0x10000 };
-  // GetMoveFlags' bits.
+  // GetMoveFlags' bits, also MoveLayers' codes; 0 puts a block just above its target.
   enum : uint16_t { kMoveTop = 1, kMoveUp = 2, kMoveDown = 4, kMoveBottom = 8 };
+  enum { kIdle = 0, kPressed = 1, kDragging = 2 };
+  // A drag becomes one once the pointer leaves this distance around the press.
+  static constexpr int kDragDistance = 10;
 
   CEasyLayerView();
   ~CEasyLayerView() override;
@@ -63,6 +72,22 @@ class CEasyLayerView : public CBaseWindow {
   void BlitRows(HDC dc, const RECT *rect);
   const UCBitmap &GetImage() const { return m_offscreen; }
 
+  void BeginRename(CPageDocHandler *handler, int row);
+  void CommitRename(const char *text);
+  CWInlineEdit &GetRenameEdit() { return m_renameEdit; }
+  void MoveCurrentLayer(int code);
+  void MoveLayers(QVLayerPtrArray &block, QVLayer *target, int code);
+
+  // Materials dragged from a material view (kind 1).
+  int DragOver(int kind, int phase, UCPoint point, void *data, void *source) override;
+  int Drop(int kind, UCPoint point, void *data, void *source) override;
+  // Whether this list takes the item: tone files on the tone list, text materials on the text list.
+  bool AcceptsItem(CBrowseItem *item) const;
+
+  int GetDragState() const { return m_dragState; }
+  int GetPressIndex() const { return m_pressIndex; }
+  // The target a drag of the pressed row onto the point aims at: -2 none, -1 below the lowest row.
+  int DragTargetAt(UCPoint pt) const;
   int GetDropTarget() const { return m_dropTarget; }
   void SetDropTarget(int index) { m_dropTarget = index; }
   int IsDropHighlight() const { return m_dropHighlight; }
@@ -73,7 +98,12 @@ class CEasyLayerView : public CBaseWindow {
   void OnPaint() override;
   int OnEraseBkgnd(HDC dc) override;
   void OnSize(int width, int height) override;
+  void OnShowWindow(int show) override;
   void OnScroll(int id, int delta, int kind) override;
+  int OnLButtonDown(POINT pt, int doubleClick) override;
+  int OnLButtonUp(POINT pt) override;
+  void OnMouseMove(POINT pt) override;
+  int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
  public:
   int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) override;
@@ -84,6 +114,17 @@ class CEasyLayerView : public CBaseWindow {
   static QVLayer *EditedFrame(QVLayer *target, QVLayer *current);
   bool IsHighlightedRow(QVLayer *layer, QVLayer *frame, QVLayer *current) const;
   void DrawRow(HDC dc, int index, QVLayer *current, QVLayer *frame, COLORREF selected);
+  void PressRow(int row, POINT pt);
+  void DoubleClickRow(int row, POINT pt);
+  // The layer settings of the current layer (a modal dialog).
+  virtual int OpenLayerSettings();
+  void ReleaseClick(POINT pt);
+  // The inverting outline of the pressed row moved to the pointer; without a point only the old one goes.
+  void DrawOutline(const POINT *pt);
+  void AutoScroll();
+  void SetDropHighlightShown(int on);
+  // The dragged material of a material view.
+  static CBrowseItem *DraggedItem(int kind, void *data, void *source);
 
   int32_t m_mode = kSketchMode;
   UCBitmap m_offscreen;
@@ -96,7 +137,8 @@ class CEasyLayerView : public CBaseWindow {
   UCRect m_pressRow;
   UCRect m_outline;
   UCPoint m_pressPoint;
-  QVLayer *m_renameLayer = nullptr;
+  // The layer may leave its page while its name is edited.
+  CKeptLayer m_renameLayer;
   CPageDocHandler *m_renameHandler = nullptr;
   CWInlineEdit m_renameEdit;
   HWND m_bar = nullptr;

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/history/domanager.h"
+#include "app/materials/browseitem.h"
+#include "app/materials/itemlink.h"
+#include "app/materials/testsupport/materialtree.h"
 #include "app/shell/testsupport/apphost.h"
+#include "app/windows/pagedochandler.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/testsupport/newpagewindow.h"
 #include "core/documents/qvpagedocument.h"
@@ -24,8 +29,15 @@ class ListApp : public HostApp {
   CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
 };
 
+// Counts the layer settings it is asked to open instead of opening the dialog.
+class CountingLayerView : public CEasyLayerViewObject {
+ public:
+  int settingsOpened = 0;
+  int OpenLayerSettings() override { return ++settingsOpened; }
+};
+
 struct Views {
-  CEasyLayerViewObject list[CEasyLayerView::kModeCount];
+  CountingLayerView list[CEasyLayerView::kModeCount];
   CEasyLayerView &operator[](int mode) { return list[mode]; }
 };
 
@@ -260,6 +272,240 @@ TEST(EasyLayerView, SelectingShowsAHiddenLayerUnlessKeptAndTheDefaultIsTheTopRow
     EXPECT_EQ(layers.GetCurrentLayer(), upper);
     EXPECT_FALSE(upper->IsVisibility()) << "the default choice keeps a hidden layer hidden";
     EXPECT_FALSE(tones.SelectDefaultLayer(1)) << "the current layer is listed already";
+  });
+}
+
+// ---- the pointer
+
+void Mouse(CEasyLayerView &view, UINT msg, int x, int y) {
+  const WPARAM buttons = msg == WM_LBUTTONUP || msg == WM_MOUSEMOVE ? 0 : static_cast<WPARAM>(MK_LBUTTON);
+  ::SendMessageA(view, msg, buttons, MAKELPARAM(x, y));
+}
+
+// The middle of the row of list index i among n rows, unscrolled.
+int RowY(int n, int i) { return (n - i - 1) * CEasyLayerView::kRowHeight + 11; }
+
+std::vector<std::string> PageNames(QVPageDocument &page) {
+  std::vector<std::string> out;
+  QVLayerArray &layers = *page.GetLayerArray();
+  for (int i = 0; i < layers.GetCount(); ++i) out.push_back(static_cast<const char *>(layers.GetLayer(i)->GetName()));
+  return out;
+}
+
+int UndoCount(CPageWindow *window) { return window->GetPageDocHandler()->GetDoManager()->GetCount(); }
+
+TEST(EasyLayerViewPointer, NinePixelsIsAClickTenADragAndTheTargetSitsBesideTheHoveredRow) {
+  WithLists([](ListApp &, CPageWindow *window, QVPageDocument &page, Views &views) {
+    const char *names[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    for (const char *n : names) Add(page, QVKIND_RASTER_V3, n);
+    page.GetLayerArray()->SetCurrentLayer(page.GetLayer(5), 0, 1);
+    CEasyLayerView &v = views[2];
+    ::MoveWindow(v, 0, 0, 200, 300, TRUE);
+    v.Update(0, nullptr);
+    const int y5 = RowY(10, 5);
+    struct Step {
+      int dx, dy, state;
+    } steps[] = {{9, 0, 1}, {0, 9, 1}, {-9, -9, 1}, {9, 9, 1}, {10, 0, 2}};
+    for (const Step &k : steps) {
+      SCOPED_TRACE(testing::Message() << k.dx << "," << k.dy);
+      Mouse(v, WM_LBUTTONDOWN, 100, y5);
+      Mouse(v, WM_MOUSEMOVE, 100 + k.dx, y5 + k.dy);
+      EXPECT_EQ(v.GetDragState(), k.state);
+      Mouse(v, WM_LBUTTONUP, 100 + k.dx, y5 + k.dy);
+      EXPECT_EQ(v.GetDragState(), 0);
+      EXPECT_EQ(PageNames(page)[5], "5") << "a click or a drag onto its own row moves nothing";
+    }
+    EXPECT_EQ(UndoCount(window), 0);
+    // A drag whose capture went elsewhere ends there and moves nothing at the release.
+    Mouse(v, WM_LBUTTONDOWN, 100, y5);
+    Mouse(v, WM_MOUSEMOVE, 100, RowY(10, 8));
+    ::ReleaseCapture();
+    Mouse(v, WM_MOUSEMOVE, 100, RowY(10, 8));
+    EXPECT_EQ(v.GetDragState(), 0);
+    Mouse(v, WM_LBUTTONUP, 100, RowY(10, 8));
+    EXPECT_EQ(UndoCount(window), 0);
+
+    struct Drag {
+      int from, onto, target;
+      std::vector<std::string> order;
+    } drags[] = {
+        {5, 2, 1, {"0", "1", "5", "2", "3", "4", "6", "7", "8", "9"}},
+        {5, 8, 8, {"0", "1", "2", "3", "4", "6", "7", "8", "5", "9"}},
+        {1, 0, -1, {"1", "0", "2", "3", "4", "5", "6", "7", "8", "9"}},
+    };
+    for (const Drag &d : drags) {
+      SCOPED_TRACE(d.from * 10 + d.onto);
+      QVLayerArray &layers = *page.GetLayerArray();
+      // Every drag starts from the page in number order.
+      for (int i = 0; i < 10; ++i) ASSERT_EQ(PageNames(page)[i], names[i]);
+      v.Update(0, nullptr);
+      Mouse(v, WM_LBUTTONDOWN, 100, RowY(10, d.from));
+      Mouse(v, WM_MOUSEMOVE, 100, RowY(10, d.onto));
+      EXPECT_EQ(v.GetDropTarget(), d.target);
+      Mouse(v, WM_LBUTTONUP, 100, RowY(10, d.onto));
+      EXPECT_EQ(PageNames(page), d.order);
+      EXPECT_EQ(layers.GetCurrentLayer()->GetName(), names[d.from]) << "the moved layer is current";
+      EXPECT_EQ(v.GetDropTarget(), -2);
+      window->GetPageDocHandler()->GetDoManager()->Undo(window->GetPageView(), 1);
+    }
+  });
+}
+
+TEST(EasyLayerViewPointer, TheOrderButtonsKeepABlockInsideItsFrame) {
+  WithLists([](ListApp &, CPageWindow *window, QVPageDocument &page, Views &views) {
+    Add(page, QVKIND_RASTER_V3, "paper");
+    QVLayer *low = Add(page, QVKIND_RASTER_V3, "low", 1);
+    Add(page, QVKIND_RASTER_V3, "middle", 1);
+    Add(page, QVKIND_RASTER_V3, "high", 1);
+    QVLayer *frame = Add(page, QVKIND_FRAME_FOLDER, "frame");
+    frame->SetOpen(1);
+    Add(page, QVKIND_RASTER_V3, "over");
+    QVLayerArray &layers = *page.GetLayerArray();
+    layers.SetCurrentLayer(low, 0, 1);
+    CEasyLayerView &v = views[2];
+    v.Update(0, nullptr);
+    ASSERT_EQ(Names(v), (NameList{"low", "middle", "high"}));
+    v.MoveCurrentLayer(CEasyLayerView::kMoveTop);
+    EXPECT_EQ(PageNames(page), (NameList{"paper", "middle", "high", "low", "frame", "over"}));
+    EXPECT_EQ(low->GetPaletteIndent(), 1);
+    v.MoveCurrentLayer(CEasyLayerView::kMoveBottom);
+    EXPECT_EQ(PageNames(page), (NameList{"paper", "low", "middle", "high", "frame", "over"}));
+    v.MoveCurrentLayer(CEasyLayerView::kMoveUp);
+    EXPECT_EQ(PageNames(page), (NameList{"paper", "middle", "low", "high", "frame", "over"}));
+    EXPECT_EQ(UndoCount(window), 3);
+    // With one other layer left in the frame the block still stays inside.
+    layers.SetCurrentLayer(layers.GetLayer(2), 0, 1);
+    layers.SimpleDelete(layers.GetLayer(3), 1);
+    v.Update(0, nullptr);
+    v.MoveCurrentLayer(CEasyLayerView::kMoveBottom);
+    EXPECT_EQ(PageNames(page), (NameList{"paper", "low", "middle", "frame", "over"}));
+    v.MoveCurrentLayer(CEasyLayerView::kMoveTop);
+    EXPECT_EQ(PageNames(page), (NameList{"paper", "middle", "low", "frame", "over"}));
+    EXPECT_EQ(layers.GetLayer(2)->GetPaletteIndent(), 1);
+  });
+}
+
+TEST(EasyLayerViewPointer, DoubleClicksRenameOrOpenTheSettingsButNotOfFramesOrCropMarks) {
+  WithLists([](ListApp &, CPageWindow *window, QVPageDocument &page, Views &views) {
+    QVLayer *paper = Add(page, QVKIND_RASTER_V3, "paper");
+    Add(page, QVKIND_FRAME_FOLDER, "frame")->SetOpen(1);
+    QVLayer *crop = Add(page, QVKIND_TOMBOW, "crop");
+    crop->SetCommonLayer(1);
+    page.GetLayerArray()->SetCurrentLayer(paper, 0, 1);
+    // The kind icon lies 4 to 23 pixels right of the eye column.
+    struct Case {
+      int mode, row, rows, x, opened;
+    } cases[] = {{2, 0, 1, 20 + 4, 1}, {2, 0, 1, 20 + 23, 1}, {2, 0, 1, 20 + 2, 0},
+                 {1, 1, 2, 4, 0},      {1, 0, 2, 10, 0}};
+    for (const Case &k : cases) {
+      SCOPED_TRACE(testing::Message() << k.mode << " " << k.x);
+      auto &v = static_cast<CountingLayerView &>(views[k.mode]);
+      v.Update(0, nullptr);
+      v.settingsOpened = 0;
+      Mouse(v, WM_LBUTTONDBLCLK, k.x, RowY(k.rows, k.row));
+      EXPECT_EQ(v.settingsOpened, k.opened);
+      EXPECT_FALSE(::IsWindowVisible(v.GetRenameEdit())) << "a double click on the icon renames nothing";
+      ::ReleaseCapture();
+    }
+    CEasyLayerView &drawing = views[2];
+    Mouse(drawing, WM_LBUTTONDBLCLK, 20 + 24, RowY(1, 0));
+    EXPECT_TRUE(::IsWindowVisible(drawing.GetRenameEdit()));
+    // A crop-mark layer keeps its name.
+    CEasyLayerView &frames = views[1];
+    ASSERT_EQ(frames.GetList()[1], crop);
+    frames.BeginRename(window->GetPageDocHandler(), 1);
+    EXPECT_FALSE(::IsWindowVisible(frames.GetRenameEdit()));
+  });
+}
+
+TEST(EasyLayerViewPointer, TheEyeColumnShowsAHiddenLayerWithoutMakingItCurrent) {
+  WithLists([](ListApp &, CPageWindow *, QVPageDocument &page, Views &views) {
+    QVLayer *hidden = Add(page, QVKIND_RASTER_V3, "hidden");
+    QVLayer *current = Add(page, QVKIND_RASTER_V3, "current");
+    hidden->SetVisibility(0);
+    QVLayerArray &layers = *page.GetLayerArray();
+    layers.SetCurrentLayer(current, 0, 1);
+    CEasyLayerView &v = views[2];
+    v.Update(0, nullptr);
+    const int y = RowY(2, 0);
+    // Pressed in the eye column but let go outside it: nothing changes.
+    Mouse(v, WM_LBUTTONDOWN, 10, y);
+    Mouse(v, WM_LBUTTONUP, 30, y);
+    EXPECT_FALSE(hidden->IsVisibility());
+    Mouse(v, WM_LBUTTONDOWN, 10, y);
+    Mouse(v, WM_LBUTTONUP, 12, y);
+    EXPECT_TRUE(hidden->IsVisibility());
+    EXPECT_EQ(layers.GetCurrentLayer(), current);
+    // Outside the eye column a press makes the layer current, and shows it when hidden.
+    hidden->SetVisibility(0);
+    Mouse(v, WM_LBUTTONDOWN, 100, y);
+    Mouse(v, WM_LBUTTONUP, 100, y);
+    EXPECT_EQ(layers.GetCurrentLayer(), hidden);
+    EXPECT_TRUE(hidden->IsVisibility());
+  });
+}
+
+TEST(EasyLayerViewPointer, RenamingToTheSameOrAnEmptyNameRecordsNothing) {
+  WithLists([](ListApp &, CPageWindow *window, QVPageDocument &page, Views &views) {
+    QVLayer *layer = Add(page, QVKIND_RASTER_V3, "ink");
+    page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+    CEasyLayerView &v = views[2];
+    v.Update(0, nullptr);
+    struct Case {
+      const char *text;
+      const char *name;
+      int undo;
+    } cases[] = {{"ink", "ink", 0}, {"", "ink", 0}, {"lines", "lines", 1}};
+    for (const Case &k : cases) {
+      SCOPED_TRACE(k.text);
+      v.BeginRename(window->GetPageDocHandler(), 0);
+      ASSERT_TRUE(::IsWindowVisible(v.GetRenameEdit()));
+      v.GetRenameEdit().SetText(k.text);
+      ::SendMessageA(v, WM_COMMAND, MAKEWPARAM(CEasyLayerView::kRenameId, EN_KILLFOCUS),
+                     reinterpret_cast<LPARAM>(static_cast<HWND>(v.GetRenameEdit())));
+      EXPECT_FALSE(::IsWindowVisible(v.GetRenameEdit()));
+      EXPECT_EQ(layer->GetName(), k.name);
+      EXPECT_EQ(UndoCount(window), k.undo);
+    }
+    // A layer gone from the page while its name was edited is left alone.
+    v.BeginRename(window->GetPageDocHandler(), 0);
+    page.GetLayerArray()->SetCurrentLayer(nullptr, 0, 1);
+    page.GetLayerArray()->SimpleDelete(layer, 1);
+    v.CommitRename("late");
+    EXPECT_EQ(UndoCount(window), 1);
+  });
+}
+
+TEST(EasyLayerViewPointer, AToneIsTakenByTheToneListAndRefusedByTheTextList) {
+  WithLists([](ListApp &, CPageWindow *, QVPageDocument &page, Views &views) {
+    MaterialTree tree;
+    tree.Tone("dots.tne", "Dots");
+    CBrowseItem tone(tree.Path("dots.tne"));
+    ASSERT_TRUE(tone.IsTone());
+    QVLayerArray &layers = *page.GetLayerArray();
+    layers.SetCurrentLayer(Add(page, QVKIND_RASTER_V3, "paper"), 0, 1);
+    HCURSOR no = LoadCursorA(nullptr, IDC_NO);
+    CEasyLayerView &text = views[4], &tones = views[3];
+    text.Update(0, nullptr);
+    tones.Update(0, nullptr);
+    text.DragOver(1, CDropServer::kEnter, UCPoint(5, 5), &tone, nullptr);
+    EXPECT_EQ(GetCursor(), no);
+    EXPECT_FALSE(text.IsDropHighlight());
+    EXPECT_EQ(text.Drop(1, UCPoint(5, 5), &tone, nullptr), 1);
+    EXPECT_EQ(layers.GetCount(), 1);
+    EXPECT_EQ(tones.DragOver(2, CDropServer::kEnter, UCPoint(5, 5), &tone, nullptr), 0) << "only materials";
+
+    tones.DragOver(1, CDropServer::kEnter, UCPoint(5, 5), &tone, nullptr);
+    EXPECT_NE(GetCursor(), no);
+    EXPECT_TRUE(tones.IsDropHighlight());
+    tones.DragOver(1, CDropServer::kLeave, UCPoint(5, 5), &tone, nullptr);
+    EXPECT_FALSE(tones.IsDropHighlight());
+    tones.DragOver(1, CDropServer::kOver, UCPoint(5, 5), &tone, nullptr);
+    EXPECT_EQ(tones.Drop(1, UCPoint(5, 5), &tone, nullptr), 1);
+    EXPECT_FALSE(tones.IsDropHighlight());
+    ASSERT_EQ(layers.GetCount(), 2);
+    EXPECT_EQ(layers.GetLayer(1)->GetLayerType(), static_cast<uint32_t>(QVKIND_TONE));
+    EXPECT_EQ(CItemLink(ITEMLINK_TONE_RECORD, 1).GetCount(), 1) << "the tone goes into the history";
   });
 }
 

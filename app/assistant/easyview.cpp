@@ -5,18 +5,24 @@
 
 #include "app/assistant/easychildview.h"
 #include "app/assistant/easylayerview.h"
+#include "app/canvas/keptlayer.h"
 #include "app/commands/layercommands.h"
 #include "app/controls/bitmapbutton.h"
 #include "app/controls/captionctrl.h"
+#include "app/controls/controlnotifyfrom.h"
 #include "app/controls/resourceid.h"
 #include "app/controls/sliderbutton.h"
 #include "app/controls/staticctrl.h"
+#include "app/controls/popupwindow.h"
 #include "app/controls/tabctrl.h"
 #include "app/palettes/layerview.h"
 #include "app/palettes/palettelook.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/tool.h"
+#include "app/tools/toolmanager.h"
 #include "app/view/pageeditview.h"
+#include "app/windows/docwindow.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
@@ -28,18 +34,51 @@
 
 namespace {
 
-constexpr int kEventActiveDocumentChanged = 1, kEventLayersChanged = 7, kEventModalMode = 15;
+constexpr int kEventActiveDocumentChanged = 1, kEventLayersChanged = 7, kEventModalMode = 15, kEventLayerChosen = 22;
 constexpr int kWindowEasyCommand = 40822, kLayerDraftCommand = 40558, kLayerNewCommand = 40530,
               kToneNewCommand = 40551;
 constexpr UINT kTabTexts[EASYVIEW_TAB_COUNT] = {8705, 8701, 8702, 8703, 8704};
 constexpr int kKindIcons[EASYVIEW_TAB_COUNT] = {20115, 20108, 20112, 20319, 20120};
 
+// The tool each tab starts with, made current again when the tab is chosen.
+constexpr uint32_t kTabTools[EASYVIEW_TAB_COUNT] = {0x504E434Cu /* 'PNCL' */, 0x52435554u /* 'RCUT' */,
+                                                    0x50454E20u /* 'PEN ' */, 0x534C5243u /* 'SLRC' */,
+                                                    0x54455854u /* 'TEXT' */};
+
 // A tab's view until its own tab fills it: the base grid with no buttons.
 class CEasyTabViewObject : public CEasyChildView {
  public:
+  explicit CEasyTabViewObject(uint32_t tool) { m_toolKind = tool; }
   void GetWndClassName(UCString &name) override { name = "CEasyChildView"; }
   void OnPaint() override { PaintWithGrid(); }
 };
+
+CEasyView *g_mainPanel = nullptr;
+
+// The drop targets of the drag routing: the selected tab's view, then the layer lists shown beside it.
+// The lists are named one by one: the hidden ones lie under the shown ones.
+int panelDragWindows(HWND *out, int max) {
+  CEasyView *panel = g_mainPanel;
+  if (!panel || !panel->IsValid()) return 0;
+  int n = 0;
+  if (CEasyChildView *v = panel->GetCurrentTabView(); v && v->IsValid() && n < max) out[n++] = *v;
+  for (int mode = 0; mode < EASYVIEW_TAB_COUNT && n < max; ++mode)
+    if (CEasyLayerView *list = panel->GetLayerView(mode); list && list->IsValid() && ::IsWindowVisible(*list))
+      out[n++] = *list;
+  return n;
+}
+
+void followLayerPalette() {
+  if (CEasyView *panel = g_mainPanel) {
+    panel->ResetLayerViews();
+    panel->ShowLayerViews(1);
+  }
+}
+
+// The opacities in percent of the current layer when the slider opened: one slider is open at a time.
+int32_t g_slideStart[2] = {0, 0};
+
+int percentOf(int word) { return ulMulDiv(word, 100, 256); }
 
 BUTTONRESINFO image(int id) {
   BUTTONRESINFO d;
@@ -58,14 +97,32 @@ bool fixedOpacity(const QVLayer *l) {
 
 CEasyView::CEasyView() {
   GetPaletteMetrics();
-  if (CBaseApp *app = GetApp()) app->AddEventHandler(this);
+  if (CBaseApp *app = GetApp()) {
+    app->AddEventHandler(this);
+    app->AddIdleHandler(this);
+  }
   SetName("BeginnersAssistant");
   LoadSettings();
 }
 
 CEasyView::~CEasyView() {
   SaveSettings();
-  if (CBaseApp *app = GetApp()) app->RemoveEventHandler(this);
+  if (CBaseApp *app = GetApp()) {
+    app->RemoveEventHandler(this);
+    app->RemoveIdleHandler(this);
+  }
+  if (g_mainPanel == this) {
+    g_mainPanel = nullptr;
+    SetTabViewWindows(nullptr);
+    SetLayerPaletteFollower(nullptr);
+  }
+}
+
+CEasyView *CEasyView::GetMainPanel() { return g_mainPanel; }
+
+BOOL CEasyView::OnIdle() {
+  UpdateLayerButtons();
+  return FALSE;
 }
 
 void CEasyViewObject::GetWndClassInfo(WNDCLASSEXA &wc) {
@@ -108,9 +165,15 @@ void CEasyView::ResetControls() {
     CBaseWindow::ResetControls();
     return;
   }
+  if (!g_mainPanel) {
+    g_mainPanel = this;
+    SetTabViewWindows(panelDragWindows);
+    SetLayerPaletteFollower(followLayerPalette);
+  }
   const RECT hidden{0, 0, 10, 10};
-  for (auto &view : m_tabViews) {
-    view = new CEasyTabViewObject;
+  for (int i = 0; i < EASYVIEW_TAB_COUNT; ++i) {
+    CEasyChildView *&view = m_tabViews[i];
+    view = new CEasyTabViewObject(kTabTools[i]);
     view->Create(m_hWnd, &hidden);
     AddChildWindow(view);
   }
@@ -214,7 +277,11 @@ void CEasyView::ShowCurrentTabView() {
 void CEasyView::OnSize(int width, int height) {
   CBaseWindow::OnSize(width, height);
   const int W = width;
-  if (CBaseControl *c = FindControl(kCaption)) c->SetRect(0, 0, W, kCaptionHeight, 0);
+  if (auto *caption = static_cast<CCaptionCtrl *>(FindControl(kCaption))) {
+    // The caption keeps its picture at the size it was drawn at.
+    caption->SetRect(0, 0, W, kCaptionHeight, 0);
+    caption->Render();
+  }
   LayoutLayerArea(LayerBlockRect());
   static const int kColumn[][2] = {{kTop, 20}, {kUp, 36}, {kDown, 52}, {kBottom, 68}, {kSeparator, 90},
                                    {kNewLayer, 94}, {kDeleteLayer, 114}};
@@ -315,7 +382,19 @@ void CEasyView::OnTabChanged() {
       }
     }
   }
+  SelectRememberedTool();
   UpdateLayerButtons();
+}
+
+void CEasyView::SelectRememberedTool() {
+  CEasyChildView *view = GetCurrentTabView();
+  CToolManager *tools = view ? view->GetToolManager() : nullptr;
+  if (!tools) return;
+  const uint32_t kind = view->GetToolKind();
+  if (CToolParam *param = tools->GetCurrentParam(kind))
+    tools->SelectToolParam(param);
+  else if (CTool *tool = tools->FindTool(kind))
+    tools->SelectTool(tool);
 }
 
 // ---- the layer block
@@ -364,6 +443,85 @@ void CEasyView::OnDeleteLayerButton() {
   UpdateLayerButtons();
 }
 
+void CEasyView::OnLayerOrderButton(int bit) {
+  CurrentLayerView()->MoveCurrentLayer(bit);
+  UpdateLayerButtons();
+}
+
+namespace {
+
+bool isDrawingClass(const QVLayer *l) {
+  const uint32_t c = l->GetLayerClass();
+  return c == 1 || c == 0x100001 || c == 0x1000001 || c == 0x801 || c == 0x20000001;
+}
+
+// What a live opacity change of the layer redraws; 0 nothing.
+int liveOpacityFlags(CPageEditView *view, QVLayer *layer) {
+  const uint32_t kind = layer->GetLayerType();
+  if (isDrawingClass(layer)) {
+    if ((kind == QVKIND_TEXT || kind == QVKIND_TEXT_GROUP) && view->IsShowTextArea()) return PAGEVIEW_UPDATE_ALL;
+    if (kind == QVKIND_FRAME_GROUP && view->IsShowFrameArea()) return PAGEVIEW_UPDATE_ALL;
+    if (kind != QVKIND_TEXT && kind != QVKIND_TEXT_GROUP && kind != QVKIND_FRAME_GROUP && layer->IsBitmapFolderLayer())
+      return PAGEVIEW_UPDATE_ALL;
+    return PAGEVIEW_UPDATE_IMAGE;
+  }
+  if (kind == QVKIND_FRAME_LINE || layer->IsBalloonLayer()) return PAGEVIEW_UPDATE_ALL;
+  if (kind == QVKIND_UNKNOWN)
+    return (view->IsOverlayLayer(layer) ? PAGEVIEW_UPDATE_OVERLAY : 0) | (view->IsRenderLayer(layer) ? PAGEVIEW_UPDATE_IMAGE : 0);
+  return PAGEVIEW_UPDATE_OVERLAY;
+}
+
+}  // namespace
+
+void CEasyView::OnOpacitySlider(CONTROLNOTIFY *record) {
+  LayerPageContext c = ActiveLayerPage();
+  QVLayer *layer = c ? c.layers->GetCurrentLayer() : nullptr;
+  if (!layer || !record) return;
+  auto *slider = static_cast<CPopupSlider *>(static_cast<CONTROLNOTIFYFROM *>(record)->from);
+  const int first = percentOf(layer->GetTransparency()), second = percentOf(layer->GetMaskTransparency());
+  if (record->code == POPUPNOTIFY_OPENING) {
+    g_slideStart[0] = first;
+    g_slideStart[1] = second;
+    if (slider) slider->SetPos(first, 1);
+    return;
+  }
+  if (record->code == POPUPNOTIFY_CHANGED) {
+    const int v = slider ? slider->GetPos() : first;
+    layer->SetTransparency(ulMulDiv(v, 256, 100));
+    char text[32];
+    std::snprintf(text, sizeof text, "%d %%", v);
+    if (m_opacityEdit.IsValid()) m_opacityEdit.SetText(text);
+    if (const int flags = liveOpacityFlags(c.view, layer)) c.view->Update(flags, nullptr);
+    return;
+  }
+  const int was = g_slideStart[0], wasSecond = g_slideStart[1];
+  g_slideStart[0] = g_slideStart[1] = 0;
+  if (first == was && second == wasSecond) return;
+  SetLayerOpacityWithUndo(c.view, layer, was, wasSecond, first, second);
+  if (isDrawingClass(layer)) {
+    const uint32_t kind = layer->GetLayerType();
+    const int flags = kind == QVKIND_FRAME_GROUP || kind == QVKIND_TEXT_GROUP ? PAGEVIEW_UPDATE_ALL : PAGEVIEW_UPDATE_IMAGE;
+    c.handler->UpdateAllViews(PAGEUPDATE_NOT_FIRST, flags, nullptr);
+    c.view->UpdateToolState(layer);
+  } else {
+    c.handler->UpdateAllViews(PAGEUPDATE_NOT_FIRST, PAGEVIEW_UPDATE_OVERLAY, nullptr);
+  }
+}
+
+void CEasyView::OnLayerChosen(QVLayer *layer) {
+  LayerPageContext c = ActiveLayerPage();
+  // Anyone may send the event: only a layer of the active page is taken.
+  if (!c || !layer || !IsLayerOfPage(c.page, layer) || !GetTabs()) return;
+  CEasyLayerView *v = CurrentLayerView();
+  if (m_tabIndex >= 2) {
+    v->BuildList(layer);
+    if (!v->SelectDefaultLayer(1)) v->SelectLayer(layer, 1, 1);
+  } else {
+    v->SelectLayer(layer, 1, 1);
+  }
+  UpdateLayerInfo();
+}
+
 void CEasyView::ApplyTypedOpacity() {
   int value = 0;
   if (!m_opacityEdit.GetInt(value, 1)) return;
@@ -377,7 +535,7 @@ void CEasyView::ApplyTypedOpacity() {
 
 // ---- messages
 
-void CEasyView::OnEvent(int type, intptr_t value, void *) {
+void CEasyView::OnEvent(int type, intptr_t value, void *pointer) {
   if (type == kEventActiveDocumentChanged) {
     ResetLayerViews();
     ShowLayerViews(1);
@@ -388,6 +546,8 @@ void CEasyView::OnEvent(int type, intptr_t value, void *) {
     UpdateLayerInfo();
   } else if (type == kEventModalMode && m_hWnd) {
     ::EnableWindow(m_hWnd, value == 0 ? TRUE : FALSE);
+  } else if (type == kEventLayerChosen) {
+    OnLayerChosen(static_cast<QVLayer *>(pointer ? pointer : reinterpret_cast<void *>(value)));
   }
 }
 
@@ -407,8 +567,18 @@ int CEasyView::OnControlNotify(CBaseControl *control, int sent, int code, CONTRO
       OnDeleteLayerButton();
       return 1;
     }
+    static const int kOrderButtons[][2] = {{kTop, 1}, {kUp, 2}, {kDown, 4}, {kBottom, 8}};
+    for (const auto &b : kOrderButtons)
+      if (code == 0 && id == b[0]) {
+        OnLayerOrderButton(b[1]);
+        return 1;
+      }
   } else if (id == kTabs && code == 1) {
     OnTabChanged();
+    return 1;
+  } else if (id == kOpacitySlider &&
+             (code == POPUPNOTIFY_OPENING || code == POPUPNOTIFY_CHANGED || code == POPUPNOTIFY_DESTROYING)) {
+    OnOpacitySlider(record);
     return 1;
   }
   return CBaseWindow::OnControlNotify(control, sent, code, record);
@@ -417,4 +587,88 @@ int CEasyView::OnControlNotify(CBaseControl *control, int sent, int code, CONTRO
 int CEasyView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
   if (msg == WM_COMMAND && LOWORD(wParam) == kOpacity && HIWORD(wParam) == 1) ApplyTypedOpacity();
   return CBaseWindow::DefProc(msg, wParam, lParam, result);
+}
+
+// ---- dragging the list split and the tab strip
+
+bool CEasyView::InSeparatorZone(POINT pt) const {
+  RECT c{};
+  ::GetClientRect(m_hWnd, &c);
+  CEasyLayerView *drawing = m_layerViews[CEasyLayerView::kDrawingMode];
+  RECT r{};
+  if (drawing && drawing->IsValid()) ::GetWindowRect(*drawing, &r);
+  return pt.y > kCaptionHeight + 20 && pt.y < kCaptionHeight + m_tabTop - 4 && pt.x < c.right - 20 && r.right > r.left;
+}
+
+bool CEasyView::InTabTopZone(POINT pt) const {
+  return pt.y > kCaptionHeight + m_tabTop - 4 && pt.y <= kCaptionHeight + m_tabTop;
+}
+
+void CEasyView::OnMouseMove(POINT pt) {
+  if (GetTabs() && InSeparatorZone(pt))
+    ::SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+  else if (GetTabs() && InTabTopZone(pt))
+    ::SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
+  else
+    ::SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  CBaseWindow::OnMouseMove(pt);
+}
+
+int CEasyView::OnLButtonDown(POINT pt, int doubleClick) {
+  if (GetTabs() && InSeparatorZone(pt))
+    DragSeparator(pt);
+  else if (GetTabs() && InTabTopZone(pt))
+    DragTabTop(pt);
+  return CBaseWindow::OnLButtonDown(pt, doubleClick);
+}
+
+namespace {
+
+// The cursor in the window's client coordinates.
+POINT cursorIn(HWND w) {
+  POINT p{};
+  ::GetCursorPos(&p);
+  ::ScreenToClient(w, &p);
+  return p;
+}
+
+}  // namespace
+
+void CEasyView::DragSeparator(POINT from) {
+  int last = from.x;
+  while (IsPrimaryButtonDown()) {
+    const POINT p = cursorIn(m_hWnd);
+    if (p.x != last) {
+      m_separator = std::max(m_separator + (p.x - last), static_cast<int32_t>(kMinSeparator));
+      last = p.x;
+      LayoutLayerArea(LayerBlockRect());
+      ::InvalidateRect(m_hWnd, nullptr, FALSE);
+      ::UpdateWindow(m_hWnd);
+    }
+    ::Sleep(5);
+  }
+}
+
+void CEasyView::DragTabTop(POINT from) {
+  CTabCtrl *tabs = GetTabs();
+  int last = from.y;
+  while (tabs && IsPrimaryButtonDown()) {
+    const POINT p = cursorIn(m_hWnd);
+    if (p.y != last) {
+      RECT c{};
+      ::GetClientRect(m_hWnd, &c);
+      const int top = kCaptionHeight + m_tabTop;
+      const int candidate = top + (p.y - last) - kCaptionHeight;
+      if (candidate >= kMinTabTop && candidate < c.bottom - kTabViewRoom) {
+        last = p.y;
+        m_tabTop = candidate;
+        tabs->SetRect(0, kCaptionHeight + m_tabTop, c.right, kCaptionHeight + m_tabTop + kTabHeight, 0);
+        PlaceTabViews();
+        LayoutLayerArea(LayerBlockRect());
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        ::UpdateWindow(m_hWnd);
+      }
+    }
+    ::Sleep(5);
+  }
 }

@@ -1,20 +1,24 @@
 // The assistant panel beside the page: a caption, the current layer's information row with its opacity,
 // one or two layer lists chosen by the tab with the layer buttons beside them, five tool tabs and the
-// view of the selected tab. The layout (tab top, list separator, tab) is kept in the settings store.
+// view of the selected tab. The split between the lists and the top of the tab strip are dragged; the
+// layout (tab top, list separator, tab) is kept in the settings store.
 #pragma once
 
 #include <cstdint>
 
 #include "app/controls/ucwedit.h"
+#include "app/shell/ucwmessageloop.h"
 #include "app/windows/basewindow.h"
 
 class CEasyChildView;
 class CEasyLayerView;
+class QVLayer;
 class CTabCtrl;
+struct CONTROLNOTIFY;
 
 inline constexpr int EASYVIEW_TAB_COUNT = 5;
 
-class CEasyView : public CBaseWindow {
+class CEasyView : public CBaseWindow, public UCWIdleHandler {
  public:
   enum : int {
     kCaption = 1000, kDown = 1001, kUp = 1002, kBottom = 1003, kTop = 1004, kSeparator = 1005, kNewLayer = 1006,
@@ -24,6 +28,8 @@ class CEasyView : public CBaseWindow {
   static constexpr int kCaptionHeight = 18, kTabHeight = 18;
   static constexpr int kDefaultTabTop = 134, kDefaultSeparator = 150, kDefaultTab = 2;
   static constexpr int kMinSeparator = 90, kMinTabTop = 127;
+  // The tab strip's top is dragged only while at least this much is left for the tab views.
+  static constexpr int kTabViewRoom = 510;
 
   CEasyView();
   ~CEasyView() override;
@@ -55,9 +61,17 @@ class CEasyView : public CBaseWindow {
   void OnNewLayerButton();
   void OnDeleteLayerButton();
   void ApplyTypedOpacity();
+  void OnLayerOrderButton(int bit);
+  void OnOpacitySlider(CONTROLNOTIFY *record);
+  BOOL OnIdle() override;
+
+  // The panel of the main frame, for the drag routing and the layer palette; none without one.
+  static CEasyView *GetMainPanel();
 
  protected:
   void OnSize(int width, int height) override;
+  int OnLButtonDown(POINT pt, int doubleClick) override;
+  void OnMouseMove(POINT pt) override;
   int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
   void PlaceTabViews();
@@ -66,6 +80,12 @@ class CEasyView : public CBaseWindow {
   CEasyLayerView *CurrentLayerView() const;
   RECT TabViewRect() const;
   RECT LayerBlockRect() const;
+  bool InSeparatorZone(POINT pt) const;
+  bool InTabTopZone(POINT pt) const;
+  void DragSeparator(POINT from);
+  void DragTabTop(POINT from);
+  void OnLayerChosen(QVLayer *layer);
+  void SelectRememberedTool();
 
   UCWEdit m_opacityEdit;
   CEasyChildView *m_tabViews[EASYVIEW_TAB_COUNT] = {};

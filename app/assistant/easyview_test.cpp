@@ -10,9 +10,16 @@
 
 #include "app/assistant/easychildview.h"
 #include "app/assistant/easylayerview.h"
+#include "app/controls/controlnotifyfrom.h"
+#include "app/controls/popupwindow.h"
+#include "app/controls/sliderbutton.h"
 #include "app/controls/tabctrl.h"
+#include "app/history/domanager.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/tool.h"
+#include "app/tools/toolmanager.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/testsupport/newpagewindow.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
@@ -23,10 +30,20 @@
 
 namespace easyview_test {
 
+constexpr uint32_t kTabTools[] = {0x504E434Cu, 0x52435554u, 0x50454E20u, 0x534C5243u, 0x54455854u};
+
 class PanelApp : public HostApp {
  public:
   CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
 
+ protected:
+  // The five tabs' tools and a hand, the hand current.
+  int CreateTools(CToolManager *manager) override {
+    for (uint32_t kind : kTabTools) manager->AddTool(new CTool(kind, 0));
+    manager->AddTool(new CTool(EASYVIEW_HAND_TOOL, 0));
+    manager->SelectTool(manager->FindTool(EASYVIEW_HAND_TOOL));
+    return manager->FinishSetup();
+  }
 };
 
 constexpr int kW = 300, kH = 700;
@@ -198,6 +215,151 @@ TEST(EasyView, ATypedOpacityOutsideTheRangeBeepsAndChangesNothing) {
     winDriverOnBeep(nullptr);
     page.GetLayerArray()->SetCurrentLayer(nullptr, 0, 1);
     window->DeleteWindow();
+  });
+}
+
+// A page window whose page holds just the given layers, bottom first, the first one current.
+struct PanelPage {
+  CPageWindowObject *window;
+  QVPageDocument *page;
+  QVLayerArray *layers;
+  explicit PanelPage(std::vector<std::pair<uint32_t, const char *>> kinds) {
+    window = NewTestPageWindow(300, 400, 600);
+    page = window->GetPageDocument();
+    layers = page->GetLayerArray();
+    layers->SetCurrentLayer(nullptr, 0, 1);
+    while (layers->GetCount() > 0) layers->SimpleDelete(0, 1);
+    for (const auto &k : kinds) qvAddLayer(*page, k.first, 1, k.second);
+    layers->SetCurrentLayer(layers->GetLayer(0), 0, 1);
+  }
+  ~PanelPage() {
+    layers->SetCurrentLayer(nullptr, 0, 1);
+    window->DeleteWindow();
+  }
+  int Undos() const { return window->GetPageDocHandler()->GetDoManager()->GetCount(); }
+};
+
+// A press at the point, the moves (client coordinates) taken in by the drag's polling, then the release.
+void PolledDrag(HWND w, POINT from, const std::vector<POINT> &moves) {
+  POINT at = from;
+  ::ClientToScreen(w, &at);
+  SetCursorPos(at.x, at.y);
+  winDriverQueuePolledInput([at] { winInjectMouseButton(VK_LBUTTON, true, at); });
+  POINT last = at;
+  for (POINT m : moves) {
+    ::ClientToScreen(w, &m);
+    winDriverQueuePolledInput([m] { SetCursorPos(m.x, m.y); });
+    last = m;
+  }
+  winDriverQueuePolledInput([last] { winInjectMouseButton(VK_LBUTTON, false, last); });
+  ::SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+  winDriverClearPolledInput();
+  if (GetAsyncKeyState(VK_LBUTTON) < 0) winInjectMouseButton(VK_LBUTTON, false, last);
+}
+
+TEST(EasyView, TheSplitAndTheTabStripAreDraggedWithinTheirLimits) {
+  WithApp([](PanelApp &app) {
+    auto panel = MakePanel(app.frame);
+    // The gap between the two lists; the strip's top edge is at 18 + 134.
+    PolledDrag(*panel, POINT{151, 80}, {POINT{120, 80}, POINT{20, 80}});
+    EXPECT_EQ(panel->GetSeparator(), 90);
+    PolledDrag(*panel, POINT{91, 80}, {POINT{5000, 80}});
+    EXPECT_EQ(panel->GetSeparator(), kW - 100);
+    struct Move {
+      int dy, tabTop;
+    } moves[] = {{-30, 134}, {-7, 127}, {0, 127}, {-1, 127}, {61, 188}, {1, 189}, {1, 189}};
+    for (const Move &m : moves) {
+      SCOPED_TRACE(m.dy);
+      const int y = 18 + panel->GetTabTop() - 1;
+      PolledDrag(*panel, POINT{50, y}, {POINT{50, y + m.dy}});
+      EXPECT_EQ(panel->GetTabTop(), m.tabTop);
+      EXPECT_EQ(ParentRect(*panel->GetTabView(2)).top, 18 + m.tabTop + 18);
+    }
+    // A short panel leaves no room for the tab views to give.
+    ::MoveWindow(*panel, 0, 0, kW, 637, TRUE);
+    const int y = 18 + panel->GetTabTop() - 1;
+    PolledDrag(*panel, POINT{50, y}, {POINT{50, y - 40}, POINT{50, y - 30}});
+    EXPECT_EQ(panel->GetTabTop(), 189);
+    panel.reset();
+    EXPECT_EQ(Stored("EasyViewTabTop"), 189);
+    EXPECT_EQ(Stored("EasyViewLayerSeparater"), kW - 100);
+  });
+}
+
+TEST(EasyView, TheSliderRecordsOneStepAndNoneWithoutAMove) {
+  WithApp([](PanelApp &app) {
+    PanelPage p({{QVKIND_RASTER_V3, "paper"}});
+    QVLayer *paper = p.layers->GetLayer(0);
+    auto panel = MakePanel(app.frame);
+    app.FireEvent(1, 0, nullptr, nullptr);
+    CPopupSlider *slider = static_cast<CSliderButton *>(panel->FindControl(CEasyView::kOpacitySlider))->GetSlider();
+    auto notify = [&](int code) {
+      CONTROLNOTIFYFROM record{};
+      record.code = code;
+      record.from = slider;
+      panel->OnOpacitySlider(&record);
+    };
+    notify(POPUPNOTIFY_OPENING);
+    EXPECT_EQ(slider->GetPos(), 100);
+    notify(POPUPNOTIFY_DESTROYING);
+    EXPECT_EQ(p.Undos(), 0);
+    notify(POPUPNOTIFY_OPENING);
+    slider->SetPos(40, 0);
+    notify(POPUPNOTIFY_CHANGED);
+    EXPECT_EQ(paper->GetTransparency(1), 40);
+    slider->SetPos(55, 0);
+    notify(POPUPNOTIFY_CHANGED);
+    notify(POPUPNOTIFY_DESTROYING);
+    EXPECT_EQ(paper->GetTransparency(1), 55);
+    EXPECT_EQ(p.Undos(), 1);
+    p.window->GetPageDocHandler()->GetDoManager()->Undo(p.window->GetPageView(), 1);
+    EXPECT_EQ(paper->GetTransparency(), 256);
+  });
+}
+
+TEST(EasyView, TheOrderButtonsAndAFrameChosenInTheFrameListMoveTheCurrentLayer) {
+  WithApp([](PanelApp &app) {
+    PanelPage p({{QVKIND_RASTER_V3, "paper"}, {QVKIND_RASTER_V3, "ink"}, {QVKIND_RASTER_V3, "inside"},
+                 {QVKIND_FRAME_FOLDER, "frame"}});
+    QVLayer *paper = p.layers->GetLayer(0), *inside = p.layers->GetLayer(2), *frame = p.layers->GetLayer(3);
+    inside->SetPaletteIndent(1);
+    frame->SetOpen(1);
+    p.layers->RefreshLowerStatus();
+    auto panel = MakePanel(app.frame);
+    app.FireEvent(1, 0, nullptr, nullptr);
+    panel->OnLayerOrderButton(2);
+    EXPECT_EQ(p.layers->GetLayer(1), paper) << "paper went above ink, below the frame";
+    EXPECT_EQ(p.Undos(), 1);
+    // A frame pressed in the frame list: the drawing tab takes its top drawing layer, the frame tab the
+    // frame itself.
+    CEasyLayerView &frames = *panel->GetLayerView(1);
+    frames.Update(0, nullptr);
+    ASSERT_EQ(frames.GetList().GetSize(), 1);
+    ::SendMessageA(frames, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 11));
+    ::SendMessageA(frames, WM_LBUTTONUP, 0, MAKELPARAM(40, 11));
+    EXPECT_EQ(p.layers->GetCurrentLayer(), inside);
+    EXPECT_EQ(panel->GetLayerView(2)->GetList()[0], inside) << "the drawing list shows the frame's contents";
+    p.layers->SetCurrentLayer(paper, 0, 1);
+    panel->SelectTab(1);
+    app.FireEvent(22, 0, frame, nullptr);
+    EXPECT_EQ(p.layers->GetCurrentLayer(), frame);
+    // A layer of no page is no choice.
+    QVLayer *stray = p.page->CreateNewLayer(0, 0, 1, 600, "stray", QVKIND_RASTER_V3, 0);
+    app.FireEvent(22, 0, stray, nullptr);
+    EXPECT_EQ(p.layers->GetCurrentLayer(), frame);
+    delete stray;
+  });
+}
+
+TEST(EasyView, EachTabMakesItsRememberedToolCurrent) {
+  WithApp([](PanelApp &app) {
+    auto panel = MakePanel(app.frame);
+    CToolManager *tools = app.GetToolManager();
+    for (int tab : {0, 1, 3, 4, 2}) {
+      panel->SelectTab(tab);
+      ASSERT_TRUE(tools->GetCurrentTool());
+      EXPECT_EQ(tools->GetCurrentTool()->GetKindId(), kTabTools[tab]) << tab;
+    }
   });
 }
 

@@ -14,11 +14,6 @@ constexpr COLORREF kLine = 0xB2B2B2;
 
 int Ceil(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 
-bool PrimaryButtonDown() {
-  const int vk = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-  return (::GetAsyncKeyState(vk) & 0x8000) != 0;
-}
-
 }  // namespace
 
 CKeywordListView::~CKeywordListView() { m_items.AllDelete(); }
@@ -238,7 +233,7 @@ int CKeywordListView::OnLButtonDown(POINT pt, int) {
   ::ClientToScreen(m_hWnd, &last);
   POINT at = pt;
   // The press is followed by polling, as the button is held, without taking other messages.
-  while (PrimaryButtonDown()) {
+  while (IsPrimaryButtonDown()) {
     POINT now{};
     ::GetCursorPos(&now);
     if (now.x == last.x && now.y == last.y) {

@@ -252,7 +252,7 @@ void CLayerPalette::Update(int hint, void *param) {
   if (!m_hWnd) return;
   UpdateControls();
   DrawInfoLine();
-  // The assistant panel's layer view would be refreshed here; this edition has no assistant panel.
+  FollowLayerPalette();
 }
 
 void CLayerPalette::OnEvent(int type, intptr_t value, void *pointer) {

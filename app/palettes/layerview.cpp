@@ -4,6 +4,8 @@
 
 #include "app/controls/basecontrol.h"
 #include "app/controls/shareduiresources.h"
+#include "app/history/doitemsetting.h"
+#include "app/history/domanager.h"
 #include "app/palettes/layerpalette.h"
 #include "app/palettes/palettelook.h"
 #include "app/shell/apppreference.h"
@@ -12,6 +14,7 @@
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/palettewindow.h"
 #include "common/window/ucgdi.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
@@ -37,19 +40,27 @@ int thumbnailMode() {
   return mode >= 0 && mode <= 2 ? mode : 0;
 }
 
-COLORREF selectedColor() {
+}  // namespace
+
+// ---- drawing and renaming shared by the layer lists
+
+COLORREF LayerListSelectedColor() {
   CAppPreference *p = prefs();
   return p ? p->m_otherSelectedItemColor : RGB(0xC0, 0xD8, 0xF0);
 }
 
-HBITMAP layerImage(int index) {
+COLORREF LayerListLighter(COLORREF c, int by) {
+  return RGB(std::min(255, GetRValue(c) + by), std::min(255, GetGValue(c) + by), std::min(255, GetBValue(c) + by));
+}
+
+HBITMAP LayerListBitmap(int index) {
   CSharedUIResources *s = GetPaletteSharedResources();
   CLayerIconSet *set = s ? s->GetIconSet() : nullptr;
   return set ? static_cast<HBITMAP>(set->GetBitmap(index)) : nullptr;
 }
 
-SIZE imageSize(int index) {
-  HBITMAP b = layerImage(index);
+SIZE LayerListBitmapSize(int index) {
+  HBITMAP b = LayerListBitmap(index);
   if (!b) return SIZE{16, 16};
   UCBitmap bitmap;
   bitmap.Attach(b, 0);
@@ -58,14 +69,14 @@ SIZE imageSize(int index) {
   return s;
 }
 
-void fill(HDC dc, const RECT &r, COLORREF c) {
+void LayerListFill(HDC dc, const RECT &r, COLORREF c) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   HBRUSH b = CreateSolidBrush(c);
   FillRect(dc, &r, b);
   DeleteObject(b);
 }
 
-void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF c) {
+void LayerListLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF c) {
   HPEN pen = CreatePen(PS_SOLID, 1, c);
   HGDIOBJ old = SelectObject(dc, pen);
   MoveToEx(dc, x0, y0, nullptr);
@@ -74,14 +85,54 @@ void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF c) {
   DeleteObject(pen);
 }
 
-void image(HDC dc, const RECT &r, int index) {
-  HBITMAP b = layerImage(index);
+void LayerListDrawBitmap(HDC dc, const RECT &r, int index) {
+  HBITMAP b = LayerListBitmap(index);
   if (!b) return;
   UCGdi gdi;
   gdi.Attach(dc);
   DrawCentredBitmap(&gdi, r, b);
   gdi.Detach();
 }
+
+void CreateLayerRenameEdit(CWInlineEdit &edit, HWND parent, int id) {
+  if (edit.IsValid()) return;
+  edit.Create(parent, 0, 0, 10, 10, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, id);
+  ::SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetPaletteFont(0)), 0);
+  ::SendMessageA(edit, EM_LIMITTEXT, 256, 0);
+}
+
+void ShowLayerRenameEdit(CWInlineEdit &edit, HWND owner, const RECT &line, const UCString &name) {
+  HDC dc = ::GetDC(owner);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(edit, WM_GETFONT, 0, 0)));
+  RECT measure{0, 0, 0, 0};
+  ::DrawTextA(dc, name.IsEmpty() ? "X" : static_cast<const char *>(name), name.IsEmpty() ? 1 : name.GetLength(), &measure,
+              DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(owner, dc);
+  const int h = measure.bottom - measure.top;
+  const int top = line.top + (line.bottom - line.top - h) / 2;
+  edit.SetText(name);
+  ::MoveWindow(edit, line.left - 2, top - 2, line.right - line.left + 4, h + 4, TRUE);
+  ::ShowWindow(edit, SW_SHOW);
+  ::SetFocus(edit);
+  ::SendMessageA(edit, EM_SETSEL, 0, -1);
+}
+
+int RenameLayerWithUndo(CPageDocHandler *handler, QVLayer *layer, const UCString &text) {
+  if (!handler || !layer || text.IsEmpty() || text == layer->GetName()) return 0;
+  auto *item = new CDoItemLayerProperty(handler, layer);
+  item->SetNameById(5500);
+  handler->GetDoManager()->AddItem(item);
+  layer->SetName(text);
+  layer->NameNormalize();
+  layer->PushModify();
+  CBaseApp *app = GetApp();
+  for (uint32_t kind : {PALETTE_LAYER, PALETTE_PROPERTY})
+    if (CPaletteWindow *p = app ? app->FindPalette(kind) : nullptr) p->Update(0, nullptr);
+  return 1;
+}
+
+namespace {
 
 // COLOR_BTNFACE darkened in value by 4000 of 65535.
 COLORREF headerColor() {
@@ -96,9 +147,6 @@ COLORREF headerColor() {
 
 COLORREF darker(COLORREF c, int by) {
   return RGB(std::max(0, GetRValue(c) - by), std::max(0, GetGValue(c) - by), std::max(0, GetBValue(c) - by));
-}
-COLORREF lighter(COLORREF c, int by) {
-  return RGB(std::min(255, GetRValue(c) + by), std::min(255, GetGValue(c) + by), std::min(255, GetBValue(c) + by));
 }
 
 }  // namespace
@@ -308,12 +356,12 @@ void CLayerView::RowGeometry(int section, int row, UCRect out[kRowRectCount]) co
   out[kIconRect] = UCRect(out[kThumbRect].right + 2, iconTop, out[kThumbRect].right + 18, iconTop + 16);
   const int swatch = layer->IsColorize() && layer->CanColorize() ? 16 : 0;
   out[kSwatchRect] = UCRect(out[kIconRect].right + 2, iconTop, out[kIconRect].right + 2 + swatch, iconTop + 16);
-  const SIZE lockSize = imageSize(kLockImage);
+  const SIZE lockSize = LayerListBitmapSize(kLockImage);
   const int lockWidth = layer->IsEssentialLocked() ? lockSize.cx : 0;
   const int swatchCentre = iconTop + 8;
   out[kLockRect] = UCRect(out[kSwatchRect].right + 2, swatchCentre - lockSize.cy / 2, out[kSwatchRect].right + 2 + lockWidth,
                           swatchCentre - lockSize.cy / 2 + lockSize.cy);
-  const SIZE prop = imageSize(kPropertyImage);
+  const SIZE prop = LayerListBitmapSize(kPropertyImage);
   out[kPropertyRect] = UCRect(R - prop.cx - 2, swatchCentre - prop.cy / 2, R - 2, swatchCentre - prop.cy / 2 + prop.cy);
   if (mode == 1 && t)
     out[kNameRect] = UCRect(out[kIconRect].left, out[kIconRect].bottom + 2, R - 2, out[kIconRect].bottom + 18);
@@ -442,11 +490,7 @@ void CLayerView::RebuildDisplayList() {
 
 void CLayerView::ResetControls() {
   if (!m_bar) m_bar = CreateScrollBar(RECT{0, 0, GetPaletteMetrics().barWidth, 10}, kScrollBarId, 1);
-  if (!m_renameEdit.IsValid()) {
-    m_renameEdit.Create(m_hWnd, 0, 0, 10, 10, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, kRenameId);
-    ::SendMessageA(m_renameEdit, WM_SETFONT, reinterpret_cast<WPARAM>(GetPaletteFont(0)), 0);
-    ::SendMessageA(m_renameEdit, EM_LIMITTEXT, 256, 0);
-  }
+  CreateLayerRenameEdit(m_renameEdit, m_hWnd, kRenameId);
   CBaseWindow::ResetControls();
 }
 
@@ -455,6 +499,16 @@ void CLayerView::OnEvent(int type, intptr_t, void *) {
   if (type == kEventActiveDocumentChanged || type == kEventPreferences ||
       (type == kEventSaved && thumbnailMode() != 0))
     Update(0, nullptr);
+}
+
+namespace {
+LayerPaletteFollower g_paletteFollower = nullptr;
+}  // namespace
+
+void SetLayerPaletteFollower(LayerPaletteFollower follower) { g_paletteFollower = follower; }
+
+void FollowLayerPalette() {
+  if (g_paletteFollower) g_paletteFollower();
 }
 
 void CLayerView::Update(int hint, void *param) {
@@ -553,7 +607,7 @@ void CLayerView::DrawImage() {
   UCAutoGDI gdi(this, m_image);
   if (!gdi) return;
   HDC dc = *gdi;
-  fill(dc, RECT{0, 0, w, h}, GetPaletteMetrics().face);
+  LayerListFill(dc, RECT{0, 0, w, h}, GetPaletteMetrics().face);
   SetBkMode(dc, TRANSPARENT);
   const TopItem top = GetTopItem();
   int first = 1;
@@ -584,11 +638,11 @@ void CLayerView::DrawHeader(HDC dc, int section, int first) {
   HeaderGeometry(section, g);
   const UCRect &r = g[5];
   const COLORREF shadow = GetPaletteMetrics().darkShadow;
-  fill(dc, r, headerColor());
-  line(dc, r.right - 1, r.top, r.right - 1, r.bottom, shadow);
-  line(dc, r.left, r.top, r.left, r.bottom, shadow);
-  line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, shadow);
-  if (first) line(dc, r.left, r.top, r.right, r.top, shadow);
+  LayerListFill(dc, r, headerColor());
+  LayerListLine(dc, r.right - 1, r.top, r.right - 1, r.bottom, shadow);
+  LayerListLine(dc, r.left, r.top, r.left, r.bottom, shadow);
+  LayerListLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, shadow);
+  if (first) LayerListLine(dc, r.left, r.top, r.right, r.top, shadow);
   DrawHeaderButtons(dc, section);
   UCString title;
   QVLayerUtility::GetLayerCategoryName(title, static_cast<LayerKind>(kSectionCodes[section] | 1));
@@ -610,7 +664,7 @@ void CLayerView::DrawHeaderButtons(HDC dc, int section) {
   // The triangle: down when open, right when folded, lighter without layers.
   {
     const UCRect &r = g[0];
-    fill(dc, r, back);
+    LayerListFill(dc, r, back);
     const COLORREF c = SectionCount(section, 0) > 0 ? GetPaletteMetrics().darkShadow : GetPaletteMetrics().shadow;
     POINT pts[4];
     int count;
@@ -650,12 +704,12 @@ void CLayerView::DrawHeaderButtons(HDC dc, int section) {
   for (const Button &b : buttons) {
     const UCRect &r = g[b.rect];
     if (r.IsRectEmpty() || b.enabledImage < 0) continue;
-    fill(dc, r, back);
+    LayerListFill(dc, r, back);
     const int enabled = IsHeaderButtonEnabled(section, b.flag);
     const int pressed = enabled && m_pressedButton && m_pressedHit.section == section && (m_pressedHit.flags & b.flag);
     RECT at = r;
     if (pressed) at = RECT{r.left + 1, r.top + 1, r.right, r.bottom};
-    image(dc, at, b.enabledImage + (enabled ? 0 : 1));
+    LayerListDrawBitmap(dc, at, b.enabledImage + (enabled ? 0 : 1));
   }
   // The hot button framed raised, or sunken while pressed; disabled ones stay flat.
   const uint32_t buttonFlags = LayerViewHit::kTriangle | LayerViewHit::kNewLayer | LayerViewHit::kSelectToLayer |
@@ -678,48 +732,48 @@ void CLayerView::DrawRow(HDC dc, int section, int row, int first) {
   const COLORREF shadow = GetPaletteMetrics().darkShadow;
   const int depth = Depth(layer);
   QVLayer *current = c.layers->GetCurrentLayer();
-  fill(dc, r, RGB(255, 255, 255));
-  line(dc, r.left, r.top, r.left, r.bottom, shadow);
-  line(dc, r.left + 1, r.top, r.left + 1, r.bottom, RGB(255, 255, 255));
-  line(dc, r.right - 1, r.top, r.right - 1, r.bottom, shadow);
-  if (first) line(dc, r.left, r.top, r.right, r.top, shadow);
+  LayerListFill(dc, r, RGB(255, 255, 255));
+  LayerListLine(dc, r.left, r.top, r.left, r.bottom, shadow);
+  LayerListLine(dc, r.left + 1, r.top, r.left + 1, r.bottom, RGB(255, 255, 255));
+  LayerListLine(dc, r.right - 1, r.top, r.right - 1, r.bottom, shadow);
+  if (first) LayerListLine(dc, r.left, r.top, r.right, r.top, shadow);
   // The highlight, from the mark column's edge, not indented.
   COLORREF highlight = CLR_INVALID;
   if (layer->IsSelected())
-    highlight = selectedColor();
+    highlight = LayerListSelectedColor();
   else if (layer->IsUpperSelected() && depth > 0)
-    highlight = lighter(selectedColor(), 30);
+    highlight = LayerListLighter(LayerListSelectedColor(), 30);
   else if (c.handler->GetEditMode() != 0)
     highlight = RGB(210, 210, 210);
   else if (layer->GetLayerType() == QVKIND_SELECT_AREA && static_cast<QVSelectAreaLayer *>(layer)->GetSelectMode() == 2)
     highlight = layer->IsVisibility() ? RGB(255, 64, 0) : RGB(255, 225, 225);
-  if (highlight != CLR_INVALID) fill(dc, RECT{r.left + 43, r.top, r.right - 1, r.bottom - 1}, highlight);
+  if (highlight != CLR_INVALID) LayerListFill(dc, RECT{r.left + 43, r.top, r.right - 1, r.bottom - 1}, highlight);
   // The bottom edge, open under the next row's indent.
   QVLayer *below = LayerAt(section, row - 1);
   if (!below) {
-    line(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, shadow);
+    LayerListLine(dc, r.left, r.bottom - 1, r.right, r.bottom - 1, shadow);
   } else {
     const int k = Depth(below);
     const int markRight = g[kMarkRect].right;
-    line(dc, r.left, r.bottom - 1, markRight, r.bottom - 1, shadow);
-    line(dc, markRight + 15 * k, r.bottom - 1, r.right, r.bottom - 1, shadow);
+    LayerListLine(dc, r.left, r.bottom - 1, markRight, r.bottom - 1, shadow);
+    LayerListLine(dc, markRight + 15 * k, r.bottom - 1, r.right, r.bottom - 1, shadow);
     if (k > 0 && (below->IsEssentialSelected() || layer->IsSelected()))
-      line(dc, markRight, r.bottom - 1, markRight + 15 * k, r.bottom - 1, selectedColor());
+      LayerListLine(dc, markRight, r.bottom - 1, markRight + 15 * k, r.bottom - 1, LayerListSelectedColor());
   }
   // Eye and mark columns in the layer's palette colour.
   const COLORREF palette = layer->GetPaletteColor() & 0xFFFFFF;
   for (int col : {kEyeRect, kMarkRect}) {
     const UCRect &e = g[col];
     const RECT inner{e.left, e.top + (first ? 1 : 0), e.right, e.bottom - 1};
-    fill(dc, inner, palette);
+    LayerListFill(dc, inner, palette);
     const COLORREF dark = darker(palette, 64);
-    line(dc, inner.left, inner.top, inner.left, inner.bottom, dark);
-    line(dc, inner.left, inner.top, inner.right, inner.top, dark);
-    line(dc, inner.right - 1, inner.top, inner.right - 1, inner.bottom, RGB(255, 255, 255));
-    line(dc, inner.left, inner.bottom - 1, inner.right, inner.bottom - 1, RGB(255, 255, 255));
+    LayerListLine(dc, inner.left, inner.top, inner.left, inner.bottom, dark);
+    LayerListLine(dc, inner.left, inner.top, inner.right, inner.top, dark);
+    LayerListLine(dc, inner.right - 1, inner.top, inner.right - 1, inner.bottom, RGB(255, 255, 255));
+    LayerListLine(dc, inner.left, inner.bottom - 1, inner.right, inner.bottom - 1, RGB(255, 255, 255));
   }
-  line(dc, g[kMarkRect].right - 1, r.top, g[kMarkRect].right - 1, r.bottom, shadow);
-  if (layer->IsVisibility()) image(dc, g[kEyeRect], depth > 0 && !layer->IsUpperVisibility() ? kEyeHiddenAboveImage : kEyeImage);
+  LayerListLine(dc, g[kMarkRect].right - 1, r.top, g[kMarkRect].right - 1, r.bottom, shadow);
+  if (layer->IsVisibility()) LayerListDrawBitmap(dc, g[kEyeRect], depth > 0 && !layer->IsUpperVisibility() ? kEyeHiddenAboveImage : kEyeImage);
   int mark = -1;
   if (layer->IsReferLayer())
     mark = layer == current ? 26 : layer->IsSelected() ? 25 : 24;
@@ -729,9 +783,9 @@ void CLayerView::DrawRow(HDC dc, int section, int row, int first) {
     mark = 22;
   else if (layer->IsFolderLayer() && !layer->IsOpen() && current && current->IsThisParentLayer(layer))
     mark = 21;
-  if (mark >= 0) image(dc, g[kMarkRect], mark);
-  if (!layer->IsModifiable()) image(dc, g[kMarkRect], 23);
-  if (HasFolderTriangle(layer)) image(dc, g[kFolderRect], layer->IsOpen() ? kFolderOpenImage : kFolderClosedImage);
+  if (mark >= 0) LayerListDrawBitmap(dc, g[kMarkRect], mark);
+  if (!layer->IsModifiable()) LayerListDrawBitmap(dc, g[kMarkRect], 23);
+  if (HasFolderTriangle(layer)) LayerListDrawBitmap(dc, g[kFolderRect], layer->IsOpen() ? kFolderOpenImage : kFolderClosedImage);
   const int mode = thumbnailMode();
   UCGdi gdi;
   gdi.Attach(dc);
@@ -745,16 +799,16 @@ void CLayerView::DrawRow(HDC dc, int section, int row, int first) {
     const int side = sw.Width() * 3 / 4;
     const RECT sub{sw.right - side, sw.bottom - side, sw.right, sw.bottom};
     const RECT main{sw.left, sw.top, sw.left + side, sw.top + side};
-    fill(dc, sub, layer->GetSubColor() & 0xFFFFFF);
+    LayerListFill(dc, sub, layer->GetSubColor() & 0xFFFFFF);
     HBRUSH black = CreateSolidBrush(0);
     FrameRect(dc, &sub, black);
-    fill(dc, main, layer->GetMainColor() & 0xFFFFFF);
+    LayerListFill(dc, main, layer->GetMainColor() & 0xFFFFFF);
     FrameRect(dc, &main, black);
     DeleteObject(black);
   }
-  if (layer->IsEssentialLocked()) image(dc, g[kLockRect], layer->IsLocked() ? kLockImage : kLockImage + 1);
+  if (layer->IsEssentialLocked()) LayerListDrawBitmap(dc, g[kLockRect], layer->IsLocked() ? kLockImage : kLockImage + 1);
   gdi.Detach();
-  image(dc, g[kPropertyRect], kPropertyImage);
+  LayerListDrawBitmap(dc, g[kPropertyRect], kPropertyImage);
   UCString name = layer->GetName();
   COLORREF colour = 0;
   if (layer->GetLayerType() == QVKIND_UNKNOWN) {

@@ -106,6 +106,29 @@ struct LayerPageContext {
 };
 LayerPageContext ActiveLayerPage();
 
+// Drawing shared by the layer lists of the layer palette and the assistant panel. The bitmaps are the
+// shared layer images by index, drawn centred with magenta left out; a missing one measures 16 x 16.
+COLORREF LayerListSelectedColor();
+COLORREF LayerListLighter(COLORREF c, int by);
+HBITMAP LayerListBitmap(int index);
+SIZE LayerListBitmapSize(int index);
+void LayerListFill(HDC dc, const RECT &r, COLORREF c);
+void LayerListLine(HDC dc, int x0, int y0, int x1, int y1, COLORREF c);
+void LayerListDrawBitmap(HDC dc, const RECT &r, int index);
+
+// Renaming in place, shared likewise: the edit is centred on the line the name takes, grown by 2.
+void CreateLayerRenameEdit(CWInlineEdit &edit, HWND parent, int id);
+void ShowLayerRenameEdit(CWInlineEdit &edit, HWND owner, const RECT &line, const UCString &name);
+// 0 and nothing recorded for an empty or unchanged name; else the name is set with its undo item and
+// the layer and property palettes are updated.
+int RenameLayerWithUndo(CPageDocHandler *handler, QVLayer *layer, const UCString &text);
+
+// What else follows the layer palette's update (the assistant panel's layer lists); none by default.
+using LayerPaletteFollower = void (*)();
+void SetLayerPaletteFollower(LayerPaletteFollower follower);
+// Run at the end of the layer palette's update.
+void FollowLayerPalette();
+
 class CLayerView : public CBaseWindow {
  public:
   static constexpr int kSectionCount = 5;

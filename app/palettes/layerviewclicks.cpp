@@ -441,25 +441,11 @@ void CLayerView::StartRename(int section, int row) {
   RowGeometry(section, row, g);
   UCRect r = g[kNameRect];
   r.right -= 4;
-  HDC dc = ::GetDC(m_hWnd);
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(m_renameEdit, WM_GETFONT, 0, 0)));
-  RECT measure{0, 0, 0, 0};
-  const UCString &name = layer->GetName();
-  ::DrawTextA(dc, name.IsEmpty() ? "X" : static_cast<const char *>(name), name.IsEmpty() ? 1 : name.GetLength(), &measure,
-              DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
-  const int h = measure.bottom - measure.top;
-  const int top = r.top + (r.Height() - h) / 2;
   const UCRect area = ListArea();
-  RECT at{r.left - 2 + area.left, top - 2 + area.top, r.right + 2 + area.left, top + h + 2 + area.top};
+  r.OffsetRect(area.left, area.top);
   m_renamePage = c.handler;
   m_renameLayer.Keep(layer);
-  m_renameEdit.SetText(name);
-  ::MoveWindow(m_renameEdit, at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
-  ::ShowWindow(m_renameEdit, SW_SHOW);
-  ::SetFocus(m_renameEdit);
-  ::SendMessageA(m_renameEdit, EM_SETSEL, 0, -1);
+  ShowLayerRenameEdit(m_renameEdit, m_hWnd, r, layer->GetName());
 }
 
 void CLayerView::EndRename() {
@@ -476,16 +462,8 @@ void CLayerView::EndRename() {
   if (!layer) return;
   UCString text;
   m_renameEdit.GetText(text);
-  if (text.IsEmpty() || text == layer->GetName()) return;
-  auto *item = new CDoItemLayerProperty(handler, layer);
-  item->SetNameById(5500);
-  handler->GetDoManager()->AddItem(item);
-  layer->SetName(text);
-  layer->NameNormalize();
-  layer->PushModify();
+  if (!RenameLayerWithUndo(handler, layer, text)) return;
   CBaseApp *app = GetApp();
-  for (uint32_t kind : {PALETTE_LAYER, PALETTE_PROPERTY})
-    if (CPaletteWindow *p = app ? app->FindPalette(kind) : nullptr) p->Update(0, nullptr);
   if (!app || !app->FindPalette(PALETTE_LAYER)) Update(0, nullptr);
 }
 
