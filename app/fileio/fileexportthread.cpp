@@ -286,6 +286,8 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
         own.reset(opened ? document : nullptr);
       }
       if (!document) {
+        // The other pages still go out, but the job did not export what was asked.
+        ++missing;
         DeleteImage(image, m_lock);
         continue;
       }
