@@ -621,4 +621,28 @@ TEST(LayeredExport, ATextFolderGivesItsPicturesAsALayerInItsSetAndItsTextsAsThei
   EXPECT_EQ(folder->GetPaletteIndent(), 0);
 }
 
+
+TEST(LayeredExport, HalfCoveredPixelsReachThePlugInInTheirOwnColour) {
+  LayeredPage p;
+  QVLayer *ink = qvAddLayer(p.page, QVKIND_RASTER_V3, 32, "ink", 0);
+  ASSERT_TRUE(ink);
+  UCVOffscreen *image = qvNewTestImage(32, 300, 280, 600);
+  {
+    UCVOffscreenAutoLock lock(image, 1);
+    image->MoveCursor(0, 0);
+    // One channel full and the others empty, at half cover (alpha in the top byte).
+    image->Set32BitColor(0x800000FF);
+  }
+  UCVOffscreen::DeleteOffscreen(ink->GetOffscreenImage());
+  ink->SetOffscreenImage(image);
+  p.Write();
+  const uint32_t pixel = p.Named("ink").firstPixel;
+  const int a = pixel >> 24, c0 = pixel & 0xFF, c1 = (pixel >> 8) & 0xFF, c2 = (pixel >> 16) & 0xFF;
+  EXPECT_GT(a, 0);
+  EXPECT_LT(a, 255);
+  EXPECT_GT(c0, 200);
+  EXPECT_LT(c1, 40) << "not washed toward white";
+  EXPECT_LT(c2, 40);
+}
+
 }  // namespace
