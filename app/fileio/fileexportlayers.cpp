@@ -34,6 +34,7 @@
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/plugins/qvfpihost.h"
+#include "core/render/qvrender.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvoffscreenforplugin.h"
 #include "core/text/qvtextgrouplayer.h"
@@ -340,15 +341,35 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
     // Marked so, the folder renders its prepared pictures rather than its members; a level deeper it finds no
     // texts of its own to add, and they go out as layers of their own.
     if (folderImage) one.SetTextFrame(0, 1);
+    QVLayerArray over(0);
     for (int k = masks.GetSize() - 1; k >= 0; --k)
-      if (dynamic_cast<QVMaskLayer *>(masks[k])) one.SimpleInsert(masks[k], -1);
+      if (dynamic_cast<QVMaskLayer *>(masks[k])) {
+        one.SimpleInsert(masks[k], -1);
+        over.SimpleInsert(masks[k], -1);
+      }
+    // A reverse layer goes out as the white shape it inverts; the plug-in gets the inverting as its flag.
+    auto *reverse = kind == QVKIND_REVERSE ? dynamic_cast<QVBitmapLayer *>(layer) : nullptr;
     UCTArray<tagRECT> list;
     const int count = image->GetBlockArea(Wanted(info), list, 0);
     for (int i = 0; i < count; ++i) {
       // Blocks start clear: a layer covers only where it draws.
       const UCRect block(list[i]);
       image->RectFill(block, 1, kWhite);
-      qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, kWhite);
+      if (reverse) {
+        qvExportDrawBlock(image.get(), block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, kWhite,
+                          [&](UCVOffscreen *target, const _RENDERLAYERINFO &part) {
+                            {
+                              QVLockLayerSettings white(layer, 0, 0, 0);
+                              layer->Colorize(1);
+                              layer->SetMainColor(0xFFFFFFFF);
+                              layer->SetSubColor(0xFFFFFFFF);
+                              reverse->QVBitmapLayer::Render(target, nullptr, part);
+                            }
+                            if (over.GetCount()) QVRender::BlockRender(target, &over, part, nullptr);
+                          });
+      } else {
+        qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, kWhite);
+      }
       qvExportStep(progress);
       KeepMemory(image.get(), m_memoryPlentiful);
     }

@@ -645,4 +645,30 @@ TEST(LayeredExport, HalfCoveredPixelsReachThePlugInInTheirOwnColour) {
   EXPECT_LT(c2, 40);
 }
 
+
+TEST(LayeredExport, AReverseLayerGoesOutAsTheWhiteShapeItInverts) {
+  LayeredPage p;
+  p.Add(QVKIND_RASTER_V3, "ink", 0, kInk);
+  QVLayer *reverse = p.Add(QVKIND_REVERSE, "reverse", 0);
+  ASSERT_TRUE(reverse);
+  if (!reverse->GetOffscreenImage()) reverse->Create(300, 280, 1, 600, "reverse");
+  ASSERT_TRUE(reverse->GetOffscreenImage());
+  {
+    UCVOffscreen *image = reverse->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, 1);
+    image->RectFill(UCRect(0, 0, 50, 50), 0, 0xFF000000);
+  }
+  p.Write();
+  int seen = 0, inverting = 0;
+  for (const QVFPITestRecord &r : p.module.records) {
+    if (r.name != "reverse") continue;
+    ++seen;
+    inverting += r.record.layerFlag;
+    EXPECT_EQ(r.firstPixel, 0xFFFFFFFFu) << "opaque white where it inverts";
+  }
+  EXPECT_GE(seen, 1);
+  EXPECT_EQ(inverting, 1) << "the plug-in is told once to invert with it";
+  EXPECT_EQ(reverse->IsColorize(), 0) << "its own drawing colour comes back";
+}
+
 }  // namespace
