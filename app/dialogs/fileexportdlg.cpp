@@ -8,6 +8,7 @@
 #include "app/shell/baseapp.h"
 #include "app/windows/storydochandler.h"
 #include "common/resource/ucstringresource.h"
+#include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/string/ucstring.h"
 #include "core/documents/qvmain.h"
@@ -23,6 +24,7 @@ constexpr int kExportTitle = 13041, kPrintTitle = 5075;
 constexpr int kResumeText = 4030, kPauseText = 4031;
 // Texts of the message codes 2 to 6.
 constexpr int kMessageTexts = 4014;
+constexpr unsigned kAlertExportFailed = 0x408001C7u, kAlertPrintFailed = 0x408001C8u;
 
 int PreferredJobCount() {
   CBaseApp *app = GetApp();
@@ -100,6 +102,12 @@ INT_PTR CWFileExportDlg::DoModal(HWND owner, LPARAM initParam) {
   // The workers' last steps after their end records run on objects this dialog owns.
   for (CFileExportThread *worker : m_workers) worker->Join();
   if (main) main->m_printSettings = kept;
+  // A job that failed would otherwise only go without the completion alert.
+  if (IsAnyFailed()) {
+    UCAlert alert;
+    alert.SetAlertID(m_mode == 1 ? kAlertPrintFailed : kAlertExportFailed, 0);
+    alert.doAlert(owner);
+  }
   return result;
 }
 
@@ -211,6 +219,12 @@ int CWFileExportDlg::IsAllEnded() const {
   for (int state : m_states)
     if (state == JOB_RUNNING) return 0;
   return 1;
+}
+
+int CWFileExportDlg::IsAnyFailed() const {
+  for (int state : m_states)
+    if (state == JOB_FAILED) return 1;
+  return 0;
 }
 
 int CWFileExportDlg::IsAllDone() const {

@@ -61,6 +61,8 @@ class CWFileExportDlg : public UCWDialogImplT<UCWindow> {
   int IsAllEnded() const;
   // 1 when the run started a job and every job ended done.
   int IsAllDone() const;
+  // 1 when a job ended failed; the person is told so when the dialog has closed.
+  int IsAnyFailed() const;
   int GetJobCount() const { return m_jobCount; }
   const std::vector<int> &GetJobStates() const { return m_states; }
   const std::vector<EXPORTFILE_INFO> &GetJobRecords() const { return m_records; }

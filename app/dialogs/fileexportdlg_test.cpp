@@ -81,7 +81,8 @@ struct DialogRun {
   QvExportPlugIns plugins;
   QvRecordingWriter *writer = plugins.Add(new QvRecordingWriter);
   UCTestFolder out;
-  explicit DialogRun(const std::vector<int> &entries) : story(entries) {}
+  explicit DialogRun(const std::vector<int> &entries, const std::vector<int> &missing = {})
+      : story(entries, missing) {}
   EXPORTFILE_INFO Job() {
     return QvExportJob(static_cast<const char *>(out.PathOf()), 1, story.handler->GetStoryDocument()->GetPageCount());
   }
@@ -148,6 +149,32 @@ TEST(ExportDialog, PerPageColourRunsOneJobAndARunWithNothingToDoClosesAtOnce) {
     EXPECT_FALSE(dialog.IsAllDone());
   }
   EXPECT_EQ(GetExportWorkerCount(), 0);
+}
+
+TEST(ExportDialog, APageThatCouldNotBeExportedIsToldToThePersonOnceTheRunEnds) {
+  struct Case {
+    const char *what;
+    std::vector<int> missing;
+    bool told;
+  } cases[] = {
+      {"every page written", {}, false},
+      {"a page file missing", {2}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    qvTestProgramTexts();
+    winDriverClearMessageBoxes();
+    DialogRun run({1, 1, 1, 1}, c.missing);
+    CWFileExportDlg dialog(run.story.handler, nullptr, QvSmallExportSettings(), run.Job());
+    dialog.DoModal();
+    EXPECT_EQ(dialog.IsAllDone(), c.told ? 0 : 1);
+    EXPECT_EQ(dialog.IsAnyFailed(), c.told ? 1 : 0);
+    int told = 0;
+    for (const WinDriverMessageBox &box : winDriverMessageBoxes())
+      if (box.text.find("Not every page was exported") != std::string::npos) ++told;
+    EXPECT_EQ(told, c.told ? 1 : 0);
+    EXPECT_EQ(QvFilesIn(static_cast<const char *>(run.out.PathOf())).size(), c.told ? 3u : 4u);
+  }
 }
 
 }  // namespace

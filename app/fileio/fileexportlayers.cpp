@@ -25,6 +25,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvwritesettings.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qveffectlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -33,6 +34,7 @@
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/plugins/qvfpihost.h"
+#include "core/render/qvrender.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvoffscreenforplugin.h"
 #include "core/text/qvtextgrouplayer.h"
@@ -154,7 +156,7 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
   const int maxDepth = d.m_useLayerSet && d.m_layerClass == 1 ? kMaxSetDepth : 1;
 
   QVLayerArray array(0);
-  info.page->CreateRenderArray(array, *info.layerArray, info.baseLayer, 0, 1, 1, 1, 1, 0);
+  info.page->CreateRenderArray(array, *info.layerArray, info.baseLayer, 0, 1, 1, 1, 1, d.m_outputHiddenLayer ? 1 : 0);
   QVPageDocument::CreatePSDArray(array);
   m_memoryPlentiful = ucGetVirtualMemory()->GetFreePhysicalMemorySize() >= 0x3200000 ? 1 : 0;
 
@@ -217,6 +219,8 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
     if (d.m_outputTextLayer && kind == QVKIND_TEXT && WriteTextInfo(layer, i, &record))
       record.textDataNumber = layer->GetLayerID();
     const bool folder = kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER || kind == QVKIND_FRAME_FOLDER;
+    // A text folder's second entry, below its members, stands for its balloons and pictures.
+    const bool folderImage = kind == QVKIND_TEXT_FOLDER && textFrame;
     // A frame folder that draws its own panels hands them over as a layer of their own.
     QVLayer *frameImage = nullptr;
     if (auto *frames = kind == QVKIND_FRAME_FOLDER ? dynamic_cast<QVFrameFolderLayer *>(layer) : nullptr;
@@ -231,7 +235,7 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
     if (!d.m_useLayerSet) {
       if (folder) {
         Step(progress, blocks);
-        if (!inTextFrame && !frameImage) continue;
+        if (!inTextFrame && !folderImage && !frameImage) continue;
       }
       if (frameImage)
         counted(WriteLayer(frameImage, 0, 0, 0, info, clipping));
@@ -246,8 +250,8 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
       }
       counted(WriteLayer(frameImage, 0, 0, 0, info, clipping));
     }
-    if (folder) {
-      if (layer->IsClippingMask() || indent >= maxDepth || (kind == QVKIND_TEXT_FOLDER && inTextFrame)) {
+    if (folder && !folderImage) {
+      if (layer->IsClippingMask() || indent >= maxDepth) {
         if (!inTextFrame) continue;
       } else {
         // A folder with nothing written in it still opens its set first.
@@ -262,7 +266,9 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
         if (!inTextFrame) continue;
       }
     }
-    int target = indent + (kind == QVKIND_TEXT_FOLDER && inTextFrame ? 1 : 0);
+    int target = indent + (folderImage ? 1 : 0);
+    // A ruler goes out beside the layer it sits in.
+    if (layer->IsRulerInLayer() == 1) --target;
     if (array.IsIncludeClippingMaskFolder(i)) --target;
     while (depth < target && depth < maxDepth) {
       setEnd();
@@ -276,8 +282,6 @@ int CFileExportRender::WriteLayers(_EXPORT_RENDERINFO &info) {
 
 int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame, int inTextFrame,
                                   _EXPORT_RENDERINFO &info, int clipping) {
-  (void)reverseStop;
-  (void)textFrame;
   const QVOutputDetails &d = info.writeSettings->m_details;
   IConvertProgress *progress = info.progress;
   FILEPLUGINRECORD &record = *info.pluginRecord;
@@ -302,33 +306,70 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
   // A frame drawn finer than the output keeps its grey edges until it is made monochrome below.
   if (d.m_colorMode == 0 && kind == QVKIND_TEXT_FRAME_V4) bits = layer->GetResolution() <= r ? 16 : 2;
 
+  const bool folderImage = kind == QVKIND_TEXT_FOLDER && textFrame;
+  // A ruler drawn in a layer looks as that layer does.
+  const bool rulerIn = layer->IsRulerInLayer() == 1;
+  QVLayer *holder = rulerIn && info.layerArray ? info.layerArray->GetUpperIndentLayer(layer) : nullptr;
+
   QVLockLayerSettings keep(layer, 0, 0, 1);
-  int opacity = layer->GetTransparency();
+  int opacity = holder ? holder->GetTransparency() : layer->GetTransparency();
   if (kind == QVKIND_TONE && d.m_colorMode == 0 && d.m_revisionTrans) opacity = 255;
   opacity = std::min(opacity, 255);
   layer->SetTransparency(256);
   const int visible = layer->IsVisibility() ? 1 : 0;
+  if (d.m_outputHiddenLayer && kind != QVKIND_TOMBOW && kind != QVKIND_GRID && !rulerIn) layer->SetVisibility(1);
   const int32_t blend = QVFPIManager::LayerToFPIBlendMode(static_cast<int32_t>(layer->GetBlendMode()));
   layer->SetBlendMode(0);
 
   Image image = NewImage(bits, info.workWidth, info.workHeight, r);
   {
+    UCVOffscreenAutoLock lock(image.get(), 1);
+    // A folder gathers its pictures while it still stands above its members.
+    qvPrepareOutputImage(layer, image.get(), d, info.side, folderImage);
     // The masks over the layer erase from it as they do on the page, last collected first.
     UCTArray<QVLayer *> masks;
     if (info.layerArray) CollectMaskLayers(layer, *info.layerArray, masks);
+    if (folderImage) layer->SetPaletteIndent(layer->GetPaletteIndent() + 1);
+    if (holder) {
+      layer->SetMainColor(holder->GetMainColor());
+      layer->SetSubColor(holder->GetSubColor());
+      layer->Colorize(holder->IsColorize());
+      layer->SetPaletteIndent(layer->GetPaletteIndent() - 1);
+    }
     QVLayerArray one(0);
     one.SimpleInsert(layer, -1);
+    // Marked so, the folder renders its prepared pictures rather than its members; a level deeper it finds no
+    // texts of its own to add, and they go out as layers of their own.
+    if (folderImage) one.SetTextFrame(0, 1);
+    QVLayerArray over(0);
     for (int k = masks.GetSize() - 1; k >= 0; --k)
-      if (dynamic_cast<QVMaskLayer *>(masks[k])) one.SimpleInsert(masks[k], -1);
-    UCVOffscreenAutoLock lock(image.get(), 1);
-    qvPrepareOutputImage(layer, image.get(), d, info.side, inTextFrame);
+      if (dynamic_cast<QVMaskLayer *>(masks[k])) {
+        one.SimpleInsert(masks[k], -1);
+        over.SimpleInsert(masks[k], -1);
+      }
+    // A reverse layer goes out as the white shape it inverts; the plug-in gets the inverting as its flag.
+    auto *reverse = kind == QVKIND_REVERSE ? dynamic_cast<QVBitmapLayer *>(layer) : nullptr;
     UCTArray<tagRECT> list;
     const int count = image->GetBlockArea(Wanted(info), list, 0);
     for (int i = 0; i < count; ++i) {
       // Blocks start clear: a layer covers only where it draws.
       const UCRect block(list[i]);
       image->RectFill(block, 1, kWhite);
-      qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, kWhite);
+      if (reverse) {
+        qvExportDrawBlock(image.get(), block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, kWhite,
+                          [&](UCVOffscreen *target, const _RENDERLAYERINFO &part) {
+                            {
+                              QVLockLayerSettings white(layer, 0, 0, 0);
+                              layer->Colorize(1);
+                              layer->SetMainColor(0xFFFFFFFF);
+                              layer->SetSubColor(0xFFFFFFFF);
+                              reverse->QVBitmapLayer::Render(target, nullptr, part);
+                            }
+                            if (over.GetCount()) QVRender::BlockRender(target, &over, part, nullptr);
+                          });
+      } else {
+        qvExportRenderBlock(image.get(), one, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, kWhite);
+      }
       qvExportStep(progress);
       KeepMemory(image.get(), m_memoryPlentiful);
     }
@@ -347,9 +388,19 @@ int CFileExportRender::WriteLayer(QVLayer *layer, int reverseStop, int textFrame
   const int hasExtent = image->GetExtentBlock(extent);
   if (!hasExtent) {
     // An empty drawing layer is still a layer of the file; an empty text or tone is not.
-    if (kind != QVKIND_RASTER_V3 && kind != QVKIND_VECTOR && kind != QVKIND_VECTOR_V4) return 0;
+    // With the hidden layers asked for, an empty plain raster layer still goes out.
+    if (kind != QVKIND_RASTER_V3 && kind != QVKIND_VECTOR && kind != QVKIND_VECTOR_V4 &&
+        !(kind == QVKIND_BITMAP && d.m_outputHiddenLayer))
+      return 0;
     origin = TrimToBlocks(image.get(), UCRect(0, 0, 1, 1));
   } else {
+    // Edges rendered half over the clear white get their own colour back.
+    if (kind == QVKIND_BITMAP || kind == QVKIND_RASTER_V3 || kind == QVKIND_TONE || kind == QVKIND_TEXT ||
+        kind == QVKIND_VECTOR_V4 || kind == QVKIND_TEXT_FRAME_V4) {
+      UCTArray<tagRECT> list;
+      const int count = image->GetBlockArea(UCRect(extent), list, 0);
+      for (int k = 0; k < count; ++k) QVBitmapLayer::BlockRevisionImageColor(image.get(), UCRect(list[k]));
+    }
     origin = TrimToBlocks(image.get(), UCRect(extent));
     if (d.m_colorMode == 0 && (image->GetBitCount() == 16 || image->GetBitCount() == 32)) {
       Image mono = NewImage(2, image->GetWidth(), image->GetHeight(), image->GetResolution());

@@ -27,12 +27,14 @@
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/testsupport/qvtestpanel.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulerlayer.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/plugins/qvfpibuiltin.h"
 #include "core/layers/qvunknownlayer.h"
 #include "core/text/qvtextgrouplayer.h"
+#include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -524,6 +526,149 @@ TEST(LayeredExport, AMaskAboveALayerErasesItInTheLayersImage) {
     // What is left of the drawing: its own block, or nothing, which goes as the first block.
     EXPECT_EQ(p.Named("ink").rect.left, masked ? 0 : 256);
   }
+}
+
+
+// A closed outline from (20, 20) to (200, 200) at the resolution.
+QVRulerObject *LayeredBox(double resolution) {
+  QVRulerObject *box = QVRuler::CreateRulerObject(0);
+  for (const UCPointD &v : {UCPointD(20, 20), UCPointD(200, 20), UCPointD(200, 200), UCPointD(20, 200)})
+    box->AddVertex(UCPointD(v.x * 16, v.y * 16));
+  box->SetClosed(1);
+  box->SetDrawMode(3);
+  box->SetLineWidth(UCLength(6, 0, resolution));
+  return box;
+}
+
+TEST(LayeredExport, ARulerInALayerGoesOutBesideItLookingAsItDoes) {
+  LayeredPage p;
+  auto *ruler = dynamic_cast<QVRulerLayer *>(p.Add(QVKIND_RULER, "ruler", 2));
+  ASSERT_TRUE(ruler);
+  ruler->Create(300, 280, 2, 600, "ruler");
+  ruler->SetPaletteIndent(2);
+  ruler->GetRulerData()->ClearAllObjects();
+  ruler->AddRulerObject(LayeredBox(ruler->GetResolution()));
+  ruler->RefreshRulerImage();
+  ruler->SetLayerCategory(1);
+  ASSERT_TRUE(ruler->IsRulerInLayer());
+  ruler->SetTransparency(40);
+  ruler->SetMainColor(0xFF0000FF);
+  QVLayer *owner = p.Add(QVKIND_TONE, "owner", 1, kInk);
+  ASSERT_TRUE(owner->IsBitmapFolderLayer());
+  owner->SetTransparency(100);
+  owner->SetMainColor(0xFF00FF00);
+  p.Add(QVKIND_FOLDER, "f", 0);
+  // One set end for the one set: the ruler sits at its owner's level.
+  EXPECT_EQ(p.Write(), (Words{"B", "E", "L:ruler", "L:owner", "S:f"}));
+  EXPECT_EQ(p.Named("ruler").opacity, 100) << "the owner's opacity";
+  EXPECT_EQ(ruler->GetTransparency(), 40);
+  EXPECT_EQ(ruler->GetMainColor(), 0xFF0000FFu);
+  EXPECT_EQ(ruler->GetPaletteIndent(), 2);
+}
+
+TEST(LayeredExport, HiddenLayersGoOutShownOnlyWhenAskedAndKeepTheirVisibilityInTheRecord) {
+  struct Case {
+    const char *what;
+    int outputHidden;
+    Words expected;
+  } cases[] = {
+      {"hidden layers stay out", 0, {"B", "L:shown"}},
+      {"hidden layers go out", 1, {"B", "L:empty plain", "L:hidden", "L:shown"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    p.settings.m_details.m_outputHiddenLayer = c.outputHidden;
+    QVLayer *plain = p.Add(QVKIND_BITMAP, "empty plain", 0);
+    ASSERT_TRUE(plain);
+    plain->SetVisibility(0);
+    QVLayer *hidden = p.Add(QVKIND_RASTER_V3, "hidden", 0, kInk);
+    hidden->SetVisibility(0);
+    p.Add(QVKIND_RASTER_V3, "shown", 0, kInk);
+    EXPECT_EQ(p.Write(), c.expected);
+    if (c.outputHidden) {
+      EXPECT_EQ(p.Named("hidden").record.visible, 0) << "the file keeps it hidden";
+      EXPECT_EQ(p.Named("hidden").rect.left, 0) << "its drawing was rendered";
+      EXPECT_EQ(p.Named("empty plain").imageWidth, 256);
+    }
+    EXPECT_EQ(hidden->IsVisibility(), 0);
+  }
+}
+
+TEST(LayeredExport, ATextFolderGivesItsPicturesAsALayerInItsSetAndItsTextsAsTheirOwn) {
+  LayeredPage p;
+  auto *balloon = static_cast<QVTextFrameV4Layer *>(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 1, &p.page, 0));
+  ASSERT_TRUE(balloon);
+  balloon->SetPageDocument(&p.page);
+  balloon->Create("balloon", 1, 0);
+  balloon->AddRulerObject(LayeredBox(600));
+  balloon->RefreshRulerImage();
+  balloon->SetPaletteIndent(1);
+  p.page.GetLayerArray()->SimpleInsert(balloon, -1);
+  auto *text = dynamic_cast<QVTextLayer *>(p.Add(QVKIND_TEXT, "words", 1));
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(text->SetString("Hi"));
+  QVLayer *folder = p.Add(QVKIND_TEXT_FOLDER, "texts", 0);
+  ASSERT_TRUE(folder);
+  // Texts are drawn as the core's output details say.
+  p.settings.m_details.m_text = 1;
+  QVWriteSettings *kept = QVMain::GetMain()->m_writeSettings;
+  QVMain::GetMain()->m_writeSettings = &p.settings;
+  const Words words = p.Write();
+  QVMain::GetMain()->m_writeSettings = kept;
+  EXPECT_EQ(words, (Words{"B", "E", "L:texts", "L:words", "S:texts"}));
+  EXPECT_EQ(p.Named("texts").rect.left, 0) << "the balloon's block";
+  EXPECT_EQ(folder->GetPaletteIndent(), 0);
+}
+
+
+TEST(LayeredExport, HalfCoveredPixelsReachThePlugInInTheirOwnColour) {
+  LayeredPage p;
+  QVLayer *ink = qvAddLayer(p.page, QVKIND_RASTER_V3, 32, "ink", 0);
+  ASSERT_TRUE(ink);
+  UCVOffscreen *image = qvNewTestImage(32, 300, 280, 600);
+  {
+    UCVOffscreenAutoLock lock(image, 1);
+    image->MoveCursor(0, 0);
+    // One channel full and the others empty, at half cover (alpha in the top byte).
+    image->Set32BitColor(0x800000FF);
+  }
+  UCVOffscreen::DeleteOffscreen(ink->GetOffscreenImage());
+  ink->SetOffscreenImage(image);
+  p.Write();
+  const uint32_t pixel = p.Named("ink").firstPixel;
+  const int a = pixel >> 24, c0 = pixel & 0xFF, c1 = (pixel >> 8) & 0xFF, c2 = (pixel >> 16) & 0xFF;
+  EXPECT_GT(a, 0);
+  EXPECT_LT(a, 255);
+  EXPECT_GT(c0, 200);
+  EXPECT_LT(c1, 40) << "not washed toward white";
+  EXPECT_LT(c2, 40);
+}
+
+
+TEST(LayeredExport, AReverseLayerGoesOutAsTheWhiteShapeItInverts) {
+  LayeredPage p;
+  p.Add(QVKIND_RASTER_V3, "ink", 0, kInk);
+  QVLayer *reverse = p.Add(QVKIND_REVERSE, "reverse", 0);
+  ASSERT_TRUE(reverse);
+  if (!reverse->GetOffscreenImage()) reverse->Create(300, 280, 1, 600, "reverse");
+  ASSERT_TRUE(reverse->GetOffscreenImage());
+  {
+    UCVOffscreen *image = reverse->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, 1);
+    image->RectFill(UCRect(0, 0, 50, 50), 0, 0xFF000000);
+  }
+  p.Write();
+  int seen = 0, inverting = 0;
+  for (const QVFPITestRecord &r : p.module.records) {
+    if (r.name != "reverse") continue;
+    ++seen;
+    inverting += r.record.layerFlag;
+    EXPECT_EQ(r.firstPixel, 0xFFFFFFFFu) << "opaque white where it inverts";
+  }
+  EXPECT_GE(seen, 1);
+  EXPECT_EQ(inverting, 1) << "the plug-in is told once to invert with it";
+  EXPECT_EQ(reverse->IsColorize(), 0) << "its own drawing colour comes back";
 }
 
 }  // namespace

@@ -131,12 +131,19 @@ int LayerArrayColorNeed(QVLayerArray &array, const QVOutputDetails &d) {
 // A 2-bit image draws through a 32-bit image of its size, of which only this block ever gets pixels.
 void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &block, uint32_t flags,
                          uint32_t clear) {
+  qvExportDrawBlock(work, block, flags, clear, [&array](UCVOffscreen *target, const _RENDERLAYERINFO &info) {
+    QVRender::BlockRender(target, &array, info, nullptr);
+  });
+}
+
+void qvExportDrawBlock(UCVOffscreen *work, const UCRect &block, uint32_t flags, uint32_t clear,
+                       const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw) {
   _RENDERLAYERINFO info;
   info.targetRect = block;
   info.origin = UCPoint(0, 0);
   info.renderFlags = flags;
   if (work->GetBitCount() != 2) {
-    QVRender::BlockRender(work, &array, info, nullptr);
+    draw(work, info);
     return;
   }
   Image colour = NewImage(32);
@@ -144,7 +151,7 @@ void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &
   colour->Create(work->GetVirtualMemory(), work->GetWidth(), work->GetHeight(), work->GetResolution());
   UCVOffscreenAutoLock lock(colour.get(), 1);
   colour->RectFill(block, 1, clear);
-  QVRender::BlockRender(colour.get(), &array, info, nullptr);
+  draw(colour.get(), info);
   QVBitmapLayer::BlockReduceImageColor(work, colour.get(), block, 0);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class IConvertProgress;
 class QVLayer;
@@ -9,11 +10,15 @@ class QVOutputDetails;
 class QVLayerArray;
 class UCRect;
 class UCVOffscreen;
+struct _RENDERLAYERINFO;
 
 // Renders the array into one block of the image, which was filled with its clear colour. A 2-bit image
 // takes the render over the given colour: opaque white for a page, clear for one layer of many.
 void qvExportRenderBlock(UCVOffscreen *image, QVLayerArray &array, const UCRect &block, uint32_t flags,
                          uint32_t clear = 0xFFFFFFFF);
+// The same with a drawing of the caller's own into the block.
+void qvExportDrawBlock(UCVOffscreen *image, const UCRect &block, uint32_t flags, uint32_t clear,
+                       const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw);
 // One progress step and the pause and cancel check.
 void qvExportStep(IConvertProgress *progress);
 // Builds the image a crop-mark or grid layer (and a text folder, when asked) renders from, as the output

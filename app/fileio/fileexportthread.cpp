@@ -21,6 +21,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
 #include "core/plugins/qvfpihost.h"
 #include "core/plugins/qvfpimanager.h"
 #include "platform/ulw/ulfile.h"
@@ -286,6 +287,10 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
         own.reset(opened ? document : nullptr);
       }
       if (!document) {
+        // A blank entry has nothing to give; any other page without its document leaves the job short of
+        // what was asked, though the other pages still go out.
+        const QVStoryLayer *entry = story ? story->GetLayerFromPage(page - 1) : nullptr;
+        if (!entry || !entry->IsBlank()) ++missing;
         DeleteImage(image, m_lock);
         continue;
       }

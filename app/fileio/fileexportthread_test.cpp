@@ -91,6 +91,8 @@ TEST(ExportWorker, JobsNameTheirFilesWriteSpreadsWholeAndEndOnEveryPath) {
     int endState;
     int pagesDone;
     const char *baseName = "Base";
+    // 1 when blank entries count as pages.
+    int pageView = 0;
   } cases[] = {
       {"one page, no number", {1, 1, 1, 1, 1, 1, 1}, {}, 7, 7, "TIF", 0, QVFPI_TYPE_WRITE, 0, 0, {"Base.TIF"}, 1, 1},
       {"no base name is numbered", {1}, {}, 1, 1, "TIF", 0, QVFPI_TYPE_WRITE, 0, 0, {"0001.TIF"}, 1, 1, ""},
@@ -98,8 +100,12 @@ TEST(ExportWorker, JobsNameTheirFilesWriteSpreadsWholeAndEndOnEveryPath) {
       {"a range is numbered", {1, 1}, {}, 1, 2, "TIF", 0, QVFPI_TYPE_WRITE, 0, 0, {"Base0001.TIF", "Base0002.TIF"}, 1, 2},
       {"a spread is one image", {1, 0}, {}, 1, 3, "TIF", 1, QVFPI_TYPE_WRITE, 0, 0, {"Base0001.TIF", "Base0002.TIF"}, 1, 2},
       {"half a spread at the range's end", {1, 0}, {}, 2, 2, "TIF", 0, QVFPI_TYPE_WRITE, 0, 0, {"Base.TIF"}, 1, 1},
-      {"a missing page file is skipped", {1, 1, 1}, {1}, 1, 3, "TIF", 1, QVFPI_TYPE_WRITE, 0, 0,
-       {"Base0001.TIF", "Base0003.TIF"}, 1, 2},
+      {"a missing page file is skipped and fails the job", {1, 1, 1}, {1}, 1, 3, "TIF", 1, QVFPI_TYPE_WRITE, 0, 0,
+       {"Base0001.TIF", "Base0003.TIF"}, 3, 2},
+      {"a blank page is passed over", {1, -1, 1}, {1}, 1, 3, "TIF", 1, QVFPI_TYPE_WRITE, 0, 0,
+       {"Base0001.TIF", "Base0003.TIF"}, 1, 2, "Base", 1},
+      {"a page beyond the story fails the job", {1, -1, 1}, {1}, 1, 3, "TIF", 1, QVFPI_TYPE_WRITE, 0, 0,
+       {"Base0001.TIF", "Base0002.TIF"}, 3, 2},
       {"lower-case eps is a plug-in's", {1}, {}, 1, 1, "eps", 0, QVFPI_TYPE_WRITE, 0, 0, {}, 3, 0},
       {"PDF writes nothing and fails", {1, 1}, {}, 1, 2, "PDF", 1, QVFPI_TYPE_WRITE, 0, 0, {}, 3, 0},
       {"no plug-in for the format fails", {1}, {}, 1, 1, "XYZ", 0, QVFPI_TYPE_WRITE, 0, 0, {}, 3, 0},
@@ -113,6 +119,7 @@ TEST(ExportWorker, JobsNameTheirFilesWriteSpreadsWholeAndEndOnEveryPath) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     QvExportStory story(c.entries, c.missing);
+    story.handler->GetStoryDocument()->SetPageView(c.pageView);
     QvExportPlugIns plugins;
     QvRecordingWriter *writer = plugins.Add(new QvRecordingWriter(c.writerType));
     writer->failWith = c.failWith;

@@ -47,6 +47,7 @@ void QVOutputDetails::InitStruct() {
   m_useLumoraAttribute = 0;
   for (int32_t &f : m_lumoraAttribute) f = 1;
   m_autoColorSetting = 0;
+  m_outputHiddenLayer = 0;
 }
 
 void QVOutputDetails::SetColorCodes(uint32_t code) {

@@ -107,6 +107,8 @@ class QVOutputDetails {
   int32_t m_lumoraAttribute[QVOUTPUT_ATTRIBUTE_COUNT];
   // 1 stands for the older flag being set.
   uint32_t m_autoColorSetting;
+  // A layered export takes the hidden layers too, shown. Never stored.
+  int32_t m_outputHiddenLayer;
 
  private:
   void CommonPreset(const QVPageInfo *page);

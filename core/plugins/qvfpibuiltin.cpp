@@ -186,6 +186,12 @@ class TestObject final : public QVFPIObjectBase {
         entry.imageWidth = image->GetWidth();
         entry.imageHeight = image->GetHeight();
         entry.imageBits = image->GetBitCount();
+        if (entry.imageBits == 32) {
+          image->Lock(0);
+          image->MoveCursor(0, 0);
+          entry.firstPixel = image->Get32BitColor();
+          image->Unlock();
+        }
       }
     }
     entry.textInfoFolder = std::string(record.textInfoFolder, strnlen(record.textInfoFolder, sizeof record.textInfoFolder));

@@ -18,6 +18,8 @@ struct QVFPITestRecord {
   int32_t opacity = 0;
   int hasImage = 0;
   int32_t imageWidth = 0, imageHeight = 0, imageBits = 0;
+  // The pixel at the image's (0, 0) of a 32-bit image.
+  uint32_t firstPixel = 0;
   std::string textInfoFolder;
 };
 

@@ -1,10 +1,11 @@
 // A story of twelve pages exported as grey TIFF from the menu, driven from outside on a virtual X server,
 // without a window manager and under openbox: the progress dialog shows its three jobs, Pause and Resume
 // are clicked, and every file read with libtiff is its page at the export size. A second export cancelled
-// while paused leaves no partial file behind.
+// while paused leaves no partial file behind, and one that misses a page file says so.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -182,6 +183,7 @@ TEST_P(StoryExport, ThreeJobsPauseResumeAndWriteEveryPageACancelLeavesNoPartialF
   const QvShownQuestion done = QvAwaitStartupQuestion(x, 120000);
   s.Shot("exported");
   ASSERT_TRUE(done.window) << "no message at the export's end";
+  const QvXWindow finishedBox = x.Geometry(done.window);
   QvAnswerStartupQuestion(x, QvShownQuestion{done.window, &kFinished});
   QvSettle(x);
 
@@ -212,6 +214,23 @@ TEST_P(StoryExport, ThreeJobsPauseResumeAndWriteEveryPageACancelLeavesNoPartialF
     const ReadTiff read = ReadPage(cancelled + "/" + name, page);
     EXPECT_EQ(read.wrong, 0) << name << " is not a whole page";
   }
+
+  // A page file gone from the story: the other pages go out and the person is told not every page did.
+  for (const auto &e : fs::directory_iterator(Home().Tmp() + "/harbour/page5"))
+    if (e.path().extension() == ".qpg") fs::remove(e.path());
+  const std::string short_ = Home().Tmp() + "/short";
+  ASSERT_TRUE(StartExport(f, short_)) << "no progress dialog the third time";
+  const QvShownQuestion told = QvAwaitStartupQuestion(x, 120000);
+  s.Shot("not_every_page");
+  ASSERT_TRUE(told.window) << "no message at the end of an export that missed a page";
+  const QvXWindow toldBox = x.Geometry(told.window);
+  EXPECT_TRUE(toldBox.width != finishedBox.width || toldBox.height != finishedBox.height)
+      << "the export that missed a page told of its end as of a whole one";
+  QvAnswerStartupQuestion(x, QvShownQuestion{told.window, &kFinished});
+  QvSettle(x);
+  const std::vector<std::string> shortFiles = FilesIn(short_);
+  EXPECT_EQ(shortFiles.size(), size_t(kPages - 1));
+  EXPECT_EQ(std::count(shortFiles.begin(), shortFiles.end(), "harbour0005.TIF"), 0);
   QuitProgram(program, f);
 }
 
