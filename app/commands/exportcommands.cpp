@@ -267,6 +267,7 @@ int32_t CCommandFileExportNoncom::Execute(const COMMAND_CONTEXT *context) {
     story->noncomResolutions[i] = 0;
     story->noncomColorModes[i] = 0;
   }
+  doc->CreateAllPage(0);  // pages never opened have no file yet
   CWFileExportDlg exporter(story, nullptr, settings, job);
   exporter.DoModal();
   if (exporter.IsAllDone()) {
@@ -499,7 +500,8 @@ int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {
   }
 
   UCFilePath::ConvertCannotUseCharactors(job.baseName, 0);
-  if (story && job.formatName.Compare("PDF") == 0) doc->CreateAllPage(0);
+  // A page never opened has no file yet; every writer needs one to read.
+  if (story) doc->CreateAllPage(0);
   CWFileExportDlg exporter(story, view, settings, job);
   exporter.DoModal();
   if (exporter.IsAllDone()) ShowAlert(kAlertExported, owner);

@@ -140,6 +140,26 @@ TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
   });
 }
 
+// A story page never opened has no file yet: the export makes it and writes it with the others.
+TEST_F(ImageExport, AStoryPageNeverOpenedIsExportedToo) {
+  Run([&](HostApp &) {
+    Writer writer;
+    QvTestStory story({1, 1, 1}, 0);
+    CPageWindow *w = Open(story);
+    Doc(w)->SetTitle("Bay");
+    UCFilePath third;
+    Doc(w)->GetLayer(2)->GetPageFilePath(third);
+    third.Delete();
+    ASSERT_FALSE(third.IsExistence());
+    Answer(home.Tmp() + "/every");
+    winDriverClearMessageBoxes();
+    ASSERT_EQ(Exec(40051, w), COMMAND_DONE);
+    EXPECT_EQ(Files(home.Tmp() + "/every"),
+              (std::vector<std::string>{"Bay0001.TIF", "Bay0002.TIF", "Bay0003.TIF"}));
+    EXPECT_EQ(Shown("export is finished"), 1);
+  });
+}
+
 TEST_F(ImageExport, APageAloneAndItsTargetLayer) {
   Run([&](HostApp &) {
     Writer writer;

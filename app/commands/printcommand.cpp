@@ -322,6 +322,8 @@ int32_t CCommandFilePrint::RunPrint(CStoryDocHandler *story, CPageEditView *view
       range.job.hasDeviceMode = printDialog.hDevMode != nullptr;
       range.firstPage = first;
       range.lastPage = last;
+      // Pages never opened have no file yet; the printing reads every page from its file.
+      if (story && story->GetStoryDocument()) story->GetStoryDocument()->CreateAllPage(0);
       CWFileExportDlg printer(story, view, p, range);
       printer.DoModal();
       completed = printer.IsAllDone();
