@@ -7,6 +7,7 @@
 
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/outputpicturedlg.h"
+#include "app/dialogs/testsupport/outputsettingstest.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/testsupport/exportjobs.h"
@@ -25,7 +26,7 @@ TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
     QvExportPlugIns plugIns;
     plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "EPS", {"eps"}));
     plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "TIFF", {"tif"}));
-    QVWriteSettings settings;
+    QVWriteSettings settings = qvOutputTestSettings();
     EXPORTFILE_INFO job;
     job.baseName = "chapter";
     // A folder of every machine, so that the picture does not follow the test's home.
