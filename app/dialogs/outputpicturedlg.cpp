@@ -12,6 +12,7 @@
 
 #include "app/controls/ucwbrowsefolder.h"
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/outputformatdlgs.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageview.h"
@@ -451,6 +452,10 @@ BOOL CWOutputPictureDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (id == QV_OUTPUT_FORMAT && code == CBN_SELCHANGE) return FormatStep(), MessageHandled(result);
     if (id == QV_OUTPUT_BROWSE && code == BN_CLICKED) return OnBrowse(), MessageHandled(result);
+    if (id == QV_OUTPUT_OPTIONS && code == BN_CLICKED) {
+      if (RunFormatOptions(SelectedFormat().GetStr(), m_settings.m_details, m_view, m_hWnd)) PreviewStep();
+      return MessageHandled(result);
+    }
     if ((id == QV_OUTPUT_ALL_PAGES || id == QV_OUTPUT_PAGE_RANGE) && code == BN_CLICKED) {
       const int range = DlgItemChecked(m_hWnd, QV_OUTPUT_PAGE_RANGE);
       EnablePageFields(range);

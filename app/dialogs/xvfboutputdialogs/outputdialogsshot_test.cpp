@@ -1,11 +1,13 @@
 // The export dialog on a virtual X server in a running application: the writers listed, a story's page
-// range typed and the format chosen with the keyboard; its face compared with its golden picture drawn
-// with the fixture font. Runs in its own process, as the display is chosen before the first window.
+// range typed and the format chosen with the keyboard; then the output colours and the Photoshop options.
+// Their faces compared with their golden pictures drawn with the fixture font. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/outputdetailsdlg.h"
+#include "app/dialogs/outputformatdlgs.h"
 #include "app/dialogs/outputpicturedlg.h"
 #include "app/dialogs/testsupport/outputsettingstest.h"
 #include "app/dialogs/testsupport/dialogshot.h"
@@ -49,6 +51,17 @@ TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
                             }),
               IDCANCEL);
     EXPECT_EQ(chosen, "TIFF");
+
+    // The colour details of the print form, with its CMYK box, and the Photoshop options with the layers kept.
+    QVOutputDetails details;
+    details.m_textColor = 5;
+    details.m_tiffCmykOutput = 1;
+    CWOutputColorDetailsDlg colors(&details, nullptr, 1);
+    EXPECT_EQ(DialogShotRun(colors, "#407", [&](HWND d) { DialogShotCompare(d, "output_colours"); }), IDCANCEL);
+    CWOutputPhotoshopDlg photoshop;
+    photoshop.m_details.m_mergeLayer = 0;
+    photoshop.m_details.m_useLayerSet = 1;
+    EXPECT_EQ(DialogShotRun(photoshop, "#1107", [&](HWND d) { DialogShotCompare(d, "photoshop_options"); }), IDCANCEL);
   });
 }
 
