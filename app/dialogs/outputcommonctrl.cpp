@@ -169,7 +169,8 @@ BOOL CWOutputCommonCtrl::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
     if (id == QV_OUTPUT_COLOR_LIST && code == CBN_SELCHANGE) return OnColorChanged(), MessageHandled(result);
     if (id == QV_OUTPUT_COLOR_DETAILS && code == BN_CLICKED && m_details) {
       CWOutputColorDetailsDlg colors(m_details, m_view, m_form);
-      colors.DoModal(m_hWnd);
+      // Owned by the whole dialog, so that its OK cannot end it while the colours are open.
+      colors.DoModal(GetAncestor(m_hWnd, GA_ROOT));
       return MessageHandled(result);
     }
   }

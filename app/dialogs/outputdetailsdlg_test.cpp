@@ -306,6 +306,33 @@ TEST_F(OutputPanes, TheColourListDecidesTheDetailsButtonAndOkStoresAndResets) {
   }
 }
 
+// The colours button opens the colour details over the whole dialog; their OK reaches its settings.
+TEST_F(OutputPanes, TheColoursButtonEditsTheDialogsDetails) {
+  QVWriteSettings settings = qvOutputTestSettings();
+  settings.m_details.m_colorMode = 2;
+  settings.m_details.m_textColor = 0;
+  HWND owner = nullptr, exportDialog = nullptr;
+  QVWriteSettings out;
+  ASSERT_EQ(runSettings(
+                settings,
+                [&](HWND d) {
+                  exportDialog = d;
+                  winDriverOnDialog("#407", [&](HWND colors) {
+                    owner = GetWindow(colors, GW_OWNER);
+                    outputClick(colors, 1118);
+                    SendMessageA(colors, WM_COMMAND, IDOK, 0);
+                  });
+                  HWND button = ucwFindDlgItem(d, QV_OUTPUT_COLOR_DETAILS);
+                  SendMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(QV_OUTPUT_COLOR_DETAILS, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(button));
+                  SendMessageA(d, WM_COMMAND, IDOK, 0);
+                },
+                &out),
+            IDOK);
+  EXPECT_EQ(owner, exportDialog);
+  EXPECT_EQ(out.m_details.m_textColor, 2u);
+}
+
 }  // namespace
 
 }  // namespace outputdetailsdlg_test
