@@ -106,7 +106,8 @@ TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
     EXPECT_EQ(Current().m_globalUnit, 0u);
     EXPECT_EQ(Current().m_srcResolution, Doc(w)->GetPageInfo()->GetBaseResolution());
     EXPECT_EQ(Current().m_selection, 0);
-    EXPECT_EQ(Current().m_cropWidth, Current().m_dstWidth);
+    // No selection: the crop is the destination the command proposed; the same size keeps the zoom at 100.
+    EXPECT_EQ(Current().m_zoom, 100);
     EXPECT_EQ(Shown("export is finished"), 1);
     ASSERT_EQ(recording.ids, std::vector<int32_t>{40051});
     auto *record = dynamic_cast<CCommandFileExportData *>(recording.records[0].get());
@@ -183,11 +184,11 @@ TEST_F(ImageExport, APageAloneAndItsTargetLayer) {
       EXPECT_EQ(Current().m_srcResolution, 600);
       EXPECT_EQ(Current().m_details.m_dimension, c.dimension) << c.target;
       if (c.target) {
-        // The target's own area, in source and destination alike.
+        // The target's own area is the source.
         UCSize size;
         view->GetPageSizeAt(size, 600, 0);
         EXPECT_EQ(Current().m_srcWidth.GetAsPixel(600), size.cx);
-        EXPECT_EQ(Current().m_dstHeight.GetAsPixel(600), size.cy);
+        EXPECT_EQ(Current().m_srcHeight.GetAsPixel(600), size.cy);
       } else {
         EXPECT_EQ(Current().m_srcWidth.GetAsPixel(600), 300);
         EXPECT_EQ(Current().m_srcHeight.GetAsPixel(600), 400);

@@ -12,6 +12,7 @@
 
 #include "app/controls/ucwbrowsefolder.h"
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/outputformatdlgs.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageview.h"
@@ -140,9 +141,15 @@ void CWOutputPictureBaseDlg::SetData(const QVWriteSettings &settings, CPageView 
   m_view = view;
   m_mode = mode;
   m_preview = 0;
+  m_output.SetData(&m_settings.m_details, view);
+  m_output.SetSelectionAvailable(m_settings.m_selection == 1);
+  m_size.SetData(&m_settings, view);
 }
 
+
 int CWOutputPictureBaseDlg::DataToControls() {
+  if (!m_output.IsValid()) PlacePaneOn(m_hWnd, m_output, 1646);
+  if (!m_size.IsValid()) PlacePaneOn(m_hWnd, m_size, 1647);
   if (m_mode == 1 || !m_view) {
     CheckDlgItem(m_hWnd, QV_OUTPUT_PREVIEW, 0);
     EnableDlgItem(m_hWnd, QV_OUTPUT_PREVIEW, 0);
@@ -162,6 +169,7 @@ int CWOutputPictureBaseDlg::PreviewMode() const {
 void CWOutputPictureBaseDlg::PreviewStep() {
   if (m_mode == 1) return;
   m_preview = DlgItemChecked(m_hWnd, QV_OUTPUT_PREVIEW);
+  if (m_output.IsValid()) m_output.StoreChoices();
   if (!m_view) return;
   if (m_preview) {
     if (QVMain *main = QVMain::GetMain(); main && main->m_writeSettings)
@@ -181,6 +189,8 @@ void CWOutputPictureBaseDlg::EndPreview() {
 
 int CWOutputPictureBaseDlg::ValidateControls() {
   if (!CWModalLoopDlg::ValidateControls()) return 0;
+  if (m_output.IsValid() && !m_output.ControlsToData()) return 0;
+  if (m_size.IsValid() && !m_size.ControlsToData()) return 0;
   EndPreview();
   return 1;
 }
@@ -199,6 +209,8 @@ BOOL CWOutputPictureBaseDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wP
                                                   DWORD map) {
   if (msg == WM_COMMAND && LOWORD(wParam) == QV_OUTPUT_PREVIEW && HIWORD(wParam) == BN_CLICKED)
     return PreviewStep(), MessageHandled(result);
+  if (msg == QV_OUTPUT_PANE_CHANGED && LOWORD(wParam) == 1 && m_size.IsValid())
+    return m_size.OnAreaChanged(), MessageHandled(result);
   return CWModalLoopDlg::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 
@@ -344,7 +356,25 @@ int CWOutputPictureDlg::DataToControls() {
   }
   ShowDlgItem(m_hWnd, 11014, IsStory());
   if (!range || m_job.allPages == 1) EnablePageFields(0);
-  return CWOutputPictureBaseDlg::DataToControls();
+  const int filled = CWOutputPictureBaseDlg::DataToControls();
+  if (IsStory()) AreaStep();
+  return filled;
+}
+
+void CWOutputPictureDlg::AreaStep() {
+  const int range = m_initialLowest < m_initialHighest;
+  const int pagesOpen = m_settings.m_details.m_area != 3;
+  EnableDlgItem(m_hWnd, QV_OUTPUT_ALL_PAGES, pagesOpen);
+  if (!pagesOpen) {
+    EnableDlgItem(m_hWnd, QV_OUTPUT_PAGE_RANGE, 0);
+    EnablePageFields(0);
+    for (int label : kPageLabels) EnableDlgItem(m_hWnd, label, 0);
+    return;
+  }
+  const int all = DlgItemChecked(m_hWnd, QV_OUTPUT_ALL_PAGES);
+  EnableDlgItem(m_hWnd, QV_OUTPUT_PAGE_RANGE, IsStory() && (all ? range : 1));
+  EnablePageFields(!all && range);
+  for (int label : kPageLabels) EnableDlgItem(m_hWnd, label, !all && range);
 }
 
 void CWOutputPictureDlg::OnBrowse() {
@@ -412,10 +442,20 @@ int CWOutputPictureDlg::ValidateControls() {
 
 BOOL CWOutputPictureDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                               DWORD map) {
+  if (msg == QV_OUTPUT_PANE_CHANGED) {
+    FillFormats();
+    if (LOWORD(wParam) == 1 && m_size.IsValid()) m_size.OnAreaChanged();
+    AreaStep();
+    return MessageHandled(result);
+  }
   if (msg == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
     if (id == QV_OUTPUT_FORMAT && code == CBN_SELCHANGE) return FormatStep(), MessageHandled(result);
     if (id == QV_OUTPUT_BROWSE && code == BN_CLICKED) return OnBrowse(), MessageHandled(result);
+    if (id == QV_OUTPUT_OPTIONS && code == BN_CLICKED) {
+      if (RunFormatOptions(SelectedFormat().GetStr(), m_settings.m_details, m_view, m_hWnd)) PreviewStep();
+      return MessageHandled(result);
+    }
     if ((id == QV_OUTPUT_ALL_PAGES || id == QV_OUTPUT_PAGE_RANGE) && code == BN_CLICKED) {
       const int range = DlgItemChecked(m_hWnd, QV_OUTPUT_PAGE_RANGE);
       EnablePageFields(range);

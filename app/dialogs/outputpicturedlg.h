@@ -11,6 +11,8 @@
 #include "app/controls/popupslider.h"
 #include "app/controls/ucwedit.h"
 #include "app/dialogs/modalloopdlg.h"
+#include "app/dialogs/outputcommonctrl.h"
+#include "app/dialogs/outputsizectrl.h"
 #include "core/documents/qvwritesettings.h"
 
 class CPageView;
@@ -29,6 +31,9 @@ class CWOutputPictureBaseDlg : public CWModalLoopDlg {
   int GetTemplateID() override { return 406; }
   // Mode 1: editing a recorded step.
   void SetData(const QVWriteSettings &settings, CPageView *view, int32_t mode);
+  // Copying would leave the pane pointing into the copied-from dialog.
+  CWOutputPictureBaseDlg(const CWOutputPictureBaseDlg &) = delete;
+  CWOutputPictureBaseDlg &operator=(const CWOutputPictureBaseDlg &) = delete;
   const QVWriteSettings &GetSettings() const { return m_settings; }
 
   int DataToControls() override;
@@ -44,6 +49,8 @@ class CWOutputPictureBaseDlg : public CWModalLoopDlg {
 
   QVWriteSettings m_settings;
   QVWriteSettings m_initial;
+  CWOutputCommonCtrl m_output{2};
+  CWOutputSizeCtrl m_size;
   CPageView *m_view = nullptr;
   int32_t m_mode = 0;
   int32_t m_preview = 0;
@@ -93,6 +100,8 @@ class CWOutputPictureDlg : public CWOutputPictureBaseDlg {
   void FillFormats();
   void FormatStep();
   void EnablePageFields(int enable);
+  // The page group after the output area changed: the selection is output from the current page alone.
+  void AreaStep();
   void OnBrowse();
   UCString SelectedFormat() const;
   int IsStory() const { return m_settings.m_singlePage != 1; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/testsupport/outputsettingstest.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/testsupport/exportjobs.h"
 #include "app/windows/testsupport/storytest.h"
@@ -166,7 +167,7 @@ class PictureOutputDialog : public OutputFolderChecks {
   }
 
   QvExportPlugIns plugIns;
-  QVWriteSettings settings;
+  QVWriteSettings settings = qvOutputTestSettings();
   EXPORTFILE_INFO job;
 };
 
@@ -258,6 +259,7 @@ TEST_F(PictureOutputDialog, TheFolderAndTwiceTheNameMayTakeTwoHundredBytes) {
 TEST_F(PictureOutputDialog, AllPagesAndTheSelectionAreaSetTheRangeWrittenWhateverTheFieldsSay) {
   for (const auto &[area, all, from, to] : {std::tuple{2u, 1, 1, 3}, std::tuple{3u, 0, 2, 2}}) {
     settings.m_details.m_area = area;
+    settings.m_selection = area == 3;
     job.fromPage = 2;
     CWOutputPictureDlg dialog(settings, job, nullptr, 0, 0);
     ASSERT_EQ(run(dialog,
@@ -319,8 +321,9 @@ TEST(PictureOutputSettings, AConfirmedExportIsSavedAndReadBack) {
     plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "EPS", {"eps"}));
     plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "TIFF", {"tif"}));
     UCTestFolder dir;
-    QVWriteSettings settings;
+    QVWriteSettings settings = qvOutputTestSettings();
     settings.m_globalUnit = 1;
+    settings.m_sizeBase = 1;
     settings.m_zoom = 37;
     EXPORTFILE_INFO job;
     job.baseName = "kept";

@@ -1,6 +1,7 @@
 // The utility library as one include.
 #pragma once
 
+#include "platform/ulw/uldialog.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ulhooks.h"

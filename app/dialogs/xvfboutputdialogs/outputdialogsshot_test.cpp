@@ -1,12 +1,15 @@
 // The export dialog on a virtual X server in a running application: the writers listed, a story's page
-// range typed and the format chosen with the keyboard; its face compared with its golden picture drawn
-// with the fixture font. Runs in its own process, as the display is chosen before the first window.
+// range typed and the format chosen with the keyboard; then the output colours and the Photoshop options.
+// Their faces compared with their golden pictures drawn with the fixture font. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/outputdetailsdlg.h"
+#include "app/dialogs/outputformatdlgs.h"
 #include "app/dialogs/outputpicturedlg.h"
+#include "app/dialogs/testsupport/outputsettingstest.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/testsupport/exportjobs.h"
@@ -25,7 +28,7 @@ TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
     QvExportPlugIns plugIns;
     plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "EPS", {"eps"}));
     plugIns.Add(new QvRecordingWriter(QVFPI_TYPE_WRITE, "TIFF", {"tif"}));
-    QVWriteSettings settings;
+    QVWriteSettings settings = qvOutputTestSettings();
     EXPORTFILE_INFO job;
     job.baseName = "chapter";
     // A folder of every machine, so that the picture does not follow the test's home.
@@ -48,6 +51,17 @@ TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
                             }),
               IDCANCEL);
     EXPECT_EQ(chosen, "TIFF");
+
+    // The colour details of the print form, with its CMYK box, and the Photoshop options with the layers kept.
+    QVOutputDetails details;
+    details.m_textColor = 5;
+    details.m_tiffCmykOutput = 1;
+    CWOutputColorDetailsDlg colors(&details, nullptr, 1);
+    EXPECT_EQ(DialogShotRun(colors, "#407", [&](HWND d) { DialogShotCompare(d, "output_colours"); }), IDCANCEL);
+    CWOutputPhotoshopDlg photoshop;
+    photoshop.m_details.m_mergeLayer = 0;
+    photoshop.m_details.m_useLayerSet = 1;
+    EXPECT_EQ(DialogShotRun(photoshop, "#1107", [&](HWND d) { DialogShotCompare(d, "photoshop_options"); }), IDCANCEL);
   });
 }
 

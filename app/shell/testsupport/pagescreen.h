@@ -527,8 +527,8 @@ class QvPageScreen {
   // once its OK was clicked. The format is the writer's extension; the list is moved to the first writer
   // whose caption begins with its first letter.
   bool AnswerExportDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
-    static const QvStartupQuestion kFolder{"Export Image", "", 260, 150, RECT{60, 23, 235, 35}};
-    static const QvStartupQuestion kOk{"Export Image", "OK", 260, 150, RECT{148, 128, 198, 142}};
+    static const QvStartupQuestion kFolder{"Export Image", "", 430, 248, RECT{60, 23, 235, 35}};
+    static const QvStartupQuestion kOk{"Export Image", "OK", 430, 248, RECT{318, 226, 368, 240}};
     // The dialog writes only into a folder that is there, as one chosen in the folder browser is.
     std::error_code made;
     std::filesystem::create_directories(folder, made);
