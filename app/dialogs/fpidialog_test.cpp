@@ -108,10 +108,11 @@ struct FpiFixture {
   UCTestFolder dir;
   FpiFixture() {
     plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"png"}, 64, 48));
+    plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"bmp"}, 700, 300));
     before = QVMain::GetMain()->m_fpiManager;
     QVMain::GetMain()->m_fpiManager = &plugins;
     std::filesystem::create_directories(dir.Path() + "/inner");
-    for (const char *name : {"slow.png", "grey.png", "note.txt"}) UCTestFolder::WriteBytes(dir.Path() + "/" + name, {1});
+    for (const char *name : {"slow.png", "grey.png", "wide.bmp", "note.txt"}) UCTestFolder::WriteBytes(dir.Path() + "/" + name, {1});
   }
   ~FpiFixture() {
     CFPIThumbnailThread::BeforeRead() = nullptr;
@@ -180,6 +181,30 @@ TEST(FpiDialog, ThePaneShowsTheSelectedImageAndClearsForWhatIsNoImage) {
       EXPECT_EQ(shown[i], cases[i].want) << cases[i].path;
       EXPECT_EQ(cleared[i], face) << cases[i].path;
     }
+  });
+}
+
+TEST(FpiDialog, APictureLargerThanThePreviewIsFittedIntoItWithItsOwnColours) {
+  runIn([](HostApp &) {
+    FpiFixture f;
+    COLORREF centre = 0, left = 0, above = 0;
+    RECT box{};
+    f.Run([&](CWFPIDialog &dialog, HWND pane, HWND d) {
+      dialog.ShowFile(f.dir.PathOf("wide.bmp"));
+      EXPECT_TRUE(fpiAwait(pane, FpiPane{"700 pixel", "300 pixel"}));
+      fpiDrawPreview(pane, [&](const RECT &r, HDC dc) {
+        box = r;
+        centre = GetPixel(dc, r.right / 2, r.bottom / 2);
+        left = GetPixel(dc, 2, r.bottom / 2);
+        above = GetPixel(dc, r.right / 2, 2);
+      });
+      PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_LT(box.right, 700);
+    EXPECT_EQ(centre, kFpiGrey);
+    // As wide as the box, so lower than it: the ground shows above and the picture reaches the sides.
+    EXPECT_EQ(left, kFpiGrey);
+    EXPECT_EQ(above, GetSysColor(COLOR_BTNFACE));
   });
 }
 
