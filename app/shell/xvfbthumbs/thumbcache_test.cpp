@@ -1,11 +1,14 @@
 // The material list's thumbnails kept on disk from outside: two TIFF pictures made by ImageMagick in the
 // user's material folder are shown, the program quits, the first picture is replaced by another with its old
 // time put back, and after a restart the list still shows the kept thumbnail; the folder's index file
-// holds one entry per picture. A picture clicked in the image import dialog shows its thumbnail there.
+// holds one entry per picture. A parent folder chosen in the path box is listed and a tone dropped on a
+// folder of the tree moves there. A picture clicked in the image import dialog shows its thumbnail there.
 // Without a window manager and under openbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "app/fileio/thumbnailcache.h"
+#include "app/materials/materialview.h"
 #include "platform/ulw/ulfile.h"
 #include "app/shell/testsupport/programjourney.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
@@ -128,6 +132,90 @@ TEST_P(ThumbnailJourney, AMaterialFolderShowsItsKeptThumbnailsAfterARestart) {
   EXPECT_GT(reds[0], 1000) << "the first picture did not show";
   EXPECT_GT(reds[1], 1000) << "after the restart the kept thumbnail did not show";
   EXPECT_EQ(blues[1], 0) << "the picture was read again instead of taken from the cache";
+}
+
+// The user's tone folder opened from the list and its sub-folder inside it; the path box's entry one
+// up, chosen by its keys, lists the tone folder again. Its tone dragged onto the sub-folder's row of the
+// tree moves into it.
+TEST_P(ThumbnailJourney, ThePathBoxListsAParentAndTheTreeTakesADroppedTone) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  QvSettle(x);
+  const Window palette = x.AwaitByName("Material", 8000);
+  ASSERT_TRUE(palette) << "no material palette";
+  const std::string tones = QvUserToneFolder(Home().Data());
+  ASSERT_FALSE(tones.empty()) << "no user tone folder after the first start";
+  const char *source = std::getenv("QV_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  const std::string seed = ShellHome::ReadFile(std::string(source) + "/fuzz/seeds/tonefile/current_halftone");
+  ASSERT_GT(seed.size(), 1u);
+  ShellHome::WriteFile(tones + "/dots.tne", seed.substr(1));
+  std::filesystem::create_directories(tones + "/Box");
+  ShellHome::WriteFile(tones + "/Box/tzw.fif", std::string("\x01\0\0\0\0\0\0\0", 8));
+  QvXWindow q;
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, GetParam() == QvTestWm::kNone, q, cx, cy, "raised"));
+  const POINT items{cx + 127 + 1, cy + 50 + 1};
+  const int cellW = CMaterialView::MetricsOf(2).cellWidth;
+  auto cellCentre = [&](int index) { return POINT{items.x + index * (cellW - 1) + cellW / 2, items.y + 20}; };
+  // The stores of the tone root: the factory tones, then the user's folder.
+  const POINT user = cellCentre(1);
+  x.Move(user.x, user.y);
+  QvSettle(x);
+  x.Click(user.x, user.y);
+  x.Click(user.x, user.y);
+  // Box first, then the tone, whose grey fills its picture.
+  const QvBox tonePicture{cellCentre(1).x - 20, items.y + 8, cellCentre(1).x + 18, items.y + 36};
+  const auto grey = [&](const QImage &shot) {
+    int n = 0;
+    for (int yy = tonePicture.top; yy <= tonePicture.bottom; ++yy)
+      for (int xx = tonePicture.left; xx <= tonePicture.right; ++xx) {
+        const QRgb c = shot.pixel(xx, yy);
+        n += qGray(c) > 100 && qGray(c) < 200 && std::abs(qRed(c) - qBlue(c)) < 60;
+      }
+    return n;
+  };
+  EXPECT_GT(grey(s.AwaitShot("user_tones", [&](const QImage &shot) { return grey(shot) > 100; })), 100)
+      << "the user's tone folder does not show its tone";
+  QvXInput::OutlastDoubleClick();
+  const POINT box = cellCentre(0);
+  x.Click(box.x, box.y);
+  x.Click(box.x, box.y);
+  const QImage inside = s.AwaitShot("inside_box", [&](const QImage &shot) { return grey(shot) < 20; });
+  ASSERT_LT(grey(inside), 20) << "the sub-folder did not open";
+  // The path box stands above the list: opened by a click, one entry up, Return.
+  x.Click(cx + 200, cy + 38);
+  QvSettle(x);
+  s.Shot("path_open");
+  x.Key(XK_Up);
+  x.Key(XK_Return);
+  const QImage back = s.AwaitShot("parent_listed", [&](const QImage &shot) { return grey(shot) > 100; });
+  EXPECT_GT(grey(back), 100) << "the parent chosen in the path box is not listed";
+
+  // The tree's selected row (the tone folder) in the highlight colour, looked for right of the places'
+  // blue icons; the sub-folder's row is next.
+  long sumY = 0, n = 0;
+  int top = 1 << 30, bottom = -1;
+  for (int yy = cy + 30; yy < cy + 200; ++yy)
+    for (int xx = cx + 66; xx < cx + 118; ++xx) {
+      const QRgb c = back.pixel(xx, yy);
+      if (qBlue(c) > 180 && qBlue(c) - qRed(c) > 100) sumY += yy, ++n, top = std::min(top, yy), bottom = std::max(bottom, yy);
+    }
+  ASSERT_GT(n, 20) << "no selected row in the tree";
+  const int selectedY = static_cast<int>(sumY / n), rowHeight = bottom - top + 1;
+  // Along the row's text, as the names stand indented one step further.
+  const POINT from = cellCentre(1), to{cx + 100, selectedY + rowHeight};
+  std::vector<std::pair<int, int>> path;
+  for (int i = 0; i <= 20; ++i) path.emplace_back(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
+  x.Drag(path, 40);
+  QvXWait::Poll([&] { return std::filesystem::exists(tones + "/Box/dots.tne"); }, 5000);
+  s.Shot("dropped_on_tree");
+  EXPECT_TRUE(std::filesystem::exists(tones + "/Box/dots.tne")) << "the tone dropped on the tree's folder did not move";
+  EXPECT_FALSE(std::filesystem::exists(tones + "/dots.tne"));
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
 }
 
 // File, Import, Import Image: the picture clicked in the list; the dialog's pane shows its thumbnail
