@@ -15,13 +15,6 @@ namespace {
 
 constexpr unsigned kAlertNoPlugInForFile = 0x0080013Cu;
 
-std::string ReadFilter() {
-  UCString text;
-  QVFPIManager *plugins = GetFilePlugIns();
-  if (!plugins || !plugins->CreateFilter(text, QVFPI_TYPE_READ, 1, '|')) return "*.*|*.*|";
-  return text.GetStr();
-}
-
 }  // namespace
 
 int32_t ImportPsdFile(CPSDFile &, int32_t readImage, CPageView *view, const UCFilePath &path) {
@@ -51,8 +44,4 @@ int32_t ImportPsdFile(CPSDFile &, int32_t readImage, CPageView *view, const UCFi
     handler->EndTransform(1, 0);
   }
   return placed ? 1 : 2;
-}
-
-CWFPIDialog::CWFPIDialog(int open, HWND owner, double resolution) : m_resolution(resolution) {
-  Init(open, ReadFilter().c_str(), OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, nullptr, 1, owner);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "app/controls/dropdownbox.h"
 #include "app/controls/menu.h"
@@ -19,12 +20,15 @@
 #include "app/shell/userenvironment.h"
 #include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
+#include "common/string/ucmbstring.h"
 #include "common/string/ucstring.h"
 #include "platform/win/winshell.h"
 
 namespace {
 
 constexpr int kEventChanged = 18, kEventFolders = 21;
+// The place over the fifth store keeps its children in the order they come.
+constexpr int kFifthStorePlace = 9;
 constexpr int kDeleteImage = 2, kMenuImage = 6;
 
 // The buttons that stand for material commands.
@@ -144,6 +148,17 @@ HTREEITEM CWMaterialTreeView::FindChildItem(const CBrowseItem &wanted, HTREEITEM
   return nullptr;
 }
 
+namespace {
+
+int CompareNodes(LPARAM a, LPARAM b, LPARAM) {
+  auto *left = reinterpret_cast<CBrowseItem *>(a);
+  auto *right = reinterpret_cast<CBrowseItem *>(b);
+  if (!left || !right) return left ? -1 : right ? 1 : 0;
+  return left->Compare(*right);
+}
+
+}  // namespace
+
 int CWMaterialTreeView::AddChildren(HTREEITEM node) {
   CBrowseItem *item = GetItemOf(node);
   if (!item) return 0;
@@ -165,7 +180,10 @@ int CWMaterialTreeView::AddChildren(HTREEITEM node) {
   }
   if (!added) return 0;
   SetChildCount(node, GetChildItem(node) ? 1 : 0);
-  if (!item->IsVirtual()) ::SendMessageA(m_hWnd, TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(node));
+  if (item->GetVirtualKind() != kFifthStorePlace) {
+    TVSORTCB sort{node, CompareNodes, 0};
+    ::SendMessageA(m_hWnd, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+  }
   return 1;
 }
 
@@ -236,32 +254,24 @@ RECT CWMaterialTreeView::GetPlaceIconRect(HTREEITEM node) const {
   return RECT{text.left - 3 - width, text.top, text.left - 3, text.bottom};
 }
 
-void CWMaterialTreeView::DrawPlaceIcons() {
-  RECT client{};
-  ::GetClientRect(m_hWnd, &client);
-  HDC dc = ::GetDC(m_hWnd);
-  if (!dc) return;
-  const COLORREF back = static_cast<COLORREF>(::SendMessageA(m_hWnd, TVM_GETBKCOLOR, 0, 0));
-  HBRUSH brush = CreateSolidBrush(back == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOW) : back);
-  // Only the rows on the screen: the first visible one and those below it.
-  for (HTREEITEM node = GetNextItem(nullptr, TVGN_FIRSTVISIBLE); node; node = GetNextItem(node, TVGN_NEXTVISIBLE)) {
-    const RECT icon = GetPlaceIconRect(node);
-    if (icon.top >= client.bottom) break;
-    if (IsRectEmpty(&icon)) continue;
-    FillRect(dc, &icon, brush);
-    if (CBrowseItem *item = GetItemOf(node)) item->Draw(dc, icon, BROWSEITEM_DRAW_ICON);
+LRESULT CWMaterialTreeView::OnCustomDraw(NMTVCUSTOMDRAW &draw) {
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  auto *node = reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec);
+  CBrowseItem *item = GetItemOf(node);
+  if (!item || !item->IsVirtual()) return CDRF_DODEFAULT;
+  const RECT icon = GetPlaceIconRect(node);
+  if (!IsRectEmpty(&icon)) {
+    HBRUSH back = CreateSolidBrush(GetBkColor(draw.nmcd.hdc));
+    FillRect(draw.nmcd.hdc, &icon, back);
+    DeleteObject(back);
+    item->Draw(draw.nmcd.hdc, icon, BROWSEITEM_DRAW_ICON);
   }
-  DeleteObject(brush);
-  ::ReleaseDC(m_hWnd, dc);
+  return TVCDRF_NOIMAGES;
 }
 
 BOOL CWMaterialTreeView::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                               DWORD mapId) {
-  if (mapId == 0 && msg == WM_PAINT) {
-    result = CallPreviousProc(msg, wParam, lParam);
-    DrawPlaceIcons();
-    return TRUE;
-  }
   if (mapId == 0 && msg == WM_DESTROY) ReleaseItems();
   return UCWTreeViewCtrl::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, mapId);
 }
@@ -346,63 +356,133 @@ int CWMaterialTreeView::Drop(int kind, UCPoint, void *, void *source) {
 
 // ---------------------------------------------------------------- path box
 
-CWPathComboBox::~CWPathComboBox() = default;
+CWPathComboBox::~CWPathComboBox() {
+  if (m_ownsImages && m_images) ImageList_Destroy(m_images);
+}
+
+void CWPathComboBox::OnAttach() {
+  BuildImageList();
+  SetImageList(m_images);
+}
+
+void CWPathComboBox::BuildImageList() {
+  if (m_images) return;
+  const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);
+  m_images = ImageList_Create(cx, cy, ILC_COLOR24 | ILC_MASK, 11, 1);
+  if (!m_images) return;
+  m_ownsImages = 1;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  const RECT cell{0, 0, cx, cy};
+  // Each picture on white, white standing for the clear parts.
+  auto add = [&](const std::function<void()> &draw) {
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, cx, cy);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillRect(dc, &cell, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw();
+    SelectObject(dc, old);
+    ImageList_AddMasked(m_images, bitmap, RGB(255, 255, 255));
+    DeleteObject(bitmap);
+  };
+  for (int place : {1, 3, 5, 7, 2, 4, 6, 8, 9}) {
+    add([&] {
+      CBrowseItem item;
+      item.SetVirtual(place);
+      item.Draw(dc, cell, BROWSEITEM_DRAW_CENTRE | BROWSEITEM_DRAW_ICON);
+    });
+  }
+  // The home folder stands for the system's folder and "/" for the drive root.
+  UCFilePath home;
+  home.SetDefaultPath();
+  UCString homeText;
+  home.GetFullPath(homeText);
+  for (const char *path : {static_cast<const char *>(homeText.GetStr()), "/"}) {
+    if (!PathFileExistsA(path)) continue;
+    add([&] {
+      SHFILEINFOA info{};
+      const auto list = reinterpret_cast<HIMAGELIST>(
+          SHGetFileInfoA(path, 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+      if (list) ImageList_Draw(list, info.iIcon, dc, 0, 0, ILD_TRANSPARENT);
+    });
+  }
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
+int CWPathComboBox::GetIconIndex(CBrowseItem &item) const {
+  static constexpr int kPlaceIcons[] = {-1, 0, 4, 1, 5, 2, 6, 3, 7, 8};
+  const int place = item.GetVirtualKind();
+  if (place >= 1 && place <= 9) return kPlaceIcons[place];
+  return item.GetPath().IsRoot() ? 10 : 9;
+}
+
+bool CWPathComboBox::IsSameItem(CBrowseItem &a, CBrowseItem &b) {
+  if (a.GetVirtualKind() != 0 || b.GetVirtualKind() != 0) return a.GetVirtualKind() == b.GetVirtualKind();
+  return a.IsFolder() && b.IsFolder() && a.GetPath() == b.GetPath();
+}
 
 int CWPathComboBox::AddItem(const CBrowseItem &item) {
   m_roots.push_back(std::make_unique<CBrowseItem>(item));
   return static_cast<int>(m_roots.size());
 }
 
+void CWPathComboBox::OnDeleteItem(LPARAM data) {
+  auto *item = reinterpret_cast<CBrowseItem *>(data);
+  auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto &e) { return e.get() == item; });
+  if (it != m_entries.end()) m_entries.erase(it);
+}
+
 void CWPathComboBox::ResetEntries() {
-  if (m_hWnd) ResetContent();
+  if (m_hWnd) ::SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
+  // Entries whose deletion went unheard go here.
   m_entries.clear();
 }
 
-void CWPathComboBox::AddEntry(CBrowseItem *item, int indent) {
-  UCString text;
-  for (int i = 0; i < indent; ++i) text += "   ";
-  text += item->GetDisplayName();
+int CWPathComboBox::AddEntry(CBrowseItem *item, int indent) {
   m_entries.emplace_back(item);
-  if (!m_hWnd) return;
-  const int at = AddString(text.GetStr());
-  SetItemData(at, reinterpret_cast<LPARAM>(item));
+  if (!m_hWnd) return static_cast<int>(m_entries.size()) - 1;
+  char text[256] = {};
+  ucMbsNbCpy(text, item->GetDisplayName().GetStr(), sizeof text - 1);
+  const int at = InsertItem(-1, text, GetIconIndex(*item), indent, reinterpret_cast<LPARAM>(item));
+  if (at < 0) m_entries.pop_back();
+  return at;
 }
 
 void CWPathComboBox::SetPath(CBrowseItem *current) {
   ResetEntries();
   int select = -1;
-  auto same = [&](CBrowseItem &a) {
-    if (!current) return false;
-    if (a.IsVirtual() || current->IsVirtual()) return a.GetVirtualKind() != 0 && a.GetVirtualKind() == current->GetVirtualKind();
-    return a.IsFolder() && current->IsFolder() && a.GetPath() == current->GetPath();
+  auto same = [&](CBrowseItem &a) { return current && IsSameItem(a, *current); };
+  auto within = [&](CBrowseItem &folder) {
+    return folder.IsFolder() && folder.GetPath().IsChildFolder(current->GetPath());
   };
   for (auto &root : m_roots) {
     auto *copy = new CBrowseItem(*root);
-    AddEntry(copy, 0);
-    if (same(*copy)) select = static_cast<int>(m_entries.size()) - 1;
+    if (int at = AddEntry(copy, 0); at >= 0 && same(*copy)) select = at;
     CBrowseItem walker(*root);
     for (CBrowseItem *child = walker.FindFirstChild(); child; child = walker.FindNextChild()) {
-      AddEntry(child, 1);
-      if (same(*child)) select = static_cast<int>(m_entries.size()) - 1;
-      if (!current || current->IsVirtual() || child->IsVirtual() || !child->IsFolder()) continue;
-      if (!current->GetPath().IsChildFolder(child->GetPath()) && !(current->GetPath() == child->GetPath())) continue;
-      // The chain of folders down to the shown one.
+      const int at = AddEntry(child, 1);
+      if (at < 0) continue;
+      if (same(*child)) select = at;
+      if (!current || current->IsVirtual() || !current->IsFolder() || child->IsVirtual() || !within(*child)) continue;
+      // The chain of folders below the child down to the shown one.
       CBrowseItem below(*child);
-      int indent = 2;
+      int indent = 2, found = -1;
       while (!(below.GetPath() == current->GetPath())) {
         CBrowseItem *next = nullptr;
         for (CBrowseItem *c = below.FindFirstChild(); c; c = below.FindNextChild()) {
-          if (!next && c->IsFolder() &&
-              (current->GetPath().IsChildFolder(c->GetPath()) || current->GetPath() == c->GetPath()))
+          if (!next && within(*c))
             next = c;
           else
             delete c;
         }
         if (!next) break;
-        AddEntry(next, indent++);
-        if (next->GetPath() == current->GetPath()) select = static_cast<int>(m_entries.size()) - 1;
-        below = *next;
+        const CBrowseItem step(*next);
+        const int made = AddEntry(next, indent++);
+        if (made < 0) break;
+        if (step.GetPath() == current->GetPath()) found = made;
+        below = step;
       }
+      if (select < 0) select = found;
     }
   }
   if (select >= 0 && m_hWnd) SetCurSel(select);
@@ -412,6 +492,22 @@ CBrowseItem *CWPathComboBox::GetSelectedItem() const {
   if (!m_hWnd) return nullptr;
   const int at = GetCurSel();
   return at >= 0 ? reinterpret_cast<CBrowseItem *>(GetItemData(at)) : nullptr;
+}
+
+CBrowseItem *CWPathComboBox::GetParentItem() const {
+  if (!m_hWnd) return nullptr;
+  auto indentOf = [&](int index) {
+    COMBOBOXEXITEMA entry{};
+    entry.mask = CBEIF_INDENT;
+    entry.iItem = index;
+    return ::SendMessageA(m_hWnd, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&entry)) ? entry.iIndent : -1;
+  };
+  const int at = GetCurSel();
+  if (at <= 0) return nullptr;
+  const int indent = indentOf(at);
+  for (int i = at - 1; i >= 0; --i)
+    if (indentOf(i) < indent) return reinterpret_cast<CBrowseItem *>(GetItemData(i));
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- palette
@@ -591,9 +687,10 @@ void CMaterialPalette::ResetControls() {
   AddBitmapButton(kOpen, 0, 28, 20, 20, 4751, OwnImage(20220), 0);
   AddStatic(kInfo, 0, 0, 10, 10, "");
   if (!m_pathWindow) {
-    m_pathWindow = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 100,
-                                   200, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kPath)), nullptr, nullptr);
-    static_cast<UCControl &>(m_path) = m_pathWindow;
+    m_pathWindow = CreateWindowExA(0, WC_COMBOBOXEXA, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0,
+                                   100, 200, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kPath)), nullptr,
+                                   nullptr);
+    m_path.Attach(m_pathWindow);
     CBrowseItem root;
     root.SetVirtual(VIRTUAL_TONE_ROOT);
     m_path.AddItem(root);
@@ -820,9 +917,17 @@ int CMaterialPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &r
       result = 0;
       return 1;
     }
+    if (header && header->hwndFrom == m_pathWindow && header->code == CBEN_DELETEITEM) {
+      m_path.OnDeleteItem(reinterpret_cast<NMCOMBOBOXEXA *>(lParam)->ceItem.lParam);
+      result = 0;
+      return 1;
+    }
     if (header && header->hwndFrom == m_treeWindow) {
       auto *tv = reinterpret_cast<NMTREEVIEWA *>(lParam);
       switch (header->code) {
+        case NM_CUSTOMDRAW:
+          result = m_tree.OnCustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW *>(lParam));
+          return 1;
         case TVN_SELCHANGINGA: {
           CBrowseItem *item = m_tree.GetItemOf(tv->itemNew.hItem);
           if (item && m_view && !m_view->ShowFolder(item)) {

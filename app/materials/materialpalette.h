@@ -14,6 +14,7 @@
 #include "app/windows/dropserver.h"
 #include "app/windows/palettewindow.h"
 #include "common/path/ucfilepath.h"
+#include "app/controls/listviewctrl.h"
 #include "common/window/ucwcombobox.h"
 
 class CBrowseItem;
@@ -44,9 +45,11 @@ class CWMaterialTreeView : public UCWTreeViewCtrl, public CDropServer {
   int DragOver(int kind, int phase, UCPoint point, void *data, void *source) override;
   int Drop(int kind, UCPoint point, void *data, void *source) override;
   HTREEITEM GetDropHighlight() const { return m_dropHighlight; }
-  // Places (the roots, favourites, histories, search results) show their own icons, drawn over the
-  // shell image the tree gives every node; the rectangle is empty for a node that is no place.
+  // Places (the roots, favourites, histories, search results) show their own icons where the tree
+  // would draw its image; the rectangle is empty for a node that is no place.
   RECT GetPlaceIconRect(HTREEITEM node) const;
+  // The parent hands the tree's custom draw on: places draw their icons, the tree none for them.
+  LRESULT OnCustomDraw(NMTVCUSTOMDRAW &draw);
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD mapId) override;
 
  private:
@@ -54,7 +57,6 @@ class CWMaterialTreeView : public UCWTreeViewCtrl, public CDropServer {
   // going itself, so the tree keeps its items apart from the control's nodes.
   void ReleaseItems();
   void ClearParams(HTREEITEM first);
-  void DrawPlaceIcons();
   static bool SameNode(CBrowseItem &a, CBrowseItem &b);
   HTREEITEM DropTargetAt(UCPoint screen, CBrowseItem *dragged);
   void SetDropHighlight(HTREEITEM node);
@@ -62,17 +64,28 @@ class CWMaterialTreeView : public UCWTreeViewCtrl, public CDropServer {
   std::unordered_set<CBrowseItem *> m_items;
 };
 
-// The folders from a root down to the shown one, indented; each entry owns its item.
-class CWPathComboBox : public UCWComboBox {
+// The folders from a root down to the shown one, indented, each with its icon; each entry owns its
+// item, which goes with the entry (CBEN_DELETEITEM, handed on by the parent).
+class CWPathComboBox : public UCWComboBoxEx {
  public:
-  ~CWPathComboBox();
+  ~CWPathComboBox() override;
+  void OnAttach() override;
   int AddItem(const CBrowseItem &item);
   void SetPath(CBrowseItem *current);
   CBrowseItem *GetSelectedItem() const;
+  // The item of the nearest entry above the selected one with a smaller indent; none for the first.
+  CBrowseItem *GetParentItem() const;
   void ResetEntries();
+  void OnDeleteItem(LPARAM data);
+  int GetIconIndex(CBrowseItem &item) const;
+  HIMAGELIST GetImageList() const { return m_images; }
+  static bool IsSameItem(CBrowseItem &a, CBrowseItem &b);
 
  private:
-  void AddEntry(CBrowseItem *item, int indent);
+  void BuildImageList();
+  int AddEntry(CBrowseItem *item, int indent);
+  HIMAGELIST m_images = nullptr;
+  int m_ownsImages = 0;
   std::vector<std::unique_ptr<CBrowseItem>> m_roots;
   std::vector<std::unique_ptr<CBrowseItem>> m_entries;
 };

@@ -14,6 +14,7 @@
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
+#include "platform/win/dialog/windialog.h"
 
 namespace materialpalette_test {
 
@@ -207,6 +208,164 @@ TEST(MaterialPalette, TheTreeTakesTonesDraggedFromTheViewIntoAUserToneFolder) {
     EXPECT_EQ(icon.top, text.top);
     const RECT none = t.GetPlaceIconRect(factory);
     EXPECT_TRUE(IsRectEmpty(&none)) << "a folder is no place";
+  });
+}
+
+// A palette over a fresh tree, shown, for the tests of its folder tree and path box.
+struct ShownPalette {
+  CMaterialPalette *palette = new CMaterialPalette;
+  ShownPalette(HostApp &app, const RECT &r = RECT{0, 0, 500, 400}) {
+    app.AddPalette(palette);
+    palette->Create(app.frame, &r);
+    ShowWindow(*palette, SW_SHOW);
+  }
+  HTREEITEM Node(const UCFilePath &path) {
+    CWMaterialTreeView &t = palette->GetTree();
+    return t.FindChildItem(CBrowseItem(path), t.GetChildItem(nullptr), 1);
+  }
+};
+
+struct PathEntry {
+  std::string text;
+  int indent, image;
+  bool operator==(const PathEntry &) const = default;
+};
+
+std::vector<PathEntry> pathEntries(HWND box) {
+  std::vector<PathEntry> out;
+  const int n = static_cast<int>(SendMessageA(box, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[256] = {};
+    COMBOBOXEXITEMA e{};
+    e.mask = CBEIF_TEXT | CBEIF_INDENT | CBEIF_IMAGE;
+    e.iItem = i;
+    e.pszText = text;
+    e.cchTextMax = sizeof text;
+    SendMessageA(box, CBEM_GETITEMA, 0, reinterpret_cast<LPARAM>(&e));
+    out.push_back({text, e.iIndent, e.iImage});
+  }
+  return out;
+}
+
+TEST(MaterialPalette, ThePathBoxShowsTheChainDownToAFolderThreeLevelsBelowAStore) {
+  runIn([](HostApp &app) {
+    MaterialTree tree;
+    tree.ToneFolder("User/Tone", 1, 0);
+    tree.Folder("User/Tone/one/two/three");
+    tree.Folder("User/Tone/one/aside");
+    ShownPalette shown(app);
+    CWPathComboBox &box = shown.palette->GetPathBox();
+    CBrowseItem three(tree.Path("User/Tone/one/two/three"));
+    box.SetPath(&three);
+    const std::vector<PathEntry> entries = pathEntries(box);
+    ASSERT_GE(entries.size(), 5u);
+    // Each store's root first, then its places and folders; the chain under the user's tones.
+    EXPECT_EQ(entries.front().indent, 0);
+    EXPECT_EQ(entries.front().image, 0) << "the tone root's icon";
+    size_t user = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      auto *item = reinterpret_cast<CBrowseItem *>(box.GetItemData(static_cast<int>(i)));
+      if (item && item->GetPath() == tree.Path("User/Tone") && entries[i].indent == 1) user = i;
+    }
+    ASSERT_GT(user, 0u) << [&] {
+      std::string all;
+      for (const PathEntry &e : entries) all += e.text + "/" + std::to_string(e.indent) + " ";
+      return all;
+    }();
+    ASSERT_LT(user + 3, entries.size());
+    EXPECT_EQ(entries[user + 1], (PathEntry{"one", 2, 9}));
+    EXPECT_EQ(entries[user + 2], (PathEntry{"two", 3, 9}));
+    EXPECT_EQ(entries[user + 3], (PathEntry{"three", 4, 9}));
+    EXPECT_EQ(box.GetCurSel(), static_cast<int>(user + 3)) << "the shown folder is not the one selected";
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i == user + 1 || i == user + 2 || i == user + 3) continue;
+      EXPECT_LE(entries[i].indent, 1) << entries[i].text;
+    }
+    EXPECT_EQ(ImageList_GetImageCount(box.GetImageList()), 11);
+
+    // One level up from the chain's second folder is its first; from the store, the root.
+    SendMessageA(box, CB_SETCURSEL, user + 2, 0);
+    ASSERT_TRUE(box.GetParentItem());
+    EXPECT_TRUE(box.GetParentItem()->GetPath() == tree.Path("User/Tone/one"));
+    SendMessageA(box, CB_SETCURSEL, user + 1, 0);
+    EXPECT_TRUE(box.GetParentItem()->GetPath() == tree.Path("User/Tone"));
+    SendMessageA(box, CB_SETCURSEL, user, 0);
+    EXPECT_EQ(box.GetParentItem()->GetVirtualKind(), VIRTUAL_TONE_ROOT);
+    SendMessageA(box, CB_SETCURSEL, 0, 0);
+    EXPECT_EQ(box.GetParentItem(), nullptr);
+
+    // Choosing the chain's first folder in the box shows it in the tree.
+    SendMessageA(box, CB_SETCURSEL, user + 1, 0);
+    SendMessageA(*shown.palette, WM_COMMAND, MAKEWPARAM(CMaterialPalette::kPath, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(static_cast<HWND>(box)));
+    CBrowseItem *selected = shown.palette->GetTree().GetSelectedItem();
+    ASSERT_TRUE(selected);
+    EXPECT_TRUE(selected->GetPath() == tree.Path("User/Tone/one"));
+  });
+}
+
+TEST(MaterialPalette, ASelectedNodeDropsAFolderDeletedOnDiskAndChildrenSortByItem) {
+  runIn([](HostApp &app) {
+    MaterialTree tree;
+    tree.ToneFolder("User/Tone", 1, 0);
+    for (const char *name : {"User/Tone/beta", "User/Tone/alpha", "User/Tone/gone"}) tree.Folder(name);
+    ShownPalette shown(app);
+    CWMaterialTreeView &t = shown.palette->GetTree();
+    HTREEITEM user = shown.Node(tree.Path("User/Tone"));
+    ASSERT_TRUE(user);
+    t.Expand(user, TVE_EXPAND);
+    auto names = [&] {
+      std::string s;
+      for (HTREEITEM c = t.GetChildItem(user); c; c = t.GetNextSiblingItem(c))
+        s += std::string(t.GetItemOf(c)->GetDisplayName().GetStr()) + " ";
+      return s;
+    };
+    EXPECT_EQ(names(), "alpha beta gone ");
+    std::filesystem::remove_all(tree.Native("User/Tone/gone"));
+    t.Expand(user, TVE_COLLAPSE);
+    t.Expand(user, TVE_EXPAND);
+    EXPECT_EQ(names(), "alpha beta gone ") << "a second expansion filled the node again";
+    t.SelectNode(user);
+    EXPECT_EQ(names(), "alpha beta ") << "the selected node kept a folder gone from the disk";
+    EXPECT_EQ(shown.Node(tree.Path("User/Tone/gone")), nullptr);
+  });
+}
+
+// Three tones dropped on the tone favourites: all three listed and counted in one box; again, nothing.
+TEST(MaterialPalette, TonesDroppedOnTheFavouritesAreAddedOnceAndCounted) {
+  runIn([](HostApp &app) {
+    MaterialTree tree;
+    tree.ToneFolder("User/Tone", 1, 0);
+    for (const char *name : {"a", "b", "c"}) tree.Tone(std::string("User/Tone/") + name + ".tne", name);
+    winDriverClearMessageBoxes();
+    ShownPalette shown(app);
+    shown.palette->ShowFolder(tree.Path("User/Tone"));
+    CMaterialView &view = *shown.palette->GetMaterialView();
+    for (int i = 0; i < view.GetItemCount(); ++i) view.SetSelected(i, view.GetItem(i)->IsTone() ? 1 : 0);
+    ASSERT_EQ(view.CountSelected(), 3);
+    CWMaterialTreeView &t = shown.palette->GetTree();
+    HTREEITEM root = t.GetChildItem(nullptr);
+    t.Expand(root, TVE_EXPAND);
+    HTREEITEM favourites = nullptr;
+    for (HTREEITEM c = t.GetChildItem(root); c; c = t.GetNextSiblingItem(c))
+      if (t.GetItemOf(c)->GetVirtualKind() == VIRTUAL_TONE_FAVORITES) favourites = c;
+    ASSERT_TRUE(favourites);
+    RECT rect{};
+    std::memcpy(&rect, &favourites, sizeof favourites);
+    SendMessageA(t, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rect));
+    POINT p{rect.left + 3, (rect.top + rect.bottom) / 2};
+    ClientToScreen(t, &p);
+    const UCPoint at(p.x, p.y);
+    for (int round = 0; round < 2; ++round) {
+      t.DragOver(1, CDropServer::kEnter, at, nullptr, &view);
+      EXPECT_EQ(t.GetDropHighlight(), favourites);
+      EXPECT_EQ(t.Drop(1, at, nullptr, &view), 1);
+    }
+    std::vector<std::string> told;
+    for (const WinDriverMessageBox &b : winDriverMessageBoxes()) told.push_back(b.text);
+    EXPECT_EQ(told, (std::vector<std::string>{"3 items were added to the favourites."}))
+        << "tones already listed were reported again, or the count is not the tones'";
+    view.StopThumbnails();
   });
 }
 

@@ -209,6 +209,38 @@ struct TVHITTESTINFO {
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 inline constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+inline constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
+
+// Custom draw: the parent is asked before the control paints and, when it answers
+// CDRF_NOTIFYITEMDRAW, before each item; an item's answer may leave out the tree's image for it.
+enum : DWORD {
+  CDDS_PREPAINT = 0x00000001,
+  CDDS_POSTPAINT = 0x00000002,
+  CDDS_ITEM = 0x00010000,
+  CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT,
+};
+enum : LRESULT {
+  CDRF_DODEFAULT = 0x00000000,
+  CDRF_SKIPDEFAULT = 0x00000004,
+  CDRF_NOTIFYITEMDRAW = 0x00000020,
+  TVCDRF_NOIMAGES = 0x00010000,
+};
+enum : UINT { CDIS_SELECTED = 0x0001, CDIS_FOCUS = 0x0010 };
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  uintptr_t dwItemSpec;  // the tree's item handle
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+struct NMTVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iLevel;
+};
 
 // Image lists: a copy of one image composed of two, and the drag image that follows the cursor over a
 // locked window (coordinates relative to its window rectangle; none: the screen).
@@ -430,3 +462,11 @@ struct COMBOBOXEXITEMA {
   LPARAM lParam;
 };
 using COMBOBOXEXITEM = COMBOBOXEXITEMA;
+// Sent to the parent for every item that goes (deleted, the box emptied or destroyed), with the item's
+// fields, so that whatever its data word holds can be freed.
+inline constexpr UINT CBEN_DELETEITEM = static_cast<UINT>(-802);
+struct NMCOMBOBOXEXA {
+  NMHDR hdr;
+  COMBOBOXEXITEMA ceItem;
+};
+using NMCOMBOBOXEX = NMCOMBOBOXEXA;

@@ -1,22 +1,28 @@
 // The close-action, frame-change, save-as, new story and open dialogs on a virtual X server in a running
 // application: a choice ticked with the pointer, the save dialog's kind switched with the keyboard, a
-// page count chosen, a page shown in the open dialog's pane; each face compared with its golden picture
+// page count chosen, a page shown in the open dialog's pane, a picture clicked in the image import
+// dialog; each face compared with its golden picture
 // drawn with the fixture font. Runs in its own
 // process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "app/dialogs/docdialogs.h"
+#include "app/dialogs/fpidialog.h"
 #include "app/dialogs/insertpagedlg.h"
 #include "app/dialogs/newstorydlg.h"
 #include "app/dialogs/opendocdlg.h"
 #include "app/dialogs/storydialogs.h"
+#include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/plugins/qvfpibuiltin.h"
+#include "core/plugins/qvfpimanager.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "platform/win/testsupport/xserver.h"
@@ -25,6 +31,8 @@
 namespace docdialogsshot_test {
 
 using namespace pagedialogtest;
+
+void writeStandInImage(const std::string &path) { std::ofstream(path) << "x"; }
 
 // Until the window shows, so that the pointer meets it.
 void settle(HWND d) {
@@ -143,6 +151,43 @@ TEST(DocDialogsOnScreen, CloseActionFrameChangeAndSaveAsAreDrivenAndCaptured) {
     winDriverClearDialogScripts();
     EXPECT_FALSE(size.empty()) << "the page's size never showed";
     std::filesystem::remove_all(folder);
+
+    // The image import dialog with a picture clicked in its list: its size and thumbnail in the pane.
+    {
+      const std::string images = "/tmp/qvimportshot";
+      std::filesystem::remove_all(images);
+      std::filesystem::create_directories(images);
+      for (const char *name : {"wide.png", "other.png"}) writeStandInImage(images + "/" + name);
+      QVFPIManager plugins;
+      plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"png"}, 400, 120));
+      QVFPIManager *before = QVMain::GetMain()->m_fpiManager;
+      QVMain::GetMain()->m_fpiManager = &plugins;
+      CWFPIDialog import(1, nullptr, 600.0, (images + "/").c_str());
+      std::string width;
+      winDriverOnDialog(QV_FILEDIALOG_TEMPLATE, [&](HWND d) {
+        settle(d);
+        HWND list = GetDlgItem(d, lst1);
+        const LRESULT row = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>("wide.png"));
+        RECT r{};
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        DialogShotClickAt(d, DialogShotCentre(list, r));
+        for (int i = 0; i < 100 && width.empty(); ++i) {
+          DialogShotPump(d);
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          char text[64] = {};
+          GetDlgItemTextA(static_cast<HWND>(import), CWFPIDialog::ID_WIDTH, text, sizeof text);
+          width = text;
+        }
+        DialogShotCompare(d, "image_import");
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+      });
+      EXPECT_EQ(import.DoModal(), 2);
+      winDriverClearDialogScripts();
+      QVMain::GetMain()->m_fpiManager = before;
+      EXPECT_EQ(width, "400 pixel") << "the clicked picture's size never showed";
+      std::filesystem::remove_all(images);
+    }
 
     QVPageInfo b5;
     b5.SetBaseResolution(600);

@@ -1,6 +1,7 @@
 // The material preview pane on a virtual X server as a real window: a halftone shown at 25 % and
 // panned by injected mouse input, then a page material's picture fitted into the pane, each face
-// compared with its golden picture. Runs in its own process, as the display is chosen first.
+// compared with its golden picture; then the folder tree and path box. Runs in its own process, as the
+// display is chosen first.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +23,10 @@
 #include "platform/res/qvres.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
+
+namespace materialshots {
+void ShootMaterialFolders(MaterialTree &tree);
+}
 
 namespace {
 
@@ -104,6 +109,8 @@ TEST(MaterialPreviewOnScreen, ATonePannedAndAMaterialPictureFitted) {
 
   DestroyWindow(view);
   DestroyWindow(host);
+  // The folder tree and the path box, on the same screen.
+  materialshots::ShootMaterialFolders(tree);
   ucwSetInstanceHandle(before);
 }
 

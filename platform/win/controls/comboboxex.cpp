@@ -68,6 +68,30 @@ void drawItem(Ex &x, const DRAWITEMSTRUCT &d) {
   DrawTextA(d.hDC, it.text.c_str(), -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
+// Tells the parent that an item goes, so that what its data word holds can be freed.
+void notifyDelete(HWND h, intptr_t index, const ExItem &it) {
+  HWND parent = GetParent(h);
+  if (!parent) return;
+  NMCOMBOBOXEXA nm{};
+  nm.hdr = NMHDR{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), CBEN_DELETEITEM};
+  nm.ceItem.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT | CBEIF_LPARAM;
+  nm.ceItem.iItem = index;
+  nm.ceItem.pszText = const_cast<char *>(it.text.c_str());
+  nm.ceItem.cchTextMax = static_cast<int>(it.text.size()) + 1;
+  nm.ceItem.iImage = it.image;
+  nm.ceItem.iSelectedImage = it.selectedImage;
+  nm.ceItem.iIndent = it.indent;
+  nm.ceItem.lParam = it.param;
+  SendMessageA(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+// Empties the item list, the parent hearing of every item from the first.
+void dropAll(HWND h, Ex &x) {
+  std::vector<ExItem> gone;
+  gone.swap(x.items);
+  for (size_t i = 0; i < gone.size(); ++i) notifyDelete(h, static_cast<intptr_t>(i), gone[i]);
+}
+
 LRESULT exProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   // A template's scroll bar style is the list's: a bar on the host would lie over the box's arrow.
   if (msg == WM_NCCREATE)
@@ -170,12 +194,19 @@ LRESULT exProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CBEM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(GetDlgItem(x->combo, kComboEditId));
     case CB_DELETESTRING: {
       const LRESULT left = SendMessageA(x->combo, msg, wParam, lParam);
-      if (left >= 0 && wParam < x->items.size()) x->items.erase(x->items.begin() + static_cast<long>(wParam));
+      if (left >= 0 && wParam < x->items.size()) {
+        const ExItem gone = std::move(x->items[wParam]);
+        x->items.erase(x->items.begin() + static_cast<long>(wParam));
+        notifyDelete(h, static_cast<intptr_t>(wParam), gone);
+      }
       return left;
     }
-    case CB_RESETCONTENT:
-      x->items.clear();
-      return SendMessageA(x->combo, msg, wParam, lParam);
+    case CB_RESETCONTENT: {
+      const LRESULT r = SendMessageA(x->combo, msg, wParam, lParam);
+      dropAll(h, *x);
+      return r;
+    }
+    case WM_DESTROY: dropAll(h, *x); break;
     case CB_GETITEMDATA: return wParam < x->items.size() ? x->items[wParam].param : CB_ERR;
     case CB_SETITEMDATA:
       if (wParam >= x->items.size()) return CB_ERR;

@@ -12,9 +12,15 @@ namespace comboboxex_test {
 namespace {
 
 std::vector<std::pair<WORD, HWND>> g_commands;
+// The data words and texts of the items the parent heard go.
+std::vector<std::pair<LPARAM, std::string>> g_deleted;
 
 LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_COMMAND) g_commands.emplace_back(HIWORD(w), reinterpret_cast<HWND>(l));
+  if (m == WM_NOTIFY && reinterpret_cast<const NMHDR *>(l)->code == CBEN_DELETEITEM) {
+    const auto *nm = reinterpret_cast<const NMCOMBOBOXEXA *>(l);
+    g_deleted.emplace_back(nm->ceItem.lParam, nm->ceItem.pszText);
+  }
   return DefWindowProcA(h, m, w, l);
 }
 
@@ -90,6 +96,25 @@ TEST(ComboBoxEx, ItemsCarryImagesIndentsAndDataAndTheEditIsReachable) {
 
   Host list(CBS_DROPDOWNLIST);
   EXPECT_EQ(SendMessageA(list.box, CBEM_GETEDITCONTROL, 0, 0), 0);
+}
+
+TEST(ComboBoxEx, TheParentHearsOfEveryItemThatGoesWithItsData) {
+  g_deleted.clear();
+  {
+    Host h(CBS_DROPDOWNLIST);
+    for (LPARAM data : {1, 2, 3}) h.insert(("item" + std::to_string(data)).c_str(), 0, 0, data);
+    SendMessageA(h.box, CB_DELETESTRING, 1, 0);
+    EXPECT_EQ(g_deleted, (std::vector<std::pair<LPARAM, std::string>>{{2, "item2"}}));
+    SendMessageA(h.box, CB_DELETESTRING, 9, 0);
+    EXPECT_EQ(g_deleted.size(), 1u) << "an index past the end told of an item";
+    SendMessageA(h.box, CB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(g_deleted, (std::vector<std::pair<LPARAM, std::string>>{{2, "item2"}, {1, "item1"}, {3, "item3"}}));
+    EXPECT_EQ(SendMessageA(h.box, CB_GETCOUNT, 0, 0), 0);
+    h.insert("last", 0, 0, 4);
+    g_deleted.clear();
+  }
+  // Destroyed with its parent, the box still tells what it held.
+  EXPECT_EQ(g_deleted, (std::vector<std::pair<LPARAM, std::string>>{{4, "last"}}));
 }
 
 void pumpAll() {

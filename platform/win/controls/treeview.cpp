@@ -255,6 +255,28 @@ TVHITTESTINFO hitTest(HWND h, const Tree &t, POINT pt) {
   return info;
 }
 
+// Asks the parent at a custom-draw stage; an item's stage carries its handle, rectangle and data.
+LRESULT customDraw(HWND h, HDC dc, DWORD stage, const RECT &rc, uintptr_t id, const Node *n, int level, COLORREF bg) {
+  HWND parent = GetParent(h);
+  if (!parent) return CDRF_DODEFAULT;
+  NMTVCUSTOMDRAW cd{};
+  cd.nmcd.hdr = NMHDR{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), NM_CUSTOMDRAW};
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = rc;
+  cd.nmcd.dwItemSpec = id;
+  if (n) {
+    cd.nmcd.uItemState = (n->state & TVIS_SELECTED) ? UINT{CDIS_SELECTED} : 0u;
+    if ((n->state & TVIS_SELECTED) && GetFocus() == h) cd.nmcd.uItemState |= CDIS_FOCUS;
+    cd.nmcd.lItemlParam = n->param;
+  }
+  cd.clrText = GetSysColor(COLOR_WINDOWTEXT);
+  cd.clrTextBk = bg;
+  cd.iLevel = level;
+  SetBkColor(dc, bg);
+  return SendMessageA(parent, WM_NOTIFY, cd.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&cd));
+}
+
 void paint(HWND h, Tree &t) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
@@ -265,6 +287,7 @@ void paint(HWND h, Tree &t) {
   FillRect(dc, &c, bgBrush);
   DeleteObject(bgBrush);
   HGDIOBJ oldFont = t.font ? SelectObject(dc, t.font) : nullptr;
+  const bool perItem = customDraw(h, dc, CDDS_PREPAINT, c, 0, nullptr, 0, bg) & CDRF_NOTIFYITEMDRAW;
   SetBkMode(dc, TRANSPARENT);
   const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
   std::vector<Row> rows;
@@ -278,6 +301,15 @@ void paint(HWND h, Tree &t) {
     const Node &n = t.nodes[rows[i].id];
     const int top = (static_cast<int>(i) - t.top) * height;
     const Layout l = layoutOf(h, t, rows[i].level);
+    LRESULT asked = CDRF_DODEFAULT;
+    if (perItem) {
+      // The parent draws in client coordinates, as the item rectangles it asks for are.
+      SetViewportOrgEx(dc, 0, 0, nullptr);
+      asked = customDraw(h, dc, CDDS_ITEMPREPAINT, RECT{0, top, c.right, top + height}, rows[i].id, &n, rows[i].level, bg);
+      SetViewportOrgEx(dc, -t.scrollX, 0, nullptr);
+      SetBkMode(dc, TRANSPARENT);
+      if (asked & CDRF_SKIPDEFAULT) continue;
+    }
     if ((style & TVS_HASBUTTONS) && hasButton(n) && l.button >= 0) {
       const int cx = l.button + kIndent / 2, cy = top + height / 2;
       RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
@@ -290,7 +322,7 @@ void paint(HWND h, Tree &t) {
       }
     }
     int cx = 0, cy = 0;
-    if (ImageList_GetIconSize(t.images, &cx, &cy))
+    if (!(asked & TVCDRF_NOIMAGES) && ImageList_GetIconSize(t.images, &cx, &cy))
       ImageList_Draw(t.images, (n.state & TVIS_SELECTED) ? n.selectedImage : n.image, dc, l.image,
                      top + (height - cy) / 2, ILD_TRANSPARENT);
     SIZE s{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -344,11 +345,94 @@ TEST(TreeView, DropHighlightStandsApartFromTheSelection) {
   EXPECT_EQ(p.next(TVGN_DROPHILITE, nullptr), nullptr);
 }
 
+// A parent that answers the tree's custom draw: item drawing asked for, and no image for one item.
+struct DrawParent {
+  static inline std::vector<std::pair<DWORD, LPARAM>> stages;  // stage, the item's data word
+  static inline LPARAM noImageFor = 0;
+  static inline bool perItem = true;
+  static inline RECT lastRect{};
+  HWND hwnd, tree;
+  DrawParent() {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpszClassName = "QvTreeDrawParent";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m != WM_NOTIFY || reinterpret_cast<const NMHDR *>(l)->code != NM_CUSTOMDRAW) return DefWindowProcA(h, m, w, l);
+      const auto *cd = reinterpret_cast<const NMTVCUSTOMDRAW *>(l);
+      stages.emplace_back(cd->nmcd.dwDrawStage, cd->nmcd.lItemlParam);
+      if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return perItem ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+      if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+        lastRect = cd->nmcd.rc;
+        if (cd->nmcd.lItemlParam == noImageFor) return TVCDRF_NOIMAGES;
+      }
+      return CDRF_DODEFAULT;
+    };
+    RegisterClassExA(&wc);
+    hwnd = CreateWindowExA(0, "QvTreeDrawParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+    tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, hwnd, nullptr, nullptr, nullptr);
+    stages.clear();
+  }
+  ~DrawParent() {
+    DestroyWindow(hwnd);
+    UnregisterClassA("QvTreeDrawParent", nullptr);
+  }
+};
+
 // Pixels of a 32-bit top-down DIB section, and the section.
 HBITMAP section(int w, int h, uint32_t **px) {
   BITMAPINFO bi{};
   bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void **>(px), nullptr, 0);
+}
+
+TEST(TreeView, CustomDrawAsksForEveryShownItemAndCanLeaveItsImageOut) {
+  DrawParent p;
+  HIMAGELIST list = ImageList_Create(8, 8, ILC_COLOR32, 1, 1);
+  uint32_t *px = nullptr;
+  HBITMAP red = section(8, 8, &px);
+  for (int i = 0; i < 64; ++i) px[i] = 0x00FF0000;
+  ImageList_Add(list, red, nullptr);
+  SendMessageA(p.tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
+  HTREEITEM rows[2] = {};
+  for (LPARAM data : {1, 2}) {
+    TVINSERTSTRUCTA in{TVI_ROOT, TVI_LAST, {}};
+    in.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE;
+    in.item.pszText = const_cast<char *>("row");
+    in.item.lParam = data;
+    rows[data - 1] = reinterpret_cast<HTREEITEM>(SendMessageA(p.tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&in)));
+  }
+  // Where a row's image stands: just left of its text.
+  auto imageShown = [&](int row) {
+    RECT text{};
+    std::memcpy(&text, &rows[row], sizeof rows[row]);
+    SendMessageA(p.tree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&text));
+    WinSurfacePixels shot;
+    EXPECT_TRUE(winDriverSurface(p.hwnd, &shot));
+    const int y = (text.top + text.bottom) / 2;
+    for (int x = std::max(0, static_cast<int>(text.left) - 12); x < text.left; ++x)
+      if ((shot.pixels[static_cast<size_t>(y) * shot.width + x] & 0xFFFFFF) == 0xFF0000) return true;
+    return false;
+  };
+  p.noImageFor = 2;
+  InvalidateRect(p.tree, nullptr, TRUE);
+  UpdateWindow(p.hwnd);
+  EXPECT_EQ(p.stages, (std::vector<std::pair<DWORD, LPARAM>>{{CDDS_PREPAINT, 0}, {CDDS_ITEMPREPAINT, 1},
+                                                            {CDDS_ITEMPREPAINT, 2}}));
+  EXPECT_TRUE(imageShown(0));
+  EXPECT_FALSE(imageShown(1)) << "the answer did not leave the image out";
+  EXPECT_GT(p.lastRect.top, 0);
+  // Without item drawing asked for, only the paint as a whole is told.
+  p.stages.clear();
+  p.perItem = false;
+  InvalidateRect(p.tree, nullptr, TRUE);
+  UpdateWindow(p.hwnd);
+  EXPECT_EQ(p.stages, (std::vector<std::pair<DWORD, LPARAM>>{{CDDS_PREPAINT, 0}}));
+  EXPECT_TRUE(imageShown(1));
+  p.perItem = true;
+  p.noImageFor = 0;
+  ImageList_Destroy(list);
+  DeleteObject(red);
 }
 
 TEST(ImageList, ImagesKeepTheirTransparencyWhenDrawn) {
