@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/plugins/qvfpcloud.h"
-#include "core/plugins/qvfpfilterpreview.h"
+#include "plugins/testfilters/previewpane.h"
 #include "core/plugins/qvfpkazeline.h"
 #include "core/plugins/qvfptransform.h"
 #endif
@@ -194,43 +194,37 @@ std::unique_ptr<QVFPFiltering> MakeFiltering() {
 
 #ifdef QV_TEST_FILTER_DIALOG
 // The plug-in's own window: the preview pane of the layer as the filtering leaves it, OK and Cancel.
-class DialogWindow : public QVFPFilterPreview {
+class DialogWindow {
  public:
   static constexpr int kPaneLeft = 10, kPaneTop = 10, kPaneWidth = 240, kPaneHeight = 180;
 
-  DialogWindow(QVFPFiltering &filtering, HWND owner) : QVFPFilterPreview(filtering) {
+  DialogWindow(QVFPFiltering &filtering, HWND owner) {
     static const bool registered = [] {
       WNDCLASSA frame{};
       frame.lpfnWndProc = FrameProc;
       frame.lpszClassName = "QvKitDialog";
-      RegisterClassA(&frame);
-      WNDCLASSA pane{};
-      pane.lpfnWndProc = PaneProc;
-      pane.lpszClassName = "QvKitPreviewPane";
-      RegisterClassA(&pane);
-      return true;
+      return RegisterClassA(&frame) != 0;
     }();
     (void)registered;
-    SetFrameSize(kPaneWidth, kPaneHeight);
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     RECT outer{0, 0, kPaneLeft * 2 + kPaneWidth, kPaneTop + kPaneHeight + 44};
     AdjustWindowRectEx(&outer, style, FALSE, 0);
     m_frame = CreateWindowExA(0, "QvKitDialog", "Kit " QV_TEST_FILTER_NAME, style, 120, 100, outer.right - outer.left,
                               outer.bottom - outer.top, owner, nullptr, nullptr, nullptr);
     SetWindowLongPtrA(m_frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_pane = CreateWindowExA(0, "QvKitPreviewPane", "", WS_CHILD | WS_VISIBLE, kPaneLeft, kPaneTop, kPaneWidth,
-                             kPaneHeight, m_frame, nullptr, nullptr, nullptr);
-    SetWindowLongPtrA(m_pane, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_pane = std::make_unique<QvPreviewPane>(filtering, m_frame, WS_CHILD | WS_VISIBLE, kPaneLeft, kPaneTop, kPaneWidth,
+                                             kPaneHeight);
     const int row = kPaneTop + kPaneHeight + 12;
     CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 40, row, 80, 24, m_frame,
                     reinterpret_cast<HMENU>(IDOK), nullptr, nullptr);
     CreateWindowExA(0, "BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 140, row, 80, 24, m_frame,
                     reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
     // A quarter of the page's size: the layer as the page view shows it at that zoom.
-    SetScale(25);
-    ShowPreview();
+    m_pane->SetScale(25);
+    m_pane->ShowPreview();
   }
-  ~DialogWindow() override {
+  ~DialogWindow() {
+    m_pane.reset();
     if (m_frame) DestroyWindow(m_frame);
   }
   DialogWindow(const DialogWindow &) = delete;
@@ -238,7 +232,7 @@ class DialogWindow : public QVFPFilterPreview {
 
   // 1 for OK, 2 for Cancel or a closed window.
   int32_t Run() {
-    if (!m_frame || !m_pane) return 2;
+    if (!m_frame || !m_pane->hwnd) return 2;
     ShowWindow(m_frame, SW_SHOW);
     MSG msg;
     while (!m_answer) {
@@ -254,18 +248,9 @@ class DialogWindow : public QVFPFilterPreview {
     return m_answer;
   }
 
-  void Redraw() override { InvalidateRect(m_pane, nullptr, FALSE); }
-  void CaptureChanged() override {
-    if (GetButtonDown())
-      SetCapture(m_pane);
-    else if (GetCapture() == m_pane)
-      ReleaseCapture();
-  }
-
  private:
-  static DialogWindow *Of(HWND h) { return reinterpret_cast<DialogWindow *>(GetWindowLongPtrA(h, GWLP_USERDATA)); }
   static LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    DialogWindow *self = Of(h);
+    auto *self = reinterpret_cast<DialogWindow *>(GetWindowLongPtrA(h, GWLP_USERDATA));
     if (self && m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
       self->m_answer = LOWORD(w) == IDOK ? 1 : 2;
       return 0;
@@ -276,33 +261,9 @@ class DialogWindow : public QVFPFilterPreview {
     }
     return DefWindowProcA(h, m, w, l);
   }
-  static LRESULT PaneProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    DialogWindow *self = Of(h);
-    if (!self) return DefWindowProcA(h, m, w, l);
-    const int x = static_cast<int16_t>(LOWORD(l)), y = static_cast<int16_t>(HIWORD(l));
-    switch (m) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        self->Draw(dc, 0, 0, ps.rcPaint);
-        EndPaint(h, &ps);
-        return 0;
-      }
-      case WM_ERASEBKGND: return 1;
-      case WM_LBUTTONDOWN: self->Mouse(x, y, QVFP_MOUSE_LEFT_DOWN); return 0;
-      case WM_LBUTTONUP: self->Mouse(x, y, QVFP_MOUSE_LEFT_UP); return 0;
-      case WM_MOUSEMOVE: self->Mouse(x, y, QVFP_MOUSE_MOVE); return 0;
-      default: return DefWindowProcA(h, m, w, l);
-    }
-  }
-  // The pane leaves repainting after a left drag (a scroll) to its window.
-  void Mouse(int x, int y, int event) {
-    const int32_t result = MouseAction(x, y, event);
-    if (result >= QVFP_DRAG_LEFT_START && result <= QVFP_DRAG_LEFT_END) Redraw();
-  }
 
   HWND m_frame = nullptr;
-  HWND m_pane = nullptr;
+  std::unique_ptr<QvPreviewPane> m_pane;
   int32_t m_answer = 0;
 };
 #endif
