@@ -21,10 +21,10 @@ template <class Suite>
 void ExpectComplete(const Suite &suite, size_t entries) {
   EXPECT_EQ(suite.size, sizeof(Suite));
   EXPECT_EQ(sizeof(Suite), sizeof(void *) * (entries + 1));  // the size word is padded to an entry
-  const auto *slots = reinterpret_cast<const unsigned char *>(&suite) + sizeof(void *);
+  const auto *first = reinterpret_cast<const unsigned char *>(&suite) + sizeof(void *);
   for (size_t i = 0; i < entries; ++i) {
     void *entry = nullptr;
-    std::memcpy(&entry, slots + i * sizeof(void *), sizeof entry);
+    std::memcpy(&entry, first + i * sizeof(void *), sizeof entry);
     EXPECT_NE(entry, nullptr) << "position " << i + 1;
   }
 }
