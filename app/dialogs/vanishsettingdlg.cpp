@@ -56,6 +56,20 @@ bool sameSubLines(const QVRulerVanishV3 &a, const QVRulerVanishV3 &b) {
   return true;
 }
 
+// The points whose sub-lines show, in page pixels, with their steps: what the layer's filter draws.
+void FillRays(QVFilterVPData &data, const QVRulerVanishV3 &ruler, double lineWidth, double resolution) {
+  data.LineWidth = lineWidth;
+  data.Count = 0;
+  for (int i = 0; i < ruler.GetVanishCount() && data.Count < QVFILTER_VP_POINTS; ++i) {
+    const QVRulerVanishV3::_POINT *point = ruler.GetVanishPointInfoDirect(i);
+    if (point->vanishType != 0 || point->assistVisible != 1) continue;
+    data.Points[data.Count][0] = static_cast<int32_t>(std::trunc(point->position.x * resolution / 9600));
+    data.Points[data.Count][1] = static_cast<int32_t>(std::trunc(point->position.y * resolution / 9600));
+    data.Steps[data.Count] = point->assistStep;
+    ++data.Count;
+  }
+}
+
 UCString load(int id) {
   UCString text;
   text.LoadStringA(static_cast<unsigned>(id));
@@ -341,18 +355,24 @@ int CWVanishSettingDlg::ControlsToData() {
     group->SetNameById(kStepName);
     QVRulerVanishV3 edited;
     edited.CopyMembers(*m_ruler);
+    const QVPageDocument *page = handler->GetPageDocument();
+    const double resolution = page ? page->GetBaseResolution() : 600.0;
+    QVFilterVanishingPoint rays;
+    FillRays(rays.m_vpData, edited, m_lineWidth.GetAs(2), resolution);
     std::unique_ptr<CDoItemBitmapImage> image;
-    if (m_render && raster->GetOffscreenImage()) {
+    if (m_render && raster->GetOffscreenImage() && page) {
       UCVOffscreen *target = raster->GetOffscreenImage();
-      const int width = std::max(1, m_lineWidth.GetAsPixel(target->GetResolution()));
-      std::unique_ptr<UCVOffscreen> lines(DrawVanishSubLines(edited, target, raster->GetRealOffset(), width));
       // The step starts from the image as it opened, not from the cleared one.
       if (m_clearFirst) RestoreRaster();
       image = std::make_unique<CDoItemBitmapImage>(handler, raster->GetLayerID());
       image->SaveBefore(raster);
       if (m_clearFirst) target->DestroyAllBlock();
-      const UCRect area = MergeVanishSubLines(lines.get(), target);
-      image->AddArea(m_clearFirst ? target->GetRect() : area);
+      // The layer holds what its filter draws, so that the filter drawn again gives the same pixels.
+      rays.Initialize(raster, nullptr, nullptr, UCRect(0, 0, page->GetWidthAsPixel(), page->GetHeightAsPixel()),
+                      resolution, nullptr, 0);
+      rays.DoFilter(0);
+      rays.Finalize();
+      image->AddArea(target->GetRect());
       image->SaveAfter(raster);
     }
     // The ruler as it opened is the record's before state.
@@ -391,21 +411,7 @@ int CWVanishSettingDlg::ControlsToData() {
       group->AddChild(new CDoItemLayerFilter(handler, raster));
       if (fresh) raster->SetFilter(fresh);
       // The filter keeps the points whose sub-lines were drawn, in page pixels, with their steps.
-      if (auto *vanish = dynamic_cast<QVFilterVanishingPoint *>(raster->GetFilter())) {
-        QVFilterVPData &data = vanish->m_vpData;
-        const QVPageDocument *page = handler->GetPageDocument();
-        const double resolution = page ? page->GetBaseResolution() : 600.0;
-        data.LineWidth = m_lineWidth.GetAs(2);
-        data.Count = 0;
-        for (int i = 0; i < points && data.Count < QVFILTER_VP_POINTS; ++i) {
-          const QVRulerVanishV3::_POINT *point = edited.GetVanishPointInfoDirect(i);
-          if (point->vanishType != 0 || point->assistVisible != 1) continue;
-          data.Points[data.Count][0] = static_cast<int32_t>(std::trunc(point->position.x * resolution / 9600));
-          data.Points[data.Count][1] = static_cast<int32_t>(std::trunc(point->position.y * resolution / 9600));
-          data.Steps[data.Count] = point->assistStep;
-          ++data.Count;
-        }
-      }
+      if (auto *vanish = dynamic_cast<QVFilterVanishingPoint *>(raster->GetFilter())) vanish->m_vpData = rays.m_vpData;
       raster->PushModify();
     }
     if (group->GetChildCount() > 0) handler->GetDoManager()->AddItem(group.release());

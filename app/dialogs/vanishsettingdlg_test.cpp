@@ -16,6 +16,7 @@
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/plugins/qvfilter.h"
+#include "core/plugins/qvfiltervanishingpoint.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/testsupport/qvtestimage.h"
 #include "platform/win/windriver.h"
@@ -101,6 +102,20 @@ std::vector<uint32_t> Pixels(UCVOffscreen *image) {
   return out;
 }
 
+// The rays of the ink layer's filter drawn again on a blank layer of its own; empty without the filter.
+std::vector<uint32_t> RaysAlone(VanishPage &p) {
+  auto *filter = dynamic_cast<QVFilterVanishingPoint *>(p.ink->GetFilter());
+  auto *blank = dynamic_cast<QVBitmapLayer *>(qvAddLayer(*p.page, QVKIND_RASTER_V3, 8, "alone"));
+  if (!filter || !blank) return {};
+  QVFilterVanishingPoint rays;
+  rays.m_vpData = filter->m_vpData;
+  rays.Initialize(blank, nullptr, nullptr, UCRect(0, 0, p.page->GetWidthAsPixel(), p.page->GetHeightAsPixel()),
+                  p.page->GetBaseResolution(), nullptr, 0);
+  rays.DoFilter(0);
+  rays.Finalize();
+  return Pixels(blank->GetOffscreenImage());
+}
+
 TEST(VanishSettingDialog, ANewRulerLeftWithoutPointsGoesWithoutAStep) {
   for (int button : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(button);
@@ -148,8 +163,6 @@ TEST(VanishSettingDialog, ClearFirstShowsTheLayerEmptyAndOkLeavesOnlyTheLines) {
     UCVOffscreen *image = p.ink->GetOffscreenImage();
     image->RectFill(UCRect(0, 300, 300, 400), 0, 0xFF000000u);
     const std::vector<uint32_t> before = Pixels(image);
-    // The lines alone, as the ruler draws them.
-    QVTestImage alone = qvTestImage(8, image->GetWidth(), image->GetHeight(), image->GetResolution());
     CWVanishSettingDlg dialog(1);
     int emptyWhileOpen = 0;
     EXPECT_EQ(p.Run(dialog, 0, button, [&](HWND d) {
@@ -157,10 +170,10 @@ TEST(VanishSettingDialog, ClearFirstShowsTheLayerEmptyAndOkLeavesOnlyTheLines) {
       CheckDlgButton(d, 2554, BST_UNCHECKED);
       Click(d, 1274, 1);
       emptyWhileOpen = image->IsExtentEmpty(image->GetRect());
-      p.ruler->DrawVanishLine(nullptr, alone.get(), UCPoint(0, 0), 2);
     }), button);
     EXPECT_EQ(emptyWhileOpen, 1);
-    EXPECT_EQ(Pixels(image), button == IDOK ? Pixels(alone.get()) : before);
+    const std::vector<uint32_t> after = Pixels(image);
+    EXPECT_EQ(after, button == IDOK ? RaysAlone(p) : before);
   }
 }
 
@@ -172,10 +185,10 @@ TEST(VanishSettingDialog, RenderingKeepsTheDrawingsUnderAndBesideTheLinesInOneSt
   const QVBytes rulerBefore = p.RulerBytes();
   p.Store("VanishInfoSubLineRendering", 1);
   CWVanishSettingDlg dialog(1);
-  QVTestImage alone = qvTestImage(8, image->GetWidth(), image->GetHeight(), image->GetResolution());
-  EXPECT_EQ(p.Run(dialog, 0, IDOK, [&](HWND) { p.ruler->DrawVanishLine(nullptr, alone.get(), UCPoint(0, 0), 2); }),
-            IDOK);
-  const std::vector<uint32_t> after = Pixels(image), lines = Pixels(alone.get());
+  EXPECT_EQ(p.Run(dialog, 0, IDOK, [&](HWND) {}), IDOK);
+  // The filter's rays lie on top; the drawing stays beside them.
+  const std::vector<uint32_t> after = Pixels(image), lines = RaysAlone(p);
+  ASSERT_EQ(lines.size(), after.size());
   int onLines = 0, kept = 0;
   for (size_t i = 0; i < after.size(); ++i) {
     if (lines[i] >> 24) {

@@ -7,6 +7,7 @@
 
 #include "app/history/doitem.h"
 #include "app/history/doitembitmap.h"
+#include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
@@ -22,6 +23,7 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/plugins/qvlpimodule.h"
 
@@ -340,9 +342,12 @@ int32_t RunFilterPlugIn(QVLPIModule *module, CPageView *view, QVBitmapLayer *lay
     host->layer.SetLayer(layer, view);
     record->layer = &host->layer;
   }
+  // A layer that does not carry the module yet starts from the module's defaults.
+  const bool carried = layer && layer->GetLPIModule() == module;
   UCHandle settings;
   if (module->IsUseSettingParam() && layer) {
-    settings = layer->GetLPISettingParam();
+    if (carried) settings = layer->GetLPISettingParam();
+    else module->CopySettingParam(settings);
     host->core.SetSettingParam(&settings);
   }
   ModuleScope scope(module);
@@ -361,7 +366,9 @@ int32_t RunFilterPlugIn(QVLPIModule *module, CPageView *view, QVBitmapLayer *lay
         Check(module->CallPlugIn(QVLPI_RUN, record));
       }
       if (layer) {
-        layer->SetLPISettingParam(settings);
+        if (carried) layer->SetLPISettingParam(settings);
+        else if (!module->IsNoAttachLayer() && settings.IsValid()) layer->SetLPIFilter(module, settings);
+        else if (!module->IsNoAttachLayer()) layer->SetLPIFilter(module);
         if (QVPageDocument *page = PageDocumentOf(view)) page->PushModify();
       }
       if (CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr)
@@ -384,7 +391,11 @@ int32_t RunFilterPlugInWithUndo(QVLPIModule *module, CPageView *view, QVBitmapLa
   CPageDocHandler *handler = view ? view->GetDocHandler() : nullptr;
   auto group = std::make_unique<CDoItemMulti>(handler);
   UCWaitCursor wait;
-  if (module && !module->IsNoAttachLayer() && layer) group->AddChild(new CDoItemFilterPlugIn(handler, layer));
+  if (module && !module->IsNoAttachLayer() && layer) {
+    // Attaching the module takes the layer's page filter away; the step gives it back.
+    if (layer->GetFilter() && layer->GetLPIModule() != module) group->AddChild(new CDoItemLayerFilter(handler, layer));
+    group->AddChild(new CDoItemFilterPlugIn(handler, layer));
+  }
   // The step's before pixels come from the handler's backup, which may hold another layer or none.
   if (handler && layer && handler->GetLayerBackup()->GetLayer() != layer) handler->BackupLayer(layer, 1);
   const int32_t result = RunFilterPlugIn(module, view, layer);
@@ -401,4 +412,24 @@ int32_t RunFilterPlugInWithUndo(QVLPIModule *module, CPageView *view, QVBitmapLa
   if (!manager) return result;
   manager->AddItem(group.release());
   return result;
+}
+
+namespace {
+
+QVBitmapLayer *DrawableRaster(CPageView *view) {
+  QVPageDocument *page = PageDocumentOf(view);
+  QVLayerArray *layers = page ? page->GetLayerArray() : nullptr;
+  QVLayer *layer = layers ? layers->GetCurrentLayer() : nullptr;
+  if (!layer || !layer->CanDrawing() || layer->GetLayerType() != QVKIND_RASTER_V3) return nullptr;
+  return dynamic_cast<QVBitmapLayer *>(layer);
+}
+
+}  // namespace
+
+int CanRunFilterPlugIn(CPageView *view) { return DrawableRaster(view) ? 1 : 0; }
+
+int32_t RunFilterPlugInOnCurrentLayer(QVLPIModule *module, CPageView *view) {
+  QVBitmapLayer *layer = DrawableRaster(view);
+  if (!module || !layer) return FILTERRUN_FAILED;
+  return RunFilterPlugInWithUndo(module, view, layer);
 }

@@ -98,3 +98,8 @@ void InitFilterRecord(FILTERPLUGIN_HOSTRECORD &host);
 int32_t RunFilterPlugIn(QVLPIModule *module, CPageView *view, QVBitmapLayer *layer);
 // The same as one undo step of the page; a run that did not finish leaves none.
 int32_t RunFilterPlugInWithUndo(QVLPIModule *module, CPageView *view, QVBitmapLayer *layer);
+// Whether a filter plug-in can run on the view's current layer: a drawable raster layer.
+int CanRunFilterPlugIn(CPageView *view);
+// The module on the view's current layer as one undo step; a layer that carried another filter or none
+// keeps this module and the run's settings from then on.
+int32_t RunFilterPlugInOnCurrentLayer(QVLPIModule *module, CPageView *view);

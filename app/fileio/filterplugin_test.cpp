@@ -17,6 +17,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/plugins/qvfilter.h"
 #include "core/plugins/qvlpimodule.h"
 #include "platform/win/dialog/windialog.h"
 
@@ -58,7 +59,8 @@ int32_t TestFilter(int32_t selector, _FILTERRECORD *record) {
       UCVOffscreenAutoLock lock(image, 1);
       image->RectFill(UCRect(0, 0, 40, 40), 0, 0xFF000000u);
     }
-    if (auto *settings = static_cast<UCHandle *>(record->settingParam)) {
+    auto *settings = static_cast<UCHandle *>(record->settingParam);
+    if (settings && settings->IsValid()) {
       auto *bytes = static_cast<unsigned char *>(settings->Lock());
       ++bytes[0];
       settings->Unlock();
@@ -156,6 +158,45 @@ TEST(FilterRun, UndoTakesBackThePixelsTheRunDrew) {
   f.page.History().Redo(f.View(), 1);
   EXPECT_TRUE(black());
   EXPECT_EQ(f.Setting(), 41);
+}
+
+// Chosen in the Filter menu: the current layer takes the module, starting from its defaults, and the step
+// gives back what the layer carried before (nothing, or a page filter).
+TEST(FilterRun, FromTheMenuTheCurrentLayerTakesTheModuleAndUndoGivesBackWhatItCarried) {
+  for (const bool pageFilter : {false, true}) {
+    SCOPED_TRACE(pageFilter ? "a page filter" : "nothing");
+    FilterPage f;
+    f.layer->ClearFilter(0);
+    if (pageFilter) f.layer->SetFilter(QVFilter::CreateFilter(QVFILTER_FOCUS_LINE));
+    f.page.Layers().SetCurrentLayer(f.layer, 0, 1);
+    ASSERT_EQ(CanRunFilterPlugIn(f.View()), 1);
+    ASSERT_EQ(RunFilterPlugInOnCurrentLayer(f.module.get(), f.View()), FILTERRUN_DONE);
+    EXPECT_EQ(f.layer->GetLPIModule(), f.module.get());
+    EXPECT_EQ(f.layer->GetFilter(), nullptr);
+    f.page.History().Undo(f.View(), 1);
+    EXPECT_EQ(f.layer->GetLPIModule(), nullptr);
+    ASSERT_EQ(f.layer->GetFilter() != nullptr, pageFilter);
+    if (pageFilter) {
+      EXPECT_EQ(f.layer->GetFilter()->GetType(), static_cast<uint32_t>(QVFILTER_FOCUS_LINE));
+    }
+    f.page.History().Redo(f.View(), 1);
+    EXPECT_EQ(f.layer->GetLPIModule(), f.module.get());
+    EXPECT_EQ(f.layer->GetFilter(), nullptr);
+  }
+}
+
+TEST(FilterRun, FromTheMenuALayerThatCannotBeDrawnOnRunsNothing) {
+  FilterPage f;
+  f.layer->ClearFilter(0);
+  f.page.Layers().SetCurrentLayer(f.layer, 0, 1);
+  f.layer->SetVisibility(0);
+  EXPECT_EQ(CanRunFilterPlugIn(f.View()), 0);
+  const int before = f.page.History().GetCount();
+  EXPECT_EQ(RunFilterPlugInOnCurrentLayer(f.module.get(), f.View()), FILTERRUN_FAILED);
+  EXPECT_TRUE(FilterRun().selectors.empty());
+  EXPECT_EQ(f.page.History().GetCount(), before);
+  EXPECT_EQ(f.layer->GetLPIModule(), nullptr);
+  EXPECT_EQ(CanRunFilterPlugIn(nullptr), 0);
 }
 
 TEST(FilterRun, AnErrorThatIsNotThePlugInsOwnReachesTheCaller) {

@@ -15,12 +15,14 @@
 #include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
 #include "app/controls/ucwprintdialog.h"
+#include "app/fileio/filterplugin.h"
 #include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvvectorsetting.h"
+#include "core/plugins/qvlpimodule.h"
 #include "platform/ulw/ulerror.h"
 
 namespace {
@@ -85,6 +87,17 @@ void stepHistory(int back) {
   if (CPageView *view = page->GetPageView()) view->UpdateLayerControls(1);
 }
 
+// The filter plug-in the Filter menu lists under the command id, or null.
+QVLPIModule *filterPlugIn(const QVLPIManager *plugIns, int id) {
+  if (!plugIns || id < static_cast<int>(APP_FILTER_PLUGIN_FIRST_ID)) return nullptr;
+  return plugIns->GetLPIModule(static_cast<uint32_t>(id), 1);
+}
+
+CPageView *frontPageView() {
+  CPageWindow *page = GetFrontPageWindow();
+  return page ? page->GetPageView() : nullptr;
+}
+
 }  // namespace
 
 int CBaseApp::GetCommandState(int id) {
@@ -132,6 +145,7 @@ int CBaseApp::GetCommandState(int id) {
   }
   if (id >= RECENT_FIRST && userEnvironment && id < RECENT_FIRST + userEnvironment->GetRecentPathCount())
     return APPCMD_ENABLED;
+  if (filterPlugIn(filterPlugIns, id)) return CanRunFilterPlugIn(frontPageView()) ? APPCMD_ENABLED : APPCMD_DISABLED;
   if (id >= WINDOWLIST_FIRST && id < WINDOWLIST_FIRST + CountDocWindows(0))
     return id == WINDOWLIST_FIRST ? APPCMD_CHECKED : APPCMD_ENABLED;
   return top ? top->GetCommandState(id) : APPCMD_DISABLED;
@@ -265,6 +279,10 @@ int CBaseApp::DoCommand(int id) {
         return 1;
       }
       OpenDocument(path);
+      return 1;
+    }
+    if (QVLPIModule *plugIn = filterPlugIn(filterPlugIns, id)) {
+      RunFilterPlugInOnCurrentLayer(plugIn, frontPageView());
       return 1;
     }
     if (id >= WINDOWLIST_FIRST && id < WINDOWLIST_FIRST + CountDocWindows(0)) {

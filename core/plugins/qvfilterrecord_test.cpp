@@ -11,6 +11,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/memory/uchandle.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/plugins/testsupport/qvmemorydc.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/windows.h"
 
@@ -20,10 +21,10 @@ template <class Suite>
 void ExpectComplete(const Suite &suite, size_t entries) {
   EXPECT_EQ(suite.size, sizeof(Suite));
   EXPECT_EQ(sizeof(Suite), sizeof(void *) * (entries + 1));  // the size word is padded to an entry
-  const auto *slots = reinterpret_cast<const unsigned char *>(&suite) + sizeof(void *);
+  const auto *first = reinterpret_cast<const unsigned char *>(&suite) + sizeof(void *);
   for (size_t i = 0; i < entries; ++i) {
     void *entry = nullptr;
-    std::memcpy(&entry, slots + i * sizeof(void *), sizeof entry);
+    std::memcpy(&entry, first + i * sizeof(void *), sizeof entry);
     EXPECT_NE(entry, nullptr) << "position " << i + 1;
   }
 }
@@ -188,41 +189,6 @@ TEST(QVFilterRecord, HandleSuite) {
   EXPECT_EQ(hd.GetSize(&settings), 0u);
 }
 
-// The picture of a memory DC, blue-green-red bytes of each 32-bit pixel.
-class MemoryDC {
- public:
-  MemoryDC(int w, int h) : m_w(w) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    m_bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-    m_dc = CreateCompatibleDC(nullptr);
-    m_old = SelectObject(m_dc, m_bitmap);
-    const RECT all{0, 0, w, h};
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(m_dc, &all, red);
-    DeleteObject(red);
-  }
-  ~MemoryDC() {
-    SelectObject(m_dc, m_old);
-    DeleteDC(m_dc);
-    DeleteObject(m_bitmap);
-  }
-  HDC dc() const { return m_dc; }
-  uint32_t At(int x, int y) const { return static_cast<const uint32_t *>(m_bits)[y * m_w + x] & 0xFFFFFF; }
-
- private:
-  int m_w;
-  void *m_bits = nullptr;
-  HBITMAP m_bitmap = nullptr;
-  HDC m_dc = nullptr;
-  HGDIOBJ m_old = nullptr;
-};
-
 TEST(QVFilterRecord, DrawGDIPaintsMissingBlocksWhite) {
   QVFilterRecord block;
   const QVOffscreenCallbacks &os = block.GetOffscreenCallbacks();
@@ -236,7 +202,7 @@ TEST(QVFilterRecord, DrawGDIPaintsMissingBlocksWhite) {
     }
   os.Unlock(h);
   // Drawn at half size: source x 256-299 is the missing block, x 128-149 in the picture.
-  MemoryDC dc(160, 8);
+  qvfptest::MemoryDC dc(160, 8);
   os.DrawGDI(dc.dc(), 0, 0, 150, 4, h, 0, 0, 300, 8);
   EXPECT_EQ(dc.At(5, 1), 0x000000u);
   EXPECT_EQ(dc.At(60, 2), 0xFFFFFFu);   // an allocated block's white

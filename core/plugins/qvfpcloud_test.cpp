@@ -24,21 +24,7 @@ struct CloudTest : ::testing::Test {
     host.page.frameCloseup = 1;
     host.page.frame = {40, 60, 232, 220};
   }
-  std::vector<uint32_t> Pixels() {
-    std::vector<uint32_t> out;
-    QVFPOffscreenLocker lock(&image, 0);
-    for (int32_t y = 0; y < 300; ++y)
-      for (int32_t x = 0; x < 300; ++x) {
-        image.MoveCursor(x, y);
-        switch (image.GetBitCount()) {
-          case 1: out.push_back(image.Get1BitColor()); break;
-          case 2: out.push_back(image.Get2BitColor()); break;
-          case 8: out.push_back(image.Get8BitColor()); break;
-          default: out.push_back(image.Get32BitColor()); break;
-        }
-      }
-    return out;
-  }
+  std::vector<uint32_t> Pixels() { return qvfptest::Pixels(image); }
   void Set(int32_t x, int32_t y, uint32_t v) {
     QVFPOffscreenLocker lock(&image, 1);
     image.MoveCursor(x, y);

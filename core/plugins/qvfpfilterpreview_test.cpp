@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/plugins/testsupport/qvfpfakehost.h"
+#include "core/plugins/testsupport/qvmemorydc.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -174,49 +175,12 @@ TEST_F(PreviewTest, ThePreviewImageFollowsScaleAndResolution) {
   filtering.FixFiltering();
 }
 
-// A 32-bit memory DC filled red; pixels read as 0xRRGGBB.
-class PaneDC {
- public:
-  PaneDC(int w, int h) : m_w(w) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    m_bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-    m_dc = CreateCompatibleDC(nullptr);
-    m_old = SelectObject(m_dc, m_bitmap);
-    const RECT all{0, 0, w, h};
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(m_dc, &all, red);
-    DeleteObject(red);
-  }
-  ~PaneDC() {
-    SelectObject(m_dc, m_old);
-    DeleteDC(m_dc);
-    DeleteObject(m_bitmap);
-  }
-  PaneDC(const PaneDC &) = delete;
-  PaneDC &operator=(const PaneDC &) = delete;
-  HDC dc() const { return m_dc; }
-  uint32_t At(int x, int y) const { return static_cast<const uint32_t *>(m_bits)[y * m_w + x] & 0xFFFFFF; }
-
- private:
-  int m_w;
-  void *m_bits = nullptr;
-  HBITMAP m_bitmap = nullptr;
-  HDC m_dc = nullptr;
-  HGDIOBJ m_old = nullptr;
-};
-
 TEST_F(PreviewTest, DrawPaintsMarginsFrameLineImageAndMark) {
   Marked filtering;
   Pane pane(filtering);
   pane.SetFrameSize(200, 100);
   pane.SetScroll(130, 65);  // the image area from frame (20, 10)
-  PaneDC dc(210, 110);
+  qvfptest::MemoryDC dc(210, 110);
   // Only the left half of the frame, which lies at (5, 5).
   pane.Draw(dc.dc(), 5, 5, RECT{0, 0, 105, 110});
   EXPECT_EQ(dc.At(2, 50), 0xFF0000u);     // outside the frame

@@ -43,16 +43,7 @@ struct KitPlugInTest : ::testing::Test {
     host.record.GetRecord()->window = &window;
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
-  std::vector<uint32_t> Pixels() {
-    std::vector<uint32_t> out;
-    QVFPOffscreenLocker lock(&image, 0);
-    for (int32_t y = 0; y < 300; ++y)
-      for (int32_t x = 0; x < 300; ++x) {
-        image.MoveCursor(x, y);
-        out.push_back(image.Get8BitColor());
-      }
-    return out;
-  }
+  std::vector<uint32_t> Pixels() { return qvfptest::Pixels(image); }
 };
 
 TEST_F(KitPlugInTest, TheCloudModuleRunsFromItsSelectors) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/plugins/qvfpcloud.h"
+#include "plugins/testfilters/previewpane.h"
 #include "core/plugins/qvfpkazeline.h"
 #include "core/plugins/qvfptransform.h"
 #endif
@@ -191,6 +192,82 @@ std::unique_ptr<QVFPFiltering> MakeFiltering() {
   }
 }
 
+#ifdef QV_TEST_FILTER_DIALOG
+// The plug-in's own window: the preview pane of the layer as the filtering leaves it, OK and Cancel.
+class DialogWindow {
+ public:
+  static constexpr int kPaneLeft = 10, kPaneTop = 10, kPaneWidth = 240, kPaneHeight = 180;
+
+  DialogWindow(QVFPFiltering &filtering, HWND owner) {
+    static const bool registered = [] {
+      WNDCLASSA frame{};
+      frame.lpfnWndProc = FrameProc;
+      frame.lpszClassName = "QvKitDialog";
+      return RegisterClassA(&frame) != 0;
+    }();
+    (void)registered;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    RECT outer{0, 0, kPaneLeft * 2 + kPaneWidth, kPaneTop + kPaneHeight + 44};
+    AdjustWindowRectEx(&outer, style, FALSE, 0);
+    m_frame = CreateWindowExA(0, "QvKitDialog", "Kit " QV_TEST_FILTER_NAME, style, 120, 100, outer.right - outer.left,
+                              outer.bottom - outer.top, owner, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(m_frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_pane = std::make_unique<QvPreviewPane>(filtering, m_frame, WS_CHILD | WS_VISIBLE, kPaneLeft, kPaneTop, kPaneWidth,
+                                             kPaneHeight);
+    const int row = kPaneTop + kPaneHeight + 12;
+    CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 40, row, 80, 24, m_frame,
+                    reinterpret_cast<HMENU>(IDOK), nullptr, nullptr);
+    CreateWindowExA(0, "BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 140, row, 80, 24, m_frame,
+                    reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
+    // A quarter of the page's size: the layer as the page view shows it at that zoom.
+    m_pane->SetScale(25);
+    m_pane->ShowPreview();
+  }
+  ~DialogWindow() {
+    m_pane.reset();
+    if (m_frame) DestroyWindow(m_frame);
+  }
+  DialogWindow(const DialogWindow &) = delete;
+  DialogWindow &operator=(const DialogWindow &) = delete;
+
+  // 1 for OK, 2 for Cancel or a closed window.
+  int32_t Run() {
+    if (!m_frame || !m_pane->hwnd) return 2;
+    ShowWindow(m_frame, SW_SHOW);
+    MSG msg;
+    while (!m_answer) {
+      const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+      if (got <= 0) {
+        // The program is quitting: it gets its quit message back.
+        if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+        return 2;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    return m_answer;
+  }
+
+ private:
+  static LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto *self = reinterpret_cast<DialogWindow *>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (self && m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
+      self->m_answer = LOWORD(w) == IDOK ? 1 : 2;
+      return 0;
+    }
+    if (self && m == WM_CLOSE) {
+      self->m_answer = 2;
+      return 0;
+    }
+    return DefWindowProcA(h, m, w, l);
+  }
+
+  HWND m_frame = nullptr;
+  std::unique_ptr<QvPreviewPane> m_pane;
+  int32_t m_answer = 0;
+};
+#endif
+
 int32_t Run(_FILTERRECORD *) {
   FileProcess process;
   std::unique_ptr<QVFPFiltering> filtering = MakeFiltering();
@@ -199,6 +276,20 @@ int32_t Run(_FILTERRECORD *) {
   return 0;
 }
 #endif
+
+// The dialog's answer: 1 for OK. With a window, the layer shows filtered in the preview while the window
+// is open and is put back when it closes; the run filters it again.
+int32_t Dialog([[maybe_unused]] QVFPFilterRecord &current) {
+#ifdef QV_TEST_FILTER_DIALOG
+  FileProcess process;
+  std::unique_ptr<QVFPFiltering> filtering = MakeFiltering();
+  if (!filtering->Filtering()) return 2;
+  DialogWindow window(*filtering, current.GetOwnerWindow());
+  return window.Run();
+#else
+  return 1;
+#endif
+}
 
 }  // namespace
 
@@ -219,7 +310,7 @@ extern "C" __attribute__((visibility("default"))) int32_t EntryPoint(int32_t sel
       case QVLPI_SERIALIZE:
         return Serialize(record);
       case QVLPI_DIALOG:
-        current.SetDialogResult(1);
+        current.SetDialogResult(Dialog(current));
         return 0;
 #ifdef QV_TEST_FILTER_KIT
       case QVLPI_RUN:

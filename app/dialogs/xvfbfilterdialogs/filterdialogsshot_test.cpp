@@ -29,6 +29,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/plugins/qvfpfilterpreview.h"
+#include "plugins/testfilters/previewpane.h"
 #include "core/plugins/testsupport/qvfpfakehost.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
@@ -483,32 +484,11 @@ class PositionedFiltering : public QVFPFiltering {
   int32_t cx = 0, cy = 0;
 };
 
-// The preview pane as a plug-in's window holds it: painted on WM_PAINT, the mouse handed to the pane,
-// captured while a button is held.
-class PreviewWindow : public QVFPFilterPreview {
+// The plug-in's pane in a popup of its own, and the pane as the screen shows it.
+class PreviewWindow : public QvPreviewPane {
  public:
-  explicit PreviewWindow(QVFPFiltering &f) : QVFPFilterPreview(f) {
-    static const char *const kClass = [] {
-      WNDCLASSA wc{};
-      wc.lpfnWndProc = Proc;
-      wc.lpszClassName = "QvFilterPreviewPane";
-      RegisterClassA(&wc);
-      return wc.lpszClassName;
-    }();
-    SetFrameSize(kWidth, kHeight);
-    hwnd = CreateWindowExA(0, kClass, "", WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth, kHeight, nullptr, nullptr,
-                           nullptr, nullptr);
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~PreviewWindow() override { DestroyWindow(hwnd); }
-  void Redraw() override { InvalidateRect(hwnd, nullptr, FALSE); }
-  void CaptureChanged() override {
-    if (GetButtonDown())
-      SetCapture(hwnd);
-    else if (GetCapture() == hwnd)
-      ReleaseCapture();
-  }
-  // The pane as the screen shows it once it has painted and settled: two grabs alike.
+  explicit PreviewWindow(QVFPFiltering &f) : QvPreviewPane(f, nullptr, WS_POPUP | WS_VISIBLE, kLeft, kTop, kWidth, kHeight) {}
+  // The pane once it has painted and settled: two grabs alike.
   QImage Shot() {
     QImage last;
     for (int i = 0; i < 300; ++i) {
@@ -522,36 +502,7 @@ class PreviewWindow : public QVFPFilterPreview {
     }
     return last;
   }
-  // The pane leaves repainting after a left drag (a scroll or a new position) to its window.
-  void Mouse(int x, int y, int event) {
-    const int32_t result = MouseAction(x, y, event);
-    if (result >= QVFP_DRAG_LEFT_START && result <= QVFP_DRAG_LEFT_END) Redraw();
-  }
   static constexpr int kLeft = 40, kTop = 30, kWidth = 240, kHeight = 180;
-  HWND hwnd = nullptr;
-  int painted = 0;
-
- private:
-  static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    auto *self = reinterpret_cast<PreviewWindow *>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(h, m, w, l);
-    const int x = static_cast<int16_t>(LOWORD(l)), y = static_cast<int16_t>(HIWORD(l));
-    switch (m) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        self->Draw(dc, 0, 0, ps.rcPaint);
-        EndPaint(h, &ps);
-        self->painted = 1;
-        return 0;
-      }
-      case WM_ERASEBKGND: return 1;
-      case WM_LBUTTONDOWN: self->Mouse(x, y, QVFP_MOUSE_LEFT_DOWN); return 0;
-      case WM_LBUTTONUP: self->Mouse(x, y, QVFP_MOUSE_LEFT_UP); return 0;
-      case WM_MOUSEMOVE: self->Mouse(x, y, QVFP_MOUSE_MOVE); return 0;
-      default: return DefWindowProcA(h, m, w, l);
-    }
-  }
 };
 
 TEST(FilterPreviewOnScreen, APluginWindowsPaneScrollsByHandAndShowsThePositionMark) {

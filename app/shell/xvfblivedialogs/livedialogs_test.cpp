@@ -249,6 +249,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   int filtered = 0, samples = 0, inked = 0, folders = 0;
   QVRulerVanishV3 *ruler = nullptr;
   QVFilterVanishingPoint *rays = nullptr;
+  QVBitmapLayer *filteredLayer = nullptr;
   for (int i = 0; i < page.page.GetLayerCount(); ++i) {
     folders += page.page.GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
     if (auto *rulers = dynamic_cast<QVRulerLayer *>(page.page.GetLayer(i))) {
@@ -260,6 +261,7 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
     if (!layer || !layer->GetFilter() || layer->GetFilter()->GetType() != QVFILTER_VANISHING_POINT) continue;
     ++filtered;
     rays = dynamic_cast<QVFilterVanishingPoint *>(layer->GetFilter());
+    filteredLayer = layer;
     UCVOffscreen *image = layer->GetOffscreenImage();
     if (!image) continue;
     if (auto *tone = dynamic_cast<QVToneLayer *>(layer)) tone->DecodeStoredImage();
@@ -313,6 +315,27 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
     EXPECT_EQ(rays->m_vpData.Points[i][1], static_cast<int32_t>(std::trunc(point->position.y * r / 9600))) << i;
     EXPECT_EQ(rays->m_vpData.Steps[i], point->assistStep) << i;
   }
+  // The layer, cleared first, holds the filter's rays alone: drawn again on the emptied layer, they give
+  // the saved pixels back.
+  UCVOffscreen *image = filteredLayer->GetOffscreenImage();
+  ASSERT_NE(image, nullptr);
+  const auto pixels = [&] {
+    std::vector<uint32_t> out;
+    UCVOffscreenAutoLock lock(image, 0);
+    for (int y = 0; y < image->GetHeight(); y += 4)
+      for (int xx = 0; xx < image->GetWidth(); xx += 4) {
+        image->MoveCursor(xx, y);
+        out.push_back(image->GetCurrentAddress() ? image->Get32BitColor() : 0);
+      }
+    return out;
+  };
+  const std::vector<uint32_t> stored = pixels();
+  image->DestroyAllBlock();
+  rays->Initialize(filteredLayer, nullptr, nullptr,
+                   UCRect(0, 0, page.page.GetWidthAsPixel(), page.page.GetHeightAsPixel()), r, nullptr, 0);
+  rays->DoFilter(0);
+  rays->Finalize();
+  EXPECT_TRUE(pixels() == stored) << "the saved layer is not the filter's rays";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LiveDialogJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

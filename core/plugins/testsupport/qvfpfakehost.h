@@ -130,6 +130,23 @@ class Process : public QVFPFilterProcess {
   std::vector<unsigned char> resource;
 };
 
+// Every pixel of a layer image, row by row, as its depth reads it.
+inline std::vector<uint32_t> Pixels(QVFPOffscreen &image) {
+  std::vector<uint32_t> out;
+  QVFPOffscreenLocker lock(&image, 0);
+  for (int32_t y = 0; y < image.GetHeight(); ++y)
+    for (int32_t x = 0; x < image.GetWidth(); ++x) {
+      image.MoveCursor(x, y);
+      switch (image.GetBitCount()) {
+        case 1: out.push_back(image.Get1BitColor()); break;
+        case 2: out.push_back(image.Get2BitColor()); break;
+        case 8: out.push_back(image.Get8BitColor()); break;
+        default: out.push_back(image.Get32BitColor()); break;
+      }
+    }
+  return out;
+}
+
 // A layer's pixels hashed, for golden results.
 inline uint32_t Fnv(const std::vector<uint32_t> &v) {
   uint32_t h = 2166136261u;
