@@ -1,0 +1,24 @@
+// What the installer and the uninstaller do around their dialogs: the common library with its
+// allocation-failure handler, the common controls and OLE, the program's own resources, and the lock
+// that lets one installer or uninstaller dialog run at a time.
+#pragma once
+
+#include "platform/ulw/ulwtypes.h"
+
+inline constexpr const char *MTINSTANCE_MUTEX = "7C3E91B2-4D05-4F6A-9E28-B61C0D5A3F47";
+
+class MTProgramScope {
+ public:
+  // moduleName: the program's resources ("Swatchloader" or "Swatchremover").
+  explicit MTProgramScope(const char *moduleName);
+  MTProgramScope(const MTProgramScope &) = delete;
+  MTProgramScope &operator=(const MTProgramScope &) = delete;
+  ~MTProgramScope();
+  HMODULE GetModule() const { return m_module; }
+
+ private:
+  HMODULE m_module = nullptr;
+};
+
+// The lock, held until CloseHandle; null when another instance holds it or it cannot be made.
+HANDLE MTTakeInstanceLock();
