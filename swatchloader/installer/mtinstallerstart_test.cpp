@@ -53,6 +53,11 @@ struct StartHome {
     argv.push_back(nullptr);
     return MTInstallerMain(static_cast<int>(args.size()), argv.data(), self.c_str());
   }
+  // The program is started without being waited for.
+  bool Started() const {
+    for (int waited = 0; waited < 5000 && !fs::exists(started); waited += 10) usleep(10 * 1000);
+    return fs::exists(started);
+  }
   std::vector<std::string> Boxes() const {
     std::vector<std::string> out;
     for (const WinDriverMessageBox &b : winDriverMessageBoxes()) out.push_back(b.text);
@@ -119,6 +124,7 @@ TEST(InstallerStart, TheManagerRelaunchesItselfForTheInstallAndThenStartsTheProg
                                              "VMEMORY_PATH="};
   EXPECT_EQ(relaunch, expected) << "the install folder is writable: no elevation, and 101 is dropped";
   EXPECT_EQ(winDriverShellExecuteCommand(1), std::vector<std::string>{h.program});
+  EXPECT_TRUE(h.Started());
 }
 
 TEST(InstallerStart, TheManagerStartsOnlyTheProgramWhenItCannotRelaunch) {
@@ -139,6 +145,7 @@ TEST(InstallerStart, TheManagerStartsOnlyTheProgramWhenItCannotRelaunch) {
     ASSERT_EQ(winDriverShellExecuteCount(), c.relaunched + c.started) << c.what;
     if (c.started) {
       EXPECT_EQ(winDriverShellExecuteTarget(c.relaunched), h.program) << c.what;
+      EXPECT_TRUE(h.Started()) << c.what;
     }
   }
 }

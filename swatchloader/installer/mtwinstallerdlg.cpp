@@ -58,6 +58,11 @@ int MTWInstallerDlg::OnCancel() {
   return 1;
 }
 
+void MTWInstallerDlg::OnFinalMessage(HWND hwnd) {
+  if (ucwGetMainWnd() == hwnd) ucwSetMainWnd(nullptr, nullptr);
+  m_alertOwner = nullptr;
+}
+
 BOOL MTWInstallerDlg::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD) {
   if (msg == WM_DEVICECHANGE) {
     const auto *volume = reinterpret_cast<const DEV_BROADCAST_VOLUME *>(lParam);

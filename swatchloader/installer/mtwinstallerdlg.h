@@ -28,6 +28,7 @@ class MTWInstallerDlg : public UCWDialogImplT<UCWindow>, public MTInstaller {
   void AttachControls() override;
   int DataToControls() override;
   int OnCancel() override;
+  void OnFinalMessage(HWND hwnd) override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 
   void EnumerateSourceDrives(MTFilePathArray &roots) override;
