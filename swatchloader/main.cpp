@@ -1,4 +1,5 @@
 #include "swatchloader/installer/mtinstallerstart.h"
+#include "swatchloader/shared/mtprogram.h"
 #include "platform/ulw/ulwtypes.h"
 
 int main(int argc, char **argv) {

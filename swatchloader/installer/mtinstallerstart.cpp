@@ -96,11 +96,6 @@ void RunInstall(MTWInstallerDlg &dialog) {
 
 }  // namespace
 
-void MTProgramFile(char *buffer, int size) {
-  if (size <= 0) return;
-  if (GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size)) == 0) buffer[0] = '\0';
-}
-
 int MTInstallerMain(int argc, char **argv, const char *self) {
   MTProgramScope program(MTMODULE_INSTALLER);
   MTTakeInvokingUser();

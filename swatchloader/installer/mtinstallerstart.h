@@ -6,5 +6,3 @@
 
 // self: the program file the manager starts again. Always 0.
 int MTInstallerMain(int argc, char **argv, const char *self);
-// This process's program file (CP932); empty when unknown.
-void MTProgramFile(char *buffer, int size);

@@ -21,15 +21,14 @@ std::string ShownRoot(const UCFilePath &root) {
 
 }  // namespace
 
-MTWInstallerDlg::MTWInstallerDlg(HMODULE module) {
+MTWInstallerDlg::MTWInstallerDlg(HMODULE module) : m_progress(module) {
   SetModule(module);
-  m_progress.SetModule(module);
   MTLoadTextTable(m_messages, module);
   char documents[MAX_PATH] = "";
   if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, documents) == 0) m_lastFolder = documents;
 }
 
-MTWInstallerDlg::~MTWInstallerDlg() { DestroyProgress(); }
+MTWInstallerDlg::~MTWInstallerDlg() = default;
 
 void MTWInstallerDlg::AttachControls() {
   AttachControl(IDC_PROMPT, m_prompt);
@@ -49,12 +48,8 @@ int MTWInstallerDlg::DataToControls() {
   return 1;
 }
 
-void MTWInstallerDlg::DestroyProgress() {
-  if (m_progress.IsValid()) m_progress.Destroy();
-}
-
 int MTWInstallerDlg::OnCancel() {
-  DestroyProgress();
+  m_progress.Destroy();
   return 1;
 }
 
@@ -158,46 +153,10 @@ int MTWInstallerDlg::ChooseFolder(UCFilePath &folder, const char *prompt) {
   return 1;
 }
 
-void MTWInstallerDlg::EnableCancel(int enable) {
-  if (m_progress.IsValid()) m_progress.EnableCancel(enable);
-}
-
-int MTWInstallerDlg::IsCancelled() {
-  if (!m_progress.IsValid()) return 0;
-  MSG msg;
-  while (m_progress.IsValid() && PeekMessageA(&msg, m_progress, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  return m_progress.IsCancelled();
-}
-
-void MTWInstallerDlg::ShowProgress(int show) {
-  if (show) {
-    if (!m_progress.IsValid() && !m_progress.Create(&m_loop, m_hWnd)) return;
-    m_progress.ClearCancelled();
-    m_progress.EnableCancel(1);
-    m_progress.CenterWindow();
-    m_progress.ShowWindow(SW_SHOW);
-    EnableWindow(FALSE);
-    return;
-  }
-  EnableWindow(TRUE);
-  if (m_progress.IsValid()) m_progress.ShowWindow(SW_HIDE);
-}
-
-void MTWInstallerDlg::SetProgressText(const char *text) {
-  if (m_progress.IsValid()) m_progress.SetPhaseText(text);
-}
-
-void MTWInstallerDlg::SetProgressItemText(const char *text) {
-  if (m_progress.IsValid()) m_progress.SetItemText(text);
-}
-
-void MTWInstallerDlg::StartProgress(int items, int64_t units) {
-  if (m_progress.IsValid()) m_progress.SetTotals(items, units);
-}
-
-void MTWInstallerDlg::StepProgress(int items, int64_t units) {
-  if (m_progress.IsValid()) m_progress.SetPosition(items, units);
-}
+void MTWInstallerDlg::EnableCancel(int enable) { m_progress.EnableCancel(enable); }
+int MTWInstallerDlg::IsCancelled() { return m_progress.IsCancelled(); }
+void MTWInstallerDlg::ShowProgress(int show) { m_progress.Show(show, *this); }
+void MTWInstallerDlg::SetProgressText(const char *text) { m_progress.SetText(text); }
+void MTWInstallerDlg::SetProgressItemText(const char *text) { m_progress.SetItemText(text); }
+void MTWInstallerDlg::StartProgress(int items, int64_t units) { m_progress.Start(items, units); }
+void MTWInstallerDlg::StepProgress(int items, int64_t units) { m_progress.Step(items, units); }

@@ -5,7 +5,6 @@
 
 #include "app/controls/ucwcontrol.h"
 #include "app/controls/ucwdialogimpl.h"
-#include "app/shell/ucwmessageloop.h"
 #include "common/window/ucwcombobox.h"
 #include "swatchloader/engine/mtinstaller.h"
 #include "swatchloader/shared/mtprogressdlg.h"
@@ -43,16 +42,13 @@ class MTWInstallerDlg : public UCWDialogImplT<UCWindow>, public MTInstaller {
   void StartProgress(int items, int64_t units) override;
   void StepProgress(int items, int64_t units) override;
 
-  MTWProgressDlg &GetProgressDlg() { return m_progress; }
+  MTWProgressDlg &GetProgressDlg() { return m_progress.GetDialog(); }
   const UCFilePath &GetLastFolder() const { return m_lastFolder; }
 
  private:
-  void DestroyProgress();
-
   UCWControl m_prompt;
   UCWComboBox m_packList;
   UCWControl m_toneButton;
-  MTWProgressDlg m_progress;
-  UCWMessageLoop m_loop;
+  MTProgressHost m_progress;
   UCFilePath m_lastFolder;
 };

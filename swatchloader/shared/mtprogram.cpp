@@ -28,3 +28,8 @@ HANDLE MTTakeInstanceLock() {
   }
   return lock;
 }
+
+void MTProgramFile(char *buffer, int size) {
+  if (size <= 0) return;
+  if (GetModuleFileNameA(nullptr, buffer, static_cast<DWORD>(size)) == 0) buffer[0] = '\0';
+}

@@ -22,3 +22,6 @@ class MTProgramScope {
 
 // The lock, held until CloseHandle; null when another instance holds it or it cannot be made.
 HANDLE MTTakeInstanceLock();
+
+// This process's program file (CP932); empty when unknown.
+void MTProgramFile(char *buffer, int size);

@@ -57,3 +57,51 @@ void MTWProgressDlg::SetPosition(int items, int64_t units) {
   m_bar.SetPos(position);
   m_lastPosition = position;
 }
+
+void MTProgressHost::Show(int show, UCWindow &owner) {
+  if (show) {
+    if (!m_dialog.IsValid() && !m_dialog.Create(&m_loop, owner)) return;
+    m_dialog.ClearCancelled();
+    m_dialog.EnableCancel(1);
+    m_dialog.CenterWindow();
+    m_dialog.ShowWindow(SW_SHOW);
+    owner.EnableWindow(FALSE);
+    return;
+  }
+  owner.EnableWindow(TRUE);
+  if (m_dialog.IsValid()) m_dialog.ShowWindow(SW_HIDE);
+}
+
+int MTProgressHost::IsCancelled() {
+  if (!m_dialog.IsValid()) return 0;
+  MSG msg;
+  while (m_dialog.IsValid() && PeekMessageA(&msg, m_dialog, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return m_dialog.IsCancelled();
+}
+
+void MTProgressHost::EnableCancel(int enable) {
+  if (m_dialog.IsValid()) m_dialog.EnableCancel(enable);
+}
+
+void MTProgressHost::SetText(const char *text) {
+  if (m_dialog.IsValid()) m_dialog.SetPhaseText(text);
+}
+
+void MTProgressHost::SetItemText(const char *text) {
+  if (m_dialog.IsValid()) m_dialog.SetItemText(text);
+}
+
+void MTProgressHost::Start(int items, int64_t units) {
+  if (m_dialog.IsValid()) m_dialog.SetTotals(items, units);
+}
+
+void MTProgressHost::Step(int items, int64_t units) {
+  if (m_dialog.IsValid()) m_dialog.SetPosition(items, units);
+}
+
+void MTProgressHost::Destroy() {
+  if (m_dialog.IsValid()) m_dialog.Destroy();
+}

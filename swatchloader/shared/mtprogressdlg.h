@@ -7,6 +7,7 @@
 #include "app/controls/statusbar.h"
 #include "app/controls/ucwcontrol.h"
 #include "app/controls/ucwdialogimpl.h"
+#include "app/shell/ucwmessageloop.h"
 
 class MTWProgressDlg : public UCWModelessDialogImplT<UCWindow> {
  public:
@@ -43,4 +44,29 @@ class MTWProgressDlg : public UCWModelessDialogImplT<UCWindow> {
   int32_t m_totalUnits = 0;
   int32_t m_lastPosition = -1;
   int32_t m_cancelled = 0;
+};
+
+// The progress dialog as the installer's and the uninstaller's dialogs run it for their engines: made on
+// first use as a modeless dialog over its owner, which waits disabled below it while it shows.
+class MTProgressHost {
+ public:
+  explicit MTProgressHost(HMODULE module) { m_dialog.SetModule(module); }
+  ~MTProgressHost() { Destroy(); }
+  MTProgressHost(const MTProgressHost &) = delete;
+  MTProgressHost &operator=(const MTProgressHost &) = delete;
+
+  void Show(int show, UCWindow &owner);
+  // Runs the messages waiting for the progress dialog, then answers its cancelled flag.
+  int IsCancelled();
+  void EnableCancel(int enable);
+  void SetText(const char *text);
+  void SetItemText(const char *text);
+  void Start(int items, int64_t units);
+  void Step(int items, int64_t units);
+  void Destroy();
+  MTWProgressDlg &GetDialog() { return m_dialog; }
+
+ private:
+  MTWProgressDlg m_dialog;
+  UCWMessageLoop m_loop;
 };
