@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dialog/uclibrary.h"
+#include "common/string/uccodepage.h"
 #include "platform/res/qvres.h"
 #include "platform/ulw/ultext.h"
 #include "platform/win/dialog/windialog.h"
@@ -16,6 +17,7 @@
 #include "swatchloader/shared/mttexts.h"
 #include "swatchloader/shared/testsupport/mtdatahome.h"
 #include "swatchloader/shared/testsupport/mtpack.h"
+#include "swatchloader/shared/testsupport/mtshot.h"
 
 namespace {
 
@@ -187,6 +189,48 @@ TEST_F(InstallerDialog, CancelIsSeenAtTheEnginesNextCheck) {
     d.ShowProgress(0);
   });
   EXPECT_FALSE(d.GetProgressDlg().IsValid()) << "closing the installer closes its progress";
+}
+
+// Both dialogs as the person sees them, in English and in Simplified Chinese (its texts in GBK).
+TEST_F(InstallerDialog, ShowsItsDialogsInEnglishAndInChinese) {
+  Disc("ALPHA", "Alpha tones");
+  Mount({"ALPHA"});
+  const struct {
+    WORD language;
+    UINT page;
+    const char *prompt;  // UTF-8
+    const char *file;
+  } cases[] = {
+      {1033, 932, "Choose the material CD to install.", "installer_1033"},
+      {2052, 936, "\xE8\xAF\xB7\xE9\x80\x89\xE6\x8B\xA9\xE5\xAE\x89\xE8\xA3\x85\xE7\x9A\x84\xE7\xB4\xA0\xE6\x9D\x90" "CD\xE3\x80\x82",
+       "installer_2052"},
+  };
+  for (const auto &c : cases) {
+    ulSetUILanguage(c.language);
+    ulSetAnsiCodePage(c.page);
+    {
+      MTWInstallerDlg d(module);
+      Configure(d);
+      d.m_userDataPath = home.path.c_str();
+      Run(d, [&](HWND dialog) {
+        std::string prompt;
+        ASSERT_TRUE(ucAnsiToUTF8(ItemText(dialog, MTWInstallerDlg::IDC_PROMPT).c_str(), prompt));
+        EXPECT_EQ(prompt, c.prompt);
+        EXPECT_TRUE(MTSaveShot(dialog, (std::string(c.file) + ".png").c_str()));
+        d.ShowProgress(1);
+        UCString phase;
+        d.GetMessageTable().LoadStringA(phase, MTTEXT_PHASE_INSTALLING);
+        d.SetProgressText(phase);
+        d.SetProgressItemText((discs + "/ALPHA/Material/Tone/dots.qtn").c_str());
+        d.StartProgress(4, 100);
+        d.StepProgress(1, 30);
+        EXPECT_TRUE(MTSaveShot(d.GetProgressDlg(), (std::string(c.file) + "_progress.png").c_str()));
+        d.ShowProgress(0);
+      });
+    }
+    ulSetAnsiCodePage(932);
+    ulSetUILanguage(LANG_ID_ENGLISH);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,42 @@
 #include "swatchloader/shared/mtprogram.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "common/dialog/uclibrary.h"
 #include "platform/res/qvres.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ultext.h"
 #include "platform/win/windows.h"
 
+namespace {
+
+constexpr WORD kSimplifiedChinese = 2052;
+
+// The locale of the messages, as the C library picks it.
+const char *MessagesLocale() {
+  for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char *value = std::getenv(name); value && *value) return value;
+  return "";
+}
+
+}  // namespace
+
+int MTIsSimplifiedChineseLocale(const char *locale) {
+  if (!locale) return 0;
+  for (const char *region : {"zh_CN", "zh_SG"}) {
+    const size_t n = std::strlen(region);
+    if (std::strncmp(locale, region, n) == 0 && (locale[n] == '\0' || locale[n] == '.' || locale[n] == '@'))
+      return 1;
+  }
+  return 0;
+}
+
 MTProgramScope::MTProgramScope(const char *moduleName) {
+  if (MTIsSimplifiedChineseLocale(MessagesLocale())) {
+    ulSetAnsiCodePage(936);
+    ulSetUILanguage(kSimplifiedChinese);
+  }
   ucwInitializeLibrary();
   const INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), 0x715};
   InitCommonControlsEx(&icc);

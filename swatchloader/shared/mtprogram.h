@@ -7,9 +7,14 @@
 
 inline constexpr const char *MTINSTANCE_MUTEX = "7C3E91B2-4D05-4F6A-9E28-B61C0D5A3F47";
 
+// zh_CN and zh_SG (with any code set or modifier): the programs then show their Simplified Chinese
+// texts and read narrow text as CP936; any other locale keeps CP932.
+int MTIsSimplifiedChineseLocale(const char *locale);
+
 class MTProgramScope {
  public:
-  // moduleName: the program's resources ("Swatchloader" or "Swatchremover").
+  // moduleName: the program's resources ("Swatchloader" or "Swatchremover"). Chooses the language and
+  // the code page from the environment's locale first, before any window.
   explicit MTProgramScope(const char *moduleName);
   MTProgramScope(const MTProgramScope &) = delete;
   MTProgramScope &operator=(const MTProgramScope &) = delete;

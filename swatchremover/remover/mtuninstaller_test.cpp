@@ -11,6 +11,7 @@
 
 #include "common/base/ucmessagebox.h"
 #include "common/dialog/uclibrary.h"
+#include "common/string/uccodepage.h"
 #include "platform/res/qvres.h"
 #include "platform/ulw/ultext.h"
 #include "platform/win/dialog/windialog.h"
@@ -20,6 +21,7 @@
 #include "swatchloader/shared/mttexts.h"
 #include "swatchloader/shared/testsupport/mtdatahome.h"
 #include "swatchloader/shared/testsupport/mtpack.h"
+#include "swatchloader/shared/testsupport/mtshot.h"
 
 namespace {
 
@@ -179,6 +181,7 @@ TEST_F(Remover, TheDialogListsTheRecordsAndEachEntryRemovesItsOwn) {
     char prompt[256] = "";
     GetDlgItemTextA(dialog, MTWUninstallerDlg::IDC_PROMPT, prompt, sizeof prompt);
     EXPECT_STREQ(prompt, "Choose the material to uninstall.");
+    EXPECT_TRUE(MTSaveShot(dialog, "uninstaller_1033.png"));
     EXPECT_EQ(entries(), (std::vector<std::string>{"Same --- Quillvessel SPRIG 4.5", "Same --- Quillvessel VO 4.5"}));
     SendMessageA(combo, CB_SETCURSEL, 1, 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MTWUninstallerDlg::IDC_UNINSTALL, BN_CLICKED), 0);
@@ -200,6 +203,40 @@ TEST_F(Remover, TheDialogListsTheRecordsAndEachEntryRemovesItsOwn) {
   EXPECT_EQ(d.DoModal(nullptr), IDCANCEL);
   EXPECT_TRUE(ran);
   EXPECT_FALSE(d.GetProgressDlg().IsValid());
+}
+
+// In Simplified Chinese, with its progress, as the person sees them.
+TEST_F(Remover, ShowsItsDialogsInChinese) {
+  Record("\xCB\xD8\xB2\xC4", "S-1", "Quillvessel SPRIG 4.5", {"a.txt"});
+  ulSetUILanguage(2052);
+  ulSetAnsiCodePage(936);
+  {
+    MTWUninstallerDlg d(module);
+    bool ran = false;
+    winDriverOnDialog("#129", [&](HWND dialog) {
+      ran = true;
+      char prompt[256] = "";
+      GetDlgItemTextA(dialog, MTWUninstallerDlg::IDC_PROMPT, prompt, sizeof prompt);
+      std::string shown;
+      ASSERT_TRUE(ucAnsiToUTF8(prompt, shown));
+      EXPECT_EQ(shown, "\xE8\xAF\xB7\xE9\x80\x89\xE6\x8B\xA9\xE8\xA6\x81\xE5\x8D\xB8\xE8\xA3\x85\xE7\x9A\x84\xE7\xB4\xA0\xE6\x9D\x90\xE3\x80\x82");
+      EXPECT_TRUE(MTSaveShot(dialog, "uninstaller_2052.png"));
+      d.ShowProgress(1);
+      UCString phase;
+      d.GetMessageTable().LoadStringA(phase, MTTEXT_PHASE_UNINSTALLING);
+      d.SetProgressText(phase);
+      d.SetProgressItemText((target + "/a.txt").c_str());
+      d.StartProgress(2, 2);
+      d.StepProgress(1, 1);
+      EXPECT_TRUE(MTSaveShot(d.GetProgressDlg(), "uninstaller_2052_progress.png"));
+      d.ShowProgress(0);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    d.DoModal(nullptr);
+    EXPECT_TRUE(ran);
+  }
+  ulSetAnsiCodePage(932);
+  ulSetUILanguage(LANG_ID_ENGLISH);
 }
 
 TEST_F(Remover, OneInstallerOrUninstallerDialogAtATime) {
