@@ -82,11 +82,10 @@ BOOL MTWInstallerDlg::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM
       InstallFromFolder();
       break;
     }
-    case IDC_IMPORT_TONES: {
-      MTRootScope root;
+    case IDC_IMPORT_TONES:
+      // The tones go to the person's own data folder: no root for them.
       ImportTones();
       break;
-    }
     default:
       return FALSE;
   }
