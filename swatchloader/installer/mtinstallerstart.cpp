@@ -94,25 +94,38 @@ void RunInstall(MTWInstallerDlg &dialog) {
   CloseHandle(lock);
 }
 
+struct InstallerRun {
+  int argc;
+  char **argv;
+  const char *self;
+  HMODULE module;
+};
+
+void RunInstaller(void *context) {
+  const InstallerRun &run = *static_cast<InstallerRun *>(context);
+  auto dialog = std::make_unique<MTWInstallerDlg>(run.module);
+  if (run.argc < 2) {
+    SetAlertTitle(*dialog);
+    dialog->ShowAlert(nullptr, MTALERT_START_FROM_PROGRAM);
+  } else {
+    for (int i = 1; i < run.argc; ++i) {
+      std::string argument;
+      if (run.argv[i] && ulPathFromNative(run.argv[i], argument)) dialog->ParseArgument(argument.c_str());
+    }
+  }
+  const std::string mode = dialog->m_runMode.GetStr();
+  if (mode == "RUN_MANAGER")
+    RunManager(*dialog, run.self);
+  else if (mode == "RUN_INSTALL")
+    RunInstall(*dialog);
+}
+
 }  // namespace
 
 int MTInstallerMain(int argc, char **argv, const char *self) {
   MTProgramScope program(MTMODULE_INSTALLER);
   MTTakeInvokingUser();
-  auto dialog = std::make_unique<MTWInstallerDlg>(program.GetModule());
-  if (argc < 2) {
-    SetAlertTitle(*dialog);
-    dialog->ShowAlert(nullptr, MTALERT_START_FROM_PROGRAM);
-  } else {
-    for (int i = 1; i < argc; ++i) {
-      std::string argument;
-      if (argv[i] && ulPathFromNative(argv[i], argument)) dialog->ParseArgument(argument.c_str());
-    }
-  }
-  const std::string mode = dialog->m_runMode.GetStr();
-  if (mode == "RUN_MANAGER")
-    RunManager(*dialog, self);
-  else if (mode == "RUN_INSTALL")
-    RunInstall(*dialog);
+  InstallerRun run{argc, argv, self, program.GetModule()};
+  MTRunGuarded(RunInstaller, &run);
   return 0;
 }

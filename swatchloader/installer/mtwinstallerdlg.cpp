@@ -5,7 +5,9 @@
 #include "app/controls/ucwbrowsefolder.h"
 #include "common/base/ucalert.h"
 #include "common/window/ucwenv.h"
+#include "common/base/ucexception.h"
 #include "swatchloader/shared/mtprivilege.h"
+#include "swatchloader/shared/mtprogram.h"
 #include "swatchloader/shared/mttexts.h"
 
 namespace {
@@ -68,26 +70,26 @@ BOOL MTWInstallerDlg::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM
     return TRUE;
   }
   if (msg != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
-  switch (LOWORD(wParam)) {
-    case IDC_FROM_DISC:
+  const int id = LOWORD(wParam);
+  if (id != IDC_FROM_DISC && id != IDC_FROM_FOLDER && id != IDC_IMPORT_TONES) return FALSE;
+  try {
+    if (id == IDC_FROM_DISC) {
       if (m_packList.GetCount() <= 0) {
         ShowAlert(nullptr, MTALERT_NO_DISC);
       } else if (m_packList.GetCurSel() >= 0) {
         MTRootScope root;
         InstallListedPack(m_packList.GetCurSel());
       }
-      break;
-    case IDC_FROM_FOLDER: {
+    } else if (id == IDC_FROM_FOLDER) {
       MTRootScope root;
       InstallFromFolder();
-      break;
-    }
-    case IDC_IMPORT_TONES:
+    } else {
       // The tones go to the person's own data folder: no root for them.
       ImportTones();
-      break;
-    default:
-      return FALSE;
+    }
+  } catch (const UCException &e) {
+    ShowProgress(0);
+    MTShowException(e, m_hWnd, &m_messages);
   }
   result = 0;
   return TRUE;

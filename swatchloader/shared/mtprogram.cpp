@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
+#include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
 #include "common/dialog/uclibrary.h"
 #include "platform/res/qvres.h"
 #include "platform/ulw/ulerror.h"
@@ -48,6 +51,22 @@ MTProgramScope::MTProgramScope(const char *moduleName) {
 MTProgramScope::~MTProgramScope() {
   OleUninitialize();
   ucwTerminateLibrary();
+}
+
+void MTShowException(const UCException &e, HWND owner, UCStringResource *table) {
+  if (e.GetAlertID() == 0 || e.GetAlertID() == 0xFFFFFFFFu) return;
+  UCAlert alert(e.GetAlert());
+  alert.doAlert(owner, table);
+}
+
+void MTRunGuarded(void (*body)(void *), void *context) {
+  try {
+    body(context);
+  } catch (const UCException &e) {
+    MTShowException(e, nullptr, nullptr);
+  } catch (const std::exception &) {
+    // Out of memory or the like: nothing more can be shown safely.
+  }
 }
 
 HANDLE MTTakeInstanceLock() {

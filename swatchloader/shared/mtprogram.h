@@ -25,6 +25,16 @@ class MTProgramScope {
   HMODULE m_module = nullptr;
 };
 
+class UCException;
+class UCStringResource;
+
+// The exception's alert, when it carries one, owned by the window and with the table's texts.
+void MTShowException(const UCException &e, HWND owner, UCStringResource *table);
+
+// Runs the program's body; an exception that reaches here is shown when it carries an alert and ends the
+// body, never the process with a crash.
+void MTRunGuarded(void (*body)(void *), void *context);
+
 // The lock, held until CloseHandle; null when another instance holds it or it cannot be made.
 HANDLE MTTakeInstanceLock();
 

@@ -12,6 +12,7 @@
 #include "common/base/ucexception.h"
 #include "swatchloader/shared/mtarrays.h"
 #include "swatchloader/shared/mtprivilege.h"
+#include "swatchloader/shared/mtprogram.h"
 #include "swatchloader/shared/mttexts.h"
 
 namespace {
@@ -143,10 +144,7 @@ void MTUninstaller::Uninstall(int index) {
     }
     m_installInfo.Remove(index);
   } catch (const UCException &e) {
-    if (e.GetAlertID() != 0 && e.GetAlertID() != 0xFFFFFFFFu) {
-      UCAlert alert(e.GetAlert());
-      alert.doAlert(m_alertOwner, &m_messages);
-    }
+    MTShowException(e, m_alertOwner, &m_messages);
     ShowProgress(0);
     Refresh();
     return;

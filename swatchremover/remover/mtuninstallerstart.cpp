@@ -41,23 +41,34 @@ int RunElevated(const char *self) {
   return 1;
 }
 
-}  // namespace
+struct RemoverRun {
+  const char *self;
+  HMODULE module;
+};
 
-int MTUninstallerMain(const char *self) {
-  MTProgramScope program(MTMODULE_UNINSTALLER);
-  MTTakeInvokingUser();
-  auto dialog = std::make_unique<MTWUninstallerDlg>(program.GetModule());
+void RunRemover(void *context) {
+  const RemoverRun &run = *static_cast<RemoverRun *>(context);
+  auto dialog = std::make_unique<MTWUninstallerDlg>(run.module);
   // Without the rights, what may be removed still is.
-  if (NeedsAdministrator(dialog->GetInstallInfo()) && RunElevated(self)) return 0;
+  if (NeedsAdministrator(dialog->GetInstallInfo()) && RunElevated(run.self)) return;
   HANDLE lock = MTTakeInstanceLock();
   if (!lock) {
     UCString title;
     dialog->GetMessageTable().LoadStringA(title, MTTEXT_TITLE_UNINSTALLER);
     UCAlert::SetTitleText(title);
     dialog->ShowAlert(nullptr, MTALERT_ALREADY_RUNNING);
-    return 0;
+    return;
   }
   dialog->DoModal(ucwGetMainWnd());
   CloseHandle(lock);
+}
+
+}  // namespace
+
+int MTUninstallerMain(const char *self) {
+  MTProgramScope program(MTMODULE_UNINSTALLER);
+  MTTakeInvokingUser();
+  RemoverRun run{self, program.GetModule()};
+  MTRunGuarded(RunRemover, &run);
   return 0;
 }
