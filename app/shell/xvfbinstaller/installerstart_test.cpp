@@ -1,6 +1,7 @@
 // The material installer started from the running program on a virtual X server, without a window
 // manager and under openbox: File, Install materials asks, the person answers Yes, the program closes its
-// documents and ends, and the installer beside it starts the program again, which then quits normally.
+// documents and ends, the installer's dialog comes and is closed, and the installer beside it starts the
+// program again, which then quits normally.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -84,6 +85,14 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{asked.window, &kYes}));
   // The untouched first story closes without a question.
   EXPECT_EQ(program.WaitExit(60), 0) << "the program ends once the installer is started";
+
+  // The installer's dialog (301 x 59 dialog units), Close at its right.
+  static const QvStartupQuestion kClose{"Material Installation", "Close", 301, 59, RECT{244, 38, 294, 52}};
+  const Window installer = x.AwaitByName(kClose.name, 60000);
+  ASSERT_TRUE(installer) << "the installer showed no dialog";
+  QvSettle(x);
+  s.Shot("installer_dialog");
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{installer, &kClose}, 15000)) << "the installer stayed";
 
   // The installer starts the program again. It asks its start-up questions again, the offer of
   // material packs among them, and shows a new frame.
