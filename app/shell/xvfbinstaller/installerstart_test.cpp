@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "app/shell/baseapp.h"
 #include "swatchloader/shared/mtinstallinfo.h"
 #include "swatchloader/shared/testsupport/mtpack.h"
 
@@ -209,6 +210,7 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
     ASSERT_EQ(read.GetCount(), 1) << "the install record";
     EXPECT_STREQ(read.GetAt(0)->title.GetStr(), "Journey pack");
   }
+  EXPECT_TRUE(HasMaterialInstallRecords()) << "the program's start-up check sees the record";
 
   // The installer starts the program again. It asks its start-up questions again, the offer of
   // material packs among them, and shows a new frame.
@@ -253,6 +255,7 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the uninstaller ended";
   EXPECT_EQ(Listing(stage_), before) << "the stage as before the pack";
   EXPECT_TRUE(Listing(records).empty()) << "only the empty record folder stays";
+  EXPECT_FALSE(HasMaterialInstallRecords());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, InstallerStart, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
