@@ -1,6 +1,7 @@
 #include "swatchloader/installer/mtinstallerstart.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -125,6 +126,36 @@ TEST(InstallerStart, TheManagerRelaunchesItselfForTheInstallAndThenStartsTheProg
   EXPECT_EQ(relaunch, expected) << "the install folder is writable: no elevation, and 101 is dropped";
   EXPECT_EQ(winDriverShellExecuteCommand(1), std::vector<std::string>{h.program});
   EXPECT_TRUE(h.Started());
+}
+
+TEST(InstallerStart, AnInstallFolderThePersonMayNotChangeAsksForAnAdministrator) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a folder another user may not change";
+  const passwd *nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  StartHome h;
+  chmod(h.folder.c_str(), 0755);  // the person may read the home, not change the install folder
+  const std::string elevator = h.folder + "/pkexec";
+  StartHome::Script(elevator, "exit 0");
+  StartHome::Script(h.program, "exit 0");  // the person could not note the start here
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(gid) != 0 || setuid(uid) != 0) _exit(10);
+    winDriverSetElevator(elevator.c_str());
+    h.Run({"RUN_MODE=RUN_MANAGER", "APP_NAME=Quillvessel", "APP_PATH=" + h.program, "INSTALL_PATH=" + h.install});
+    const std::vector<std::string> relaunch = winDriverShellExecuteCommand(0);
+    if (winDriverShellExecuteCount() != 2) _exit(11);
+    if (relaunch.size() < 3 || relaunch[0] != elevator || relaunch[1] != h.self || relaunch[2] != "RUN_MODE=RUN_INSTALL")
+      _exit(12);
+    if (winDriverShellExecuteTarget(1) != h.program) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no other user, 11: not two starts, 12: not through the elevator, "
+                                       "13: the program not started after it";
 }
 
 TEST(InstallerStart, TheManagerStartsOnlyTheProgramWhenItCannotRelaunch) {
