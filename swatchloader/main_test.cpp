@@ -47,6 +47,7 @@ struct Home {
   Home() {
     if (!mkdtemp(folder.data())) return;
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     program = folder + "/QV Sprig";
     started = folder + "/started";
     std::ofstream(program) << "#!/bin/sh\ntouch '" << started << "'\n";
@@ -57,12 +58,12 @@ struct Home {
 
 TEST(Swatchloader, TheManagerModeStartsTheProgramAgain) {
   Home h;
-  EXPECT_NE(exitOf(startInstaller({})), 0) << "without arguments nothing is started";
+  EXPECT_EQ(exitOf(startInstaller({})), 0) << "without arguments only a notice";
   EXPECT_EQ(exitOf(startInstaller({"RUN_MODE=RUN_INSTALL", "APP_PATH=" + h.program})), 0);
   EXPECT_FALSE(awaitFile(h.started, 200)) << "only the manager mode starts the program";
   EXPECT_EQ(exitOf(startInstaller({"RUN_MODE=RUN_MANAGER", "APP_NAME=Quillvessel", "APP_PATH=" + h.program})), 0);
   EXPECT_TRUE(awaitFile(h.started, 3000)) << "the program at APP_PATH, a blank in its name, was started";
-  EXPECT_NE(exitOf(startInstaller({"RUN_MODE=RUN_MANAGER", "APP_PATH=" + h.folder + "/missing"})), 0);
+  EXPECT_EQ(exitOf(startInstaller({"RUN_MODE=RUN_MANAGER", "APP_PATH=" + h.folder + "/missing"})), 0);
 }
 
 TEST(Swatchloader, TheProgramIsStartedOnlyOnceTheCopyThatRanHasEnded) {
@@ -72,6 +73,7 @@ TEST(Swatchloader, TheProgramIsStartedOnlyOnceTheCopyThatRanHasEnded) {
   const int lock = open((h.folder + "/Quillvessel-Sprig.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   ASSERT_GE(lock, 0);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  // The install instance it starts ends at once: the application's words are missing.
   const pid_t installer = startInstaller({"RUN_MODE=RUN_MANAGER", "APP_PATH=" + h.program});
   EXPECT_FALSE(awaitFile(h.started, 500)) << "not while the old copy still runs";
   close(lock);

@@ -12,22 +12,30 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+// CP932 leads 0x81-0x9F and 0xE0-0xFC with trails 0x40-0xFC; CP936 (GBK) leads and trails run to 0xFE.
+bool IsTrailByte(unsigned char c, UINT page) { return c >= 0x40 && c <= (page == 936 ? 0xFE : 0xFC) && c != 0x7F; }
+bool IsLeadByte(unsigned char c, UINT page) {
+  return page == 936 ? c >= 0x81 && c <= 0xFE : (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
-// Row of a lead byte in the double-byte table: 0x81-0x9F, then 0xE0-0xFC.
-int LeadRow(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
-constexpr int kLeadRows = 31 + 29;
+// Row of a lead byte in the double-byte table: CP932's 0x81-0x9F, then 0xE0-0xFC; CP936's in order.
+int LeadRow(unsigned char lead, UINT page) {
+  if (page == 936) return lead - 0x81;
+  return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+}
+constexpr int kLeadRows = 0xFE - 0x81 + 1;
 
-// Built once from iconv. 0 marks a code without a character (the NUL maps to itself).
+// Built once per page from iconv. 0 marks a code without a character (the NUL maps to itself).
 struct CodeTables {
+  UINT page;
   bool available = false;
   char16_t single[256] = {};
   std::vector<char16_t> dbcs;      // kLeadRows x 256
-  std::vector<uint16_t> encode;    // 65536: CP932 code (< 0x100 single byte) or 0
+  std::vector<uint16_t> encode;    // 65536: the page's code (< 0x100 single byte) or 0
 
-  CodeTables() : dbcs(kLeadRows * 256, 0), encode(65536, 0) {
+  explicit CodeTables(UINT codePage) : page(codePage), dbcs(kLeadRows * 256, 0), encode(65536, 0) {
     const char *wide = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-    iconv_t cd = iconv_open(wide, "CP932");
+    iconv_t cd = iconv_open(wide, page == 936 ? "CP936" : "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) return;
     auto decode = [cd](const unsigned char *in, size_t n) -> char16_t {
       char16_t out[4];
@@ -40,48 +48,60 @@ struct CodeTables {
       return out[0];
     };
     for (int b = 1; b < 256; ++b) {
-      if (ulIsCP932LeadByte(static_cast<unsigned char>(b))) continue;
+      if (IsLeadByte(static_cast<unsigned char>(b), page)) continue;
       unsigned char in = static_cast<unsigned char>(b);
       single[b] = decode(&in, 1);
     }
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!ulIsCP932LeadByte(static_cast<unsigned char>(lead))) continue;
-      for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (!IsTrailByte(static_cast<unsigned char>(trail))) continue;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      if (!IsLeadByte(static_cast<unsigned char>(lead), page)) continue;
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        if (!IsTrailByte(static_cast<unsigned char>(trail), page)) continue;
         unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-        dbcs[LeadRow(in[0]) * 256 + trail] = decode(in, 2);
+        dbcs[LeadRow(in[0], page) * 256 + trail] = decode(in, 2);
       }
     }
     iconv_close(cd);
 
-    // Where several codes give one character, the encoder takes the standard one: single bytes, JIS X
-    // 0208 rows, then the NEC row 13, the IBM extensions, the NEC-selected IBM rows, the rest.
     for (int b = 1; b < 256; ++b)
       if (single[b] && !encode[single[b]]) encode[single[b]] = static_cast<uint16_t>(b);
     auto take = [this](int from, int to) {
       for (int lead = from; lead <= to; ++lead)
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-          char16_t u = dbcs[LeadRow(static_cast<unsigned char>(lead)) * 256 + trail];
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+          if (!IsTrailByte(static_cast<unsigned char>(trail), page)) continue;
+          char16_t u = dbcs[LeadRow(static_cast<unsigned char>(lead), page) * 256 + trail];
           if (u && !encode[u]) encode[u] = static_cast<uint16_t>((lead << 8) | trail);
         }
     };
-    take(0x81, 0x84);
-    take(0x88, 0x9F);
-    take(0xE0, 0xEA);
-    take(0x87, 0x87);
-    take(0xFA, 0xFC);
-    take(0xED, 0xEE);
-    take(0x85, 0x86);
-    take(0xEB, 0xEC);
-    take(0xEF, 0xF9);
+    if (page == 936) {
+      take(0x81, 0xFE);
+    } else {
+      // Where several codes give one character, the encoder takes the standard one: single bytes, JIS X
+      // 0208 rows, then the NEC row 13, the IBM extensions, the NEC-selected IBM rows, the rest.
+      take(0x81, 0x84);
+      take(0x88, 0x9F);
+      take(0xE0, 0xEA);
+      take(0x87, 0x87);
+      take(0xFA, 0xFC);
+      take(0xED, 0xEE);
+      take(0x85, 0x86);
+      take(0xEB, 0xEC);
+      take(0xEF, 0xF9);
+    }
     available = true;
   }
 };
 
-const CodeTables &Tables() {
-  static const CodeTables tables;
-  return tables;
+const CodeTables &TablesOf(UINT page) {
+  if (page == 936) {
+    static const CodeTables gbk(936);
+    return gbk;
+  }
+  static const CodeTables shiftJis(932);
+  return shiftJis;
 }
+
+// The tables of the process's ANSI code page.
+const CodeTables &Tables() { return TablesOf(ulGetAnsiCodePage()); }
 
 void EncodeUnit(const CodeTables &t, uint32_t c, std::string &out, bool &usedDefault) {
   uint16_t code = c < 0x10000 ? t.encode[c] : 0;
@@ -153,10 +173,10 @@ bool ucAnsiToUTF16(const char *src, size_t bytes, std::u16string &out) {
   out.reserve(bytes);
   for (size_t i = 0; i < bytes;) {
     unsigned char b = s[i];
-    if (ulIsCP932LeadByte(b)) {
+    if (IsLeadByte(b, t.page)) {
       // A lead byte without a trail is one bad character; what follows it is read afresh.
-      if (i + 1 < bytes && IsTrailByte(s[i + 1])) {
-        char16_t u = t.dbcs[LeadRow(b) * 256 + s[i + 1]];
+      if (i + 1 < bytes && IsTrailByte(s[i + 1], t.page)) {
+        char16_t u = t.dbcs[LeadRow(b, t.page) * 256 + s[i + 1]];
         out += u ? u : kReplacement;
         i += 2;
       } else {
@@ -172,7 +192,11 @@ bool ucAnsiToUTF16(const char *src, size_t bytes, std::u16string &out) {
 }
 
 bool ucUTF16ToAnsi(const char16_t *src, size_t units, std::string &out, bool *usedDefault) {
-  const CodeTables &t = Tables();
+  return ucUTF16ToCodePage(src, units, ulGetAnsiCodePage(), out, usedDefault);
+}
+
+bool ucUTF16ToCodePage(const char16_t *src, size_t units, unsigned codePage, std::string &out, bool *usedDefault) {
+  const CodeTables &t = TablesOf(codePage);
   out.clear();
   bool lost = false;
   if (!t.available) {

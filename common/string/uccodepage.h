@@ -1,6 +1,6 @@
-// Conversion between the program's CP932 text and Unicode. The tables come from iconv ("CP932")
-// once per process; only mappings that convert back to the same character are used, so no
-// character is silently replaced by a look-alike.
+// Conversion between the program's narrow text (CP932, or CP936 when the program chose it) and Unicode.
+// The tables come from iconv once per process and page; only mappings that convert back to the same
+// character are used, so no character is silently replaced by a look-alike.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,9 @@ bool ucCodePageAvailable();
 bool ucAnsiToUTF16(const char *src, size_t bytes, std::u16string &out);
 // A character with no CP932 form (a lone surrogate among them) becomes '?' and sets *usedDefault.
 bool ucUTF16ToAnsi(const char16_t *src, size_t units, std::string &out, bool *usedDefault);
+// The same into the given page (932 or 936) whatever the process's page is: for text another program
+// reads in its own page.
+bool ucUTF16ToCodePage(const char16_t *src, size_t units, unsigned codePage, std::string &out, bool *usedDefault);
 
 // Where the program meets Linux (file names, display, clipboard): CP932 to and from UTF-8.
 // Invalid UTF-8 bytes count as characters without a CP932 form.

@@ -124,7 +124,7 @@ bool ulPathToNative(const char *path, std::string &native) {
     ulSetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
-  if (!Convert("CP932", "UTF-8", path, native)) {
+  if (!Convert(ulAnsiCodePageName(), "UTF-8", path, native)) {
     ulSetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return false;
   }
@@ -132,7 +132,7 @@ bool ulPathToNative(const char *path, std::string &native) {
 }
 
 bool ulPathFromNative(const char *native, std::string &path) {
-  if (!Convert("UTF-8", "CP932", native ? native : "", path)) {
+  if (!Convert("UTF-8", ulAnsiCodePageName(), native ? native : "", path)) {
     ulSetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return false;
   }

@@ -15,6 +15,14 @@
 
 #include "platform/ulw/ulfile.h"
 
+UINT ulAnsiCodePageValue = 932;
+
+BOOL ulSetAnsiCodePage(UINT codePage) {
+  if (codePage != 932 && codePage != 936) return FALSE;
+  ulAnsiCodePageValue = codePage;
+  return TRUE;
+}
+
 int ulIsDoubleByteCheckEx(const char *text, int index) {
   if (!text || index < 0) return 0;
   for (int i = 0; text[i]; ++i) {

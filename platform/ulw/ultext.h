@@ -1,12 +1,24 @@
-// Text helpers of the utility library: CP932 byte classes and the string tables of modules.
+// Text helpers of the utility library: the ANSI code page's byte classes and the string tables of modules.
 #pragma once
 
 #include "platform/ulw/ulwtypes.h"
 
-// Non-zero when the byte at index belongs to a double-byte CP932 character: 1 for its lead byte, 2 for
-// its trail byte (which may be 0x5C or any other ASCII-range value). The text is scanned from its start.
+// The code page of the process's narrow text: 932 (Shift-JIS), or 936 (GBK) for a program that shows
+// Simplified Chinese. Set once, before the first window; other values are refused.
+extern UINT ulAnsiCodePageValue;
+inline UINT ulGetAnsiCodePage() { return ulAnsiCodePageValue; }
+BOOL ulSetAnsiCodePage(UINT codePage);
+// The page's name for iconv.
+inline const char *ulAnsiCodePageName() { return ulAnsiCodePageValue == 936 ? "CP936" : "CP932"; }
+
+// Non-zero when the byte at index belongs to a double-byte character: 1 for its lead byte, 2 for its
+// trail byte (which may be 0x5C or any other ASCII-range value). The text is scanned from its start.
 int ulIsDoubleByteCheckEx(const char *text, int index);
-inline bool ulIsCP932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// A lead byte of the ANSI code page (its name is the first page's).
+inline bool ulIsCP932LeadByte(unsigned char c) {
+  if (ulAnsiCodePageValue == 936) return c >= 0x81 && c <= 0xFE;
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // Non-zero when the text is not empty and holds only the digits 0-9.
 BOOL ulIsOnlyNumberString(const char *text);

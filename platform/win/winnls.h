@@ -9,7 +9,7 @@ using LANGID = WORD;
 LANGID GetUserDefaultUILanguage();
 LANGID GetSystemDefaultUILanguage();
 
-// The ANSI code page is CP932. Sizes and answers count characters of the target, the NUL included when
+// The ANSI code page is CP932, or CP936 once the program chose it (ulSetAnsiCodePage). Sizes and answers count characters of the target, the NUL included when
 // the source length is -1; a size of 0 asks for the length. 0 on failure (122 when the buffer is short).
 enum : UINT { CP_ACP = 0, CP_UTF8 = 65001 };
 enum : DWORD { MB_PRECOMPOSED = 0x1 };

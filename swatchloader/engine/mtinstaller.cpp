@@ -16,6 +16,7 @@
 #include "common/fileop/ucfileop.h"
 #include "platform/ulw/ulfile.h"
 #include "swatchloader/engine/mtdestination.h"
+#include "swatchloader/shared/mtprivilege.h"
 #include "swatchloader/shared/mttexts.h"
 
 namespace {
@@ -399,6 +400,8 @@ int MTInstaller::Install(MATERIALINFO &pack) {
       char application[3 * 256 + 3];
       std::snprintf(application, sizeof(application), "%s %s %s", m_appName.GetStr(), m_appGrade.GetStr(),
                     m_appVersion.GetStr());
+      // The record goes to the person's own data folder with their own rights.
+      MTUserScope user;
       m_installInfo.Add(pack, application, m_installPath, written, "");
     }
   } catch (const UCException &) {

@@ -12,12 +12,14 @@
 
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucexception.h"
+#include "common/string/uccodepage.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/render/qvimageconvert.h"
 #include "core/tones/qvtone.h"
 #include "platform/ulw/ulfile.h"
+#include "platform/ulw/ultext.h"
 #include "swatchloader/engine/mtinstaller.h"
 
 namespace {
@@ -331,6 +333,14 @@ void MTGetToneDataName(UCString &name, const UCFilePath &path) {
   }
   UCString extension;
   path.GetNameAndExtension(name, extension);
+  // The main program reads tone names in CP932, while a file name here is in the installer's own page.
+  if (ulGetAnsiCodePage() != 932) {
+    std::u16string wide;
+    std::string cp932;
+    const char *text = name.GetStr();
+    if (ucAnsiToUTF16(text, std::strlen(text), wide) && ucUTF16ToCodePage(wide.data(), wide.size(), 932, cp932, nullptr))
+      name = cp932.c_str();
+  }
 }
 
 UCVOffscreen *MTReadToneDataImage(const UCFilePath &path, MTTONEPROGRESS *progress) {

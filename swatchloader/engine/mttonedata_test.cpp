@@ -10,6 +10,8 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvmain.h"
 #include "core/tones/qvtone.h"
+#include "platform/ulw/ulfile.h"
+#include "platform/ulw/ultext.h"
 #include "swatchloader/engine/mtinstaller.h"
 #include "swatchloader/engine/testsupport/mttonedatafile.h"
 #include "swatchloader/shared/testsupport/mtdatahome.h"
@@ -212,6 +214,15 @@ TEST(ToneData, NamesComeFromTheirBlockOrTheFileName) {
   overlong.bytes[overlong.bytes.size() - 4] = 9;  // a length beyond its block
   MTGetToneDataName(name, folder.Write("Long.ton", overlong));
   EXPECT_STREQ(name.GetStr(), "Long");
+
+  // A Chinese installer reads its file names in GBK; the main program reads tone names in CP932.
+  folder.Write("\xE7\xB4\xA0\xE6\x9D\x90.ton", plain);
+  ulSetAnsiCodePage(936);
+  std::string gbkPath;
+  ASSERT_TRUE(ulPathFromNative((folder.path + "/\xE7\xB4\xA0\xE6\x9D\x90.ton").c_str(), gbkPath));
+  MTGetToneDataName(name, UCFilePath(gbkPath.c_str()));
+  ulSetAnsiCodePage(932);
+  EXPECT_STREQ(name.GetStr(), "\x91\x66\x8D\xDE");
 }
 
 TEST(ToneData, ConvertedFilesOpenAsTones) {

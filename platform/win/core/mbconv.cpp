@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ulw/ultext.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/winnls.h"
 
@@ -24,7 +25,12 @@ bool convert(const char *to, const char *from, const char *in, size_t size, std:
   return ok;
 }
 
-const char *nameOf(UINT codePage) { return codePage == CP_UTF8 ? "UTF-8" : "CP932"; }
+const char *nameOf(UINT codePage) {
+  if (codePage == CP_UTF8) return "UTF-8";
+  if (codePage == 932) return "CP932";
+  if (codePage == 936) return "CP936";
+  return ulAnsiCodePageName();
+}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "platform/ulw/ultext.h"
 #include "platform/win/dialog/dlgtemplate_p.h"
 
 #include <iconv.h>
@@ -81,7 +82,7 @@ class Reader {
 
 std::string utf16ToCP932(const WCHAR *text, size_t length) {
   std::string out;
-  iconv_t cd = iconv_open("CP932", "UTF-16LE");
+  iconv_t cd = iconv_open(ulAnsiCodePageName(), "UTF-16LE");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     for (size_t i = 0; i < length; ++i) out.push_back(text[i] < 0x80 ? static_cast<char>(text[i]) : '?');
     return out;

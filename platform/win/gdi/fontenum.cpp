@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ulw/ultext.h"
 #include "platform/win/gdi/gdi_p.h"
 #include "platform/win/wingdi.h"
 
@@ -34,7 +35,7 @@ Fixture &fixture() {
 }
 
 bool toCP932(const char *utf8, std::string &out) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
+  iconv_t cd = iconv_open(ulAnsiCodePageName(), "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   const size_t n = std::strlen(utf8);
   out.assign(n * 2 + 1, '\0');

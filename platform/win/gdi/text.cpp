@@ -23,6 +23,7 @@
 #include <QRawFont>
 #include <QTransform>
 
+#include "platform/ulw/ultext.h"
 #include "platform/win/core/surface_p.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/gdi/gdi_p.h"
@@ -35,7 +36,7 @@ namespace {
 // ---- Face resolution and font objects ----
 
 std::string fromCP932(const char *text, size_t len) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
+  iconv_t cd = iconv_open("UTF-8", ulAnsiCodePageName());
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text, len);
   std::string out(len * 3 + 4, '\0');
   char *in = const_cast<char *>(text);
