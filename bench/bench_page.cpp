@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/benchimage.h"
+#include "bench/benchzlib.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
@@ -187,14 +188,7 @@ void BM_RefDeflate(benchmark::State &state) {
 
 void BM_RefInflate(benchmark::State &state) {
   Fixture &f = Get();
-  std::vector<std::vector<unsigned char>> packed;
-  for (const auto &b : f.blocks) {
-    std::vector<unsigned char> out(compressBound(b.size()));
-    uLongf n = out.size();
-    compress2(out.data(), &n, b.data(), b.size(), Z_DEFAULT_COMPRESSION);
-    out.resize(n);
-    packed.push_back(std::move(out));
-  }
+  const std::vector<std::vector<unsigned char>> packed = qvBenchPackBlocks(f.blocks);
   std::vector<unsigned char> back(256 * 256 * 4);
   for (auto _ : state) {
     for (size_t i = 0; i < packed.size(); ++i) {

@@ -19,6 +19,7 @@
 #include "app/windows/pagedochandler.h"
 #include "bench/benchimage.h"
 #include "bench/benchpage.h"
+#include "bench/benchpageview.h"
 #include "common/brush/ucpatterndraw.h"
 #include "common/brush/ucstroke.h"
 #include "common/image/ucvoffscreencache.h"
@@ -38,38 +39,8 @@
 namespace {
 
 constexpr int kViewW = 1920, kViewH = 1080;
-constexpr int kPageW = 6071, kPageH = 8598;  // B4, 257 x 364 mm at 600 dpi
 
-class BenchView : public QvPopupView<CPageView> {
- public:
-  void GetWndClassName(UCString &name) override { name = "QvBenchPageView"; }
-  void Show(int s) {
-    scale = s;
-    renderScale = s;
-    RecalcLayout();
-    ResizeRenderCache(1);
-    // The view's centre on the page's centre.
-    UCRect v;
-    GetViewRect(v, 1);
-    for (int bar = 0; bar < 2; ++bar) {
-      SCROLLINFO info{};
-      info.cbSize = sizeof info;
-      info.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
-      info.nMax = 1 << 30;
-      info.nPage = 1;
-      info.nPos = bar == 0 ? pageOffset.x + extentSize.cx / 2 - v.Width() / 2
-                           : pageOffset.y + extentSize.cy / 2 - v.Height() / 2;
-      SetScrollInfo(GetDlgItem(m_hWnd, bar), SB_CTL, &info, FALSE);
-    }
-    progressiveRender = 0;
-  }
-};
-
-void Paint(QVLayer *layer, const UCRect &r, uint32_t colour) {
-  UCVOffscreen *image = layer->GetOffscreenImage();
-  UCVOffscreenAutoLock lock(image, 1);
-  image->RectFill(r, 0, colour);
-}
+using BenchView = QvBenchCentredView;
 
 struct Page {
   CPageDocHandler *handler = new CPageDocHandler;
@@ -78,26 +49,7 @@ struct Page {
   QVLayer *ink = nullptr;
 
   Page() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    qvBenchMain();
-    QVPageInfo info;
-    info.SetBaseResolution(600);
-    info.SetUnit(0);
-    info.SetPageSize(UCLength(kPageW, 0, 600), UCLength(kPageH, 0, 600));
-    page->CreateNewPage(info, 0);
-    while (page->GetLayerCount() > 0) page->DeleteLayer(page->GetLayer(page->GetLayerCount() - 1), 1);
-    const int bits[3] = {1, 8, 32};
-    for (int i = 0; i < 30; ++i) {
-      QVLayer *l = page->CreateNewLayer(kPageW, kPageH, bits[i % 3], 600, "layer", QVKIND_RASTER_V3, 1);
-      page->InsertLayer(l, -1, 0);
-      if (i % 2) continue;
-      // Shapes spread over the page, a different place per layer.
-      for (int k = 0; k < 6; ++k) {
-        const int x = (i * 397 + k * 1013) % (kPageW - 900), y = (i * 811 + k * 1409) % (kPageH - 700);
-        Paint(l, UCRect(x, y, x + 900, y + 700), 0xFF000000u | static_cast<uint32_t>(i * 0x050709));
-      }
-      if (bits[i % 3] == 8) ink = l;
-    }
+    ink = qvBenchRasterPage(page, 30, 2);
     handler->SetDocument(page);
     view.AttachDocHandler(handler);
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
@@ -115,19 +67,9 @@ struct Page {
   }
 };
 
-void ViewBytes(benchmark::State &state) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kViewW * kViewH * 4);
-}
+void ViewBytes(benchmark::State &state) { qvBenchViewBytes(state); }
 
-void BM_ViewMemcpy(benchmark::State &state) {
-  std::vector<uint8_t> a(size_t{kViewW} * kViewH * 4, 7), b(a.size());
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  ViewBytes(state);
-}
+void BM_ViewMemcpy(benchmark::State &state) { qvBenchViewMemcpy(state); }
 BENCHMARK(BM_ViewMemcpy)->Unit(benchmark::kMillisecond);
 
 // What the machine's memory gives one thread and two: each thread copies a buffer of its own row by row
@@ -160,19 +102,7 @@ BENCHMARK(BM_MemoryCopyThreads)
 
 // Args: the display scale in percent, the renderer's threads (0: one per core). The CPU time counts every thread.
 void BM_FullRedraw(benchmark::State &state) {
-  Page &p = Page::Get();
-  p.view.Show(static_cast<int>(state.range(0) * 4096 / 100));
-  p.view.GetRender()->SetThreadCount(static_cast<int>(state.range(1)));
-  // One redraw untimed: the new cache's blocks and the threads' stacks are touched for the first time.
-  p.view.InvalidateDocRect(nullptr);
-  p.view.OnPaint(nullptr, nullptr);
-  for (auto _ : state) {
-    p.view.InvalidateDocRect(nullptr);
-    p.view.OnPaint(nullptr, nullptr);
-  }
-  state.counters["threads"] = p.view.GetRender()->GetThreadCount();
-  p.view.GetRender()->SetThreadCount(0);
-  ViewBytes(state);
+  qvBenchFullRedraw(state, Page::Get().view, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_FullRedraw)
     ->ArgsProduct({{25, 100, 400}, {1, 2, 0}})

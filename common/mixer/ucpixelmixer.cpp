@@ -287,6 +287,116 @@ int OctetsAvx2(const unsigned char *in, unsigned char *out, const unsigned char 
   return Octets(in, out, mask, scale, n, A, keepAlpha, bgr, inks);
 }
 
+// Eight pixels at a time in floats, as the sixteen-lane kernel below works: a pixel of the real-number
+// branch is ceil(C + (p - C) s / den - 1/2), s the spread and den = 255 a + s, the quotient taken by one
+// division so that the float value lies within kNear / 2 of the true one. The true one is an integer (a
+// tie, settled by the doubles) or lies 1 / (2 den) or more from one, so an octet with a value found within
+// kNear of an integer goes to the exact kernel. A pixel on an opaque one floors in integers.
+template <bool kPlainWeight, bool kKeep>
+__attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, unsigned char *out,
+                                                    const unsigned char *mask, unsigned scale, int n, unsigned A,
+                                                    const unsigned char *bgr, const unsigned *inks) {
+  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), c255 = _mm256_set1_epi32(255);
+  const __m256i vA = _mm256_set1_epi32(int(A)), vScale = _mm256_set1_epi32(int(scale));
+  const __m256 fOne = _mm256_set1_ps(1.0f), near = _mm256_set1_ps(6.0e-5f);
+  const __m256i rgb = _mm256_set1_epi32(int(uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16));
+  __m256i colour[3], ink[3], byte[3];
+  __m256 lower[3];
+  for (int c = 0; c < 3; ++c) {
+    colour[c] = _mm256_set1_epi32(int(bgr[c]));
+    ink[c] = _mm256_set1_epi32(int(inks[c]));
+    lower[c] = _mm256_set1_ps(float(bgr[c]) - 0.5f);
+    // Byte c of each pixel into its lane's low byte.
+    byte[c] = _mm256_add_epi32(_mm256_set1_epi32(int(0x80808000u) + c), _mm256_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12));
+  }
+  // The last octet of pixels and weights worked out, so that flat runs store the same result again.
+  __m256i lastPx = zero, lastV = zero;
+  uint64_t lastM = 0;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t m8;
+    std::memcpy(&m8, mask + i, 8);
+    if (!m8) continue;
+    const __m256i w = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(m8)));
+    const __m256i skipped = _mm256_cmpeq_epi32(w, zero);
+    unsigned char *o = out + 4 * i;
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i));
+    if (m8 == lastM && _mm256_movemask_epi8(_mm256_cmpeq_epi32(px, lastPx)) == -1) {
+      const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o));
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), Select(skipped, old, lastV));
+      continue;
+    }
+    __m256i a = w;
+    if (!kPlainWeight) {
+      const __m256i x = _mm256_madd_epi16(w, vScale);
+      const __m256i alpha =
+          _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, one), _mm256_srli_epi32(x, 8)), 8), c255);
+      a = Select(_mm256_cmpeq_epi32(alpha, c255), vA, FloorDiv255(_mm256_madd_epi16(alpha, vA)));
+    }
+    const __m256i dA = _mm256_srli_epi32(px, 24);
+    if (_mm256_testc_si256(_mm256_or_si256(_mm256_cmpeq_epi32(a, c255), skipped), _mm256_set1_epi32(-1))) {
+      // Every weighed pixel takes the colour whole.
+      const __m256i full = _mm256_or_si256(rgb, kKeep ? _mm256_slli_epi32(dA, 24) : _mm256_set1_epi32(int(0xFF000000u)));
+      const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o));
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), Select(skipped, old, full));
+      continue;
+    }
+    const __m256i ia = _mm256_sub_epi32(c255, a);
+    const __m256i spread = _mm256_madd_epi16(ia, dA);
+    const __m256i opaque = _mm256_cmpeq_epi32(dA, c255);
+    // den = 255 a + spread, exact in floats; a = 0 with dA = 0 leaves it 0, and one gives that clear
+    // pixel its colour.
+    const __m256 sf = _mm256_cvtepi32_ps(spread);
+    const __m256 d = _mm256_max_ps(_mm256_fmadd_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(255.0f), sf), fOne);
+    const __m256 t = _mm256_div_ps(sf, d);
+    __m256 closest = fOne;
+    __m256i v = zero;
+    for (int c = 0; c < 3; ++c) {
+      const __m256i e = _mm256_sub_epi32(_mm256_shuffle_epi8(px, byte[c]), colour[c]);
+      const __m256 z = _mm256_fmadd_ps(_mm256_cvtepi32_ps(e), t, lower[c]);
+      const __m256 up = _mm256_ceil_ps(z);
+      // The distance to the nearest integer, the smallest of the three channels.
+      const __m256 gap = _mm256_sub_ps(up, z);
+      closest = _mm256_min_ps(closest, _mm256_min_ps(gap, _mm256_sub_ps(fOne, gap)));
+      v = _mm256_or_si256(v, _mm256_slli_epi32(_mm256_cvttps_epi32(up), 8 * c));
+    }
+    const __m256i ruledOut = _mm256_or_si256(opaque, skipped);
+    if (!_mm256_testc_si256(ruledOut, _mm256_castps_si256(_mm256_cmp_ps(closest, near, _CMP_LT_OQ)))) {
+      OctetsAvx2(in + 4 * i, o, mask + i, scale, 8, A, kKeep, bgr, inks);
+      lastM = 0;
+      continue;
+    }
+    // round(a + spread / 255) = a + floor((spread + 127) / 255), never above 255.
+    const __m256i newAlpha = kKeep ? dA : _mm256_add_epi32(a, FloorDiv255(_mm256_add_epi32(spread, _mm256_set1_epi32(127))));
+    v = _mm256_or_si256(v, _mm256_slli_epi32(newAlpha, 24));
+    if (!_mm256_testz_si256(opaque, opaque)) {
+      // 255 - floor((ink a + (255 - channel)(255 - a)) / 255)
+      __m256i rule = _mm256_set1_epi32(int(0xFF000000u));
+      for (int c = 0; c < 3; ++c) {
+        const __m256i inv = _mm256_sub_epi32(c255, _mm256_shuffle_epi8(px, byte[c]));
+        const __m256i q = FloorDiv255(_mm256_add_epi32(_mm256_madd_epi16(ink[c], a), _mm256_madd_epi16(inv, ia)));
+        rule = _mm256_or_si256(rule, _mm256_slli_epi32(_mm256_sub_epi32(c255, q), 8 * c));
+      }
+      v = Select(opaque, rule, v);
+    }
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), Select(skipped, old, v));
+    lastPx = px;
+    lastM = m8;
+    lastV = v;
+  }
+  return i;
+}
+
+int FloatOctetsFor(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+                   unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
+  const bool plain = A == 255 && scale == 255;
+  if (keepAlpha) return plain ? FloatOctets<true, true>(in, out, mask, scale, n, A, bgr, inks)
+                              : FloatOctets<false, true>(in, out, mask, scale, n, A, bgr, inks);
+  return plain ? FloatOctets<true, false>(in, out, mask, scale, n, A, bgr, inks)
+               : FloatOctets<false, false>(in, out, mask, scale, n, A, bgr, inks);
+}
+
 // The same instructions; the wider unit's 32 registers spare the loop its spills.
 __attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) int OctetsAvx512(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
                  unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
@@ -447,7 +557,8 @@ OctetsKernel PickOctets() {
   // Run before the constructors that would otherwise set the feature bits up.
   __builtin_cpu_init();
   if (!__builtin_cpu_supports("avx2")) return nullptr;
-  if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512bw")) return OctetsAvx2;
+  if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512bw"))
+    return __builtin_cpu_supports("fma") ? FloatOctetsFor : OctetsAvx2;
   return __builtin_cpu_supports("avx512dq") ? SixteensFor : OctetsAvx512;
 }
 

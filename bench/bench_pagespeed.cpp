@@ -1,0 +1,204 @@
+// A working page's own speed: a B4 page at 600 dpi (6071 x 8598) with ten tone layers (dot, line and
+// gradation tones at 60 lines, each masked over the whole page) and twenty raster layers of 1, 8 and 32
+// bits, drawn in part, redrawn whole in a 1920 x 1080 view at 25 % and 100 %, on one renderer thread per
+// core and on one. A display frame (16.7 ms) is the limit at 25 %; memcpy of the view's bytes stands
+// beside it. Then that page saved in place with every layer changed, and opened to its first view at
+// 25 %, beside zlib compressing (limit 1.5 x) and uncompressing (limit 2 x) the same block bytes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/windows/pagedochandler.h"
+#include "bench/benchimage.h"
+#include "bench/benchpage.h"
+#include "bench/benchpageview.h"
+#include "bench/benchzlib.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/path/ucfilepath.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/render/qvrender.h"
+#include "core/tones/qvtone.h"
+#include "core/tones/qvtonelayer.h"
+
+namespace {
+
+constexpr int kViewW = kQvBenchViewW, kViewH = kQvBenchViewH;
+
+using SpeedView = QvBenchCentredView;
+
+// Dot, line and gradation tones in turn.
+QVTone SpeedTone(int i) {
+  QVTone tone;
+  tone.SetLine(60);
+  tone.SetDensity(20 + 5 * i);
+  if (i % 3 == 1) tone.SetScreeningType(2);
+  if (i % 3 == 2) tone.SetToneType(QVTone::TONE_GRADATION);
+  return tone;
+}
+
+struct SpeedPage {
+  CPageDocHandler *handler = new CPageDocHandler;
+  QVPageDocument *page = new QVPageDocument;
+  SpeedView view;
+
+  SpeedPage() {
+    qvBenchRasterPage(page, 20, 1);
+    for (int i = 0; i < 10; ++i) {
+      auto *tone = new QVToneLayer;
+      tone->Create(kQvBenchB4W, kQvBenchB4H, 1, 600, "Tone");
+      tone->SetToneAndMask(SpeedTone(i), 1, nullptr);
+      page->InsertLayer(tone, -1, 0);
+    }
+    handler->SetDocument(page);
+    view.AttachDocHandler(handler);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const RECT r{0, 0, kViewW + bar, kViewH + bar};
+    view.Create(nullptr, &r);
+  }
+  static SpeedPage &Get() {
+    static SpeedPage *p = new SpeedPage;
+    return *p;
+  }
+};
+
+void BM_PageSpeedViewMemcpy(benchmark::State &state) { qvBenchViewMemcpy(state); }
+BENCHMARK(BM_PageSpeedViewMemcpy)->Unit(benchmark::kMillisecond);
+
+// Args: the display scale in percent, the renderer's threads (0: one per core); the limit in ms is the
+// counter "limit_ms" (0: none). The CPU time counts every thread.
+void BM_PageSpeedRedraw(benchmark::State &state) {
+  qvBenchFullRedraw(state, SpeedPage::Get().view, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  state.counters["limit_ms"] = state.range(0) == 25 && state.range(1) == 0 ? 16.7 : 0;
+}
+BENCHMARK(BM_PageSpeedRedraw)
+    ->ArgsProduct({{25, 100}, {0, 1}})
+    ->ArgNames({"scale", "threads"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// ---- saving and opening
+
+namespace fs = std::filesystem;
+
+// The page saved once into a folder of its own, and the raw bytes of every block that holds data.
+struct SpeedFile {
+  fs::path folder;
+  std::string path;
+  std::vector<std::vector<unsigned char>> blocks;
+  SpeedFile() {
+    SpeedPage &p = SpeedPage::Get();
+    const char *tmp = std::getenv("TMPDIR");
+    folder = fs::path(tmp && *tmp ? tmp : "/tmp") / ("qvbenchpagespeed-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    path = (folder / "page.qpg").string();
+    p.page->ShowProgress(0);
+    UCFilePath target(path.c_str());
+    p.page->OnSaveDocument(&target);
+    for (int i = 0; i < p.page->GetLayerCount(); ++i) {
+      UCVOffscreen *image = p.page->GetLayer(i)->GetOffscreenImage();
+      if (!image) continue;
+      UCVOffscreenAutoLock lock(image, 0);
+      for (int y = 0; y < image->GetHeight(); y += 256)
+        for (int x = 0; x < image->GetWidth(); x += 256) {
+          image->MoveCursor(x, y);
+          if (const unsigned char *base = image->GetBaseAddress())
+            blocks.emplace_back(base, base + size_t(image->GetBlockRowBytes()) * 256);
+        }
+    }
+  }
+  ~SpeedFile() { fs::remove_all(folder); }
+  static SpeedFile &Get() {
+    static SpeedFile f;
+    return f;
+  }
+  int64_t Bytes() const {
+    int64_t n = 0;
+    for (const auto &b : blocks) n += int64_t(b.size());
+    return n;
+  }
+};
+
+// One pixel of every layer changed, then the page saved where it is.
+void BM_PageSpeedSaveInPlace(benchmark::State &state) {
+  SpeedFile &f = SpeedFile::Get();
+  QVPageDocument *page = SpeedPage::Get().page;
+  int round = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < page->GetLayerCount(); ++i) {
+      QVLayer *layer = page->GetLayer(i);
+      if (UCVOffscreen *image = layer->GetOffscreenImage()) {
+        UCVOffscreenAutoLock lock(image, 1);
+        const int x = (i * 211 + round) % kQvBenchB4W, y = (i * 389) % kQvBenchB4H;
+        image->RectFill(UCRect(x, y, x + 1, y + 1), 0, round % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+      }
+      layer->PushModify();
+    }
+    page->OnSaveDocument(nullptr);
+    ++round;
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * f.Bytes());
+}
+BENCHMARK(BM_PageSpeedSaveInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The saved page opened and shown at 25 % in a view of its own.
+void BM_PageSpeedOpen(benchmark::State &state) {
+  SpeedFile &f = SpeedFile::Get();
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  const RECT r{0, 0, kViewW + bar, kViewH + bar};
+  for (auto _ : state) {
+    auto *handler = new CPageDocHandler;
+    auto *page = new QVPageDocument;
+    page->ShowProgress(0);
+    UCFilePath path(f.path.c_str());
+    page->OnOpenDocument(path);
+    handler->SetDocument(page);
+    SpeedView view;
+    view.AttachDocHandler(handler);
+    view.Create(nullptr, &r);
+    view.Show(1024);
+    view.InvalidateDocRect(nullptr);
+    view.OnPaint(nullptr, nullptr);
+    view.DetachDocHandler();
+    view.Close();
+    handler->Release();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * f.Bytes());
+}
+BENCHMARK(BM_PageSpeedOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PageSpeedRefDeflate(benchmark::State &state) {
+  SpeedFile &f = SpeedFile::Get();
+  std::vector<unsigned char> out(compressBound(256 * 256 * 4));
+  for (auto _ : state)
+    for (const auto &b : f.blocks) {
+      uLongf n = out.size();
+      compress2(out.data(), &n, b.data(), b.size(), Z_DEFAULT_COMPRESSION);
+      benchmark::DoNotOptimize(n);
+    }
+  state.SetBytesProcessed(int64_t(state.iterations()) * f.Bytes());
+}
+BENCHMARK(BM_PageSpeedRefDeflate)->Unit(benchmark::kMillisecond);
+
+void BM_PageSpeedRefInflate(benchmark::State &state) {
+  SpeedFile &f = SpeedFile::Get();
+  const std::vector<std::vector<unsigned char>> packed = qvBenchPackBlocks(f.blocks);
+  std::vector<unsigned char> back(256 * 256 * 4);
+  for (auto _ : state)
+    for (size_t i = 0; i < packed.size(); ++i) {
+      uLongf n = f.blocks[i].size();
+      uncompress(back.data(), &n, packed[i].data(), packed[i].size());
+      benchmark::DoNotOptimize(back.data());
+    }
+  state.SetBytesProcessed(int64_t(state.iterations()) * f.Bytes());
+}
+BENCHMARK(BM_PageSpeedRefInflate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
