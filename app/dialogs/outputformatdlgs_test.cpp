@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,6 +103,34 @@ TEST(FormatOptions, AQualityOutOfRangeIsCorrectedAndTheFirstOkRefused) {
   });
 }
 
+// An environment whose program lies in a folder of the test's own, so that its profile folders are the
+// test's to empty and fill.
+class ProfileEnvironment : public CUserEnvironment {
+ public:
+  explicit ProfileEnvironment(const std::string &root) : m_program(root + "/prog/bin/sprig") {
+    fs::create_directories(root + "/prog/bin");
+    Init(7);
+  }
+
+ protected:
+  UCFilePath ModuleFileName() const override { return UCFilePath(m_program.c_str()); }
+
+ private:
+  std::string m_program;
+};
+
+// Runs the body with the application answering a ProfileEnvironment below the test's home.
+void runWithOwnProfiles(const std::function<void(HostApp &)> &body) {
+  pagedialogtest::runIn([&](HostApp &app) {
+    const char *home = std::getenv("HOME");
+    ASSERT_TRUE(home);
+    ProfileEnvironment env(std::string(home) + "/profiles");
+    CUserEnvironment *kept = app.SwapEnvironment(&env);
+    body(app);
+    app.SwapEnvironment(kept);
+  });
+}
+
 class TiffOptions : public ::testing::Test {
  protected:
   static void touchProfile(const UCFilePath &folder, const std::string &name) {
@@ -124,7 +153,7 @@ class TiffOptions : public ::testing::Test {
 // Profiles of either extension in any case are listed, nothing else; a vanished stored name selects the
 // first; Cancel puts back the preferences and the core's paths the dialog changed on the way.
 TEST_F(TiffOptions, ProfilesAreListedAndCancelRestoresPreferencesAndCorePaths) {
-  pagedialogtest::runIn([](HostApp &app) {
+  runWithOwnProfiles([](HostApp &app) {
     CUserEnvironment &env = *app.GetUserEnvironment();
     for (const UCFilePath *folder : {&env.GetCMYKProfileFolder(), &env.GetRGBProfileFolder()}) {
       UCString path;
@@ -179,7 +208,7 @@ TEST_F(TiffOptions, ProfilesAreListedAndCancelRestoresPreferencesAndCorePaths) {
 
 // Without a profile to convert with, CMYK output goes off and cannot be chosen.
 TEST_F(TiffOptions, AnEmptyProfileFolderSwitchesCmykOff) {
-  pagedialogtest::runIn([](HostApp &app) {
+  runWithOwnProfiles([](HostApp &app) {
     UCString cmykFolder;
     app.GetUserEnvironment()->GetCMYKProfileFolder().GetFullPath(cmykFolder);
     std::error_code ignored;

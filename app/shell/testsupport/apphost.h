@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ class HostApp : public CBaseApp {
   UCFilePath openChosen;
   UCFilePath openShownFolder;
   CAppPreference *Preferences() { return preferences; }
+  // Stands the given environment in for the program's and answers the one it replaced, for a test that
+  // must not touch the folders beside the test programs.
+  CUserEnvironment *SwapEnvironment(CUserEnvironment *env) {
+    std::swap(env, userEnvironment);
+    return env;
+  }
 
  protected:
   void OnStartupStep(int step) override {
