@@ -21,6 +21,14 @@ void Corners(double left, double top, double right, double bottom, UCPointD c[4]
 
 }  // namespace
 
+UCPoint ReadImageStartPoint(int w, int h, const UCSize &page, const UCPoint *drop, const UCPoint &viewCentre) {
+  if (drop) return UCPoint(drop->x - w / 2, drop->y - h / 2);
+  // An image larger than the page stays at the page's top or left edge.
+  const int x = std::clamp(viewCentre.x - w / 2, 0, std::max(0, page.cx - w));
+  const int y = std::clamp(viewCentre.y - h / 2, 0, std::max(0, page.cy - h));
+  return UCPoint(x, y);
+}
+
 void CReadImageInfo::GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const {
   if (slot < 0 || slot >= kFilterSlots) {
     outKind = 0;

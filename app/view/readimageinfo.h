@@ -13,6 +13,11 @@ class CPageDocHandler;
 class CTransform;
 class UCPoint;
 class UCVOffscreen;
+class UCSize;
+
+// The top-left corner of a w x h image starting its placement on a page of the size: centred on the
+// drop point wherever that puts it, else centred on the view's centre as far as the page's edges allow.
+UCPoint ReadImageStartPoint(int w, int h, const UCSize &page, const UCPoint *drop, const UCPoint &viewCentre);
 
 // What is known of a template being read in.
 struct READIMAGETEMPLATE {

@@ -14,7 +14,11 @@
 
 #include "app/controls/ucwbrowsefolder.h"
 #include "app/controls/ucwfiledialog.h"
+#include "app/commands/layerrecords.h"
 #include "app/dialogs/docdialogs.h"
+#include "app/fileio/fpiimagereader.h"
+#include "app/fileio/readimagepos.h"
+#include "app/filters/layerfilterapply.h"
 #include "app/history/domanager.h"
 #include "app/history/doitemlayer.h"
 #include "app/palettes/propertypalette.h"
@@ -28,15 +32,18 @@
 #include "app/windows/importsettings.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucexception.h"
+#include "common/color/uclookuptable.h"
 #include "common/file/ucfile.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "common/window/uccursor.h"
 #include "core/documents/qvpageinfo.h"
 #include "platform/ulw/ulmem.h"
 #include "common/string/uccodepage.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/plugins/qvfpimanager.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
@@ -105,24 +112,15 @@ OwnedImage NewImage(int bits, int width, int height, double resolution) {
 }
 
 // Colours of visible 32-bit pixels from 255 - t up become white, the others black, so that the
-// reduction to one or two bits that follows takes each pixel as it is.
+// reduction to one or two bits that follows takes each pixel as it is. The table maps ink (255 - c).
 void ApplyThreshold(UCVOffscreen *image, int threshold) {
-  unsigned char table[256];
-  for (int i = 0; i < 256; ++i) table[i] = i <= 254 - threshold ? 0 : 255;
-  UCVOffscreenAutoLock lock(image, 1);
-  UCBlockGetter blocks(image, image->GetRect(), 1);
-  UCRect piece;
-  while (blocks.GetNextBlock(piece)) {
-    if (!image->GetBlockExist(piece.left, piece.top)) continue;
-    for (int y = piece.top; y < piece.bottom; ++y) {
-      int count = 0;
-      unsigned char *p = image->GetSpan(piece.left, y, count);
-      if (!p) continue;
-      count = std::min(count, piece.right - piece.left);
-      for (int i = 0; i < count; ++i, p += 4)
-        if (p[3]) p[0] = table[p[0]], p[1] = table[p[1]], p[2] = table[p[2]];
-    }
-  }
+  UCLookUpTable table;
+  table.Create(1);
+  unsigned char *ink = table.Get32BitTable();
+  for (int i = 0; i < 256; ++i) ink[i] = i > threshold ? 255 : 0;
+  CLayerFilterApply apply(1);
+  apply.ignoreSelection = 1;
+  apply.ApplyLookUpTable(image, 0, 0, image->GetWidth(), image->GetHeight(), image, 0, 0, table, 0);
 }
 
 // The columns [left, right) of row y whose pixel centres lie inside the quadrilateral (even-odd).
@@ -279,6 +277,10 @@ class CImagePlacement : public CReadImageInfo {
     CollectTree(m_page, layer, added);
     RecordAdded(m_handler, m_page, added, kImportImageName);
     SaveImportImageSettings(m_settings);
+    UCPointD kept[4];
+    for (int i = 0; i < 4; ++i)
+      kept[i] = UCPointD(transform->GetCorners()[i].x * 25.4 / base, transform->GetCorners()[i].y * 25.4 / base);
+    SaveReadImageImagePos(kept);
     // The palette showed the work layer; the layer that took its place has a depth of its own.
     m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     if (CBaseApp *app = GetApp())
@@ -385,10 +387,26 @@ std::vector<std::vector<std::string>> SplitLongBlocks(const std::vector<std::vec
   return out;
 }
 
+// The middle of what the view shows of the page, in page pixels; the page's middle when the view
+// shows none of it.
+UCPoint ViewCentre(CPageView *view, const UCSize &page) {
+  RECT client{0, 0, 0, 0};
+  if (view && static_cast<HWND>(*view)) ::GetClientRect(*view, &client);
+  UCPoint a, b;
+  if (client.right > client.left && client.bottom > client.top) {
+    view->WindowToPagePoint(a, client.left, client.top);
+    view->WindowToPagePoint(b, client.right, client.bottom);
+  }
+  const UCRect shown = UCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)) &
+                       UCRect(0, 0, page.cx, page.cy);
+  if (shown.IsRectEmpty()) return UCPoint(page.cx / 2, page.cy / 2);
+  return UCPoint((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+}
+
 }  // namespace
 
 int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image, const UCString &name,
-                                 std::function<void(QVLayer *)> placed) {
+                                 std::function<void(QVLayer *)> placed, const UCPoint *drop) {
   std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> owned(image, UCVOffscreen::DeleteOffscreen);
   if ((mode != 0 && mode != 3) || !image || !view || !m_document || m_transform || m_readImageInfo) return 0;
   if (!CanAddLayers(2, 1)) return 0;
@@ -415,11 +433,11 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   if (!layer) return 0;
   QVLayerPtrArray tree;
   CollectTree(page, layer, tree);
-  // It starts at the middle of the page.
   const int w = static_cast<int>(std::min(scaledWidth, double(INT32_MAX)));
   const int h = static_cast<int>(std::min(scaledHeight, double(INT32_MAX)));
-  const int x = (page->GetPageInfo()->GetWidthAsPixel() - w) / 2;
-  const int y = (page->GetPageInfo()->GetHeightAsPixel() - h) / 2;
+  const UCSize pageSize(page->GetPageInfo()->GetWidthAsPixel(), page->GetPageInfo()->GetHeightAsPixel());
+  const UCPoint start = ReadImageStartPoint(w, h, pageSize, drop, ViewCentre(view, pageSize));
+  const int x = start.x, y = start.y;
   try {
     UCVOffscreen *target = layer->GetOffscreenImage();
     if (target) target->StretchCopy(x, y, w, h, image, 0, 0, image->GetWidth(), image->GetHeight());
@@ -453,6 +471,25 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   if (m_transform) m_transform->SetFrameFromRect(UCRect(x, y, x + w, y + h));
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
+}
+
+int CPageDocHandler::ImportImageAtPoint(CPageView *view, QVLayer *, const UCFilePath &path, int, const UCPoint &point) {
+  if (!view || !m_document || m_transform || m_readImageInfo || !CanAddLayers(2, 1)) return 0;
+  QVFPIManager *plugins = GetFilePlugIns();
+  QVFPIModule *module = plugins ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
+  if (!module) return 0;
+  READFILE_INFO request;
+  request.path = path;
+  request.resolution = m_document->GetPageInfo()->GetBaseResolution();
+  UCVOffscreen *image = nullptr;
+  {
+    UCWaitCursor wait;
+    image = CFPIImageReader(module).Read(request);
+  }
+  if (!image) return 0;
+  UCString name, extension;
+  path.GetNameAndExtension(name, extension);
+  return ImportImage(view, 0, image, name, nullptr, &point);
 }
 
 namespace {

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/commands/testsupport/storycommandtest.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
+#include "app/fileio/readimagepos.h"
+#include "app/view/readimageinfo.h"
+#include "app/view/transform.h"
+#include "app/windows/importsettings.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "app/history/domanager.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
@@ -120,6 +129,98 @@ TEST(LayersAtPoint, GoInAboveTheTargetInOrderWithNamesOfTheirOwnAsOneUndoStep) {
     EXPECT_EQ(after[3], "top");
     handler.GetDoManager()->Undo(nullptr, 0);
     EXPECT_EQ(names(*page), before);
+  });
+}
+
+}  // namespace
+
+// ---- an image placed into a page window
+
+namespace {
+
+TEST(ReadImageStart, ADropPointCentresAnywhereAndTheViewsCentreStaysWithinThePage) {
+  const UCSize page(300, 400);
+  const UCPoint drop(290, -10), middle(150, 200), corner(10, 390);
+  struct Case {
+    const char *what;
+    int w, h;
+    const UCPoint *drop;
+    UCPoint centre, expected;
+  } cases[] = {
+      {"dropped beyond the page's edges", 60, 40, &drop, middle, {260, -30}},
+      {"centred on the view", 60, 40, nullptr, middle, {120, 180}},
+      {"the view's centre near a corner: kept inside", 60, 40, nullptr, corner, {0, 360}},
+      {"wider and higher than the page: at its top-left", 400, 500, nullptr, middle, {0, 0}},
+  };
+  for (const Case &c : cases) {
+    const UCPoint at = ReadImageStartPoint(c.w, c.h, page, c.drop, c.centre);
+    EXPECT_EQ(at.x, c.expected.x) << c.what;
+    EXPECT_EQ(at.y, c.expected.y) << c.what;
+  }
+}
+
+class ReadImageWindow : public StoryCommandTest {
+ protected:
+  CPageWindowObject *OpenPage(const std::string &folder) {
+    std::filesystem::create_directories(folder);
+    QVPageInfo geometry;
+    geometry.SetBaseResolution(600);
+    geometry.SetUnit(0);
+    geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(geometry, 1);
+    const UCFilePath path((folder + "/page.qpg").c_str());
+    made.SetDocumentFilePath(path);
+    EXPECT_TRUE(made.OnSaveDocument(nullptr));
+    auto *w = new CPageWindowObject;
+    EXPECT_EQ(w->OpenPage(path), 1);
+    return w;
+  }
+  // 60 x 40 opaque grey pixels at 600 per inch.
+  static UCVOffscreen *Grey() {
+    UCVOffscreen *image = UCVOffscreen::CreateOffscreen(32);
+    image->Create(ucGetVirtualMemory(), 60, 40, 600);
+    image->RectFill(UCRect(0, 0, 60, 40), 0, 0xFF808080);
+    return image;
+  }
+  static uint32_t Pixel(UCVOffscreen *image, int x, int y) {
+    UCVOffscreenAutoLock lock(image, 0);
+    image->MoveCursor(x, y);
+    const unsigned char *p = image->GetCurrentAddress();
+    return p ? *p : 0;
+  }
+};
+
+TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKeptInMillimetres) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 8;
+    SaveImportImageSettings(settings);
+    const UCPoint drop(280, 30);
+    ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr, &drop), 1);
+    ASSERT_TRUE(handler->GetTransform());
+    const UCPointD *c = handler->GetTransform()->GetCorners();
+    EXPECT_EQ(c[0].x, 250);
+    EXPECT_EQ(c[0].y, 10);
+    EXPECT_EQ(c[2].x, 310) << "the image reaches beyond the page";
+    handler->EndTransform(1, 0);
+    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+    EXPECT_EQ(Pixel(made, 260, 30), 127u);
+    EXPECT_EQ(Pixel(made, 240, 30), 0u);
+    UCPointD kept[4];
+    LoadReadImageImagePos(kept);
+    EXPECT_DOUBLE_EQ(kept[0].x, 250 * 25.4 / 600);
+    EXPECT_DOUBLE_EQ(kept[1].y, 50 * 25.4 / 600);
+    EXPECT_DOUBLE_EQ(kept[2].x, 310 * 25.4 / 600);
+    UCPointD layout[4];
+    LoadReadImageTemplatePos(layout);
+    EXPECT_EQ(layout[0].x, 0) << "no template placement was kept";
   });
 }
 
