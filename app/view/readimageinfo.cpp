@@ -1,11 +1,16 @@
 #include "app/view/readimageinfo.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "app/filters/layerfilterapply.h"
 #include "app/view/transform.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 
@@ -43,6 +48,56 @@ void CReadImageInfo::SetFilterData(int slot, int32_t kind, QVLayerFilterData rec
   if (slot < 0 || slot >= kFilterSlots) return;
   m_filterKinds[slot] = kind;
   m_filters[slot] = record;
+}
+
+int CReadImageInfo::ApplyFilterSlots(UCVOffscreen *image) {
+  if (!image) return 0;
+  std::vector<UCLookUpTable> tables;
+  for (int i = 0; i < kFilterSlots; ++i) {
+    QVLayerFilterData &slot = m_filters[i];
+    CLayerFilterApply maker(1);
+    UCLookUpTable table;
+    switch (m_filterKinds[i]) {
+      case 5:
+        if (slot.contrast == 0 && slot.brightness == 0)
+          CLayerFilterApply::ComputeAutoContrast(sourceImage ? sourceImage : image, 0, 0, image->GetWidth(),
+                                                 image->GetHeight(), &slot.contrast, &slot.brightness);
+        [[fallthrough]];
+      case 1:
+      case 2:
+        maker.filterData = slot;
+        maker.MakeLookUpTable(table);
+        break;
+      case 3:
+        table.Create(1);
+        for (int v = 0; v < 256; ++v) table.Get32BitTable()[v] = static_cast<unsigned char>(255 - v);
+        break;
+      case 4:
+        if (slot.posterize <= 0) continue;
+        maker.filterData = slot;
+        maker.MakePosterizeTable(table);
+        break;
+      case 6:
+        if (!slot.levelValue[0] && !slot.levelValue[1] && !slot.levelValue[2]) continue;
+        maker.filterData = slot;
+        maker.MakeLevelTable(table);
+        break;
+      default:
+        continue;
+    }
+    tables.push_back(table);
+  }
+  if (tables.empty()) return 0;
+  UCWaitCursor wait;
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> copy(image->CreateAndCopyAll(), UCVOffscreen::DeleteOffscreen);
+  CLayerFilterApply apply(1);
+  apply.ignoreSelection = 1;
+  const int w = image->GetWidth(), h = image->GetHeight();
+  if (tables.size() == 1)
+    apply.ApplyLookUpTable(image, 0, 0, w, h, copy.get(), 0, 0, tables[0], 0);
+  else
+    apply.ApplyLookUpTables(image, 0, 0, w, h, copy.get(), 0, 0, tables.data(), static_cast<int>(tables.size()));
+  return static_cast<int>(tables.size());
 }
 
 CTransform *CReadImageInfo::Transform() const { return handler ? handler->GetTransform() : nullptr; }

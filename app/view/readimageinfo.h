@@ -50,6 +50,10 @@ class CReadImageInfo {
     (void)keepSource;
     ++imageUpdates;
   }
+  // The enabled slots' tables, in slot order, through the image (tables of ink, as the layer filters
+  // use them); an automatic slot without values first takes them from analysis, once. The number of
+  // tables applied.
+  int ApplyFilterSlots(UCVOffscreen *image);
   // The filters applied to the image in slot order; a slot out of range reads kind 0 and writes nothing.
   void GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const;
   void SetFilterData(int slot, int32_t kind, QVLayerFilterData record);

@@ -256,6 +256,8 @@ class CImagePlacement : public CReadImageInfo {
     const int bits = m_settings.bitCount == 1 || m_settings.bitCount == 2 || m_settings.bitCount == 8 ? m_settings.bitCount : 32;
     int answer = 0;
     const bool render = MemoryFor(transform->GetCorners(), info, resolution, bits, answer);
+    // The layer takes the slots as they are now, whatever a dialog's preview left in the image.
+    UpdateImage(1);
     if (render) transform->RenderFinalLayers();
     std::unique_ptr<QVLayer> made(m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(),
                                                          QVKIND_RASTER_V3, m_settings.isDraft == 1 ? 2 : 1));
@@ -288,6 +290,34 @@ class CImagePlacement : public CReadImageInfo {
     if (m_placed) m_placed(layer);
     return answer;
   }
+  // The image being placed, filtered anew from its unfiltered copy when the slots changed since they
+  // were last applied; without keepSource the image as it is becomes the unfiltered copy. The preview
+  // then shows it through the frame.
+  void UpdateImage(int keepSource) override {
+    CReadImageInfo::UpdateImage(keepSource);
+    if (m_deriving) return;
+    CTransform *t = m_handler->GetTransform();
+    QVLayer *held = t && t->GetSourceCopies().GetSize() ? t->GetSourceCopies()[0] : nullptr;
+    UCVOffscreen *image = held ? held->GetOffscreenImage() : nullptr;
+    if (!image || (keepSource && SameSlots())) return;
+    if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
+    else m_unfiltered.reset(image->CreateAndCopyAll());
+    sourceImage = m_unfiltered.get();
+    ApplyFilterSlots(image);
+    KeepSlots();
+    m_deriving = 1;
+    try {
+      if (t->IsFloatingPreview() && t->GetFloatingLayer()) {
+        const QVPageInfo &info = *m_page->GetPageInfo();
+        t->CreateFloatingImage(UCRect(0, 0, info.GetWidthAsPixel(), info.GetHeightAsPixel()));
+      }
+      t->UpdatePreview(1, 5, 1, 0);
+    } catch (...) {
+      m_deriving = 0;
+      throw;
+    }
+    m_deriving = 0;
+  }
   void DeleteWorkLayers() override {
     RemoveTree(m_page, m_tree);
     m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
@@ -299,6 +329,31 @@ class CImagePlacement : public CReadImageInfo {
   QVLayerPtrArray m_tree;
   IMPORTIMAGE_SETTINGS m_settings;
   std::function<void(QVLayer *)> m_placed;
+  OwnedImage m_unfiltered{nullptr, UCVOffscreen::DeleteOffscreen};
+  int m_deriving = 0;
+  // The slots as they were last applied to the image.
+  int32_t m_appliedKinds[kFilterSlots] = {};
+  QVLayerFilterData m_applied[kFilterSlots];
+
+  bool SameSlots() const {
+    for (int i = 0; i < kFilterSlots; ++i) {
+      int32_t kind = 0;
+      QVLayerFilterData now;
+      GetFilterData(i, kind, now);
+      if (kind != m_appliedKinds[i]) return false;
+      if (!kind) continue;
+      if (now != m_applied[i] || SameTone(now.toneTable, m_applied[i].toneTable) == 0) return false;
+    }
+    return true;
+  }
+  static int SameTone(const UCLookUpTable &a, const UCLookUpTable &b) {
+    const bool ha = a.IsValid() && a.GetTableType() == 1, hb = b.IsValid() && b.GetTableType() == 1;
+    if (ha != hb) return 0;
+    return !ha || std::equal(a.Get32BitTable(), a.Get32BitTable() + 256, b.Get32BitTable());
+  }
+  void KeepSlots() {
+    for (int i = 0; i < kFilterSlots; ++i) GetFilterData(i, m_appliedKinds[i], m_applied[i]);
+  }
 };
 
 HWND Owner(CPageView *view) { return view ? static_cast<HWND>(*view) : nullptr; }

@@ -224,4 +224,50 @@ TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKep
   });
 }
 
+TEST_F(ReadImageWindow, TheFilterSlotsReachTheLayerOnceHoweverOftenTheImageIsDerivedAgain) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 8;
+    SaveImportImageSettings(settings);
+    QVLayerFilterData none, noLevels, inverted;
+    none.posterize = 0;
+    struct Slot {
+      int index;
+      int32_t kind;
+      const QVLayerFilterData *data;
+    };
+    struct Case {
+      const char *what;
+      std::vector<std::vector<Slot>> rounds;  // each round sets its slots, then derives the image
+      uint32_t ink;                           // of the grey's 127 at the page's middle
+    } cases[] = {
+        {"no slot", {}, 127},
+        {"inverted", {{{0, 3, &inverted}}}, 128},
+        {"posterize of no levels and levels of no values add nothing", {{{0, 4, &none}, {1, 6, &noLevels}}}, 127},
+        {"derived again after another slot changed: inverted once", {{{0, 3, &inverted}}, {{1, 4, &none}}}, 128},
+        {"set but never derived: the apply takes it", {}, 128},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr), 1);
+      CReadImageInfo *info = handler->GetReadImageInfo();
+      ASSERT_TRUE(info);
+      for (const auto &round : c.rounds) {
+        for (const Slot &slot : round) info->SetFilterData(slot.index, slot.kind, *slot.data);
+        info->UpdateImage(1);
+      }
+      if (c.rounds.empty() && c.ink == 128) info->SetFilterData(2, 3, inverted);
+      handler->EndTransform(1, 0);
+      ASSERT_EQ(page->GetLayerCount(), start + 1);
+      EXPECT_EQ(Pixel(page->GetLayer(start)->GetOffscreenImage(), 150, 200), c.ink);
+      handler->GetDoManager()->Undo(w->GetPageView(), 0);
+      ASSERT_EQ(page->GetLayerCount(), start);
+    }
+  });
+}
+
 }  // namespace
