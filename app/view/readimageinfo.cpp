@@ -6,6 +6,7 @@
 
 #include "app/filters/layerfilterapply.h"
 #include "app/view/transform.h"
+#include "app/windows/importsettings.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
@@ -48,6 +49,26 @@ void CReadImageInfo::SetFilterData(int slot, int32_t kind, QVLayerFilterData rec
   if (slot < 0 || slot >= kFilterSlots) return;
   m_filterKinds[slot] = kind;
   m_filters[slot] = record;
+}
+
+void CReadImageInfo::SetPlacement(const IMPORTIMAGE_SETTINGS &s) {
+  targetKind = s.layerKind == 269 ? 5 : 2049;
+  targetResolution = s.resolution;
+  targetBitCount = s.bitCount;
+  optionFlag = s.isDraft;
+  conversionChoice = static_cast<int32_t>(s.monoTraceType);
+  threshold = s.threshold;
+  transparentWhite = s.whiteTrans;
+}
+
+void CReadImageInfo::GetPlacement(IMPORTIMAGE_SETTINGS &s) const {
+  s.layerKind = targetKind == 5 ? 269 : 1283;
+  s.resolution = targetResolution;
+  s.bitCount = targetBitCount;
+  s.isDraft = optionFlag;
+  s.monoTraceType = static_cast<uint32_t>(conversionChoice);
+  s.threshold = threshold;
+  s.whiteTrans = transparentWhite;
 }
 
 int CReadImageInfo::ApplyFilterSlots(UCVOffscreen *image) {

@@ -11,6 +11,7 @@
 
 class CPageDocHandler;
 class CTransform;
+struct IMPORTIMAGE_SETTINGS;
 class UCPoint;
 class UCVOffscreen;
 class UCSize;
@@ -50,6 +51,9 @@ class CReadImageInfo {
     (void)keepSource;
     ++imageUpdates;
   }
+  // The layer to be made from the settings (kind word 5 for layer kind 269, else 2049), and back.
+  void SetPlacement(const IMPORTIMAGE_SETTINGS &settings);
+  void GetPlacement(IMPORTIMAGE_SETTINGS &settings) const;
   // The enabled slots' tables, in slot order, through the image (tables of ink, as the layer filters
   // use them); an automatic slot without values first takes them from analysis, once. The number of
   // tables applied.

@@ -48,6 +48,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
+#include "core/layers/qvtemplatelayer.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -193,11 +194,12 @@ void ConvertPlaced(UCVOffscreen *placed, UCVOffscreen *target, const IMPORTIMAGE
   }
 }
 
-// Whether the layer's pixels over the placed box fit in memory, tried by taking and giving back as
-// many bytes before anything is rendered, so that a short memory lowers the resolution to the page's
-// coarsest (answer 1) or, short even there, brings the layer in empty (answer 2) instead of failing
-// halfway.
-bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolution, int bits, int &answer) {
+// Whether the layer's pixels over the placed box (and a template's source, twice) fit in memory,
+// tried by taking and giving back as many bytes before anything is rendered, so that a short memory
+// lowers the resolution to the page's coarsest, else makes a template a raster layer (answer 1) or,
+// short even for a raster layer there, brings the layer in empty (answer 2) instead of failing halfway.
+bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolution, int bits, double sourceBytes,
+               uint32_t &kind, int &answer) {
   double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
   for (int i = 1; i < 4; ++i) {
     left = std::min(left, corners[i].x), right = std::max(right, corners[i].x);
@@ -209,8 +211,9 @@ bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolu
   right = std::min(right, width), bottom = std::min(bottom, height);
   const double base = info.GetBaseResolution(), coarsest = info.GetLowestResolution();
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const double bytes = std::trunc(resolution * std::max(0.0, right - left) / base) *
-                         std::trunc(resolution * std::max(0.0, bottom - top) / base) / 8 * bits;
+    double bytes = std::trunc(resolution * std::max(0.0, right - left) / base) *
+                   std::trunc(resolution * std::max(0.0, bottom - top) / base) / 8 * bits;
+    if (kind == QVKIND_TEMPLATE) bytes += 2 * sourceBytes;
     if (bytes <= 0) return true;
     DWORD error = 0;
     if (bytes < double(SIZE_MAX)) {
@@ -222,12 +225,39 @@ bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolu
     answer = 1;
     if (coarsest > 0 && coarsest < resolution) {
       resolution = coarsest;
-      continue;
+    } else if (kind == QVKIND_TEMPLATE) {
+      kind = QVKIND_RASTER_V3;
+    } else {
+      break;
     }
-    break;
   }
   answer = 2;
   return false;
+}
+
+// A template's resolution: the page's coarsest working resolution at which every side of the placed
+// quadrilateral holds at least the pixels of the image's side, else the page's own.
+double TemplateResolution(const UCPointD placed[4], const UCPointD source[4], const QVPageInfo &info) {
+  const double base = info.GetBaseResolution();
+  auto side = [](const UCPointD q[4], int i) { return std::hypot(q[(i + 1) % 4].x - q[i].x, q[(i + 1) % 4].y - q[i].y); };
+  for (double r : {info.GetLowestResolution(), info.GetLowerResolution(), info.GetLowResolution()}) {
+    bool enough = r > 0;
+    for (int i = 0; i < 4 && enough; ++i) enough = side(placed, i) * r / base >= side(source, i);
+    if (enough) return r;
+  }
+  return base;
+}
+
+// The colour code a template keeps with its source image.
+int SourceColourCode(int bits) {
+  switch (bits) {
+    case 1: return 0;
+    case 8: return 1;
+    case 16:
+    case 24: return 3;
+    case 32: return 4;
+    default: return -1;
+  }
 }
 
 // The placement of an imported image: the work layer is the transform's only target. Applied, the
@@ -236,38 +266,69 @@ bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolu
 // waiting when the handler lets go of it.
 class CImagePlacement : public CReadImageInfo {
  public:
+  // Takes the image over: a template keeps it as its source.
   CImagePlacement(CPageDocHandler *handler, QVPageDocument *page, const QVLayerPtrArray &tree,
-                  const IMPORTIMAGE_SETTINGS &settings, std::function<void(QVLayer *)> placed)
-      : m_handler(handler), m_page(page), m_settings(settings), m_placed(std::move(placed)) {
+                  const IMPORTIMAGE_SETTINGS &settings, UCVOffscreen *image, std::function<void(QVLayer *)> placed)
+      : m_handler(handler), m_page(page), m_source(image, UCVOffscreen::DeleteOffscreen), m_placed(std::move(placed)) {
     for (int i = 0; i < tree.GetSize(); ++i) m_tree.Add(tree[i]);
+    SetPlacement(settings);
+    sourceImage = image;
   }
   ~CImagePlacement() override {
     if (CBaseApp *app = GetApp()) app->placingImage = 0;
   }
 
-  // 0 placed; 1 memory was short and the layer was made at the page's coarsest resolution; 2 short
-  // even there, the layer came in without pixels.
+  // 0 placed; 1 memory was short and the layer was made at the page's coarsest resolution or as a
+  // raster layer instead of a template; 2 short even for that, the layer came in without pixels.
   int Render(CTransform *transform) override {
     QVLayer *work = m_tree.GetSize() ? m_tree[0] : nullptr;
     if (!transform || !work || !work->GetOffscreenImage()) return 0;
+    IMPORTIMAGE_SETTINGS settings;
+    GetPlacement(settings);
     const QVPageInfo &info = *m_page->GetPageInfo();
     const double base = info.GetBaseResolution();
-    double resolution = m_page->RevisionResolution(m_settings.resolution);
-    const int bits = m_settings.bitCount == 1 || m_settings.bitCount == 2 || m_settings.bitCount == 8 ? m_settings.bitCount : 32;
+    const UCPointD *corners = transform->GetCorners();
+    uint32_t kind = targetKind == QVKIND_TEMPLATE ? QVKIND_TEMPLATE : QVKIND_RASTER_V3;
+    double resolution = m_page->RevisionResolution(settings.resolution);
+    int bits = settings.bitCount == 1 || settings.bitCount == 2 || settings.bitCount == 8 ? settings.bitCount : 32;
+    double sourceBytes = 0;
+    if (kind == QVKIND_TEMPLATE && m_source) {
+      const double s = m_source->GetResolution() > 0 ? m_source->GetResolution() : base;
+      const double w = (m_source->GetWidth() - 1) * base / s, h = (m_source->GetHeight() - 1) * base / s;
+      const UCPointD source[4] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
+      resolution = TemplateResolution(corners, source, info);
+      const int workBits = work->GetBitCount();
+      bits = workBits <= 2 ? 2 : workBits <= 16 ? 16 : 32;
+      sourceBytes = double(m_source->GetWidth()) * m_source->GetHeight() * m_source->GetBitCount() / 8;
+    }
     int answer = 0;
-    const bool render = MemoryFor(transform->GetCorners(), info, resolution, bits, answer);
+    const bool render = MemoryFor(corners, info, resolution, bits, sourceBytes, kind, answer);
     // The layer takes the slots as they are now, whatever a dialog's preview left in the image.
     UpdateImage(1);
     if (render) transform->RenderFinalLayers();
-    std::unique_ptr<QVLayer> made(m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(),
-                                                         QVKIND_RASTER_V3, m_settings.isDraft == 1 ? 2 : 1));
+    const int variant = kind == QVKIND_RASTER_V3 ? (settings.isDraft == 1 ? 2 : 1) : -1;
+    std::unique_ptr<QVLayer> made(
+        m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(), kind, variant));
     if (!made || !made->GetOffscreenImage()) ucThrowError(UC_ERR_PARAMETER);
     if (render) {
       UCPointD quad[4];
-      for (int i = 0; i < 4; ++i)
-        quad[i] = UCPointD(transform->GetCorners()[i].x * resolution / base, transform->GetCorners()[i].y * resolution / base);
-      ConvertPlaced(work->GetOffscreenImage(), made->GetOffscreenImage(), m_settings, quad);
+      for (int i = 0; i < 4; ++i) quad[i] = UCPointD(corners[i].x * resolution / base, corners[i].y * resolution / base);
+      ConvertPlaced(work->GetOffscreenImage(), made->GetOffscreenImage(), settings, quad);
       made->RefreshExtentBlock();
+    }
+    auto *layout = dynamic_cast<QVTemplateLayer *>(made.get());
+    if (layout) {
+      layout->SetTransformPoint(corners, base, keepRatio);
+      if (m_source) {
+        const double s = m_source->GetResolution() > 0 ? m_source->GetResolution() : base;
+        layout->SetOrgImage(m_source.get(), s, SourceColourCode(m_source->GetBitCount()));
+      }
+      for (int i = 0; i < kFilterSlots; ++i) {
+        int32_t slotKind = 0;
+        QVLayerFilterData data;
+        GetFilterData(i, slotKind, data);
+        layout->SetFilterData(i, slotKind, data);
+      }
     }
 
     QVLayerArray *array = m_page->GetLayerArray();
@@ -278,11 +339,11 @@ class CImagePlacement : public CReadImageInfo {
     QVLayerPtrArray added;
     CollectTree(m_page, layer, added);
     RecordAdded(m_handler, m_page, added, kImportImageName);
-    SaveImportImageSettings(m_settings);
+    SaveImportImageSettings(settings);
     UCPointD kept[4];
-    for (int i = 0; i < 4; ++i)
-      kept[i] = UCPointD(transform->GetCorners()[i].x * 25.4 / base, transform->GetCorners()[i].y * 25.4 / base);
-    SaveReadImageImagePos(kept);
+    for (int i = 0; i < 4; ++i) kept[i] = UCPointD(corners[i].x * 25.4 / base, corners[i].y * 25.4 / base);
+    if (layout) SaveReadImageTemplatePos(kept);
+    else SaveReadImageImagePos(kept);
     // The palette showed the work layer; the layer that took its place has a depth of its own.
     m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     if (CBaseApp *app = GetApp())
@@ -302,7 +363,6 @@ class CImagePlacement : public CReadImageInfo {
     if (!image || (keepSource && SameSlots())) return;
     if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
     else m_unfiltered.reset(image->CreateAndCopyAll());
-    sourceImage = m_unfiltered.get();
     ApplyFilterSlots(image);
     KeepSlots();
     m_deriving = 1;
@@ -327,7 +387,7 @@ class CImagePlacement : public CReadImageInfo {
   CPageDocHandler *m_handler;
   QVPageDocument *m_page;
   QVLayerPtrArray m_tree;
-  IMPORTIMAGE_SETTINGS m_settings;
+  OwnedImage m_source;
   std::function<void(QVLayer *)> m_placed;
   OwnedImage m_unfiltered{nullptr, UCVOffscreen::DeleteOffscreen};
   int m_deriving = 0;
@@ -496,7 +556,6 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   try {
     UCVOffscreen *target = layer->GetOffscreenImage();
     if (target) target->StretchCopy(x, y, w, h, image, 0, 0, image->GetWidth(), image->GetHeight());
-    owned.reset();
     QVLayerArray *array = page->GetLayerArray();
     for (int i = 0; i < array->GetCount(); ++i) array->GetLayer(i)->Select(array->GetLayer(i) == layer ? 1 : 0);
     array->SetCurrentLayer(layer, 0, 0);
@@ -504,7 +563,7 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
     RemoveTree(page, tree);
     throw;
   }
-  auto *placement = new CImagePlacement(this, page, tree, settings, std::move(placed));
+  auto *placement = new CImagePlacement(this, page, tree, settings, owned.release(), std::move(placed));
   placement->kind = mode == 3 ? CReadImageInfo::KIND_LAYERED_FILE : CReadImageInfo::KIND_IMAGE_FILE;
   SetReadImageInfo(placement);
   if (CBaseApp *app = GetApp()) app->placingImage = 1;

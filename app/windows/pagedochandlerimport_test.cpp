@@ -19,7 +19,9 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvtemplatelayer.h"
 #include "core/render/testsupport/rendertestimage.h"
+#include "platform/ulw/ulmem.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace {
@@ -264,6 +266,80 @@ TEST_F(ReadImageWindow, TheFilterSlotsReachTheLayerOnceHoweverOftenTheImageIsDer
       handler->EndTransform(1, 0);
       ASSERT_EQ(page->GetLayerCount(), start + 1);
       EXPECT_EQ(Pixel(page->GetLayer(start)->GetOffscreenImage(), 150, 200), c.ink);
+      handler->GetDoManager()->Undo(w->GetPageView(), 0);
+      ASSERT_EQ(page->GetLayerCount(), start);
+    }
+  });
+}
+
+TEST_F(ReadImageWindow, ATemplateKeepsItsSourceCornersAndSlotsAtTheCoarsestResolutionItsPlacementAllows) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    const std::vector<UCPointD> upright{{120, 180}, {120, 220}, {180, 220}, {180, 180}};
+    const std::vector<UCPointD> doubled{{90, 160}, {90, 240}, {210, 240}, {210, 160}};
+    const std::vector<UCPointD> fourfold{{30, 120}, {30, 280}, {270, 280}, {270, 120}};
+    // A quadrilateral of no right angle, each side at least the image's at 600 per inch.
+    const std::vector<UCPointD> skewed{{100, 170}, {110, 230}, {190, 235}, {175, 165}};
+    struct Case {
+      const char *what;
+      const std::vector<UCPointD> &corners;
+      int memoryShort;
+      uint32_t kind;
+      double resolution;
+      int told;
+    } cases[] = {
+        {"as large as the image", upright, 0, QVKIND_TEMPLATE, 600, 0},
+        {"twice as large: half the resolution", doubled, 0, QVKIND_TEMPLATE, 300, 0},
+        {"a quadrilateral", skewed, 0, QVKIND_TEMPLATE, 600, 0},
+        {"memory short: the coarsest resolution", upright, 1, QVKIND_TEMPLATE, 150, 1},
+        {"memory short at the coarsest already: a raster layer", fourfold, 1, QVKIND_RASTER_V3, 150, 1},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.layerKind = 1283;
+      settings.bitCount = 32;
+      SaveImportImageSettings(settings);
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr), 1);
+      CReadImageInfo *info = handler->GetReadImageInfo();
+      ASSERT_TRUE(info);
+      QVLayerFilterData inverted;
+      inverted.brightness = 7;
+      info->SetFilterData(4, 3, inverted);
+      handler->GetTransform()->SetCorners(c.corners.data());
+      const int boxes = Boxes();
+      if (c.memoryShort) ulSetAllocFailureCountdownForTest(0);
+      handler->EndTransform(1, 0);
+      ulSetAllocFailureCountdownForTest(-1);
+      EXPECT_EQ(Boxes(), boxes + c.told);
+      ASSERT_EQ(page->GetLayerCount(), start + 1);
+      QVLayer *layer = page->GetLayer(start);
+      EXPECT_EQ(layer->GetLayerType(), c.kind);
+      EXPECT_EQ(layer->GetResolution(), c.resolution);
+      UCPointD kept[4];
+      LoadReadImageTemplatePos(kept);
+      if (auto *layout = dynamic_cast<QVTemplateLayer *>(layer)) {
+        EXPECT_EQ(layer->GetBitCount(), 32);
+        ASSERT_TRUE(layout->GetOrgImage());
+        EXPECT_EQ(layout->GetOrgImage()->GetWidth(), 60);
+        UCPointD points[4];
+        layout->GetTransformPoint(points);
+        for (int i = 0; i < 4; ++i) {
+          EXPECT_NEAR(points[i].x, c.corners[i].x * 25.4 / 600, 1e-9) << i;
+          EXPECT_NEAR(kept[i].y, c.corners[i].y * 25.4 / 600, 1e-9) << i;
+        }
+        int enabled = 0;
+        QVLayerFilterData slot;
+        layout->GetFilterData(4, enabled, slot);
+        EXPECT_EQ(enabled, 3);
+        EXPECT_EQ(slot.brightness, 7);
+      }
+      IMPORTIMAGE_SETTINGS stored;
+      LoadImportImageSettings(stored);
+      EXPECT_EQ(stored.layerKind, 1283) << "the settings chosen are kept, not the fallback";
       handler->GetDoManager()->Undo(w->GetPageView(), 0);
       ASSERT_EQ(page->GetLayerCount(), start);
     }
