@@ -239,6 +239,16 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
       w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
       EXPECT_EQ(page->GetLayerCount(), start) << "what was made is one undo step";
     }
+    // The options are kept when a reader goes and read back by the next.
+    {
+      CPSDFile kept;
+      EXPECT_EQ(kept.shareSetting, 1);
+      kept.mergeSetting = 1, kept.whiteSetting = 1, kept.shareSetting = 0;
+    }
+    CPSDFile back;
+    EXPECT_EQ(back.mergeSetting, 1);
+    EXPECT_EQ(back.whiteSetting, 1);
+    EXPECT_EQ(back.shareSetting, 0);
   });
 }
 
