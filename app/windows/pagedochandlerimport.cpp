@@ -569,7 +569,7 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   if (CBaseApp *app = GetApp()) app->placingImage = 1;
   int started = 0;
   try {
-    started = StartTransform(view, 0, 0, 1, 0, nullptr, 0, nullptr, nullptr);
+    started = StartTransform(view, TRANSFORM_MODE_SCALE, 0, 1, 0, nullptr, 0, nullptr, nullptr);
   } catch (...) {
     SetReadImageInfo(nullptr);
     RemoveTree(page, tree);
