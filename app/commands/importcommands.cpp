@@ -2,7 +2,9 @@
 
 #include "app/commands/commandtable.h"
 #include "app/commands/importdata.h"
-#include "app/commands/importreaders.h"
+#include "app/dialogs/fpidialog.h"
+#include "app/fileio/fpiimagereader.h"
+#include "app/fileio/psdfile.h"
 #include "app/commands/layerrecords.h"
 #include "app/dialogs/opendocdlg.h"
 #include "app/shell/baseapp.h"
@@ -300,7 +302,8 @@ int32_t CCommandFileImportPSD::Execute(const COMMAND_CONTEXT *context) {
   const auto *replayed = dynamic_cast<const CCommandFileImportPSDData *>(context->data);
   const int32_t flag = context->table && context->table->IsReplaying() && replayed ? replayed->isReadImage : 0;
   CPSDFile reader;
-  const int32_t r = ImportPsdFile(reader, flag, w->GetPageView(), path);
+  if (context->table && context->table->IsReplaying() && replayed) reader.mergeSetting = flag;
+  const int32_t r = reader.ImportPsdFile(w->GetPageView(), path);
   if (r == COMMAND_DONE && flag == 0 && context->table && context->table->IsRecording()) {
     auto *record = new CCommandFileImportPSDData;
     record->isReadImage = 0;

@@ -123,6 +123,7 @@ TEST_F(ImportCommands, AScanThatCannotStartLeavesNoImportWaiting) {
 
 #include "app/commands/importdata.h"
 #include "app/commands/testsupport/pagebytes.h"
+#include "app/fileio/testsupport/psdwriter.h"
 #include "app/history/domanager.h"
 #include "app/tools/qvfpimanager.h"
 #include "app/view/pageeditview.h"
@@ -624,30 +625,28 @@ TEST_F(PageImports, APhotoshopFileComesInAtOnceAndIsRecordedWithoutThePlacement)
     CPageWindow *w = OpenPage(home.Tmp() + "/page");
     const int start = Page(w)->GetLayerCount();
     const std::string file = home.Tmp() + "/layered.psd";
-    std::ofstream(file) << "psd";
-    QVMain *main = QVMain::GetMain();
-    QVFPIManager *kept = main->m_fpiManager;
-    QVFPIManager plugins;
-    main->m_fpiManager = &plugins;
+    psdtest::Document d;
+    psdtest::Layer layer;
+    layer.right = layer.bottom = 2;
+    layer.name = "one";
+    layer.channels = {{-1, psdtest::RawChannel({255, 255, 255, 255})}, {0, psdtest::RawChannel({1, 2, 3, 4})},
+                      {1, psdtest::RawChannel({1, 2, 3, 4})}, {2, psdtest::RawChannel({1, 2, 3, 4})}};
+    d.layers = {layer, layer};
+    const psdtest::Bytes bytes = psdtest::Write(d);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), long(bytes.size()));
 
-    ChooseFile(file);
-    EXPECT_EQ(Exec(40044, w), COMMAND_FAILED);
-    EXPECT_EQ(Shown("No plug-in can read"), 1) << "nothing reads it yet";
-
-    plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"psd"}));
     KeptSteps steps;
     steps.SetFlagsForTest(0, 1, 0);
     ChooseFile(file);
     std::unique_ptr<CCommandBase> command(CreateCommand(40044));
     COMMAND_CONTEXT context{&steps, nullptr, w, w};
     EXPECT_EQ(command->Execute(&context), COMMAND_DONE);
-    EXPECT_EQ(Page(w)->GetLayerCount(), start + 1);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start + 2);
     EXPECT_EQ(steps.ids, std::vector<int32_t>{40044});
     EXPECT_EQ(w->GetPageDocHandler()->GetTransform(), nullptr) << "no placement waits";
     CCommandFileImportPSDData record;
     EXPECT_EQ(command->NeedsDialog(&record), 0);
     EXPECT_EQ(command->NeedsDialog(nullptr), 1);
-    main->m_fpiManager = kept;
   });
 }
 

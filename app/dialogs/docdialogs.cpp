@@ -349,6 +349,5 @@ int RestoreReadImagePlacement(int placing, double resolution) {
   LoadReadImageTemplatePos(layout);
   UCPoint corners[4];
   if (!qvReadImageRestoreCorners(image, layout, resolution, corners)) return 0;
-  SetReadImageCornerPoints(corners, 1);
-  return 1;
+  return SetReadImageCornerPoints(corners, 1);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "app/commands/importreaders.h"
+#include "app/dialogs/fpidialog.h"
+#include "app/fileio/fpiimagereader.h"
+#include "app/fileio/psdfile.h"
 #include "app/commands/layerrecords.h"
 #include "app/dialogs/controlresize.h"
 #include "app/dialogs/tonesettingctrl.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "app/commands/importreaders.h"
+#include "app/dialogs/fpidialog.h"
+#include "app/fileio/fpiimagereader.h"
+#include "app/fileio/psdfile.h"
 #include "app/controls/offscreenbitmap.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/fileio/psdtextengine.h"
+#include "app/history/doitem.h"
 #include "common/archive/ucarchive.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
@@ -135,9 +136,11 @@ std::unique_ptr<uint8_t[]> ReadBlock(UCArchive &a, uint32_t n) {
 
 }  // namespace
 
-CPSDFile::CPSDFile() = default;
+CPSDFile::CPSDFile() { LoadSettings(); }
 
 CPSDFile::~CPSDFile() {
+  SaveSettings();
+  delete m_undo;
   for (PsdTextEngineRecord *text : texts) DeletePsdTextEngineRecord(text);
 }
 

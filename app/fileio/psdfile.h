@@ -8,7 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+class CDoItemMulti;
+class CPageDocHandler;
+class CPageView;
+class QVLayer;
+class QVPageDocument;
 class UCArchive;
+class UCFilePath;
 class UCVOffscreen;
 class PsdTextEngineRecord;
 
@@ -42,8 +48,40 @@ class CPSDFile {
     uint64_t channelDataLength;  // every channel's length, kept entries or not
   };
 
+  // One per layer record, in file order, as the import makes it.
+  struct IMPORT_LAYERINFO {
+    char name[256];
+    char secondName[256];
+    int32_t layerKind;  // 269 raster, 267 folder, 1283 template
+    uint32_t kindWord;
+    int32_t categoryOption;
+    double resolution;
+    int32_t bitCount;
+    int32_t visible;
+    int32_t conversionThreshold;  // of 1- and 2-bit conversion
+    int32_t layerThreshold;       // given to 8-bit layers
+    int32_t monoTraceType;        // 101 dithers 1- and 2-bit conversion
+    int32_t adjustment, groupEnd, group, openGroup;
+    int32_t depth;
+    int32_t textIndex;
+    int32_t spare[2];
+  };
+
   CPSDFile();
   ~CPSDFile();
+
+  // The file's layers into the page of the view: folder, raster and hidden text layers as one undo
+  // step, or with the merge setting one image placed as an imported picture. 1 made, 2 cancelled, 3
+  // failed; a damaged file raises 0x2001000B before anything is asked.
+  int32_t ImportPsdFile(CPageView *view, const UCFilePath &path);
+  void BuildImportList();
+  int GetMaxChannelCount() const;
+  int GetImageBitCount(int channels) const;
+  // The file's resolution, 72 per inch when it names none.
+  double FileResolution() const;
+  double FileVerticalResolution() const;
+  void LoadSettings();
+  void SaveSettings() const;
   CPSDFile(const CPSDFile &) = delete;
   CPSDFile &operator=(const CPSDFile &) = delete;
 
@@ -89,6 +127,23 @@ class CPSDFile {
   int16_t heightUnit = 0;
   std::vector<PsdTextEngineRecord *> texts;  // owned
 
+  std::vector<IMPORT_LAYERINFO> importList;
+
  private:
   void ReadLayerRecord(UCArchive &archive, LAYERRECORD *record, uint32_t sectionEnd);
+  UCVOffscreen *NewWorkImage(int index, int bitCount, int fillWhite) const;
+  void CreateFolderLayer(int index, int depth);
+  void CreatePixelLayer(UCVOffscreen *image, int index, int depth);
+  QVLayer *CreateTextLayer(QVLayer *raster, int index);
+  int32_t ImportMerged(UCArchive &archive, const UCFilePath &path, int bitCount);
+  void CopyToLayer(UCVOffscreen *source, QVLayer *layer, int index);
+  void SetLayerPixel(UCVOffscreen *target, int x, int y, int index, int a, int r, int g, int b) const;
+  void CompositeLayer(UCVOffscreen *merged, int x, int y, UCVOffscreen *image) const;
+  void AddUndo(QVLayer *layer);
+
+  CPageView *m_view = nullptr;
+  CPageDocHandler *m_handler = nullptr;
+  QVPageDocument *m_page = nullptr;
+  CDoItemMulti *m_undo = nullptr;
+  int m_undoItems = 0;
 };

@@ -7,5 +7,8 @@
 // In millimetres; all four zero when none was kept.
 void LoadReadImageImagePos(UCPointD points[4]);
 void LoadReadImageTemplatePos(UCPointD points[4]);
-// The image being placed takes the corners (pixels); with redraw it is drawn anew.
-void SetReadImageCornerPoints(const UCPoint points[4], int redraw);
+void SaveReadImageImagePos(const UCPointD points[4]);
+void SaveReadImageTemplatePos(const UCPointD points[4]);
+// The image being placed in the active page takes the corners (pixels); with redraw it is drawn anew.
+// 0 when no image is being placed there.
+int SetReadImageCornerPoints(const UCPoint points[4], int redraw);

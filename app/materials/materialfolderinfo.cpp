@@ -3,7 +3,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/commands/importreaders.h"
+#include "app/dialogs/fpidialog.h"
+#include "app/fileio/fpiimagereader.h"
+#include "app/fileio/psdfile.h"
 #include "app/commands/layerrecords.h"
 #include "app/fileio/fpiimagereader.h"
 #include "app/materials/browseitem.h"

@@ -1,11 +1,17 @@
 #include "app/view/readimageinfo.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "app/filters/layerfilterapply.h"
 #include "app/view/transform.h"
+#include "app/windows/importsettings.h"
 #include "app/windows/pagedochandler.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
 
@@ -21,6 +27,14 @@ void Corners(double left, double top, double right, double bottom, UCPointD c[4]
 
 }  // namespace
 
+UCPoint ReadImageStartPoint(int w, int h, const UCSize &page, const UCPoint *drop, const UCPoint &viewCentre) {
+  if (drop) return UCPoint(drop->x - w / 2, drop->y - h / 2);
+  // An image larger than the page stays at the page's top or left edge.
+  const int x = std::clamp(viewCentre.x - w / 2, 0, std::max(0, page.cx - w));
+  const int y = std::clamp(viewCentre.y - h / 2, 0, std::max(0, page.cy - h));
+  return UCPoint(x, y);
+}
+
 void CReadImageInfo::GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const {
   if (slot < 0 || slot >= kFilterSlots) {
     outKind = 0;
@@ -35,6 +49,76 @@ void CReadImageInfo::SetFilterData(int slot, int32_t kind, QVLayerFilterData rec
   if (slot < 0 || slot >= kFilterSlots) return;
   m_filterKinds[slot] = kind;
   m_filters[slot] = record;
+}
+
+void CReadImageInfo::SetPlacement(const IMPORTIMAGE_SETTINGS &s) {
+  targetKind = s.layerKind == 269 ? 5 : 2049;
+  targetResolution = s.resolution;
+  targetBitCount = s.bitCount;
+  optionFlag = s.isDraft;
+  conversionChoice = static_cast<int32_t>(s.monoTraceType);
+  threshold = s.threshold;
+  transparentWhite = s.whiteTrans;
+}
+
+void CReadImageInfo::GetPlacement(IMPORTIMAGE_SETTINGS &s) const {
+  s.layerKind = targetKind == 5 ? 269 : 1283;
+  s.resolution = targetResolution;
+  s.bitCount = targetBitCount;
+  s.isDraft = optionFlag;
+  s.monoTraceType = static_cast<uint32_t>(conversionChoice);
+  s.threshold = threshold;
+  s.whiteTrans = transparentWhite;
+}
+
+int CReadImageInfo::ApplyFilterSlots(UCVOffscreen *image) {
+  if (!image) return 0;
+  std::vector<UCLookUpTable> tables;
+  for (int i = 0; i < kFilterSlots; ++i) {
+    QVLayerFilterData &slot = m_filters[i];
+    CLayerFilterApply maker(1);
+    UCLookUpTable table;
+    switch (m_filterKinds[i]) {
+      case 5:
+        if (slot.contrast == 0 && slot.brightness == 0)
+          CLayerFilterApply::ComputeAutoContrast(sourceImage ? sourceImage : image, 0, 0, image->GetWidth(),
+                                                 image->GetHeight(), &slot.contrast, &slot.brightness);
+        [[fallthrough]];
+      case 1:
+      case 2:
+        maker.filterData = slot;
+        maker.MakeLookUpTable(table);
+        break;
+      case 3:
+        table.Create(1);
+        for (int v = 0; v < 256; ++v) table.Get32BitTable()[v] = static_cast<unsigned char>(255 - v);
+        break;
+      case 4:
+        if (slot.posterize <= 0) continue;
+        maker.filterData = slot;
+        maker.MakePosterizeTable(table);
+        break;
+      case 6:
+        if (!slot.levelValue[0] && !slot.levelValue[1] && !slot.levelValue[2]) continue;
+        maker.filterData = slot;
+        maker.MakeLevelTable(table);
+        break;
+      default:
+        continue;
+    }
+    tables.push_back(table);
+  }
+  if (tables.empty()) return 0;
+  UCWaitCursor wait;
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> copy(image->CreateAndCopyAll(), UCVOffscreen::DeleteOffscreen);
+  CLayerFilterApply apply(1);
+  apply.ignoreSelection = 1;
+  const int w = image->GetWidth(), h = image->GetHeight();
+  if (tables.size() == 1)
+    apply.ApplyLookUpTable(image, 0, 0, w, h, copy.get(), 0, 0, tables[0], 0);
+  else
+    apply.ApplyLookUpTables(image, 0, 0, w, h, copy.get(), 0, 0, tables.data(), static_cast<int>(tables.size()));
+  return static_cast<int>(tables.size());
 }
 
 CTransform *CReadImageInfo::Transform() const { return handler ? handler->GetTransform() : nullptr; }

@@ -11,8 +11,14 @@
 
 class CPageDocHandler;
 class CTransform;
+struct IMPORTIMAGE_SETTINGS;
 class UCPoint;
 class UCVOffscreen;
+class UCSize;
+
+// The top-left corner of a w x h image starting its placement on a page of the size: centred on the
+// drop point wherever that puts it, else centred on the view's centre as far as the page's edges allow.
+UCPoint ReadImageStartPoint(int w, int h, const UCSize &page, const UCPoint *drop, const UCPoint &viewCentre);
 
 // What is known of a template being read in.
 struct READIMAGETEMPLATE {
@@ -45,6 +51,13 @@ class CReadImageInfo {
     (void)keepSource;
     ++imageUpdates;
   }
+  // The layer to be made from the settings (kind word 5 for layer kind 269, else 2049), and back.
+  void SetPlacement(const IMPORTIMAGE_SETTINGS &settings);
+  void GetPlacement(IMPORTIMAGE_SETTINGS &settings) const;
+  // The enabled slots' tables, in slot order, through the image (tables of ink, as the layer filters
+  // use them); an automatic slot without values first takes them from analysis, once. The number of
+  // tables applied.
+  int ApplyFilterSlots(UCVOffscreen *image);
   // The filters applied to the image in slot order; a slot out of range reads kind 0 and writes nothing.
   void GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const;
   void SetFilterData(int slot, int32_t kind, QVLayerFilterData record);

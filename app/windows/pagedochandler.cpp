@@ -262,8 +262,6 @@ int CPageDocHandler::HandleRulerOperation(CPageView *view, int pressed, int code
   return done;
 }
 
-int CPageDocHandler::ImportImageAtPoint(CPageView *, QVLayer *, const UCFilePath &, int, const UCPoint &) { return 0; }
-
 void CPageDocHandler::GetFloatMoveLayers(UCTArray<int32_t> &ids, UCTArray<QVLayer *> &copies) const {
   ids.SetSize(0);
   copies.SetSize(0);

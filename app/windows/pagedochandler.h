@@ -224,9 +224,10 @@ class CPageDocHandler : public CDocumentHandler {
   // Starts placing the image (mode 0 an image file, 3 a layered file) as a new layer named name through
   // the free transform, and raises the application's placingImage until the placement ends. The handler
   // takes the image in every case. When the placement is applied the layer stays as one undo step and
-  // placed hears of it. 0 when no placement started.
+  // placed hears of it. A dropped image starts centred on its drop point (page pixels). 0 when no
+  // placement started.
   int ImportImage(CPageView *view, int mode, UCVOffscreen *image, const UCString &name,
-                  std::function<void(QVLayer *)> placed);
+                  std::function<void(QVLayer *)> placed, const UCPoint *drop = nullptr);
   // Layer files chosen in a file dialog, or every layer file of a chosen folder, inserted above the layer
   // (none: at the top) as one undo step; 0 when nothing came in.
   int ImportLayerFiles(CPageView *view, QVLayer *above);

@@ -14,7 +14,11 @@
 
 #include "app/controls/ucwbrowsefolder.h"
 #include "app/controls/ucwfiledialog.h"
+#include "app/commands/layerrecords.h"
 #include "app/dialogs/docdialogs.h"
+#include "app/fileio/fpiimagereader.h"
+#include "app/fileio/readimagepos.h"
+#include "app/filters/layerfilterapply.h"
 #include "app/history/domanager.h"
 #include "app/history/doitemlayer.h"
 #include "app/palettes/propertypalette.h"
@@ -28,19 +32,23 @@
 #include "app/windows/importsettings.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucexception.h"
+#include "common/color/uclookuptable.h"
 #include "common/file/ucfile.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "common/window/uccursor.h"
 #include "core/documents/qvpageinfo.h"
 #include "platform/ulw/ulmem.h"
 #include "common/string/uccodepage.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/plugins/qvfpimanager.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
+#include "core/layers/qvtemplatelayer.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -105,24 +113,15 @@ OwnedImage NewImage(int bits, int width, int height, double resolution) {
 }
 
 // Colours of visible 32-bit pixels from 255 - t up become white, the others black, so that the
-// reduction to one or two bits that follows takes each pixel as it is.
+// reduction to one or two bits that follows takes each pixel as it is. The table maps ink (255 - c).
 void ApplyThreshold(UCVOffscreen *image, int threshold) {
-  unsigned char table[256];
-  for (int i = 0; i < 256; ++i) table[i] = i <= 254 - threshold ? 0 : 255;
-  UCVOffscreenAutoLock lock(image, 1);
-  UCBlockGetter blocks(image, image->GetRect(), 1);
-  UCRect piece;
-  while (blocks.GetNextBlock(piece)) {
-    if (!image->GetBlockExist(piece.left, piece.top)) continue;
-    for (int y = piece.top; y < piece.bottom; ++y) {
-      int count = 0;
-      unsigned char *p = image->GetSpan(piece.left, y, count);
-      if (!p) continue;
-      count = std::min(count, piece.right - piece.left);
-      for (int i = 0; i < count; ++i, p += 4)
-        if (p[3]) p[0] = table[p[0]], p[1] = table[p[1]], p[2] = table[p[2]];
-    }
-  }
+  UCLookUpTable table;
+  table.Create(1);
+  unsigned char *ink = table.Get32BitTable();
+  for (int i = 0; i < 256; ++i) ink[i] = i > threshold ? 255 : 0;
+  CLayerFilterApply apply(1);
+  apply.ignoreSelection = 1;
+  apply.ApplyLookUpTable(image, 0, 0, image->GetWidth(), image->GetHeight(), image, 0, 0, table, 0);
 }
 
 // The columns [left, right) of row y whose pixel centres lie inside the quadrilateral (even-odd).
@@ -195,11 +194,12 @@ void ConvertPlaced(UCVOffscreen *placed, UCVOffscreen *target, const IMPORTIMAGE
   }
 }
 
-// Whether the layer's pixels over the placed box fit in memory, tried by taking and giving back as
-// many bytes before anything is rendered, so that a short memory lowers the resolution to the page's
-// coarsest (answer 1) or, short even there, brings the layer in empty (answer 2) instead of failing
-// halfway.
-bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolution, int bits, int &answer) {
+// Whether the layer's pixels over the placed box (and a template's source, twice) fit in memory,
+// tried by taking and giving back as many bytes before anything is rendered, so that a short memory
+// lowers the resolution to the page's coarsest, else makes a template a raster layer (answer 1) or,
+// short even for a raster layer there, brings the layer in empty (answer 2) instead of failing halfway.
+bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolution, int bits, double sourceBytes,
+               uint32_t &kind, int &answer) {
   double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
   for (int i = 1; i < 4; ++i) {
     left = std::min(left, corners[i].x), right = std::max(right, corners[i].x);
@@ -211,8 +211,9 @@ bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolu
   right = std::min(right, width), bottom = std::min(bottom, height);
   const double base = info.GetBaseResolution(), coarsest = info.GetLowestResolution();
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const double bytes = std::trunc(resolution * std::max(0.0, right - left) / base) *
-                         std::trunc(resolution * std::max(0.0, bottom - top) / base) / 8 * bits;
+    double bytes = std::trunc(resolution * std::max(0.0, right - left) / base) *
+                   std::trunc(resolution * std::max(0.0, bottom - top) / base) / 8 * bits;
+    if (kind == QVKIND_TEMPLATE) bytes += 2 * sourceBytes;
     if (bytes <= 0) return true;
     DWORD error = 0;
     if (bytes < double(SIZE_MAX)) {
@@ -224,12 +225,39 @@ bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolu
     answer = 1;
     if (coarsest > 0 && coarsest < resolution) {
       resolution = coarsest;
-      continue;
+    } else if (kind == QVKIND_TEMPLATE) {
+      kind = QVKIND_RASTER_V3;
+    } else {
+      break;
     }
-    break;
   }
   answer = 2;
   return false;
+}
+
+// A template's resolution: the page's coarsest working resolution at which every side of the placed
+// quadrilateral holds at least the pixels of the image's side, else the page's own.
+double TemplateResolution(const UCPointD placed[4], const UCPointD source[4], const QVPageInfo &info) {
+  const double base = info.GetBaseResolution();
+  auto side = [](const UCPointD q[4], int i) { return std::hypot(q[(i + 1) % 4].x - q[i].x, q[(i + 1) % 4].y - q[i].y); };
+  for (double r : {info.GetLowestResolution(), info.GetLowerResolution(), info.GetLowResolution()}) {
+    bool enough = r > 0;
+    for (int i = 0; i < 4 && enough; ++i) enough = side(placed, i) * r / base >= side(source, i);
+    if (enough) return r;
+  }
+  return base;
+}
+
+// The colour code a template keeps with its source image.
+int SourceColourCode(int bits) {
+  switch (bits) {
+    case 1: return 0;
+    case 8: return 1;
+    case 16:
+    case 24: return 3;
+    case 32: return 4;
+    default: return -1;
+  }
 }
 
 // The placement of an imported image: the work layer is the transform's only target. Applied, the
@@ -238,36 +266,69 @@ bool MemoryFor(const UCPointD corners[4], const QVPageInfo &info, double &resolu
 // waiting when the handler lets go of it.
 class CImagePlacement : public CReadImageInfo {
  public:
+  // Takes the image over: a template keeps it as its source.
   CImagePlacement(CPageDocHandler *handler, QVPageDocument *page, const QVLayerPtrArray &tree,
-                  const IMPORTIMAGE_SETTINGS &settings, std::function<void(QVLayer *)> placed)
-      : m_handler(handler), m_page(page), m_settings(settings), m_placed(std::move(placed)) {
+                  const IMPORTIMAGE_SETTINGS &settings, UCVOffscreen *image, std::function<void(QVLayer *)> placed)
+      : m_handler(handler), m_page(page), m_source(image, UCVOffscreen::DeleteOffscreen), m_placed(std::move(placed)) {
     for (int i = 0; i < tree.GetSize(); ++i) m_tree.Add(tree[i]);
+    SetPlacement(settings);
+    sourceImage = image;
   }
   ~CImagePlacement() override {
     if (CBaseApp *app = GetApp()) app->placingImage = 0;
   }
 
-  // 0 placed; 1 memory was short and the layer was made at the page's coarsest resolution; 2 short
-  // even there, the layer came in without pixels.
+  // 0 placed; 1 memory was short and the layer was made at the page's coarsest resolution or as a
+  // raster layer instead of a template; 2 short even for that, the layer came in without pixels.
   int Render(CTransform *transform) override {
     QVLayer *work = m_tree.GetSize() ? m_tree[0] : nullptr;
     if (!transform || !work || !work->GetOffscreenImage()) return 0;
+    IMPORTIMAGE_SETTINGS settings;
+    GetPlacement(settings);
     const QVPageInfo &info = *m_page->GetPageInfo();
     const double base = info.GetBaseResolution();
-    double resolution = m_page->RevisionResolution(m_settings.resolution);
-    const int bits = m_settings.bitCount == 1 || m_settings.bitCount == 2 || m_settings.bitCount == 8 ? m_settings.bitCount : 32;
+    const UCPointD *corners = transform->GetCorners();
+    uint32_t kind = targetKind == QVKIND_TEMPLATE ? QVKIND_TEMPLATE : QVKIND_RASTER_V3;
+    double resolution = m_page->RevisionResolution(settings.resolution);
+    int bits = settings.bitCount == 1 || settings.bitCount == 2 || settings.bitCount == 8 ? settings.bitCount : 32;
+    double sourceBytes = 0;
+    if (kind == QVKIND_TEMPLATE && m_source) {
+      const double s = m_source->GetResolution() > 0 ? m_source->GetResolution() : base;
+      const double w = (m_source->GetWidth() - 1) * base / s, h = (m_source->GetHeight() - 1) * base / s;
+      const UCPointD source[4] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
+      resolution = TemplateResolution(corners, source, info);
+      const int workBits = work->GetBitCount();
+      bits = workBits <= 2 ? 2 : workBits <= 16 ? 16 : 32;
+      sourceBytes = double(m_source->GetWidth()) * m_source->GetHeight() * m_source->GetBitCount() / 8;
+    }
     int answer = 0;
-    const bool render = MemoryFor(transform->GetCorners(), info, resolution, bits, answer);
+    const bool render = MemoryFor(corners, info, resolution, bits, sourceBytes, kind, answer);
+    // The layer takes the slots as they are now, whatever a dialog's preview left in the image.
+    UpdateImage(1);
     if (render) transform->RenderFinalLayers();
-    std::unique_ptr<QVLayer> made(m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(),
-                                                         QVKIND_RASTER_V3, m_settings.isDraft == 1 ? 2 : 1));
+    const int variant = kind == QVKIND_RASTER_V3 ? (settings.isDraft == 1 ? 2 : 1) : -1;
+    std::unique_ptr<QVLayer> made(
+        m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(), kind, variant));
     if (!made || !made->GetOffscreenImage()) ucThrowError(UC_ERR_PARAMETER);
     if (render) {
       UCPointD quad[4];
-      for (int i = 0; i < 4; ++i)
-        quad[i] = UCPointD(transform->GetCorners()[i].x * resolution / base, transform->GetCorners()[i].y * resolution / base);
-      ConvertPlaced(work->GetOffscreenImage(), made->GetOffscreenImage(), m_settings, quad);
+      for (int i = 0; i < 4; ++i) quad[i] = UCPointD(corners[i].x * resolution / base, corners[i].y * resolution / base);
+      ConvertPlaced(work->GetOffscreenImage(), made->GetOffscreenImage(), settings, quad);
       made->RefreshExtentBlock();
+    }
+    auto *layout = dynamic_cast<QVTemplateLayer *>(made.get());
+    if (layout) {
+      layout->SetTransformPoint(corners, base, keepRatio);
+      if (m_source) {
+        const double s = m_source->GetResolution() > 0 ? m_source->GetResolution() : base;
+        layout->SetOrgImage(m_source.get(), s, SourceColourCode(m_source->GetBitCount()));
+      }
+      for (int i = 0; i < kFilterSlots; ++i) {
+        int32_t slotKind = 0;
+        QVLayerFilterData data;
+        GetFilterData(i, slotKind, data);
+        layout->SetFilterData(i, slotKind, data);
+      }
     }
 
     QVLayerArray *array = m_page->GetLayerArray();
@@ -278,13 +339,44 @@ class CImagePlacement : public CReadImageInfo {
     QVLayerPtrArray added;
     CollectTree(m_page, layer, added);
     RecordAdded(m_handler, m_page, added, kImportImageName);
-    SaveImportImageSettings(m_settings);
+    SaveImportImageSettings(settings);
+    UCPointD kept[4];
+    for (int i = 0; i < 4; ++i) kept[i] = UCPointD(corners[i].x * 25.4 / base, corners[i].y * 25.4 / base);
+    if (layout) SaveReadImageTemplatePos(kept);
+    else SaveReadImageImagePos(kept);
     // The palette showed the work layer; the layer that took its place has a depth of its own.
     m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     if (CBaseApp *app = GetApp())
       if (auto *palette = dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY))) palette->Update(0, nullptr);
     if (m_placed) m_placed(layer);
     return answer;
+  }
+  // The image being placed, filtered anew from its unfiltered copy when the slots changed since they
+  // were last applied; without keepSource the image as it is becomes the unfiltered copy. The preview
+  // then shows it through the frame.
+  void UpdateImage(int keepSource) override {
+    CReadImageInfo::UpdateImage(keepSource);
+    if (m_deriving) return;
+    CTransform *t = m_handler->GetTransform();
+    QVLayer *held = t && t->GetSourceCopies().GetSize() ? t->GetSourceCopies()[0] : nullptr;
+    UCVOffscreen *image = held ? held->GetOffscreenImage() : nullptr;
+    if (!image || (keepSource && SameSlots())) return;
+    if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
+    else m_unfiltered.reset(image->CreateAndCopyAll());
+    ApplyFilterSlots(image);
+    KeepSlots();
+    m_deriving = 1;
+    try {
+      if (t->IsFloatingPreview() && t->GetFloatingLayer()) {
+        const QVPageInfo &info = *m_page->GetPageInfo();
+        t->CreateFloatingImage(UCRect(0, 0, info.GetWidthAsPixel(), info.GetHeightAsPixel()));
+      }
+      t->UpdatePreview(1, 5, 1, 0);
+    } catch (...) {
+      m_deriving = 0;
+      throw;
+    }
+    m_deriving = 0;
   }
   void DeleteWorkLayers() override {
     RemoveTree(m_page, m_tree);
@@ -295,8 +387,33 @@ class CImagePlacement : public CReadImageInfo {
   CPageDocHandler *m_handler;
   QVPageDocument *m_page;
   QVLayerPtrArray m_tree;
-  IMPORTIMAGE_SETTINGS m_settings;
+  OwnedImage m_source;
   std::function<void(QVLayer *)> m_placed;
+  OwnedImage m_unfiltered{nullptr, UCVOffscreen::DeleteOffscreen};
+  int m_deriving = 0;
+  // The slots as they were last applied to the image.
+  int32_t m_appliedKinds[kFilterSlots] = {};
+  QVLayerFilterData m_applied[kFilterSlots];
+
+  bool SameSlots() const {
+    for (int i = 0; i < kFilterSlots; ++i) {
+      int32_t kind = 0;
+      QVLayerFilterData now;
+      GetFilterData(i, kind, now);
+      if (kind != m_appliedKinds[i]) return false;
+      if (!kind) continue;
+      if (now != m_applied[i] || SameTone(now.toneTable, m_applied[i].toneTable) == 0) return false;
+    }
+    return true;
+  }
+  static int SameTone(const UCLookUpTable &a, const UCLookUpTable &b) {
+    const bool ha = a.IsValid() && a.GetTableType() == 1, hb = b.IsValid() && b.GetTableType() == 1;
+    if (ha != hb) return 0;
+    return !ha || std::equal(a.Get32BitTable(), a.Get32BitTable() + 256, b.Get32BitTable());
+  }
+  void KeepSlots() {
+    for (int i = 0; i < kFilterSlots; ++i) GetFilterData(i, m_appliedKinds[i], m_applied[i]);
+  }
 };
 
 HWND Owner(CPageView *view) { return view ? static_cast<HWND>(*view) : nullptr; }
@@ -385,10 +502,26 @@ std::vector<std::vector<std::string>> SplitLongBlocks(const std::vector<std::vec
   return out;
 }
 
+// The middle of what the view shows of the page, in page pixels; the page's middle when the view
+// shows none of it.
+UCPoint ViewCentre(CPageView *view, const UCSize &page) {
+  RECT client{0, 0, 0, 0};
+  if (view && static_cast<HWND>(*view)) ::GetClientRect(*view, &client);
+  UCPoint a, b;
+  if (client.right > client.left && client.bottom > client.top) {
+    view->WindowToPagePoint(a, client.left, client.top);
+    view->WindowToPagePoint(b, client.right, client.bottom);
+  }
+  const UCRect shown = UCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)) &
+                       UCRect(0, 0, page.cx, page.cy);
+  if (shown.IsRectEmpty()) return UCPoint(page.cx / 2, page.cy / 2);
+  return UCPoint((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
+}
+
 }  // namespace
 
 int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image, const UCString &name,
-                                 std::function<void(QVLayer *)> placed) {
+                                 std::function<void(QVLayer *)> placed, const UCPoint *drop) {
   std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> owned(image, UCVOffscreen::DeleteOffscreen);
   if ((mode != 0 && mode != 3) || !image || !view || !m_document || m_transform || m_readImageInfo) return 0;
   if (!CanAddLayers(2, 1)) return 0;
@@ -415,15 +548,14 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   if (!layer) return 0;
   QVLayerPtrArray tree;
   CollectTree(page, layer, tree);
-  // It starts at the middle of the page.
   const int w = static_cast<int>(std::min(scaledWidth, double(INT32_MAX)));
   const int h = static_cast<int>(std::min(scaledHeight, double(INT32_MAX)));
-  const int x = (page->GetPageInfo()->GetWidthAsPixel() - w) / 2;
-  const int y = (page->GetPageInfo()->GetHeightAsPixel() - h) / 2;
+  const UCSize pageSize(page->GetPageInfo()->GetWidthAsPixel(), page->GetPageInfo()->GetHeightAsPixel());
+  const UCPoint start = ReadImageStartPoint(w, h, pageSize, drop, ViewCentre(view, pageSize));
+  const int x = start.x, y = start.y;
   try {
     UCVOffscreen *target = layer->GetOffscreenImage();
     if (target) target->StretchCopy(x, y, w, h, image, 0, 0, image->GetWidth(), image->GetHeight());
-    owned.reset();
     QVLayerArray *array = page->GetLayerArray();
     for (int i = 0; i < array->GetCount(); ++i) array->GetLayer(i)->Select(array->GetLayer(i) == layer ? 1 : 0);
     array->SetCurrentLayer(layer, 0, 0);
@@ -431,13 +563,13 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
     RemoveTree(page, tree);
     throw;
   }
-  auto *placement = new CImagePlacement(this, page, tree, settings, std::move(placed));
+  auto *placement = new CImagePlacement(this, page, tree, settings, owned.release(), std::move(placed));
   placement->kind = mode == 3 ? CReadImageInfo::KIND_LAYERED_FILE : CReadImageInfo::KIND_IMAGE_FILE;
   SetReadImageInfo(placement);
   if (CBaseApp *app = GetApp()) app->placingImage = 1;
   int started = 0;
   try {
-    started = StartTransform(view, 0, 0, 1, 0, nullptr, 0, nullptr, nullptr);
+    started = StartTransform(view, TRANSFORM_MODE_SCALE, 0, 1, 0, nullptr, 0, nullptr, nullptr);
   } catch (...) {
     SetReadImageInfo(nullptr);
     RemoveTree(page, tree);
@@ -453,6 +585,25 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   if (m_transform) m_transform->SetFrameFromRect(UCRect(x, y, x + w, y + h));
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
+}
+
+int CPageDocHandler::ImportImageAtPoint(CPageView *view, QVLayer *, const UCFilePath &path, int, const UCPoint &point) {
+  if (!view || !m_document || m_transform || m_readImageInfo || !CanAddLayers(2, 1)) return 0;
+  QVFPIManager *plugins = GetFilePlugIns();
+  QVFPIModule *module = plugins ? plugins->GetFPIModule(path, QVFPI_TYPE_READ) : nullptr;
+  if (!module) return 0;
+  READFILE_INFO request;
+  request.path = path;
+  request.resolution = m_document->GetPageInfo()->GetBaseResolution();
+  UCVOffscreen *image = nullptr;
+  {
+    UCWaitCursor wait;
+    image = CFPIImageReader(module).Read(request);
+  }
+  if (!image) return 0;
+  UCString name, extension;
+  path.GetNameAndExtension(name, extension);
+  return ImportImage(view, 0, image, name, nullptr, &point);
 }
 
 namespace {

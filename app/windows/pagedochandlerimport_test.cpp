@@ -2,15 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/commands/testsupport/storycommandtest.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
+#include "app/fileio/readimagepos.h"
+#include "app/view/readimageinfo.h"
+#include "app/view/transform.h"
+#include "app/windows/importsettings.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "app/history/domanager.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvtemplatelayer.h"
 #include "core/render/testsupport/rendertestimage.h"
+#include "platform/ulw/ulmem.h"
 #include "platform/win/dialog/windialog.h"
 
 namespace {
@@ -120,6 +131,218 @@ TEST(LayersAtPoint, GoInAboveTheTargetInOrderWithNamesOfTheirOwnAsOneUndoStep) {
     EXPECT_EQ(after[3], "top");
     handler.GetDoManager()->Undo(nullptr, 0);
     EXPECT_EQ(names(*page), before);
+  });
+}
+
+}  // namespace
+
+// ---- an image placed into a page window
+
+namespace {
+
+TEST(ReadImageStart, ADropPointCentresAnywhereAndTheViewsCentreStaysWithinThePage) {
+  const UCSize page(300, 400);
+  const UCPoint drop(290, -10), middle(150, 200), corner(10, 390);
+  struct Case {
+    const char *what;
+    int w, h;
+    const UCPoint *drop;
+    UCPoint centre, expected;
+  } cases[] = {
+      {"dropped beyond the page's edges", 60, 40, &drop, middle, {260, -30}},
+      {"centred on the view", 60, 40, nullptr, middle, {120, 180}},
+      {"the view's centre near a corner: kept inside", 60, 40, nullptr, corner, {0, 360}},
+      {"wider and higher than the page: at its top-left", 400, 500, nullptr, middle, {0, 0}},
+  };
+  for (const Case &c : cases) {
+    const UCPoint at = ReadImageStartPoint(c.w, c.h, page, c.drop, c.centre);
+    EXPECT_EQ(at.x, c.expected.x) << c.what;
+    EXPECT_EQ(at.y, c.expected.y) << c.what;
+  }
+}
+
+class ReadImageWindow : public StoryCommandTest {
+ protected:
+  CPageWindowObject *OpenPage(const std::string &folder) {
+    std::filesystem::create_directories(folder);
+    QVPageInfo geometry;
+    geometry.SetBaseResolution(600);
+    geometry.SetUnit(0);
+    geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(geometry, 1);
+    const UCFilePath path((folder + "/page.qpg").c_str());
+    made.SetDocumentFilePath(path);
+    EXPECT_TRUE(made.OnSaveDocument(nullptr));
+    auto *w = new CPageWindowObject;
+    EXPECT_EQ(w->OpenPage(path), 1);
+    return w;
+  }
+  // 60 x 40 opaque grey pixels at 600 per inch.
+  static UCVOffscreen *Grey() {
+    UCVOffscreen *image = UCVOffscreen::CreateOffscreen(32);
+    image->Create(ucGetVirtualMemory(), 60, 40, 600);
+    image->RectFill(UCRect(0, 0, 60, 40), 0, 0xFF808080);
+    return image;
+  }
+  static uint32_t Pixel(UCVOffscreen *image, int x, int y) {
+    UCVOffscreenAutoLock lock(image, 0);
+    image->MoveCursor(x, y);
+    const unsigned char *p = image->GetCurrentAddress();
+    return p ? *p : 0;
+  }
+};
+
+TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKeptInMillimetres) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 8;
+    SaveImportImageSettings(settings);
+    const UCPoint drop(280, 30);
+    ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr, &drop), 1);
+    ASSERT_TRUE(handler->GetTransform());
+    const UCPointD *c = handler->GetTransform()->GetCorners();
+    EXPECT_EQ(c[0].x, 250);
+    EXPECT_EQ(c[0].y, 10);
+    EXPECT_EQ(c[2].x, 310) << "the image reaches beyond the page";
+    handler->EndTransform(1, 0);
+    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+    EXPECT_EQ(Pixel(made, 260, 30), 127u);
+    EXPECT_EQ(Pixel(made, 240, 30), 0u);
+    UCPointD kept[4];
+    LoadReadImageImagePos(kept);
+    EXPECT_DOUBLE_EQ(kept[0].x, 250 * 25.4 / 600);
+    EXPECT_DOUBLE_EQ(kept[1].y, 50 * 25.4 / 600);
+    EXPECT_DOUBLE_EQ(kept[2].x, 310 * 25.4 / 600);
+    UCPointD layout[4];
+    LoadReadImageTemplatePos(layout);
+    EXPECT_EQ(layout[0].x, 0) << "no template placement was kept";
+  });
+}
+
+TEST_F(ReadImageWindow, TheFilterSlotsReachTheLayerOnceHoweverOftenTheImageIsDerivedAgain) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 8;
+    SaveImportImageSettings(settings);
+    QVLayerFilterData none, noLevels, inverted;
+    none.posterize = 0;
+    struct Slot {
+      int index;
+      int32_t kind;
+      const QVLayerFilterData *data;
+    };
+    struct Case {
+      const char *what;
+      std::vector<std::vector<Slot>> rounds;  // each round sets its slots, then derives the image
+      uint32_t ink;                           // of the grey's 127 at the page's middle
+    } cases[] = {
+        {"no slot", {}, 127},
+        {"inverted", {{{0, 3, &inverted}}}, 128},
+        {"posterize of no levels and levels of no values add nothing", {{{0, 4, &none}, {1, 6, &noLevels}}}, 127},
+        {"derived again after another slot changed: inverted once", {{{0, 3, &inverted}}, {{1, 4, &none}}}, 128},
+        {"set but never derived: the apply takes it", {}, 128},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr), 1);
+      CReadImageInfo *info = handler->GetReadImageInfo();
+      ASSERT_TRUE(info);
+      for (const auto &round : c.rounds) {
+        for (const Slot &slot : round) info->SetFilterData(slot.index, slot.kind, *slot.data);
+        info->UpdateImage(1);
+      }
+      if (c.rounds.empty() && c.ink == 128) info->SetFilterData(2, 3, inverted);
+      handler->EndTransform(1, 0);
+      ASSERT_EQ(page->GetLayerCount(), start + 1);
+      EXPECT_EQ(Pixel(page->GetLayer(start)->GetOffscreenImage(), 150, 200), c.ink);
+      handler->GetDoManager()->Undo(w->GetPageView(), 0);
+      ASSERT_EQ(page->GetLayerCount(), start);
+    }
+  });
+}
+
+TEST_F(ReadImageWindow, ATemplateKeepsItsSourceCornersAndSlotsAtTheCoarsestResolutionItsPlacementAllows) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    const std::vector<UCPointD> upright{{120, 180}, {120, 220}, {180, 220}, {180, 180}};
+    const std::vector<UCPointD> doubled{{90, 160}, {90, 240}, {210, 240}, {210, 160}};
+    const std::vector<UCPointD> fourfold{{30, 120}, {30, 280}, {270, 280}, {270, 120}};
+    // A quadrilateral of no right angle, each side at least the image's at 600 per inch.
+    const std::vector<UCPointD> skewed{{100, 170}, {110, 230}, {190, 235}, {175, 165}};
+    struct Case {
+      const char *what;
+      const std::vector<UCPointD> &corners;
+      int memoryShort;
+      uint32_t kind;
+      double resolution;
+      int told;
+    } cases[] = {
+        {"as large as the image", upright, 0, QVKIND_TEMPLATE, 600, 0},
+        {"twice as large: half the resolution", doubled, 0, QVKIND_TEMPLATE, 300, 0},
+        {"a quadrilateral", skewed, 0, QVKIND_TEMPLATE, 600, 0},
+        {"memory short: the coarsest resolution", upright, 1, QVKIND_TEMPLATE, 150, 1},
+        {"memory short at the coarsest already: a raster layer", fourfold, 1, QVKIND_RASTER_V3, 150, 1},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.layerKind = 1283;
+      settings.bitCount = 32;
+      SaveImportImageSettings(settings);
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr), 1);
+      CReadImageInfo *info = handler->GetReadImageInfo();
+      ASSERT_TRUE(info);
+      QVLayerFilterData inverted;
+      inverted.brightness = 7;
+      info->SetFilterData(4, 3, inverted);
+      handler->GetTransform()->SetCorners(c.corners.data());
+      const int boxes = Boxes();
+      if (c.memoryShort) ulSetAllocFailureCountdownForTest(0);
+      handler->EndTransform(1, 0);
+      ulSetAllocFailureCountdownForTest(-1);
+      EXPECT_EQ(Boxes(), boxes + c.told);
+      ASSERT_EQ(page->GetLayerCount(), start + 1);
+      QVLayer *layer = page->GetLayer(start);
+      EXPECT_EQ(layer->GetLayerType(), c.kind);
+      EXPECT_EQ(layer->GetResolution(), c.resolution);
+      UCPointD kept[4];
+      LoadReadImageTemplatePos(kept);
+      if (auto *layout = dynamic_cast<QVTemplateLayer *>(layer)) {
+        EXPECT_EQ(layer->GetBitCount(), 32);
+        ASSERT_TRUE(layout->GetOrgImage());
+        EXPECT_EQ(layout->GetOrgImage()->GetWidth(), 60);
+        UCPointD points[4];
+        layout->GetTransformPoint(points);
+        for (int i = 0; i < 4; ++i) {
+          EXPECT_NEAR(points[i].x, c.corners[i].x * 25.4 / 600, 1e-9) << i;
+          EXPECT_NEAR(kept[i].y, c.corners[i].y * 25.4 / 600, 1e-9) << i;
+        }
+        int enabled = 0;
+        QVLayerFilterData slot;
+        layout->GetFilterData(4, enabled, slot);
+        EXPECT_EQ(enabled, 3);
+        EXPECT_EQ(slot.brightness, 7);
+      }
+      IMPORTIMAGE_SETTINGS stored;
+      LoadImportImageSettings(stored);
+      EXPECT_EQ(stored.layerKind, 1283) << "the settings chosen are kept, not the fallback";
+      handler->GetDoManager()->Undo(w->GetPageView(), 0);
+      ASSERT_EQ(page->GetLayerCount(), start);
+    }
   });
 }
 

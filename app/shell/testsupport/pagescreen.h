@@ -57,16 +57,20 @@ inline POINT QvFindPicture(const QImage &shot, const QvBox &box, const std::stri
   return POINT{-1, -1};
 }
 
-// The white paper around the point: the run of white pixels along its row and its column.
-inline QvBox QvPaperAround(const QImage &shot, int x, int y) {
+// The run of pixels like the point's along its row and its column, on the screen.
+template <typename Like>
+QvBox QvRunAround(const QImage &shot, int x, int y, Like like) {
   QvBox b{x, y, x, y};
-  if (!QvWhite(shot.pixel(x, y))) return {};
-  while (b.left > 0 && QvWhite(shot.pixel(b.left - 1, y))) --b.left;
-  while (b.right < shot.width() - 1 && QvWhite(shot.pixel(b.right + 1, y))) ++b.right;
-  while (b.top > 0 && QvWhite(shot.pixel(x, b.top - 1))) --b.top;
-  while (b.bottom < shot.height() - 1 && QvWhite(shot.pixel(x, b.bottom + 1))) ++b.bottom;
+  if (!like(shot.pixel(x, y))) return {};
+  while (b.left > 0 && like(shot.pixel(b.left - 1, y))) --b.left;
+  while (b.right < shot.width() - 1 && like(shot.pixel(b.right + 1, y))) ++b.right;
+  while (b.top > 0 && like(shot.pixel(x, b.top - 1))) --b.top;
+  while (b.bottom < shot.height() - 1 && like(shot.pixel(x, b.bottom + 1))) ++b.bottom;
   return b;
 }
+
+// The white paper around the point: the run of white pixels along its row and its column.
+inline QvBox QvPaperAround(const QImage &shot, int x, int y) { return QvRunAround(shot, x, y, QvWhite); }
 
 // Pixels in the box that are dark now and were not before.
 inline int QvNewInk(const QImage &before, const QImage &after, const QvBox &b) {

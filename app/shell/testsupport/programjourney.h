@@ -37,11 +37,12 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
   ShellHome &Home() { return *home_; }
   QvXInput &X() { return *x_; }
   QvPageScreen &Screen() { return *screen_; }
-  // A pen drag through 25 points from one screen point to another, and the program at rest after it.
-  void DragLine(int x0, int y0, int x1, int y1) {
+  // A pen drag through 25 points from one screen point to another, pausing between them, and the
+  // program at rest after it.
+  void DragLine(int x0, int y0, int x1, int y1, int pauseMs = 15) {
     std::vector<std::pair<int, int>> points;
     for (int i = 0; i <= 24; ++i) points.emplace_back(x0 + (x1 - x0) * i / 24, y0 + (y1 - y0) * i / 24);
-    X().Drag(points, 15);
+    X().Drag(points, pauseMs);
     Screen().Settle();
   }
   // The key pressed over the point until the tool option palette's title begins with the name: the key
@@ -124,6 +125,44 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     QvSettle(x);
   }
 
+  // File, Import, Import Image (the tenth row of the File menu, its submenu's first row), the picture's
+  // path typed into the open dialog's name box. False, with the failure recorded, when the dialog did
+  // not come or stayed.
+  bool ImportImage(const QvXWindow &frame, const std::string &path) {
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
+    for (int i = 0; i < 10; ++i) x.Key(XK_Down);
+    x.Key(XK_Right);
+    QvSettle(x);
+    x.Key(XK_Down);
+    Screen().Shot("import_menu");
+    x.Key(XK_Return);
+    // Named "Open" exactly: a window manager's own windows may hold the word.
+    Window dialog = 0;
+    for (int waited = 0; waited < 10000 && !dialog; waited += 50) {
+      for (const QvXWindow &t : x.TopLevels())
+        if (x.Name(x.Client(t.id)) == "Open") dialog = x.Client(t.id);
+      if (!dialog) QvXInput::Pause(50);
+    }
+    if (!dialog) {
+      ADD_FAILURE() << "no open dialog";
+      return false;
+    }
+    QvSettle(x);
+    // The name box is the next control; a key typed at once after the move can be lost.
+    x.Key(XK_Tab);
+    QvSettle(x);
+    x.Type(path);
+    Screen().Shot("path_typed");
+    x.Key(XK_Return);
+    QvXWait::Poll([&] { return x.StackIndex(dialog) < 0; }, 10000);
+    if (x.StackIndex(dialog) >= 0) {
+      Screen().Shot("open_dialog_stayed");
+      ADD_FAILURE() << "the open dialog stayed";
+      return false;
+    }
+    return true;
+  }
   // The white paper in the middle of the frame's document area; an empty box, with the failure
   // recorded, when no page lies there.
   QvBox FindPaper(const QvXWindow &frame) {

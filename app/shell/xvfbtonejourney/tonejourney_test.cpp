@@ -40,18 +40,6 @@ void WritePicture(const std::string &path) {
   ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
 }
 
-// The run of pixels like the point's along its row and its column, on the screen.
-template <typename Like>
-QvBox RunAround(const QImage &shot, int x, int y, Like like) {
-  QvBox b{x, y, x, y};
-  if (!like(shot.pixel(x, y))) return {};
-  while (b.left > 0 && like(shot.pixel(b.left - 1, y))) --b.left;
-  while (b.right < shot.width() - 1 && like(shot.pixel(b.right + 1, y))) ++b.right;
-  while (b.top > 0 && like(shot.pixel(x, b.top - 1))) --b.top;
-  while (b.bottom < shot.height() - 1 && like(shot.pixel(x, b.bottom + 1))) ++b.bottom;
-  return b;
-}
-
 // Pixels in the box that are neither white nor dark: a screen tone seen at a reduced scale.
 int Grey(const QImage &shot, const QvBox &b) {
   int n = 0;
@@ -74,7 +62,7 @@ QvBox BoxOf(const QImage &shot, QRgb colour, const QvBox &part, const QvBox &lik
   QvBox best;
   for (int y = part.top; y < part.bottom; y += 8)
     for (int x = part.left; x < part.right; x += 8) {
-      const QvBox b = RunAround(shot, x, y, same);
+      const QvBox b = QvRunAround(shot, x, y, same);
       const bool enclosed = b.Width() > 0 && b.left > 0 && b.top > 0 && b.right < shot.width() - 1 &&
                             b.bottom < shot.height() - 1 && lighter(shot.pixel(b.left - 1, y)) &&
                             lighter(shot.pixel(b.right + 1, y)) && lighter(shot.pixel(x, b.top - 1)) &&
@@ -87,45 +75,6 @@ QvBox BoxOf(const QImage &shot, QRgb colour, const QvBox &part, const QvBox &lik
 class ToneJourney : public QvToneJourney {
  protected:
   ToneJourney() : QvToneJourney("tonejourney") {}
-
-  // File, Import, Import Image (the tenth row of the File menu, its submenu's first row), the picture's
-  // path typed into the open dialog's name box. False, with the failure recorded, when the dialog did
-  // not come or stayed.
-  bool ImportImage(const QvXWindow &frame, const std::string &path) {
-    QvXInput &x = X();
-    Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
-    for (int i = 0; i < 10; ++i) x.Key(XK_Down);
-    x.Key(XK_Right);
-    QvSettle(x);
-    x.Key(XK_Down);
-    Screen().Shot("import_menu");
-    x.Key(XK_Return);
-    // Named "Open" exactly: a window manager's own windows may hold the word.
-    Window dialog = 0;
-    for (int waited = 0; waited < 10000 && !dialog; waited += 50) {
-      for (const QvXWindow &t : x.TopLevels())
-        if (x.Name(x.Client(t.id)) == "Open") dialog = x.Client(t.id);
-      if (!dialog) QvXInput::Pause(50);
-    }
-    if (!dialog) {
-      ADD_FAILURE() << "no open dialog";
-      return false;
-    }
-    QvSettle(x);
-    // The name box is the next control; a key typed at once after the move can be lost.
-    x.Key(XK_Tab);
-    QvSettle(x);
-    x.Type(path);
-    Screen().Shot("path_typed");
-    x.Key(XK_Return);
-    QvXWait::Poll([&] { return x.StackIndex(dialog) < 0; }, 10000);
-    if (x.StackIndex(dialog) >= 0) {
-      Screen().Shot("open_dialog_stayed");
-      ADD_FAILURE() << "the open dialog stayed";
-      return false;
-    }
-    return true;
-  }
 };
 
 TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReopened) {
@@ -149,8 +98,8 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
     ASSERT_TRUE(s.AwaitChange(s.Last(), paper, 100)) << "the picture did not show";
     // Off the middle, where the transform's reference point is drawn.
     const QImage placing = s.AwaitShot(
-        "placing", [&](const QImage &shot) { return RunAround(shot, cx + 12, cy + 12, QvDark).Width() > 20; });
-    rectangle = RunAround(placing, cx + 12, cy + 12, QvDark);
+        "placing", [&](const QImage &shot) { return QvRunAround(shot, cx + 12, cy + 12, QvDark).Width() > 20; });
+    rectangle = QvRunAround(placing, cx + 12, cy + 12, QvDark);
     EXPECT_GT(rectangle.Width(), 20) << "no black rectangle at the page's middle";
     x.Key(XK_Return);
     QvSettle(x);

@@ -1,0 +1,280 @@
+#include "app/fileio/psdfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/commands/testsupport/storycommandtest.h"
+#include "app/fileio/testsupport/psdwriter.h"
+#include "app/history/domanager.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/importsettings.h"
+#include "app/windows/pagedochandler.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/text/qvtextlayer.h"
+#include "platform/ulw/ulhooks.h"
+
+namespace psdimport_test {
+
+using namespace psdtest;
+
+// A 2 x 2 layer of four channels at (left, top): opaque red, green and blue over the first pixel.
+Layer PsdImportSquare(const char *name, int32_t top, int32_t left, uint8_t flags = 0) {
+  Layer l;
+  l.top = top;
+  l.left = left;
+  l.bottom = top + 2;
+  l.right = left + 2;
+  l.name = name;
+  l.flags = flags;
+  l.channels = {{-1, RawChannel({255, 255, 255, 255})},
+                {0, RawChannel({10, 11, 12, 13})},
+                {1, RawChannel({20, 21, 22, 23})},
+                {2, RawChannel({30, 31, 32, 33})}};
+  return l;
+}
+
+Layer PsdImportDivider(const char *name, uint32_t type, uint8_t flags = 0) {
+  Layer l;
+  l.name = name;
+  l.flags = flags;
+  l.extra = SectionBlock(type);
+  l.channels = {{-1, RawChannel({})}, {0, RawChannel({})}, {1, RawChannel({})}, {2, RawChannel({})}};
+  return l;
+}
+
+Bytes PsdImportTypeBlock() {
+  using namespace std::string_literals;
+  const std::string engine = "<< /EngineDict << /Editor << /Text (\xFE\xFF\x00" "A\x00\r) >> >> /ResourceDict << "
+                             "/SmallCapSize .7 >> >>"s;
+  Bytes p = {0, 1};
+  p.insert(p.end(), 48, 0);
+  PutText(p, engine);
+  return Block("TySh", p);
+}
+
+class PsdImport : public StoryCommandTest {
+ protected:
+  CPageWindowObject *OpenPage(const std::string &folder) {
+    std::filesystem::create_directories(folder);
+    QVPageInfo geometry;
+    geometry.SetBaseResolution(600);
+    geometry.SetUnit(0);
+    geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
+    QVPageDocument made;
+    made.ShowProgress(0);
+    made.CreateNewPage(geometry, 1);
+    const UCFilePath path((folder + "/page.qpg").c_str());
+    made.SetDocumentFilePath(path);
+    EXPECT_TRUE(made.OnSaveDocument(nullptr));
+    auto *w = new CPageWindowObject;
+    EXPECT_EQ(w->OpenPage(path), 1);
+    return w;
+  }
+  std::string WriteFile(const Document &d, const std::string &name) {
+    const std::string path = home.Tmp() + "/" + name;
+    const Bytes bytes = Write(d);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), long(bytes.size()));
+    return path;
+  }
+  static int32_t Import(CPageWindow *w, const std::string &path, int merge = 0) {
+    CPSDFile reader;
+    reader.mergeSetting = merge;
+    return reader.ImportPsdFile(w->GetPageView(), UCFilePath(path.c_str()));
+  }
+  struct Made {
+    std::string name;
+    uint32_t kind;
+    int bits;
+    int indent;
+    int visible;
+  };
+  static std::vector<Made> LayersFrom(QVPageDocument *page, int start) {
+    std::vector<Made> out;
+    for (int i = start; i < page->GetLayerCount(); ++i) {
+      QVLayer *l = page->GetLayer(i);
+      out.push_back({l->GetName().GetStr(), l->GetLayerType(), l->GetBitCount(), l->GetPaletteIndent(),
+                     l->IsVisibility()});
+    }
+    return out;
+  }
+  static uint32_t TwoBitAt(QVLayer *layer, int x, int y) {
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, 0);
+    image->MoveCursor(x, y);
+    const unsigned char *p = image->GetCurrentAddress();
+    return p ? (*p >> (6 - 2 * (x & 3))) & 3 : 0;
+  }
+  static uint32_t PixelAt(QVLayer *layer, int x, int y) {
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    UCVOffscreenAutoLock lock(image, 0);
+    image->MoveCursor(x, y);
+    return image->Get32BitColor();
+  }
+};
+
+TEST_F(PsdImport, GroupsPixelAndTypeLayersBecomeFolderRasterAndHiddenTextLayersInOneUndoStep) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    QVPageDocument *page = w->GetPageDocHandler()->GetPageDocument();
+    const int start = page->GetLayerCount();
+    Document d;
+    d.ppi = 600;
+    d.rows = 8, d.columns = 8;
+    Layer grey = PsdImportSquare("grey", 4, 4);
+    grey.channels = {{-1, RawChannel({255, 255, 0, 0})}, {0, RawChannel({0, 0, 0, 0})}};
+    Layer type = PsdImportSquare("words", 2, 2);
+    type.extra = PsdImportTypeBlock();
+    d.layers = {PsdImportSquare("", 0, 0),
+                PsdImportDivider("</end>", 3),
+                PsdImportSquare("hidden member", 1, 1),
+                PsdImportDivider("hidden group", 1, 2),
+                PsdImportDivider("</end>", 3),
+                PsdImportSquare("inner", 1, 1),
+                PsdImportDivider("group", 1),
+                grey,
+                PsdImportSquare("beyond", -1, -2),
+                PsdImportSquare("never", 3, 3, 2),
+                type};
+    const int before = page->GetLayerCount();
+    ASSERT_EQ(Import(w, WriteFile(d, "layered.psd")), 1);
+    const std::vector<Made> made = LayersFrom(page, start);
+    std::vector<std::string> names;
+    for (const Made &m : made) names.push_back(m.name);
+    ASSERT_EQ(names, (std::vector<std::string>{"Background", "hidden member", "inner", "group", "grey", "beyond",
+                                               "words", "words"}));
+    EXPECT_EQ(made[0].bits, 32);
+    EXPECT_EQ(made[1].indent, 0) << "a hidden group's members stay at its depth";
+    EXPECT_EQ(made[2].indent, 1);
+    EXPECT_EQ(made[3].kind, uint32_t(QVKIND_FOLDER));
+    EXPECT_EQ(made[3].indent, 0);
+    EXPECT_EQ(made[4].bits, 2) << "grey with transparency";
+    EXPECT_EQ(made[6].kind, uint32_t(QVKIND_RASTER_V3));
+    EXPECT_EQ(made[6].visible, 1);
+    EXPECT_EQ(made[7].kind, uint32_t(QVKIND_TEXT));
+    EXPECT_EQ(made[7].visible, 0) << "the type layer's text comes hidden";
+    QVLayer *background = page->GetLayer(start);
+    EXPECT_EQ(PixelAt(background, 0, 0), 0xFF1E140Au) << "red 10, green 20, blue 30, opaque";
+    QVLayer *inner = page->GetLayer(start + 2);
+    EXPECT_EQ(inner->GetRealOffset().x, 0);
+    EXPECT_EQ(PixelAt(inner, 1, 1), 0xFF1E140Au) << "a layer right of the top-left starts there in its image";
+    QVLayer *beyond = page->GetLayer(start + 5);
+    EXPECT_LT(beyond->GetRealOffset().x, 0);
+    EXPECT_LT(beyond->GetRealOffset().y, 0);
+    EXPECT_EQ(PixelAt(beyond, 0, 0), 0xFF1E140Au);
+    // A greyscale document reads its grey and transparency: black ink where opaque, clear elsewhere.
+    Document g;
+    g.ppi = 600;
+    g.mode = 1;
+    g.channels = 1;
+    g.layers = {grey};
+    const int greyAt = page->GetLayerCount();
+    ASSERT_EQ(Import(w, WriteFile(g, "grey.psd")), 1);
+    ASSERT_EQ(page->GetLayerCount(), greyAt + 1);
+    EXPECT_EQ(TwoBitAt(page->GetLayer(greyAt), 4, 4), 3u);
+    EXPECT_EQ(TwoBitAt(page->GetLayer(greyAt), 4, 5), 0u);
+    w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+    w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+    EXPECT_EQ(page->GetLayerCount(), before) << "one undo step takes them all away";
+  });
+}
+
+int psdImportAbortCalls = 0;
+int PsdImportAbortOnSecond() { return ++psdImportAbortCalls >= 2; }
+
+TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    QVPageDocument *page = w->GetPageDocHandler()->GetPageDocument();
+    Document layered;
+    layered.ppi = 600;
+    layered.layers = {PsdImportSquare("one", 0, 0), PsdImportSquare("two", 1, 1), PsdImportSquare("three", 2, 2)};
+    Document noResolution = layered;
+    noResolution.resolution = false;
+    Document cmyk = layered;
+    cmyk.mode = 4;
+    cmyk.channels = 4;
+    Document sixteen = layered;
+    sixteen.depth = 16;
+    Bytes damaged = Write(layered);
+    damaged.resize(40);
+    const std::string cut = home.Tmp() + "/cut.psd";
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char *>(damaged.data()), long(damaged.size()));
+    struct Case {
+      const char *what;
+      std::string path;
+      int abortOnSecond;
+      int32_t result;
+      int layers;
+      int told;
+      double resolution;  // of the first layer made
+    } cases[] = {
+        {"damaged: refused before anything is asked", cut, 0, 3, 0, 1, 0},
+        {"16 bits per channel: refused", WriteFile(sixteen, "sixteen.psd"), 0, 3, 0, 1, 0},
+        {"CMYK in layer mode: nothing, but done", WriteFile(cmyk, "cmyk.psd"), 0, 1, 0, 0, 0},
+        {"without a resolution: 72 per inch", WriteFile(noResolution, "plain.psd"), 0, 1, 3, 0,
+         page->RevisionResolution(72)},
+        {"cancelled at the second layer: the first stays", WriteFile(layered, "layered.psd"), 1, 2, 1, 0, 600},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      const int start = page->GetLayerCount();
+      const int boxes = Boxes();
+      psdImportAbortCalls = 0;
+      if (c.abortOnSecond) ulSetAbortProcs(nullptr, PsdImportAbortOnSecond);
+      const int32_t result = Import(w, c.path);
+      ulSetAbortProcs(nullptr, nullptr);
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(Boxes(), boxes + c.told);
+      ASSERT_EQ(page->GetLayerCount(), start + c.layers);
+      if (!c.layers) continue;
+      EXPECT_EQ(page->GetLayer(start)->GetResolution(), c.resolution);
+      w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+      EXPECT_EQ(page->GetLayerCount(), start) << "what was made is one undo step";
+    }
+    // The options are kept when a reader goes and read back by the next.
+    {
+      CPSDFile kept;
+      EXPECT_EQ(kept.shareSetting, 1);
+      kept.mergeSetting = 1, kept.whiteSetting = 1, kept.shareSetting = 0;
+    }
+    CPSDFile back;
+    EXPECT_EQ(back.mergeSetting, 1);
+    EXPECT_EQ(back.whiteSetting, 1);
+    EXPECT_EQ(back.shareSetting, 0);
+  });
+}
+
+TEST_F(PsdImport, MergedLayersArePlacedAsOneImageOfTheVisibleLayersComposited) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 32;
+    SaveImportImageSettings(settings);
+    Document d;
+    d.ppi = 600;
+    Layer half = PsdImportSquare("half", 0, 0);
+    half.channels[0] = {-1, RawChannel({128, 128, 128, 128})};
+    half.channels[1] = {0, RawChannel({200, 200, 200, 200})};
+    d.layers = {PsdImportSquare("under", 0, 0), half, PsdImportSquare("hidden", 0, 0, 2)};
+    d.layers[2].channels[1] = {0, RawChannel({255, 255, 255, 255})};
+    ASSERT_EQ(Import(w, WriteFile(d, "merged.psd"), 1), 1);
+    ASSERT_TRUE(handler->GetTransform()) << "the merged image waits in its placement";
+    handler->EndTransform(1, 0);
+    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    // Red (200 x 128 + 10 x 127) / 255 over the opaque layer; the hidden layer's white is left out.
+    EXPECT_EQ(PixelAt(page->GetLayer(start), 148, 198), 0xFF1E1469u);
+  });
+}
+
+}  // namespace psdimport_test

@@ -1,0 +1,114 @@
+// A picture placed by hand, driven from outside on a virtual X server: File, Import, Import Image of a
+// black picture; the placement's frame dragged away from the page's middle with the mouse and its
+// bottom-right corner dragged out; Enter applies it; the page saved. The saved layer holds the picture
+// where the screen showed it, at the size it was given.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <string>
+
+#include "core/layers/qvlayerarray.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace readimagejourney_test {
+
+// 1200 x 800 pixels at 600 per inch, all black: the JPEG holds exactly black.
+constexpr int kPictureWidth = 1200, kPictureHeight = 800;
+
+void WriteBlackPicture(const std::string &path) {
+  QImage image(kPictureWidth, kPictureHeight, QImage::Format_Grayscale8);
+  image.fill(0);
+  image.setDotsPerMeterX(23622);
+  image.setDotsPerMeterY(23622);
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
+}
+
+// The dark run through the point, along its row and its column.
+QvBox DarkAround(const QImage &shot, int x, int y) { return QvRunAround(shot, x, y, QvDark); }
+
+class ReadImageJourney : public QvProgramJourney {
+ protected:
+  ReadImageJourney() : QvProgramJourney("readimagejourney") {}
+};
+
+TEST_P(ReadImageJourney, APictureMovedAndScaledWithTheMouseIsSavedWhereItWasPut) {
+  const std::string picture = Home().Tmp() + "/black.jpg", saved = Home().Tmp() + "/placed/placed.qpg";
+  WriteBlackPicture(picture);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
+  ASSERT_GT(paper.Width(), 0);
+  const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+
+  ASSERT_TRUE(ImportImage(f, picture));
+  // Clear of the middle's row and column, where the transform's reference point is drawn.
+  const int px = cx + 25, py = cy + 18;
+  const QImage placing =
+      s.AwaitShot("placing", [&](const QImage &shot) { return DarkAround(shot, px, py).Width() > 60; });
+  const QvBox start = DarkAround(placing, px, py);
+  ASSERT_GT(start.Width(), 60) << "the picture did not come in at the page's middle";
+  EXPECT_NEAR((start.left + start.right) / 2, cx, 2) << "not centred on what the view shows of the page";
+
+  // Moved by a drag inside the frame, clear of its handles and of the reference point at its middle.
+  const int dx = -start.Width() / 2, dy = start.Height() / 2;
+  const int gx = start.left + start.Width() / 4, gy = start.top + start.Height() / 4;
+  // Slow: the frame follows every move.
+  DragLine(gx, gy, gx + dx, gy + dy, 80);
+  const QImage moved = s.AwaitShot("moved", [&](const QImage &shot) {
+    const QvBox b = DarkAround(shot, gx + dx, gy + dy);
+    return std::abs(b.left - (start.left + dx)) <= 2 && std::abs(b.top - (start.top + dy)) <= 2;
+  });
+  const QvBox after = DarkAround(moved, gx + dx, gy + dy);
+  ASSERT_NEAR(after.left, start.left + dx, 2) << "the drag did not move the picture";
+
+  // Scaled by its bottom-right corner dragged out.
+  const int grow = 30;
+  DragLine(after.right - 3, after.bottom - 3, after.right - 3 + grow, after.bottom - 3 + grow, 80);
+  const QImage scaled = s.AwaitShot("scaled", [&](const QImage &shot) {
+    return DarkAround(shot, after.left + after.Width() / 4, after.top + after.Height() / 4).Width() >=
+           after.Width() + grow / 2;
+  });
+  const QvBox placed = DarkAround(scaled, after.left + after.Width() / 4, after.top + after.Height() / 4);
+  ASSERT_GE(placed.Width(), after.Width() + grow / 2) << "the corner drag did not scale the picture";
+
+  x.Key(XK_Return);
+  QvSettle(x);
+  const QImage applied = s.Shot("applied");
+  const QvBox kept = DarkAround(applied, placed.left + placed.Width() / 4, placed.top + placed.Height() / 4);
+  EXPECT_NEAR(kept.Width(), placed.Width(), 2) << "the placement's end changed the picture";
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+  s.QuitProgram(program, f);
+
+  QvSavedPage page(saved);
+  ASSERT_TRUE(page.opened) << saved;
+  QVLayerArray *layers = page.page.GetLayerArray();
+  QVLayer *layer = nullptr;
+  for (int i = 0; i < layers->GetCount(); ++i)
+    if (std::string(layers->GetLayer(i)->GetName().GetStr()) == "black") layer = layers->GetLayer(i);
+  ASSERT_TRUE(layer) << "no layer of the picture in the saved page";
+  // The picture came in centred on the page at its own size (600 per inch, as the page): the screen's
+  // scale is its width over what the screen showed of it.
+  const double perScreen = double(kPictureWidth) / (start.Width() + 1);
+  const int pageWidth = page.page.GetPageInfo()->GetWidthAsPixel(), pageHeight = page.page.GetPageInfo()->GetHeightAsPixel();
+  UCRect drawn;
+  ASSERT_TRUE(layer->GetOffscreenImage());
+  layer->GetOffscreenImage()->GetExtentRect(drawn, nullptr);
+  drawn = layer->LayerToPage(drawn);
+  const double tolerance = 3 * perScreen + 2;
+  EXPECT_NEAR(drawn.left, (pageWidth - kPictureWidth) / 2 + (placed.left - start.left) * perScreen, tolerance);
+  EXPECT_NEAR(drawn.top, (pageHeight - kPictureHeight) / 2 + (placed.top - start.top) * perScreen, tolerance);
+  EXPECT_NEAR(drawn.Width(), (placed.Width() + 1) * perScreen, tolerance);
+  EXPECT_NEAR(drawn.Height(), (placed.Height() + 1) * perScreen, tolerance);
+  EXPECT_EQ(layer->GetBitCount(), 2) << "the remembered depth of a first import";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ReadImageJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace readimagejourney_test
