@@ -187,6 +187,14 @@ void CEasyChildView::PaintWithGrid() {
   }
 }
 
+void CEasyChildView::PlaceChildView(CBaseWindow *child, int top, int width, int bottom) {
+  if (child) MoveChildWindow(child, RECT{0, top, width, bottom});
+}
+
+void CEasyChildView::UpdateChildWindows(int hint, void *param) {
+  for (int i = 0; i < GetChildWindowCount(); ++i) GetChildWindow(i)->Update(hint, param);
+}
+
 CTool *CEasyChildView::GetItemTool(CPopupListButton *button, int item) const {
   CToolManager *tools = GetToolManager();
   if (!button || !tools || item < 0 || item >= button->GetResourceCount()) return nullptr;

@@ -1,0 +1,27 @@
+#include "app/assistant/easydraftingview.h"
+
+#include <algorithm>
+
+const uint32_t CEasyDraftingView::kTools[EASYDRAFTING_TOOL_COUNT] = {
+    EASYTOOL_SELECT_RECT, EASYTOOL_SELECT_LASSO, EASYTOOL_SELECT_WAND, EASYTOOL_LINE,   EASYTOOL_RECT,
+    EASYTOOL_ELLIPSE,     EASYTOOL_MAGIC,        EASYTOOL_PENCIL,      EASYTOOL_ERASER, EASYTOOL_BUCKET,
+    EASYTOOL_LAYER_MOVE};
+
+CEasyDraftingView::CEasyDraftingView() { m_toolKind = EASYTOOL_PENCIL; }
+
+void CEasyDraftingView::ResetControls() {
+  AddToolButtons(kTools, EASYDRAFTING_TOOL_COUNT, 1, 1);
+  CBaseWindow::ResetControls();
+}
+
+void CEasyDraftingView::OnSize(int cx, int cy) {
+  CBaseWindow::OnSize(cx, cy);
+  ArrangeButtons(UCSize(cx, cy));
+  PlaceChildView(m_toolOption, 68, cx, 206);
+  PlaceChildView(m_color, 206, cx, std::min(cy, EASYDRAFTING_BOTTOM));
+}
+
+void CEasyDraftingView::Update(int hint, void *param) {
+  CBaseWindow::Update(hint, param);
+  UpdateChildWindows(hint, param);
+}
