@@ -191,6 +191,19 @@ void CEasyChildView::PlaceChildView(CBaseWindow *child, int top, int width, int 
   if (child) MoveChildWindow(child, RECT{0, top, width, bottom});
 }
 
+CBaseWindow *CEasyChildView::AddChildView(CBaseWindow *child, int id) {
+  AddChildWindow(child);
+  child->Create(m_hWnd, nullptr);
+  child->SetWindowID(id);
+  ::ShowWindow(*child, SW_SHOW);
+  return child;
+}
+
+void CEasyChildView::LayOutChildren() {
+  RECT client{};
+  if (::GetClientRect(m_hWnd, &client)) OnSize(client.right - client.left, client.bottom - client.top);
+}
+
 void CEasyChildView::UpdateChildWindows(int hint, void *param) {
   for (int i = 0; i < GetChildWindowCount(); ++i) GetChildWindow(i)->Update(hint, param);
 }

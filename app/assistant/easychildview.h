@@ -64,6 +64,10 @@ class CEasyChildView : public CBaseWindow {
   // The tabs' views below the grid: the full width, from the top down to the bottom.
   void PlaceChildView(CBaseWindow *child, int top, int width, int bottom);
   void UpdateChildWindows(int hint, void *param);
+  // Registered first, so that the window goes with this one even when its making fails; shown.
+  CBaseWindow *AddChildView(CBaseWindow *child, int id);
+  // The size handling again at the present size: children made after the window had its size.
+  void LayOutChildren();
 
   void OnToolButtonPress(CPopupListButton *button);
   void OnToolButtonDoubleClick(CPopupListButton *button);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/assistant/easydraftcolorview.h"
+
 const uint32_t CEasyDraftingView::kTools[EASYDRAFTING_TOOL_COUNT] = {
     EASYTOOL_SELECT_RECT, EASYTOOL_SELECT_LASSO, EASYTOOL_SELECT_WAND, EASYTOOL_LINE,   EASYTOOL_RECT,
     EASYTOOL_ELLIPSE,     EASYTOOL_MAGIC,        EASYTOOL_PENCIL,      EASYTOOL_ERASER, EASYTOOL_BUCKET,
@@ -11,7 +13,9 @@ CEasyDraftingView::CEasyDraftingView() { m_toolKind = EASYTOOL_PENCIL; }
 
 void CEasyDraftingView::ResetControls() {
   AddToolButtons(kTools, EASYDRAFTING_TOOL_COUNT, 1, 1);
+  m_color = AddChildView(new CEasyDraftColorViewObject, kColorId);
   CBaseWindow::ResetControls();
+  LayOutChildren();
 }
 
 void CEasyDraftingView::OnSize(int cx, int cy) {

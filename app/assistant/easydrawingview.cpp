@@ -40,6 +40,7 @@ void CEasyDrawingView::ResetControls() {
     cell.right += EASYVIEW_CELL_WIDTH + 1;
   }
   CBaseWindow::ResetControls();
+  LayOutChildren();
 }
 
 void CEasyDrawingView::OnSize(int cx, int cy) {

@@ -72,8 +72,9 @@ TEST(EasyTabs, TabsOfferTheirToolsInOrderAndTheCommandsInTheThirdRow) {
   ShellHome home;
   ToolsetApp app;
   app.body = [&](HostApp &) {
-    auto drafting = MakeToolsetTab<CEasyDraftingViewObject>(app.frame, 240, 500);
-    auto drawing = MakeToolsetTab<CEasyDrawingViewObject>(app.frame, 240, 500);
+    // 234 pixels give the narrowest columns, where the buttons keep the cells they were made in.
+    auto drafting = MakeToolsetTab<CEasyDraftingViewObject>(app.frame, 234, 500);
+    auto drawing = MakeToolsetTab<CEasyDrawingViewObject>(app.frame, 234, 500);
     ASSERT_EQ(drafting->GetToolButtonCount(), EASYDRAFTING_TOOL_COUNT);
     ASSERT_EQ(drawing->GetToolButtonCount(), EASYDRAWING_TOOL_COUNT);
     ASSERT_EQ(drawing->GetCommandButtonCount(), EASYDRAWING_COMMAND_COUNT);
@@ -89,6 +90,17 @@ TEST(EasyTabs, TabsOfferTheirToolsInOrderAndTheCommandsInTheThirdRow) {
       EXPECT_EQ(button->GetRect(), commandRects[i]) << i;
       EXPECT_EQ(button->GetResource(0)->m_user, CEasyDrawingView::kCommands[i].command);
     }
+    // The colour area stops at its lowest; a smaller tab gives it what there is.
+    auto placed = [](CBaseWindow *child) {
+      RECT r{};
+      ::GetWindowRect(*child, &r);
+      ::MapWindowPoints(nullptr, ::GetParent(*child), reinterpret_cast<POINT *>(&r), 2);
+      return UCRect(r.left, r.top, r.right, r.bottom);
+    };
+    ASSERT_NE(drafting->GetColorView(), nullptr);
+    EXPECT_EQ(placed(drafting->GetColorView()), UCRect(0, 206, 234, EASYDRAFTING_BOTTOM));
+    ::MoveWindow(*drafting, 0, 0, 234, 300, FALSE);
+    EXPECT_EQ(placed(drafting->GetColorView()), UCRect(0, 206, 234, 300));
     EXPECT_EQ(drafting->GetToolKind(), kPencilKind);
     EXPECT_EQ(drawing->GetToolKind(), kPenKind);
 
