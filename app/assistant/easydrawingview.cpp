@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/assistant/easycolorview.h"
+
 #include "app/controls/resourceid.h"
 #include "app/controls/sliderbutton.h"
 #include "app/shell/appcommand.h"
@@ -39,6 +41,7 @@ void CEasyDrawingView::ResetControls() {
     cell.left += EASYVIEW_CELL_WIDTH + 1;
     cell.right += EASYVIEW_CELL_WIDTH + 1;
   }
+  m_color = AddChildView(new CEasyColorViewObject, kColorId);
   CBaseWindow::ResetControls();
   LayOutChildren();
 }

@@ -99,6 +99,8 @@ TEST(EasyTabs, TabsOfferTheirToolsInOrderAndTheCommandsInTheThirdRow) {
     };
     ASSERT_NE(drafting->GetColorView(), nullptr);
     EXPECT_EQ(placed(drafting->GetColorView()), UCRect(0, 206, 234, EASYDRAFTING_BOTTOM));
+    ASSERT_NE(drawing->GetColorView(), nullptr);
+    EXPECT_EQ(placed(drawing->GetColorView()), UCRect(0, 240, 234, EASYDRAWING_BOTTOM));
     ::MoveWindow(*drafting, 0, 0, 234, 300, FALSE);
     EXPECT_EQ(placed(drafting->GetColorView()), UCRect(0, 206, 234, 300));
     EXPECT_EQ(drafting->GetToolKind(), kPencilKind);
