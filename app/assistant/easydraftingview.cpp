@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/assistant/easydraftcolorview.h"
+#include "app/assistant/easytooloptionview.h"
 
 const uint32_t CEasyDraftingView::kTools[EASYDRAFTING_TOOL_COUNT] = {
     EASYTOOL_SELECT_RECT, EASYTOOL_SELECT_LASSO, EASYTOOL_SELECT_WAND, EASYTOOL_LINE,   EASYTOOL_RECT,
@@ -13,6 +14,7 @@ CEasyDraftingView::CEasyDraftingView() { m_toolKind = EASYTOOL_PENCIL; }
 
 void CEasyDraftingView::ResetControls() {
   AddToolButtons(kTools, EASYDRAFTING_TOOL_COUNT, 1, 1);
+  m_toolOption = AddChildView(new CEasyToolOptionViewObject, kToolOptionId);
   m_color = AddChildView(new CEasyDraftColorViewObject, kColorId);
   CBaseWindow::ResetControls();
   LayOutChildren();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/assistant/easycolorview.h"
+#include "app/assistant/easytooloptionview.h"
 
 #include "app/controls/resourceid.h"
 #include "app/controls/sliderbutton.h"
@@ -41,6 +42,7 @@ void CEasyDrawingView::ResetControls() {
     cell.left += EASYVIEW_CELL_WIDTH + 1;
     cell.right += EASYVIEW_CELL_WIDTH + 1;
   }
+  m_toolOption = AddChildView(new CEasyToolOptionViewObject, kToolOptionId);
   m_color = AddChildView(new CEasyColorViewObject, kColorId);
   CBaseWindow::ResetControls();
   LayOutChildren();
