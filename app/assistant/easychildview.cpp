@@ -187,8 +187,11 @@ void CEasyChildView::PaintWithGrid() {
   }
 }
 
-void CEasyChildView::PlaceChildView(CBaseWindow *child, int top, int width, int bottom) {
-  if (child) MoveChildWindow(child, RECT{0, top, width, bottom});
+void CEasyChildView::ArrangeTab(int width, int height, CBaseWindow *toolOption, int optionTop, CBaseWindow *color,
+                                int colorTop, int lowest) {
+  ArrangeButtons(UCSize(width, height));
+  if (toolOption) MoveChildWindow(toolOption, RECT{0, optionTop, width, colorTop});
+  if (color) MoveChildWindow(color, RECT{0, colorTop, width, std::min(height, lowest)});
 }
 
 CBaseWindow *CEasyChildView::AddChildView(CBaseWindow *child, int id) {
@@ -204,7 +207,8 @@ void CEasyChildView::LayOutChildren() {
   if (::GetClientRect(m_hWnd, &client)) OnSize(client.right - client.left, client.bottom - client.top);
 }
 
-void CEasyChildView::UpdateChildWindows(int hint, void *param) {
+void CEasyChildView::Update(int hint, void *param) {
+  CBaseWindow::Update(hint, param);
   for (int i = 0; i < GetChildWindowCount(); ++i) GetChildWindow(i)->Update(hint, param);
 }
 

@@ -46,6 +46,8 @@ class CEasyChildView : public CBaseWindow {
 
   int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) override;
   void OnEvent(int type, intptr_t value, void *pointer) override;
+  // The controls, then the views below the grid.
+  void Update(int hint, void *param) override;
 
   int GetToolButtonCount() const { return m_toolButtonCount; }
   int GetCommandButtonCount() const { return m_commandButtonCount; }
@@ -61,9 +63,10 @@ class CEasyChildView : public CBaseWindow {
   int CreateWindowHandle(HWND parent, const RECT *rect) override;
   // The base window's painting of the controls, then the grid from the window's corner.
   void PaintWithGrid();
-  // The tabs' views below the grid: the full width, from the top down to the bottom.
-  void PlaceChildView(CBaseWindow *child, int top, int width, int bottom);
-  void UpdateChildWindows(int hint, void *param);
+  // A tab's size handling: the buttons spread over the width, the tool option view from optionTop to
+  // colorTop and the colour view below it down to the height, but no lower than lowest.
+  void ArrangeTab(int width, int height, CBaseWindow *toolOption, int optionTop, CBaseWindow *color, int colorTop,
+                  int lowest);
   // Registered first, so that the window goes with this one even when its making fails; shown.
   CBaseWindow *AddChildView(CBaseWindow *child, int id);
   // The size handling again at the present size: children made after the window had its size.

@@ -5,7 +5,6 @@
 #include "app/controls/colorchip.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/baseapp.h"
-#include "app/windows/basewindow.h"
 
 namespace {
 
@@ -99,4 +98,11 @@ void PlaceChartWindow(CEasyColorChart *chart, HWND parent, int id, const RECT &r
   else
     chart->Create(parent, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, id, "", rect.left, rect.top, w,
                   h);
+}
+
+CEasyChartWindow::~CEasyChartWindow() = default;
+
+int CEasyChartWindow::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
+  if (IsChartClick(m_chart.get(), msg, wParam, lParam)) OnChartClick(m_chart.get());
+  return CBaseWindow::DefProc(msg, wParam, lParam, result);
 }

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/controls/colorchart.h"
 #include "app/controls/thumbnaillist.h"
+#include "app/windows/basewindow.h"
 #include "platform/win/windows.h"
 
-class CBaseWindow;
 class CColorIcon;
 
 using CEasyColorChart = CWThumbnailListCtrl<CColorChartCtrl>;
@@ -34,3 +35,16 @@ bool ChartSelectedColor(CEasyColorChart *chart, uint32_t &color);
 bool IsChartClick(CEasyColorChart *chart, UINT msg, WPARAM wParam, LPARAM lParam);
 // Makes the chart's window at the rectangle, or moves it there without repainting.
 void PlaceChartWindow(CEasyColorChart *chart, HWND parent, int id, const RECT &rect);
+
+// A window of one colour chart, whose clicks it takes.
+class CEasyChartWindow : public CBaseWindow {
+ public:
+  ~CEasyChartWindow() override;
+  CEasyColorChart *GetChart() const { return m_chart.get(); }
+
+ protected:
+  virtual void OnChartClick(CEasyColorChart *chart) = 0;
+  int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+
+  std::unique_ptr<CEasyColorChart> m_chart;
+};

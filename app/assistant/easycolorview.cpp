@@ -26,10 +26,6 @@ int HorizontalBarHeight() {
 
 // ---- colour-set page
 
-CEasyColorSetSubView::CEasyColorSetSubView() = default;
-
-CEasyColorSetSubView::~CEasyColorSetSubView() = default;
-
 void CEasyColorSetSubView::ResetControls() {
   m_chart = std::make_unique<CEasyColorChart>();
   m_chart->SetChipSize(kChipSizeSmall);
@@ -44,11 +40,6 @@ void CEasyColorSetSubView::OnSize(int width, int height) {
   RECT r{};
   ::GetClientRect(m_hWnd, &r);
   PlaceChartWindow(m_chart.get(), m_hWnd, kChartId, r);
-}
-
-int CEasyColorSetSubView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (IsChartClick(m_chart.get(), msg, wParam, lParam)) PickChartColor(m_chart.get());
-  return CBaseWindow::DefProc(msg, wParam, lParam, result);
 }
 
 // ---- detail page

@@ -15,20 +15,14 @@ class CWColorAreaToolsetView;
 inline constexpr int EASYCOLOR_REGISTERED_COUNT = 32;
 inline constexpr const char *EASYCOLOR_REGISTERED_FILE = "regColor.qls";
 
-class CEasyColorSetSubView : public CBaseWindow {
+class CEasyColorSetSubView : public CEasyChartWindow {
  public:
   static constexpr int kChartId = 100;
-  CEasyColorSetSubView();
-  ~CEasyColorSetSubView() override;
   void ResetControls() override;
-  CEasyColorChart *GetChart() const { return m_chart.get(); }
 
  protected:
   void OnSize(int width, int height) override;
-  int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
-
- private:
-  std::unique_ptr<CEasyColorChart> m_chart;
+  void OnChartClick(CEasyColorChart *chart) override { PickChartColor(chart); }
 };
 
 class CEasyColorDetailSubView : public CBaseWindow {

@@ -52,11 +52,6 @@ int CEasyDraftColorView::OnControlNotify(CBaseControl *control, int sent, int co
   return 1;
 }
 
-int CEasyDraftColorView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (IsChartClick(m_chart.get(), msg, wParam, lParam)) ApplyDraftColor(m_chart.get());
-  return CBaseWindow::DefProc(msg, wParam, lParam, result);
-}
-
 void CEasyDraftColorView::OnEvent(int type, intptr_t, void *) {
   if (type == APP_EVENT_COLOR) UpdateColorChips();
 }

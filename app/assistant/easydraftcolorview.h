@@ -3,12 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "app/assistant/easycolorchips.h"
 #include "app/windows/basewindow.h"
 
-class CEasyDraftColorView : public CBaseWindow {
+class CEasyDraftColorView : public CEasyChartWindow {
  public:
   static constexpr int kCaptionId = 104, kChartId = 103;
 
@@ -21,14 +20,9 @@ class CEasyDraftColorView : public CBaseWindow {
   void UpdateColorChips();
   void ApplyDraftColor(CEasyColorChart *chart);
 
-  CEasyColorChart *GetChart() const { return m_chart.get(); }
-
  protected:
   void OnSize(int width, int height) override;
-  int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
-
- private:
-  std::unique_ptr<CEasyColorChart> m_chart;
+  void OnChartClick(CEasyColorChart *chart) override { ApplyDraftColor(chart); }
 };
 
 class CEasyDraftColorViewObject : public CEasyDraftColorView {

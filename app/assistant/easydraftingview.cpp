@@ -1,7 +1,5 @@
 #include "app/assistant/easydraftingview.h"
 
-#include <algorithm>
-
 #include "app/assistant/easydraftcolorview.h"
 #include "app/assistant/easytooloptionview.h"
 
@@ -22,12 +20,5 @@ void CEasyDraftingView::ResetControls() {
 
 void CEasyDraftingView::OnSize(int cx, int cy) {
   CBaseWindow::OnSize(cx, cy);
-  ArrangeButtons(UCSize(cx, cy));
-  PlaceChildView(m_toolOption, 68, cx, 206);
-  PlaceChildView(m_color, 206, cx, std::min(cy, EASYDRAFTING_BOTTOM));
-}
-
-void CEasyDraftingView::Update(int hint, void *param) {
-  CBaseWindow::Update(hint, param);
-  UpdateChildWindows(hint, param);
+  ArrangeTab(cx, cy, m_toolOption, 68, m_color, 206, EASYDRAFTING_BOTTOM);
 }

@@ -19,7 +19,6 @@ class CEasyDraftingView : public CEasyChildView {
   void ResetControls() override;
   void OnSize(int cx, int cy) override;
   void OnPaint() override { PaintWithGrid(); }
-  void Update(int hint, void *param) override;
 
   CBaseWindow *GetToolOptionView() const { return m_toolOption; }
   CBaseWindow *GetColorView() const { return m_color; }

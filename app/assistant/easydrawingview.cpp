@@ -1,7 +1,5 @@
 #include "app/assistant/easydrawingview.h"
 
-#include <algorithm>
-
 #include "app/assistant/easycolorview.h"
 #include "app/assistant/easytooloptionview.h"
 
@@ -50,14 +48,7 @@ void CEasyDrawingView::ResetControls() {
 
 void CEasyDrawingView::OnSize(int cx, int cy) {
   CBaseWindow::OnSize(cx, cy);
-  ArrangeButtons(UCSize(cx, cy));
-  PlaceChildView(m_toolOption, 102, cx, 240);
-  PlaceChildView(m_color, 240, cx, std::min(cy, EASYDRAWING_BOTTOM));
-}
-
-void CEasyDrawingView::Update(int hint, void *param) {
-  CBaseWindow::Update(hint, param);
-  UpdateChildWindows(hint, param);
+  ArrangeTab(cx, cy, m_toolOption, 102, m_color, 240, EASYDRAWING_BOTTOM);
 }
 
 BOOL CEasyDrawingView::OnIdle() {

@@ -26,7 +26,6 @@ class CEasyDrawingView : public CEasyChildView, public UCWIdleHandler {
   void ResetControls() override;
   void OnSize(int cx, int cy) override;
   void OnPaint() override { PaintWithGrid(); }
-  void Update(int hint, void *param) override;
   // The command buttons follow their commands: enabled, and pressed while the command is checked.
   BOOL OnIdle() override;
 
