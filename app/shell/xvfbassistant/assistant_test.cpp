@@ -108,6 +108,20 @@ class AssistantJourney : public QvProgramJourney {
     return false;
   }
 
+  // Window, Assistant shows the panel at the frame's left.
+  bool ShowPanel(const QvXWindow &frame, POINT &panel) {
+    const QImage hidden = Screen().Shot("no_panel");
+    ChooseMenuItem(frame, QvPageScreen::kWindowTitleX, kAssistantWindowItem, "window_menu");
+    const QImage &shown =
+        Screen().AwaitShot("panel", [&](const QImage &shot) { return FindPanel(hidden, shot, frame, panel); });
+    return FindPanel(hidden, shown, frame, panel);
+  }
+
+  // The panel's part of a shot, kept as assistant_<name>.png.
+  static void CropPanel(const QImage &shot, POINT panel, int height, const std::string &name) {
+    shot.copy(panel.x, panel.y, kPanelWidth, height).save(QString::fromStdString("assistant_" + name + ".png"));
+  }
+
   // File, Open, the path typed into the name box.
   bool OpenThroughFileMenu(const QvXWindow &frame, const std::string &path) {
     QvXInput &x = X();
@@ -142,16 +156,10 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
     ASSERT_GT(f.width, 0);
     QvSettle(x);
 
-    // Window, Assistant shows the panel at the frame's left.
-    const QImage hidden = s.Shot("no_panel");
-    ChooseMenuItem(f, QvPageScreen::kWindowTitleX, kAssistantWindowItem, "window_menu");
     POINT panel{};
-    const QImage &shown = s.AwaitShot("panel", [&](const QImage &shot) { return FindPanel(hidden, shot, f, panel); });
-    ASSERT_TRUE(FindPanel(hidden, shown, f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
-    auto crop = [&](const QImage &shot, const std::string &name) {
-      shot.copy(panel.x, panel.y, kPanelWidth, 420).save(QString::fromStdString("assistant_" + wm + "_" + name + ".png"));
-    };
+    auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 420, wm + "_" + name); };
 
     ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
     ASSERT_GT(FindPaper(f).Width(), 0) << "no page after File, Open";
@@ -317,15 +325,10 @@ TEST_P(AssistantJourney, TheDrawingAndSketchTabsPickColoursAndTheLayerColourIsSa
     const QvXWindow f = StartProgram(program, {}, 40000);
     ASSERT_GT(f.width, 0);
     QvSettle(x);
-    const QImage hidden = s.Shot("no_panel");
-    ChooseMenuItem(f, QvPageScreen::kWindowTitleX, kAssistantWindowItem, "window_menu");
     POINT panel{};
-    const QImage &shown = s.AwaitShot("panel", [&](const QImage &shot) { return FindPanel(hidden, shot, f, panel); });
-    ASSERT_TRUE(FindPanel(hidden, shown, f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
-    auto crop = [&](const QImage &shot, const std::string &name) {
-      shot.copy(panel.x, panel.y, kPanelWidth, 660).save(QString::fromStdString("assistant_" + wm + "_" + name + ".png"));
-    };
+    auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 660, wm + "_" + name); };
     ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
     ASSERT_GT(FindPaper(f).Width(), 0) << "no page after File, Open";
     const int tabTop = 18 + 134 + 18;
