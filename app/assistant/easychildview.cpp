@@ -187,6 +187,31 @@ void CEasyChildView::PaintWithGrid() {
   }
 }
 
+void CEasyChildView::ArrangeTab(int width, int height, CBaseWindow *toolOption, int optionTop, CBaseWindow *color,
+                                int colorTop, int lowest) {
+  ArrangeButtons(UCSize(width, height));
+  if (toolOption) MoveChildWindow(toolOption, RECT{0, optionTop, width, colorTop});
+  if (color) MoveChildWindow(color, RECT{0, colorTop, width, std::min(height, lowest)});
+}
+
+CBaseWindow *CEasyChildView::AddChildView(CBaseWindow *child, int id) {
+  AddChildWindow(child);
+  child->Create(m_hWnd, nullptr);
+  child->SetWindowID(id);
+  ::ShowWindow(*child, SW_SHOW);
+  return child;
+}
+
+void CEasyChildView::LayOutChildren() {
+  RECT client{};
+  if (::GetClientRect(m_hWnd, &client)) OnSize(client.right - client.left, client.bottom - client.top);
+}
+
+void CEasyChildView::Update(int hint, void *param) {
+  CBaseWindow::Update(hint, param);
+  for (int i = 0; i < GetChildWindowCount(); ++i) GetChildWindow(i)->Update(hint, param);
+}
+
 CTool *CEasyChildView::GetItemTool(CPopupListButton *button, int item) const {
   CToolManager *tools = GetToolManager();
   if (!button || !tools || item < 0 || item >= button->GetResourceCount()) return nullptr;

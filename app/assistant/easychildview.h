@@ -20,6 +20,14 @@ inline constexpr int EASYVIEW_COMMAND_FIRST_ID = 11000;
 inline constexpr int EASYVIEW_CELL_WIDTH = 39, EASYVIEW_CELL_HEIGHT = 34, EASYVIEW_COLUMNS = 6;
 inline constexpr int EASYVIEW_MAX_CELL_WIDTH = 59;
 inline constexpr uint32_t EASYVIEW_HAND_TOOL = 0x48414E44u;  // 'HAND'
+// The tool kinds the tabs offer.
+inline constexpr uint32_t EASYTOOL_SELECT_RECT = 0x534C5243u /* 'SLRC' */, EASYTOOL_SELECT_LASSO = 0x534C4C41u /* 'SLLA' */,
+                          EASYTOOL_SELECT_WAND = 0x534C5744u /* 'SLWD' */, EASYTOOL_LINE = 0x4C494E45u /* 'LINE' */,
+                          EASYTOOL_RECT = 0x52454354u /* 'RECT' */, EASYTOOL_ELLIPSE = 0x454C5053u /* 'ELPS' */,
+                          EASYTOOL_PEN = 0x50454E20u /* 'PEN ' */, EASYTOOL_MAGIC = 0x4D414749u /* 'MAGI' */,
+                          EASYTOOL_PENCIL = 0x504E434Cu /* 'PNCL' */, EASYTOOL_CUSTOM_BRUSH = 0x43534252u /* 'CSBR' */,
+                          EASYTOOL_ERASER = 0x45524153u /* 'ERAS' */, EASYTOOL_BUCKET = 0x424B5420u /* 'BKT ' */,
+                          EASYTOOL_LAYER_MOVE = 0x4C594D56u /* 'LYMV' */;
 
 class CEasyChildView : public CBaseWindow {
  public:
@@ -38,6 +46,8 @@ class CEasyChildView : public CBaseWindow {
 
   int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) override;
   void OnEvent(int type, intptr_t value, void *pointer) override;
+  // The controls, then the views below the grid.
+  void Update(int hint, void *param) override;
 
   int GetToolButtonCount() const { return m_toolButtonCount; }
   int GetCommandButtonCount() const { return m_commandButtonCount; }
@@ -53,6 +63,14 @@ class CEasyChildView : public CBaseWindow {
   int CreateWindowHandle(HWND parent, const RECT *rect) override;
   // The base window's painting of the controls, then the grid from the window's corner.
   void PaintWithGrid();
+  // A tab's size handling: the buttons spread over the width, the tool option view from optionTop to
+  // colorTop and the colour view below it down to the height, but no lower than lowest.
+  void ArrangeTab(int width, int height, CBaseWindow *toolOption, int optionTop, CBaseWindow *color, int colorTop,
+                  int lowest);
+  // Registered first, so that the window goes with this one even when its making fails; shown.
+  CBaseWindow *AddChildView(CBaseWindow *child, int id);
+  // The size handling again at the present size: children made after the window had its size.
+  void LayOutChildren();
 
   void OnToolButtonPress(CPopupListButton *button);
   void OnToolButtonDoubleClick(CPopupListButton *button);

@@ -5,6 +5,8 @@
 
 #include "app/assistant/easychildview.h"
 #include "app/assistant/easylayerview.h"
+#include "app/assistant/easydraftingview.h"
+#include "app/assistant/easydrawingview.h"
 #include "app/canvas/keptlayer.h"
 #include "app/commands/layercommands.h"
 #include "app/controls/bitmapbutton.h"
@@ -173,7 +175,12 @@ void CEasyView::ResetControls() {
   const RECT hidden{0, 0, 10, 10};
   for (int i = 0; i < EASYVIEW_TAB_COUNT; ++i) {
     CEasyChildView *&view = m_tabViews[i];
-    view = new CEasyTabViewObject(kTabTools[i]);
+    if (i == 0)
+      view = new CEasyDraftingViewObject;
+    else if (i == 2)
+      view = new CEasyDrawingViewObject;
+    else
+      view = new CEasyTabViewObject(kTabTools[i]);
     view->Create(m_hWnd, &hidden);
     AddChildWindow(view);
   }

@@ -4,8 +4,10 @@
 // rows up, its opacity typed, a tone dragged from the material palette onto the tone list, Edit, Undo
 // and Redo, File, Save. The saved page holds the names, the order, the opacity and the tone layer, and
 // the settings store keeps the panel's layout after the program quit. Each tab's panel is saved.
+// A second journey picks colours on the drawing and sketch tabs and finds the layer colour in the saved page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -106,6 +108,20 @@ class AssistantJourney : public QvProgramJourney {
     return false;
   }
 
+  // Window, Assistant shows the panel at the frame's left.
+  bool ShowPanel(const QvXWindow &frame, POINT &panel) {
+    const QImage hidden = Screen().Shot("no_panel");
+    ChooseMenuItem(frame, QvPageScreen::kWindowTitleX, kAssistantWindowItem, "window_menu");
+    const QImage &shown =
+        Screen().AwaitShot("panel", [&](const QImage &shot) { return FindPanel(hidden, shot, frame, panel); });
+    return FindPanel(hidden, shown, frame, panel);
+  }
+
+  // The panel's part of a shot, kept as assistant_<name>.png.
+  static void CropPanel(const QImage &shot, POINT panel, int height, const std::string &name) {
+    shot.copy(panel.x, panel.y, kPanelWidth, height).save(QString::fromStdString("assistant_" + name + ".png"));
+  }
+
   // File, Open, the path typed into the name box.
   bool OpenThroughFileMenu(const QvXWindow &frame, const std::string &path) {
     QvXInput &x = X();
@@ -140,16 +156,10 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
     ASSERT_GT(f.width, 0);
     QvSettle(x);
 
-    // Window, Assistant shows the panel at the frame's left.
-    const QImage hidden = s.Shot("no_panel");
-    ChooseMenuItem(f, QvPageScreen::kWindowTitleX, kAssistantWindowItem, "window_menu");
     POINT panel{};
-    const QImage &shown = s.AwaitShot("panel", [&](const QImage &shot) { return FindPanel(hidden, shot, f, panel); });
-    ASSERT_TRUE(FindPanel(hidden, shown, f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
-    auto crop = [&](const QImage &shot, const std::string &name) {
-      shot.copy(panel.x, panel.y, kPanelWidth, 420).save(QString::fromStdString("assistant_" + wm + "_" + name + ".png"));
-    };
+    auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 420, wm + "_" + name); };
 
     ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
     ASSERT_GT(FindPaper(f).Width(), 0) << "no page after File, Open";
@@ -289,6 +299,76 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
   EXPECT_EQ(storedLayout("EasyViewTabIndex"), 3);
   EXPECT_EQ(storedLayout("EasyViewTabTop"), 134);
   EXPECT_EQ(storedLayout("EasyViewLayerSeparater"), 90);
+}
+
+// The main colours of the saved page's layers, 0x00BBGGRR.
+std::vector<uint32_t> savedMainColours(const std::string &path) {
+  QvSavedPage saved(path);
+  std::vector<uint32_t> out;
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) out.push_back(layers->GetLayer(i)->GetMainColor() & 0xFFFFFF);
+  return out;
+}
+
+// The drawing tab's pen pressed in its grid and a colour-set colour picked; on the sketch tab a chart
+// colour given to the current layer, Edit, Undo and Redo, File, Save: the saved page has a layer in it.
+TEST_P(AssistantJourney, TheDrawingAndSketchTabsPickColoursAndTheLayerColourIsSaved) {
+  const std::string page = Home().Tmp() + "/sketch/four.qpg";
+  saveFourLayers(page);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  const std::string wm = QvTestWmName(GetParam());
+  uint32_t picked = 0;
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {}, 40000);
+    ASSERT_GT(f.width, 0);
+    QvSettle(x);
+    POINT panel{};
+    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+    auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
+    auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 660, wm + "_" + name); };
+    ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
+    ASSERT_GT(FindPaper(f).Width(), 0) << "no page after File, Open";
+    const int tabTop = 18 + 134 + 18;
+
+    // The drawing tab: the pen, the first button of the second row, and a colour of the colour-set page.
+    const POINT pen = at(20, tabTop + 36 + 17);
+    x.Click(pen.x, pen.y);
+    QvSettle(x);
+    const POINT colourSet = at(13 * 4 + 6, tabTop + 240 + 51 + 13 * 2 + 6);
+    const QImage before = s.Shot("pen_pressed");
+    x.Click(colourSet.x, colourSet.y);
+    QvSettle(x);
+    const QvBox large{panel.x + kPanelWidth - 50, panel.y + tabTop + 240 + 10, panel.x + kPanelWidth - 12,
+                      panel.y + tabTop + 240 + 40};
+    const QImage &drawing = s.AwaitShot("colour_set_picked", [&](const QImage &shot) { return QvChanged(before, shot, large) > 20; });
+    EXPECT_GT(QvChanged(before, drawing, large), 20) << "the large chip did not take the picked colour";
+    crop(drawing, "drawing_tab");
+
+    // The sketch tab: a chart colour goes to the current layer.
+    const POINT sketch = at(kPanelWidth / 10, kTabStripY);
+    x.Click(sketch.x, sketch.y);
+    QvSettle(x);
+    const POINT chip = at(13 * 5 + 6, tabTop + 206 + 49 + 13 * 2 + 6);
+    const QImage &tab = s.Shot("sketch_tab");
+    const QRgb c = tab.pixel(chip.x, chip.y);
+    ASSERT_FALSE(QvWhite(c)) << "no chart colour under the pick";
+    picked = static_cast<uint32_t>(qRed(c)) | static_cast<uint32_t>(qGreen(c)) << 8 | static_cast<uint32_t>(qBlue(c)) << 16;
+    x.Click(chip.x, chip.y);
+    QvSettle(x);
+    crop(s.Shot("draft_colour_picked"), "sketch_tab");
+
+    s.Undo(f);
+    ChooseMenuItem(f, QvPageScreen::kEditTitleX, 2, "redo");
+    ChooseMenuItem(f, QvPageScreen::kFileTitleX, kSaveFileItem, "file_save");
+    s.Shot("saved");
+    s.QuitProgram(program, f);
+  }
+  const std::vector<uint32_t> colours = savedMainColours(page);
+  ASSERT_EQ(colours.size(), 4u) << "the saved page";
+  EXPECT_EQ(std::count(colours.begin(), colours.end(), picked), 1) << "one layer in the picked colour";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AssistantJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -1,0 +1,214 @@
+#include "app/assistant/easycolorview.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/controls/colorchip.h"
+#include "app/controls/tabctrl.h"
+#include "app/palettes/colorctrlview.h"
+#include "app/shell/appcolorset.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/shell/testsupport/shellhome.h"
+#include "app/shell/toolmanager.h"
+#include "app/shell/userenvironment.h"
+#include "app/tools/tool.h"
+#include "platform/ulw/ulfile.h"
+
+namespace easycolorview_test {
+
+class ColorApp : public HostApp {
+ protected:
+  int CreateTools(CToolManager *manager) override {
+    manager->AddTool(new CTool(0x50454E20u, 0));
+    manager->SelectTool(manager->FindTool(0x50454E20u));
+    return manager->FinishSetup();
+  }
+};
+
+struct ColorEvents : CEventHandler {
+  int count = 0;
+  void OnEvent(int type, intptr_t, void *) override { count += type == APP_EVENT_COLOR; }
+};
+
+UCFilePath RegisteredFile(ColorApp &app) {
+  UCFilePath path;
+  app.GetUserEnvironment()->GetUserDataPath(path, UE_TOOLSET, 1);
+  path.CatSubPath(EASYCOLOR_REGISTERED_FILE);
+  return path;
+}
+
+void WriteRegistered(ColorApp &app, int count, uint32_t first) {
+  QVColorSet set;
+  set.Cleanup();
+  for (int i = 0; i < count; ++i) set.AddItem(first + static_cast<uint32_t>(i));
+  UCFilePath path = RegisteredFile(app);
+  ASSERT_TRUE(set.OnSaveDocument(&path));
+}
+
+// The colours the file holds, or -1 items when it cannot be read.
+QVColorSet ReadRegistered(ColorApp &app) {
+  QVColorSet set;
+  set.Cleanup();
+  UCFilePath path = RegisteredFile(app);
+  try {
+    set.OnOpenDocument(path);
+  } catch (...) {
+    set.Cleanup();
+  }
+  return set;
+}
+
+std::unique_ptr<CEasyColorViewObject> MakeColorView(HWND parent) {
+  auto view = std::make_unique<CEasyColorViewObject>();
+  view->Create(parent, nullptr);
+  ::MoveWindow(*view, 0, 0, 240, 232, FALSE);
+  return view;
+}
+
+void ClickColorChart(CBaseWindow &owner, CEasyColorChart *chart, int id, int index, int code) {
+  chart->SetSelected(index);
+  ::SendMessageA(owner, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(chart->GetHandle()));
+}
+
+TEST(EasyColorView, RegisteredColoursOfAnotherCountOrDamagedBecomeAWhiteRowWrittenBackWhole) {
+  const struct {
+    const char *what;
+    int count;
+    bool damaged;
+  } cases[] = {{"31 colours", 31, false}, {"33 colours", 33, false}, {"missing", 0, false}, {"damaged", 32, true}};
+  for (const auto &c : cases) {
+    ShellHome home;
+    ColorApp app;
+    app.body = [&](HostApp &) {
+      if (c.count) WriteRegistered(app, c.count, 0xFF102030u);
+      if (c.damaged) {
+        std::string native;
+        ASSERT_TRUE(ulPathToNative(RegisteredFile(app), native));
+        std::ofstream f(native, std::ios::binary | std::ios::trunc);
+        f << "not a colour set";
+      }
+      {
+        auto view = MakeColorView(app.frame);
+        QVColorSet &row = view->GetRegisteredChart()->GetColors();
+        ASSERT_EQ(row.GetItemCount(), EASYCOLOR_REGISTERED_COUNT) << c.what;
+        for (int i = 0; i < row.GetItemCount(); ++i) EXPECT_EQ(row.GetItem(i)->GetColor(), 0xFFFFFFFFu) << c.what;
+        row.SetItem(5, 0xFF0000FFu);
+        view->Close();
+      }
+      QVColorSet saved = ReadRegistered(app);
+      ASSERT_EQ(saved.GetItemCount(), EASYCOLOR_REGISTERED_COUNT) << c.what;
+      EXPECT_EQ(saved.GetItem(5)->GetColor(), 0xFF0000FFu) << c.what;
+    };
+    ASSERT_EQ(RunApplication(app), 0);
+  }
+}
+
+TEST(EasyColorView, ThirtyTwoRegisteredColoursAreKept) {
+  ShellHome home;
+  ColorApp app;
+  app.body = [&](HostApp &) {
+    WriteRegistered(app, 32, 0xFF000100u);
+    auto view = MakeColorView(app.frame);
+    EXPECT_EQ(view->GetRegisteredChart()->GetColors().GetItem(31)->GetColor(), 0xFF000100u + 31);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+TEST(EasyColorView, PicksGoToTheCurrentSlotButNeverChangeTheTransparentOne) {
+  ShellHome home;
+  ColorApp app;
+  app.body = [&](HostApp &) {
+    WriteRegistered(app, 32, 0xFF112200u);
+    auto view = MakeColorView(app.frame);
+    CAppColorSet *slots = app.GetColorSlots();
+    ColorEvents events;
+    app.AddEventHandler(&events);
+    CEasyColorChart *row = view->GetRegisteredChart();
+    EXPECT_EQ(view->GetCurrentChart()->GetColors().GetItem(0)->GetColor(), 0xFF000000u) << "black until an event";
+
+    slots->SetCurrentSlot(0);
+    ClickColorChart(*view, row, CEasyColorView::kRegisteredChartId, 3, TLN_SELCHANGE);
+    EXPECT_EQ(slots->GetStoredColor(0), 0xFF112203u);
+    EXPECT_EQ(view->GetCurrentChart()->GetColors().GetItem(0)->GetColor(), 0xFF112203u);
+    auto *mainChip = static_cast<CColorIcon *>(view->FindControl(EASYCOLOR_CHIP_FIRST_ID));
+    EXPECT_EQ(mainChip->GetColor(), slots->GetItemColorWithOpacity(0));
+
+    // The selected colour clicked again is picked again.
+    slots->SetColor(0, 0xFF000000u);
+    ClickColorChart(*view, row, CEasyColorView::kRegisteredChartId, 3, TLN_CLICK);
+    EXPECT_EQ(slots->GetStoredColor(0), 0xFF112203u);
+
+    slots->SetCurrentSlot(2);
+    const uint32_t transparent = slots->GetStoredColor(2);
+    events.count = 0;
+    ClickColorChart(*view, row, CEasyColorView::kRegisteredChartId, 7, TLN_SELCHANGE);
+    EXPECT_EQ(slots->GetStoredColor(2), transparent);
+    EXPECT_EQ(events.count, 1) << "the update still tells everyone";
+
+    // The large chip is only dragged.
+    slots->SetCurrentSlot(0);
+    const uint32_t before = slots->GetStoredColor(0);
+    events.count = 0;
+    CEasyColorChart *large = view->GetCurrentChart();
+    large->GetColors().SetItem(0, 0xFF445566u);
+    ClickColorChart(*view, large, CEasyColorView::kCurrentChartId, 0, TLN_SELCHANGE);
+    EXPECT_EQ(slots->GetStoredColor(0), before);
+    EXPECT_EQ(events.count, 0);
+
+    // The colour-set page picks as well.
+    CEasyColorSetSubView *page = view->GetColorSetPage();
+    ClickColorChart(*page, page->GetChart(), CEasyColorSetSubView::kChartId, 1, TLN_SELCHANGE);
+    EXPECT_EQ(slots->GetStoredColor(0), page->GetChart()->GetColors().GetItem(1)->GetColor());
+    app.RemoveEventHandler(&events);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+TEST(EasyColorView, TheTabsShowOnePageAndBothKeepTheirContents) {
+  ShellHome home;
+  ColorApp app;
+  app.body = [&](HostApp &) {
+    {
+      // Events reach a detail page before its colour area is made: they go nowhere.
+      CEasyColorDetailSubViewObject early;
+      early.OnEvent(APP_EVENT_COLOR, 0, nullptr);
+      EXPECT_EQ(early.GetAreaView(), nullptr);
+    }
+    auto view = MakeColorView(app.frame);
+    CEasyColorSetSubView *colorSet = view->GetColorSetPage();
+    CEasyColorDetailSubView *detail = view->GetDetailPage();
+    ASSERT_TRUE(colorSet && detail && view->GetTabs());
+    EXPECT_EQ(view->GetTabs()->GetCurSel(), 0);
+    EXPECT_TRUE(::IsWindowVisible(*colorSet));
+    EXPECT_FALSE(::IsWindowVisible(*detail));
+    ASSERT_NE(detail->GetAreaView(), nullptr);
+    EXPECT_EQ(detail->GetAreaView()->GetMode(), 205);
+    const int colours = colorSet->GetChart()->GetCount();
+    EXPECT_GT(colours, 0);
+
+    view->GetTabs()->SetCurSel(1, 1);
+    EXPECT_FALSE(::IsWindowVisible(*colorSet));
+    EXPECT_TRUE(::IsWindowVisible(*detail));
+    view->GetTabs()->SetCurSel(0, 1);
+    EXPECT_TRUE(::IsWindowVisible(*colorSet));
+    EXPECT_EQ(colorSet->GetChart()->GetCount(), colours);
+    EXPECT_EQ(detail->GetAreaView()->GetMode(), 205);
+
+    // The layout from the top: chips, tabs, the page, the registered row at the bottom.
+    RECT page{};
+    ::GetWindowRect(*colorSet, &page);
+    ::MapWindowPoints(nullptr, *view, reinterpret_cast<POINT *>(&page), 2);
+    RECT row{};
+    ::GetWindowRect(view->GetRegisteredChart()->GetHandle(), &row);
+    ::MapWindowPoints(nullptr, *view, reinterpret_cast<POINT *>(&row), 2);
+    EXPECT_EQ(page.top, 51);
+    EXPECT_EQ(page.bottom, row.top);
+    EXPECT_EQ(row.bottom, 232);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+}  // namespace easycolorview_test
