@@ -93,15 +93,16 @@ TEST(CommandTable, OneObjectPerListedIdInCreationOrder) {
   EXPECT_EQ(draft->bitCount, 1);
 }
 
-TEST(CommandTable, TheProgramsMenusGiveEveryRowAnObjectAndTheFactoryKnowsTwelveMore) {
+TEST(CommandTable, TheProgramsMenusGiveEveryRowAnObjectAndTheFactoryKnowsElevenMore) {
   CCommandTable table;
-  EXPECT_EQ(table.GetCommandCount(), 157);
+  EXPECT_EQ(table.GetCommandCount(), 158);
+  EXPECT_NE(table.FindCommand(40044), nullptr) << "the Photoshop import has its File, Import row";
   std::set<int32_t> seen;
   for (int i = 0; i < table.GetCommandCount(); ++i) {
     const int32_t id = table.GetCommand(i)->id;
     EXPECT_TRUE(seen.insert(id).second) << id << " twice";
   }
-  for (int32_t id : {40013, 40044, 40045, 40049, 40055, 40414, 40415, 40416, 40538, 40546, 40556, 40557}) {
+  for (int32_t id : {40013, 40045, 40049, 40055, 40414, 40415, 40416, 40538, 40546, 40556, 40557}) {
     EXPECT_EQ(table.FindCommand(id), nullptr) << id;
     CCommandBase *made = CreateCommand(id);
     EXPECT_NE(made, nullptr) << id;
