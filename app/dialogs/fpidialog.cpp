@@ -122,26 +122,16 @@ void CWFPIDialog::OnResult(uint32_t run, const FPITHUMBNAIL_RESULT &result) {
 }
 
 void CWFPIDialog::DrawPreview(const DRAWITEMSTRUCT &item) {
-  const RECT r = item.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HDC memory = CreateCompatibleDC(item.hDC);
-  HBITMAP picture = CreateCompatibleBitmap(item.hDC, w, h);
-  HGDIOBJ old = SelectObject(memory, picture);
-  RECT box{0, 0, w, h};
-  FillRect(memory, &box, GetSysColorBrush(COLOR_BTNFACE));
-  if (PreviewFlag() && m_thumbnail) {
-    UCGdi gdi(memory);
-    QVBitmap::DrawOffscreenToGDI(&gdi, m_thumbnailRect.left, m_thumbnailRect.top, m_thumbnailRect.Width(),
-                                 m_thumbnailRect.Height(), m_thumbnail, 0, 0, m_thumbnail->GetWidth(),
-                                 m_thumbnail->GetHeight(), 1);
-  }
-  DrawEdge(memory, &box, BDR_SUNKENINNER, BF_LEFT | BF_TOP | BF_SOFT);
-  DrawEdge(memory, &box, BDR_SUNKENOUTER, BF_RIGHT | BF_BOTTOM | BF_SOFT);
-  BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteObject(picture);
-  DeleteDC(memory);
+  UCPaintItemBuffered(item, [&](HDC memory, const RECT &box) {
+    FillRect(memory, &box, GetSysColorBrush(COLOR_BTNFACE));
+    if (PreviewFlag() && m_thumbnail) {
+      UCGdi gdi(memory);
+      QVBitmap::DrawOffscreenToGDI(&gdi, m_thumbnailRect.left, m_thumbnailRect.top, m_thumbnailRect.Width(),
+                                   m_thumbnailRect.Height(), m_thumbnail, 0, 0, m_thumbnail->GetWidth(),
+                                   m_thumbnail->GetHeight(), 1);
+    }
+    UCDrawSunkenFrame(memory, box, true);
+  });
 }
 
 BOOL CWFPIDialog::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,

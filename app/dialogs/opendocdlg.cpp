@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/dialogs/pagepreviewctrl.h"
 #include "common/geometry/ucrect.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/window/ucgdi.h"
@@ -102,35 +103,20 @@ void CWOpenDocDlg::OnResult(uint32_t run, const DOCINFO_RESULT &result) {
 }
 
 void CWOpenDocDlg::DrawPreview(const DRAWITEMSTRUCT &item) {
-  const RECT r = item.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HDC memory = CreateCompatibleDC(item.hDC);
-  HBITMAP picture = CreateCompatibleBitmap(item.hDC, w, h);
-  HGDIOBJ old = SelectObject(memory, picture);
-  const RECT box{0, 0, w, h};
-  FillRect(memory, &box, GetSysColorBrush(COLOR_BTNFACE));
-  UCGdi gdi(memory);
-  if (m_imageInfo) {
-    if (m_thumbnail) {
-      UCRect fit;
-      fit.CalcDestRect(RECT{0, 0, m_thumbnail->GetWidth(), m_thumbnail->GetHeight()}, box);
-      QVBitmap::DrawOffscreenToGDI(&gdi, fit.left, fit.top, fit.Width(), fit.Height(), m_thumbnail, 0, 0,
-                                   m_thumbnail->GetWidth(), m_thumbnail->GetHeight(), 1);
+  UCPaintItemBuffered(item, [&](HDC memory, const RECT &box) {
+    FillRect(memory, &box, GetSysColorBrush(COLOR_BTNFACE));
+    UCGdi gdi(memory);
+    if (m_imageInfo) {
+      if (m_thumbnail) {
+        UCRect fit;
+        fit.CalcDestRect(RECT{0, 0, m_thumbnail->GetWidth(), m_thumbnail->GetHeight()}, box);
+        QVBitmap::DrawOffscreenToGDI(&gdi, fit.left, fit.top, fit.Width(), fit.Height(), m_thumbnail, 0, 0,
+                                     m_thumbnail->GetWidth(), m_thumbnail->GetHeight(), 1);
+      }
+    } else if (m_pageInfo) {
+      CWPagePreviewCtrl::DrawPage(gdi, *m_pageInfo, box, m_thumbnail);
     }
-  } else if (m_pageInfo) {
-    if (m_thumbnail) {
-      UCRect page;
-      m_pageInfo->CalcPreviewRect(page, box);
-      QVBitmap::DrawOffscreenToGDI(&gdi, page.left, page.top, page.Width(), page.Height(), m_thumbnail, 0, 0,
-                                   m_thumbnail->GetWidth(), m_thumbnail->GetHeight(), 1);
-    }
-    m_pageInfo->DrawGDI(gdi, box, m_thumbnail ? 0 : 1);
-  }
-  BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteObject(picture);
-  DeleteDC(memory);
+  });
 }
 
 BOOL CWOpenDocDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,

@@ -117,31 +117,23 @@ void CWPagePreviewCtrl::SetDetailMode(int detail) {
   if (HWND area = GetDlgItem(m_hWnd, ID_DRAW)) ::InvalidateRect(area, nullptr, TRUE);
 }
 
-void CWPagePreviewCtrl::Draw(const DRAWITEMSTRUCT &item) {
-  const RECT r = item.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HDC memory = CreateCompatibleDC(item.hDC);
-  HBITMAP picture = CreateCompatibleBitmap(item.hDC, w, h);
-  HGDIOBJ old = SelectObject(memory, picture);
-  const RECT box{0, 0, w, h};
-  FillRect(memory, &box, GetSysColorBrush(COLOR_BTNFACE));
-  if (m_shown) {
-    UCGdi gdi(memory);
-    int fill = 1;
-    if (m_thumbnail) {
-      UCRect page;
-      m_info.CalcPreviewRect(page, box);
-      QVBitmap::DrawOffscreenToGDI(&gdi, page.left, page.top, page.Width(), page.Height(), m_thumbnail, 0, 0,
-                                   m_thumbnail->GetWidth(), m_thumbnail->GetHeight(), 1);
-      fill = 0;
-    }
-    m_info.DrawGDI(gdi, box, fill);
+void CWPagePreviewCtrl::DrawPage(UCGdi &gdi, const QVPageInfo &info, const RECT &box, UCVOffscreen *thumbnail) {
+  if (thumbnail) {
+    UCRect page;
+    info.CalcPreviewRect(page, box);
+    QVBitmap::DrawOffscreenToGDI(&gdi, page.left, page.top, page.Width(), page.Height(), thumbnail, 0, 0,
+                                 thumbnail->GetWidth(), thumbnail->GetHeight(), 1);
   }
-  BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteObject(picture);
-  DeleteDC(memory);
+  info.DrawGDI(gdi, box, thumbnail ? 0 : 1);
+}
+
+void CWPagePreviewCtrl::Draw(const DRAWITEMSTRUCT &item) {
+  UCPaintItemBuffered(item, [&](HDC memory, const RECT &box) {
+    FillRect(memory, &box, GetSysColorBrush(COLOR_BTNFACE));
+    if (!m_shown) return;
+    UCGdi gdi(memory);
+    DrawPage(gdi, m_info, box, m_thumbnail);
+  });
 }
 
 BOOL CWPagePreviewCtrl::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,

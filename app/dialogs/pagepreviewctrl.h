@@ -8,6 +8,7 @@
 #include "app/dialogs/controlresize.h"
 #include "core/documents/qvpageinfo.h"
 
+class UCGdi;
 class UCVOffscreen;
 
 class CWPagePreviewCtrl : public UCWModelessDialogImplT<UCWindow> {
@@ -27,6 +28,8 @@ class CWPagePreviewCtrl : public UCWModelessDialogImplT<UCWindow> {
   int IsPageShown() const { return m_shown; }
   const QVPageInfo &GetPageInfo() const { return m_info; }
   UCVOffscreen *GetThumbnail() const { return m_thumbnail; }
+  // The page's thumbnail (none: a plain page) fitted into box, under its outline and frames.
+  static void DrawPage(UCGdi &gdi, const QVPageInfo &info, const RECT &box, UCVOffscreen *thumbnail);
 
  protected:
   void LayoutDrawArea();

@@ -257,31 +257,22 @@ void CWPropertyMaterialDlg::UpdateControls() {
 }
 
 void CWPropertyMaterialDlg::Paint(const DRAWITEMSTRUCT &item) {
-  const RECT &r = item.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HDC memory = ::CreateCompatibleDC(item.hDC);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(item.hDC, w, h);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  RECT all{0, 0, w, h};
-  HBRUSH white = ::CreateSolidBrush(0xFFFFFF);
-  ::FillRect(memory, &all, white);
-  ::DeleteObject(white);
-  {
-    UCGdi gdi(memory);
-    if (item.CtlID == kIcon && m_icon)
-      QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, w, h, m_icon, 0, 0, m_icon->GetWidth(), m_icon->GetHeight(), 0);
-    if (item.CtlID == kPreview && m_preview) {
-      const int pw = std::min(w, m_preview->GetWidth()), ph = std::min(h, m_preview->GetHeight());
-      QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, pw, ph, m_preview, 0, 0, pw, ph, 0);
+  UCPaintItemBuffered(item, [&](HDC memory, const RECT &box) {
+    const int w = box.right, h = box.bottom;
+    HBRUSH white = ::CreateSolidBrush(0xFFFFFF);
+    ::FillRect(memory, &box, white);
+    ::DeleteObject(white);
+    {
+      UCGdi gdi(memory);
+      if (item.CtlID == kIcon && m_icon)
+        QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, w, h, m_icon, 0, 0, m_icon->GetWidth(), m_icon->GetHeight(), 0);
+      if (item.CtlID == kPreview && m_preview) {
+        const int pw = std::min(w, m_preview->GetWidth()), ph = std::min(h, m_preview->GetHeight());
+        QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, pw, ph, m_preview, 0, 0, pw, ph, 0);
+      }
     }
-  }
-  ::DrawEdge(memory, &all, BDR_SUNKENINNER, BF_TOP | BF_LEFT | BF_SOFT);
-  ::DrawEdge(memory, &all, BDR_SUNKENOUTER, BF_BOTTOM | BF_RIGHT | BF_SOFT);
-  ::BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
+    UCDrawSunkenFrame(memory, box, true);
+  });
 }
 
 void CWPropertyMaterialDlg::StoreText(int id) {

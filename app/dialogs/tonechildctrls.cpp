@@ -79,12 +79,6 @@ void Invert(UCVOffscreen *image) {
     }
 }
 
-void PaintSunkenEdge(HDC dc, int w, int h) {
-  RECT edge{0, 0, w, h};
-  ::DrawEdge(dc, &edge, BDR_SUNKENINNER, BF_TOP | BF_LEFT);
-  ::DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_BOTTOM | BF_RIGHT);
-}
-
 }  // namespace
 
 // ---- plain halftone: density
@@ -409,25 +403,17 @@ int CWToneImageCtrl::LoadPicture(const UCFilePath &path) {
 
 int CWToneImageCtrl::OnDrawItem(const DRAWITEMSTRUCT &item) {
   if (item.CtlID != kThumbnail) return 0;
-  const RECT &r = item.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return 1;
-  HDC memory = ::CreateCompatibleDC(item.hDC);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(item.hDC, w, h);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
   UCVOffscreen *thumbnail = Tone() && Tone()->IsValidJPEG() ? Tone()->GetJPEGThumbnail() : nullptr;
-  if (thumbnail) {
-    UCGdi gdi(memory);
-    QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, w, h, thumbnail, 0, 0, thumbnail->GetWidth(), thumbnail->GetHeight(), 0);
-  } else {
-    RECT all{0, 0, w, h};
-    ::FillRect(memory, &all, ::GetSysColorBrush(COLOR_BTNFACE));
-  }
-  PaintSunkenEdge(memory, w, h);
-  ::BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
+  UCPaintItemBuffered(item, [&](HDC memory, const RECT &box) {
+    if (thumbnail) {
+      UCGdi gdi(memory);
+      QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, box.right, box.bottom, thumbnail, 0, 0, thumbnail->GetWidth(),
+                                   thumbnail->GetHeight(), 0);
+    } else {
+      ::FillRect(memory, &box, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    UCDrawSunkenFrame(memory, box, false);
+  });
   return 1;
 }
 

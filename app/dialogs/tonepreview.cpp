@@ -5,25 +5,15 @@
 #include "core/render/qvbitmap.h"
 
 void PaintTonePreview(const DRAWITEMSTRUCT &item, UCVOffscreen *image) {
-  const RECT &r = item.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return;
-  HDC memory = ::CreateCompatibleDC(item.hDC);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(item.hDC, w, h);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  {
-    UCGdi gdi(memory);
-    if (image)
-      QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, w, h, image, 0, 0, image->GetWidth(),
-                                   image->GetHeight(), 0);
-  }
-  RECT edge{0, 0, w, h};
-  ::DrawEdge(memory, &edge, BDR_SUNKENINNER, BF_TOP | BF_LEFT);
-  ::DrawEdge(memory, &edge, BDR_SUNKENOUTER, BF_BOTTOM | BF_RIGHT);
-  ::BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
+  UCPaintItemBuffered(item, [&](HDC memory, const RECT &box) {
+    {
+      UCGdi gdi(memory);
+      if (image)
+        QVBitmap::DrawOffscreenToGDI(&gdi, 0, 0, box.right, box.bottom, image, 0, 0, image->GetWidth(),
+                                     image->GetHeight(), 0);
+    }
+    UCDrawSunkenFrame(memory, box, false);
+  });
 }
 
 void DragTonePreview(HWND preview, UCPoint &offset, const std::function<void()> &redraw) {

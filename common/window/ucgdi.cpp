@@ -621,3 +621,24 @@ void UCAutoGDI::Release() {
   m_pBitmap = nullptr;
   m_release = 0;
 }
+
+void UCPaintItemBuffered(const DRAWITEMSTRUCT &item, const std::function<void(HDC memory, const RECT &box)> &paint) {
+  const RECT &r = item.rcItem;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  HDC memory = ::CreateCompatibleDC(item.hDC);
+  HBITMAP picture = ::CreateCompatibleBitmap(item.hDC, w, h);
+  HGDIOBJ old = ::SelectObject(memory, picture);
+  paint(memory, RECT{0, 0, w, h});
+  ::BitBlt(item.hDC, r.left, r.top, w, h, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteObject(picture);
+  ::DeleteDC(memory);
+}
+
+void UCDrawSunkenFrame(HDC dc, const RECT &box, bool soft) {
+  RECT edge = box;
+  const UINT extra = soft ? static_cast<UINT>(BF_SOFT) : 0u;
+  ::DrawEdge(dc, &edge, BDR_SUNKENINNER, BF_LEFT | BF_TOP | extra);
+  ::DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RIGHT | BF_BOTTOM | extra);
+}

@@ -3,6 +3,8 @@
 // found it, except where a call says otherwise. Colours are 0x00BBGGRR values.
 #pragma once
 
+#include <functional>
+
 #include "common/geometry/ucrect.h"
 #include "common/memory/uctarray.h"
 #include "platform/win/windows.h"
@@ -132,3 +134,9 @@ class UCAutoGDI {
   UCBitmap *m_pBitmap = nullptr;  // set for a bitmap's surface
   int32_t m_release = 0;
 };
+
+// Paints an owner-drawn item through a picture of its size, so it never flickers: `paint` draws into a
+// memory context whose box starts at 0, 0, and the picture then goes to the item in one copy.
+void UCPaintItemBuffered(const DRAWITEMSTRUCT &item, const std::function<void(HDC memory, const RECT &box)> &paint);
+// The sunken frame of the preview boxes; `soft` adds BF_SOFT.
+void UCDrawSunkenFrame(HDC dc, const RECT &box, bool soft);

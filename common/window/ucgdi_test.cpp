@@ -305,3 +305,31 @@ TEST(Gdi, AutoGdiLendsABitmapsSurfaceOnceAtATime) {
 }
 
 }  // namespace
+
+TEST(Gdi, BufferedItemPaintsFromItsOwnOriginAndCopiesOnce) {
+  Surface s(20, 10);
+  DRAWITEMSTRUCT item{};
+  item.hDC = s.dc;
+  item.rcItem = RECT{5, 2, 15, 8};
+  RECT seen{-1, -1, -1, -1};
+  UCPaintItemBuffered(item, [&](HDC memory, const RECT &box) {
+    seen = box;
+    HBRUSH black = CreateSolidBrush(0);
+    RECT corner{0, 0, 1, 1};
+    FillRect(memory, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillRect(memory, &corner, black);
+    DeleteObject(black);
+  });
+  EXPECT_EQ(seen.left, 0);
+  EXPECT_EQ(seen.top, 0);
+  EXPECT_EQ(seen.right, 10);
+  EXPECT_EQ(seen.bottom, 6);
+  EXPECT_TRUE(s.black(5, 2));   // the picture's corner lands on the item's
+  EXPECT_FALSE(s.black(4, 2));  // nothing outside the item
+  EXPECT_FALSE(s.black(6, 2));
+
+  int calls = 0;
+  item.rcItem = RECT{5, 2, 5, 8};  // an empty item paints nothing
+  UCPaintItemBuffered(item, [&](HDC, const RECT &) { ++calls; });
+  EXPECT_EQ(calls, 0);
+}
