@@ -4,16 +4,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/fileio/exportprogress.h"
 #include "app/fileio/fileexportrender.h"
-#include "app/fileio/psdtextengine.h"
+#include "app/fileio/testsupport/legacytypereader.h"
 #include "app/materials/testsupport/programtexts.h"
-#include "common/archive/ucarchivemem.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -35,7 +36,9 @@
 #include "core/layers/qvunknownlayer.h"
 #include "core/text/qvtextgrouplayer.h"
 #include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtext.h"
 #include "core/text/qvtextlayer.h"
+#include "core/text/qvtextword.h"
 
 namespace {
 
@@ -127,7 +130,7 @@ struct LayeredPage {
     if (empty) request.leftValid = request.rightValid = 0;
     record = FILEPLUGINRECORD{};
     record.size = sizeof record;
-    record.fileResolution = 600;
+    record.fileResolution = fileResolution;
     record.imageCount = 9;
     request.layered = 1;
     request.pluginRecord = &record;
@@ -174,6 +177,7 @@ struct LayeredPage {
   FILEPLUGINRECORD record{};
   int outputWidth = 0, outputHeight = 0;
   int empty = 0;
+  double fileResolution = 600;
 };
 
 using Words = std::vector<std::string>;
@@ -275,31 +279,72 @@ TEST(LayeredExport, ASpreadIsJoinedIntoOutputCoordinates) {
 TEST(LayeredExport, ATextLayersTextGoesIntoItsJobsFolder) {
   LayeredPage p;
   p.settings.m_details.m_outputTextLayer = 1;
+  // Written at half the page's resolution: the sizes in the file are halved.
+  p.fileResolution = 300;
   auto *text = dynamic_cast<QVTextLayer *>(p.Add(QVKIND_TEXT, "words", 0));
   ASSERT_TRUE(text);
   text->SetLayerID(7);
   ASSERT_TRUE(text->SetString("Hi"));
+  QVText &words = text->GetTextRef();
+  ASSERT_EQ(words.GetWordCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    words.GetWord(i)->SetFontName("Arial");
+    words.GetWord(i)->SetFontSize(i ? 21.0 : 12.0);
+  }
+  words.SetStyle(words.GetStyle() | QVTEXT_VERTICAL);
   p.Write(1, 2);
   const QVFPITestRecord &r = p.Named("words");
   EXPECT_EQ(r.record.textDataNumber, 7);
   const fs::path file = fs::path(r.textInfoFolder) / "textInfo_0007.dat";
   EXPECT_EQ(fs::path(r.textInfoFolder).filename(), "textInfo_job2") << "a folder of the job's own";
   ASSERT_TRUE(fs::exists(file));
-  // The file holds the legacy record at the output's scale, big-endian.
-  std::unique_ptr<PsdTextEngineRecord, void (*)(PsdTextEngineRecord *)> engine(CreatePsdTextEngineRecord(),
-                                                                               DeletePsdTextEngineRecord);
-  engine->FromText(text->GetText());
-  UCArchiveMem expected(UCARCHIVE_STORE | UCARCHIVE_BIGENDIAN, 0);
-  ASSERT_TRUE(engine->WriteLegacyTypeRecord(expected, 1.0));
   std::ifstream in(file, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_EQ(bytes, std::vector<uint8_t>(expected.GetData(), expected.GetData() + expected.GetDataSize()));
+  const std::optional<legacytype::Record> back = legacytype::Read({std::istreambuf_iterator<char>(in), {}});
+  ASSERT_TRUE(back) << "the file reads as a legacy type record";
+  ASSERT_EQ(back->faces.size(), 2u);
+  EXPECT_EQ(back->faces[1].name, "ArialMT");
+  EXPECT_EQ(back->sizes, (std::vector<uint16_t>{6, 10}));
+  EXPECT_EQ(back->text, u"Hi");
+  EXPECT_EQ(back->orientation, 1);
 
   // A folder that cannot take the file: no file, and the layer goes without text data.
   fs::remove_all(r.textInfoFolder);
   std::ofstream(r.textInfoFolder) << "in the way";
   p.Write(1, 2);
   EXPECT_EQ(p.Named("words").record.textDataNumber, 0);
+}
+
+TEST(LayeredExport, ADamagedTextInfoFileIsRefusedByItsReader) {
+  LayeredPage p;
+  p.settings.m_details.m_outputTextLayer = 1;
+  auto *text = dynamic_cast<QVTextLayer *>(p.Add(QVKIND_TEXT, "words", 0));
+  ASSERT_TRUE(text);
+  text->SetLayerID(3);
+  ASSERT_TRUE(text->SetString("Hey"));
+  p.Write();
+  std::ifstream in(fs::path(p.Named("words").textInfoFolder) / "textInfo_0003.dat", std::ios::binary);
+  const std::vector<uint8_t> whole{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_TRUE(legacytype::Read(whole));
+  // The character count sits 20 bytes before the line count, orientation and 3 x 4 bytes of text and
+  // the 16-byte tail.
+  const size_t count = whole.size() - 16 - 12 - 2 - 4 - 2 - 20;
+  struct Case {
+    const char *what;
+    std::function<void(std::vector<uint8_t> &)> damage;
+  } cases[] = {
+      {"cut in the text", [](std::vector<uint8_t> &b) { b.resize(b.size() - 20); }},
+      {"cut in the header", [](std::vector<uint8_t> &b) { b.resize(30); }},
+      {"one byte more", [](std::vector<uint8_t> &b) { b.push_back(0); }},
+      {"another version", [](std::vector<uint8_t> &b) { b[1] = 2; }},
+      {"a count beyond the file", [count](std::vector<uint8_t> &b) { b[count] = 0x7F; }},
+      {"empty", [](std::vector<uint8_t> &b) { b.clear(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = whole;
+    c.damage(bytes);
+    EXPECT_FALSE(legacytype::Read(bytes));
+  }
 }
 
 // A job whose person cancels after a number of pause checks.
@@ -341,6 +386,37 @@ TEST(LayeredExport, APlugInErrorOrACancelEndsThePageAndLeavesTheLayersAsTheyWere
   EXPECT_EQ(p.module.records.size(), 1u);
   EXPECT_EQ(ink->GetTransparency(), 100);
   EXPECT_EQ(ink->GetBlendMode(), 0x102u);
+}
+
+TEST(LayeredExport, AnOlderVectorLayerGoesOutAsItsDrawingInEveryColourMode) {
+  struct Case {
+    const char *what;
+    uint32_t colorMode;
+    bool inked;
+    int32_t bits;
+  } cases[] = {
+      {"lines in colour", 2, true, 32},
+      {"lines in monochrome", 0, true, 2},
+      {"no lines: still one block", 2, false, 32},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LayeredPage p;
+    p.settings.m_details.m_colorMode = c.colorMode;
+    QVLayer *vector = QVLayer::CreateLayer(QVKIND_VECTOR, 1, &p.page, 0);
+    ASSERT_TRUE(vector);
+    vector->Create(300, 280, 2, 600, "lines");
+    if (c.inked) {
+      UCVOffscreenAutoLock lock(vector->GetOffscreenImage(), 1);
+      vector->GetOffscreenImage()->RectFill(UCRect(270, 10, 290, 40), 0, 0xFF000000);
+    }
+    p.page.GetLayerArray()->SimpleInsert(vector, -1);
+    EXPECT_EQ(p.Write(), (Words{"B", "L:lines"}));
+    const QVFPITestRecord &out = p.Named("lines");
+    EXPECT_EQ(out.imageBits, c.bits);
+    EXPECT_EQ(out.rect.left, c.inked ? 256 : 0) << "trimmed to the block it drew in";
+    EXPECT_EQ(out.imageWidth, c.inked ? 44 : 256);
+  }
 }
 
 TEST(LayeredExport, MonochromeOutputGivesTwoBitLayers) {

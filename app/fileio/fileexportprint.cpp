@@ -18,12 +18,9 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/documents/qvstorydocument.h"
-#include "core/layers/qvgridlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrenderlayerinfo.h"
-#include "core/layers/qvtombowlayer.h"
-#include "core/text/qvtextfolderlayer.h"
 #include "platform/ulw/ulerror.h"
 
 namespace {
@@ -269,22 +266,8 @@ int CFileExportRender::RenderPrintSheets(_PRINT_RENDERINFO &request) {
     UCVOffscreenAutoLock lock(page.get(), 1);
     for (int i = array.GetCount() - 1; i >= 0; --i) {
       qvExportStep(progress);
-      QVLayer *layer = array.GetLayer(i);
-      switch (layer->GetLayerType()) {
-        case QVKIND_TOMBOW:
-          if (auto *marks = dynamic_cast<QVTombowLayer *>(layer))
-            marks->InternalRender(page.get(), d.m_paper && d.m_tombow, d.m_paper && d.m_edge,
-                                  d.m_area == 0 || d.m_area == 1, d.m_area == 0, request.side);
-          break;
-        case QVKIND_GRID:
-          if (auto *grid = dynamic_cast<QVGridLayer *>(layer); grid && d.m_paper && d.m_grid)
-            grid->InternalRender(page.get());
-          break;
-        case QVKIND_TEXT_FOLDER:
-          if (auto *folder = dynamic_cast<QVTextFolderLayer *>(layer)) folder->InternalRender(page.get());
-          break;
-        default: break;
-      }
+      qvPrepareOutputImage(array.GetLayer(i), page.get(), d, request.side, 1, d.m_area == 0 || d.m_area == 1,
+                           d.m_area == 0);
     }
     UCRect wanted;
     for (int i = 0; i < request.callerRects.GetSize(); ++i) {

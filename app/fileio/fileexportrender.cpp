@@ -23,6 +23,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/qvtombowlayer.h"
+#include "core/layers/qvvectorlayer.h"
 #include "core/render/qvrender.h"
 #include "core/text/qvtextfolderlayer.h"
 #include "platform/ulw/ulerror.h"
@@ -354,17 +355,22 @@ void CFileExportRender::Init(QVPageDocument *page, CPageView *view, CStoryDocHan
   m_job = job;
 }
 
-void qvPrepareOutputImage(QVLayer *layer, UCVOffscreen *work, const QVOutputDetails &d, int side, int textFolder) {
+void qvPrepareOutputImage(QVLayer *layer, UCVOffscreen *work, const QVOutputDetails &d, int side, int textFolder,
+                          int fillOutside, int finishOnly) {
   switch (layer->GetLayerType()) {
     case QVKIND_TOMBOW:
       if (auto *marks = dynamic_cast<QVTombowLayer *>(layer))
-        marks->InternalRender(work, d.m_paper && d.m_tombow, d.m_paper && d.m_edge, 0, 0, side);
+        marks->InternalRender(work, d.m_paper && d.m_tombow, d.m_paper && d.m_edge, fillOutside, finishOnly, side);
       break;
     case QVKIND_GRID:
       if (auto *grid = dynamic_cast<QVGridLayer *>(layer); grid && d.m_paper && d.m_grid) grid->InternalRender(work);
       break;
     case QVKIND_TEXT_FOLDER:
       if (auto *folder = dynamic_cast<QVTextFolderLayer *>(layer); folder && textFolder) folder->InternalRender(work);
+      break;
+    case QVKIND_VECTOR:
+      if (auto *vector = dynamic_cast<QVVectorLayer *>(layer); vector && d.m_colorMode != 0)
+        vector->InternalRender(work);
       break;
     default: break;
   }

@@ -22,6 +22,6 @@ void qvExportDrawBlock(UCVOffscreen *image, const UCRect &block, uint32_t flags,
 // One progress step and the pause and cancel check.
 void qvExportStep(IConvertProgress *progress);
 // Builds the image a crop-mark or grid layer (and a text folder, when asked) renders from, as the output
-// details switch them on.
+// details switch them on. Crop marks fill outside the page, or outside the finish, when asked.
 void qvPrepareOutputImage(QVLayer *layer, UCVOffscreen *work, const QVOutputDetails &details, int side,
-                          int textFolder);
+                          int textFolder, int fillOutside = 0, int finishOnly = 0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/fileio/psdtextengine.h"
+#include "app/fileio/testsupport/legacytypereader.h"
 #include "common/archive/ucarchivemem.h"
 #include "core/text/qvtext.h"
 #include "core/text/qvtextword.h"
@@ -151,58 +153,14 @@ std::vector<uint8_t> Write(const PsdTextEngineRecord &record, double scale) {
   return std::vector<uint8_t>(archive.GetData(), archive.GetData() + archive.GetDataSize());
 }
 
-// Reads the layout back the way a plug-in would, checking every fixed word on the way.
-struct LegacyReadBack {
+std::vector<std::string> FaceNames(const legacytype::Record &r) {
   std::vector<std::string> names;
-  std::vector<uint16_t> sizes;
-  std::u16string text;
-  uint16_t orientation = 0;
-};
-
-LegacyReadBack ReadBack(const std::vector<uint8_t> &b) {
-  size_t p = 0;
-  auto u16 = [&] { p += 2; return static_cast<uint16_t>(b.at(p - 2) << 8 | b.at(p - 1)); };
-  auto u32 = [&] { uint32_t hi = u16(); return hi << 16 | u16(); };
-  auto text = [&] { size_t n = b.at(p++); p += n; return std::string(b.begin() + p - n, b.begin() + p); };
-  LegacyReadBack r;
-  EXPECT_EQ(u16(), 1);
-  p += 48;
-  EXPECT_EQ(u16(), 6);
-  uint16_t faces = u16();
-  for (uint16_t k = 1; k <= faces; ++k) {
-    EXPECT_EQ(u16(), k);
-    EXPECT_EQ(u32(), 1u);
-    r.names.push_back(text());
-    EXPECT_EQ(text(), r.names.back());
-    EXPECT_EQ(text(), "Regular");
-    EXPECT_EQ(u16(), 1);
-    EXPECT_EQ(u32(), 0u);
+  for (const legacytype::Face &f : r.faces) {
+    EXPECT_EQ(f.family, f.name);
+    EXPECT_EQ(f.style, "Regular");
+    names.push_back(f.name);
   }
-  uint16_t sizes = u16();
-  EXPECT_EQ(u32(), 0x00010001u);
-  for (uint16_t s = 0; s < sizes; ++s) {
-    r.sizes.push_back(u16());
-    p += 18;
-    EXPECT_EQ(u16(), 0x0101);
-    u32();
-  }
-  EXPECT_EQ(u16(), 0xFFFF);
-  uint32_t n = u32();
-  EXPECT_EQ(u32(), 0u);
-  EXPECT_EQ(u32(), 0u);
-  EXPECT_EQ(u32(), n);
-  EXPECT_EQ(u32(), n);
-  EXPECT_EQ(u16(), 1);
-  EXPECT_EQ(u32(), n);
-  r.orientation = u16();
-  for (uint32_t i = 0; i < n; ++i) {
-    EXPECT_EQ(u16(), 1);
-    r.text.push_back(static_cast<char16_t>(u16()));
-  }
-  EXPECT_EQ(u32(), 0x00010001u);
-  p += 12;
-  EXPECT_EQ(p, b.size());
-  return r;
+  return names;
 }
 
 TEST(PsdTextConvert, ThreeVerticalWordsWriteTheGoldenRecord) {
@@ -244,11 +202,12 @@ TEST(PsdTextConvert, ThreeVerticalWordsWriteTheGoldenRecord) {
 
   std::vector<uint8_t> written = Write(record, 2.5);
   EXPECT_EQ(written, golden);
-  LegacyReadBack back = ReadBack(written);
-  EXPECT_EQ(back.names, (std::vector<std::string>{"ArialMT", "ArialMT", "ArialMT"}));
-  EXPECT_EQ(back.sizes, (std::vector<uint16_t>{25, 30, 30}));
-  EXPECT_EQ(back.text, u"ABC");
-  EXPECT_EQ(back.orientation, 1);
+  const std::optional<legacytype::Record> back = legacytype::Read(written);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(FaceNames(*back), (std::vector<std::string>{"ArialMT", "ArialMT", "ArialMT"}));
+  EXPECT_EQ(back->sizes, (std::vector<uint16_t>{25, 30, 30}));
+  EXPECT_EQ(back->text, u"ABC");
+  EXPECT_EQ(back->orientation, 1);
 }
 
 TEST(PsdTextConvert, AnEmptyTextWritesNoEntries) {
@@ -257,11 +216,12 @@ TEST(PsdTextConvert, AnEmptyTextWritesNoEntries) {
   empty.SetStyle(empty.GetStyle() & ~QVTEXT_VERTICAL);
   record.FromText(empty);
   std::vector<uint8_t> written = Write(record, 1.0);
-  LegacyReadBack back = ReadBack(written);
-  EXPECT_TRUE(back.names.empty());
-  EXPECT_TRUE(back.sizes.empty());
-  EXPECT_TRUE(back.text.empty());
-  EXPECT_EQ(back.orientation, 0);
+  const std::optional<legacytype::Record> back = legacytype::Read(written);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->faces.empty());
+  EXPECT_TRUE(back->sizes.empty());
+  EXPECT_TRUE(back->text.empty());
+  EXPECT_EQ(back->orientation, 0);
   EXPECT_EQ(written.size(), 2u + 48 + 2 + 2 + 2 + 4 + 2 + 20 + 2 + 4 + 2 + 4 + 12);
 }
 

@@ -28,6 +28,8 @@ class QVVectorLayer : public QVBitmapFolderLayer, public QVLegacyVectorData {
   void CreateVectorObject() override;
   QVLayer *CopyLayer(int copyImage, QVPageDocument *page, uint32_t whiteMode, int addCopySuffix) override;
   void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override;
+  // The output shows the stored rendering or draws the packets itself: no output image to prepare.
+  virtual void InternalRender(UCVOffscreen *) {}
   // Cuts the strokes at the rectangle (page pixels at the base resolution), store and image together.
   void CutOuterArea(UCRect rect) override;
   void ReadSelf(UCArchive &ar) override;
