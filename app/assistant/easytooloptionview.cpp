@@ -141,7 +141,7 @@ bool CEasyToolOptionView::GetPreviewImage(CResourceID &out, CToolParam *param) c
 void CEasyToolOptionView::ResetControls() {
   CBaseWindow::ResetControls();
   auto slider = std::make_unique<CImageSlider>();
-  slider->SetImages(CResourceID(kSliderUpImage, 0), CResourceID(kSliderDownImage, 0));
+  slider->SetImages(CResourceID(kSliderUpImage, 1), CResourceID(kSliderDownImage, 1));
   slider->SetBackColor(RGB(255, 255, 255));
   auto preview = std::make_unique<CStrokeCtrl>();
   preview->m_flags = kPreviewFlags;

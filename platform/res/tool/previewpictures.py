@@ -4,8 +4,9 @@ of what the tool works on (an under-drawing to ink, a shape to fill, an area to 
 marching outline, a layer to move). Magenta is the ground, which the preview turns white. Run from
 platform/res; writes images/ui/preview*.png and prints the manifest lines."""
 import math
-import struct
-import zlib
+
+# The 24-bit writer of the selection dialogs' pictures serves here as well.
+from selectpictures import png
 
 W, H = 140, 120
 GROUND = (255, 0, 255)
@@ -13,16 +14,6 @@ SKETCH = (170, 200, 235)
 PALE = (205, 205, 205)
 MID = (150, 150, 150)
 ANTS = (90, 90, 90)
-
-
-def png(path, px):
-    rows = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in px)
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-                chunk(b"IEND", b""))
 
 
 def blank():
