@@ -167,6 +167,16 @@ TEST(EasyColorView, PicksGoToTheCurrentSlotButNeverChangeTheTransparentOne) {
   ASSERT_EQ(RunApplication(app), 0);
 }
 
+// Counts the tab strip's change notices the view gets.
+class TabNoticeColorView : public CEasyColorViewObject {
+ public:
+  int notices = 0;
+  int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) override {
+    if (control && control->GetID() == kTabsId && sent && code == 1) ++notices;
+    return CEasyColorViewObject::OnControlNotify(control, sent, code, record);
+  }
+};
+
 TEST(EasyColorView, TheTabsShowOnePageAndBothKeepTheirContents) {
   ShellHome home;
   ColorApp app;
@@ -177,7 +187,10 @@ TEST(EasyColorView, TheTabsShowOnePageAndBothKeepTheirContents) {
       early.OnEvent(APP_EVENT_COLOR, 0, nullptr);
       EXPECT_EQ(early.GetAreaView(), nullptr);
     }
-    auto view = MakeColorView(app.frame);
+    auto view = std::make_unique<TabNoticeColorView>();
+    view->Create(app.frame, nullptr);
+    ::MoveWindow(*view, 0, 0, 240, 232, FALSE);
+    EXPECT_EQ(view->notices, 0) << "building chooses no tab";
     CEasyColorSetSubView *colorSet = view->GetColorSetPage();
     CEasyColorDetailSubView *detail = view->GetDetailPage();
     ASSERT_TRUE(colorSet && detail && view->GetTabs());
@@ -190,6 +203,7 @@ TEST(EasyColorView, TheTabsShowOnePageAndBothKeepTheirContents) {
     EXPECT_GT(colours, 0);
 
     view->GetTabs()->SetCurSel(1, 1);
+    EXPECT_EQ(view->notices, 1);
     EXPECT_FALSE(::IsWindowVisible(*colorSet));
     EXPECT_TRUE(::IsWindowVisible(*detail));
     view->GetTabs()->SetCurSel(0, 1);

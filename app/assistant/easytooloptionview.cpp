@@ -132,7 +132,7 @@ bool CEasyToolOptionView::GetPreviewImage(CResourceID &out, CToolParam *param) c
   const uint32_t kind = KindOf(param);
   for (const PreviewImage &p : kPreviewImages)
     if (p.kind == kind) {
-      out = CResourceID(p.image, 0);
+      out = CResourceID(p.image, 1);
       return true;
     }
   return false;
@@ -141,7 +141,7 @@ bool CEasyToolOptionView::GetPreviewImage(CResourceID &out, CToolParam *param) c
 void CEasyToolOptionView::ResetControls() {
   CBaseWindow::ResetControls();
   auto slider = std::make_unique<CImageSlider>();
-  slider->SetImages(CResourceID(kSliderUpImage, 0), CResourceID(kSliderDownImage, 0));
+  slider->SetImages(CResourceID(kSliderUpImage, 1), CResourceID(kSliderDownImage, 1));
   slider->SetBackColor(RGB(255, 255, 255));
   auto preview = std::make_unique<CStrokeCtrl>();
   preview->m_flags = kPreviewFlags;
@@ -260,6 +260,7 @@ void CEasyToolOptionView::UpdatePreview(CPageView *view, int flags) {
     if (GetPreviewImage(image, m_shown)) {
       m_preview->Enable(1, 0);
       m_preview->SetSampleImage(&image);
+      m_preview->ReloadSample();
     } else {
       m_preview->Enable(0, 0);
     }

@@ -7,6 +7,7 @@
 
 #include "app/controls/imageslider.h"
 #include "app/controls/strokectrl.h"
+#include "app/palettes/propertypalette.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/toolmanager.h"
@@ -141,6 +142,56 @@ TEST(EasyToolOptionView, AReleasedSliderTellsTheOtherBandsOnceAndStepsStayInTheR
     app.RemoveEventHandler(&events);
   };
   ASSERT_EQ(RunApplication(app), 0);
+}
+
+// A property palette that also lists one line-filter view, as a page with such a filter layer would.
+class LineFilterPalette : public CPropertyPalette {
+ public:
+  int32_t extra = 0;
+
+ protected:
+  void CollectListedKinds(UCTArray<int32_t> &kinds) override {
+    CPropertyPalette::CollectListedKinds(kinds);
+    if (extra) kinds.Add(extra);
+  }
+};
+
+TEST(EasyToolOptionView, WhileThePropertyPaletteShowsALineFilterTheBandHoldsStillAndThePreviewIsOff) {
+  for (int32_t kind : {PROPERTY_CONCENTRATE, PROPERTY_STREAM}) {
+    SCOPED_TRACE(kind);
+    ShellHome home;
+    BandApp app;
+    app.body = [&](HostApp &) {
+      auto band = MakeBand(app.frame);
+      CToolParam *pen = band->GetShownParam();
+      ASSERT_TRUE(pen);
+      EXPECT_TRUE(band->GetPreview()->IsEnabled());
+      EXPECT_TRUE(band->GetPreview()->GetSample()) << "the pen's sample picture lies under its stroke";
+
+      auto *property = new LineFilterPalette;
+      property->extra = kind;
+      const RECT r{0, 0, 200, 180};
+      property->Create(app.frame, &r);
+      app.AddPalette(property);
+      property->Update(0, nullptr);
+      ASSERT_EQ(property->SelectViewByKind(kind), 1);
+      ASSERT_EQ(property->GetCurrentViewKind(), kind);
+
+      app.GetToolManager()->SelectTool(app.eraser);
+      EXPECT_EQ(band->GetShownParam(), pen);
+      EXPECT_EQ(band->GetList()->GetCount(), 2) << "still the pen's variants";
+      band->UpdatePreview(nullptr, EASYPREVIEW_IMAGE);
+      EXPECT_FALSE(band->GetPreview()->IsEnabled());
+
+      // Once the filter's view is gone the preview comes back.
+      property->extra = 0;
+      property->Update(0, nullptr);
+      ASSERT_NE(property->GetCurrentViewKind(), kind);
+      band->UpdatePreview(nullptr, EASYPREVIEW_IMAGE);
+      EXPECT_TRUE(band->GetPreview()->IsEnabled());
+    };
+    ASSERT_EQ(RunApplication(app), 0);
+  }
 }
 
 TEST(EasyToolOptionView, OnAToneLayerThePenShowsTheColourChipsAndTheEraserNone) {

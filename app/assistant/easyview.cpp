@@ -300,8 +300,11 @@ void CEasyView::OnSize(int width, int height) {
   for (int i = 0; i < EASYVIEW_TAB_COUNT; ++i)
     if (CBaseControl *c = FindControl(kFirstKindIcon + i)) c->MoveTo(1, 19, 0);
 
-  if (CTabCtrl *tabs = GetTabs())
+  if (CTabCtrl *tabs = GetTabs()) {
     tabs->SetRect(0, kCaptionHeight + m_tabTop, W, kCaptionHeight + m_tabTop + kTabHeight, 0);
+    // The strip keeps a picture of its own size; a new width wants a new picture.
+    tabs->Update();
+  }
   PlaceTabViews();
   ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }

@@ -4,7 +4,8 @@
 // rows up, its opacity typed, a tone dragged from the material palette onto the tone list, Edit, Undo
 // and Redo, File, Save. The saved page holds the names, the order, the opacity and the tone layer, and
 // the settings store keeps the panel's layout after the program quit. Each tab's panel is saved.
-// A second journey picks colours on the drawing and sketch tabs and finds the layer colour in the saved page.
+// A second journey makes layers from the drawing and drafting tabs, draws in a chart colour at a size
+// dragged on the slider and gives the draft layer a colour; the saved page and the pen's preset keep them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,13 +15,16 @@
 #include <vector>
 
 #include "app/materials/materialview.h"
+#include "app/palettes/testsupport/strokecolour.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/pentool.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "platform/ulw/ulfile.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -56,13 +60,15 @@ std::vector<SavedLayer> savedLayers(const std::string &path) {
   return out;
 }
 
-// Four raster layers of one bit (no tone function), bottom first, the lowest current.
-void saveFourLayers(const std::string &path) {
+// Four raster layers of one bit (no tone function), bottom first, the lowest current; the page mode
+// decides the bit count of layers made later.
+void saveFourLayers(const std::string &path, uint32_t mode = 0) {
   QVTestMain core;
   _CREATEVMPARAM memory{16, nullptr, 0, 0};
   ucCreateVirtualMemory(&memory);
   QVPageDocument page;
   qvTestGeometry(page, 800, 1100);
+  if (mode) page.GetPageInfo()->SetPageMode(mode);
   std::vector<QVLayer *> made;
   for (const char *name : {"Base", "One", "Two", "Three"}) made.push_back(qvAddLayer(page, QVKIND_RASTER_V3, 1, name));
   page.GetLayerArray()->SetCurrentLayer(made[0], 0, 1);
@@ -117,6 +123,14 @@ class AssistantJourney : public QvProgramJourney {
     return FindPanel(hidden, shown, frame, panel);
   }
 
+  // The dark pixels of the tab strip: its frame and captions; none while it is blank.
+  static int StripInk(const QImage &shot, POINT panel) {
+    int n = 0;
+    for (int y = panel.y + 18 + 134; y < panel.y + 18 + 134 + 18; ++y)
+      for (int x = panel.x; x < panel.x + kPanelWidth; ++x) n += qGray(shot.pixel(x, y)) < 100;
+    return n;
+  }
+
   // The panel's part of a shot, kept as assistant_<name>.png.
   static void CropPanel(const QImage &shot, POINT panel, int height, const std::string &name) {
     shot.copy(panel.x, panel.y, kPanelWidth, height).save(QString::fromStdString("assistant_" + name + ".png"));
@@ -167,6 +181,7 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
     const POINT topRow = at(200, kBlockTop + 11);
     const QImage &listed = s.AwaitShot("page_listed", [&](const QImage &shot) { return QvWhite(shot.pixel(topRow.x, topRow.y)); });
     EXPECT_TRUE(QvWhite(listed.pixel(topRow.x, topRow.y))) << "the drawing list shows no rows";
+    EXPECT_GT(StripInk(listed, panel), 40) << "the tab strip is blank";
     crop(listed, "tab2_opened");
 
     // Each tab, chosen by its strip: the kind icon at the information row changes with it.
@@ -301,25 +316,65 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
   EXPECT_EQ(storedLayout("EasyViewLayerSeparater"), 90);
 }
 
-// The main colours of the saved page's layers, 0x00BBGGRR.
-std::vector<uint32_t> savedMainColours(const std::string &path) {
+// What the saved page holds of the journey: the drawn 32-bit layer's stroke colour (0x00RRGGBB) and
+// the main colours of the draft layers (0x00BBGGRR).
+struct SavedColours {
+  int layers = 0, inked = 0;
+  uint32_t stroke = 0;
+  std::vector<uint32_t> drafts;
+};
+
+SavedColours savedColours(const std::string &path) {
   QvSavedPage saved(path);
-  std::vector<uint32_t> out;
+  SavedColours out;
   if (!saved.opened) return out;
   QVLayerArray *layers = saved.page.GetLayerArray();
-  for (int i = 0; i < layers->GetCount(); ++i) out.push_back(layers->GetLayer(i)->GetMainColor() & 0xFFFFFF);
+  out.layers = layers->GetCount();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *l = layers->GetLayer(i);
+    if (l->IsColorize()) out.drafts.push_back(l->GetMainColor() & 0xFFFFFF);
+    int n = 0;
+    if (l->GetBitCount() == 32 && l->DecodeStoredImage() == 0) {
+      const uint32_t c = QvStrokeColour(l, n);
+      if (n > out.inked) out.inked = n, out.stroke = c;
+    }
+  }
   return out;
 }
 
-// The drawing tab's pen pressed in its grid and a colour-set colour picked; on the sketch tab a chart
-// colour given to the current layer, Edit, Undo and Redo, File, Save: the saved page has a layer in it.
-TEST_P(AssistantJourney, TheDrawingAndSketchTabsPickColoursAndTheLayerColourIsSaved) {
+// The pens' presets written when the program closed: each one's size and its range's upper limit, in mm.
+std::vector<std::pair<double, double>> savedPenSizes(const std::string &home) {
+  std::vector<std::string> files;
+  QvFilesBelow(home, files);
+  std::vector<std::pair<double, double>> out;
+  for (const std::string &path : files) {
+    if (path.find("/PenTool/") == std::string::npos || !path.ends_with(".tpf")) continue;
+    std::string own;
+    if (!ulPathFromNative(path.c_str(), own)) continue;
+    CPenToolParam pen;
+    if (pen.LoadFile(UCFilePath(own.c_str())) != 1) continue;
+    UCLength upper;
+    pen.m_sizeRange.GetLengthMax(upper, 2, pen.m_general.m_size.GetResolution());
+    out.emplace_back(pen.m_general.m_size.GetAs(2), upper.GetData());
+  }
+  return out;
+}
+
+uint32_t bgrOf(QRgb c) {
+  return static_cast<uint32_t>(qRed(c)) | static_cast<uint32_t>(qGreen(c)) << 8 | static_cast<uint32_t>(qBlue(c)) << 16;
+}
+
+// On a colour page: the drawing tab's new-layer button, its pen, a chart colour, the size slider dragged
+// to its top and a stroke; the drafting tab's new-layer button and a draft colour, Edit, Undo and Redo,
+// File, Save. The saved page has the stroke in the chart colour and the draft layer in the draft colour,
+// and the pen's preset the slider's size.
+TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAndThePenKeepsTheSlidersSize) {
   const std::string page = Home().Tmp() + "/sketch/four.qpg";
-  saveFourLayers(page);
+  saveFourLayers(page, 0x40);
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   const std::string wm = QvTestWmName(GetParam());
-  uint32_t picked = 0;
+  uint32_t drawn = 0, draft = 0;
   {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {}, 40000);
@@ -330,45 +385,84 @@ TEST_P(AssistantJourney, TheDrawingAndSketchTabsPickColoursAndTheLayerColourIsSa
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
     auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 660, wm + "_" + name); };
     ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
-    ASSERT_GT(FindPaper(f).Width(), 0) << "no page after File, Open";
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0) << "no page after File, Open";
     const int tabTop = 18 + 134 + 18;
+    EXPECT_GT(StripInk(s.Shot("opened"), panel), 40) << "the tab strip is blank";
+    const POINT newLayer = at(kPanelWidth - 10, 94 + 10);
 
-    // The drawing tab: the pen, the first button of the second row, and a colour of the colour-set page.
+    // The drawing tab: a new layer, the pen (the first button of the second row), a chart colour.
+    x.Click(newLayer.x, newLayer.y);
+    QvSettle(x);
     const POINT pen = at(20, tabTop + 36 + 17);
     x.Click(pen.x, pen.y);
     QvSettle(x);
-    const POINT colourSet = at(13 * 4 + 6, tabTop + 240 + 51 + 13 * 2 + 6);
+    const POINT chart = at(13 * 4 + 6, tabTop + 240 + 51 + 13 * 2 + 6);
     const QImage before = s.Shot("pen_pressed");
-    x.Click(colourSet.x, colourSet.y);
+    drawn = before.pixel(chart.x, chart.y) & 0xFFFFFF;
+    ASSERT_FALSE(QvWhite(before.pixel(chart.x, chart.y))) << "no chart colour under the pick";
+    x.Click(chart.x, chart.y);
     QvSettle(x);
     const QvBox large{panel.x + kPanelWidth - 50, panel.y + tabTop + 240 + 10, panel.x + kPanelWidth - 12,
                       panel.y + tabTop + 240 + 40};
-    const QImage &drawing = s.AwaitShot("colour_set_picked", [&](const QImage &shot) { return QvChanged(before, shot, large) > 20; });
-    EXPECT_GT(QvChanged(before, drawing, large), 20) << "the large chip did not take the picked colour";
-    crop(drawing, "drawing_tab");
+    const QImage &picked = s.AwaitShot("chart_picked", [&](const QImage &shot) { return QvChanged(before, shot, large) > 20; });
+    EXPECT_GT(QvChanged(before, picked, large), 20) << "the large chip did not take the picked colour";
 
-    // The sketch tab: a chart colour goes to the current layer.
-    const POINT sketch = at(kPanelWidth / 10, kTabStripY);
-    x.Click(sketch.x, sketch.y);
+    // The size slider, the band's right edge, pressed on its bar and dragged past its top.
+    {
+      const QvBox preview{panel.x + kPanelWidth - 176, panel.y + tabTop + 103, panel.x + kPanelWidth - 26,
+                          panel.y + tabTop + 238};
+      const QImage thin = s.Last();
+      const POINT from = at(kPanelWidth - 13, tabTop + 102 + 90), to = at(kPanelWidth - 13, tabTop + 102 - 20);
+      std::vector<std::pair<int, int>> path;
+      for (int i = 0; i <= 12; ++i) path.emplace_back(from.x, from.y + (to.y - from.y) * i / 12);
+      x.Drag(path, 30);
+      EXPECT_TRUE(s.AwaitChange(thin, preview, 200)) << "the preview's stroke did not widen";
+    }
+    crop(s.Shot("size_dragged"), "drawing_tab");
+
+    // A stroke across the page.
+    {
+      const QImage blank = s.Last();
+      const int cy = (paper.top + paper.bottom) / 2, x0 = paper.left + paper.Width() / 4, x1 = paper.right - paper.Width() / 4;
+      std::vector<std::pair<int, int>> points;
+      for (int i = 0; i <= 30; ++i) points.emplace_back(x0 + (x1 - x0) * i / 30, cy);
+      x.Drag(points, 20);
+      EXPECT_TRUE(s.AwaitChange(blank, QvBox{x0, cy - 20, x1, cy + 20}, 40)) << "the stroke did not show";
+    }
+    s.Shot("stroke");
+
+    // The drafting tab: a draft layer from the same button, and a draft colour given to it.
+    const POINT drafting = at(kPanelWidth / 10, kTabStripY);
+    x.Click(drafting.x, drafting.y);
+    QvSettle(x);
+    x.Click(newLayer.x, newLayer.y);
     QvSettle(x);
     const POINT chip = at(13 * 5 + 6, tabTop + 206 + 49 + 13 * 2 + 6);
-    const QImage &tab = s.Shot("sketch_tab");
+    const QImage &tab = s.Shot("drafting_tab");
     const QRgb c = tab.pixel(chip.x, chip.y);
-    ASSERT_FALSE(QvWhite(c)) << "no chart colour under the pick";
-    picked = static_cast<uint32_t>(qRed(c)) | static_cast<uint32_t>(qGreen(c)) << 8 | static_cast<uint32_t>(qBlue(c)) << 16;
+    ASSERT_FALSE(QvWhite(c)) << "no chart colour under the draft pick";
+    draft = bgrOf(c);
     x.Click(chip.x, chip.y);
     QvSettle(x);
-    crop(s.Shot("draft_colour_picked"), "sketch_tab");
+    crop(s.Shot("draft_colour_picked"), "drafting_tab");
 
     s.Undo(f);
     ChooseMenuItem(f, QvPageScreen::kEditTitleX, 2, "redo");
     ChooseMenuItem(f, QvPageScreen::kFileTitleX, kSaveFileItem, "file_save");
-    s.Shot("saved");
+    s.Shot("saved").save(QString::fromStdString("assistant_" + wm + "_page.png"));
     s.QuitProgram(program, f);
   }
-  const std::vector<uint32_t> colours = savedMainColours(page);
-  ASSERT_EQ(colours.size(), 4u) << "the saved page";
-  EXPECT_EQ(std::count(colours.begin(), colours.end(), picked), 1) << "one layer in the picked colour";
+  const SavedColours saved = savedColours(page);
+  ASSERT_EQ(saved.layers, 6) << "the four, the drawing tab's layer and the draft layer";
+  EXPECT_GT(saved.inked, 100) << "no stroke on a 32-bit layer";
+  EXPECT_EQ(saved.stroke, drawn) << "the stroke in the chart colour, " << std::hex << saved.stroke;
+  EXPECT_EQ(saved.drafts, std::vector<uint32_t>{draft}) << "one draft layer, in the draft colour";
+
+  const auto sizes = savedPenSizes(Home().Root());
+  ASSERT_FALSE(sizes.empty()) << "no pen preset after closing";
+  EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [](const auto &p) { return std::abs(p.first - p.second) < p.second * 5e-3; }))
+      << "no pen preset at the slider's top size";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AssistantJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
