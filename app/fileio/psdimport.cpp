@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "app/dialogs/psdoptionsdlg.h"
 #include "app/fileio/psdfile.h"
 #include "app/fileio/psdtextengine.h"
 #include "app/history/doitem.h"
@@ -476,6 +477,11 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
     std::snprintf(layers[0].name, sizeof layers[0].name, "%s", background.GetStr());
   }
   BuildImportList();
+  {
+    const QVPageInfo &info = *m_page->GetPageInfo();
+    CWImportPSDDlg options(view, this, path, info.GetWidth(), info.GetHeight(), 32, info.GetBaseResolution());
+    if (options.DoModal(static_cast<HWND>(*view)) != IDOK) return 2;
+  }
 
   const int bitCount = GetImageBitCount(GetMaxChannelCount());
   UCArchiveFile archive(UCARCHIVE_LOAD | UCARCHIVE_BIGENDIAN, 512000);
