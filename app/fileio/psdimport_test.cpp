@@ -289,6 +289,8 @@ TEST_F(PsdImport, MergedLayersArePlacedAsOneImageOfTheVisibleLayersComposited) {
     ASSERT_TRUE(handler->GetTransform()) << "the merged image waits in its placement";
     handler->EndTransform(1, 0);
     ASSERT_EQ(page->GetLayerCount(), start + 1);
+    CDoManager *history = handler->GetDoManager();
+    EXPECT_STREQ(history->GetItem(history->GetCount() - 1)->GetName().GetStr(), "Import Photoshop File");
     // Red (200 x 128 + 10 x 127) / 255 over the opaque layer; the hidden layer's white is left out.
     EXPECT_EQ(PixelAt(page->GetLayer(start), 148, 198), 0xFF1E1469u);
   });

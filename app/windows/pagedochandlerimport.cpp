@@ -57,6 +57,8 @@ constexpr int kLayerFilesFilter = 4026;
 constexpr int kLayerFolderTitle = 4027;
 constexpr int kImportLayerName = 30042;
 constexpr int kImportImageName = 30043;
+constexpr int kImportMergedName = 5066;
+constexpr uint32_t kLowerRulerKind = 0x2000001;
 constexpr int kImportTextName = 31068;
 constexpr int kNewTextName = 6500;
 // A text file larger than this is not a page's text; it is refused rather than read into memory.
@@ -310,6 +312,9 @@ class CImagePlacement : public CReadImageInfo {
     std::unique_ptr<QVLayer> made(
         m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(), kind, variant));
     if (!made || !made->GetOffscreenImage()) ucThrowError(UC_ERR_PARAMETER);
+    // An 8-bit raster layer shows its tones the way the conversion was chosen.
+    if (kind == QVKIND_RASTER_V3 && bits == 8)
+      made->SetMonoTraceType(static_cast<int>(settings.monoTraceType), settings.threshold);
     if (render) {
       UCPointD quad[4];
       for (int i = 0; i < 4; ++i) quad[i] = UCPointD(corners[i].x * resolution / base, corners[i].y * resolution / base);
@@ -336,9 +341,10 @@ class CImagePlacement : public CReadImageInfo {
     RemoveTree(m_page, m_tree);
     QVLayer *layer = made.release();
     m_page->InsertLayer(layer, at, 1);
+    if (QVLayer *ruler = layer->CreateLowerRuler(kLowerRulerKind)) m_page->InsertLayer(ruler, array->GetIndex(layer), 0);
     QVLayerPtrArray added;
     CollectTree(m_page, layer, added);
-    RecordAdded(m_handler, m_page, added, kImportImageName);
+    RecordAdded(m_handler, m_page, added, CReadImageInfo::kind == KIND_IMAGE_FILE ? kImportImageName : kImportMergedName);
     SaveImportImageSettings(settings);
     UCPointD kept[4];
     for (int i = 0; i < 4; ++i) kept[i] = UCPointD(corners[i].x * 25.4 / base, corners[i].y * 25.4 / base);
