@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -437,6 +438,35 @@ TEST_F(PsdImport, TheOptionsDialogChoosesLayersAndWhatEachBecomes) {
       EXPECT_EQ(PsdOptionsRecord(reader, "top").bitCount, 32);
       EXPECT_EQ(PsdOptionsRecord(reader, "top").visible, 0);
     }
+  });
+}
+
+// A file of another writer: ImageMagick's layered RGB document, each layer placed by its offset.
+TEST_F(PsdImport, AnImageMagickLayeredFileComesInLayerByLayer) {
+  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "no ImageMagick";
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    QVPageDocument *page = w->GetPageDocHandler()->GetPageDocument();
+    const std::string file = home.Tmp() + "/magick.psd";
+    const std::string command = "/usr/bin/convert -size 300x200 'xc:rgb(255,250,240)' \\( -size 100x60 "
+                                "'xc:rgb(10,20,30)' -set label ink -repage +20+30 \\) \\( -size 50x50 "
+                                "'xc:rgb(200,100,50)' -set label square -repage +150+100 \\) -depth 8 -density 600 "
+                                "-units PixelsPerInch '" + file + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const int start = page->GetLayerCount();
+    ASSERT_EQ(Import(w, file), 1);
+    const std::vector<Made> made = LayersFrom(page, start);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].name, "ink");
+    EXPECT_EQ(made[1].name, "square");
+    QVLayer *ink = page->GetLayer(start), *square = page->GetLayer(start + 1);
+    EXPECT_EQ(ink->GetResolution(), 600);
+    EXPECT_EQ(PixelAt(ink, 20, 30), 0xFF1E140Au);
+    EXPECT_EQ(PixelAt(ink, 119, 89), 0xFF1E140Au);
+    // Without a transparency channel a layer covers the rest of the document in opaque white.
+    EXPECT_EQ(PixelAt(ink, 120, 30), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(square, 150, 100), 0xFF3264C8u);
+    EXPECT_EQ(PixelAt(square, 149, 100), 0xFFFFFFFFu);
   });
 }
 
