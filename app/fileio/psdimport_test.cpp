@@ -470,4 +470,33 @@ TEST_F(PsdImport, AnImageMagickLayeredFileComesInLayerByLayer) {
   });
 }
 
+// CMYK merged: ImageMagick's known colours fix which way the stored inks run.
+TEST_F(PsdImport, AnImageMagickCmykFileMergesIntoItsColours) {
+  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "no ImageMagick";
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 32;
+    SaveImportImageSettings(settings);
+    const std::string file = home.Tmp() + "/cmyk.psd";
+    const std::string command = "/usr/bin/convert -size 20x10 'xc:rgb(255,255,255)' \\( -size 4x4 'xc:rgb(255,0,0)' "
+                                "-set label red -repage +2+2 \\) \\( -size 4x4 'xc:rgb(0,0,255)' -set label blue "
+                                "-repage +10+2 \\) -colorspace CMYK -depth 8 -density 600 -units PixelsPerInch '" +
+                                file + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const int start = page->GetLayerCount();
+    ASSERT_EQ(Import(w, file, 1), 1);
+    ASSERT_TRUE(handler->GetTransform());
+    handler->EndTransform(1, 0);
+    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    // The 20 x 10 image placed at the page's middle: its top-left at (140, 197).
+    QVLayer *merged = page->GetLayer(start);
+    EXPECT_EQ(PixelAt(merged, 140 + 3, 197 + 3), 0xFF0000FFu) << "red";
+    EXPECT_EQ(PixelAt(merged, 140 + 11, 197 + 3), 0xFFFF0000u) << "blue";
+    EXPECT_EQ(PixelAt(merged, 140 + 7, 197 + 3) >> 24, 0u) << "between the layers";
+  });
+}
+
 }  // namespace psdimport_test
