@@ -306,6 +306,7 @@ class CImagePlacement : public CReadImageInfo {
     int answer = 0;
     const bool render = MemoryFor(corners, info, resolution, bits, sourceBytes, kind, answer);
     // The layer takes the slots as they are now, whatever a dialog's preview left in the image.
+    m_committing = 1;
     UpdateImage(1);
     if (render) transform->RenderFinalLayers();
     const int variant = kind == QVKIND_RASTER_V3 ? (settings.isDraft == 1 ? 2 : 1) : -1;
@@ -366,11 +367,15 @@ class CImagePlacement : public CReadImageInfo {
     CTransform *t = m_handler->GetTransform();
     QVLayer *held = t && t->GetSourceCopies().GetSize() ? t->GetSourceCopies()[0] : nullptr;
     UCVOffscreen *image = held ? held->GetOffscreenImage() : nullptr;
-    if (!image || (keepSource && SameSlots())) return;
+    // The preview shows the conversion; the layer is made from the filtered pixels alone.
+    const PreviewMapping mapping{m_committing ? -1 : conversionMode, threshold, transparentWhite};
+    if (!image || (keepSource && SameSlots() && mapping == m_mapping)) return;
     if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
     else m_unfiltered.reset(image->CreateAndCopyAll());
     ApplyFilterSlots(image);
+    if (!m_committing) MapPreview(image);
     KeepSlots();
+    m_mapping = mapping;
     m_deriving = 1;
     try {
       if (t->IsFloatingPreview() && t->GetFloatingLayer()) {
@@ -397,6 +402,13 @@ class CImagePlacement : public CReadImageInfo {
   std::function<void(QVLayer *)> m_placed;
   OwnedImage m_unfiltered{nullptr, UCVOffscreen::DeleteOffscreen};
   int m_deriving = 0;
+  int m_committing = 0;
+  struct PreviewMapping {
+    int32_t mode, threshold, white;
+    bool operator==(const PreviewMapping &) const = default;
+  };
+  // How the image was last mapped for the preview; mode -1 not at all.
+  PreviewMapping m_mapping{-1, 0, 0};
   // The slots as they were last applied to the image.
   int32_t m_appliedKinds[kFilterSlots] = {};
   QVLayerFilterData m_applied[kFilterSlots];
@@ -589,6 +601,8 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   }
   // The frame is the image's own box, so that its corners are where the image's corners go.
   if (m_transform) m_transform->SetFrameFromRect(UCRect(x, y, x + w, y + h));
+  // The first preview already shows the chosen conversion.
+  placement->UpdateImage(1);
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
 }

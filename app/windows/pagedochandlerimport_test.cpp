@@ -208,6 +208,13 @@ TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKep
     const UCPoint drop(280, 30);
     ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr, &drop), 1);
     ASSERT_TRUE(handler->GetTransform());
+    // The preview shows the grey as the ink of the 8-bit tone to come: black of its darkness.
+    UCVOffscreen *preview = handler->GetTransform()->GetSourceCopies()[0]->GetOffscreenImage();
+    {
+      UCVOffscreenAutoLock lock(preview, 0);
+      preview->MoveCursor(260, 30);
+      EXPECT_EQ(preview->Get32BitColor(), 0x7F000000u);
+    }
     const UCPointD *c = handler->GetTransform()->GetCorners();
     EXPECT_EQ(c[0].x, 250);
     EXPECT_EQ(c[0].y, 10);
