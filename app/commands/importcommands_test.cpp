@@ -638,6 +638,7 @@ TEST_F(PageImports, APhotoshopFileComesInAtOnceAndIsRecordedWithoutThePlacement)
     KeptSteps steps;
     steps.SetFlagsForTest(0, 1, 0);
     ChooseFile(file);
+    winDriverAnswerDialog("#848", IDOK);
     std::unique_ptr<CCommandBase> command(CreateCommand(40044));
     COMMAND_CONTEXT context{&steps, nullptr, w, w};
     EXPECT_EQ(command->Execute(&context), COMMAND_DONE);

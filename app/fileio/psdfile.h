@@ -136,6 +136,8 @@ class CPSDFile {
   void CreatePixelLayer(UCVOffscreen *image, int index, int depth);
   QVLayer *CreateTextLayer(QVLayer *raster, int index);
   int32_t ImportMerged(UCArchive &archive, const UCFilePath &path, int bitCount);
+  // A CMYK layer's channels as colour and transparency into a 32-bit working image.
+  void ReadCmykLayer(UCArchive &archive, int index, UCVOffscreen *image);
   void CopyToLayer(UCVOffscreen *source, QVLayer *layer, int index);
   void SetLayerPixel(UCVOffscreen *target, int x, int y, int index, int a, int r, int g, int b) const;
   void CompositeLayer(UCVOffscreen *merged, int x, int y, UCVOffscreen *image) const;

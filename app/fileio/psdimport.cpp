@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "app/dialogs/psdoptionsdlg.h"
 #include "app/fileio/psdfile.h"
 #include "app/fileio/psdtextengine.h"
 #include "app/history/doitem.h"
@@ -401,6 +402,48 @@ void CPSDFile::CompositeLayer(UCVOffscreen *merged, int x, int y, UCVOffscreen *
   }
 }
 
+void CPSDFile::ReadCmykLayer(UCArchive &archive, int index, UCVOffscreen *image) {
+  LAYERRECORD &record = layers[size_t(index)];
+  const LAYERRECORD kept = record;
+  const int n = std::min<int>(record.channelCount, kMaxChannels);
+  // Four inks and transparency do not fit one pixel: black is read by itself in a second pass. A
+  // channel marked as mask, with the mask's area emptied, is read past.
+  auto pass = [&](auto relabel, UCVOffscreen *into) {
+    record.maskLeft = record.maskTop = record.maskRight = record.maskBottom = 0;
+    for (int c = 0; c < n; ++c) record.channels[c].id = relabel(kept.channels[c].id);
+    try {
+      ReadLayerChannels(archive, index, into);
+    } catch (...) {
+      record = kept;
+      throw;
+    }
+    record = kept;
+  };
+  pass([](int16_t id) { return id == 3 || id == -2 ? int16_t(-2) : id; }, image);
+  OwnedImage black(NewWorkImage(index, 32, 0), UCVOffscreen::DeleteOffscreen);
+  {
+    UCVOffscreenAutoLock write(black.get(), 1);
+    pass([](int16_t id) { return id == 3 ? int16_t(0) : int16_t(-2); }, black.get());
+  }
+  bool transparency = false;
+  for (int c = 0; c < n; ++c) transparency |= kept.channels[c].id == -1;
+  // Without a transparency channel the layer's own rectangle is opaque, the rest of the document clear.
+  const int dx = std::max(-kept.left, 0), dy = std::max(-kept.top, 0);
+  const UCRect own(kept.left + dx, kept.top + dy, kept.right + dx, kept.bottom + dy);
+  // Each stored value is the complement of its ink: the colour is what cyan, magenta and yellow leave
+  // of the light that black leaves.
+  UCVOffscreenAutoLock read(black.get(), 0);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      black->MoveCursor(x, y);
+      const uint32_t v = image->Get32BitColor(), k = black->Get32BitColor() & 0xFF;
+      uint32_t out = transparency ? v & 0xFF000000u : own.PtInRect(UCPoint(x, y)) ? 0xFF000000u : 0;
+      for (int shift = 0; shift < 24; shift += 8) out |= (((v >> shift) & 0xFF) * k / 255) << shift;
+      image->Set32BitColor(out);
+    }
+}
+
 int32_t CPSDFile::ImportMerged(UCArchive &archive, const UCFilePath &path, int bitCount) {
   if (!m_handler || !m_handler->CanAddLayers(1, 1)) return 3;
   UCWaitCursor wait;
@@ -419,7 +462,10 @@ int32_t CPSDFile::ImportMerged(UCArchive &archive, const UCFilePath &path, int b
       OwnedImage work(NewWorkImage(int(i), bitCount, 1), UCVOffscreen::DeleteOffscreen);
       {
         UCVOffscreenAutoLock write(work.get(), 1);
-        ReadLayerChannels(archive, int(i), work.get());
+        if (colorMode == 4 && bitCount == 32 && !mergedOnly)
+          ReadCmykLayer(archive, int(i), work.get());
+        else
+          ReadLayerChannels(archive, int(i), work.get());
         CheckAbortEx();
       }
       CompositeLayer(merged.get(), std::abs(all.left - std::min(layers[i].left, 0)),
@@ -476,6 +522,11 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
     std::snprintf(layers[0].name, sizeof layers[0].name, "%s", background.GetStr());
   }
   BuildImportList();
+  {
+    const QVPageInfo &info = *m_page->GetPageInfo();
+    CWImportPSDDlg options(view, this, path, info.GetWidth(), info.GetHeight(), 32, info.GetBaseResolution());
+    if (options.DoModal(static_cast<HWND>(*view)) != IDOK) return 2;
+  }
 
   const int bitCount = GetImageBitCount(GetMaxChannelCount());
   UCArchiveFile archive(UCARCHIVE_LOAD | UCARCHIVE_BIGENDIAN, 512000);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/commands/testsupport/storycommandtest.h"
+#include "app/dialogs/psdoptionsdlg.h"
+#include "app/dialogs/testsupport/newlayeranswer.h"
 #include "app/fileio/testsupport/psdwriter.h"
 #include "app/history/domanager.h"
 #include "app/view/pageeditview.h"
@@ -20,6 +24,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextlayer.h"
 #include "platform/ulw/ulhooks.h"
+#include "platform/win/dialog/windialog.h"
 
 namespace psdimport_test {
 
@@ -84,10 +89,23 @@ class PsdImport : public StoryCommandTest {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), long(bytes.size()));
     return path;
   }
-  static int32_t Import(CPageWindow *w, const std::string &path, int merge = 0) {
-    CPSDFile reader;
-    reader.mergeSetting = merge;
-    return reader.ImportPsdFile(w->GetPageView(), UCFilePath(path.c_str()));
+  // The options dialog answered by the script, or confirmed as it opens without shared settings.
+  static int32_t Import(CPageWindow *w, const std::string &path, int merge = 0,
+                        std::function<void(HWND)> options = nullptr, CPSDFile *into = nullptr) {
+    CPSDFile own;
+    CPSDFile &reader = into ? *into : own;
+    if (options)
+      winDriverOnDialog("#848", std::move(options));
+    else
+      winDriverOnDialog("#848", [merge](HWND d) {
+        CheckDlgButton(d, CWImportPSDDlg::kMergeCheck, merge ? BST_CHECKED : BST_UNCHECKED);
+        // Each layer keeps what its channels propose.
+        CheckDlgButton(d, CWImportPSDDlg::kShareCheck, BST_UNCHECKED);
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+    const int32_t result = reader.ImportPsdFile(w->GetPageView(), UCFilePath(path.c_str()));
+    winDriverOnDialog("#848", nullptr);
+    return result;
   }
   struct Made {
     std::string name;
@@ -191,6 +209,7 @@ int PsdImportAbortOnSecond() { return ++psdImportAbortCalls >= 2; }
 
 TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
   Run([&](HostApp &) {
+    EXPECT_EQ(CPSDFile().shareSetting, 1) << "shared settings before anything is stored";
     CPageWindow *w = OpenPage(home.Tmp() + "/page");
     QVPageDocument *page = w->GetPageDocHandler()->GetPageDocument();
     Document layered;
@@ -242,7 +261,6 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
     // The options are kept when a reader goes and read back by the next.
     {
       CPSDFile kept;
-      EXPECT_EQ(kept.shareSetting, 1);
       kept.mergeSetting = 1, kept.whiteSetting = 1, kept.shareSetting = 0;
     }
     CPSDFile back;
@@ -272,8 +290,212 @@ TEST_F(PsdImport, MergedLayersArePlacedAsOneImageOfTheVisibleLayersComposited) {
     ASSERT_TRUE(handler->GetTransform()) << "the merged image waits in its placement";
     handler->EndTransform(1, 0);
     ASSERT_EQ(page->GetLayerCount(), start + 1);
+    CDoManager *history = handler->GetDoManager();
+    EXPECT_STREQ(history->GetItem(history->GetCount() - 1)->GetName().GetStr(), "Import Photoshop File");
     // Red (200 x 128 + 10 x 127) / 255 over the opaque layer; the hidden layer's white is left out.
     EXPECT_EQ(PixelAt(page->GetLayer(start), 148, 198), 0xFF1E1469u);
+  });
+}
+
+// Rows of the options list, top of the file's stack first.
+void PsdOptionsSetRow(HWND dialog, int row, UINT state, UINT mask) {
+  LVITEMA item{};
+  item.stateMask = mask;
+  item.state = state;
+  SendMessageA(GetDlgItem(dialog, CWImportPSDDlg::kLayerList), LVM_SETITEMSTATE, WPARAM(row),
+               reinterpret_cast<LPARAM>(&item));
+}
+void PsdOptionsSelect(HWND dialog, int row) {
+  PsdOptionsSetRow(dialog, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+void PsdOptionsCheck(HWND dialog, int row, int on) {
+  PsdOptionsSetRow(dialog, row, INDEXTOSTATEIMAGEMASK(on ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+void PsdOptionsClick(HWND dialog, int id, int on) {
+  CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+void PsdOptionsBits(CWNewLayerCtrl *pane, int bits) {
+  UCWComboBox box(pane->FindDlgItem(1006));
+  for (int i = 0; i < box.GetCount(); ++i)
+    if (*reinterpret_cast<uint32_t *>(box.GetItemData(i)) == uint32_t(bits)) qvChooseInPane(pane, 1006, i);
+}
+const CPSDFile::IMPORT_LAYERINFO &PsdOptionsRecord(const CPSDFile &reader, const char *name) {
+  for (const CPSDFile::IMPORT_LAYERINFO &l : reader.importList)
+    if (std::string(l.name) == name) return l;
+  static CPSDFile::IMPORT_LAYERINFO none{};
+  return none;
+}
+
+TEST_F(PsdImport, TheOptionsDialogChoosesLayersAndWhatEachBecomes) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    QVPageDocument *page = w->GetPageDocHandler()->GetPageDocument();
+    Document d;
+    d.ppi = 600;
+    // Rows: 0 top, 1 group, 2 member, 3 base.
+    d.layers = {PsdImportSquare("base", 0, 0), PsdImportDivider("</end>", 3), PsdImportSquare("member", 1, 1),
+                PsdImportDivider("group", 1), PsdImportSquare("top", 2, 2)};
+    const std::string file = WriteFile(d, "options.psd");
+
+    // Nothing but a group to import: the dialog says so and stays open.
+    struct Refusal {
+      const char *what;
+      std::vector<int> unchecked;
+    } refusals[] = {{"only the group left", {0, 2, 3}}, {"every row unchecked", {0, 1, 2, 3}}};
+    for (const Refusal &c : refusals) {
+      SCOPED_TRACE(c.what);
+      const int start = page->GetLayerCount(), boxes = Shown("not a group");
+      int stayed = 0;
+      const int32_t r = Import(w, file, 0, [&](HWND dlg) {
+        for (int row : c.unchecked) PsdOptionsCheck(dlg, row, 0);
+        SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+        stayed = IsWindow(dlg) && IsWindowVisible(dlg);
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+      });
+      EXPECT_EQ(r, 2);
+      EXPECT_EQ(Shown("not a group"), boxes + 1);
+      EXPECT_TRUE(stayed);
+      EXPECT_EQ(page->GetLayerCount(), start);
+    }
+
+    // Shared settings: 8 bits and the fourth tone conversion reach every layer; the group keeps its own.
+    {
+      CPSDFile reader;
+      int groupNote = 0, paneShown = 1;
+      const int start = page->GetLayerCount();
+      ASSERT_EQ(Import(w, file, 0, [&](HWND dlg) {
+        PsdOptionsClick(dlg, CWImportPSDDlg::kShareCheck, 1);
+        PsdOptionsSelect(dlg, 1);
+        groupNote = IsWindowVisible(GetDlgItem(dlg, CWImportPSDDlg::kGroupNote));
+        CWNewLayerCtrl *pane = qvNewLayerPane(dlg);
+        paneShown = IsWindowVisible(*pane);
+        PsdOptionsSelect(dlg, 0);
+        PsdOptionsBits(pane, 8);
+        qvChooseInPane(pane, 1433, 3);
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+      }, &reader), 1);
+      EXPECT_TRUE(groupNote);
+      EXPECT_FALSE(paneShown);
+      for (const char *name : {"top", "member", "base"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(PsdOptionsRecord(reader, name).bitCount, 8);
+        EXPECT_EQ(PsdOptionsRecord(reader, name).monoTraceType, 3);
+      }
+      EXPECT_EQ(PsdOptionsRecord(reader, "group").bitCount, 2);
+      EXPECT_EQ(PsdOptionsRecord(reader, "group").layerKind, 267);
+      ASSERT_EQ(page->GetLayerCount(), start + 4);
+      EXPECT_EQ(page->GetLayer(start)->GetBitCount(), 8);
+      EXPECT_EQ(page->GetLayer(start + 3)->GetBitCount(), 8);
+    }
+
+    // One layer's own settings: the template kind is kept at 32 bits, the threshold within 0..255.
+    struct Own {
+      const char *what;
+      int kind;
+      const char *threshold;
+      int bits, conversion, layerThreshold;
+      uint32_t made;
+    } own[] = {
+        {"template", 1283, "127", 32, 127, 127, QVKIND_TEMPLATE},
+        {"threshold above the range", 0, "300", 32, 255, 255, QVKIND_RASTER_V3},
+        {"threshold below the range", 0, "-5", 32, 0, 0, QVKIND_RASTER_V3},
+    };
+    for (const Own &c : own) {
+      SCOPED_TRACE(c.what);
+      CPSDFile reader;
+      const int start = page->GetLayerCount();
+      ASSERT_EQ(Import(w, file, 0, [&](HWND dlg) {
+        PsdOptionsClick(dlg, CWImportPSDDlg::kShareCheck, 0);
+        CWNewLayerCtrl *pane = qvNewLayerPane(dlg);
+        if (c.kind) qvChooseInPane(pane, 1048, pane->GetKindIndex(c.kind));
+        SetDlgItemTextA(*pane, 1197, c.threshold);
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+      }, &reader), 1);
+      const CPSDFile::IMPORT_LAYERINFO &top = PsdOptionsRecord(reader, "top");
+      EXPECT_EQ(top.bitCount, c.bits);
+      EXPECT_EQ(top.conversionThreshold, c.conversion);
+      EXPECT_EQ(top.layerThreshold, c.layerThreshold);
+      EXPECT_EQ(PsdOptionsRecord(reader, "base").layerKind, 269) << "without sharing the others keep theirs";
+      ASSERT_EQ(page->GetLayerCount(), start + 4);
+      EXPECT_EQ(page->GetLayer(start + 3)->GetLayerType(), c.made);
+    }
+
+    // Merging: moving between rows keeps each layer's settings and stores only the check boxes.
+    {
+      CPSDFile reader;
+      int paneShown = 1;
+      EXPECT_EQ(Import(w, file, 0, [&](HWND dlg) {
+        PsdOptionsClick(dlg, CWImportPSDDlg::kMergeCheck, 1);
+        CWNewLayerCtrl *pane = qvNewLayerPane(dlg);
+        paneShown = IsWindowVisible(*pane) || IsWindowVisible(GetDlgItem(dlg, CWImportPSDDlg::kShareCheck));
+        PsdOptionsBits(pane, 8);
+        PsdOptionsCheck(dlg, 0, 0);
+        PsdOptionsSelect(dlg, 3);
+        PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+      }, &reader), 2);
+      EXPECT_FALSE(paneShown);
+      EXPECT_EQ(PsdOptionsRecord(reader, "top").bitCount, 32);
+      EXPECT_EQ(PsdOptionsRecord(reader, "top").visible, 0);
+    }
+  });
+}
+
+// A file of another writer: ImageMagick's layered RGB document, each layer placed by its offset.
+TEST_F(PsdImport, AnImageMagickLayeredFileComesInLayerByLayer) {
+  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "no ImageMagick";
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    QVPageDocument *page = w->GetPageDocHandler()->GetPageDocument();
+    const std::string file = home.Tmp() + "/magick.psd";
+    const std::string command = "/usr/bin/convert -size 300x200 'xc:rgb(255,250,240)' \\( -size 100x60 "
+                                "'xc:rgb(10,20,30)' -set label ink -repage +20+30 \\) \\( -size 50x50 "
+                                "'xc:rgb(200,100,50)' -set label square -repage +150+100 \\) -depth 8 -density 600 "
+                                "-units PixelsPerInch '" + file + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const int start = page->GetLayerCount();
+    ASSERT_EQ(Import(w, file), 1);
+    const std::vector<Made> made = LayersFrom(page, start);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].name, "ink");
+    EXPECT_EQ(made[1].name, "square");
+    QVLayer *ink = page->GetLayer(start), *square = page->GetLayer(start + 1);
+    EXPECT_EQ(ink->GetResolution(), 600);
+    EXPECT_EQ(PixelAt(ink, 20, 30), 0xFF1E140Au);
+    EXPECT_EQ(PixelAt(ink, 119, 89), 0xFF1E140Au);
+    // Without a transparency channel a layer covers the rest of the document in opaque white.
+    EXPECT_EQ(PixelAt(ink, 120, 30), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(square, 150, 100), 0xFF3264C8u);
+    EXPECT_EQ(PixelAt(square, 149, 100), 0xFFFFFFFFu);
+  });
+}
+
+// CMYK merged: ImageMagick's known colours fix which way the stored inks run.
+TEST_F(PsdImport, AnImageMagickCmykFileMergesIntoItsColours) {
+  if (!std::filesystem::exists("/usr/bin/convert")) GTEST_SKIP() << "no ImageMagick";
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 32;
+    SaveImportImageSettings(settings);
+    const std::string file = home.Tmp() + "/cmyk.psd";
+    const std::string command = "/usr/bin/convert -size 20x10 'xc:rgb(255,255,255)' \\( -size 4x4 'xc:rgb(255,0,0)' "
+                                "-set label red -repage +2+2 \\) \\( -size 4x4 'xc:rgb(0,0,255)' -set label blue "
+                                "-repage +10+2 \\) -colorspace CMYK -depth 8 -density 600 -units PixelsPerInch '" +
+                                file + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const int start = page->GetLayerCount();
+    ASSERT_EQ(Import(w, file, 1), 1);
+    ASSERT_TRUE(handler->GetTransform());
+    handler->EndTransform(1, 0);
+    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    // The 20 x 10 image placed at the page's middle: its top-left at (140, 197).
+    QVLayer *merged = page->GetLayer(start);
+    EXPECT_EQ(PixelAt(merged, 140 + 3, 197 + 3), 0xFF0000FFu) << "red";
+    EXPECT_EQ(PixelAt(merged, 140 + 11, 197 + 3), 0xFFFF0000u) << "blue";
+    EXPECT_EQ(PixelAt(merged, 140 + 7, 197 + 3) >> 24, 0u) << "between the layers";
   });
 }
 

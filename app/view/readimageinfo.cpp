@@ -11,6 +11,7 @@
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
@@ -59,6 +60,9 @@ void CReadImageInfo::SetPlacement(const IMPORTIMAGE_SETTINGS &s) {
   conversionChoice = static_cast<int32_t>(s.monoTraceType);
   threshold = s.threshold;
   transparentWhite = s.whiteTrans;
+  // As the read-layer page derives it from the depth.
+  const bool raster = targetKind == 5, cut = s.bitCount == 8 ? s.monoTraceType == 1 : s.monoTraceType == 100;
+  conversionMode = !raster || s.bitCount == 32 ? CONVERT_NONE : cut ? CONVERT_THRESHOLD : CONVERT_TONE;
 }
 
 void CReadImageInfo::GetPlacement(IMPORTIMAGE_SETTINGS &s) const {
@@ -69,6 +73,35 @@ void CReadImageInfo::GetPlacement(IMPORTIMAGE_SETTINGS &s) const {
   s.monoTraceType = static_cast<uint32_t>(conversionChoice);
   s.threshold = threshold;
   s.whiteTrans = transparentWhite;
+}
+
+uint32_t CReadImageInfo::MapPreviewPixel(uint32_t pixel, int32_t mode, int32_t threshold, int32_t whiteTransparent) {
+  constexpr uint32_t kClearWhite = 0x00FFFFFFu;
+  const uint32_t alpha = pixel >> 24;
+  const uint32_t grey = ((pixel & 0xFF) * 19595 + ((pixel >> 8) & 0xFF) * 38470 + ((pixel >> 16) & 0xFF) * 7471) >> 16;
+  if (mode == CONVERT_THRESHOLD) {
+    if (int32_t(alpha) < std::max(threshold, 1)) return kClearWhite;
+    if (int32_t(grey) <= 255 - threshold) return 0xFF000000u;
+    return whiteTransparent == 1 ? kClearWhite : 0xFFFFFFFFu;
+  }
+  if (whiteTransparent == 1) return alpha == 0 || grey == 255 ? kClearWhite : (255 - grey) << 24;
+  return alpha == 0 ? kClearWhite : alpha << 24 | grey << 16 | grey << 8 | grey;
+}
+
+void CReadImageInfo::MapPreview(UCVOffscreen *image) const {
+  if (!image || (conversionMode != CONVERT_THRESHOLD && conversionMode != CONVERT_TONE)) return;
+  UCVOffscreenAutoLock lock(image, 1);
+  UCTArray<tagRECT> blocks;
+  image->GetBlockArea(image->GetRect(), blocks, 1);
+  for (int i = 0; i < blocks.GetSize(); ++i) {
+    const UCRect b(blocks[i]);
+    if (b.IsRectEmpty() || !image->GetBlockExist(b.left, b.top)) continue;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) {
+        image->MoveCursor(x, y);
+        image->Set32BitColor(MapPreviewPixel(image->Get32BitColor(), conversionMode, threshold, transparentWhite));
+      }
+  }
 }
 
 int CReadImageInfo::ApplyFilterSlots(UCVOffscreen *image) {

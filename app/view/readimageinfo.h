@@ -58,6 +58,11 @@ class CReadImageInfo {
   // use them); an automatic slot without values first takes them from analysis, once. The number of
   // tables applied.
   int ApplyFilterSlots(UCVOffscreen *image);
+  // A pixel (red in the low byte, alpha in the high one) as the layer to be made will show it: cut at
+  // the threshold while previewing a threshold conversion, else as grey ink or grey.
+  static uint32_t MapPreviewPixel(uint32_t pixel, int32_t mode, int32_t threshold, int32_t whiteTransparent);
+  // Every pixel of the image's existing blocks, for the threshold and tone conversions.
+  void MapPreview(UCVOffscreen *image) const;
   // The filters applied to the image in slot order; a slot out of range reads kind 0 and writes nothing.
   void GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const;
   void SetFilterData(int slot, int32_t kind, QVLayerFilterData record);

@@ -57,6 +57,8 @@ constexpr int kLayerFilesFilter = 4026;
 constexpr int kLayerFolderTitle = 4027;
 constexpr int kImportLayerName = 30042;
 constexpr int kImportImageName = 30043;
+constexpr int kImportMergedName = 5066;
+constexpr uint32_t kLowerRulerKind = 0x2000001;
 constexpr int kImportTextName = 31068;
 constexpr int kNewTextName = 6500;
 // A text file larger than this is not a page's text; it is refused rather than read into memory.
@@ -304,12 +306,16 @@ class CImagePlacement : public CReadImageInfo {
     int answer = 0;
     const bool render = MemoryFor(corners, info, resolution, bits, sourceBytes, kind, answer);
     // The layer takes the slots as they are now, whatever a dialog's preview left in the image.
+    m_committing = 1;
     UpdateImage(1);
     if (render) transform->RenderFinalLayers();
     const int variant = kind == QVKIND_RASTER_V3 ? (settings.isDraft == 1 ? 2 : 1) : -1;
     std::unique_ptr<QVLayer> made(
         m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(), kind, variant));
     if (!made || !made->GetOffscreenImage()) ucThrowError(UC_ERR_PARAMETER);
+    // An 8-bit raster layer shows its tones the way the conversion was chosen.
+    if (kind == QVKIND_RASTER_V3 && bits == 8)
+      made->SetMonoTraceType(static_cast<int>(settings.monoTraceType), settings.threshold);
     if (render) {
       UCPointD quad[4];
       for (int i = 0; i < 4; ++i) quad[i] = UCPointD(corners[i].x * resolution / base, corners[i].y * resolution / base);
@@ -336,9 +342,10 @@ class CImagePlacement : public CReadImageInfo {
     RemoveTree(m_page, m_tree);
     QVLayer *layer = made.release();
     m_page->InsertLayer(layer, at, 1);
+    if (QVLayer *ruler = layer->CreateLowerRuler(kLowerRulerKind)) m_page->InsertLayer(ruler, array->GetIndex(layer), 0);
     QVLayerPtrArray added;
     CollectTree(m_page, layer, added);
-    RecordAdded(m_handler, m_page, added, kImportImageName);
+    RecordAdded(m_handler, m_page, added, CReadImageInfo::kind == KIND_IMAGE_FILE ? kImportImageName : kImportMergedName);
     SaveImportImageSettings(settings);
     UCPointD kept[4];
     for (int i = 0; i < 4; ++i) kept[i] = UCPointD(corners[i].x * 25.4 / base, corners[i].y * 25.4 / base);
@@ -360,11 +367,15 @@ class CImagePlacement : public CReadImageInfo {
     CTransform *t = m_handler->GetTransform();
     QVLayer *held = t && t->GetSourceCopies().GetSize() ? t->GetSourceCopies()[0] : nullptr;
     UCVOffscreen *image = held ? held->GetOffscreenImage() : nullptr;
-    if (!image || (keepSource && SameSlots())) return;
+    // The preview shows the conversion; the layer is made from the filtered pixels alone.
+    const PreviewMapping mapping{m_committing ? -1 : conversionMode, threshold, transparentWhite};
+    if (!image || (keepSource && SameSlots() && mapping == m_mapping)) return;
     if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
     else m_unfiltered.reset(image->CreateAndCopyAll());
     ApplyFilterSlots(image);
+    if (!m_committing) MapPreview(image);
     KeepSlots();
+    m_mapping = mapping;
     m_deriving = 1;
     try {
       if (t->IsFloatingPreview() && t->GetFloatingLayer()) {
@@ -391,6 +402,13 @@ class CImagePlacement : public CReadImageInfo {
   std::function<void(QVLayer *)> m_placed;
   OwnedImage m_unfiltered{nullptr, UCVOffscreen::DeleteOffscreen};
   int m_deriving = 0;
+  int m_committing = 0;
+  struct PreviewMapping {
+    int32_t mode, threshold, white;
+    bool operator==(const PreviewMapping &) const = default;
+  };
+  // How the image was last mapped for the preview; mode -1 not at all.
+  PreviewMapping m_mapping{-1, 0, 0};
   // The slots as they were last applied to the image.
   int32_t m_appliedKinds[kFilterSlots] = {};
   QVLayerFilterData m_applied[kFilterSlots];
@@ -583,6 +601,8 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   }
   // The frame is the image's own box, so that its corners are where the image's corners go.
   if (m_transform) m_transform->SetFrameFromRect(UCRect(x, y, x + w, y + h));
+  // The first preview already shows the chosen conversion.
+  placement->UpdateImage(1);
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
 }

@@ -202,10 +202,19 @@ TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKep
     const int start = page->GetLayerCount();
     IMPORTIMAGE_SETTINGS settings;
     settings.bitCount = 8;
+    settings.monoTraceType = 3;
+    settings.threshold = 90;
     SaveImportImageSettings(settings);
     const UCPoint drop(280, 30);
     ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr, &drop), 1);
     ASSERT_TRUE(handler->GetTransform());
+    // The preview shows the grey as the ink of the 8-bit tone to come: black of its darkness.
+    UCVOffscreen *preview = handler->GetTransform()->GetSourceCopies()[0]->GetOffscreenImage();
+    {
+      UCVOffscreenAutoLock lock(preview, 0);
+      preview->MoveCursor(260, 30);
+      EXPECT_EQ(preview->Get32BitColor(), 0x7F000000u);
+    }
     const UCPointD *c = handler->GetTransform()->GetCorners();
     EXPECT_EQ(c[0].x, 250);
     EXPECT_EQ(c[0].y, 10);
@@ -215,6 +224,12 @@ TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKep
     UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
     EXPECT_EQ(Pixel(made, 260, 30), 127u);
     EXPECT_EQ(Pixel(made, 240, 30), 0u);
+    int trace = 0, threshold = 0;
+    page->GetLayer(start)->GetMonoTraceType(trace, threshold);
+    EXPECT_EQ(trace, 3) << "the 8-bit layer shows its tones as chosen";
+    EXPECT_EQ(threshold, 90);
+    CDoManager *history = handler->GetDoManager();
+    EXPECT_STREQ(history->GetItem(history->GetCount() - 1)->GetName().GetStr(), "Import Image");
     UCPointD kept[4];
     LoadReadImageImagePos(kept);
     EXPECT_DOUBLE_EQ(kept[0].x, 250 * 25.4 / 600);

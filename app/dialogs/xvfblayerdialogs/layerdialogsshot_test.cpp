@@ -3,7 +3,9 @@
 // as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <tuple>
 
 #include "app/commands/testsupport/programtexts.h"
 #include "app/dialogs/dialogitems.h"
@@ -12,6 +14,7 @@
 #include "app/dialogs/layerpropertydlg.h"
 #include "app/dialogs/newlayerctrl.h"
 #include "app/dialogs/paintdialogs.h"
+#include "app/dialogs/psdoptionsdlg.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerutility.h"
@@ -103,6 +106,47 @@ TEST(LayerDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {
             IDOK);
   EXPECT_GT(gray.m_values.grayPercent, 30);
   EXPECT_LT(gray.m_values.grayPercent, 70);
+
+  // A Photoshop file's layers: the group's member chosen, its depth taken down by key.
+  CPSDFile reader;
+  for (const auto &[name, depth, group, groupEnd] :
+       {std::tuple{"Background", 0, 0, 0}, {"</end>", 0, 0, 1}, {"ink", 1, 0, 0}, {"panel", 0, 1, 0}}) {
+    CPSDFile::IMPORT_LAYERINFO l{};
+    std::snprintf(l.name, sizeof l.name, "%s", name);
+    l.layerKind = group ? 267 : 269;
+    l.kindWord = group ? 0x10001 : 5;
+    l.resolution = 600;
+    l.bitCount = group ? 2 : 32;
+    l.visible = 1;
+    l.conversionThreshold = l.layerThreshold = 127;
+    l.monoTraceType = 3;
+    l.group = group;
+    l.groupEnd = groupEnd;
+    l.depth = depth;
+    l.textIndex = -1;
+    reader.importList.push_back(l);
+  }
+  reader.shareSetting = 0;
+  CWImportPSDDlg options(nullptr, &reader, UCFilePath("layers.psd"), UCLength(0, 2), UCLength(0, 2), 32, 600);
+  options.GetPane().m_settingsRoot = nullptr;
+  ASSERT_EQ(DialogShotRun(options, "#848",
+                          [&](HWND d) {
+                            HWND list = GetDlgItem(d, CWImportPSDDlg::kLayerList);
+                            SetFocus(list);
+                            DialogShotKey(d, VK_DOWN);
+                            DialogShotPump(d);
+                            SetFocus(options.GetPane().FindDlgItem(1006));
+                            DialogShotKey(d, VK_UP);
+                            DialogShotPump(d);
+                            DialogShotCompare(d, "psd_import_options");
+                            SetFocus(list);
+                            DialogShotKey(d, VK_UP);
+                            DialogShotPump(d);
+                            DialogShotKey(d, VK_RETURN);
+                          }),
+            IDOK);
+  EXPECT_EQ(reader.importList[2].bitCount, 8) << "the member's depth";
+  EXPECT_EQ(reader.importList[0].bitCount, 32) << "the background kept its own";
 
   CWSelectPaintColorDlg colour;
   colour.m_values.colour = 0xFF3060C0u;

@@ -125,16 +125,16 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     QvSettle(x);
   }
 
-  // File, Import, Import Image (the tenth row of the File menu, its submenu's first row), the picture's
-  // path typed into the open dialog's name box. False, with the failure recorded, when the dialog did
-  // not come or stayed.
-  bool ImportImage(const QvXWindow &frame, const std::string &path) {
+  // File, Import, Import Image (the tenth row of the File menu, its submenu's first row; row 2 is the
+  // Photoshop import), the file's path typed into the open dialog's name box. False, with the failure
+  // recorded, when the dialog did not come or stayed.
+  bool ImportImage(const QvXWindow &frame, const std::string &path, int row = 1) {
     QvXInput &x = X();
     Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
     for (int i = 0; i < 10; ++i) x.Key(XK_Down);
     x.Key(XK_Right);
     QvSettle(x);
-    x.Key(XK_Down);
+    for (int i = 0; i < row; ++i) x.Key(XK_Down);
     Screen().Shot("import_menu");
     x.Key(XK_Return);
     // Named "Open" exactly: a window manager's own windows may hold the word.

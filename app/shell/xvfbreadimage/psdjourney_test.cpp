@@ -1,0 +1,133 @@
+// A layered Photoshop file brought into the page from outside on a virtual X server: File, Import, the
+// Photoshop import; in its options dialog the top layer unchecked with a click, OK; the page saved, then
+// Ctrl+Z and saved again. The first page holds the folder and the checked layers with the file's pixels,
+// the second none of them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/fileio/testsupport/psdwriter.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace psdjourney_test {
+
+// An opaque black rectangle of a 600 per inch document, the rest of the layer left out of its bounds.
+psdtest::Layer PsdJourneyBlack(const char *name, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+  psdtest::Layer l;
+  l.top = top, l.left = left, l.bottom = bottom, l.right = right;
+  l.name = name;
+  const size_t n = size_t(bottom - top) * size_t(right - left);
+  l.channels = {{-1, psdtest::RawChannel(psdtest::Bytes(n, 255))},
+                {0, psdtest::RawChannel(psdtest::Bytes(n, 0))},
+                {1, psdtest::RawChannel(psdtest::Bytes(n, 0))},
+                {2, psdtest::RawChannel(psdtest::Bytes(n, 0))}};
+  return l;
+}
+
+psdtest::Layer PsdJourneyDivider(const char *name, uint32_t type) {
+  psdtest::Layer l;
+  l.name = name;
+  l.extra = psdtest::SectionBlock(type);
+  l.channels = {{-1, psdtest::RawChannel({})}, {0, psdtest::RawChannel({})}, {1, psdtest::RawChannel({})},
+                {2, psdtest::RawChannel({})}};
+  return l;
+}
+
+void WriteLayeredPsd(const std::string &path) {
+  psdtest::Document d;
+  d.ppi = 600;
+  d.rows = 400, d.columns = 600;
+  // Bottom first: base, the group with its member, and the top layer the person leaves out.
+  d.layers = {PsdJourneyBlack("base", 100, 100, 200, 300), PsdJourneyDivider("</end>", 3),
+              PsdJourneyBlack("inside", 250, 350, 300, 450), PsdJourneyDivider("panel", 1),
+              PsdJourneyBlack("left out", 0, 0, 50, 50)};
+  const psdtest::Bytes bytes = psdtest::Write(d);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), long(bytes.size()));
+}
+
+QVLayer *PsdJourneyLayer(QVPageDocument &page, const char *name) {
+  QVLayerArray *layers = page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i)
+    if (std::string(layers->GetLayer(i)->GetName().GetStr()) == name) return layers->GetLayer(i);
+  return nullptr;
+}
+
+uint32_t PsdJourneyPixel(QVLayer *layer, int x, int y) {
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  if (!image) return 0;
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  return image->Get32BitColor();
+}
+
+class PsdJourney : public QvProgramJourney {
+ protected:
+  PsdJourney() : QvProgramJourney("psdjourney") {}
+};
+
+TEST_P(PsdJourney, ALayeredFileComesInAsChosenInItsOptionsAndGoesWithOneUndo) {
+  // The options dialog (360 x 200 dialog units): the first row's check box at the list's top-left, OK.
+  static const QvStartupQuestion firstCheck{"Import Photoshop File", "", 360, 200, RECT{9, 21, 15, 27}};
+  static const QvStartupQuestion ok{"Import Photoshop File", "OK", 360, 200, RECT{250, 180, 300, 194}};
+  const std::string file = Home().Tmp() + "/layered.psd";
+  const std::string imported = Home().Tmp() + "/imported/imported.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
+  WriteLayeredPsd(file);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+
+  ASSERT_TRUE(ImportImage(f, file, 2));
+  const Window dialog = x.AwaitByName(ok.name);
+  ASSERT_TRUE(dialog) << "no options dialog";
+  QvSettle(x);
+  s.Shot("options");
+  const POINT check = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &firstCheck});
+  x.Click(check.x, check.y);
+  QvSettle(x);
+  s.Shot("top_unchecked");
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &ok})) << "the options dialog stayed";
+  QvSettle(x);
+  s.Shot("imported");
+  ASSERT_TRUE(s.SaveAs(imported)) << "the page was not saved through the save dialog";
+  x.Key(XK_z, {XK_Control_L});
+  QvSettle(x);
+  s.Shot("undone");
+  ASSERT_TRUE(s.SaveAs(undone));
+  s.QuitProgram(program, f);
+
+  {
+    QvSavedPage page(imported);
+    ASSERT_TRUE(page.opened) << imported;
+    QVLayer *base = PsdJourneyLayer(page.page, "base");
+    QVLayer *inside = PsdJourneyLayer(page.page, "inside");
+    QVLayer *panel = PsdJourneyLayer(page.page, "panel");
+    ASSERT_TRUE(base && inside && panel);
+    EXPECT_EQ(PsdJourneyLayer(page.page, "left out"), nullptr) << "the unchecked layer came in";
+    EXPECT_EQ(panel->GetLayerType(), uint32_t(QVKIND_FOLDER));
+    EXPECT_EQ(inside->GetPaletteIndent(), 1) << "the member sits in its folder";
+    // The file's pixels at the page's own resolution: black inside each rectangle, clear beside it.
+    ASSERT_EQ(base->GetResolution(), 600);
+    EXPECT_EQ(PsdJourneyPixel(base, 150, 150), 0xFF000000u);
+    EXPECT_EQ(PsdJourneyPixel(base, 299, 199), 0xFF000000u);
+    EXPECT_EQ(PsdJourneyPixel(base, 300, 150) >> 24, 0u);
+    EXPECT_EQ(PsdJourneyPixel(inside, 400, 275), 0xFF000000u);
+    EXPECT_EQ(PsdJourneyPixel(inside, 150, 150) >> 24, 0u);
+  }
+  QvSavedPage page(undone);
+  ASSERT_TRUE(page.opened) << undone;
+  for (const char *name : {"base", "inside", "panel"}) EXPECT_EQ(PsdJourneyLayer(page.page, name), nullptr) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PsdJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace psdjourney_test
