@@ -31,10 +31,5 @@ void CEasyFrameLineView::OnSize(int cx, int cy) {
 }
 
 void CEasyFrameLineView::BuildSearch(const UCString &text, UCTPtrArray<UCFilePath *> &folders, SEARCHCONDITION &c) {
-  AddFolder(folders, GetMaterialFolders().factoryFrameLine);
-  c.useKeyword = c.useName = c.useKind = 1;
-  c.keyword = c.name = text;
-  c.subFolders = c.allKeywords = 1;
-  c.materialKinds = kMaterialKinds;
-  c.combineWithOr = 1;
+  BuildMaterialSearch(GetMaterialFolders().factoryFrameLine, kMaterialKinds, 0, text, folders, c);
 }

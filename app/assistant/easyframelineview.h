@@ -7,7 +7,7 @@
 class CEasyFrameLineView : public CEasySearchView {
  public:
   static const EASYSEARCHTABINFO kInfo;
-  static constexpr int kMaterialKinds = 0x4000;
+  static constexpr uint16_t kMaterialKinds = 0x4000;
 
   CEasyFrameLineView();
   void ResetControls() override;

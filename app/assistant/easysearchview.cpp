@@ -187,6 +187,18 @@ void CEasySearchView::AddFolder(UCTPtrArray<UCFilePath *> &folders, const UCFile
   if (!path.IsEmpty()) folders.Add(new UCFilePath(path));
 }
 
+void CEasySearchView::BuildMaterialSearch(const UCFilePath &folder, uint16_t kinds, int32_t textOnly,
+                                          const UCString &text, UCTPtrArray<UCFilePath *> &folders,
+                                          SEARCHCONDITION &c) {
+  AddFolder(folders, folder);
+  c.useKeyword = c.useName = c.useKind = 1;
+  c.keyword = c.name = text;
+  c.subFolders = c.allKeywords = 1;
+  c.materialKinds = kinds;
+  c.textMaterialsOnly = textOnly;
+  c.combineWithOr = 1;
+}
+
 void CEasySearchView::SelectKeyword(int index) {
   if (!m_keywords) return;
   if (index == m_keywords->GetItemCount() - 1) {

@@ -85,6 +85,10 @@ class CEasySearchView : public CEasyChildView, public UCWIdleHandler {
   int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
   static void AddFolder(UCTPtrArray<UCFilePath *> &folders, const UCFilePath &path);
+  // A material tab's search: the one folder, keyword and name alike, of the kinds (and text materials
+  // only when asked), sub-folders and every keyword, either test sufficing.
+  static void BuildMaterialSearch(const UCFilePath &folder, uint16_t kinds, int32_t textOnly, const UCString &text,
+                                  UCTPtrArray<UCFilePath *> &folders, SEARCHCONDITION &c);
 
  private:
   void ShowFolderOf(CMaterialView *list, CBrowseItem *folder);

@@ -30,11 +30,5 @@ void CEasyTextView::OnSize(int cx, int cy) {
 }
 
 void CEasyTextView::BuildSearch(const UCString &text, UCTPtrArray<UCFilePath *> &folders, SEARCHCONDITION &c) {
-  AddFolder(folders, GetMaterialFolders().factoryBalloon);
-  c.useKeyword = c.useName = c.useKind = 1;
-  c.keyword = c.name = text;
-  c.subFolders = c.allKeywords = 1;
-  c.materialKinds = kMaterialKinds;
-  c.textMaterialsOnly = 1;
-  c.combineWithOr = 1;
+  BuildMaterialSearch(GetMaterialFolders().factoryBalloon, kMaterialKinds, 1, text, folders, c);
 }

@@ -6,7 +6,7 @@
 class CEasyTextView : public CEasySearchView {
  public:
   static const EASYSEARCHTABINFO kInfo;
-  static constexpr int kMaterialKinds = 0x1004;
+  static constexpr uint16_t kMaterialKinds = 0x1004;
 
   CEasyTextView();
   void ResetControls() override;

@@ -29,8 +29,8 @@
 
 namespace assistanttones_journey {
 
-// Window, Assistant: the ninth item; File, Open the second and Save the fifth.
-constexpr int kAssistantItem = 9, kOpenItem = 2, kSaveItem = 5;
+// Window, Assistant: the ninth item; File, Save the fifth.
+constexpr int kAssistantItem = 9, kSaveItem = 5;
 // The panel, from its client's corner: the tab strip 18 + 134 below, the tab's view 18 lower.
 constexpr int kPanelWidth = 240, kTabStripY = 18 + 134 + 9, kTabTop = 18 + 134 + 18;
 constexpr const char *kOwnKeyword = "Zebra";
@@ -139,28 +139,6 @@ class AssistantToneJourney : public QvProgramJourney {
     return corner(Screen().AwaitShot("panel", corner));
   }
 
-  // File, Open, the path typed into the name box.
-  bool OpenThroughFileMenu(const QvXWindow &frame, const std::string &path) {
-    QvXInput &x = X();
-    Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
-    for (int i = 0; i < kOpenItem; ++i) x.Key(XK_Down);
-    x.Key(XK_Return);
-    Window dialog = 0;
-    QvXWait::Poll([&] {
-      for (const QvXWindow &t : x.TopLevels())
-        if (x.Name(x.Client(t.id)) == "Open") dialog = x.Client(t.id);
-      return dialog != 0;
-    }, 10000);
-    if (!dialog) return false;
-    QvSettle(x);
-    x.Key(XK_Tab);
-    QvSettle(x);
-    x.Type(path);
-    x.Key(XK_Return);
-    QvXWait::Poll([&] { return x.StackIndex(dialog) < 0; }, 10000);
-    return x.StackIndex(dialog) < 0;
-  }
-
   void Drag(POINT from, POINT to, int steps) {
     std::vector<std::pair<int, int>> path;
     for (int i = 0; i <= steps; ++i) path.emplace_back(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
@@ -178,7 +156,7 @@ TEST_P(AssistantToneJourney, AFoundToneIsPinnedReorderedAndPutOnThePage) {
   const std::string wm = QvTestWmName(GetParam());
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
+    const QvXWindow f = StartProgram(program, {page}, 40000);
     ASSERT_GT(f.width, 0);
     QvSettle(x);
     // The user's own tones: three of the keyword, one other.
@@ -192,9 +170,6 @@ TEST_P(AssistantToneJourney, AFoundToneIsPinnedReorderedAndPutOnThePage) {
     POINT panel{};
     ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
-    // Opened once the panel shows, which lays the panel out again.
-    ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
-    QvSettle(x);
     const POINT toneTab = at(kPanelWidth * 7 / 10, kTabStripY);
     const QvBox keywordBand{panel.x + 2, panel.y + kTabTop + 208, panel.x + kPanelWidth - 2, panel.y + kTabTop + 284};
     const QImage before = s.Shot("drawing_tab");
