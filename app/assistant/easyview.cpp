@@ -7,6 +7,9 @@
 #include "app/assistant/easylayerview.h"
 #include "app/assistant/easydraftingview.h"
 #include "app/assistant/easydrawingview.h"
+#include "app/assistant/easyframelineview.h"
+#include "app/assistant/easytextview.h"
+#include "app/assistant/easytoneview.h"
 #include "app/canvas/keptlayer.h"
 #include "app/commands/layercommands.h"
 #include "app/controls/bitmapbutton.h"
@@ -41,19 +44,6 @@ constexpr int kWindowEasyCommand = 40822, kLayerDraftCommand = 40558, kLayerNewC
               kToneNewCommand = 40551;
 constexpr UINT kTabTexts[EASYVIEW_TAB_COUNT] = {8705, 8701, 8702, 8703, 8704};
 constexpr int kKindIcons[EASYVIEW_TAB_COUNT] = {20115, 20108, 20112, 20319, 20120};
-
-// The tool each tab starts with, made current again when the tab is chosen.
-constexpr uint32_t kTabTools[EASYVIEW_TAB_COUNT] = {0x504E434Cu /* 'PNCL' */, 0x52435554u /* 'RCUT' */,
-                                                    0x50454E20u /* 'PEN ' */, 0x534C5243u /* 'SLRC' */,
-                                                    0x54455854u /* 'TEXT' */};
-
-// A tab's view until its own tab fills it: the base grid with no buttons.
-class CEasyTabViewObject : public CEasyChildView {
- public:
-  explicit CEasyTabViewObject(uint32_t tool) { m_toolKind = tool; }
-  void GetWndClassName(UCString &name) override { name = "CEasyChildView"; }
-  void OnPaint() override { PaintWithGrid(); }
-};
 
 CEasyView *g_mainPanel = nullptr;
 
@@ -177,10 +167,14 @@ void CEasyView::ResetControls() {
     CEasyChildView *&view = m_tabViews[i];
     if (i == 0)
       view = new CEasyDraftingViewObject;
+    else if (i == 1)
+      view = new CEasyFrameLineViewObject;
     else if (i == 2)
       view = new CEasyDrawingViewObject;
+    else if (i == 3)
+      view = new CEasyToneViewObject;
     else
-      view = new CEasyTabViewObject(kTabTools[i]);
+      view = new CEasyTextViewObject;
     view->Create(m_hWnd, &hidden);
     AddChildWindow(view);
   }

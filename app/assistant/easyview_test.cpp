@@ -19,6 +19,7 @@
 #include "app/shell/userenvironment.h"
 #include "app/tools/tool.h"
 #include "app/tools/toolmanager.h"
+#include "app/view/pageeditview.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/testsupport/newpagewindow.h"
 #include "common/pref/ucregkey.h"

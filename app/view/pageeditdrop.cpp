@@ -1,5 +1,6 @@
 #include <new>
 
+#include "app/assistant/easyfavoritetoneview.h"
 #include "app/commands/layerfunctions.h"
 #include "app/materials/browseitem.h"
 #include "app/materials/itemlink.h"
@@ -118,11 +119,12 @@ void CPageEditView::OnDropFiles(HDROP drop) {
 }
 
 CBrowseItem *CPageEditView::DraggedItem(int kind, void *data, void *source) {
-  // The material list hands the item it drags as the data (itself as the source); until the thumbnail
-  // lists and the colour set's tone item come, the other sources hand the item itself.
+  // The material list hands the item it drags as the data (itself as the source); the favourite tone
+  // strip is asked for the tone pressed in it; the colour set's tone item hands the item itself.
   if (kind == DRAGSOURCE_MATERIAL_LIST && data) return static_cast<CBrowseItem *>(data);
-  if (kind == DRAGSOURCE_MATERIAL_LIST || kind == DRAGSOURCE_THUMBNAIL_LIST || kind == DRAGSOURCE_COLOR_SET)
-    return static_cast<CBrowseItem *>(source);
+  if (kind == EASYFAVORITE_DRAG_KIND)
+    return source ? static_cast<CEasyFavoriteToneView *>(source)->GetDraggedTone() : nullptr;
+  if (kind == DRAGSOURCE_MATERIAL_LIST || kind == DRAGSOURCE_COLOR_SET) return static_cast<CBrowseItem *>(source);
   return nullptr;
 }
 
@@ -197,7 +199,7 @@ int CPageEditView::Drop(int kind, UCPoint, void *data, void *source) {
   }
   if (!item->IsTone()) return 0;
   AddToneLayer(target, item);
-  if (kind == DRAGSOURCE_THUMBNAIL_LIST) {
+  if (kind == EASYFAVORITE_DRAG_KIND) {
     AppendRecent(ITEMLINK_TONE_RECORD, item);
     Broadcast(kEventMaterialUsed, item);
   }

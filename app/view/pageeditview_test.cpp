@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/assistant/easyfavoritetoneview.h"
 #include "app/history/doitembitmap.h"
 #include "app/history/domanager.h"
 #include "app/materials/browseitem.h"
+#include "app/materials/itemlink.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/tools/qvfpimanager.h"
 #include "app/shell/accelerator.h"
@@ -852,17 +854,26 @@ TEST(PageEditDrop, PaletteItemsAreTakenByKindAndATonePlacedWithShiftSwaps) {
   tree.File("i.png");
   CBrowseItem tone(tree.Path("t.tne")), image(tree.Path("i.png"));
   CBrowseItem layerItem(tree.Path("layer")), pageItem(tree.Path("page")), otherItem(tree.Path("other"));
+  // The favourite tone strip is asked for the tone pressed in it.
+  CEasyFavoriteToneViewObject noTone;
+  {
+    CItemLink favourites(ITEMLINK_TONE_FAVORITE, 1);
+    favourites.Append(&tone, 0);
+  }
+  CEasyFavoriteToneViewObject strip;
+  strip.OnLButtonDown(POINT{15, 15}, 0);
+  ASSERT_NE(strip.GetDraggedTone(), nullptr);
   HCURSOR no = LoadCursorA(nullptr, IDC_NO);
   struct Case {
     int kind;
-    CBrowseItem *item;
+    void *source;
     bool accepted;
   } cases[] = {{1, &tone, true},      {1, &image, true},       {1, &layerItem, true}, {1, &pageItem, true},
-               {1, &otherItem, false}, {5, &tone, true},        {5, &image, false},    {6, &tone, true},
+               {1, &otherItem, false}, {5, &strip, true},       {5, &noTone, false},   {6, &tone, true},
                {6, &layerItem, false}, {2, &tone, false}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.kind);
-    f.view.DragOver(k.kind, CDropServer::kOver, UCPoint(1, 1), nullptr, k.item);
+    f.view.DragOver(k.kind, CDropServer::kOver, UCPoint(1, 1), nullptr, k.source);
     EXPECT_EQ(GetCursor() != no, k.accepted);
   }
   // A page material is refused while the view has a target layer.
@@ -881,7 +892,7 @@ TEST(PageEditDrop, PaletteItemsAreTakenByKindAndATonePlacedWithShiftSwaps) {
   f.page->SetCurrentLayer(l);
   f.view.keys = {{VK_SHIFT, 1}};
   EXPECT_EQ(f.view.Drop(1, UCPoint(1, 1), nullptr, &tone), 1);
-  EXPECT_EQ(f.view.Drop(5, UCPoint(1, 1), nullptr, &tone), 1);
+  EXPECT_EQ(f.view.Drop(5, UCPoint(1, 1), nullptr, &strip), 1);
   EXPECT_EQ(f.view.imported, (std::vector<std::string>{"i.png", "tone layer", "swap", "tone layer"}));
   f.main->m_fpiManager = nullptr;
 }
