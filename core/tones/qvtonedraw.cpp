@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -665,6 +666,11 @@ int QVToneDraw::Prepare(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData 
       case 12:
         work->SetHalfToneGradationEx(*tone);
         break;
+      case QVToneWorkData::MODE_GRAY:
+        // Through the pins a mask row is tested pixel by pixel, which matches the row test only for
+        // 1-bit masks.
+        if (param->mask && param->mask->GetBitCount() != 1) return 2;
+        break;
       default:
         // Built again by Draw.
         return 2;
@@ -741,6 +747,9 @@ void QVToneDraw::DrawPinned(const QVTone::_DRAWPARAM &param, const QVTone *tone,
   m_pinned = &pinned;
   m_densityImage = nullptr;
   if (CalcDrawingRect()) switch (work->GetMode()) {
+      case QVToneWorkData::MODE_GRAY:
+        DrawGray();
+        break;
       case 8:
       case 9:
         DrawHalfToneNormalEx();
@@ -798,19 +807,32 @@ void QVToneDraw::DrawGray() {
   if (m_tone->IsPatternTone()) return;
   const int opacity = m_param->opacity;
   const uint32_t colour = DotColor();
-  Writer writer(m_param->target, WriterFlags());
+  Writer writer(m_param->target, WriterFlags(), PinsOf(m_param->target));
   const tagRECT &r = m_drawRect;
   UCVOffscreen *mask = m_param->mask;
   QVDistortionOffscreen *map = m_param->distortion;
+  // On a pool's thread the mask is read through its pins only, one pixel at a time.
+  RowCursor pinnedMask(m_pinned ? mask : nullptr, PinsOf(mask));
+  const auto rowState = [&](int y, int &left, int &right, int deepMaskMixed) {
+    if (m_pinned) return mask ? -1 : 1;
+    return MaskRowState(y, left, right, deepMaskMixed);
+  };
+  const auto inside = [&](int x, int y, int left, int right, QVDistortionOffscreen *m, int &dx, int &dy) {
+    if (m_pinned) {
+      dx = dy = 0;
+      return pinnedMask.Value(MaskX(x), MaskY(y)) != 0;
+    }
+    return TestPixel(x, y, left, right, m, dx, dy) != 0;
+  };
   if (type == QVTone::TONE_HALFTONE) {
     const int D = static_cast<int>(m_tone->GetDensity() / 100.0 * 255);
     const int c = opacity - opacity * (255 - D) / 255;
     for (int y = r.top; y < r.bottom; ++y) {
       int left = 0, right = 0, dx, dy;
-      const int state = MaskRowState(y, left, right, 0);
+      const int state = rowState(y, left, right, 0);
       if (state == 0) continue;
       for (int x = r.left; x < r.right; ++x)
-        if (state == 1 || TestPixel(x, y, left, right, nullptr, dx, dy)) writer.Write(x, y, c, colour);
+        if (state == 1 || inside(x, y, left, right, nullptr, dx, dy)) writer.Write(x, y, c, colour);
     }
     return;
   }
@@ -818,15 +840,27 @@ void QVToneDraw::DrawGray() {
   double step, flatness;
   const int32_t *table = PrepareGradationParam(step, flatness);
   const bool white = writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
+  const auto coverageOf = [&](int density) {
+    const int d = std::clamp(density, 0, 4096);
+    return opacity - opacity * (255 - (d * 255 / 4096) % 256) / 255;
+  };
+  // An upright linear gradation has the same density down a whole column: worked out once per column.
+  std::vector<int> columns;
+  if (type == QVTone::TONE_GRADATION && m_tone->GetGradationType() == 1 && m_tone->GetDefaultViewAngle() == 0 &&
+      !map && r.right > r.left) {
+    columns.resize(size_t(r.right - r.left));
+    for (int x = r.left; x < r.right; ++x)
+      columns[size_t(x - r.left)] = coverageOf(PixelDensity(x, r.top, false, table, step, flatness));
+  }
   for (int y = r.top; y < r.bottom; ++y) {
     int left = 0, right = 0;
-    const int state = MaskRowState(y, left, right, 1);
+    const int state = rowState(y, left, right, 1);
     if (state == 0) continue;
     for (int x = r.left; x < r.right; ++x) {
       int dx = 0, dy = 0;
-      if (mask && (state == -1 || map) && !TestPixel(x, y, left, right, map, dx, dy)) continue;
-      const int d = std::clamp(PixelDensity(x - dx, y - dy, false, table, step, flatness), 0, 4096);
-      const int coverage = opacity - opacity * (255 - (d * 255 / 4096) % 256) / 255;
+      if (mask && (state == -1 || map) && !inside(x, y, left, right, map, dx, dy)) continue;
+      const int coverage = columns.empty() ? coverageOf(PixelDensity(x - dx, y - dy, false, table, step, flatness))
+                                           : columns[size_t(x - r.left)];
       if (white) writer.Write(x, y, opacity, 0xFFFFFF);
       writer.Write(x, y, coverage, colour);
     }
