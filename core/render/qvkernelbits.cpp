@@ -46,7 +46,7 @@ inline unsigned CellStrength(unsigned opacity, unsigned n, int shift) {
 }
 
 // The reduced colour kernel without keep-coverage, a destination row at a time: the cells' strengths
-// first (a byte clear or set in all of a cell row's source rows settles its cells at once), then each run
+// first (eight bytes, or one, clear or set in all of a cell row's source rows settle their cells at once), then each run
 // of equal strength written together. Line art and tone masks are mostly long clear and set runs.
 void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
                        const Colour &k) {
@@ -60,6 +60,19 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
     const int ch = std::min(zoom, h - j * zoom);
     for (int i = 0, col = 0; i < cells;) {
       const int pos = b0 + col;
+      if ((pos & 7) == 0 && ch == zoom && col + 64 <= w) {
+        uint64_t all = ~uint64_t(0), any = 0;
+        for (int y = 0; y < ch; ++y) {
+          uint64_t v;
+          std::memcpy(&v, src + y * ss + (pos >> 3), 8);
+          all &= v, any |= v;
+        }
+        if (any == 0 || all == ~uint64_t(0)) {
+          std::memset(&f[size_t(i)], any ? int(full) : 0, size_t(64 / zoom));
+          i += 64 / zoom, col += 64;
+          continue;
+        }
+      }
       if (perByte && (pos & 7) == 0 && ch == zoom && col + 8 <= w) {
         unsigned all = 0xFF, any = 0;
         for (int y = 0; y < ch; ++y) {

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -166,6 +169,42 @@ void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int 
   }
 }
 
+// n 32-bit pixels, pixel i at coverage[i], in one colour: as Put on each, four at a time where the
+// pixels' coverage bytes allow (a premultiplied pixel must be clear or opaque).
+void PutRow32(unsigned char *p, const int *coverage, int n, uint32_t colour, int flags) {
+  int i = 0;
+#ifdef __SSE2__
+  const bool premultiplied = flags & QVTONE_WRITE_PREMULTIPLIED;
+  const short k0 = short(colour & 0xFF), k1 = short((colour >> 8) & 0xFF), k2 = short((colour >> 16) & 0xFF);
+  const __m128i k = _mm_setr_epi16(k2, k1, k0, 255, k2, k1, k0, 255), full = _mm_set1_epi16(255);
+  const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
+  // (k c + v (255 - c)) / 255, exact below 65536.
+  const auto mix = [&](__m128i v, int c0, int c1) {
+    const __m128i c = _mm_setr_epi16(short(c0), short(c0), short(c0), short(c0), short(c1), short(c1), short(c1), short(c1));
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(k, c), _mm_mullo_epi16(v, _mm_sub_epi16(full, c)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    unsigned char *q = p + 4 * i;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    if (premultiplied) {
+      const __m128i a = _mm_and_si128(v, alpha);
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(a, alpha))) != 0xFFFF) {
+        for (int j = 0; j < 4; ++j) Put(q + 4 * j, 32, 0, coverage[i + j], colour, flags);
+        continue;
+      }
+    }
+    int c[4];
+    for (int j = 0; j < 4; ++j) c[j] = std::clamp(coverage[i + j], 0, 255);
+    __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(v, zero), c[0], c[1]), mix(_mm_unpackhi_epi8(v, zero), c[2], c[3]));
+    // The premultiplied writer leaves the coverage byte as it is.
+    if (premultiplied) out = _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(q), out);
+  }
+#endif
+  for (; i < n; ++i) Put(p + 4 * i, 32, 0, coverage[i], colour, flags);
+}
+
 class Writer {
  public:
   Writer(UCVOffscreen *target, int flags, const UCVOffscreenBlockPins *pins = nullptr)
@@ -179,6 +218,20 @@ class Writer {
     if (!row) return;
     const int step = bits == 2 ? 0 : bits / 8;
     Put(bits == 2 ? row : row + off * step, bits, off, c, colour, m_flags);
+  }
+  // Pixels x0..x1 - 1 of row y, pixel x at coverage[x - x0], as Write on each.
+  void WriteRow(int x0, int x1, int y, const int *coverage, uint32_t colour) {
+    if (m_cursor.Bits() != 32 || (m_flags & QVTONE_WRITE_PREVIEW)) {
+      for (int x = x0; x < x1; ++x) Write(x, y, coverage[x - x0], colour);
+      return;
+    }
+    for (int x = std::max(x0, 0), end = std::min(x1, m_cursor.Width()); x < end;) {
+      int off = 0;
+      unsigned char *row = m_cursor.Row(x, y, off);
+      const int n = std::min(end - x, UCVOffscreen::kBlockSize - (x & (UCVOffscreen::kBlockSize - 1)));
+      if (row) PutRow32(row + 4 * off, coverage + (x - x0), n, colour, m_flags);
+      x += n;
+    }
   }
   int Flags() const { return m_flags; }
 
@@ -788,6 +841,37 @@ int QVToneDraw::MaskRowState(int y, int &left, int &right, int deepMaskMixed) co
   return state;
 }
 
+int QVToneDraw::PinnedMaskRowState(int y) const {
+  UCVOffscreen *mask = m_param->mask;
+  const UCVOffscreenBlockPins *pins = PinsOf(mask);
+  const int my = MaskY(y), mx0 = MaskX(m_drawRect.left), mx1 = MaskX(m_drawRect.right - 1);
+  if (my < 0 || my >= mask->GetHeight()) return 0;
+  if (!pins || mask->GetBitCount() != 1 || mx0 < 0 || mx1 >= mask->GetWidth() || mx1 < mx0) return -1;
+  constexpr int s = UCVOffscreen::kBlockShift;
+  bool set = false, clear = false;
+  for (int bx = mx0 >> s; bx <= mx1 >> s; ++bx) {
+    const unsigned char *row = pins->Held(bx << s, my);
+    if (!row) {
+      clear = true;
+      continue;
+    }
+    const int last = std::min(mx1 - (bx << s), UCVOffscreen::kBlockSize - 1);
+    for (int x = std::max(mx0 - (bx << s), 0); x <= last && !(set && clear);) {
+      if ((x & 7) == 0 && x + 7 <= last) {
+        const unsigned v = row[x >> 3];
+        if (v != 0 && v != 0xFF) return -1;
+        (v ? set : clear) = true;
+        x += 8;
+      } else {
+        ((row[x >> 3] >> UCVOffscreen::cb1BitShift[x & 7]) & 1 ? set : clear) = true;
+        ++x;
+      }
+    }
+    if (set && clear) return -1;
+  }
+  return set ? 1 : 0;
+}
+
 int QVToneDraw::TestPixel(int x, int y, int left, int right, QVDistortionOffscreen *map, int &dx, int &dy) {
   dx = dy = 0;
   return CheckMask(m_param->mask, x, y, left, right, map, dx, dy, nullptr, nullptr);
@@ -811,10 +895,10 @@ void QVToneDraw::DrawGray() {
   const tagRECT &r = m_drawRect;
   UCVOffscreen *mask = m_param->mask;
   QVDistortionOffscreen *map = m_param->distortion;
-  // On a pool's thread the mask is read through its pins only, one pixel at a time.
+  // On a pool's thread the mask (1-bit there) is read through its pins only.
   RowCursor pinnedMask(m_pinned ? mask : nullptr, PinsOf(mask));
   const auto rowState = [&](int y, int &left, int &right, int deepMaskMixed) {
-    if (m_pinned) return mask ? -1 : 1;
+    if (m_pinned) return mask ? PinnedMaskRowState(y) : 1;
     return MaskRowState(y, left, right, deepMaskMixed);
   };
   const auto inside = [&](int x, int y, int left, int right, QVDistortionOffscreen *m, int &dx, int &dy) {
@@ -856,6 +940,10 @@ void QVToneDraw::DrawGray() {
     int left = 0, right = 0;
     const int state = rowState(y, left, right, 1);
     if (state == 0) continue;
+    if (!columns.empty() && !white && (state == 1 || !mask)) {
+      writer.WriteRow(r.left, r.right, y, columns.data(), colour);
+      continue;
+    }
     for (int x = r.left; x < r.right; ++x) {
       int dx = 0, dy = 0;
       if (mask && (state == -1 || map) && !inside(x, y, left, right, map, dx, dy)) continue;
