@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/fileio/fileexportrender.h"
-#include "app/tools/pentool.h"
 #include "app/tools/testsupport/pengesture.h"
 #include "app/windows/pagedochandler.h"
 #include "bench/benchimage.h"
@@ -307,15 +306,7 @@ void BM_PageSpeedPenStroke(benchmark::State &state) {
   p.view.InvalidateDocRect(nullptr);
   p.view.OnPaint(nullptr, nullptr);
   SpeedPen g;
-  CPenTool tool;
-  CPenToolParam param;
-  param.m_general.m_size = UCLength(30, 0, 600);
-  param.m_shape.m_antiAlias = 1;
-  param.Activate();
-  tool.SetParam(&param);
-  tool.Initialize();
-  QvBenchTimedStroke(state, tool, g, p.handler->GetDoManager(), false);
-  tool.SetParam(nullptr);
+  QvBenchPenStroke(state, g, p.handler->GetDoManager(), 30);
   state.counters["limit_p99_us"] = 8000;
 }
 BENCHMARK(BM_PageSpeedPenStroke)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/history/domanager.h"
+#include "app/tools/pentool.h"
 #include "common/geometry/ucpoint.h"
 
 struct QvBenchPenTrack {
@@ -64,4 +65,18 @@ void QvBenchTimedStroke(benchmark::State &state, Tool &tool, Gesture &g, CDoMana
   state.counters["mean_us"] = total / double(times.size());
   state.counters["p99_us"] = times[(times.size() - 1) * 99 / 100];
   state.counters["worst_us"] = times.back();
+}
+
+// The anti-aliased pen of size px (at 600 dpi) along the track.
+template <class Gesture>
+void QvBenchPenStroke(benchmark::State &state, Gesture &g, CDoManager *history, double size) {
+  CPenTool tool;
+  CPenToolParam param;
+  param.m_general.m_size = UCLength(size, 0, 600);
+  param.m_shape.m_antiAlias = 1;
+  param.Activate();
+  tool.SetParam(&param);
+  tool.Initialize();
+  QvBenchTimedStroke(state, tool, g, history, false);
+  tool.SetParam(nullptr);
 }

@@ -89,8 +89,14 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
       ++i, col += zoom;
     }
     for (int i = 0; i < cells;) {
+      const uint8_t v = f[size_t(i)];
+      const uint64_t same = 0x0101010101010101ull * v;
       int e = i + 1;
-      while (e < cells && f[size_t(e)] == f[size_t(i)]) ++e;
+      for (uint64_t word; e + 8 <= cells; e += 8) {
+        std::memcpy(&word, &f[size_t(e)], 8);
+        if (word != same) break;
+      }
+      while (e < cells && f[size_t(e)] == v) ++e;
       if (f[size_t(i)]) BlendRunRgb(dst + 4 * i, k, f[size_t(i)], e - i);
       i = e;
     }

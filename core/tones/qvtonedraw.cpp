@@ -841,16 +841,17 @@ int QVToneDraw::MaskRowState(int y, int &left, int &right, int deepMaskMixed) co
   return state;
 }
 
-int QVToneDraw::PinnedMaskRowState(int y) const {
+int QVToneDraw::BitMaskRowState(int y) const {
   UCVOffscreen *mask = m_param->mask;
   const UCVOffscreenBlockPins *pins = PinsOf(mask);
   const int my = MaskY(y), mx0 = MaskX(m_drawRect.left), mx1 = MaskX(m_drawRect.right - 1);
   if (my < 0 || my >= mask->GetHeight()) return 0;
-  if (!pins || mask->GetBitCount() != 1 || mx0 < 0 || mx1 >= mask->GetWidth() || mx1 < mx0) return -1;
+  if (mask->GetBitCount() != 1 || mx0 < 0 || mx1 >= mask->GetWidth() || mx1 < mx0) return -1;
   constexpr int s = UCVOffscreen::kBlockShift;
   bool set = false, clear = false;
   for (int bx = mx0 >> s; bx <= mx1 >> s; ++bx) {
-    const unsigned char *row = pins->Held(bx << s, my);
+    int n = 0;
+    const unsigned char *row = pins ? pins->Held(bx << s, my) : mask->GetSpan(bx << s, my, n);
     if (!row) {
       clear = true;
       continue;
@@ -895,16 +896,18 @@ void QVToneDraw::DrawGray() {
   const tagRECT &r = m_drawRect;
   UCVOffscreen *mask = m_param->mask;
   QVDistortionOffscreen *map = m_param->distortion;
-  // On a pool's thread the mask (1-bit there) is read through its pins only.
-  RowCursor pinnedMask(m_pinned ? mask : nullptr, PinsOf(mask));
+  // An undisplaced 1-bit mask is read a row at a time (on a pool's thread through its pins only, and it
+  // is 1-bit there); other masks through the image's cursor.
+  const bool rows = mask && !map && (m_pinned || mask->GetBitCount() == 1);
+  RowCursor rowMask(rows ? mask : nullptr, PinsOf(mask));
   const auto rowState = [&](int y, int &left, int &right, int deepMaskMixed) {
-    if (m_pinned) return mask ? PinnedMaskRowState(y) : 1;
-    return MaskRowState(y, left, right, deepMaskMixed);
+    if (!mask) return 1;
+    return rows ? BitMaskRowState(y) : MaskRowState(y, left, right, deepMaskMixed);
   };
   const auto inside = [&](int x, int y, int left, int right, QVDistortionOffscreen *m, int &dx, int &dy) {
-    if (m_pinned) {
+    if (rows) {
       dx = dy = 0;
-      return pinnedMask.Value(MaskX(x), MaskY(y)) != 0;
+      return rowMask.Value(MaskX(x), MaskY(y)) != 0;
     }
     return TestPixel(x, y, left, right, m, dx, dy) != 0;
   };
