@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/fileio/fileexportrender.h"
-#include "app/tools/testsupport/pengesture.h"
+#include "app/tools/penop.h"
+#include "app/tools/toolevent.h"
 #include "app/windows/pagedochandler.h"
 #include "bench/benchimage.h"
 #include "bench/benchpage.h"
@@ -282,13 +284,25 @@ BENCHMARK(BM_PageSpeedRefLibtiff)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)
 
 // ---- drawing
 
-// Pen events in the speed page's view; the gesture installs the pen operations.
+// Pen events in the speed page's view, through pen operations of its own (a test page would end the core
+// library's set-up when it goes).
 struct SpeedPen {
-  PenGesture ops;
-  CPageView *view = &SpeedPage::Get().view;
-  TOOL_EVENT At(int x, int y, double pressure) {
-    TOOL_EVENT e = ops.At(x, y, pressure);
-    e.view = view;
+  std::vector<std::unique_ptr<CPenOp>> ops;
+  std::vector<CPenOp *> installed;
+  SpeedPen() {
+    for (int i = 0; i < CPenOp::kCopies; ++i) installed.push_back(ops.emplace_back(std::make_unique<CPenOp>()).get());
+    SetPenOps(installed.data());
+  }
+  ~SpeedPen() { SetPenOps(nullptr); }
+  SpeedPen(const SpeedPen &) = delete;
+  SpeedPen &operator=(const SpeedPen &) = delete;
+  TOOL_EVENT At(int x, int y, double pressure) const {
+    TOOL_EVENT e;
+    e.view = &SpeedPage::Get().view;
+    e.page = e.window = UCPoint(x, y);
+    e.color = 0xFF000000u;
+    e.packet.pressure = pressure;
+    e.packet.pointerKind = QVD_POINTER_PEN;
     return e;
   }
 };
