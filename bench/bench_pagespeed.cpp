@@ -3,7 +3,11 @@
 // bits, drawn in part, redrawn whole in a 1920 x 1080 view at 25 % and 100 %, on one renderer thread per
 // core and on one. A display frame (16.7 ms) is the limit at 25 %; memcpy of the view's bytes stands
 // beside it. Then that page saved in place with every layer changed, and opened to its first view at
-// 25 %, beside zlib compressing (limit 1.5 x) and uncompressing (limit 2 x) the same block bytes.
+// 25 %, beside zlib compressing (limit 1.5 x) and uncompressing (limit 2 x) the same block bytes. Then
+// the page exported: rendered at its own size in 1 and 8 bits and written through the TIFF plug-in as
+// CCITT Group 4 and LZW, beside libtiff writing the same strips (limit 1.3 x). Last, a 1000-point pen
+// stroke on the page in the view at 25 %, from the press to the pixels in the window: the 99th
+// percentile of the time from an event to its pixels is held to 8 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -11,17 +15,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/fileio/fileexportrender.h"
+#include "app/tools/penop.h"
+#include "app/tools/toolevent.h"
 #include "app/windows/pagedochandler.h"
 #include "bench/benchimage.h"
 #include "bench/benchpage.h"
 #include "bench/benchpageview.h"
+#include "bench/benchpentrack.h"
+#include "bench/benchtiff.h"
 #include "bench/benchzlib.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/path/ucfilepath.h"
+#include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvwritesettings.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvrender.h"
 #include "core/tones/qvtone.h"
@@ -200,5 +212,117 @@ void BM_PageSpeedRefInflate(benchmark::State &state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * f.Bytes());
 }
 BENCHMARK(BM_PageSpeedRefInflate)->Unit(benchmark::kMillisecond);
+
+// ---- exporting
+
+// The page rendered at its own size for a 1- or 8-bit file, as the export renders it before writing.
+UCVOffscreen *ExportRender(int bits) {
+  QVPageDocument *page = SpeedPage::Get().page;
+  QVWriteSettings settings;
+  settings.m_details.m_area = 2;
+  settings.m_details.m_colorMode = bits == 8 ? 1 : 0;
+  QVWriteSettings *const before = QVMain::GetMain()->m_writeSettings;
+  QVMain::GetMain()->m_writeSettings = &settings;
+  UCVOffscreen *out = UCVOffscreen::CreateOffscreen(bits);
+  out->Create(qvBenchMemory(), kQvBenchB4W, kQvBenchB4H, 600);
+  _EXPORT_RENDERINFO request;
+  request.outputWidth = request.workWidth = kQvBenchB4W;
+  request.outputHeight = request.workHeight = kQvBenchB4H;
+  request.memory = qvBenchMemory();
+  UCVOffscreen *slot = out;
+  SetupExportRenderInfo(request, page, nullptr, nullptr, settings, 1, &slot, nullptr, 100, 1);
+  CFileExportRender render;
+  render.Init(page, nullptr, nullptr, 0);
+  render.RenderToImage(request, 0);
+  QVMain::GetMain()->m_writeSettings = before;
+  return out;
+}
+
+// The rendered page in both depths, its rows as libtiff takes them, and the file both writers write.
+struct SpeedExport {
+  UCVOffscreen *image[2] = {ExportRender(1), ExportRender(8)};
+  std::vector<unsigned char> rows[2] = {qvBenchTiffRows(image[0]), qvBenchTiffRows(image[1])};
+  std::string path;
+  SpeedExport() {
+    const char *tmp = std::getenv("TMPDIR");
+    path = (fs::path(tmp && *tmp ? tmp : "/tmp") / ("qvbenchpagespeed-" + std::to_string(::getpid()) + ".tif")).string();
+  }
+  ~SpeedExport() { fs::remove(path); }
+  static SpeedExport &Get() {
+    static SpeedExport e;
+    return e;
+  }
+  static int Slot(int bits) { return bits == 1 ? 0 : 1; }
+};
+
+void BM_PageSpeedExportRender(benchmark::State &state) {
+  for (auto _ : state) UCVOffscreen::DeleteOffscreen(ExportRender(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_PageSpeedExportRender)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The rendered page written through the plug-in: Group 4 for 1 bit, LZW for 8.
+void BM_PageSpeedExportTiff(benchmark::State &state) {
+  const int bits = static_cast<int>(state.range(0));
+  SpeedExport &e = SpeedExport::Get();
+  QvBenchTiffModule module;
+  QVFPIWRITEREQUEST request;
+  request.path = e.path.c_str();
+  request.image = e.image[SpeedExport::Slot(bits)];
+  request.compression = bits == 1 ? 1 : 0;
+  for (auto _ : state) module.WriteImage(request);
+  state.counters["limit_x"] = 1.3;
+}
+BENCHMARK(BM_PageSpeedExportTiff)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+void BM_PageSpeedRefLibtiff(benchmark::State &state) {
+  const int bits = static_cast<int>(state.range(0));
+  SpeedExport &e = SpeedExport::Get();
+  for (auto _ : state)
+    qvBenchLibtiffWriteStrips(e.path.c_str(), kQvBenchB4W, kQvBenchB4H, bits, e.rows[SpeedExport::Slot(bits)]);
+}
+BENCHMARK(BM_PageSpeedRefLibtiff)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// ---- drawing
+
+// Pen events in the speed page's view, through pen operations of its own (a test page would end the core
+// library's set-up when it goes).
+struct SpeedPen {
+  std::vector<std::unique_ptr<CPenOp>> ops;
+  std::vector<CPenOp *> installed;
+  SpeedPen() {
+    for (int i = 0; i < CPenOp::kCopies; ++i) installed.push_back(ops.emplace_back(std::make_unique<CPenOp>()).get());
+    SetPenOps(installed.data());
+  }
+  ~SpeedPen() { SetPenOps(nullptr); }
+  SpeedPen(const SpeedPen &) = delete;
+  SpeedPen &operator=(const SpeedPen &) = delete;
+  TOOL_EVENT At(int x, int y, double pressure) const {
+    TOOL_EVENT e;
+    e.view = &SpeedPage::Get().view;
+    e.page = e.window = UCPoint(x, y);
+    e.color = 0xFF000000u;
+    e.packet.pressure = pressure;
+    e.packet.pointerKind = QVD_POINTER_PEN;
+    return e;
+  }
+};
+
+// A 30 px pen on an 8-bit layer under the tones; each event ends with its pixels in the window.
+void BM_PageSpeedPenStroke(benchmark::State &state) {
+  SpeedPage &p = SpeedPage::Get();
+  QVLayer *ink = nullptr;
+  for (int i = 0; i < p.page->GetLayerCount() && !ink; ++i)
+    if (p.page->GetLayer(i)->GetLayerType() == QVKIND_RASTER_V3 && p.page->GetLayer(i)->GetOffscreenImage() &&
+        p.page->GetLayer(i)->GetOffscreenImage()->GetBitCount() == 8)
+      ink = p.page->GetLayer(i);
+  p.page->SetCurrentLayer(ink);
+  p.view.Show(1024);
+  p.view.InvalidateDocRect(nullptr);
+  p.view.OnPaint(nullptr, nullptr);
+  SpeedPen g;
+  QvBenchPenStroke(state, g, p.handler->GetDoManager(), 30);
+  state.counters["limit_p99_us"] = 8000;
+}
+BENCHMARK(BM_PageSpeedPenStroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -42,15 +42,7 @@ void BM_PenToolStroke(benchmark::State &state) {
   QVLayer *layer = g.page.page->CreateNewLayer(kWidth, kHeight, int(state.range(0)), 600, "ink", QVKIND_RASTER_V3, 1);
   g.page.page->InsertLayer(layer, -1, 0);
   g.page.page->SetCurrentLayer(layer);
-  CPenTool tool;
-  CPenToolParam param;
-  param.m_general.m_size = UCLength(kSize, 0, 600);
-  param.m_shape.m_antiAlias = 1;
-  param.Activate();
-  tool.SetParam(&param);
-  tool.Initialize();
-  QvBenchTimedStroke(state, tool, g, g.page.handler->GetDoManager(), false);
-  tool.SetParam(nullptr);
+  QvBenchPenStroke(state, g, g.page.handler->GetDoManager(), kSize);
 }
 BENCHMARK(BM_PenToolStroke)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 

@@ -21,13 +21,7 @@ namespace {
 
 constexpr int kWidth = 2400, kHeight = 3400;
 
-class TiffModule final : public QVFPIModule {
- public:
-  TiffModule() : QVFPIModule(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, {"tif"}, "TIFF") {}
-
- protected:
-  IQVFPIObject *CreateObject() override { return new QVTIFF; }
-};
+using TiffModule = QvBenchTiffModule;
 
 struct Fixture {
   Fixture() {
@@ -69,39 +63,7 @@ Fixture &F() {
 
 UCVOffscreen *Image(int bits) { return bits == 1 ? F().mono : bits == 8 ? F().grey : F().colour; }
 
-// Bytes of one row of the file: 1-bit rows are packed.
-size_t RowBytes(int bits) { return bits == 1 ? (size_t(kWidth) + 7) / 8 : size_t(kWidth) * size_t(bits / 8); }
-
-// The pixels of the image as rows, as a program using libtiff alone would hold them.
-std::vector<unsigned char> Rows(UCVOffscreen *image) {
-  if (image->GetBitCount() == 1) {
-    std::vector<unsigned char> packed(RowBytes(1) * kHeight, 0);
-    UCVOffscreenAutoLock lock(image, 0);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        image->MoveCursor(x, y);
-        if (image->Get1BitColor()) packed[size_t(y) * RowBytes(1) + size_t(x) / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-      }
-    return packed;
-  }
-  const int bytes = image->GetBitCount() / 8;
-  std::vector<unsigned char> out(size_t(kWidth) * kHeight * bytes);
-  UCVOffscreenAutoLock lock(image, 0);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth;) {
-      int n = 0;
-      const unsigned char *p = image->GetSpan(x, y, n);
-      if (n <= 0) break;
-      unsigned char *d = out.data() + (size_t(y) * kWidth + x) * bytes;
-      for (int i = 0; i < n; ++i)
-        if (bytes == 3)
-          d[3 * i] = p[3 * i + 2], d[3 * i + 1] = p[3 * i + 1], d[3 * i + 2] = p[3 * i];
-        else
-          d[i] = p[i];
-      x += n;
-    }
-  return out;
-}
+size_t RowBytes(int bits) { return qvBenchTiffRowBytes(kWidth, bits); }
 
 void BM_PlugInWrite(benchmark::State &state) {
   const int bits = static_cast<int>(state.range(0));
@@ -116,28 +78,8 @@ void BM_PlugInWrite(benchmark::State &state) {
 
 void BM_LibtiffWrite(benchmark::State &state) {
   const int bits = static_cast<int>(state.range(0));
-  const std::vector<unsigned char> rows = Rows(Image(bits));
-  const int samples = bits == 24 ? 3 : 1;
-  for (auto _ : state) {
-    TIFF *t = TIFFOpen(F().path.c_str(), "w");
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits == 1 ? 1 : 8);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, bits == 1 ? COMPRESSION_CCITTFAX4 : COMPRESSION_LZW);
-    const size_t row = RowBytes(bits);
-    if (samples == 3) {
-      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
-      for (int y = 0; y < kHeight; ++y)
-        TIFFWriteEncodedStrip(t, y, const_cast<unsigned char *>(rows.data()) + y * row, tmsize_t(row));
-    } else {
-      std::vector<unsigned char> copy(rows);
-      TIFFWriteEncodedStrip(t, 0, copy.data(), tmsize_t(copy.size()));
-    }
-    TIFFClose(t);
-  }
+  const std::vector<unsigned char> rows = qvBenchTiffRows(Image(bits));
+  for (auto _ : state) qvBenchLibtiffWriteStrips(F().path.c_str(), kWidth, kHeight, bits, rows);
   qvBenchPixelRate(state, kWidth, kHeight);
 }
 

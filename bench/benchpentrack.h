@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/history/domanager.h"
+#include "app/tools/pentool.h"
 #include "common/geometry/ucpoint.h"
 
 struct QvBenchPenTrack {
@@ -31,13 +32,13 @@ struct QvBenchPenTrack {
 };
 
 // Drives the tool along the track one event per packet, timing each event; the history is emptied
-// between rounds outside the timing. Counters: the mean and the worst event in microseconds.
+// between rounds outside the timing. Counters: the mean, the 99th percentile and the worst event in
+// microseconds.
 template <class Tool, class Gesture>
 void QvBenchTimedStroke(benchmark::State &state, Tool &tool, Gesture &g, CDoManager *history, bool dragAtPress) {
   const QvBenchPenTrack &p = QvBenchPenTrack::Get();
   const int n = QvBenchPenTrack::kPoints;
-  double worst = 0, total = 0;
-  int64_t samples = 0;
+  std::vector<double> times;
   for (auto _ : state) {
     for (int i = 0; i < n; ++i) {
       auto e = g.At(p.points[size_t(i)].x, p.points[size_t(i)].y, p.pressures[size_t(i)]);
@@ -50,16 +51,32 @@ void QvBenchTimedStroke(benchmark::State &state, Tool &tool, Gesture &g, CDoMana
       } else {
         tool.OnLButtonUp(e);
       }
-      const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-      worst = std::max(worst, us);
-      total += us;
-      ++samples;
+      times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     state.PauseTiming();
     if (history) history->Clear();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["mean_us"] = total / double(samples);
-  state.counters["worst_us"] = worst;
+  if (times.empty()) return;
+  double total = 0;
+  for (const double t : times) total += t;
+  std::sort(times.begin(), times.end());
+  state.counters["mean_us"] = total / double(times.size());
+  state.counters["p99_us"] = times[(times.size() - 1) * 99 / 100];
+  state.counters["worst_us"] = times.back();
+}
+
+// The anti-aliased pen of size px (at 600 dpi) along the track.
+template <class Gesture>
+void QvBenchPenStroke(benchmark::State &state, Gesture &g, CDoManager *history, double size) {
+  CPenTool tool;
+  CPenToolParam param;
+  param.m_general.m_size = UCLength(size, 0, 600);
+  param.m_shape.m_antiAlias = 1;
+  param.Activate();
+  tool.SetParam(&param);
+  tool.Initialize();
+  QvBenchTimedStroke(state, tool, g, history, false);
+  tool.SetParam(nullptr);
 }

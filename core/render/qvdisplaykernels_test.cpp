@@ -1,5 +1,5 @@
 // Every display kernel against the per-pixel reference, on fixed-seed random 256 x 256 blocks, dense and
-// sparse, at every zoom, in plain and keep-coverage mode.
+// sparse and in long runs, at every zoom, in plain and keep-coverage mode.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,10 +40,21 @@ Block MakeDisplay(bool gray, std::mt19937 &rng) {
   return b;
 }
 
-// Source rows of any depth, a little wider and taller than a block; sparse sources are mostly zero.
-std::vector<uint8_t> MakeSource(int bits, bool sparse, std::mt19937 &rng, int &stride) {
+enum class Density { kDense, kSparse, kRuns };
+
+// Source rows of any depth, a little wider and taller than a block; sparse sources are mostly zero, runs
+// are long stretches of clear and of set bytes with a stray byte here and there, as line art and masks.
+std::vector<uint8_t> MakeSource(int bits, Density density, std::mt19937 &rng, int &stride) {
   stride = ((kSide + 16) * bits + 7) / 8;
   std::vector<uint8_t> s(size_t(stride) * (kSide + 16));
+  const bool sparse = density == Density::kSparse;
+  if (density == Density::kRuns) {
+    for (size_t i = 0; i < s.size();) {
+      const uint8_t fill = rng() % 2 ? 0xFF : 0;
+      for (size_t n = 1 + rng() % 40; n-- && i < s.size(); ++i) s[i] = rng() % 25 ? fill : uint8_t(rng());
+    }
+    return s;
+  }
   for (auto &v : s) v = (sparse && rng() % 10 != 0) ? 0 : uint8_t(rng());
   if (bits == 8 && !sparse)  // the extremes matter to thresholds and dither
     for (size_t i = 0; i < s.size(); i += 7) s[i] = (i / 7) % 2 ? 255 : 1;
@@ -63,9 +74,9 @@ std::vector<Geo> Geometries() {
   return g;
 }
 
-std::string Describe(const Geo &g, bool keep, bool sparse, int op, int variant) {
+std::string Describe(const Geo &g, bool keep, int density, int op, int variant) {
   return "zoom " + std::to_string(g.zoom) + " m " + std::to_string(g.m) + " left " + std::to_string(g.r.left) +
-         " keep " + std::to_string(keep) + " sparse " + std::to_string(sparse) + " opacity " + std::to_string(op) +
+         " keep " + std::to_string(keep) + " density " + std::to_string(density) + " opacity " + std::to_string(op) +
          " variant " + std::to_string(variant);
 }
 
@@ -77,9 +88,9 @@ struct Variant {
 // Runs kernel and reference over every geometry, mode and density; reports the first differing byte.
 void Compare(Kind kind, bool gray, int srcBits, const std::vector<Variant> &variants) {
   std::mt19937 rng(1234 + int(kind) * 2 + gray);
-  for (bool sparse : {false, true}) {
+  for (const Density density : {Density::kDense, Density::kSparse, Density::kRuns}) {
     int ss;
-    std::vector<uint8_t> src = MakeSource(srcBits, sparse, rng, ss);
+    std::vector<uint8_t> src = MakeSource(srcBits, density, rng, ss);
     Block display = MakeDisplay(gray, rng), a = display, b = display;
     for (const Geo &g : Geometries())
       for (bool keep : {false, true})
@@ -94,7 +105,7 @@ void Compare(Kind kind, bool gray, int srcBits, const std::vector<Variant> &vari
             size_t i = 0;
             while (a.bytes[i] == b.bytes[i]) ++i;
             size_t off = i - size_t(kMargin * a.stride + kMargin * a.bpp);
-            ADD_FAILURE() << Describe(g, keep, sparse, variants[v].opacity, int(v)) << ": pixel ("
+            ADD_FAILURE() << Describe(g, keep, int(density), variants[v].opacity, int(v)) << ": pixel ("
                           << (off % size_t(a.stride)) / size_t(a.bpp) << ", " << off / size_t(a.stride) << ") byte "
                           << off % size_t(a.bpp) << " kernel " << int(a.bytes[i]) << " reference " << int(b.bytes[i])
                           << " was " << int(display.bytes[i]);

@@ -2,7 +2,9 @@
 // reverse and mask effects that use a 1-bit image as their mask.
 //
 // Sections: 1-bit, 2-bit, erase, reverse and mask, exported names.
+#include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "core/render/qvdisplaykernels.h"
 #include "core/render/qvkernel_p.h"
@@ -12,6 +14,94 @@ namespace {
 
 template <class P>
 constexpr bool kGray = std::is_same_v<P, GrayPx>;
+
+// n colour pixels written with colour k at strength f (1..255), as Put without keep-coverage does.
+void BlendRunRgb(uint8_t *d, const Colour &k, unsigned f, int n) {
+  if (f >= 255) {
+    const uint32_t word = uint32_t(k.c[0]) | uint32_t(k.c[1]) << 8 | uint32_t(k.c[2]) << 16 | 0xFF000000u;
+    for (int i = 0; i < n; ++i) std::memcpy(d + 4 * i, &word, 4);
+    return;
+  }
+  int i = 0;
+#ifdef __SSE2__
+  // Four pixels at a time in 16-bit lanes: c x (255 - f) + k x f stays within 65025.
+  const auto kf = [&](int c) { return static_cast<short>(c * int(f)); };
+  const __m128i add = _mm_setr_epi16(kf(k.c[0]), kf(k.c[1]), kf(k.c[2]), kf(255), kf(k.c[0]), kf(k.c[1]), kf(k.c[2]), kf(255));
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - f)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+  const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + 4 * i));
+    const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), keep), add);
+    const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), keep), add);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 4 * i), _mm_packus_epi16(div255(lo), div255(hi)));
+  }
+#endif
+  for (; i < n; ++i) Put<RgbPx>(d + 4 * i, k, f, false);
+}
+
+// The strength PutE gives a reduced cell of n set pixels: 0 draws nothing.
+inline unsigned CellStrength(unsigned opacity, unsigned n, int shift) {
+  const unsigned e = opacity * ((255 * n) >> shift);
+  return e <= 255 ? 0 : e >= 65280 ? 255 : e >> 8;
+}
+
+// The reduced colour kernel without keep-coverage, a destination row at a time: the cells' strengths
+// first (eight bytes, or one, clear or set in all of a cell row's source rows settle their cells at once), then each run
+// of equal strength written together. Line art and tone masks are mostly long clear and set runs.
+void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
+                       const Colour &k) {
+  const int w = r->right - r->left, h = r->bottom - r->top;
+  if (w <= 0 || h <= 0) return;
+  const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8), cells = (w + zoom - 1) / zoom;
+  const int perByte = zoom <= 8 ? 8 / zoom : 0;
+  const unsigned full = CellStrength(unsigned(opacity), unsigned(zoom * zoom), shift);
+  std::vector<uint8_t> f(size_t(cells) + 8);
+  for (int j = 0; j * zoom < h; ++j, dst += ds, src += ss * zoom) {
+    const int ch = std::min(zoom, h - j * zoom);
+    for (int i = 0, col = 0; i < cells;) {
+      const int pos = b0 + col;
+      if ((pos & 7) == 0 && ch == zoom && col + 64 <= w) {
+        uint64_t all = ~uint64_t(0), any = 0;
+        for (int y = 0; y < ch; ++y) {
+          uint64_t v;
+          std::memcpy(&v, src + y * ss + (pos >> 3), 8);
+          all &= v, any |= v;
+        }
+        if (any == 0 || all == ~uint64_t(0)) {
+          std::memset(&f[size_t(i)], any ? int(full) : 0, size_t(64 / zoom));
+          i += 64 / zoom, col += 64;
+          continue;
+        }
+      }
+      if (perByte && (pos & 7) == 0 && ch == zoom && col + 8 <= w) {
+        unsigned all = 0xFF, any = 0;
+        for (int y = 0; y < ch; ++y) {
+          const unsigned v = src[y * ss + (pos >> 3)];
+          all &= v, any |= v;
+        }
+        if (any == 0 || all == 0xFF) {
+          std::memset(&f[size_t(i)], any ? int(full) : 0, size_t(perByte));
+          i += perByte, col += 8;
+          continue;
+        }
+      }
+      f[size_t(i)] = uint8_t(CellStrength(unsigned(opacity), Count1(src, ss, pos, std::min(zoom, w - col), ch), shift));
+      ++i, col += zoom;
+    }
+    for (int i = 0; i < cells;) {
+      const uint8_t v = f[size_t(i)];
+      const uint64_t same = 0x0101010101010101ull * v;
+      int e = i + 1;
+      for (uint64_t word; e + 8 <= cells; e += 8) {
+        std::memcpy(&word, &f[size_t(e)], 8);
+        if (word != same) break;
+      }
+      while (e < cells && f[size_t(e)] == v) ++e;
+      if (f[size_t(i)]) BlendRunRgb(dst + 4 * i, k, f[size_t(i)], e - i);
+      i = e;
+    }
+  }
+}
 
 template <class P>
 void Render1(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
@@ -34,6 +124,8 @@ void Render1(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
     WalkBits100(r, dst, ds, bpp, src, ss, [&](uint8_t *d, int, int) { Put<P>(d, k, f, keep); });
     return;
   }
+  if constexpr (!kGray<P>)
+    if (!keep) return Render1ReducedRgb(zoom, opacity, r, dst, src, ds, ss, k);
   const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8);
   WalkCells(r, zoom, dst, ds, bpp, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
     unsigned n = Count1(row, ss, b0 + col, cw, ch);

@@ -320,6 +320,12 @@ struct ToneLayers {
     const tagPOINT points[3] = {{0, 10}, {128, 220}, {255, 40}};
     gradation.SetCtrlPoint(points, 3);
     AddTone(gradation, 1, UCRect(300, 100, 600, 520), UCPoint(7, -3));
+    // An upright linear gradation, repeated, shown as plain gray at a quarter.
+    QVTone linear = Screen(60, 0, 0);
+    linear.SetToneType(QVTone::TONE_GRADATION);
+    linear.SetRepeatSize(0.4);
+    linear.SetCtrlPoint(points, 3);
+    AddTone(linear, 1, UCRect(0, 150, 450, 420), UCPoint(-5, 0));
     // A gray tone over a ramp, its screen turned about a pivot off the image.
     QVToneLayer *gray = AddTone(Screen(55, 50, 45), 8, UCRect(0, 0, kW, kH), UCPoint(3, 11));
     gray->CreateGrayTone();

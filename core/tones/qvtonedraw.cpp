@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -165,6 +169,42 @@ void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int 
   }
 }
 
+// n 32-bit pixels, pixel i at coverage[i], in one colour: as Put on each, four at a time where the
+// pixels' coverage bytes allow (a premultiplied pixel must be clear or opaque).
+void PutRow32(unsigned char *p, const int *coverage, int n, uint32_t colour, int flags) {
+  int i = 0;
+#ifdef __SSE2__
+  const bool premultiplied = flags & QVTONE_WRITE_PREMULTIPLIED;
+  const short k0 = short(colour & 0xFF), k1 = short((colour >> 8) & 0xFF), k2 = short((colour >> 16) & 0xFF);
+  const __m128i k = _mm_setr_epi16(k2, k1, k0, 255, k2, k1, k0, 255), full = _mm_set1_epi16(255);
+  const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
+  // (k c + v (255 - c)) / 255, exact below 65536.
+  const auto mix = [&](__m128i v, int c0, int c1) {
+    const __m128i c = _mm_setr_epi16(short(c0), short(c0), short(c0), short(c0), short(c1), short(c1), short(c1), short(c1));
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(k, c), _mm_mullo_epi16(v, _mm_sub_epi16(full, c)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    unsigned char *q = p + 4 * i;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    if (premultiplied) {
+      const __m128i a = _mm_and_si128(v, alpha);
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(a, alpha))) != 0xFFFF) {
+        for (int j = 0; j < 4; ++j) Put(q + 4 * j, 32, 0, coverage[i + j], colour, flags);
+        continue;
+      }
+    }
+    int c[4];
+    for (int j = 0; j < 4; ++j) c[j] = std::clamp(coverage[i + j], 0, 255);
+    __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(v, zero), c[0], c[1]), mix(_mm_unpackhi_epi8(v, zero), c[2], c[3]));
+    // The premultiplied writer leaves the coverage byte as it is.
+    if (premultiplied) out = _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(q), out);
+  }
+#endif
+  for (; i < n; ++i) Put(p + 4 * i, 32, 0, coverage[i], colour, flags);
+}
+
 class Writer {
  public:
   Writer(UCVOffscreen *target, int flags, const UCVOffscreenBlockPins *pins = nullptr)
@@ -178,6 +218,20 @@ class Writer {
     if (!row) return;
     const int step = bits == 2 ? 0 : bits / 8;
     Put(bits == 2 ? row : row + off * step, bits, off, c, colour, m_flags);
+  }
+  // Pixels x0..x1 - 1 of row y, pixel x at coverage[x - x0], as Write on each.
+  void WriteRow(int x0, int x1, int y, const int *coverage, uint32_t colour) {
+    if (m_cursor.Bits() != 32 || (m_flags & QVTONE_WRITE_PREVIEW)) {
+      for (int x = x0; x < x1; ++x) Write(x, y, coverage[x - x0], colour);
+      return;
+    }
+    for (int x = std::max(x0, 0), end = std::min(x1, m_cursor.Width()); x < end;) {
+      int off = 0;
+      unsigned char *row = m_cursor.Row(x, y, off);
+      const int n = std::min(end - x, UCVOffscreen::kBlockSize - (x & (UCVOffscreen::kBlockSize - 1)));
+      if (row) PutRow32(row + 4 * off, coverage + (x - x0), n, colour, m_flags);
+      x += n;
+    }
   }
   int Flags() const { return m_flags; }
 
@@ -665,6 +719,11 @@ int QVToneDraw::Prepare(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData 
       case 12:
         work->SetHalfToneGradationEx(*tone);
         break;
+      case QVToneWorkData::MODE_GRAY:
+        // Through the pins a mask row is tested pixel by pixel, which matches the row test only for
+        // 1-bit masks.
+        if (param->mask && param->mask->GetBitCount() != 1) return 2;
+        break;
       default:
         // Built again by Draw.
         return 2;
@@ -741,6 +800,9 @@ void QVToneDraw::DrawPinned(const QVTone::_DRAWPARAM &param, const QVTone *tone,
   m_pinned = &pinned;
   m_densityImage = nullptr;
   if (CalcDrawingRect()) switch (work->GetMode()) {
+      case QVToneWorkData::MODE_GRAY:
+        DrawGray();
+        break;
       case 8:
       case 9:
         DrawHalfToneNormalEx();
@@ -779,6 +841,38 @@ int QVToneDraw::MaskRowState(int y, int &left, int &right, int deepMaskMixed) co
   return state;
 }
 
+int QVToneDraw::BitMaskRowState(int y) const {
+  UCVOffscreen *mask = m_param->mask;
+  const UCVOffscreenBlockPins *pins = PinsOf(mask);
+  const int my = MaskY(y), mx0 = MaskX(m_drawRect.left), mx1 = MaskX(m_drawRect.right - 1);
+  if (my < 0 || my >= mask->GetHeight()) return 0;
+  if (mask->GetBitCount() != 1 || mx0 < 0 || mx1 >= mask->GetWidth() || mx1 < mx0) return -1;
+  constexpr int s = UCVOffscreen::kBlockShift;
+  bool set = false, clear = false;
+  for (int bx = mx0 >> s; bx <= mx1 >> s; ++bx) {
+    int n = 0;
+    const unsigned char *row = pins ? pins->Held(bx << s, my) : mask->GetSpan(bx << s, my, n);
+    if (!row) {
+      clear = true;
+      continue;
+    }
+    const int last = std::min(mx1 - (bx << s), UCVOffscreen::kBlockSize - 1);
+    for (int x = std::max(mx0 - (bx << s), 0); x <= last && !(set && clear);) {
+      if ((x & 7) == 0 && x + 7 <= last) {
+        const unsigned v = row[x >> 3];
+        if (v != 0 && v != 0xFF) return -1;
+        (v ? set : clear) = true;
+        x += 8;
+      } else {
+        ((row[x >> 3] >> UCVOffscreen::cb1BitShift[x & 7]) & 1 ? set : clear) = true;
+        ++x;
+      }
+    }
+    if (set && clear) return -1;
+  }
+  return set ? 1 : 0;
+}
+
 int QVToneDraw::TestPixel(int x, int y, int left, int right, QVDistortionOffscreen *map, int &dx, int &dy) {
   dx = dy = 0;
   return CheckMask(m_param->mask, x, y, left, right, map, dx, dy, nullptr, nullptr);
@@ -798,19 +892,34 @@ void QVToneDraw::DrawGray() {
   if (m_tone->IsPatternTone()) return;
   const int opacity = m_param->opacity;
   const uint32_t colour = DotColor();
-  Writer writer(m_param->target, WriterFlags());
+  Writer writer(m_param->target, WriterFlags(), PinsOf(m_param->target));
   const tagRECT &r = m_drawRect;
   UCVOffscreen *mask = m_param->mask;
   QVDistortionOffscreen *map = m_param->distortion;
+  // An undisplaced 1-bit mask is read a row at a time (on a pool's thread through its pins only, and it
+  // is 1-bit there); other masks through the image's cursor.
+  const bool rows = mask && !map && (m_pinned || mask->GetBitCount() == 1);
+  RowCursor rowMask(rows ? mask : nullptr, PinsOf(mask));
+  const auto rowState = [&](int y, int &left, int &right, int deepMaskMixed) {
+    if (!mask) return 1;
+    return rows ? BitMaskRowState(y) : MaskRowState(y, left, right, deepMaskMixed);
+  };
+  const auto inside = [&](int x, int y, int left, int right, QVDistortionOffscreen *m, int &dx, int &dy) {
+    if (rows) {
+      dx = dy = 0;
+      return rowMask.Value(MaskX(x), MaskY(y)) != 0;
+    }
+    return TestPixel(x, y, left, right, m, dx, dy) != 0;
+  };
   if (type == QVTone::TONE_HALFTONE) {
     const int D = static_cast<int>(m_tone->GetDensity() / 100.0 * 255);
     const int c = opacity - opacity * (255 - D) / 255;
     for (int y = r.top; y < r.bottom; ++y) {
       int left = 0, right = 0, dx, dy;
-      const int state = MaskRowState(y, left, right, 0);
+      const int state = rowState(y, left, right, 0);
       if (state == 0) continue;
       for (int x = r.left; x < r.right; ++x)
-        if (state == 1 || TestPixel(x, y, left, right, nullptr, dx, dy)) writer.Write(x, y, c, colour);
+        if (state == 1 || inside(x, y, left, right, nullptr, dx, dy)) writer.Write(x, y, c, colour);
     }
     return;
   }
@@ -818,15 +927,31 @@ void QVToneDraw::DrawGray() {
   double step, flatness;
   const int32_t *table = PrepareGradationParam(step, flatness);
   const bool white = writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
+  const auto coverageOf = [&](int density) {
+    const int d = std::clamp(density, 0, 4096);
+    return opacity - opacity * (255 - (d * 255 / 4096) % 256) / 255;
+  };
+  // An upright linear gradation has the same density down a whole column: worked out once per column.
+  std::vector<int> columns;
+  if (type == QVTone::TONE_GRADATION && m_tone->GetGradationType() == 1 && m_tone->GetDefaultViewAngle() == 0 &&
+      !map && r.right > r.left) {
+    columns.resize(size_t(r.right - r.left));
+    for (int x = r.left; x < r.right; ++x)
+      columns[size_t(x - r.left)] = coverageOf(PixelDensity(x, r.top, false, table, step, flatness));
+  }
   for (int y = r.top; y < r.bottom; ++y) {
     int left = 0, right = 0;
-    const int state = MaskRowState(y, left, right, 1);
+    const int state = rowState(y, left, right, 1);
     if (state == 0) continue;
+    if (!columns.empty() && !white && (state == 1 || !mask)) {
+      writer.WriteRow(r.left, r.right, y, columns.data(), colour);
+      continue;
+    }
     for (int x = r.left; x < r.right; ++x) {
       int dx = 0, dy = 0;
-      if (mask && (state == -1 || map) && !TestPixel(x, y, left, right, map, dx, dy)) continue;
-      const int d = std::clamp(PixelDensity(x - dx, y - dy, false, table, step, flatness), 0, 4096);
-      const int coverage = opacity - opacity * (255 - (d * 255 / 4096) % 256) / 255;
+      if (mask && (state == -1 || map) && !inside(x, y, left, right, map, dx, dy)) continue;
+      const int coverage = columns.empty() ? coverageOf(PixelDensity(x - dx, y - dy, false, table, step, flatness))
+                                           : columns[size_t(x - r.left)];
       if (white) writer.Write(x, y, opacity, 0xFFFFFF);
       writer.Write(x, y, coverage, colour);
     }

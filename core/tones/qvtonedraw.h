@@ -99,6 +99,9 @@ class QVToneDraw {
   // with the mask columns to test in left and right; deepMaskMixed makes a full row of an 8-bit or deeper
   // mask count as mixed.
   int MaskRowState(int y, int &left, int &right, int deepMaskMixed) const;
+  // MaskRowState's answer for a 1-bit mask, read a block row at a time (through the pins on a pool's
+  // thread), without the columns.
+  int BitMaskRowState(int y) const;
   // Whether a pixel of a mixed row (or one that needs its displacement) is inside the mask.
   int TestPixel(int x, int y, int left, int right, QVDistortionOffscreen *map, int &dx, int &dy);
   int MaskX(int x) const;

@@ -318,6 +318,44 @@ TEST(ToneDraw, GoldenRoundDotScreens) {
   }
 }
 
+// Linear gradations too fine for dots shade each pixel by its column: repeated and not, the tone's
+// origin between pixels and inside the block (positions either side of it round towards it), upright
+// and turned; over a 1-bit mask with a gap and without one.
+TEST(ToneDraw, GoldenLinearGradationsInPlainGray) {
+  struct Case {
+    int repeatType, angle;
+    bool masked;
+    uint64_t hash;
+  } cases[] = {{1, 0, false, 14170022716037330019ull},
+               {3, 0, false, 1522621741481091967ull},
+               {1, 0, true, 16268964280885572443ull},
+               {1, 30, false, 15760771416814881066ull}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "repeat " << c.repeatType << " angle " << c.angle << " masked " << c.masked);
+    QVTone tone = Halftone(60, 0, 0, 1);
+    tone.SetToneType(QVTone::TONE_GRADATION);
+    tone.SetRepeatSize(0.1);
+    tone.SetRepeatType(c.repeatType);
+    tone.SetDefaultViewAngle(c.angle);
+    const tagPOINT points[3] = {{0, 10}, {128, 220}, {255, 40}};
+    tone.SetCtrlPoint(points, 3);
+    QVTestImage mask = Cleared(1, 384, 24, 0xFF000000u);
+    mask->RectFill(UCRect(40, 0, 60, 24), 0, 0);
+    QVTestImage target = Cleared(8, 96, 6);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 96, 6}, 25);
+    p.toneOrigin = tagPOINTD{37.25, -2.5};
+    p.rotationCenter = tagPOINTD{20, 3};
+    if (c.masked) {
+      p.mask = mask.get();
+      p.maskExtent = tagRECT{0, 0, 384, 24};
+    }
+    QVToneWorkData work;
+    EXPECT_EQ(QVToneDraw().Draw(&p, &tone, &work, 0, 0), 1);
+    ASSERT_EQ(work.GetMode(), QVToneWorkData::MODE_GRAY);
+    EXPECT_EQ(Hash(Bytes(target.get())), c.hash);
+  }
+}
+
 // A mask of 8 bits whose rows are: 0 empty, 1 full, 2 only its left half set.
 QVTestImage RowMask(int w) {
   QVTestImage mask = Cleared(8, w, 3);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/archive/ucarchivefile.h"
@@ -353,11 +355,13 @@ int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
   }
 
   const size_t rowBytes = bits == 1 ? (size_t(w) + 7) / 8 : size_t(w);
-  std::vector<unsigned char> buffer(rowBytes * size_t(h));
+  // Every byte is written below: the buffer starts uninitialised and goes to the encoder as it is.
+  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[rowBytes * size_t(h)]);
+  if (!buffer) return QVFPI_RESULT_NO_MEMORY;
   for (int32_t y = 0; y < h; ++y) {
     progress.Step();
     if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
-    unsigned char *row = buffer.data() + size_t(y) * rowBytes;
+    unsigned char *row = buffer.get() + size_t(y) * rowBytes;
     ForEachSpan(image, y, w, [&](int32_t x, int32_t n, const unsigned char *src) {
       const size_t bytes = bits == 1 ? (size_t(n) + 7) / 8 : size_t(n);
       unsigned char *dst = row + (bits == 1 ? size_t(x) / 8 : size_t(x));
@@ -369,7 +373,7 @@ int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
     // The bits past the row's end stay clear.
     if (bits == 1 && (w & 7)) row[rowBytes - 1] &= static_cast<unsigned char>(0xFF00 >> (w & 7));
   }
-  m_file->SetImage(buffer.data(), uint32_t(w), uint32_t(h), uint16_t(bits), 1, PHOTOMETRIC_MINISWHITE, profile);
+  m_file->AdoptImage(std::move(buffer), uint32_t(w), uint32_t(h), uint16_t(bits), 1, PHOTOMETRIC_MINISWHITE, profile);
   m_file->Tags().xResolution = m_file->Tags().yResolution = static_cast<float>(resolution);
   return m_file->Encode(record->filePath, record->compression);
 }

@@ -252,8 +252,16 @@ int32_t QVTIFFFile::StripBytes(int32_t index) const {
   return static_cast<int32_t>(std::min<tmsize_t>(TIFFVStripSize(m_tif, rows), INT32_MAX));
 }
 
+void QVTIFFFile::AdoptImage(std::unique_ptr<unsigned char[]> buffer, uint32_t width, uint32_t height,
+                            uint16_t bitsPerSample, uint16_t samplesPerPixel, uint16_t photometric,
+                            const char *profilePath) {
+  SetImage(buffer.get(), width, height, bitsPerSample, samplesPerPixel, photometric, profilePath);
+  m_adopted = std::move(buffer);
+}
+
 void QVTIFFFile::SetImage(const unsigned char *buffer, uint32_t width, uint32_t height, uint16_t bitsPerSample,
                           uint16_t samplesPerPixel, uint16_t photometric, const char *profilePath) {
+  m_adopted.reset();
   m_image = buffer;
   m_tags.width = width;
   m_tags.height = height;
@@ -303,9 +311,15 @@ int32_t QVTIFFFile::Encode(const char *path, int32_t choice) {
   if (size == 0) return QVFPI_RESULT_FAILED;
   std::unique_ptr<QVTIFFFile> out = CreateOutput(path, kCompressions[choice]);
   if (!out) return QVFPI_RESULT_FAILED;
-  out->m_buffer.reset(new (std::nothrow) unsigned char[size]);
-  if (!out->m_buffer) return QVFPI_RESULT_NO_MEMORY;
-  std::memcpy(out->m_buffer.get(), m_image, size);
+  // The encoder may work in the bytes it is given: a caller's image is copied first.
+  if (m_adopted) {
+    out->m_buffer = std::move(m_adopted);
+    m_image = nullptr;
+  } else {
+    out->m_buffer.reset(new (std::nothrow) unsigned char[size]);
+    if (!out->m_buffer) return QVFPI_RESULT_NO_MEMORY;
+    std::memcpy(out->m_buffer.get(), m_image, size);
+  }
   const bool written = TIFFWriteEncodedStrip(out->m_tif, 0, out->m_buffer.get(), static_cast<tmsize_t>(size)) != -1;
   const bool closed = TIFFFlush(out->m_tif) == 1;
   out->Close();

@@ -53,6 +53,9 @@ class QVTIFFFile {
   // The image of a one-piece write; the buffer stays the caller's.
   void SetImage(const unsigned char *buffer, uint32_t width, uint32_t height, uint16_t bitsPerSample,
                 uint16_t samplesPerPixel, uint16_t photometric, const char *profilePath);
+  // As SetImage, the file taking the buffer: the next Encode works in it in place and then drops it.
+  void AdoptImage(std::unique_ptr<unsigned char[]> buffer, uint32_t width, uint32_t height, uint16_t bitsPerSample,
+                  uint16_t samplesPerPixel, uint16_t photometric, const char *profilePath);
   // 0 written, or 0x6001138E: compression 0 LZW, 1 CCITT Group 4, 2 PackBits, 3 JPEG.
   int32_t Encode(const char *path, int32_t choice);
 
@@ -89,6 +92,7 @@ class QVTIFFFile {
   QVTIFFTags m_tags;
   std::unique_ptr<unsigned char[]> m_buffer;
   const unsigned char *m_image = nullptr;  // the caller's, for a one-piece write
+  std::unique_ptr<unsigned char[]> m_adopted;  // or the file's own, which the encoder may spoil
   std::unique_ptr<QVTIFFFile> m_output;
 };
 
