@@ -1,5 +1,6 @@
 // The export dialog on a virtual X server in a running application: the writers listed, a story's page
 // range typed and the format chosen with the keyboard; then the output colours and the Photoshop options.
+// The print settings, the print-ready export and its work limit after them.
 // Their faces compared with their golden pictures drawn with the fixture font. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/outputdetailsdlg.h"
 #include "app/dialogs/outputformatdlgs.h"
+#include "app/dialogs/outputncpdlg.h"
 #include "app/dialogs/outputpicturedlg.h"
+#include "app/dialogs/printpicturedlg.h"
 #include "app/dialogs/testsupport/outputsettingstest.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
@@ -62,6 +65,42 @@ TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
     photoshop.m_details.m_mergeLayer = 0;
     photoshop.m_details.m_useLayerSet = 1;
     EXPECT_EQ(DialogShotRun(photoshop, "#1107", [&](HWND d) { DialogShotCompare(d, "photoshop_options"); }), IDCANCEL);
+
+    // The print settings of a page, "Fit to the paper" chosen: splitting goes off; then the print-ready
+    // export with its colour note and the work limit it opens.
+    QVPrintSettings print;
+    print.m_srcKind = 1;
+    print.m_details.m_dimension = 1;
+    print.m_details.m_area = 0;
+    CWPrintPictureDlg printDialog;
+    printDialog.Prepare(print, nullptr);
+    int splitEnabled = -1;
+    EXPECT_EQ(DialogShotRun(printDialog, "#2557",
+                            [&](HWND d) {
+                              choose(d, QV_PRINTPICTURE_SIZE, 1);
+                              DialogShotPump(d);
+                              splitEnabled = IsWindowEnabled(GetDlgItem(d, QV_PRINTPICTURE_SPLIT)) ? 1 : 0;
+                              DialogShotCompare(d, "print_settings");
+                            }),
+              IDCANCEL);
+    EXPECT_EQ(splitEnabled, 0);
+
+    NONCOMEXPORT_INFO record;
+    record.baseFileName = "chapter";
+    record.selectFolder = UCFilePath("/usr");
+    record.colorMode = 4;
+    CWOutputNCPDlg ready(QVWriteSettings(), record);
+    EXPECT_EQ(DialogShotRun(ready, "#592",
+                            [&](HWND d) {
+                              DialogShotCompare(d, "print_ready_export");
+                              winDriverOnDialog("#2558", [](HWND limit) {
+                                DialogShotCompare(limit, "work_limit");
+                                PostMessageA(limit, WM_COMMAND, IDOK, 0);
+                              });
+                              DialogShotClick(d, GetDlgItem(d, QV_NCP_WORK_LIMIT));
+                              DialogShotPump(d);
+                            }),
+              IDCANCEL);
   });
 }
 
