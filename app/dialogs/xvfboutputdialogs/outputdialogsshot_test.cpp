@@ -4,8 +4,11 @@
 // Their faces compared with their golden pictures drawn with the fixture font. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "app/commands/commandfactory.h"
+#include "app/commands/commandtable.h"
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/outputdetailsdlg.h"
 #include "app/dialogs/outputformatdlgs.h"
@@ -16,6 +19,10 @@
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/testsupport/exportjobs.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/storytest.h"
+#include "platform/win/wincommdlg.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
@@ -84,6 +91,34 @@ TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
                             }),
               IDCANCEL);
     EXPECT_EQ(splitEnabled, 0);
+
+    // Over a page window: the print settings run by the print command, the layout shown on its page view.
+    winDriverSetPrinters({{"studio", true}});
+    {
+      QvTestStory story({1}, 0);
+      story.Page(story.doc->GetLayer(0));
+      auto *w = new CPageWindowObject;
+      ASSERT_EQ(w->OpenStory(story.Save()), 1);
+      w->OpenStoryPage(w->GetStoryDocHandler()->GetStoryDocument()->GetLayer(0), 0, 1);
+      w->SetViewMode(1);
+      CCommandTable table;
+      std::unique_ptr<CCommandBase> settingsCommand(CreateCommand(40061));
+      COMMAND_CONTEXT context{&table, nullptr, w, GetActivePageWindow()};
+      int layoutShown = -1;
+      DialogShotScript("#2557", [&](HWND d) {
+        // Met while the modeless dialog is being made, before it shows itself.
+        ShowWindow(d, SW_SHOW);
+        CPageEditView *view = w->GetPageView();
+        layoutShown = view ? view->IsShowPrintControl() : 0;
+        // The view alone: the window's panes show the time the page was made.
+        if (view) DialogShotCompare(d, "print_over_page", *view);
+        DialogShotCompare(d, "print_over_page_dialog");
+      });
+      EXPECT_EQ(settingsCommand->Execute(&context), COMMAND_CANCELLED);
+      EXPECT_EQ(layoutShown, 1);
+      w->DeleteWindow();
+    }
+    winDriverClearPrinters();
 
     NONCOMEXPORT_INFO record;
     record.baseFileName = "chapter";
