@@ -563,6 +563,34 @@ class QvPageScreen {
     return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
   }
 
+  // File, Export, the print-ready export of a story in its imposition view: the folder typed and OK.
+  bool AnswerPrintReadyDialog(const QvXWindow &frame, const std::string &folder) {
+    static const QvStartupQuestion kFolder{"Print-ready Export", "", 330, 226, RECT{60, 23, 182, 35}};
+    static const QvStartupQuestion kOk{"Print-ready Export", "OK", 330, 226, RECT{217, 204, 267, 218}};
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    OpenMenu(frame, kFileTitleX, "file_menu");
+    for (int i = 0; i < 11; ++i) x_.Key(XK_Down);
+    x_.Key(XK_Right);
+    Settle();
+    // Past the two image exports and the separator.
+    for (int i = 0; i < 3; ++i) x_.Key(XK_Down);
+    Shot("print_ready_menu");
+    x_.Key(XK_Return);
+    const Window dialog = x_.AwaitByName(kOk.name);
+    if (!dialog) return false;
+    Settle();
+    const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, &kFolder});
+    x_.Click(at.x, at.y);
+    Settle();
+    x_.Key(XK_End);
+    for (int i = 0; i < 200; ++i) x_.Key(XK_BackSpace);
+    x_.Type(folder);
+    Settle();
+    Shot("print_ready_dialog");
+    return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
+  }
+
   // The export dialog answered as above, and the message at its end; the exported file's path, or empty
   // when none came. The file found is the one with the format as its extension, in any case.
   std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
