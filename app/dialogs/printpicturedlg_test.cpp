@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/canvas/printcontrol.h"
+#include "app/commands/exportdata.h"
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/view/testsupport/pageviewtest.h"
@@ -206,6 +207,8 @@ TEST(PrintSettingsDialog, ThePreviewFollowsTheBoxAndEveryEndingPutsTheViewBack) 
     QVMain *main = QVMain::GetMain();
     ASSERT_TRUE(main && main->m_printSettings && main->m_writeSettings);
     main->m_printSettings->m_details.m_colorMode = 1;
+    // The printer's paper shares the section with the preview flag.
+    SavePrintPaperSettings(4800, 6800, 600, UCString("studio"));
     for (const auto &[button, answer, result] :
          {std::tuple<int, int, int>{IDOK, IDOK, 0}, {QV_PRINTPICTURE_PRINT, 2, 2}, {IDCANCEL, IDCANCEL, 1}}) {
       QVPrintSettings stored = printPageSettings();
@@ -264,6 +267,11 @@ TEST(PrintSettingsDialog, ThePreviewFollowsTheBoxAndEveryEndingPutsTheViewBack) 
     int32_t stored = 0;
     EXPECT_TRUE(reg.GetValue(stored, "PrintSettingsPreview"));
     EXPECT_EQ(stored, 1);
+    int32_t w = 0, h = 0;
+    double r = 0;
+    UCString printer;
+    EXPECT_EQ(LoadPrintPaperSettings(w, h, r, printer), 1);
+    EXPECT_EQ(std::tie(w, h), std::make_tuple(4800, 6800));
   });
 }
 
