@@ -13,16 +13,8 @@
 #include <vector>
 
 #include "app/shell/userenvironment.h"
-#include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreenlock.h"
+#include "app/shell/xvfbstory/inkstory.h"
 #include "common/pref/ucregkey.h"
-#include "core/documents/qvpagedocument.h"
-#include "core/documents/qvstorydocument.h"
-#include "core/documents/qvstorypage.h"
-#include "core/documents/testsupport/qvpagetest.h"
-#include "core/layers/qvlayer.h"
-#include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrasterv3layer.h"
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
 
@@ -37,41 +29,8 @@ constexpr int kReadyWidth = 400, kReadyHeight = 560;
 
 // Three pages at 100 dpi, each white with a black band, saved to open in the imposition view.
 void SaveReadyStory(const std::string &storyPath) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{64, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  const UCFilePath storyFile(storyPath.c_str());
-  UCFilePath folder;
-  storyFile.GetFolderPath(folder);
-  QVStoryDocument story;
-  story.SetDocumentFilePath(storyFile);
-  QVPageInfo info;
-  info.SetBaseResolution(100);
-  info.SetUnit(0);
-  info.SetPageSize(UCLength(kReadyWidth, 0, 100), UCLength(kReadyHeight, 0, 100));
-  story.SetPageInfo(info);
-  story.SetPageCount(0);
-  for (int i = 0; i < kReadyPages; ++i) {
-    auto *e = new QVStoryLayer(folder, 0);
-    const std::string name = "page" + std::to_string(i + 1);
-    e->SetPageFolderName(name.c_str());
-    e->SetPageInfo(info);
-    e->CreatePageFolder();
-    story.AddStoryLayer(e);
-    UCFilePath pagePath;
-    e->GetPageFilePath(pagePath);
-    QVPageDocument page;
-    qvTestGeometry(page, kReadyWidth, kReadyHeight, 100);
-    QVLayer *ink = qvAddLayer(page, QVKIND_RASTER_V3, 8, "ink");
-    ink->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
-    {
-      UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
-      ink->GetOffscreenImage()->RectFill(UCRect(0, 100 * i, kReadyWidth, 100 * i + 80), 0, 0xFF000000);
-    }
-    ASSERT_TRUE(page.OnSaveDocument(&pagePath));
-  }
-  story.SetPageView(1);
-  ASSERT_TRUE(story.OnSaveDocument(nullptr));
+  QvSaveInkStory(storyPath, kReadyPages, kReadyWidth, kReadyHeight, 100,
+                 [](int n) { return UCRect(0, 100 * (n - 1), kReadyWidth, 100 * (n - 1) + 80); }, 1);
 }
 
 // Monochrome pages, as a person who chose the monochrome rule before left it.
