@@ -5,7 +5,6 @@
 #include <random>
 
 #include "app/controls/resourceid.h"
-#include "app/dialogs/printpicturedlg.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "core/documents/qvprintsettings.h"
 #include "core/render/qvbitmap.h"
@@ -123,29 +122,6 @@ TEST(CPrintControl, FreeCornersStopAt100PixelsAndResizeEverySheetOfBothPages) {
   // Several sheets: sheet 1 keeps its bottom-right corner; one sheet keeps the corner opposite the drag.
   EXPECT_EQ(f.Sheet(1), UCRect(s1.right - 100, s1.bottom - 75, s1.right, s1.bottom));
   EXPECT_EQ(right.sheets[0].GetRect(), UCRect(r0.left, r0.top, r0.left + 100, r0.top + 75));
-}
-
-TEST(CPrintControl, ThePrintDialogPreviewsWhileOpenAndTheOtherControlsStaySilent) {
-  TestPage t(600, 800, 1, 1);
-  auto *control = static_cast<CPrintControl *>(t.view.GetControlLayer(PAGEVIEW_CONTROL_PRINT));
-  control->SetPaper(800, 600, 600);
-  QVPrintSettings settings;
-  settings.m_srcKind = 2;
-  settings.m_details.m_area = 2;
-  settings.m_outputSize = 3;
-  CWPrintPictureDlg dialog;
-  dialog.Prepare(settings, &t.view);
-  dialog.BeginPreview();
-  EXPECT_EQ(t.view.GetOutputPreviewMode(), 1);
-  EXPECT_EQ(t.view.IsShowPrintControl(), 1);
-  EXPECT_EQ(control->GetSettings(), &dialog.GetSettings());
-  EXPECT_EQ(control->IsActive(&t.view), 1);
-  ASSERT_EQ(control->GetGroup(0).sheets.size(), 1u);
-  dialog.EndPreview();
-  EXPECT_EQ(t.view.GetOutputPreviewMode(), 0);
-  EXPECT_EQ(t.view.IsShowPrintControl(), 0);
-  EXPECT_EQ(control->GetSettings(), nullptr);
-  EXPECT_EQ(control->GetGroup(0).valid, 0);
 }
 
 // The shade behind the overlay, one pixel at a time as written out.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/commands/exportdata.h"
-#include "app/commands/exportdialogs.h"
+#include "app/dialogs/fileexportdlg.h"
+#include "app/dialogs/outputncpdlg.h"
+#include "app/dialogs/storydialogs.h"
 #include "app/dialogs/outputpicturedlg.h"
 #include "app/fileio/replacingfile.h"
 #include "app/controls/ucwfiledialog.h"
@@ -227,19 +229,17 @@ int32_t CCommandFileExportNoncom::Execute(const COMMAND_CONTEXT *context) {
 
   QVWriteSettings settings;
   NONCOMEXPORT_INFO options;
-  options.ditch = info->IsEnableDimension() ? info->GetTombowDitch() : UCLength(0, 2);
-  options.colorMode = 3;
   settings.m_details.SetDefault1(info);
-  CWOutputNCPDlg::Load(options, settings.m_details);
+  LoadNCPExportSettings(options, settings.m_details);
   if (options.sampleMode == 4) {
     settings.m_dstWidth = UCLength(182, 2, settings.m_dstResolution);
     settings.m_dstHeight = UCLength(257, 2, settings.m_dstResolution);
   }
 
-  CWOutputNCPDlg dialog(settings, options, 1, doc->GetPageCount());
+  CWOutputNCPDlg dialog(settings, options);
   if (RunKeepingDocument(w, [&] { return dialog.DoModal(Owner(w)); }) != IDOK) return COMMAND_CANCELLED;
   dialog.GetResult(settings, options);
-  CWOutputNCPDlg::Save(options, settings.m_details);
+  SaveNCPExportSettings(options, settings.m_details);
   if (main && main->m_writeSettings) main->m_writeSettings->m_details = settings.m_details;
   // The images go into a sub-folder named like the base name.
   options.selectFolder.CatSubPath(options.baseFileName.GetStr());

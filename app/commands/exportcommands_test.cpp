@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/exportdialogs.h"
+#include "app/dialogs/outputncpdlg.h"
+#include "platform/icc/testsupport/icctestprofiles.h"
 #include "app/commands/testsupport/storycommandtest.h"
 #include "app/tools/qvfpimanager.h"
 #include "common/base/ucexception.h"
@@ -120,13 +121,18 @@ TEST_F(ExportCommands, NoncomWritesEveryPageThroughTheTIFWriterAndThenTheList) {
     remembered.selectFolder = UCFilePath((home.Tmp() + "/delivery").c_str());
     remembered.sampleMode = 4;
     QVWriteSettings details;
-    CWOutputNCPDlg::Save(remembered, details.m_details);
+    SaveNCPExportSettings(remembered, details.m_details);
+    // Colour pages go out as CMYK TIFFs, through the core's profiles.
+    const std::string rgbProfile = home.Tmp() + "/srgb.icc", cmykProfile = home.Tmp() + "/cmyk.icc";
+    ASSERT_TRUE(icctest::WriteSrgb(rgbProfile) && icctest::WriteCmyk(cmykProfile));
+    main->m_rgbProfile = rgbProfile.c_str();
+    main->m_cmykProfile = cmykProfile.c_str();
 
-    winDriverAnswerDialog("#2490", IDCANCEL);
+    winDriverAnswerDialog("#592", IDCANCEL);
     EXPECT_EQ(Exec(40054, w), COMMAND_CANCELLED);
     EXPECT_EQ(tif->writes, 0);
 
-    winDriverAnswerDialog("#2490", IDOK);
+    winDriverAnswerDialog("#592", IDOK);
     winDriverClearMessageBoxes();
     try {
       EXPECT_EQ(Exec(40054, w), COMMAND_DONE);
@@ -140,8 +146,8 @@ TEST_F(ExportCommands, NoncomWritesEveryPageThroughTheTIFWriterAndThenTheList) {
     const std::string list = ReadAll(folder + "/sea.txt");
     EXPECT_NE(list.find("Width: 18.2 cm\r\nHeight: 25.7 cm"), std::string::npos) << list;
     EXPECT_NE(list.find("Last    "), std::string::npos) << list;
-    // Colour rule 3 makes the first two and the last two pages colour: all three here.
-    EXPECT_NE(list.find("sea0003.TIF  300.0 dpi   Colour"), std::string::npos) << list;
+    // Colour rule 3 makes the first two and the last two pages colour: all three here, at the dialog's 350 dpi.
+    EXPECT_NE(list.find("sea0003.TIF  350.0 dpi   Colour"), std::string::npos) << list;
     EXPECT_EQ(Shown("export is finished"), 1);
     main->m_fpiManager = kept;
   });

@@ -377,12 +377,14 @@ void CWOutputPictureDlg::AreaStep() {
   for (int label : kPageLabels) EnableDlgItem(m_hWnd, label, !all && range);
 }
 
-void CWOutputPictureDlg::OnBrowse() {
+void BrowseOutputFolder(HWND dialog, UCWEdit &folderEdit) {
   char path[1024] = "";
-  GetDlgItemTextA(m_hWnd, QV_OUTPUT_FOLDER, path, 261);
-  if (ucwBrowseForFolder(m_hWnd, path, 0, resText(kBrowseTitle).GetStr(), 1, nullptr) != 1) return;
-  m_folderEdit.SetFilePath(UCFilePath(path));
+  GetWindowTextA(folderEdit, path, 261);
+  if (ucwBrowseForFolder(dialog, path, 0, resText(kBrowseTitle).GetStr(), 1, nullptr) != 1) return;
+  folderEdit.SetFilePath(UCFilePath(path));
 }
+
+void CWOutputPictureDlg::OnBrowse() { BrowseOutputFolder(m_hWnd, m_folderEdit); }
 
 int CWOutputPictureDlg::ValidateControls() {
   if (!UCWDialogImplT<UCWindow>::ValidateControls()) return 0;

@@ -24,6 +24,8 @@ int CheckOutputFiles(const char *folder, const char *baseName, int32_t firstPage
 // 1 when the folder exists, holds no visible file, takes a file and, with freeSpace 1, the user accepts its
 // free space.
 int CheckOutputFolder(const char *folder, int32_t freeSpace, HWND owner);
+// The folder chooser, rooted at the desktop, from the edit's folder; a chosen folder replaces its text.
+void BrowseOutputFolder(HWND dialog, UCWEdit &folderEdit);
 
 class CWOutputPictureBaseDlg : public CWModalLoopDlg {
  public:

@@ -1,18 +1,28 @@
 // The export dialog on a virtual X server in a running application: the writers listed, a story's page
 // range typed and the format chosen with the keyboard; then the output colours and the Photoshop options.
+// The print settings, the print-ready export and its work limit after them.
 // Their faces compared with their golden pictures drawn with the fixture font. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "app/commands/commandfactory.h"
+#include "app/commands/commandtable.h"
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/outputdetailsdlg.h"
 #include "app/dialogs/outputformatdlgs.h"
+#include "app/dialogs/outputncpdlg.h"
 #include "app/dialogs/outputpicturedlg.h"
+#include "app/dialogs/printpicturedlg.h"
 #include "app/dialogs/testsupport/outputsettingstest.h"
 #include "app/dialogs/testsupport/dialogshot.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/testsupport/exportjobs.h"
+#include "app/view/pageeditview.h"
+#include "app/windows/pagewindow.h"
+#include "app/windows/testsupport/storytest.h"
+#include "platform/win/wincommdlg.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
 
@@ -62,6 +72,70 @@ TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
     photoshop.m_details.m_mergeLayer = 0;
     photoshop.m_details.m_useLayerSet = 1;
     EXPECT_EQ(DialogShotRun(photoshop, "#1107", [&](HWND d) { DialogShotCompare(d, "photoshop_options"); }), IDCANCEL);
+
+    // The print settings of a page, "Fit to the paper" chosen: splitting goes off; then the print-ready
+    // export with its colour note and the work limit it opens.
+    QVPrintSettings print;
+    print.m_srcKind = 1;
+    print.m_details.m_dimension = 1;
+    print.m_details.m_area = 0;
+    CWPrintPictureDlg printDialog;
+    printDialog.Prepare(print, nullptr);
+    int splitEnabled = -1;
+    EXPECT_EQ(DialogShotRun(printDialog, "#2557",
+                            [&](HWND d) {
+                              choose(d, QV_PRINTPICTURE_SIZE, 1);
+                              DialogShotPump(d);
+                              splitEnabled = IsWindowEnabled(GetDlgItem(d, QV_PRINTPICTURE_SPLIT)) ? 1 : 0;
+                              DialogShotCompare(d, "print_settings");
+                            }),
+              IDCANCEL);
+    EXPECT_EQ(splitEnabled, 0);
+
+    // Over a page window: the print settings run by the print command, the layout shown on its page view.
+    winDriverSetPrinters({{"studio", true}});
+    {
+      QvTestStory story({1}, 0);
+      story.Page(story.doc->GetLayer(0));
+      auto *w = new CPageWindowObject;
+      ASSERT_EQ(w->OpenStory(story.Save()), 1);
+      w->OpenStoryPage(w->GetStoryDocHandler()->GetStoryDocument()->GetLayer(0), 0, 1);
+      w->SetViewMode(1);
+      CCommandTable table;
+      std::unique_ptr<CCommandBase> settingsCommand(CreateCommand(40061));
+      COMMAND_CONTEXT context{&table, nullptr, w, GetActivePageWindow()};
+      int layoutShown = -1;
+      DialogShotScript("#2557", [&](HWND d) {
+        // Met while the modeless dialog is being made, before it shows itself.
+        ShowWindow(d, SW_SHOW);
+        CPageEditView *view = w->GetPageView();
+        layoutShown = view ? view->IsShowPrintControl() : 0;
+        // The view alone: the window's panes show the time the page was made.
+        if (view) DialogShotCompare(d, "print_over_page", *view);
+        DialogShotCompare(d, "print_over_page_dialog");
+      });
+      EXPECT_EQ(settingsCommand->Execute(&context), COMMAND_CANCELLED);
+      EXPECT_EQ(layoutShown, 1);
+      w->DeleteWindow();
+    }
+    winDriverClearPrinters();
+
+    NONCOMEXPORT_INFO record;
+    record.baseFileName = "chapter";
+    record.selectFolder = UCFilePath("/usr");
+    record.colorMode = 4;
+    CWOutputNCPDlg ready(QVWriteSettings(), record);
+    EXPECT_EQ(DialogShotRun(ready, "#592",
+                            [&](HWND d) {
+                              DialogShotCompare(d, "print_ready_export");
+                              winDriverOnDialog("#2558", [](HWND limit) {
+                                DialogShotCompare(limit, "work_limit");
+                                PostMessageA(limit, WM_COMMAND, IDOK, 0);
+                              });
+                              DialogShotClick(d, GetDlgItem(d, QV_NCP_WORK_LIMIT));
+                              DialogShotPump(d);
+                            }),
+              IDCANCEL);
   });
 }
 

@@ -533,26 +533,8 @@ class QvPageScreen {
   bool AnswerExportDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
     static const QvStartupQuestion kFolder{"Export Image", "", 430, 248, RECT{60, 23, 235, 35}};
     static const QvStartupQuestion kOk{"Export Image", "OK", 430, 248, RECT{318, 226, 368, 240}};
-    // The dialog writes only into a folder that is there, as one chosen in the folder browser is.
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    OpenMenu(frame, kFileTitleX, "file_menu");
-    // The eleventh row of the File menu, past its separators: Export.
-    for (int i = 0; i < 11; ++i) x_.Key(XK_Down);
-    x_.Key(XK_Right);
-    Settle();
-    x_.Key(XK_Down);
-    Shot("export_menu");
-    x_.Key(XK_Return);
-    const Window dialog = x_.AwaitByName(kOk.name);
+    const Window dialog = OpenExportDialog(frame, 1, "export_menu", kOk, kFolder, folder);
     if (!dialog) return false;
-    Settle();
-    const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, &kFolder});
-    x_.Click(at.x, at.y);
-    Settle();
-    x_.Key(XK_End);
-    for (int i = 0; i < 200; ++i) x_.Key(XK_BackSpace);
-    x_.Type(folder);
     // Past the browse button to the format list, closed: the letter chooses.
     x_.Key(XK_Tab);
     x_.Key(XK_Tab);
@@ -561,6 +543,44 @@ class QvPageScreen {
     Settle();
     Shot("export_dialog");
     return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
+  }
+
+  // File, Export, the print-ready export of a story in its imposition view: the folder typed and OK.
+  bool AnswerPrintReadyDialog(const QvXWindow &frame, const std::string &folder) {
+    static const QvStartupQuestion kFolder{"Print-ready Export", "", 330, 226, RECT{60, 23, 182, 35}};
+    static const QvStartupQuestion kOk{"Print-ready Export", "OK", 330, 226, RECT{217, 204, 267, 218}};
+    // Past the two image exports and the separator.
+    const Window dialog = OpenExportDialog(frame, 3, "print_ready_menu", kOk, kFolder, folder);
+    if (!dialog) return false;
+    Settle();
+    Shot("print_ready_dialog");
+    return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
+  }
+
+  // File, Export, the row's dialog, with the folder typed into its folder field; the dialog, or 0.
+  Window OpenExportDialog(const QvXWindow &frame, int row, const char *menuShot, const QvStartupQuestion &ok,
+                          const QvStartupQuestion &folderField, const std::string &folder) {
+    // The dialog writes only into a folder that is there, as one chosen in the folder browser is.
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    OpenMenu(frame, kFileTitleX, "file_menu");
+    // The eleventh row of the File menu, past its separators: Export.
+    for (int i = 0; i < 11; ++i) x_.Key(XK_Down);
+    x_.Key(XK_Right);
+    Settle();
+    for (int i = 0; i < row; ++i) x_.Key(XK_Down);
+    Shot(menuShot);
+    x_.Key(XK_Return);
+    const Window dialog = x_.AwaitByName(ok.name);
+    if (!dialog) return 0;
+    Settle();
+    const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, &folderField});
+    x_.Click(at.x, at.y);
+    Settle();
+    x_.Key(XK_End);
+    for (int i = 0; i < 200; ++i) x_.Key(XK_BackSpace);
+    x_.Type(folder);
+    return dialog;
   }
 
   // The export dialog answered as above, and the message at its end; the exported file's path, or empty

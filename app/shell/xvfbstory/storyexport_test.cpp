@@ -13,16 +13,8 @@
 #include <vector>
 
 #include "app/shell/userenvironment.h"
-#include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreenlock.h"
+#include "app/shell/xvfbstory/inkstory.h"
 #include "common/pref/ucregkey.h"
-#include "core/documents/qvpagedocument.h"
-#include "core/documents/qvstorydocument.h"
-#include "core/documents/qvstorypage.h"
-#include "core/documents/testsupport/qvpagetest.h"
-#include "core/layers/qvlayer.h"
-#include "core/layers/qvlayerkind.h"
-#include "core/layers/qvrasterv3layer.h"
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
 
@@ -42,42 +34,7 @@ UCRect InkOf(int n) {
 }
 
 // Twelve pages at 200 dpi, each white with its black square.
-void SaveStory(const std::string &storyPath) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{64, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  const UCFilePath storyFile(storyPath.c_str());
-  UCFilePath folder;
-  storyFile.GetFolderPath(folder);
-  QVStoryDocument story;
-  story.SetDocumentFilePath(storyFile);
-  QVPageInfo info;
-  info.SetBaseResolution(200);
-  info.SetUnit(0);
-  info.SetPageSize(UCLength(kWidth, 0, 200), UCLength(kHeight, 0, 200));
-  story.SetPageInfo(info);
-  story.SetPageCount(0);
-  for (int i = 0; i < kPages; ++i) {
-    auto *e = new QVStoryLayer(folder, 0);
-    const std::string name = "page" + std::to_string(i + 1);
-    e->SetPageFolderName(name.c_str());
-    e->SetPageInfo(info);
-    e->CreatePageFolder();
-    story.AddStoryLayer(e);
-    UCFilePath pagePath;
-    e->GetPageFilePath(pagePath);
-    QVPageDocument page;
-    qvTestGeometry(page, kWidth, kHeight, 200);
-    QVLayer *ink = qvAddLayer(page, QVKIND_RASTER_V3, 8, "ink");
-    ink->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
-    {
-      UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
-      ink->GetOffscreenImage()->RectFill(InkOf(i + 1), 0, 0xFF000000);
-    }
-    ASSERT_TRUE(page.OnSaveDocument(&pagePath));
-  }
-  ASSERT_TRUE(story.OnSaveDocument(nullptr));
-}
+void SaveStory(const std::string &storyPath) { QvSaveInkStory(storyPath, kPages, kWidth, kHeight, 200, InkOf); }
 
 // The export dialog's output details remembered as grey, as a person who chose grey before left them.
 void RememberGreyExport() {
