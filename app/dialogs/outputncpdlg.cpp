@@ -10,10 +10,16 @@
 #include "app/shell/userenvironment.h"
 #include "common/base/ucalert.h"
 #include "common/pref/ucregkey.h"
+#include "core/documents/qvmain.h"
 #include "core/plugins/qvfpimanager.h"
 #include "platform/res/qvres.h"
 
 namespace {
+
+int CmykProfileUsable() {
+  const QVMain *main = QVMain::GetMain();
+  return main && !main->m_cmykProfile.IsEmpty() && main->m_cmykProfile.IsExistence() && !main->m_cmykProfile.IsFolder();
+}
 
 constexpr const char *kNcpKey = "Data\\WriteSettingsNCP";
 constexpr unsigned kAlertNcpName = 0x80800168u;
@@ -312,7 +318,8 @@ void CWOutputNCPDlg::GetResult(QVWriteSettings &settings, NONCOMEXPORT_INFO &rec
   d.m_colorMode = 0;
   d.m_draftColor = d.m_templateColor = d.m_textColor = d.m_otherColor = 0;
   d.m_tombowColor = d.m_edgeColor = d.m_gridColor = d.m_pageNumberColor = d.m_storyNameColor = d.m_nombreColor = 2;
-  d.m_tiffCmykOutput = 1;
+  // Without a CMYK profile every colour page would fail to convert: they go out in RGB instead.
+  d.m_tiffCmykOutput = CmykProfileUsable() ? 1 : 0;
   settings.m_dstResolution = m_record.monoResolution;
   settings.m_sizeBase = 2;
   settings.m_dstWidth = m_width;

@@ -13,6 +13,8 @@
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/testsupport/exportjobs.h"
 #include "common/file/testsupport/uctestfolder.h"
+#include "core/documents/qvmain.h"
+#include "platform/icc/testsupport/icctestprofiles.h"
 #include "platform/win/windriver.h"
 
 namespace outputncpdlg_test {
@@ -120,6 +122,9 @@ TEST_F(PrintReadyExport, EachRefusalKeepsTheDialogOpenWithItsAlert) {
 // What opens corrected is stored corrected; the file type is always TIF.
 TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffersThem) {
   run([&] {
+    const std::string cmyk = dir.Path() + "/cmyk.icc";
+    ASSERT_TRUE(icctest::WriteCmyk(cmyk));
+    QVMain::GetMain()->m_cmykProfile = cmyk.c_str();
     struct Case {
       double mono, color;
       int32_t paper;
@@ -162,6 +167,26 @@ TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffe
       EXPECT_EQ(out.m_sizeBase, 2);
       EXPECT_EQ(std::tie(out.m_details.m_area, out.m_details.m_tiffCmykOutput, out.m_details.m_finish),
                 std::make_tuple(2u, 1, 1));
+    }
+  });
+}
+
+TEST_F(PrintReadyExport, ColourPagesGoOutInCmykOnlyWithACmykProfileToConvertBy) {
+  run([&] {
+    const std::string cmyk = dir.Path() + "/cmyk.icc";
+    ASSERT_TRUE(icctest::WriteCmyk(cmyk));
+    const struct {
+      std::string profile;
+      int32_t cmykOutput;
+    } cases[] = {{"", 0}, {dir.Path(), 0}, {dir.Path() + "/gone.icc", 0}, {cmyk, 1}};
+    for (const auto &c : cases) {
+      QVMain::GetMain()->m_cmykProfile = c.profile.c_str();
+      CWOutputNCPDlg dialog(settings, record);
+      ASSERT_EQ(runNcp(dialog, ncpOk), IDOK) << c.profile;
+      QVWriteSettings out = settings;
+      NONCOMEXPORT_INFO back;
+      dialog.GetResult(out, back);
+      EXPECT_EQ(out.m_details.m_tiffCmykOutput, c.cmykOutput) << c.profile;
     }
   });
 }
