@@ -401,11 +401,12 @@ int32_t CCommandLayerProperty::Execute(const COMMAND_CONTEXT *context) {
 
 namespace {
 
-// The layer's filter plug-in runs again with its stored settings, on a drawable raster layer only.
-int32_t RerunPlugIn(CPageView *view, QVLayer *layer) {
-  auto *bitmap = dynamic_cast<QVBitmapLayer *>(layer);
-  if (!bitmap || !layer->CanDrawing() || layer->GetLayerType() != QVKIND_RASTER_V3) return COMMAND_FAILED;
-  RunFilterPlugInWithUndo(bitmap->GetLPIModule(), view, bitmap);
+// The current layer's filter plug-in runs again with its stored settings, where the Filter menu would
+// run one.
+int32_t RerunPlugIn(CPageView *view, QVLayer *current) {
+  auto *bitmap = dynamic_cast<QVBitmapLayer *>(current);
+  if (!bitmap || !CanRunFilterPlugIn(view)) return COMMAND_FAILED;
+  RunFilterPlugInOnCurrentLayer(bitmap->GetLPIModule(), view);
   return COMMAND_DONE;
 }
 

@@ -85,19 +85,8 @@ void CFPIThumbnailThread::Read(FPITHUMBNAIL_RESULT &out, IUCAbort *abort) {
   if (tw <= 0 || th <= 0) return;
   Image thumbnail(UCVOffscreen::CreateOffscreen(24));
   thumbnail->Create(ucGetVirtualMemory(), tw, th, m_resolution);
-  const int bits = image->GetBitCount();
-  if (bits == 24 || bits == 32 || (tw == image->GetWidth() && th == image->GetHeight())) {
-    thumbnail->ChangeResolution(0, 0, tw, th, image.get(), 0, 0, image->GetWidth(), image->GetHeight(),
-                                UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
-  } else {
-    // Grey and line images reduce at their own depth: reduced straight into colour they read as clear
-    // and the thumbnail came out black.
-    Image reduced(UCVOffscreen::CreateOffscreen(bits));
-    reduced->Create(ucGetVirtualMemory(), tw, th, m_resolution);
-    reduced->ChangeResolution(0, 0, tw, th, image.get(), 0, 0, image->GetWidth(), image->GetHeight(),
+  thumbnail->ChangeResolution(0, 0, tw, th, image.get(), 0, 0, image->GetWidth(), image->GetHeight(),
                               UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
-    thumbnail->ChangeResolution(0, 0, tw, th, reduced.get(), 0, 0, tw, th, UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
-  }
   out.width = image->GetWidth();
   out.height = image->GetHeight();
   out.colorMode = request.colorModeRead;

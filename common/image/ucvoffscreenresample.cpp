@@ -132,7 +132,13 @@ void BoxPixel(UCVOffscreen *dst, UCVOffscreen *src, int c0, int c1, int r0, int 
     default: {
       const uint32_t alpha = uint32_t(a / unsigned(n));
       if (!alpha) return;
-      const uint32_t c = alpha << 24 | uint32_t(b / m) << 16 | uint32_t(g / m) << 8 | uint32_t(r / m);
+      uint32_t c = alpha << 24 | uint32_t(b / m) << 16 | uint32_t(g / m) << 8 | uint32_t(r / m);
+      // Ink on clear paper has no colour of its own where it is clear: a destination without coverage
+      // takes the box as it shows over white, or a grey or line picture would come out black.
+      if (db == 24 && (sb == 1 || sb == 2 || sb == 8) && !merge) {
+        const auto over = [alpha](uint32_t v) { return (v * alpha + 255 * (255 - alpha)) / 255; };
+        c = 0xFF000000u | over((c >> 16) & 0xFF) << 16 | over((c >> 8) & 0xFF) << 8 | over(c & 0xFF);
+      }
       PutColour(dst, c, merge);
     }
   }

@@ -72,6 +72,42 @@ TEST(Resample, BoxModeAveragesAndRepeats) {
   EXPECT_EQ(one->Get1BitColor(), 0);
 }
 
+TEST(Resample, BoxIntoColourShowsInkAndPaperAsTheyShowOverWhite) {
+  // Each 2 x 2 box of a 300-pixel source (across its block edge) becomes one colour pixel.
+  struct Case {
+    const char *what;
+    int bits;
+    unsigned char box[4];
+    uint32_t want;
+  } cases[] = {
+      {"line, half inked", 1, {1, 0, 0, 1}, 0x808080},
+      {"line, paper only", 1, {0, 0, 0, 0}, 0xFFFFFF},
+      {"grey, as reduced at its own depth", 8, {0, 100, 200, 40}, 0xAAAAAA},
+      {"grey, full ink", 8, {255, 255, 255, 255}, 0x000000},
+      {"2-bit, black, white and two clear", 2, {3, 2, 0, 0}, 0xBFBFBF},
+  };
+  for (const Case &c : cases) {
+    ImagePtr src(NewImage(c.bits, 300, 300)), dst(NewImage(24, 150, 150));
+    {
+      UCVOffscreenAutoLock l(src.get(), 1);
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+          src->MoveCursor(x, y);
+          const unsigned char v = c.box[(y & 1) * 2 + (x & 1)];
+          if (c.bits == 1) src->Set1BitColor(v);
+          else if (c.bits == 2) src->Set2BitColor(v);
+          else src->Set8BitColor(v);
+        }
+    }
+    dst->ChangeResolution(0, 0, 150, 150, src.get(), 0, 0, 300, 300, UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+    const Snapshot s = Snap(dst.get(), [](UCVOffscreen *i) { return i->Get24BitColor() & 0xFFFFFFu; });
+    int wrong = 0;
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 150; ++x) wrong += s.at(x, y, 0) != c.want;
+    EXPECT_EQ(wrong, 0) << c.what << ": " << std::hex << s.at(127, 128, 0);
+  }
+}
+
 TEST(Resample, AreaModeWeighsCoveredCells) {
   // 3 columns onto 2: each destination cell covers 1.5 source cells.
   ImagePtr src(NewImage(8, 3, 1)), dst(NewImage(8, 2, 1));

@@ -212,6 +212,29 @@ TEST(QVFilterRecord, DrawGDIPaintsMissingBlocksWhite) {
   QVFilterRecord::DeleteObject(h, 1);
 }
 
+TEST(QVFilterRecord, DrawGDIShowsALayerRenderedOverClearWhiteAsThePageDoes) {
+  // A layer rendered for a plug-in lies over clear white: untouched pixels are 0x00FFFFFF, ink keeps the
+  // colour it has over the paper and its coverage on top. Shown, they must not turn black or darker.
+  QVFilterRecord block;
+  const QVOffscreenCallbacks &os = block.GetOffscreenCallbacks();
+  void *h = QVFilterRecord::CreateObject(1);
+  ASSERT_EQ(os.Create(h, 4, 1, 32, 150.0), 1);
+  const uint32_t pixels[4] = {0x00FFFFFFu, 0xFF000000u, 0x7F808080u, 0x20DFDFDFu};
+  os.Lock(h, 1);
+  for (int x = 0; x < 4; ++x) {
+    os.MoveCursor(h, x, 0);
+    os.Set32BitColor(h, pixels[x]);
+  }
+  os.Unlock(h);
+  qvfptest::MemoryDC dc(4, 1);
+  os.DrawGDI(dc.dc(), 0, 0, 4, 1, h, 0, 0, 4, 1);
+  EXPECT_EQ(dc.At(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(dc.At(1, 0), 0x000000u);
+  EXPECT_EQ(dc.At(2, 0), 0x808080u);
+  EXPECT_EQ(dc.At(3, 0), 0xDFDFDFu);
+  QVFilterRecord::DeleteObject(h, 1);
+}
+
 TEST(QVFilterRecord, OffscreenHandleThroughTheSuite) {
   QVFilterRecord record;
   const QVOffscreenCallbacks &os = record.GetOffscreenCallbacks();

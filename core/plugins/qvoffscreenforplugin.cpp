@@ -106,14 +106,16 @@ void QVOffscreenForPlugIn::DrawGDI(HDC dc, int32_t dx, int32_t dy, int32_t dw, i
       FillRect(dc, &to, white);
       continue;
     }
-    // The block's part as a top-down 24-bit picture, stretched onto its destination.
+    // The block's part as a top-down 24-bit picture, stretched onto its destination. The pixels are shown
+    // as their memory holds them, coverage aside: a layer rendered over clear white carries the colours
+    // the page shows, and folding its coverage in would turn the untouched white black.
     const int w = c.Width(), h = c.Height(), stride = (w * 3 + 3) & ~3;
     bits.assign(static_cast<size_t>(stride) * h, 0xFF);
     for (int y = 0; y < h; ++y) {
       unsigned char *row = bits.data() + static_cast<size_t>(y) * stride;
       m_image->MoveCursor(c.left, c.top + y);
       for (int x = 0; x < w; ++x, m_image->NextCursorX()) {
-        const uint32_t colour = m_image->Get24BitColor();
+        const uint32_t colour = m_image->Get24BitImage();
         row[x * 3] = static_cast<unsigned char>(colour >> 16);
         row[x * 3 + 1] = static_cast<unsigned char>(colour >> 8);
         row[x * 3 + 2] = static_cast<unsigned char>(colour);

@@ -313,17 +313,15 @@ struct CloudDialog {
   POINT Ok() const { return POINT{client.x + 40 + 40, client.y + kPaneTop + kPaneHeight + 12 + 12}; }
 };
 
-// The layer rendered at a quarter of its resolution as the host hands it to a plug-in's preview: over
-// transparent white, its colours as a device context shows them.
+// The layer at a quarter of its resolution as the page shows it: over opaque white paper.
 QImage RenderedQuarter(QVBitmapLayer *layer) {
   QVOffscreenForPlugIn image;
   const int w = layer->GetWidth() / 4, h = layer->GetHeight() / 4;
   if (!image.Create(w, h, 32, layer->GetResolution() / 4)) return {};
   UCVOffscreen *o = image.GetImage();
-  o->SetClearColor(0x00FFFFFFu);
-  image.Clear();
   {
     UCVOffscreenAutoLock lock(o, 1);
+    o->RectFill(o->GetRect(), 0, UCVOffscreen::ccrWhite32Bit);
     _RENDERLAYERINFO info;
     info.targetRect = UCRect(0, 0, w, h);
     info.renderFlags = QVRENDER_NO_PAGE_VIEW;
@@ -333,10 +331,6 @@ QImage RenderedQuarter(QVBitmapLayer *layer) {
   UCVOffscreenAutoLock lock(o, 0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      if (!o->GetBlockExist(x, y)) {
-        out.setPixel(x, y, 0xFFFFFFFFu);
-        continue;
-      }
       o->MoveCursor(x, y);
       out.setPixel(x, y, 0xFF000000u | (o->Get24BitColor() & 0xFFFFFFu));
     }
@@ -454,13 +448,20 @@ TEST_P(FilterPlugIns, TheCloudChosenInTheFilterMenuPreviewsScrollsByHandAndRunsO
 
   // The pane at a quarter of the page's size shows the layer centred, then moved by the drag.
   ASSERT_EQ(saved.resolution, reopened.page.GetBaseResolution()) << "the layer is not at the page's resolution";
-  const POINT centred{(saved.width >> 1) / 4 - CloudDialog::kPaneWidth / 2,
-                      (saved.height >> 1) / 4 - CloudDialog::kPaneHeight / 2};
+  const int scrollX = (saved.width >> 1) / 4 - CloudDialog::kPaneWidth / 2;
+  const int scrollY = (saved.height >> 1) / 4 - CloudDialog::kPaneHeight / 2;
+  // The pane maps its frame to page pixels and those to the quarter image's, truncating each.
+  const auto inQuarter = [](int frame, int side) {
+    return static_cast<int>(frame / 0.25 * (double(side / 4) / side));
+  };
+  const POINT centred{inQuarter(scrollX, saved.width), inQuarter(scrollY, saved.height)};
+  const POINT dragged{inQuarter(scrollX + 60, saved.width), inQuarter(scrollY + 40, saved.height)};
   const int most = pane.Width() * pane.Height() / 100;
   const QImage rendered = RenderedQuarter(raster);
   ASSERT_FALSE(rendered.isNull());
-  EXPECT_LE(PreviewMismatches(before, pane, rendered, centred), most) << "the preview is not the run's layer";
-  EXPECT_LE(PreviewMismatches(after, pane, rendered, POINT{centred.x + 60, centred.y + 40}), most)
+  EXPECT_LE(PreviewMismatches(before, pane, rendered, centred), most)
+      << "the preview is not the run's layer as the page shows it";
+  EXPECT_LE(PreviewMismatches(after, pane, rendered, dragged), most)
       << "the hand did not scroll the preview by the drag";
 }
 

@@ -1,5 +1,7 @@
 // The static control: text with alignment and ellipses, icons, frames and sunken separators, and the
 // click notification of SS_NOTIFY.
+#include <string>
+
 #include "platform/win/controls/controls_p.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/winctl.h"
@@ -37,15 +39,16 @@ void paint(HWND h) {
       FillRect(dc, &r, bg);
       HGDIOBJ oldFont = nullptr;
       if (HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(h, kFontIndex))) oldFont = SelectObject(dc, font);
-      char text[1024];
-      int n = GetWindowTextA(h, text, sizeof text);
+      // A message box's text may run to any length.
+      std::string text(static_cast<size_t>(GetWindowTextLengthA(h)) + 1, '\0');
+      const int n = GetWindowTextA(h, text.data(), static_cast<int>(text.size()));
       SetBkMode(dc, TRANSPARENT);
-      UINT f = (kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT) | DT_WORDBREAK;
+      UINT f = (kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT) | DT_WORDBREAK | DT_EXPANDTABS;
       if (style & SS_NOPREFIX) f |= DT_NOPREFIX;
       if (style & SS_CENTERIMAGE) f = (f & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
       if ((style & SS_PATHELLIPSIS) == SS_PATHELLIPSIS) f = (f & ~DT_WORDBREAK) | DT_SINGLELINE | DT_PATH_ELLIPSIS;
       else if (style & SS_ENDELLIPSIS) f = (f & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS;
-      DrawTextA(dc, text, n, &r, f);
+      DrawTextA(dc, text.c_str(), n, &r, f);
       if (oldFont) SelectObject(dc, oldFont);
     }
   }

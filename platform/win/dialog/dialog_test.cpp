@@ -523,3 +523,85 @@ TEST(Dialog, AWindowWithRoomForADialogIsNoDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MsgBoxLayout {
+  RECT text, client, window, lowestButton;
+  int textNeeds;  // the height the static's own text takes at its width
+};
+
+// Shows a box, reads where its text and buttons lie, and closes it.
+MsgBoxLayout msgBoxLayoutOf(const char *text, UINT type) {
+  MsgBoxLayout got{};
+  winDriverOnDialog("Layout", [&](HWND dlg) {
+    HWND label = GetDlgItem(dlg, 0xFFFF);
+    GetWindowRect(label, &got.text);
+    GetWindowRect(dlg, &got.window);
+    GetClientRect(dlg, &got.client);
+    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT *>(&got.text), 2);
+    for (int id : {IDOK, IDCANCEL, IDYES, IDNO})
+      if (HWND b = GetDlgItem(dlg, id)) {
+        RECT r;
+        GetWindowRect(b, &r);
+        MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT *>(&r), 2);
+        if (r.bottom > got.lowestButton.bottom) got.lowestButton = r;
+      }
+    HDC dc = GetDC(label);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, got.text.right - got.text.left, 0};
+    got.textNeeds = DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    ReleaseDC(label, dc);
+    EndDialog(dlg, IDOK);
+  });
+  MessageBoxA(nullptr, text, "Layout", type);
+  winDriverClearDialogScripts();
+  winDriverClearMessageBoxes();
+  return got;
+}
+
+TEST(MessageBox, TheBoxHoldsEveryLineOfItsText) {
+  const char *texts[] = {
+      "First line.\nSecond line.\nThird line.",
+      "One.\r\nTwo.\r\nThree.\r\nFour.\r\nFive.",
+      "Not every page was exported: a page could not be read or written. The other pages were. Look at "
+      "the pages that are missing and export them again once they can be read.",
+  };
+  auto check = [](const char *t, UINT type) {
+    const MsgBoxLayout l = msgBoxLayoutOf(t, type);
+    EXPECT_GE(l.textNeeds, 3 * 10) << t;
+    EXPECT_GE(l.text.bottom - l.text.top, l.textNeeds) << t;
+    EXPECT_GE(l.lowestButton.top, l.text.bottom) << t;
+    EXPECT_LE(l.lowestButton.bottom, l.client.bottom) << t;
+  };
+  for (const char *t : texts)
+    for (UINT type : {UINT{MB_OK}, UINT{MB_YESNOCANCEL | MB_ICONWARNING}}) check(t, type);
+  // Lines of equal words fill to the same width: whichever count fills its last line, a line broken one
+  // word early when drawn would push a word out of the box.
+  std::string words = "page";
+  for (int n = 2; n <= 60; ++n) {
+    words += " page";
+    if (n >= 24) check(words.c_str(), MB_OK);
+  }
+}
+
+TEST(MessageBox, ALongTextKeepsTheBoxOnTheScreen) {
+  MONITORINFO was{sizeof was, {}, {}, 0};
+  GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &was);
+  const WinDriverMonitor small{{0, 0, 640, 480}, {0, 0, 640, 450}};
+  winDriverSetMonitors(&small, 1);
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "This sentence repeats to make a message far taller than the screen. ";
+  const MsgBoxLayout l = msgBoxLayoutOf(text.c_str(), MB_OKCANCEL | MB_ICONERROR);
+  const WinDriverMonitor back{was.rcMonitor, was.rcWork};
+  winDriverSetMonitors(&back, 1);
+  EXPECT_GE(l.window.left, 0);
+  EXPECT_GE(l.window.top, 0);
+  EXPECT_LE(l.window.right, 640);
+  EXPECT_LE(l.window.bottom, 450);
+  EXPECT_GT(l.text.right - l.text.left, 360);  // wider lines before anything is cut
+  EXPECT_GE(l.lowestButton.top, l.text.bottom);
+  EXPECT_LE(l.lowestButton.bottom, l.client.bottom);
+}
+
+}  // namespace

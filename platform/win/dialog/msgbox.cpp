@@ -40,6 +40,15 @@ struct Box {
 };
 
 constexpr int kTextId = 0xFFFF;
+
+// The work area of the monitor the box comes up on: its owner's, else the primary one.
+RECT workAreaOf(HWND dlg) {
+  HWND owner = GetWindow(dlg, GW_OWNER);
+  MONITORINFO mi{sizeof mi, {}, {}, 0};
+  GetMonitorInfoA(MonitorFromWindow(owner ? owner : dlg, MONITOR_DEFAULTTOPRIMARY), &mi);
+  return mi.rcWork;
+}
+
 constexpr int kIconId = 20;
 
 INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -47,18 +56,32 @@ INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     const Box &box = *reinterpret_cast<const Box *>(lParam);
     SetWindowLongPtrA(dlg, DWLP_USER, static_cast<LONG_PTR>(box.type));
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0));
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
-    RECT tr{0, 0, 360, 0};
-    DrawTextA(dc, box.text, -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     const std::vector<Button> buttons = buttonsOf(box.type);
     const int bw = 75, bh = 23, gap = 6, margin = 12, icon = (box.type & MB_ICONMASK) ? 32 : 0;
     const int textLeft = margin + (icon ? icon + margin : 0);
     const int rowWidth = static_cast<int>(buttons.size()) * (bw + gap) - gap;
-    const int width = std::max(textLeft + static_cast<int>(tr.right) + margin, rowWidth + 2 * margin);
-    const int textHeight = std::max(static_cast<int>(tr.bottom), icon);
+    // The box stays on the screen: a text too tall for it first gets wider lines, and only then is cut
+    // at the bottom of its area, so the buttons can always be reached.
+    RECT chrome{0, 0, 0, 0};
+    AdjustWindowRectEx(&chrome, static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(dlg, GWL_EXSTYLE)));
+    const RECT work = workAreaOf(dlg);
+    const int chromeWidth = chrome.right - chrome.left, chromeHeight = chrome.bottom - chrome.top;
+    const int maxTextWidth = std::max(1, static_cast<int>(work.right - work.left) - chromeWidth - textLeft - margin);
+    const int maxTextHeight = std::max(1, static_cast<int>(work.bottom - work.top) - chromeHeight - 3 * margin - bh);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    RECT tr{};
+    for (int limit = std::min(360, maxTextWidth);; limit = std::min(maxTextWidth, limit * 3 / 2)) {
+      tr = RECT{0, 0, limit, 0};
+      DrawTextA(dc, box.text, -1, &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+      if (tr.bottom <= maxTextHeight || limit >= maxTextWidth) break;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    const int textWidth = std::min(static_cast<int>(tr.right), maxTextWidth);
+    const int textHeight = std::min(std::max(static_cast<int>(tr.bottom), icon), maxTextHeight);
+    const int width = std::max(textLeft + textWidth + margin, rowWidth + 2 * margin);
     const int height = margin + textHeight + margin + bh + margin;
     RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(dlg, GWL_STYLE)), FALSE,
@@ -80,7 +103,7 @@ INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       HICON image = kind < 4 ? LoadIconA(nullptr, MAKEINTRESOURCEA(kIcons[kind])) : nullptr;
       if (mark && image) SendMessageA(mark, STM_SETICON, reinterpret_cast<WPARAM>(image), 0);
     }
-    make("Static", box.text, SS_NOPREFIX, textLeft, margin, tr.right, textHeight, kTextId);
+    make("Static", box.text, SS_NOPREFIX, textLeft, margin, textWidth, textHeight, kTextId);
     const int def = defaultAnswer(box.type);
     HWND focus = nullptr;
     int x = (width - rowWidth) / 2;
@@ -92,18 +115,14 @@ INT_PTR boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     SendMessageA(dlg, DM_SETDEFID, static_cast<WPARAM>(def), 0);
     // Centred over the owner, else on the screen.
-    RECT area, me;
+    RECT area = work, me;
     HWND owner = GetWindow(dlg, GW_OWNER);
-    if (owner && IsWindowVisible(owner)) {
-      GetWindowRect(owner, &area);
-    } else {
-      MONITORINFO mi{sizeof mi, {}, {}, 0};
-      GetMonitorInfoA(MonitorFromWindow(dlg, MONITOR_DEFAULTTOPRIMARY), &mi);
-      area = mi.rcWork;
-    }
+    if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &area);
     GetWindowRect(dlg, &me);
-    SetWindowPos(dlg, nullptr, (area.left + area.right - (me.right - me.left)) / 2,
-                 (area.top + area.bottom - (me.bottom - me.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int w = me.right - me.left, h = me.bottom - me.top;
+    const int left = std::clamp<int>((area.left + area.right - w) / 2, work.left, std::max<int>(work.left, work.right - w));
+    const int top = std::clamp<int>((area.top + area.bottom - h) / 2, work.top, std::max<int>(work.top, work.bottom - h));
+    SetWindowPos(dlg, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
     return FALSE;
   }

@@ -503,6 +503,8 @@ std::vector<QString> breakLines(const Resolved &r, const QString &s, int width, 
         lines.push_back(rest);
         break;
       }
+      // A space at the end of a line takes no room, so a line measured for a rectangle fits it again.
+      if (rest[fit] == QLatin1Char(' ')) lastSpace = fit;
       int cut = lastSpace > 0 ? lastSpace : std::max(fit, 1);
       lines.push_back(rest.left(cut));
       rest = rest.mid(cut);

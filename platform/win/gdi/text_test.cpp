@@ -355,6 +355,26 @@ TEST_F(TextTest, DrawTextLaysOutLinesAndEllipses) {
   EXPECT_EQ(d.pixel((100 - s.cx) / 2 - 1, 20), 0xFFFFFFu);
 }
 
+TEST_F(TextTest, TextBrokenIntoAMeasuredRectangleKeepsItsLines) {
+  // A box laid out from DT_CALCRECT draws its text at the measured width: the widest line, whose
+  // breaking space lies past its end, must not lose its last word to an extra line.
+  Canvas c(10, 10);
+  SelectObject(c.dc, font("QvFixture", -12));
+  SIZE line;
+  GetTextExtentPoint32A(c.dc, "x", 1, &line);
+  const char *texts[] = {"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda",
+                         "one two three\nfour five six seven eight nine ten eleven twelve", "short words a b c d e f g h"};
+  for (const char *t : texts)
+    for (int width : {60, 90, 140}) {
+      RECT first{0, 0, width, 0};
+      const int h = DrawTextA(c.dc, t, -1, &first, DT_WORDBREAK | DT_CALCRECT);
+      RECT again{0, 0, first.right, 0};
+      EXPECT_EQ(DrawTextA(c.dc, t, -1, &again, DT_WORDBREAK | DT_CALCRECT), h) << t << " at " << width;
+      EXPECT_EQ(again.right, first.right) << t << " at " << width;
+      EXPECT_GE(h, 2 * line.cy);
+    }
+}
+
 TEST_F(TextTest, EmptyOpaqueTextFillsItsRectangle) {
   Canvas c(10, 6);
   SetBkColor(c.dc, RGB(0, 255, 0));
