@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/commands/layerrecords.h"
 #include "app/fileio/exportprogress.h"
@@ -36,8 +37,6 @@ Image NewImage(int bits, int width, int height, double resolution) {
   return image;
 }
 
-unsigned char ToByte(float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 // The engine from one profile to the other; the CMYK end takes the preferred rendering intent, the RGB
 // end its profile's own. The result code of the conversions.
 int MakeChain(CIccCmm &cmm, const UCFilePath &from, const UCFilePath &to, int cmykFirst) {
@@ -53,6 +52,10 @@ int MakeChain(CIccCmm &cmm, const UCFilePath &from, const UCFilePath &to, int cm
   if (cmm.AddXform(a.GetStr(), cmykFirst ? intent : kIccUnknownIntent) != 0 ||
       cmm.AddXform(b.GetStr(), cmykFirst ? kIccUnknownIntent : intent) != 0 || cmm.Begin() != 0)
     return FPICONVERT_REFUSED;
+  // A profile of another colour space in either place would make rows of the wrong width.
+  const int inks = cmykFirst ? cmm.GetInputChannels() : cmm.GetOutputChannels();
+  const int rgb = cmykFirst ? cmm.GetOutputChannels() : cmm.GetInputChannels();
+  if (inks != 4 || rgb != 3 || cmm.ApplyBytes(nullptr, nullptr, 0) != 0) return FPICONVERT_REFUSED;
   return FPICONVERT_DONE;
 }
 
@@ -92,56 +95,92 @@ void DeleteHandedProfile(const char *profile) {
   if (fs::is_regular_file(fs::symlink_status(file, error))) fs::remove(file, error);
 }
 
-// The last colours converted, so that runs of one colour ask the engine once.
-class ColourCache {
+// Converts a row of pixels with one engine call. The last four colours converted are kept, so that runs
+// of one colour ask the engine once: the row is first walked with the keys alone to learn which pixels
+// miss, the misses go through the engine together, and a second walk hands every pixel its bytes.
+template <int In, int Out>
+class RowConverter {
  public:
-  // The RGB bytes of the CMYK key, from the cache or the engine.
-  const unsigned char *Lookup(const CIccCmm &cmm, uint32_t key) {
-    int empty = -1;
-    for (int n = 0; n < kSize; ++n) {
-      const int i = (m_last - n + kSize) % kSize;
-      if (!m_entries[i].used) {
-        empty = i;
-        continue;
-      }
-      if (m_entries[i].key == key) return m_entries[m_last = i].rgb;
+  explicit RowConverter(const CIccCmm &cmm) : m_cmm(cmm) {}
+
+  // key(i): pixel i's colour; fill(key, bytes): the engine's In inputs for a key; put(i, bytes): pixel
+  // i's Out result bytes.
+  template <class Key, class Fill, class Put>
+  void Row(int count, Key key, Fill fill, Put put) {
+    if (count <= 0) return;
+    // The table holds the kept entries first, then this row's misses.
+    m_table.resize(size_t(kSize + count) * Out);
+    m_ref.resize(size_t(count));
+    m_in.resize(size_t(count) * In);
+    for (int e = 0; e < kSize; ++e) {
+      std::copy(m_entries[e].bytes, m_entries[e].bytes + Out, &m_table[size_t(e) * Out]);
+      m_entries[e].ref = e;
     }
-    const int slot = empty >= 0 ? empty : (m_last + 1) % kSize;
-    float v[4] = {static_cast<float>(key >> 24) / 255.0f, static_cast<float>(key & 0xFF) / 255.0f,
-                  static_cast<float>((key >> 8) & 0xFF) / 255.0f, static_cast<float>((key >> 16) & 0xFF) / 255.0f};
-    cmm.Apply(v, v);
-    Entry &e = m_entries[slot];
-    for (int k = 0; k < 3; ++k) e.rgb[k] = ToByte(v[k]);
-    e.key = key;
-    e.used = true;
-    m_last = slot;
-    return e.rgb;
+    int misses = 0;
+    for (int i = 0; i < count; ++i) {
+      const uint32_t k = key(i);
+      int empty = -1, found = -1;
+      for (int n = 0; n < kSize; ++n) {
+        const int e = (m_last - n + kSize) % kSize;
+        if (!m_entries[e].used) {
+          empty = e;
+        } else if (m_entries[e].key == k) {
+          found = e;
+          break;
+        }
+      }
+      if (found < 0) {
+        found = empty >= 0 ? empty : (m_last + 1) % kSize;
+        fill(k, &m_in[size_t(misses) * In]);
+        m_entries[found].key = k;
+        m_entries[found].used = true;
+        m_entries[found].ref = kSize + misses++;
+      }
+      m_last = found;
+      m_ref[size_t(i)] = m_entries[found].ref;
+    }
+    if (misses > 0) m_cmm.ApplyBytes(&m_table[kSize * Out], m_in.data(), uint32_t(misses));
+    for (int i = 0; i < count; ++i) put(i, &m_table[size_t(m_ref[size_t(i)]) * Out]);
+    for (Entry &e : m_entries) std::copy_n(&m_table[size_t(e.ref) * Out], Out, e.bytes);
   }
 
  private:
   static constexpr int kSize = 4;
   struct Entry {
     uint32_t key = 0;
-    unsigned char rgb[3] = {0, 0, 0};
+    int ref = 0;
+    unsigned char bytes[Out] = {};
     bool used = false;
   };
+  const CIccCmm &m_cmm;
   Entry m_entries[kSize];
   int m_last = 0;
+  std::vector<unsigned char> m_table;
+  std::vector<int> m_ref;
+  std::vector<unsigned char> m_in;
 };
 
-// RGB (composed over white by its coverage) to the four inks as bytes C, M, Y, K.
-void InksOf(const CIccCmm &cmm, unsigned alpha, unsigned red, unsigned green, unsigned blue, unsigned char out[4]) {
-  if (alpha == 0) {
-    red = green = blue = 255;
-  } else if (alpha < 255) {
+// RGB composed over white by its coverage, as the key red | green << 8 | blue << 16.
+uint32_t OverWhite(unsigned alpha, unsigned red, unsigned green, unsigned blue) {
+  if (alpha == 0) return 0xFFFFFF;
+  if (alpha < 255) {
     red = 255 - (255 - red) * alpha / 255;
     green = 255 - (255 - green) * alpha / 255;
     blue = 255 - (255 - blue) * alpha / 255;
   }
-  float v[4] = {static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f,
-                static_cast<float>(blue) / 255.0f, 0.0f};
-  cmm.Apply(v, v);
-  for (int k = 0; k < 4; ++k) out[k] = ToByte(v[k]);
+  return red | green << 8 | blue << 16;
+}
+
+void RgbInputs(uint32_t key, unsigned char *in) {
+  for (int c = 0; c < 3; ++c) in[c] = static_cast<unsigned char>(key >> (8 * c));
+}
+
+// The CMYK key C << 24 | K << 16 | Y << 8 | M as the engine's C, M, Y, K.
+void InkInputs(uint32_t key, unsigned char *in) {
+  in[0] = static_cast<unsigned char>(key >> 24);
+  in[1] = static_cast<unsigned char>(key);
+  in[2] = static_cast<unsigned char>(key >> 8);
+  in[3] = static_cast<unsigned char>(key >> 16);
 }
 
 // The rows of one block: the source's and the target's bytes of each, cut to the block's rectangle.
@@ -335,23 +374,28 @@ int CFPIImageReader::ConvertCMYKToRGB(UCVOffscreen *target, UCVOffscreen *cmyk, 
     UCVOffscreenAutoLock readLock(cmyk, 0);
     UCTArray<tagRECT> blocks;
     cmyk->GetBlockArea(cmyk->GetRect(), blocks, 1);
-    ColourCache cache;
+    RowConverter<4, 3> convert(cmm);
     for (int b = 0; b < blocks.GetSize(); ++b) {
       const tagRECT &block = blocks[b];
       if (cmyk->GetBlockExist(block.left, block.top)) {
         ForRows(cmyk, target, block, [&](const unsigned char *s, unsigned char *t, int count) {
           static const unsigned char blank[4] = {0, 0, 0, 0};
-          for (int i = 0; i < count; ++i, t += step) {
-            const unsigned char *p = s ? s + i * 4 : blank;
-            const uint32_t key = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-            const unsigned char *rgb = cache.Lookup(cmm, key);
-            if (step >= 3) {
-              t[2] = rgb[0], t[1] = rgb[1], t[0] = rgb[2];
-              if (step == 4) t[3] = 255;
-            } else if (bits == 8) {
-              t[0] = static_cast<unsigned char>(255 - (rgb[0] + 4 * rgb[1] + 2 * rgb[2]) / 7);
-            }
-          }
+          convert.Row(
+              count,
+              [&](int i) {
+                const unsigned char *p = s ? s + i * 4 : blank;
+                return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+              },
+              InkInputs,
+              [&](int i, const unsigned char *rgb) {
+                unsigned char *q = t + i * step;
+                if (step >= 3) {
+                  q[2] = rgb[0], q[1] = rgb[1], q[0] = rgb[2];
+                  if (step == 4) q[3] = 255;
+                } else if (bits == 8) {
+                  q[0] = static_cast<unsigned char>(255 - (rgb[0] + 4 * rgb[1] + 2 * rgb[2]) / 7);
+                }
+              });
         });
       } else if (bits == 24 || bits == 32) {
         // Nothing was drawn there: white, and clear in a 32-bit image.
@@ -382,9 +426,12 @@ int CFPIImageReader::ConvertRGBToCMYK(UCVOffscreen *target, UCVOffscreen *rgb, I
     progress->BeginSteps(blocks.GetSize());
   }
   const int step = rgb->GetBitCount() / 8;
+  RowConverter<3, 4> convert(cmm);
   // Where a 24-bit image has no block it reads as white, so that is what it prints as.
   unsigned char white[4];
-  InksOf(cmm, 255, 255, 255, 255, white);
+  convert.Row(
+      1, [](int) { return OverWhite(255, 255, 255, 255); }, RgbInputs,
+      [&](int, const unsigned char *inks) { std::copy_n(inks, 4, white); });
   for (int b = 0; b < blocks.GetSize(); ++b) {
     const tagRECT &block = blocks[b];
     if (rgb->GetBlockExist(block.left, block.top)) {
@@ -392,11 +439,17 @@ int CFPIImageReader::ConvertRGBToCMYK(UCVOffscreen *target, UCVOffscreen *rgb, I
         // Once per block row rather than per pixel: a pause still takes hold within a few hundred pixels.
         if (progress) progress->CheckPause();
         if (!s) return;
-        for (int i = 0; i < count; ++i, s += step, t += 4) {
-          unsigned char inks[4];
-          InksOf(cmm, step == 4 ? s[3] : 255, s[2], s[1], s[0], inks);
-          t[3] = inks[0], t[2] = inks[1], t[1] = inks[2], t[0] = inks[3];
-        }
+        convert.Row(
+            count,
+            [&](int i) {
+              const unsigned char *p = s + i * step;
+              return OverWhite(step == 4 ? p[3] : 255, p[2], p[1], p[0]);
+            },
+            RgbInputs,
+            [&](int i, const unsigned char *inks) {
+              unsigned char *q = t + i * 4;
+              q[3] = inks[0], q[2] = inks[1], q[1] = inks[2], q[0] = inks[3];
+            });
       });
     } else if (step == 3) {
       ForRows(nullptr, target, block, [&](const unsigned char *, unsigned char *t, int count) {

@@ -494,6 +494,11 @@ TEST_F(Reader, TheConversionsAnswerWhyTheyCouldNotConvert) {
   std::ofstream(junk) << "no profile";
   main->m_cmykProfile = junk.c_str();
   EXPECT_EQ(CFPIImageReader::ConvertRGBToCMYK(cmyk.get(), rgb.get(), nullptr), FPICONVERT_REFUSED);
+  // An RGB profile in the CMYK place would make rows of the wrong width.
+  UseProfiles();
+  main->m_cmykProfile = main->m_rgbProfile;
+  EXPECT_EQ(CFPIImageReader::ConvertRGBToCMYK(cmyk.get(), rgb.get(), nullptr), FPICONVERT_REFUSED);
+  EXPECT_EQ(CFPIImageReader::ConvertCMYKToRGB(rgb.get(), cmyk.get(), nullptr), FPICONVERT_REFUSED);
 }
 
 TEST_F(Reader, RgbToCmykReportsItsBlocksAndPrintsUndrawnAreasAsPaper) {
