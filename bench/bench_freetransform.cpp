@@ -13,13 +13,7 @@
 #include "bench/benchimage.h"
 #include "common/image/ucvoffscreenlock.h"
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define QV_BENCH_PIXMAN 1
-#elif __has_include(<pixman-1/pixman.h>)
-#include <pixman-1/pixman.h>
-#define QV_BENCH_PIXMAN 1
-#endif
+#include "bench/benchpixman.h"
 
 namespace {
 

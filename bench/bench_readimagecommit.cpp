@@ -24,13 +24,7 @@
 #include "core/documents/qvpageinfo.h"
 #include "platform/win/windows.h"
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define QV_BENCH_PIXMAN 1
-#elif __has_include(<pixman-1/pixman.h>)
-#include <pixman-1/pixman.h>
-#define QV_BENCH_PIXMAN 1
-#endif
+#include "bench/benchpixman.h"
 
 namespace {
 

@@ -15,13 +15,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define QV_BENCH_PIXMAN 1
-#elif __has_include(<pixman-1/pixman.h>)
-#include <pixman-1/pixman.h>
-#define QV_BENCH_PIXMAN 1
-#endif
+#include "bench/benchpixman.h"
 
 #include "bench/benchimage.h"
 
