@@ -105,6 +105,18 @@ void PlaceRow(UCVOffscreen *image, const uint8_t *source, int width, int x0, int
   });
 }
 
+// A CMYK row of stored black complements over colours already read: each colour keeps the share of
+// light that black leaves, and the pixel is opaque until a transparency channel says otherwise.
+void PlaceBlackRow(UCVOffscreen *image, const uint8_t *source, int width, int y) {
+  WalkRow(image, 0, width, y, [&](uint8_t *p, int x, int n) {
+    const uint8_t *s = source + x;
+    for (int k = 0; k < n; ++k, p += 4) {
+      for (int c = 0; c < 3; ++c) p[c] = uint8_t(p[c] * s[k] / 255);
+      p[3] = 0xFF;
+    }
+  });
+}
+
 void PlaceGreyRow(UCVOffscreen *image, const uint8_t *source, int width, int y) {
   WalkRow(image, 0, width, y, [&](uint8_t *p, int x, int n) {
     const uint8_t *s = source + x;
@@ -493,8 +505,11 @@ void CPSDFile::ReadMergedImage(UCArchive &archive, UCVOffscreen *image) {
   }
   std::unique_ptr<uint8_t[]> row(new uint8_t[size_t(rowBytes)]);
   for (int c = 0; c < channelCount; ++c) {
-    // Channels the image has no component for are read past and dropped.
-    const int offset = bits == 32 ? (c == 3 ? 3 : c <= 2 ? 2 - c : -1) : -1;
+    // Channels the image has no component for are read past and dropped. CMYK keeps black apart
+    // from transparency, which follows it.
+    const bool cmyk = colorMode == 4 && bits == 32;
+    const int alphaChannel = cmyk ? 4 : 3;
+    const int offset = bits == 32 ? (c == alphaChannel ? 3 : c <= 2 ? 2 - c : -1) : -1;
     for (int y = 0; y < rows; ++y) {
       const uint8_t *source = nullptr;
       if (compression == 1) {
@@ -511,6 +526,8 @@ void CPSDFile::ReadMergedImage(UCArchive &archive, UCVOffscreen *image) {
         PlaceBitmapRow(image, source, rowBytes, y);
       else if (image && c == 0 && bits == 16)
         PlaceGreyRow(image, source, rowBytes, y);
+      else if (image && cmyk && c == 3)
+        PlaceBlackRow(image, source, rowBytes, y);
       else if (image && offset >= 0)
         PlaceRow(image, source, rowBytes, 0, y, offset);
       CheckAbort();

@@ -327,6 +327,23 @@ TEST(PsdFile, MergedImages) {
   read = ReadAll(Write(grey), 16);
   EXPECT_EQ(Pixel(read->images[0].get(), 1, 1), (std::vector<uint8_t>{255, 4}));
 
+  // CMYK: the stored complements of cyan, magenta and yellow darkened by black's, opaque unless a
+  // fifth channel gives transparency; black never reads into transparency.
+  for (int16_t channels : {4, 5}) {
+    Document cmyk;
+    cmyk.mode = 4;
+    cmyk.channels = channels;
+    cmyk.rows = 1;
+    cmyk.columns = 2;
+    cmyk.layerSection = false;
+    cmyk.merged = {0, 0, 255, 0, 255, 200, 255, 100, 0, 51};
+    if (channels == 5) cmyk.merged.insert(cmyk.merged.end(), {255, 0});
+    SCOPED_TRACE(channels);
+    read = ReadAll(Write(cmyk));
+    EXPECT_EQ(Pixel(read->images[0].get(), 0, 0), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(Pixel(read->images[0].get(), 1, 0), (std::vector<uint8_t>{20, 40, 0, uint8_t(channels == 5 ? 0 : 255)}));
+  }
+
   // Bitmap rows are copied byte for byte.
   Document bitmap;
   bitmap.mode = 0;
