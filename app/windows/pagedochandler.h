@@ -228,6 +228,10 @@ class CPageDocHandler : public CDocumentHandler {
   // placement started.
   int ImportImage(CPageView *view, int mode, UCVOffscreen *image, const UCString &name,
                   std::function<void(QVLayer *)> placed, const UCPoint *drop = nullptr);
+  // Places the template layer's source image again on its corners, with its settings and filters; applied,
+  // the new layer takes the template's place as one undo step, cancelled, the template stays. 0 when no
+  // placement started.
+  int EditTemplateLayer(CPageView *view, QVLayer *layer);
   // Layer files chosen in a file dialog, or every layer file of a chosen folder, inserted above the layer
   // (none: at the top) as one undo step; 0 when nothing came in.
   int ImportLayerFiles(CPageView *view, QVLayer *above);

@@ -45,6 +45,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvimportrecords.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerproperty.h"
@@ -88,8 +89,10 @@ void RemoveTree(QVPageDocument *page, QVLayerPtrArray &tree) {
   tree.SetSize(0);
 }
 
-// One undo step that takes the added layers (bottom first) out again; on failure they leave the page.
-void RecordAdded(CPageDocHandler *handler, QVPageDocument *page, QVLayerPtrArray &layers, int nameId) {
+// One undo step that takes the added layers (bottom first) out again, and puts back the layer they
+// replace, which leaves the page; on failure the added layers leave the page instead.
+void RecordAdded(CPageDocHandler *handler, QVPageDocument *page, QVLayerPtrArray &layers, int nameId,
+                 QVLayer *replaced = nullptr) {
   auto *group = new CDoItemMulti(handler);
   try {
     group->SetNameById(nameId);
@@ -97,13 +100,20 @@ void RecordAdded(CPageDocHandler *handler, QVPageDocument *page, QVLayerPtrArray
     // end of the list: handed top first, the layers come back bottom first, each into its own place.
     QVLayerPtrArray topFirst;
     for (int i = layers.GetSize() - 1; i >= 0; --i) topFirst.Add(layers[i]);
-    CDoItemRestoreLayer::RecordAddedLayers(handler, topFirst, group, 1);
+    CDoItemRestoreLayer::RecordAddedLayers(handler, topFirst, group, 0);
+    // Last in, first undone: the replaced layer is back beside the new ones before they go.
+    if (replaced) group->AddChild(CDoItemRestoreLayer::CreateDeleted(handler, replaced, nullptr));
   } catch (...) {
     delete group;
     RemoveTree(page, layers);
     handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     throw;
   }
+  if (replaced) page->DeleteLayer(replaced, 0);
+  if (CDoManager *history = handler->GetDoManager())
+    history->AddItem(group);
+  else
+    delete group;
 }
 
 using OwnedImage = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
@@ -270,13 +280,19 @@ class CImagePlacement : public CReadImageInfo {
  public:
   // Takes the image over: a template keeps it as its source.
   CImagePlacement(CPageDocHandler *handler, QVPageDocument *page, const QVLayerPtrArray &tree,
-                  const IMPORTIMAGE_SETTINGS &settings, UCVOffscreen *image, std::function<void(QVLayer *)> placed)
-      : m_handler(handler), m_page(page), m_source(image, UCVOffscreen::DeleteOffscreen), m_placed(std::move(placed)) {
+                  const IMPORTIMAGE_SETTINGS &settings, UCVOffscreen *image, std::function<void(QVLayer *)> placed,
+                  QVTemplateLayer *edited, int editedSelected)
+      : m_handler(handler), m_page(page), m_source(image, UCVOffscreen::DeleteOffscreen), m_placed(std::move(placed)),
+        m_edited(edited), m_editedSelected(editedSelected) {
     for (int i = 0; i < tree.GetSize(); ++i) m_tree.Add(tree[i]);
     SetPlacement(settings);
     sourceImage = image;
+    targetLayer = edited;
+    // The template hides while its placement stands in for it.
+    if (m_edited) m_edited->SetVisibility(0);
   }
   ~CImagePlacement() override {
+    if (m_edited) m_edited->SetVisibility(1);
     if (CBaseApp *app = GetApp()) app->placingImage = 0;
   }
 
@@ -323,6 +339,10 @@ class CImagePlacement : public CReadImageInfo {
       made->RefreshExtentBlock();
     }
     auto *layout = dynamic_cast<QVTemplateLayer *>(made.get());
+    if (m_edited) {
+      made->SetPaletteColor(m_edited->GetPaletteColor());
+      made->SetTransparency(m_edited->GetTransparency());
+    }
     if (layout) {
       layout->SetTransformPoint(corners, base, keepRatio);
       if (m_source) {
@@ -345,8 +365,17 @@ class CImagePlacement : public CReadImageInfo {
     if (QVLayer *ruler = layer->CreateLowerRuler(kLowerRulerKind)) m_page->InsertLayer(ruler, array->GetIndex(layer), 0);
     QVLayerPtrArray added;
     CollectTree(m_page, layer, added);
-    RecordAdded(m_handler, m_page, added, CReadImageInfo::kind == KIND_IMAGE_FILE ? kImportImageName : kImportMergedName);
-    SaveImportImageSettings(settings);
+    QVLayer *replaced = m_edited;
+    if (replaced) {
+      // Undo brings the template back as it stood before it was placed again.
+      replaced->SetVisibility(1);
+      replaced->Select(m_editedSelected);
+      m_edited = nullptr;
+    }
+    RecordAdded(m_handler, m_page, added, CReadImageInfo::kind == KIND_IMAGE_FILE ? kImportImageName : kImportMergedName,
+                replaced);
+    // A template edited again keeps its own settings; they are not the next import's.
+    if (!replaced) SaveImportImageSettings(settings);
     UCPointD kept[4];
     for (int i = 0; i < 4; ++i) kept[i] = UCPointD(corners[i].x * 25.4 / base, corners[i].y * 25.4 / base);
     if (layout) SaveReadImageTemplatePos(kept);
@@ -400,6 +429,9 @@ class CImagePlacement : public CReadImageInfo {
   QVLayerPtrArray m_tree;
   OwnedImage m_source;
   std::function<void(QVLayer *)> m_placed;
+  // The template layer placed again, hidden until the placement ends. Not owned.
+  QVTemplateLayer *m_edited;
+  int m_editedSelected;
   OwnedImage m_unfiltered{nullptr, UCVOffscreen::DeleteOffscreen};
   int m_deriving = 0;
   int m_committing = 0;
@@ -536,16 +568,63 @@ UCPoint ViewCentre(CPageView *view, const UCSize &page) {
   return UCPoint((shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
 }
 
+// Places the image (taken over) through the free transform: dropped on a point, on four corners, or
+// over the view's centre; an edited template stands aside until the placement ends.
+int BeginImagePlacement(CPageDocHandler *handler, CPageView *view, int mode, OwnedImage &owned, const UCString &name,
+                        const IMPORTIMAGE_SETTINGS &settings, std::function<void(QVLayer *)> placed,
+                        const UCPoint *drop, const UCPointD *corners, QVTemplateLayer *edited);
+
 }  // namespace
 
 int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image, const UCString &name,
                                  std::function<void(QVLayer *)> placed, const UCPoint *drop) {
-  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> owned(image, UCVOffscreen::DeleteOffscreen);
+  OwnedImage owned(image, UCVOffscreen::DeleteOffscreen);
   if ((mode != 0 && mode != 3) || !image || !view || !m_document || m_transform || m_readImageInfo) return 0;
-  if (!CanAddLayers(2, 1)) return 0;
-  QVPageDocument *page = m_document;
   IMPORTIMAGE_SETTINGS settings;
   LoadImportImageSettings(settings);
+  return BeginImagePlacement(this, view, mode, owned, name, settings, std::move(placed), drop, nullptr, nullptr);
+}
+
+int CPageDocHandler::EditTemplateLayer(CPageView *view, QVLayer *layer) {
+  auto *layout = dynamic_cast<QVTemplateLayer *>(layer);
+  if (!layout || !view || !m_document || m_transform || m_readImageInfo) return 0;
+  if (m_document->GetLayerArray()->GetIndex(layer) < 0) return 0;
+  layout->SettingMakeOrgOffscr();
+  _SETDATAINFO request;
+  _IMPORTIMAGEFILE_INFO info;
+  UCPointD corners[4];
+  request.points = corners;
+  layout->SettingReadImageInfo(request, info);
+  OwnedImage image(request.image, UCVOffscreen::DeleteOffscreen);
+  if (!image) return 0;
+  IMPORTIMAGE_SETTINGS settings;
+  settings.layerKind = info.layerKind;
+  settings.resolution = info.resolution;
+  settings.bitCount = info.bitCount;
+  settings.isDraft = info.draft;
+  settings.monoTraceType = static_cast<uint32_t>(info.monoTraceType);
+  settings.threshold = info.threshold;
+  settings.whiteTrans = info.whiteTrans;
+  if (!BeginImagePlacement(this, view, 0, image, request.name, settings, nullptr, nullptr, corners, layout)) return 0;
+  for (int i = 0; i < CReadImageInfo::kFilterSlots; ++i) {
+    int enabled = 0;
+    QVLayerFilterData slot;
+    layout->GetFilterData(i, enabled, slot);
+    m_readImageInfo->SetFilterData(i, enabled, slot);
+  }
+  m_readImageInfo->UpdateImage(1);
+  return 1;
+}
+
+namespace {
+
+int BeginImagePlacement(CPageDocHandler *handler, CPageView *view, int mode, OwnedImage &owned, const UCString &name,
+                        const IMPORTIMAGE_SETTINGS &settings, std::function<void(QVLayer *)> placed,
+                        const UCPoint *drop, const UCPointD *corners, QVTemplateLayer *edited) {
+  if (!handler->CanAddLayers(2, 1)) return 0;
+  const int editedSelected = edited ? edited->IsSelected() : 0;
+  UCVOffscreen *image = owned.get();
+  QVPageDocument *page = handler->GetPageDocument();
   const double pageResolution = page->GetPageInfo()->GetBaseResolution();
   // The image keeps its physical size; one whose resolution leaves it no whole pixel of the page is
   // refused as the file it came from, not put down as a dot.
@@ -569,7 +648,16 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
   const int w = static_cast<int>(std::min(scaledWidth, double(INT32_MAX)));
   const int h = static_cast<int>(std::min(scaledHeight, double(INT32_MAX)));
   const UCSize pageSize(page->GetPageInfo()->GetWidthAsPixel(), page->GetPageInfo()->GetHeightAsPixel());
-  const UCPoint start = ReadImageStartPoint(w, h, pageSize, drop, ViewCentre(view, pageSize));
+  // Corners to place on start the image over their middle, kept on the page like the view's centre.
+  UCPoint centre = ViewCentre(view, pageSize);
+  if (corners) {
+    double l = corners[0].x, r = l, t = corners[0].y, b = t;
+    for (int i = 1; i < 4; ++i)
+      l = std::min(l, corners[i].x), r = std::max(r, corners[i].x), t = std::min(t, corners[i].y),
+      b = std::max(b, corners[i].y);
+    centre = UCPoint(static_cast<int>((l + r) / 2), static_cast<int>((t + b) / 2));
+  }
+  const UCPoint start = ReadImageStartPoint(w, h, pageSize, drop, centre);
   const int x = start.x, y = start.y;
   try {
     UCVOffscreen *target = layer->GetOffscreenImage();
@@ -581,31 +669,37 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
     RemoveTree(page, tree);
     throw;
   }
-  auto *placement = new CImagePlacement(this, page, tree, settings, owned.release(), std::move(placed));
+  auto *placement = new CImagePlacement(handler, page, tree, settings, owned.release(), std::move(placed), edited, editedSelected);
   placement->kind = mode == 3 ? CReadImageInfo::KIND_LAYERED_FILE : CReadImageInfo::KIND_IMAGE_FILE;
-  SetReadImageInfo(placement);
+  handler->SetReadImageInfo(placement);
   if (CBaseApp *app = GetApp()) app->placingImage = 1;
   int started = 0;
   try {
-    started = StartTransform(view, TRANSFORM_MODE_SCALE, 0, 1, 0, nullptr, 0, nullptr, nullptr);
+    started = handler->StartTransform(view, TRANSFORM_MODE_SCALE, 0, 1, 0, nullptr, 0, nullptr, nullptr);
   } catch (...) {
-    SetReadImageInfo(nullptr);
+    handler->SetReadImageInfo(nullptr);
     RemoveTree(page, tree);
     throw;
   }
   if (!started) {
-    SetReadImageInfo(nullptr);
+    handler->SetReadImageInfo(nullptr);
     RemoveTree(page, tree);
-    UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     return 0;
   }
   // The frame is the image's own box, so that its corners are where the image's corners go.
-  if (m_transform) m_transform->SetFrameFromRect(UCRect(x, y, x + w, y + h));
+  if (CTransform *t = handler->GetTransform()) {
+    t->SetFrameFromRect(UCRect(x, y, x + w, y + h));
+    if (corners) t->SetCorners(corners);
+  }
   // The first preview already shows the chosen conversion.
   placement->UpdateImage(1);
-  UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
 }
+
+}  // namespace
+
 
 int CPageDocHandler::ImportImageAtPoint(CPageView *view, QVLayer *, const UCFilePath &path, int, const UCPoint &point) {
   if (!view || !m_document || m_transform || m_readImageInfo || !CanAddLayers(2, 1)) return 0;

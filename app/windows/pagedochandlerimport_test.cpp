@@ -12,6 +12,7 @@
 #include "app/view/readimageinfo.h"
 #include "app/view/transform.h"
 #include "app/windows/importsettings.h"
+#include "common/archive/ucarchivemem.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -357,6 +358,80 @@ TEST_F(ReadImageWindow, ATemplateKeepsItsSourceCornersAndSlotsAtTheCoarsestResol
       EXPECT_EQ(stored.layerKind, 1283) << "the settings chosen are kept, not the fallback";
       handler->GetDoManager()->Undo(w->GetPageView(), 0);
       ASSERT_EQ(page->GetLayerCount(), start);
+    }
+  });
+}
+
+// The layer as its page file holds it.
+std::vector<uint8_t> ReadImageLayerBytes(QVLayer *layer) {
+  UCArchiveMem archive(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, 0);
+  layer->Serialize(archive);
+  return std::vector<uint8_t>(archive.GetData(), archive.GetData() + archive.GetDataSize());
+}
+
+TEST_F(ReadImageWindow, ATemplatePlacedAgainTakesItsPlaceAndOneUndoPutsItBackByteForByte) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.layerKind = 1283;
+    settings.bitCount = 32;
+    SaveImportImageSettings(settings);
+    const UCPointD skewed[4] = {{100, 170}, {110, 230}, {190, 235}, {175, 165}};
+    const UCPointD moved[4] = {{20, 40}, {20, 120}, {140, 120}, {140, 40}};
+    ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Grey(), "grey", nullptr), 1);
+    QVLayerFilterData inverted;
+    handler->GetReadImageInfo()->SetFilterData(0, 3, inverted);
+    handler->GetTransform()->SetCorners(skewed);
+    handler->EndTransform(1, 0);
+    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    QVLayer *layout = page->GetLayer(start);
+    ASSERT_EQ(layout->GetLayerType(), uint32_t(QVKIND_TEMPLATE));
+    layout->SetPaletteColor(0x123456);
+    layout->SetTransparency(128);
+    const std::vector<uint8_t> before = ReadImageLayerBytes(layout);
+    const int historyBefore = handler->GetDoManager()->GetCount();
+
+    for (int apply : {0, 1}) {
+      SCOPED_TRACE(apply);
+      ASSERT_EQ(handler->EditTemplateLayer(w->GetPageView(), layout), 1);
+      EXPECT_EQ(layout->IsVisibility(), 0) << "the template hides behind its placement";
+      const UCPointD *c = handler->GetTransform()->GetCorners();
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(c[i].x, skewed[i].x, 1) << i;
+        EXPECT_NEAR(c[i].y, skewed[i].y, 1) << i;
+      }
+      int32_t kind = 0;
+      QVLayerFilterData slot;
+      handler->GetReadImageInfo()->GetFilterData(0, kind, slot);
+      EXPECT_EQ(kind, 3) << "the template's filters come with it";
+      handler->GetTransform()->SetCorners(moved);
+      handler->EndTransform(apply, 0);
+      EXPECT_EQ(page->GetLayerCount(), start + 1);
+      if (!apply) {
+        EXPECT_EQ(page->GetLayer(start), layout);
+        EXPECT_EQ(ReadImageLayerBytes(layout), before) << "a cancelled placement leaves the template as it was";
+        EXPECT_EQ(handler->GetDoManager()->GetCount(), historyBefore);
+        continue;
+      }
+      QVLayer *made = page->GetLayer(start);
+      ASSERT_NE(made, layout);
+      EXPECT_EQ(page->GetLayerArray()->GetIndex(layout), -1) << "the old template left the page";
+      EXPECT_EQ(made->GetLayerType(), uint32_t(QVKIND_TEMPLATE));
+      EXPECT_STREQ(made->GetName().GetStr(), "grey");
+      EXPECT_EQ(made->GetPaletteColor(), 0x123456u);
+      EXPECT_EQ(made->GetTransparency(), 128);
+      UCPointD points[4];
+      dynamic_cast<QVTemplateLayer *>(made)->GetTransformPoint(points);
+      EXPECT_NEAR(points[2].x, 140 * 25.4 / 600, 1e-9);
+      EXPECT_EQ(handler->GetDoManager()->GetCount(), historyBefore + 1) << "one undo step";
+      handler->GetDoManager()->Undo(w->GetPageView(), 0);
+      ASSERT_EQ(page->GetLayerCount(), start + 1);
+      EXPECT_EQ(page->GetLayer(start), layout);
+      EXPECT_EQ(layout->IsVisibility(), 1);
+      EXPECT_EQ(ReadImageLayerBytes(layout), before) << "undo restores the template byte for byte";
     }
   });
 }
