@@ -1,7 +1,7 @@
 // A layered Photoshop file brought into the page from outside on a virtual X server: File, Import, the
 // Photoshop import; in its options dialog the top layer unchecked with a click, OK; the page saved, then
-// Ctrl+Z and saved again. The first page holds the folder and the checked layers with the file's pixels,
-// the second none of them.
+// Ctrl+Z and saved again. The first page holds the folder, the checked layers with the file's pixels and
+// the type layer's hidden text, the second none of them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -40,22 +40,38 @@ psdtest::Layer PsdJourneyDivider(const char *name, uint32_t type) {
   return l;
 }
 
+// A type layer's record: the text "A" in its engine data.
+psdtest::Bytes PsdJourneyTypeBlock() {
+  using namespace std::string_literals;
+  const std::string engine = "<< /EngineDict << /Editor << /Text (\xFE\xFF\x00" "A\x00\r) >> >> /ResourceDict << "
+                             "/SmallCapSize .7 >> >>"s;
+  psdtest::Bytes p = {0, 1};
+  p.insert(p.end(), 48, 0);
+  psdtest::PutText(p, engine);
+  return psdtest::Block("TySh", p);
+}
+
 void WriteLayeredPsd(const std::string &path) {
   psdtest::Document d;
   d.ppi = 600;
   d.rows = 400, d.columns = 600;
-  // Bottom first: base, the group with its member, and the top layer the person leaves out.
+  // Bottom first: base, the group with its member, a type layer, and the top layer the person leaves out.
+  psdtest::Layer words = PsdJourneyBlack("words", 320, 100, 360, 160);
+  words.extra = PsdJourneyTypeBlock();
   d.layers = {PsdJourneyBlack("base", 100, 100, 200, 300), PsdJourneyDivider("</end>", 3),
-              PsdJourneyBlack("inside", 250, 350, 300, 450), PsdJourneyDivider("panel", 1),
+              PsdJourneyBlack("inside", 250, 350, 300, 450), PsdJourneyDivider("panel", 1), words,
               PsdJourneyBlack("left out", 0, 0, 50, 50)};
   const psdtest::Bytes bytes = psdtest::Write(d);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), long(bytes.size()));
 }
 
-QVLayer *PsdJourneyLayer(QVPageDocument &page, const char *name) {
+// The page's layer of the name (and of the kind, when one is given).
+QVLayer *PsdJourneyLayer(QVPageDocument &page, const char *name, uint32_t kind = 0) {
   QVLayerArray *layers = page.GetLayerArray();
-  for (int i = 0; i < layers->GetCount(); ++i)
-    if (std::string(layers->GetLayer(i)->GetName().GetStr()) == name) return layers->GetLayer(i);
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *l = layers->GetLayer(i);
+    if (std::string(l->GetName().GetStr()) == name && (!kind || l->GetLayerType() == kind)) return l;
+  }
   return nullptr;
 }
 
@@ -121,10 +137,17 @@ TEST_P(PsdJourney, ALayeredFileComesInAsChosenInItsOptionsAndGoesWithOneUndo) {
     EXPECT_EQ(PsdJourneyPixel(base, 300, 150) >> 24, 0u);
     EXPECT_EQ(PsdJourneyPixel(inside, 400, 275), 0xFF000000u);
     EXPECT_EQ(PsdJourneyPixel(inside, 150, 150) >> 24, 0u);
+    // The type layer: its pixels as a raster layer, its text beside it, hidden.
+    QVLayer *wordsPixels = PsdJourneyLayer(page.page, "words", QVKIND_RASTER_V3);
+    QVLayer *wordsText = PsdJourneyLayer(page.page, "words", QVKIND_TEXT);
+    ASSERT_TRUE(wordsPixels && wordsText);
+    EXPECT_EQ(wordsPixels->IsVisibility(), 1);
+    EXPECT_EQ(PsdJourneyPixel(wordsPixels, 130, 340), 0xFF000000u);
+    EXPECT_EQ(wordsText->IsVisibility(), 0) << "the text comes hidden";
   }
   QvSavedPage page(undone);
   ASSERT_TRUE(page.opened) << undone;
-  for (const char *name : {"base", "inside", "panel"}) EXPECT_EQ(PsdJourneyLayer(page.page, name), nullptr) << name;
+  for (const char *name : {"base", "inside", "panel", "words"}) EXPECT_EQ(PsdJourneyLayer(page.page, name), nullptr) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PsdJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
