@@ -41,8 +41,7 @@ void BlendRunRgb(uint8_t *d, const Colour &k, unsigned f, int n) {
 
 // The strength PutE gives a reduced cell of n set pixels: 0 draws nothing.
 inline unsigned CellStrength(unsigned opacity, unsigned n, int shift) {
-  const unsigned e = opacity * ((255 * n) >> shift);
-  return e <= 255 ? 0 : e >= 65280 ? 255 : e >> 8;
+  return StrengthE(opacity * ((255 * n) >> shift));
 }
 
 // The reduced colour kernel without keep-coverage, a destination row at a time: the cells' strengths
@@ -88,18 +87,7 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
       f[size_t(i)] = uint8_t(CellStrength(unsigned(opacity), Count1(src, ss, pos, std::min(zoom, w - col), ch), shift));
       ++i, col += zoom;
     }
-    for (int i = 0; i < cells;) {
-      const uint8_t v = f[size_t(i)];
-      const uint64_t same = 0x0101010101010101ull * v;
-      int e = i + 1;
-      for (uint64_t word; e + 8 <= cells; e += 8) {
-        std::memcpy(&word, &f[size_t(e)], 8);
-        if (word != same) break;
-      }
-      while (e < cells && f[size_t(e)] == v) ++e;
-      if (f[size_t(i)]) BlendRunRgb(dst + 4 * i, k, f[size_t(i)], e - i);
-      i = e;
-    }
+    BlendStrengthRowRgb(dst, k, f.data(), cells);
   }
 }
 
@@ -287,6 +275,22 @@ void RenderEffect(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *s
 }
 
 }  // namespace
+
+void BlendStrengthRowRgb(uint8_t *dst, const Colour &k, const uint8_t *f, int cells) {
+  for (int i = 0; i < cells;) {
+    const uint8_t v = f[i];
+    const uint64_t same = 0x0101010101010101ull * v;
+    int e = i + 1;
+    for (uint64_t word; e + 8 <= cells; e += 8) {
+      std::memcpy(&word, f + e, 8);
+      if (word != same) break;
+    }
+    while (e < cells && f[e] == v) ++e;
+    if (v) BlendRunRgb(dst + 4 * i, k, v, e - i);
+    i = e;
+  }
+}
+
 }  // namespace qvk
 
 using namespace qvk;
