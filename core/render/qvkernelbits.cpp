@@ -277,6 +277,16 @@ void RenderEffect(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *s
 }  // namespace
 
 void BlendStrengthRowRgb(uint8_t *dst, const Colour &k, const uint8_t *f, int cells) {
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), c255 = _mm_set1_epi16(255);
+  const __m128i colour = _mm_setr_epi16(k.c[0], k.c[1], k.c[2], 255, k.c[0], k.c[1], k.c[2], 255);
+  // The blend with strength 0 or 255 gives back the pixel or the colour exactly, so mixed cells need no
+  // branch: (d (255 - f) + k f) / 255 stays within 16 bits.
+  const auto blend = [&](__m128i d, __m128i fv) {
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, fv)), _mm_mullo_epi16(colour, fv));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+#endif
   for (int i = 0; i < cells;) {
     const uint8_t v = f[i];
     const uint64_t same = 0x0101010101010101ull * v;
@@ -286,6 +296,22 @@ void BlendStrengthRowRgb(uint8_t *dst, const Colour &k, const uint8_t *f, int ce
       if (word != same) break;
     }
     while (e < cells && f[e] == v) ++e;
+#ifdef __SSE2__
+    // Short runs, as a screen's dots give at reduced sizes: four cells at a time, each its own strength.
+    if (e - i < 4 && i + 4 <= cells) {
+      uint32_t four;
+      std::memcpy(&four, f + i, 4);
+      const __m128i fw = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero),
+                                            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero));
+      uint8_t *d = dst + 4 * i;
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+      const __m128i lo = blend(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi32(fw, fw));
+      const __m128i hi = blend(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi32(fw, fw));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(lo, hi));
+      i += 4;
+      continue;
+    }
+#endif
     if (v) BlendRunRgb(dst + 4 * i, k, v, e - i);
     i = e;
   }
