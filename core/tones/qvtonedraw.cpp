@@ -216,6 +216,10 @@ class Writer {
     int off;
     unsigned char *row = m_cursor.Row(x, y, off);
     if (!row) return;
+    if (bits == 8) {  // the common coverage target, without the general writer's call
+      row[off] = static_cast<unsigned char>(c < 255 ? c : 255);
+      return;
+    }
     const int step = bits == 2 ? 0 : bits / 8;
     Put(bits == 2 ? row : row + off * step, bits, off, c, colour, m_flags);
   }
@@ -526,6 +530,11 @@ int QVToneDraw::ImageDensity(UCVOffscreen *image, int x, int y) const {
   }
   if (b0 == 255 && b1 == 255 && b2 == 255) return 0;
   return 4096 - ((77 * b1 + 151 * b2 + 28 * b0) >> 4);
+}
+
+bool QVToneDraw::UprightLinearGradation() const {
+  return m_tone->GetToneType() == QVTone::TONE_GRADATION && m_tone->GetGradationType() == 1 &&
+         m_tone->GetDefaultViewAngle() == 0;
 }
 
 int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, double flatness) const {
@@ -933,8 +942,7 @@ void QVToneDraw::DrawGray() {
   };
   // An upright linear gradation has the same density down a whole column: worked out once per column.
   std::vector<int> columns;
-  if (type == QVTone::TONE_GRADATION && m_tone->GetGradationType() == 1 && m_tone->GetDefaultViewAngle() == 0 &&
-      !map && r.right > r.left) {
+  if (UprightLinearGradation() && !map && r.right > r.left) {
     columns.resize(size_t(r.right - r.left));
     for (int x = r.left; x < r.right; ++x)
       columns[size_t(x - r.left)] = coverageOf(PixelDensity(x, r.top, false, table, step, flatness));
@@ -1410,11 +1418,20 @@ void QVToneDraw::DrawHalfToneGradationEx() {
   const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
   const int s = std::max(1, m_work->GetSupercellSize());
   const int extra = s > 1 ? ulDouble2Int(s * m_work->GetPitch()) + ctx.W : 0;
+  // Cells visit the pixels in no column order: an upright linear gradation's densities are worked out
+  // once for every column of the drawing rectangle.
+  std::vector<int> columns;
+  const tagRECT &r = m_drawRect;
+  if (ownDensity && UprightLinearGradation() && r.right > r.left) {
+    columns.resize(size_t(r.right - r.left));
+    for (int x = r.left; x < r.right; ++x) columns[size_t(x - r.left)] = PixelDensity(x, r.top, true, table, step, flatness);
+  }
   ctx.ForEachCell(s, extra, [&](int x, int y, int index) {
     int d = dotDensity;
-    if (ownDensity) {
+    if (!columns.empty())
+      d = columns[size_t(x - r.left)];
+    else if (ownDensity)
       d = PixelDensity(x, y, true, table, step, flatness);
-    }
     if (d >= thresholds[size_t(index)])
       ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
     else if (white)
