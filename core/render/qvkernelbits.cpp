@@ -5,6 +5,9 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "core/render/qvdisplaykernels.h"
 #include "core/render/qvkernel_p.h"
@@ -15,6 +18,28 @@ namespace {
 template <class P>
 constexpr bool kGray = std::is_same_v<P, GrayPx>;
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// BlendRunRgb's partial blend eight pixels at a time on processors with AVX2; answers the pixels done.
+__attribute__((target("avx2"))) int BlendRunRgbAvx2(uint8_t *d, const Colour &k, unsigned f, int n) {
+  const auto kf = [&](int c) { return static_cast<short>(c * int(f)); };
+  const short a0 = kf(k.c[0]), a1 = kf(k.c[1]), a2 = kf(k.c[2]), a3 = kf(255);
+  const __m256i add = _mm256_setr_epi16(a0, a1, a2, a3, a0, a1, a2, a3, a0, a1, a2, a3, a0, a1, a2, a3);
+  const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - f)), one = _mm256_set1_epi16(1);
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + 4 * i));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), keep), add);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), keep), add);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 4 * i), _mm256_packus_epi16(lo, hi));
+  }
+  _mm256_zeroupper();
+  return i;
+}
+#endif
+
 // n colour pixels written with colour k at strength f (1..255), as Put without keep-coverage does.
 void BlendRunRgb(uint8_t *d, const Colour &k, unsigned f, int n) {
   if (f >= 255) {
@@ -23,6 +48,9 @@ void BlendRunRgb(uint8_t *d, const Colour &k, unsigned f, int n) {
     return;
   }
   int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (n >= 16 && __builtin_cpu_supports("avx2")) i = BlendRunRgbAvx2(d, k, f, n);
+#endif
 #ifdef __SSE2__
   // Four pixels at a time in 16-bit lanes: c x (255 - f) + k x f stays within 65025.
   const auto kf = [&](int c) { return static_cast<short>(c * int(f)); };
