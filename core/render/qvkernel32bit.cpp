@@ -3,7 +3,9 @@
 //
 // Sections: the pixel blender, the normal 1:1 row, the kernels, copy and merge, exported names.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -161,6 +163,60 @@ inline void NormalRun(const uint8_t *s, unsigned sa, uint8_t *d, int n, bool kee
   }
 }
 
+// The reduced normal-mode kernel without keep-coverage, a destination row at a time: each cell's mean
+// colour and strength first (a quarter-size cell that is clear, or of one opaque colour, settled from its
+// four rows at once), then each run of equal cells blended together. Layers are mostly clear and flat.
+void Render32ReducedNormal(int zoom, unsigned op, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss) {
+  const int w = r->right - r->left, h = r->bottom - r->top;
+  if (w <= 0 || h <= 0) return;
+  const int shift = 2 * Log2(zoom), cells = (w + zoom - 1) / zoom;
+  std::vector<uint32_t> cell(static_cast<size_t>(cells));
+#ifdef __SSE2__
+  const unsigned opaque = std::min(255u, (op * 255u * 16u) >> (8 + shift));
+  const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(int(0xFF000000u));
+  const auto load = [](const uint8_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+#endif
+  for (int j = 0; j * zoom < h; ++j, dst += ds, src += ptrdiff_t(ss) * zoom) {
+    const int ch = std::min(zoom, h - j * zoom);
+    for (int i = 0, col = 0; i < cells; ++i, col += zoom) {
+      const int cw = std::min(zoom, w - col);
+#ifdef __SSE2__
+      if (zoom == 4 && cw == 4 && ch == 4) {
+        const uint8_t *p = src + 4 * col;
+        const __m128i r0 = load(p), r1 = load(p + ss), r2 = load(p + 2 * ss), r3 = load(p + 3 * ss);
+        const __m128i any = _mm_or_si128(_mm_or_si128(r0, r1), _mm_or_si128(r2, r3));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(any, alpha), zero)) == 0xFFFF) {
+          cell[size_t(i)] = 0;
+          continue;
+        }
+        const __m128i first = _mm_shuffle_epi32(r0, 0);
+        const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(r0, first), _mm_cmpeq_epi32(r1, first)),
+                                           _mm_and_si128(_mm_cmpeq_epi32(r2, first), _mm_cmpeq_epi32(r3, first)));
+        const uint32_t px = uint32_t(_mm_cvtsi128_si32(r0));
+        if (_mm_movemask_epi8(same) == 0xFFFF && (px >> 24) == 255) {
+          cell[size_t(i)] = opaque ? (px & 0xFFFFFFu) | opaque << 24 : 0;
+          continue;
+        }
+      }
+#endif
+      unsigned sum[4];
+      const unsigned n = SumCell32(src, ss, col, cw, ch, sum);
+      const unsigned sa = n ? std::min(255u, (op * sum[3]) >> (8 + shift)) : 0;
+      cell[size_t(i)] = sa ? CellMean(sum[0], n) | CellMean(sum[1], n) << 8 | CellMean(sum[2], n) << 16 | sa << 24 : 0;
+    }
+    for (int i = 0; i < cells;) {
+      const uint32_t v = cell[size_t(i)];
+      int e = i + 1;
+      while (e < cells && cell[size_t(e)] == v) ++e;
+      if (v) {
+        const uint8_t c[3] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};
+        NormalRun(c, v >> 24, dst + 4 * i, e - i, false);
+      }
+      i = e;
+    }
+  }
+}
+
 void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
               const RECT *clip, bool keep, int mode) {
   const unsigned op = unsigned(opacity);
@@ -191,6 +247,7 @@ void Render32(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const u
     }
     return;
   }
+  if (mode == kNormal && !keep) return Render32ReducedNormal(zoom, op, r, dst, src, ds, ss);
   const int shift = 2 * Log2(zoom);
   WalkCells(r, zoom, dst, ds, 4, src, ss, [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {
     unsigned sum[4], n = SumCell32(row, ss, col, cw, ch, sum);

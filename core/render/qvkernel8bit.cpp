@@ -4,6 +4,7 @@
 // Sections: one walk for every 8-bit kind, the kinds, exported names.
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "core/render/qvdisplaykernels.h"
@@ -64,6 +65,42 @@ inline unsigned Sum8(const uint8_t *row, int ss, int col, int cw, int ch) {
   return sum;
 }
 
+// The reduced colour kernel without keep-coverage, a destination row at a time: each cell's strength
+// first, sixteen source bytes clear or full in all of a cell row's rows settling their cells at once, then
+// each run of equal strength written together.
+void Render8ReducedRgb(int zoom, unsigned op, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
+                       const Colour &k) {
+  const int w = r->right - r->left, h = r->bottom - r->top;
+  if (w <= 0 || h <= 0) return;
+  const unsigned shift = unsigned(2 * Log2(zoom));
+  const int cells = (w + zoom - 1) / zoom, perBlock = zoom <= 16 ? 16 / zoom : 0;
+  const uint8_t full = uint8_t(StrengthE(op * 255));
+  std::vector<uint8_t> f(static_cast<size_t>(cells));
+  for (int j = 0; j * zoom < h; ++j, dst += ds, src += ss * zoom) {
+    const int ch = std::min(zoom, h - j * zoom);
+    for (int i = 0, col = 0; i < cells;) {
+#ifdef __SSE2__
+      if (perBlock && ch == zoom && col + 16 <= w) {
+        __m128i all = _mm_set1_epi8(-1), any = _mm_setzero_si128();
+        for (int y = 0; y < ch; ++y) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + y * ss + col));
+          all = _mm_and_si128(all, v), any = _mm_or_si128(any, v);
+        }
+        const bool clear = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+        if (clear || _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) == 0xFFFF) {
+          std::memset(&f[size_t(i)], clear ? 0 : full, size_t(perBlock));
+          i += perBlock, col += 16;
+          continue;
+        }
+      }
+#endif
+      f[size_t(i)] = uint8_t(StrengthE(op * (Sum8(src, ss, col, std::min(zoom, w - col), ch) >> shift)));
+      ++i, col += zoom;
+    }
+    BlendStrengthRowRgb(dst, k, f.data(), cells);
+  }
+}
+
 // Plain ink density in the colour (gray kernels, and colour kernels in single-colour mode).
 template <class P>
 void Render8(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
@@ -96,6 +133,8 @@ void Render8(int zoom, int m, int opacity, const RECT *r, uint8_t *dst, const ui
     }
     return;
   }
+  if constexpr (!kGray<P>)
+    if (zoom >= 2 && !keep) return Render8ReducedRgb(zoom, op, r, dst, src, ds, ss, k);
   Walk8<P>(
       zoom, m, r, dst, src, ds, ss, [&](uint8_t *d, unsigned v, int, int) { PutE<P>(d, k, op * v, keep); },
       [&](uint8_t *d, const uint8_t *row, int col, int cw, int ch, int, int) {

@@ -76,10 +76,13 @@ inline void Put(uint8_t *p, const Colour &k, unsigned f, bool keep) {
 }
 
 // The common coverage rule: e = source coverage x opacity; nothing up to 255, full from 65280.
+// The strength PutE writes with (0: nothing).
+inline unsigned StrengthE(unsigned e) { return e <= 255 ? 0 : e >= 65280 ? 255 : e >> 8; }
+
 template <class P>
 inline void PutE(uint8_t *p, const Colour &k, unsigned e, bool keep) {
   if (e <= 255) return;
-  Put<P>(p, k, e >= 65280 ? 255 : e >> 8, keep);
+  Put<P>(p, k, StrengthE(e), keep);
 }
 
 // Subtracts the darkness of s from a pixel in proportion to what its coverage leaves open of d (24-bit
@@ -316,6 +319,10 @@ inline unsigned CellMean(unsigned sum, unsigned n) {
 // each byte becomes (d (255 - sa) + s sa) / 255 with sa = (alpha x opacity) >> 8, the coverage blending
 // toward 255.
 void BlendRowNormal(uint8_t *d, const uint8_t *s, int n, unsigned opacity);
+
+// A row of reduced cells written with colour k, cell i at strength f[i] (0: left as it is; otherwise as
+// Put without keep-coverage), each run of equal strength at once.
+void BlendStrengthRowRgb(uint8_t *dst, const Colour &k, const uint8_t *f, int cells);
 
 // Mosaic cell tables (256 x 256 words, row-major): mean colour in bytes 0-2 (red, green, blue), 0xFF on top
 // when a pixel of the cell is covered.

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "core/render/qvdisplaykernels.h"
 #include "core/render/qvkernel_p.h"
@@ -15,6 +18,28 @@ namespace {
 template <class P>
 constexpr bool kGray = std::is_same_v<P, GrayPx>;
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// BlendRunRgb's partial blend eight pixels at a time on processors with AVX2; answers the pixels done.
+__attribute__((target("avx2"))) int BlendRunRgbAvx2(uint8_t *d, const Colour &k, unsigned f, int n) {
+  const auto kf = [&](int c) { return static_cast<short>(c * int(f)); };
+  const short a0 = kf(k.c[0]), a1 = kf(k.c[1]), a2 = kf(k.c[2]), a3 = kf(255);
+  const __m256i add = _mm256_setr_epi16(a0, a1, a2, a3, a0, a1, a2, a3, a0, a1, a2, a3, a0, a1, a2, a3);
+  const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - f)), one = _mm256_set1_epi16(1);
+  const __m256i zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + 4 * i));
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), keep), add);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), keep), add);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 4 * i), _mm256_packus_epi16(lo, hi));
+  }
+  _mm256_zeroupper();
+  return i;
+}
+#endif
+
 // n colour pixels written with colour k at strength f (1..255), as Put without keep-coverage does.
 void BlendRunRgb(uint8_t *d, const Colour &k, unsigned f, int n) {
   if (f >= 255) {
@@ -23,6 +48,9 @@ void BlendRunRgb(uint8_t *d, const Colour &k, unsigned f, int n) {
     return;
   }
   int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (n >= 16 && __builtin_cpu_supports("avx2")) i = BlendRunRgbAvx2(d, k, f, n);
+#endif
 #ifdef __SSE2__
   // Four pixels at a time in 16-bit lanes: c x (255 - f) + k x f stays within 65025.
   const auto kf = [&](int c) { return static_cast<short>(c * int(f)); };
@@ -41,8 +69,7 @@ void BlendRunRgb(uint8_t *d, const Colour &k, unsigned f, int n) {
 
 // The strength PutE gives a reduced cell of n set pixels: 0 draws nothing.
 inline unsigned CellStrength(unsigned opacity, unsigned n, int shift) {
-  const unsigned e = opacity * ((255 * n) >> shift);
-  return e <= 255 ? 0 : e >= 65280 ? 255 : e >> 8;
+  return StrengthE(opacity * ((255 * n) >> shift));
 }
 
 // The reduced colour kernel without keep-coverage, a destination row at a time: the cells' strengths
@@ -88,18 +115,7 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
       f[size_t(i)] = uint8_t(CellStrength(unsigned(opacity), Count1(src, ss, pos, std::min(zoom, w - col), ch), shift));
       ++i, col += zoom;
     }
-    for (int i = 0; i < cells;) {
-      const uint8_t v = f[size_t(i)];
-      const uint64_t same = 0x0101010101010101ull * v;
-      int e = i + 1;
-      for (uint64_t word; e + 8 <= cells; e += 8) {
-        std::memcpy(&word, &f[size_t(e)], 8);
-        if (word != same) break;
-      }
-      while (e < cells && f[size_t(e)] == v) ++e;
-      if (f[size_t(i)]) BlendRunRgb(dst + 4 * i, k, f[size_t(i)], e - i);
-      i = e;
-    }
+    BlendStrengthRowRgb(dst, k, f.data(), cells);
   }
 }
 
@@ -287,6 +303,48 @@ void RenderEffect(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *s
 }
 
 }  // namespace
+
+void BlendStrengthRowRgb(uint8_t *dst, const Colour &k, const uint8_t *f, int cells) {
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), c255 = _mm_set1_epi16(255);
+  const __m128i colour = _mm_setr_epi16(k.c[0], k.c[1], k.c[2], 255, k.c[0], k.c[1], k.c[2], 255);
+  // The blend with strength 0 or 255 gives back the pixel or the colour exactly, so mixed cells need no
+  // branch: (d (255 - f) + k f) / 255 stays within 16 bits.
+  const auto blend = [&](__m128i d, __m128i fv) {
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, fv)), _mm_mullo_epi16(colour, fv));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+#endif
+  for (int i = 0; i < cells;) {
+    const uint8_t v = f[i];
+    const uint64_t same = 0x0101010101010101ull * v;
+    int e = i + 1;
+    for (uint64_t word; e + 8 <= cells; e += 8) {
+      std::memcpy(&word, f + e, 8);
+      if (word != same) break;
+    }
+    while (e < cells && f[e] == v) ++e;
+#ifdef __SSE2__
+    // Short runs, as a screen's dots give at reduced sizes: four cells at a time, each its own strength.
+    if (e - i < 4 && i + 4 <= cells) {
+      uint32_t four;
+      std::memcpy(&four, f + i, 4);
+      const __m128i fw = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero),
+                                            _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero));
+      uint8_t *d = dst + 4 * i;
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+      const __m128i lo = blend(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi32(fw, fw));
+      const __m128i hi = blend(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi32(fw, fw));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_packus_epi16(lo, hi));
+      i += 4;
+      continue;
+    }
+#endif
+    if (v) BlendRunRgb(dst + 4 * i, k, v, e - i);
+    i = e;
+  }
+}
+
 }  // namespace qvk
 
 using namespace qvk;

@@ -95,6 +95,16 @@ class RowCursor {
 int Unpremultiply(int s, int a) { return std::max(0, static_cast<int>(255 - (255 - s) * 255.0 / a)); }
 int Premultiply(int v, int a) { return 255 - (255 - v) * a / 255; }
 
+// The writers on 8- and 2-bit pixels, which the tone loops call most.
+inline void Put8(unsigned char *p, int c) { *p = static_cast<unsigned char>(c < 255 ? c : 255); }
+inline void Put2(unsigned char *row, int offset, uint32_t colour, int flags) {
+  if (flags & QVTONE_WRITE_PREVIEW) return;
+  const unsigned char code = (colour & 0xFFFFFF) == 0xFFFFFF ? UCVOffscreen::cbWhite2Bit : UCVOffscreen::cbBlack2Bit;
+  unsigned char &byte = row[offset >> 2];
+  byte = static_cast<unsigned char>((byte & UCVOffscreen::cb2BitMask[offset & 3]) |
+                                    (code << UCVOffscreen::cb2BitShift[offset & 3]));
+}
+
 // The writer on one pixel's bytes.
 void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int flags) {
   if (c <= 0) return;
@@ -107,16 +117,11 @@ void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int 
     s = static_cast<unsigned char>(partial ? s + ((c * (k - s)) >> 8) : k);
   };
   switch (bits) {
-    case 2: {
-      if (preview) return;
-      const unsigned char code = (colour & 0xFFFFFF) == 0xFFFFFF ? UCVOffscreen::cbWhite2Bit : UCVOffscreen::cbBlack2Bit;
-      unsigned char &byte = p[bitOffset >> 2];
-      byte = static_cast<unsigned char>((byte & UCVOffscreen::cb2BitMask[bitOffset & 3]) |
-                                        (code << UCVOffscreen::cb2BitShift[bitOffset & 3]));
+    case 2:
+      Put2(p, bitOffset, colour, flags);
       return;
-    }
     case 8:
-      *p = static_cast<unsigned char>(partial ? c : 255);
+      Put8(p, c);
       return;
     case 16: {
       if (preview) {
@@ -216,8 +221,12 @@ class Writer {
     int off;
     unsigned char *row = m_cursor.Row(x, y, off);
     if (!row) return;
-    const int step = bits == 2 ? 0 : bits / 8;
-    Put(bits == 2 ? row : row + off * step, bits, off, c, colour, m_flags);
+    if (bits == 8)
+      Put8(row + off, c);
+    else if (bits == 2)
+      Put2(row, off, colour, m_flags);
+    else
+      Put(row + off * (bits / 8), bits, off, c, colour, m_flags);
   }
   // Pixels x0..x1 - 1 of row y, pixel x at coverage[x - x0], as Write on each.
   void WriteRow(int x0, int x1, int y, const int *coverage, uint32_t colour) {
@@ -526,6 +535,11 @@ int QVToneDraw::ImageDensity(UCVOffscreen *image, int x, int y) const {
   }
   if (b0 == 255 && b1 == 255 && b2 == 255) return 0;
   return 4096 - ((77 * b1 + 151 * b2 + 28 * b0) >> 4);
+}
+
+bool QVToneDraw::UprightLinearGradation() const {
+  return m_tone->GetToneType() == QVTone::TONE_GRADATION && m_tone->GetGradationType() == 1 &&
+         m_tone->GetDefaultViewAngle() == 0;
 }
 
 int QVToneDraw::DensityAt(int u, int v, const int32_t *table, double step, double flatness) const {
@@ -933,8 +947,7 @@ void QVToneDraw::DrawGray() {
   };
   // An upright linear gradation has the same density down a whole column: worked out once per column.
   std::vector<int> columns;
-  if (type == QVTone::TONE_GRADATION && m_tone->GetGradationType() == 1 && m_tone->GetDefaultViewAngle() == 0 &&
-      !map && r.right > r.left) {
+  if (UprightLinearGradation() && !map && r.right > r.left) {
     columns.resize(size_t(r.right - r.left));
     for (int x = r.left; x < r.right; ++x)
       columns[size_t(x - r.left)] = coverageOf(PixelDensity(x, r.top, false, table, step, flatness));
@@ -1316,7 +1329,7 @@ struct QVToneDraw::Context {
       if (last >= first) runs[size_t(row)] = {first, last + 1};
     }
     const int reduction = draw.m_reduction;
-    const bool fastMask = hasMask && mask.Bits() == 8 && reduction > 0;
+    const bool fastMask = hasMask && (mask.Bits() == 8 || mask.Bits() == 1) && reduction > 0;
     for (int j = range.top; j <= range.bottom; j += step)
       for (int i = range.left; i <= range.right; i += step) {
         const int X = static_cast<int>(double(a) * i - double(b) * j + ox) + shift.x;
@@ -1338,6 +1351,11 @@ struct QVToneDraw::Context {
             const unsigned char *m = mask.Row(mx0, my, off);
             if (!m || mx1 >= mask.Width()) {
               if (m) goto slow;
+              continue;
+            }
+            if (mask.Bits() == 1) {
+              for (int x = xs, bit = off; x < xe; ++x, bit += reduction)
+                if ((m[bit >> 3] >> UCVOffscreen::cb1BitShift[bit & 7]) & 1) f(x, y, rowBase + x);
               continue;
             }
             m += off;
@@ -1410,11 +1428,20 @@ void QVToneDraw::DrawHalfToneGradationEx() {
   const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
   const int s = std::max(1, m_work->GetSupercellSize());
   const int extra = s > 1 ? ulDouble2Int(s * m_work->GetPitch()) + ctx.W : 0;
+  // Cells visit the pixels in no column order: an upright linear gradation's densities are worked out
+  // once for every column of the drawing rectangle.
+  std::vector<int> columns;
+  const tagRECT &r = m_drawRect;
+  if (ownDensity && UprightLinearGradation() && r.right > r.left) {
+    columns.resize(size_t(r.right - r.left));
+    for (int x = r.left; x < r.right; ++x) columns[size_t(x - r.left)] = PixelDensity(x, r.top, true, table, step, flatness);
+  }
   ctx.ForEachCell(s, extra, [&](int x, int y, int index) {
     int d = dotDensity;
-    if (ownDensity) {
+    if (!columns.empty())
+      d = columns[size_t(x - r.left)];
+    else if (ownDensity)
       d = PixelDensity(x, y, true, table, step, flatness);
-    }
     if (d >= thresholds[size_t(index)])
       ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
     else if (white)

@@ -81,6 +81,8 @@ class QVToneDraw {
   int CheckMaskAlpha(UCVOffscreen *mask, int x, int y);
   int CheckMaskAlpha(UCVOffscreen *mask, int x, int y, int left, int right);
   const int32_t *PrepareGradationParam(double &imageStep, double &flatness) const;
+  // An upright linear gradation: a pixel's density depends on its column only.
+  bool UprightLinearGradation() const;
   int DrawPointTone(int grayRequest);
 
   void DrawGray();

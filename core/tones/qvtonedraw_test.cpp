@@ -356,6 +356,37 @@ TEST(ToneDraw, GoldenLinearGradationsInPlainGray) {
   }
 }
 
+// Linear gradations screened in dots at full size: each dot pixel's density against its threshold, repeated
+// and not, the origin between pixels, upright and turned.
+TEST(ToneDraw, GoldenLinearGradationDots) {
+  struct Case {
+    int repeatType, angle;
+    uint64_t hash;
+  } cases[] = {{1, 0, 998385581835428005ull}, {3, 0, 9637287578748718041ull}, {1, 30, 17130169671891147012ull}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "repeat " << c.repeatType << " angle " << c.angle);
+    QVTone tone = Halftone(60, 0, 45, 1);
+    tone.SetToneType(QVTone::TONE_GRADATION);
+    tone.SetRepeatSize(0.3);
+    tone.SetRepeatType(c.repeatType);
+    tone.SetDefaultViewAngle(c.angle);
+    const tagPOINT points[3] = {{0, 10}, {128, 220}, {255, 40}};
+    tone.SetCtrlPoint(points, 3);
+    QVTestImage target = Cleared(8, 160, 24);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 160, 24}, 100);
+    p.toneOrigin = tagPOINTD{37.25, -2.5};
+    p.rotationCenter = tagPOINTD{20, 3};
+    QVToneWorkData work;
+    QVToneDraw().Draw(&p, &tone, &work, 0, 0);
+    ASSERT_EQ(work.GetMode(), QVToneWorkData::MODE_THRESHOLD);
+    const std::vector<unsigned char> b = Bytes(target.get());
+    const long ink = std::count_if(b.begin(), b.end(), [](unsigned char v) { return v != 0; });
+    EXPECT_GT(ink, long(b.size()) / 20);
+    EXPECT_LT(ink, long(b.size()) * 19 / 20);
+    EXPECT_EQ(Hash(b), c.hash);
+  }
+}
+
 // A mask of 8 bits whose rows are: 0 empty, 1 full, 2 only its left half set.
 QVTestImage RowMask(int w) {
   QVTestImage mask = Cleared(8, w, 3);
