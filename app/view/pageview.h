@@ -210,8 +210,11 @@ class CPageView : public CBaseWindow, public QVPageView {
   // The handler's block word holds the running free transform.
   int IsHandlerBlocked() { return IsTransforming(); }
   // Non-zero while an output dialog previews its result in the view (bit 0: the print settings apply).
-  void SetOutputPreviewMode(int mode) { outputPreview = mode; }
+  // Drawing follows at the next redraw, which the caller asks for.
+  void SetOutputPreviewMode(int mode);
   int GetOutputPreviewMode() override { return outputPreview; }
+  // While the preview is on, the layers draw as the export or the print would.
+  uint32_t GetRenderFlags() override;
 
   // ---- the view's own operations
   virtual CTool *GetActiveTool(int *temporary);
@@ -305,6 +308,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   // ---- display lists and new layers
   void BuildDisplayLayerArray(QVLayerArray &dst, QVLayerArray &page, int flag);
   void RebuildLayerArray();
+  // The shown layers put in the order the export or the print draws them.
+  void ArrangeOutputPreview(QVLayerArray &layers) const;
   void RebuildCurrentLayerArray();
   QVLayerArray *GetDisplayLayers() const { return displayLayers; }
   QVLayerArray *GetCurrentDisplayLayers() const { return currentDisplayLayers; }

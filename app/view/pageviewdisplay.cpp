@@ -161,6 +161,7 @@ void CPageView::BuildDisplayLayerArray(QVLayerArray &dst, QVLayerArray &page, in
 void CPageView::RebuildLayerArray() {
   auto fresh = std::make_unique<QVLayerArray>(0);
   if (QVLayerArray *page = GetLayerArray()) BuildDisplayLayerArray(*fresh, *page, 0);
+  ArrangeOutputPreview(*fresh);
   delete displayLayers;
   displayLayers = fresh.release();
 }

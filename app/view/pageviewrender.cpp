@@ -17,6 +17,7 @@
 #include "app/tools/gdidrawmng.h"
 #include "app/view/pageview.h"
 #include "app/view/pageviewgdi_p.h"
+#include "app/view/pageviewpreview_p.h"
 #include "app/view/transform.h"
 #include "app/view/unreadlayers.h"
 #include "app/windows/pagedochandler.h"
@@ -241,14 +242,26 @@ void CPageView::OrderDirtyBlocks(UCTArray<int32_t> &order, const UCRect &, int c
 
 int CPageView::RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
                                 uint32_t flags) {
-  return render ? render->BlockRender(rect, origin, displayLayers, info, this, flags) : 0;
+  if (!render) return 0;
+  const int done = render->BlockRender(rect, origin, displayLayers, info, this, flags);
+  qvReducePreviewColours(render->m_pageCache ? render->m_pageCache->GetThisOffscreen() : nullptr,
+                         qvPreviewColourMode(outputPreview), &rect, 1, &done);
+  return done;
 }
 
 int CPageView::RenderCacheBlocks(const UCRect *rects, int count, int *done, const UCPoint &origin,
                                  const QVRender::RENDER_INFO &info, uint32_t flags,
                                  const QVRender::BlockDone &blockDone) {
   for (int i = 0; i < count; ++i) done[i] = 0;
-  return render ? render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags, blockDone) : 0;
+  if (!render) return 0;
+  const int colourMode = qvPreviewColourMode(outputPreview);
+  if (colourMode >= 2)
+    return render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags, blockDone);
+  // The blocks change after they are drawn, so none may be taken while it is drawn.
+  const int rendered = render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags, {});
+  qvReducePreviewColours(render->m_pageCache ? render->m_pageCache->GetThisOffscreen() : nullptr, colourMode, rects,
+                         count, done);
+  return rendered;
 }
 
 void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const {
@@ -258,7 +271,8 @@ void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) con
   info.viewZoom = scale;
   info.cacheScale = renderScale;
   info.unitScale = 4096;
-  flags = transmitView == 1 && toolDisplayFlags == 0 ? 31 : 15;
+  // The output has no transparent parts: the preview keeps the paper white.
+  flags = transmitView == 1 && toolDisplayFlags == 0 && !(outputPreview & 0x100) ? 31 : 15;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The export dialog on a virtual X server in a running application: the writers listed, a story's page
 // range typed and the format chosen with the keyboard; then the output colours and the Photoshop options.
-// The print settings, the print-ready export and its work limit after them.
+// The print settings, the print-ready export and its work limit after them; the print settings and the
+// export over a page window, whose page the export's preview draws in colour and in monochrome.
 // Their faces compared with their golden pictures drawn with the fixture font. Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 
 #include "app/commands/commandfactory.h"
 #include "app/commands/commandtable.h"
+#include "app/controls/ucwdialogimpl.h"
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/outputcommonctrl.h"
 #include "app/dialogs/outputdetailsdlg.h"
 #include "app/dialogs/outputformatdlgs.h"
 #include "app/dialogs/outputncpdlg.h"
@@ -22,6 +25,9 @@
 #include "app/view/pageeditview.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/testsupport/storytest.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerkind.h"
 #include "platform/win/wincommdlg.h"
 #include "platform/win/testsupport/xserver.h"
 #include "platform/win/windriver.h"
@@ -119,6 +125,67 @@ TEST(OutputDialogsOnScreen, TheExportDialogIsDrivenAndCaptured) {
       w->DeleteWindow();
     }
     winDriverClearPrinters();
+
+    // Over a page window: the export command's dialog with the preview on, the page drawn in colour and
+    // then in monochrome as the export would write it; Cancel gives the page back.
+    {
+      QvTestStory story({1}, 0);
+      story.Page(story.doc->GetLayer(0));
+      auto *w = new CPageWindowObject;
+      ASSERT_EQ(w->OpenStory(story.Save()), 1);
+      w->OpenStoryPage(w->GetStoryDocHandler()->GetStoryDocument()->GetLayer(0), 0, 1);
+      w->SetViewMode(1);
+      CPageEditView *view = w->GetPageView();
+      ASSERT_TRUE(view && view->GetPageDocument());
+      QVPageDocument *page = view->GetPageDocument();
+      const double resolution = page->GetPageInfo()->GetBaseResolution();
+      const int width = page->GetPageInfo()->GetWidth().GetAsPixel(resolution);
+      const int height = page->GetPageInfo()->GetHeight().GetAsPixel(resolution);
+      QVLayer *colour = page->CreateNewLayer(width, height, 32, resolution, "colour", QVKIND_RASTER_V3, 1);
+      page->InsertLayer(colour, -1, 1);
+      {
+        UCVOffscreen *image = colour->GetOffscreenImage();
+        UCVOffscreenAutoLock lock(image, 1);
+        image->RectFill(UCRect(width / 4, height / 4, width * 3 / 4, height / 2), 0, 0xFFD02818);
+        image->RectFill(UCRect(width / 4, height / 2, width * 3 / 4, height * 3 / 4), 0, 0xFF1850C8);
+      }
+      CCommandTable table;
+      std::unique_ptr<CCommandBase> exportCommand(CreateCommand(40051));
+      COMMAND_CONTEXT context{&table, nullptr, w, GetActivePageWindow()};
+      int modeColour = -1, modeMono = -1;
+      DialogShotScript("#477", [&](HWND d) {
+        ShowWindow(d, SW_SHOW);
+        // A folder of every machine, and the dialog moved off the page while the view is taken.
+        SetDlgItemTextA(d, QV_OUTPUT_FOLDER, "/usr");
+        RECT viewRect;
+        GetWindowRect(*view, &viewRect);
+        SetWindowPos(d, nullptr, viewRect.right, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        if (!IsDlgButtonChecked(d, QV_OUTPUT_PREVIEW)) click(d, QV_OUTPUT_PREVIEW);
+        const auto shoot = [&](int entry, const char *name, int &mode) {
+          HWND list = ucwFindDlgItem(d, QV_OUTPUT_COLOR_LIST);
+          SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+          SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(QV_OUTPUT_COLOR_LIST, CBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(list));
+          DialogShotPump(d);
+          mode = view->GetOutputPreviewMode();
+          // Every block drawn before the view is taken.
+          for (int pass = 0; pass < 2; ++pass) {
+            view->Update(PAGEVIEW_IMMEDIATE, nullptr);
+            DialogShotPump(d);
+          }
+          DialogShotCompare(d, name, *view);
+        };
+        shoot(3, "export_preview_colour", modeColour);
+        shoot(1, "export_preview_mono", modeMono);
+        SetWindowPos(d, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        DialogShotCompare(d, "export_over_page_dialog");
+      });
+      EXPECT_EQ(exportCommand->Execute(&context), COMMAND_CANCELLED);
+      EXPECT_EQ(modeColour, 0x102);
+      EXPECT_EQ(modeMono, 0x102);
+      EXPECT_EQ(view->GetOutputPreviewMode(), 0);
+      w->DeleteWindow();
+    }
 
     NONCOMEXPORT_INFO record;
     record.baseFileName = "chapter";
