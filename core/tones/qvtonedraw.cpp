@@ -105,13 +105,28 @@ inline void Put2(unsigned char *row, int offset, uint32_t colour, int flags) {
                                     (code << UCVOffscreen::cb2BitShift[offset & 3]));
 }
 
+// The gray of a drawing colour (red in bits 0-7).
+inline int GrayOfColour(uint32_t colour) {
+  return (int(colour & 0xFF) + 4 * int((colour >> 8) & 0xFF) + 2 * int((colour >> 16) & 0xFF)) / 7;
+}
+// A plain (not premultiplied) gray pixel: coverage in byte 0, gray g in byte 1; c is 1 or more.
+inline void Put16Plain(unsigned char *p, int c, int g) {
+  if (c >= 255) {
+    p[1] = static_cast<unsigned char>(g), p[0] = 255;
+    return;
+  }
+  const int t = 255 - c;
+  p[1] = static_cast<unsigned char>((g * c + p[1] * t) / 255);
+  p[0] = static_cast<unsigned char>((255 * c + p[0] * t) / 255);
+}
+
 // The writer on one pixel's bytes.
 void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int flags) {
   if (c <= 0) return;
   const bool partial = c < 255;
   const int t = 255 - c;
   const int k0 = colour & 0xFF, k1 = (colour >> 8) & 0xFF, k2 = (colour >> 16) & 0xFF;
-  const int g = (k0 + 4 * k1 + 2 * k2) / 7;
+  const int g = GrayOfColour(colour);
   const bool preview = flags & QVTONE_WRITE_PREVIEW, premultiplied = flags & QVTONE_WRITE_PREMULTIPLIED;
   auto blendSlot = [&](unsigned char &s, int k) {
     s = static_cast<unsigned char>(partial ? s + ((c * (k - s)) >> 8) : k);
@@ -130,12 +145,7 @@ void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int 
         return;
       }
       if (!premultiplied) {
-        if (!partial) {
-          p[1] = static_cast<unsigned char>(g), p[0] = 255;
-        } else {
-          p[1] = static_cast<unsigned char>((g * c + p[1] * t) / 255);
-          p[0] = static_cast<unsigned char>((255 * c + p[0] * t) / 255);
-        }
+        Put16Plain(p, c, g);
         return;
       }
       const int a = p[0];
@@ -223,6 +233,8 @@ class Writer {
     if (!row) return;
     if (bits == 8)
       Put8(row + off, c);
+    else if (bits == 16 && !(m_flags & (QVTONE_WRITE_PREVIEW | QVTONE_WRITE_PREMULTIPLIED)))
+      Put16Plain(row + 2 * off, c, GrayOfColour(colour));
     else if (bits == 2)
       Put2(row, off, colour, m_flags);
     else
