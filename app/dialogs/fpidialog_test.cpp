@@ -69,24 +69,7 @@ void fpiSelect(HWND dialog, const char *name) {
 
 // The preview as the pane paints it, looked at in a memory bitmap of its size.
 void fpiDrawPreview(HWND pane, const std::function<void(const RECT &, HDC)> &look) {
-  HWND preview = GetDlgItem(pane, CWFPIDialog::ID_PREVIEW);
-  RECT r;
-  GetClientRect(preview, &r);
-  HDC screen = GetDC(preview);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  DRAWITEMSTRUCT item{};
-  item.CtlID = CWFPIDialog::ID_PREVIEW;
-  item.hwndItem = preview;
-  item.hDC = memory;
-  item.rcItem = r;
-  SendMessageA(pane, WM_DRAWITEM, CWFPIDialog::ID_PREVIEW, reinterpret_cast<LPARAM>(&item));
-  look(r, memory);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(preview, screen);
+  pagedialogtest::drawItem(pane, CWFPIDialog::ID_PREVIEW, look);
 }
 
 // Ticks or unticks the preview box as a click does.

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/dialogs/testsupport/pagedialogtest.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -190,24 +191,9 @@ TEST_F(OpenDocDialog, APageWithoutItsPictureDrawsItsPaperFilledAndOneWithItDraws
     for (const std::string &file : {bare, pictured}) {
       dialog.ShowFile(UCFilePath(file.c_str()));
       pump(300);
-      HWND preview = GetDlgItem(d, CWOpenDocDlg::ID_PREVIEW);
-      RECT r;
-      GetClientRect(preview, &r);
-      HDC screen = GetDC(preview);
-      HDC memory = CreateCompatibleDC(screen);
-      HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
-      HGDIOBJ old = SelectObject(memory, bitmap);
-      DRAWITEMSTRUCT item{};
-      item.CtlID = CWOpenDocDlg::ID_PREVIEW;
-      item.hwndItem = preview;
-      item.hDC = memory;
-      item.rcItem = r;
-      SendMessageA(d, WM_DRAWITEM, CWOpenDocDlg::ID_PREVIEW, reinterpret_cast<LPARAM>(&item));
-      centre[i++] = GetPixel(memory, r.right / 2, r.bottom / 2);
-      SelectObject(memory, old);
-      DeleteObject(bitmap);
-      DeleteDC(memory);
-      ReleaseDC(preview, screen);
+      pagedialogtest::drawItem(d, CWOpenDocDlg::ID_PREVIEW, [&](const RECT &r, HDC dc) {
+        centre[i++] = GetPixel(dc, r.right / 2, r.bottom / 2);
+      });
     }
   });
   EXPECT_EQ(centre[0], RGB(255, 255, 255)) << "the bare page's paper is not filled";

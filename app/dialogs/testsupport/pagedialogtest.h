@@ -60,6 +60,28 @@ struct NoticeParent {
 };
 
 // Replaces the field's text as typing would, so that the field tells its dialog.
+// Owner-drawn item `id` of the dialog as the dialog paints it, looked at in a memory bitmap of its size.
+inline void drawItem(HWND dialog, int id, const std::function<void(const RECT &, HDC)> &look) {
+  HWND control = GetDlgItem(dialog, id);
+  RECT r;
+  GetClientRect(control, &r);
+  HDC screen = GetDC(control);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  DRAWITEMSTRUCT item{};
+  item.CtlID = static_cast<UINT>(id);
+  item.hwndItem = control;
+  item.hDC = memory;
+  item.rcItem = r;
+  SendMessageA(dialog, WM_DRAWITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&item));
+  look(r, memory);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(control, screen);
+}
+
 inline void type(HWND edit, const char *text) {
   SendMessageA(edit, EM_SETSEL, 0, -1);
   SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
