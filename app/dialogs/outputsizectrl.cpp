@@ -22,9 +22,6 @@ constexpr int kUnits[] = {2, 1, 3, 0};
 constexpr int kPixelLimit = 32000;
 constexpr unsigned kAlertTooLarge = 0x828001F3u;
 
-int dialogText(HWND dialog, int item, char *buffer, int size) { return GetDlgItemTextA(dialog, item, buffer, size); }
-void setDialogText(HWND dialog, int item, const char *text) { SetDlgItemTextA(dialog, item, text); }
-
 void tooLarge(HWND owner) {
   UCAlert a;
   UCString limit;
@@ -43,10 +40,7 @@ double typedResolution(HWND pane) {
 
 }  // namespace
 
-CWOutputSizeCtrl::CWOutputSizeCtrl() {
-  SetModule(qvResGetModule());
-  ulSetDialogTextProcs(dialogText, setDialogText);
-}
+CWOutputSizeCtrl::CWOutputSizeCtrl() { SetModule(qvResGetModule()); }
 
 void CWOutputSizeCtrl::SetData(QVWriteSettings *settings, CPageView *view) {
   m_settings = settings;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/res/qvres.h"
+#include "platform/ulw/uldialog.h"
 #include "platform/ulw/ultext.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/dialog/dialog_p.h"
@@ -700,6 +701,16 @@ UINT GetDlgItemTextA(HWND dlg, int id, LPSTR buffer, int size) {
   }
   return static_cast<UINT>(GetWindowTextA(c, buffer, size));
 }
+
+namespace {
+// The libraries below the window system read and correct dialog items through their own hooks.
+[[maybe_unused]] const bool kDialogTextHooked = [] {
+  ulSetDialogTextProcs(
+      [](HWND dlg, int id, char *buffer, int size) { return static_cast<int>(GetDlgItemTextA(dlg, id, buffer, size)); },
+      [](HWND dlg, int id, const char *text) { SetDlgItemTextA(dlg, id, text); });
+  return true;
+}();
+}  // namespace
 
 BOOL SetDlgItemInt(HWND dlg, int id, UINT value, BOOL isSigned) {
   std::string s = isSigned ? std::to_string(static_cast<int>(value)) : std::to_string(value);

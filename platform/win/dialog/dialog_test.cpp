@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/res/qvres.h"
+#include "platform/ulw/uldialog.h"
 #include "platform/win/dialog/dlgtemplate_p.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -127,6 +128,19 @@ TEST(Dialog, MissingTemplateAndNestedModalDialogs) {
   EXPECT_EQ(inner, IDCANCEL);
   EXPECT_TRUE(outerDisabledInside);
   EXPECT_FALSE(IsWindow(outerSeen));
+}
+
+TEST(Dialog, TheUtilityLibraryReadsAndCorrectsItemsOnceTheWindowSystemIsLoaded) {
+  HWND dlg = CreateDialogParamA(nullptr, "FIXTURE_CONTROLS", nullptr, recordCommands, 0);
+  ASSERT_TRUE(dlg);
+  SetDlgItemTextA(dlg, 1001, "5000");
+  double value = 0;
+  EXPECT_EQ(ulwDoubleValueCheck(dlg, 1001, 72, 2400, "%.1f", &value), 1);
+  EXPECT_EQ(value, 2400);
+  char text[32] = "";
+  GetDlgItemTextA(dlg, 1001, text, sizeof text);
+  EXPECT_STREQ(text, "2400.0");
+  DestroyWindow(dlg);
 }
 
 TEST(Dialog, TabOrderGroupsAndTheDefaultButton) {
