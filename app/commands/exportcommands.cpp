@@ -477,8 +477,7 @@ int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {
     ReplaceDstResolution(settings, resolution);
     if (view->IsTargetLayer()) {
       // The target's frame area alone.
-      UCSize size;
-      view->GetPageSizeAt(size, resolution, 0);
+      const UCSize size = view->GetTargetSize(resolution, 0);
       settings.m_srcWidth = settings.m_dstWidth = UCLength(size.cx, 0, resolution);
       settings.m_srcHeight = settings.m_dstHeight = UCLength(size.cy, 0, resolution);
       settings.m_details.m_dimension = 0;

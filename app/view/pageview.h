@@ -187,6 +187,18 @@ class CPageView : public CBaseWindow, public QVPageView {
   void GetLayerToPageMatrix(UCMatrix2D &out, QVLayer *l) { GetLayerMatrix(out, l); }
   int IsTransformed() const { return isTransformed != 0; }
   int IsTargetLayer() const { return targetLayer != nullptr; }
+  // The target layer's frame area while it stands for the page (with ignoreOutside 1 also while the
+  // outside shows): its corner, never below 0, and its size cut to the page; else the whole page.
+  UCPoint GetTargetOrigin(double resolution, int ignoreOutside) {
+    UCPoint p;
+    GetPageOriginAt(p, resolution, ignoreOutside);
+    return p;
+  }
+  UCSize GetTargetSize(double resolution, int ignoreOutside) {
+    UCSize s;
+    GetPageSizeAt(s, resolution, ignoreOutside);
+    return s;
+  }
   int IsShowOutside() const { return showOutside; }
   int IsShowFolderArea() { return IsShowLayerFrameArea(); }
   int IsShowTextArea() const { return showTextArea; }

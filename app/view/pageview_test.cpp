@@ -178,6 +178,35 @@ TEST(PageViewGeometry, TargetFrameStandsForThePageWhileOutsideIsHidden) {
   EXPECT_EQ(r, UCRect(15, 30, 75, 90));
 }
 
+TEST(PageViewGeometry, TheTargetAreaIsTheFrameCutToThePageElseTheWholePage) {
+  TestPage t;
+  QVLayer *frame = t.Add(QVKIND_RASTER_V3);
+  auto *bitmap = dynamic_cast<QVBitmapLayer *>(frame);
+  ASSERT_TRUE(bitmap);
+  // Past the page's left and bottom edges.
+  bitmap->SetFrameArea(UCRect(-40, 350, 400, 500));
+  CPageView &v = t.view;
+  struct Case {
+    bool target;
+    int outside, flag;
+    double resolution;
+    UCPoint origin;
+    UCSize size;
+  } cases[] = {
+      {false, 0, 1, 600, {0, 0}, {300, 400}}, {true, 0, 0, 600, {0, 350}, {300, 50}},
+      {true, 0, 1, 300, {0, 175}, {150, 25}}, {true, 1, 0, 600, {0, 0}, {300, 400}},
+      {true, 1, 1, 600, {0, 350}, {300, 50}},
+  };
+  for (const Case &c : cases) {
+    v.SetTargetLayer(c.target ? frame : nullptr);
+    v.SetShowOutside(c.outside, 0);
+    EXPECT_EQ(v.GetTargetOrigin(c.resolution, c.flag), c.origin) << c.target << c.outside << c.flag << c.resolution;
+    EXPECT_EQ(v.GetTargetSize(c.resolution, c.flag), c.size) << c.target << c.outside << c.flag << c.resolution;
+  }
+  v.SetShowOutside(0, 0);
+  v.SetTargetLayer(nullptr);
+}
+
 TEST(PageViewGeometry, LayerConversionsUseResolutionAndOffset) {
   TestPage t;
   QVLayer *l = t.Add(QVKIND_RASTER_V3);
