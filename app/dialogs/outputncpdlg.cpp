@@ -336,7 +336,8 @@ BOOL CWOutputNCPDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
     if (id == QV_NCP_BROWSE && code == BN_CLICKED)
       return BrowseOutputFolder(m_hWnd, m_folderEdit), MessageHandled(result);
     if (id == QV_NCP_WORK_LIMIT && code == BN_CLICKED) {
-      CWOutputLimitWorkDlg limit(0);
+      CBaseApp *app = GetApp();
+      CWOutputLimitWorkDlg limit(app ? app->GetWorkLimit() : 0);
       limit.DoModal(m_hWnd);
       return MessageHandled(result);
     }

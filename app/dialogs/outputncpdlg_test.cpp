@@ -12,6 +12,7 @@
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/testsupport/exportjobs.h"
+#include "app/shell/baseapp.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "core/documents/qvmain.h"
 #include "platform/icc/testsupport/icctestprofiles.h"
@@ -116,6 +117,28 @@ TEST_F(PrintReadyExport, EachRefusalKeepsTheDialogOpenWithItsAlert) {
         EXPECT_TRUE(fs::is_directory(c.folder + "/" + c.name)) << "the job folder is made";
       }
     }
+  });
+}
+
+TEST_F(PrintReadyExport, TheWorkLimitButtonShowsTheApplicationsLimit) {
+  run([&] {
+    EXPECT_EQ(GetApp()->GetWorkLimit(), 0) << "none after construction";
+    for (const auto &[limit, shown] : {std::pair<int64_t, const char *>{0, " 2.0MB "}, {2550000, " 2.5MB "}}) {
+      GetApp()->SetWorkLimit(limit);
+      std::string text;
+      CWOutputNCPDlg dialog(settings, record);
+      runNcp(dialog, [&](HWND d) {
+        winDriverOnDialog("#2558", [&](HWND w) {
+          char buffer[1024] = "";
+          GetDlgItemTextA(w, QV_WORK_LIMIT_TEXT, buffer, sizeof buffer);
+          text = buffer;
+          PostMessageA(w, WM_COMMAND, IDOK, 0);
+        });
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(QV_NCP_WORK_LIMIT, BN_CLICKED), 0);
+      });
+      EXPECT_NE(text.find(shown), std::string::npos) << limit << ": " << text;
+    }
+    GetApp()->SetWorkLimit(0);
   });
 }
 

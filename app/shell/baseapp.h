@@ -222,6 +222,9 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   int IsInitialised() const { return initialised; }
   void SetInitialised(int on) { initialised = on; }
   uint16_t GetSystemCheckFlags() const { return systemCheckFlags; }
+  // Bytes; below 1 the work-limit dialog shows 2,000,000.
+  int64_t GetWorkLimit() const { return workLimit; }
+  void SetWorkLimit(int64_t bytes) { workLimit = bytes; }
   int GetHideRequirementsDlg() const { return hideRequirementsDlg; }
   int GetHideInstallerPromotion() const { return hideInstallerPromotion; }
   void SetHideRequirementsDlg(int on) { hideRequirementsDlg = on; }
@@ -280,6 +283,7 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   int32_t hideRequirementsDlg = 0;
   int32_t hideInstallerPromotion = 0;
   uint16_t systemCheckFlags = 0;
+  int64_t workLimit = 0;
   CUserEnvironment *userEnvironment = nullptr;
   CAppPreference *preferences = nullptr;
   CAccelerator *shortcuts = nullptr;
