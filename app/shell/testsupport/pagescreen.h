@@ -113,6 +113,22 @@ inline std::vector<QvBox> QvEditBoxes(const QImage &shot, const QvBox &area) {
   return boxes;
 }
 
+// The page cells a story view shows on the screen (a page is about 72 pixels wide), left to right.
+inline std::vector<QvBox> QvStoryPageCells(const QImage &shot) {
+  std::vector<QvBox> cells;
+  // Left of the palettes, below the menu bar.
+  for (int y = 110; y < std::min(shot.height(), 500); y += 6)
+    for (int x = 70; x < std::min(shot.width(), 1015); x += 6) {
+      const QvBox b = QvPaperAround(shot, x, y);
+      if (b.Width() < 55 || b.Width() > 90 || b.Height() < 50 || b.Height() > 200) continue;
+      bool seen = false;
+      for (const QvBox &c : cells) seen |= c.left == b.left && c.top == b.top;
+      if (!seen) cells.push_back(b);
+    }
+  std::sort(cells.begin(), cells.end(), [](const QvBox &a, const QvBox &b) { return a.left < b.left; });
+  return cells;
+}
+
 inline int QvChanged(const QImage &a, const QImage &b, const QvBox &box) {
   int n = 0;
   for (int y = box.top; y <= box.bottom; ++y)

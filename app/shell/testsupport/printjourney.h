@@ -3,9 +3,38 @@
 // end of the job told) answered. Include it after every other header: it brings in Xlib.
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/shell/testsupport/programjourney.h"
+
+// What the sink printer (QV_PRINT_SINK) holds: each job's PDF, a picture of each printed page and the
+// copies asked of the printer.
+struct QvSinkPrint {
+  std::vector<std::string> pdfs;
+  std::vector<std::string> pages;  // sorted
+  int copies = 0;                  // of the last job read
+};
+
+inline QvSinkPrint QvReadSink(const std::string &folder) {
+  QvSinkPrint out;
+  std::error_code e;
+  for (const auto &entry : std::filesystem::directory_iterator(folder, e)) {
+    const std::string path = entry.path().string(), ext = entry.path().extension().string();
+    if (ext == ".pdf") out.pdfs.push_back(path);
+    if (ext == ".png") out.pages.push_back(path);
+    if (ext == ".copies")
+      if (FILE *c = std::fopen(path.c_str(), "r")) {
+        if (std::fscanf(c, "%d", &out.copies) != 1) out.copies = 0;
+        std::fclose(c);
+      }
+  }
+  std::sort(out.pages.begin(), out.pages.end());
+  return out;
+}
 
 class QvPrintJourney : public QvProgramJourney {
  protected:
@@ -30,14 +59,21 @@ class QvPrintJourney : public QvProgramJourney {
   // offers first; false, with the failure recorded, when the dialog did not come or stayed. The job's
   // messages are answered once they come (the first within jobWaitMs).
   bool PrintFromFileMenu(const QvXWindow &frame, const char *copies, int jobWaitMs = 60000) {
+    return AnswerPrintDialog(ChooseMenuRow(frame, QvPageScreen::kFileTitleX, kPrintRow, "print", kPrintDialog),
+                             copies, jobWaitMs);
+  }
+
+  static constexpr const char *kPrintDialog = "Print";
+
+  // The print dialog shown: the copies typed and OK clicked, then the job's messages answered.
+  bool AnswerPrintDialog(Window print, const char *copies, int jobWaitMs = 60000) {
     // The print dialog (200 x 90 dialog units): the copies and OK.
-    static const QvStartupQuestion kCopies{"Print", "", 200, 90, RECT{50, 25, 80, 37}};
-    static const QvStartupQuestion kOk{"Print", "OK", 200, 90, RECT{89, 69, 139, 83}};
+    static const QvStartupQuestion kCopies{kPrintDialog, "", 200, 90, RECT{50, 25, 80, 37}};
+    static const QvStartupQuestion kOk{kPrintDialog, "OK", 200, 90, RECT{89, 69, 139, 83}};
     // The program's message boxes after printing: a question (its first of two buttons) or the notice.
     static const QvStartupQuestion kFirstOfTwo{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
     static const QvStartupQuestion kOnlyButton{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
     QvXInput &x = X();
-    const Window print = ChooseMenuRow(frame, QvPageScreen::kFileTitleX, kPrintRow, "print", kOk.name);
     if (!print) {
       ADD_FAILURE() << "no print dialog";
       return false;

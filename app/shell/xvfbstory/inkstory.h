@@ -17,9 +17,9 @@
 #include "core/layers/qvrasterv3layer.h"
 
 // Pages of width x height pixels at the resolution; ink(n) is page n's rectangle, n from 1. View 1 opens
-// the story in its imposition view.
+// the story in its imposition view; ending 0 binds it on the left, its first page at the view's left.
 inline void QvSaveInkStory(const std::string &storyPath, int pages, int width, int height, double dpi,
-                           const std::function<UCRect(int)> &ink, int view = 0) {
+                           const std::function<UCRect(int)> &ink, int view = 0, int ending = -1) {
   QVTestMain core;
   _CREATEVMPARAM memory{64, nullptr, 0, 0};
   ucCreateVirtualMemory(&memory);
@@ -34,6 +34,7 @@ inline void QvSaveInkStory(const std::string &storyPath, int pages, int width, i
   info.SetPageSize(UCLength(width, 0, dpi), UCLength(height, 0, dpi));
   story.SetPageInfo(info);
   story.SetPageCount(0);
+  if (ending >= 0) story.SetPageEnding(ending);
   for (int i = 0; i < pages; ++i) {
     auto *e = new QVStoryLayer(folder, 0);
     const std::string name = "page" + std::to_string(i + 1);

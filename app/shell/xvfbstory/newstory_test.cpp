@@ -58,22 +58,6 @@ StoryRead readStory(const std::string &file) {
   return read;
 }
 
-// The page cells the story views show on the screen (a page is about 72 pixels wide), left to right.
-std::vector<QvBox> pageCells(const QImage &shot) {
-  std::vector<QvBox> cells;
-  // Left of the palettes, below the menu bar.
-  for (int y = 110; y < std::min(shot.height(), 500); y += 6)
-    for (int x = 70; x < std::min(shot.width(), 1015); x += 6) {
-      const QvBox b = QvPaperAround(shot, x, y);
-      if (b.Width() < 55 || b.Width() > 90 || b.Height() < 50 || b.Height() > 200) continue;
-      bool seen = false;
-      for (const QvBox &c : cells) seen |= c.left == b.left && c.top == b.top;
-      if (!seen) cells.push_back(b);
-    }
-  std::sort(cells.begin(), cells.end(), [](const QvBox &a, const QvBox &b) { return a.left < b.left; });
-  return cells;
-}
-
 // The window of exactly this name: a window manager's own windows may hold the name in theirs.
 Window awaitNamed(const QvXInput &x, const std::string &name, int timeoutMs = 10000) {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
@@ -163,7 +147,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kOk})) << "the new story dialog stayed";
   }
   // The story view shows its pages once the story is made and drawn.
-  const auto twoCells = [&](const QImage &shot) { return pageCells(shot).size() >= 2; };
+  const auto twoCells = [&](const QImage &shot) { return QvStoryPageCells(shot).size() >= 2; };
   s.AwaitShot("new_story", twoCells);
   const std::string made = newestStory(Home().Data());
   ASSERT_FALSE(made.empty()) << "no story was written";
@@ -173,7 +157,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
 
   // The story view shows its pages (a right-bound story's first pages may lie under the palettes); a
   // double click on one opens it.
-  const std::vector<QvBox> cells = pageCells(s.Last());
+  const std::vector<QvBox> cells = QvStoryPageCells(s.Last());
   ASSERT_GE(cells.size(), 2u) << "the new story's view shows no page cells";
   const QvBox &cell = cells.front();
   const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
@@ -219,7 +203,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   QvXWait::Poll([&] { return x.StackIndex(open) < 0; }, 5000);
   EXPECT_LT(x.StackIndex(open), 0) << "the open dialog stayed";
   s.AwaitShot("reopened", twoCells);
-  EXPECT_GE(pageCells(s.Last()).size(), 2u) << "the reopened story shows no page cells";
+  EXPECT_GE(QvStoryPageCells(s.Last()).size(), 2u) << "the reopened story shows no page cells";
   Quit(program, f);
 }
 
