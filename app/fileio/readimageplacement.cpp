@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -30,6 +31,8 @@
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtemplatelayer.h"
+#include "core/vector/qvresolvetransform.h"
+#include "platform/ulw/ulmath.h"
 #include "platform/ulw/ulmem.h"
 
 namespace readimage {
@@ -235,6 +238,71 @@ int SourceColourCode(int bits) {
   }
 }
 
+// The depth of the preview of an image of this depth, which a template made from it takes.
+int PreviewBits(int bits) { return bits == 1 ? 2 : bits == 8 ? 16 : 32; }
+
+// The image itself through the placed corners (page pixels) into a page-sized image at the page's
+// resolution: the layer is made from the image, never from its reduced preview.
+OwnedImage RenderSource(CTransform *transform, UCVOffscreen *source, const QVPageInfo &info) {
+  const int w = source->GetWidth(), h = source->GetHeight();
+  OwnedImage wide(nullptr, UCVOffscreen::DeleteOffscreen);
+  UCVOffscreen *from = source;
+  // The render samples like pixels; other depths go through as colour.
+  if (source->GetBitCount() != 32) {
+    wide = NewImage(32, w, h, source->GetResolution());
+    wide->StretchCopy(0, 0, w, h, source, 0, 0, w, h);
+    from = wide.get();
+  }
+  OwnedImage out = NewImage(32, info.GetWidthAsPixel(), info.GetHeightAsPixel(), info.GetBaseResolution());
+  const UCPointD *placed = transform->GetCorners();
+  const UCPointD own[4] = {{0, 0}, {0, double(h)}, {double(w), double(h)}, {double(w), 0}};
+  TRANSFORM_RENDER_REQUEST r;
+  r.source = from;
+  r.destination = out.get();
+  tagPOINTD dst[4], src[4];
+  for (int i = 0; i < 4; ++i) {
+    r.dstCorners[i] = placed[i];
+    r.srcCorners[i] = own[i];
+    dst[i] = tagPOINTD{placed[i].x, placed[i].y};
+    src[i] = tagPOINTD{own[i].x, own[i].y};
+  }
+  qvInitResolveTransform(&r.solver, dst, src);
+  r.left = r.solver.left, r.top = r.solver.top;
+  r.right = r.solver.right + 1, r.bottom = r.solver.bottom + 1;
+  r.srcRight = w, r.srcBottom = h;
+  r.merge = 1;
+  r.antiAlias = transform->IsAntiAlias();
+  int32_t immediate = -1;
+  r.blockIndex = &immediate;
+  transform->RenderRaster(r);
+  return out;
+}
+
+// The preview opaque over the image's part: clear pixels white, every alpha full.
+void FillOpaque(UCVOffscreen *image, const UCRect &part) {
+  UCVOffscreenAutoLock lock(image, 1);
+  UCBlockGetter blocks(image, part, 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) {
+    if (!image->GetBlockExist(piece.left, piece.top)) {
+      image->RectFill(piece, 0, 0xFFFFFFFFu);
+      continue;
+    }
+    for (int y = piece.top; y < piece.bottom; ++y) {
+      int count = 0;
+      unsigned char *row = image->GetSpan(piece.left, y, count);
+      if (!row) continue;
+      count = std::min(count, piece.right - piece.left);
+      for (int i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, row + 4 * i, 4);
+        v = v >> 24 ? v | 0xFF000000u : 0xFFFFFFFFu;
+        std::memcpy(row + 4 * i, &v, 4);
+      }
+    }
+  }
+}
+
 // The placement of an imported image: the work layer is the transform's only target. Applied, the
 // placed pixels become a new layer of the remembered depth and resolution, one undo step, and the
 // caller hears of it; cancelled, the work layer leaves the page. Either way the application stops
@@ -278,16 +346,17 @@ class CImagePlacement : public CReadImageInfo {
       const double w = (m_source->GetWidth() - 1) * base / s, h = (m_source->GetHeight() - 1) * base / s;
       const UCPointD source[4] = {{0, 0}, {0, h}, {w, h}, {w, 0}};
       resolution = TemplateResolution(corners, source, info);
-      const int workBits = work->GetBitCount();
-      bits = workBits <= 2 ? 2 : workBits <= 16 ? 16 : 32;
+      bits = PreviewBits(m_source->GetBitCount());
       sourceBytes = double(m_source->GetWidth()) * m_source->GetHeight() * m_source->GetBitCount() / 8;
     }
     int answer = 0;
-    const bool render = MemoryFor(corners, info, resolution, bits, sourceBytes, kind, answer);
-    // The layer takes the slots as they are now, whatever a dialog's preview left in the image.
-    m_committing = 1;
-    UpdateImage(1);
-    if (render) transform->RenderFinalLayers();
+    const bool render = MemoryFor(corners, info, resolution, bits, sourceBytes, kind, answer) && m_source;
+    OwnedImage placed(nullptr, UCVOffscreen::DeleteOffscreen);
+    if (render) {
+      placed = RenderSource(transform, m_source.get(), info);
+      // The layer takes the slots as they are now, whatever a dialog's preview left in the image.
+      ApplyFilterSlots(placed.get());
+    }
     const int variant = kind == QVKIND_RASTER_V3 ? (settings.isDraft == 1 ? 2 : 1) : -1;
     std::unique_ptr<QVLayer> made(
         m_page->CreateNewLayer(0, 0, bits, resolution, work->GetName().GetStr(), kind, variant));
@@ -298,7 +367,7 @@ class CImagePlacement : public CReadImageInfo {
     if (render) {
       UCPointD quad[4];
       for (int i = 0; i < 4; ++i) quad[i] = UCPointD(corners[i].x * resolution / base, corners[i].y * resolution / base);
-      ConvertPlaced(work->GetOffscreenImage(), made->GetOffscreenImage(), settings, quad);
+      ConvertPlaced(placed.get(), made->GetOffscreenImage(), settings, quad);
       made->RefreshExtentBlock();
     }
     auto *layout = dynamic_cast<QVTemplateLayer *>(made.get());
@@ -360,12 +429,12 @@ class CImagePlacement : public CReadImageInfo {
     QVLayer *held = t && t->GetSourceCopies().GetSize() ? t->GetSourceCopies()[0] : nullptr;
     UCVOffscreen *image = held ? held->GetOffscreenImage() : nullptr;
     // The preview shows the conversion; the layer is made from the filtered pixels alone.
-    const PreviewMapping mapping{m_committing ? -1 : conversionMode, threshold, transparentWhite};
+    const PreviewMapping mapping{conversionMode, threshold, transparentWhite};
     if (!image || (keepSource && SameSlots() && mapping == m_mapping)) return;
     if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
     else m_unfiltered.reset(image->CreateAndCopyAll());
     ApplyFilterSlots(image);
-    if (!m_committing) MapPreview(image);
+    MapPreview(image);
     KeepSlots();
     m_mapping = mapping;
     m_deriving = 1;
@@ -397,7 +466,6 @@ class CImagePlacement : public CReadImageInfo {
   int m_editedSelected;
   OwnedImage m_unfiltered{nullptr, UCVOffscreen::DeleteOffscreen};
   int m_deriving = 0;
-  int m_committing = 0;
   struct PreviewMapping {
     int32_t mode, threshold, white;
     bool operator==(const PreviewMapping &) const = default;
@@ -464,10 +532,12 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
   const double scaledWidth = image->GetWidth() * scale + 0.5, scaledHeight = image->GetHeight() * scale + 0.5;
   if (!(scaledWidth >= 1 && scaledHeight >= 1)) ucThrowError(UC_ERR_FILE_FORMAT);
 
+  const QVPageInfo &info = *page->GetPageInfo();
+  const double coarsest = info.GetLowestResolution() > 0 ? info.GetLowestResolution() : pageResolution;
   PAGEVIEW_NEWLAYER request;
   // A colour work image keeps every shade and transparency until the layer's own depth is made.
   request.bitCount = 32;
-  request.resolution = pageResolution;
+  request.resolution = coarsest;
   request.name = name;
   request.kind = QVKIND_RASTER_V3;
   QVLayer *layer = view->CreateNewLayer(request);
@@ -476,7 +546,7 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
   CollectTree(page, layer, tree);
   const int w = static_cast<int>(std::min(scaledWidth, double(INT32_MAX)));
   const int h = static_cast<int>(std::min(scaledHeight, double(INT32_MAX)));
-  const UCSize pageSize(page->GetPageInfo()->GetWidthAsPixel(), page->GetPageInfo()->GetHeightAsPixel());
+  const UCSize pageSize(info.GetWidthAsPixel(), info.GetHeightAsPixel());
   // Corners to place on start the image over their middle, kept on the page like the view's centre.
   UCPoint centre = ViewCentre(view, pageSize);
   if (corners) {
@@ -488,9 +558,21 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
   }
   const UCPoint start = ReadImageStartPoint(w, h, pageSize, drop, centre);
   const int x = start.x, y = start.y;
+  // The preview holds the image at the page's coarsest resolution, pixel for pixel while it fits the
+  // page there, else reduced to fit; the layer is made from the image itself.
+  const UCSize limit(info.GetWidth().GetAsPixel(coarsest), info.GetHeight().GetAsPixel(coarsest));
+  const UCSize shown = ReadImagePreviewSize(image->GetWidth(), image->GetHeight(), limit);
+  const int perPixel = std::max(1, static_cast<int>(std::lround(pageResolution / coarsest)));
   try {
     UCVOffscreen *target = layer->GetOffscreenImage();
-    if (target) target->StretchCopy(x, y, w, h, image, 0, 0, image->GetWidth(), image->GetHeight());
+    if (target) {
+      if (shown.cx == image->GetWidth() && shown.cy == image->GetHeight())
+        target->StretchCopy(0, 0, shown.cx, shown.cy, image, 0, 0, shown.cx, shown.cy);
+      else
+        target->ChangeResolution2(0, 0, shown.cx, shown.cy, image, 0, 0, image->GetWidth(), image->GetHeight(),
+                                  UCVOffscreen::CHANGE_RESOLUTION_BOX, 0);
+      FillOpaque(target, UCRect(0, 0, shown.cx, shown.cy));
+    }
     QVLayerArray *array = page->GetLayerArray();
     for (int i = 0; i < array->GetCount(); ++i) array->GetLayer(i)->Select(array->GetLayer(i) == layer ? 1 : 0);
     array->SetCurrentLayer(layer, 0, 0);
@@ -499,6 +581,9 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
     throw;
   }
   auto *placement = new CImagePlacement(handler, page, tree, settings, owned.release(), std::move(placed), edited, editedSelected);
+  // The popup's zoom counts the image's size on the page, not the preview's.
+  placement->imageWidth = w;
+  placement->imageHeight = h;
   placement->kind = mode == 3 ? CReadImageInfo::KIND_LAYERED_FILE : CReadImageInfo::KIND_IMAGE_FILE;
   handler->SetReadImageInfo(placement);
   if (CBaseApp *app = GetApp()) app->placingImage = 1;
@@ -516,10 +601,12 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
     handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     return 0;
   }
-  // The frame is the image's own box, so that its corners are where the image's corners go.
+  // The frame starts on the preview's own box and takes the image's place and size on the page.
   if (CTransform *t = handler->GetTransform()) {
-    t->SetFrameFromRect(UCRect(x, y, x + w, y + h));
-    if (corners) t->SetCorners(corners);
+    t->SetFrameFromRect(UCRect(0, 0, shown.cx * perPixel, shown.cy * perPixel));
+    UCPointD at[4] = {{double(x), double(y)}, {double(x), double(y + h)}, {double(x + w), double(y + h)},
+                      {double(x + w), double(y)}};
+    t->SetCorners(corners ? corners : at);
   }
   // The first preview already shows the chosen conversion.
   placement->UpdateImage(1);

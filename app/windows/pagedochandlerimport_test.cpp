@@ -213,7 +213,7 @@ TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKep
     UCVOffscreen *preview = handler->GetTransform()->GetSourceCopies()[0]->GetOffscreenImage();
     {
       UCVOffscreenAutoLock lock(preview, 0);
-      preview->MoveCursor(260, 30);
+      preview->MoveCursor(10, 10);
       EXPECT_EQ(preview->Get32BitColor(), 0x7F000000u);
     }
     const UCPointD *c = handler->GetTransform()->GetCorners();
