@@ -18,6 +18,7 @@
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
 #include "app/view/readimageinfo.h"
+#include "app/view/selectarea.h"
 #include "app/view/transform.h"
 #include "app/windows/importsettings.h"
 #include "app/windows/pagedochandler.h"
@@ -324,7 +325,16 @@ class CImagePlacement : public CReadImageInfo {
   }
   ~CImagePlacement() override {
     if (m_edited) m_edited->SetVisibility(1);
+    // Whatever became of the placement, the page's selection is the one it had before, and so is the
+    // choice of layers unless a layer was made.
+    if (!m_made) m_page->GetLayerArray()->RejectSelectStatus();
+    RestoreSelection();
     if (CBaseApp *app = GetApp()) app->placingImage = 0;
+  }
+  // The page's selection, held aside while the image is placed: its mask and state, or none.
+  void HoldSelection(OwnedImage mask, uint32_t state) {
+    m_savedMask = std::move(mask);
+    m_savedState = state;
   }
 
   // 0 placed; 1 memory was short and the layer was made at the page's coarsest resolution or as a
@@ -391,6 +401,7 @@ class CImagePlacement : public CReadImageInfo {
 
     QVLayerArray *array = m_page->GetLayerArray();
     const int at = array->GetIndex(work);
+    m_made = 1;
     RemoveTree(m_page, m_tree);
     QVLayer *layer = made.release();
     m_page->InsertLayer(layer, at, 1);
@@ -465,6 +476,22 @@ class CImagePlacement : public CReadImageInfo {
   QVTemplateLayer *m_edited;
   int m_editedSelected;
   OwnedImage m_unfiltered{nullptr, UCVOffscreen::DeleteOffscreen};
+  OwnedImage m_savedMask{nullptr, UCVOffscreen::DeleteOffscreen};
+  uint32_t m_savedState = SELECTAREA_NONE;
+  int m_made = 0;
+
+  void RestoreSelection() {
+    CSelectArea *selection = m_handler->GetSelectArea();
+    if (!selection) return;
+    UCVOffscreen *mask = selection->GetOffscreen(0);
+    if (!m_savedMask || !mask) {
+      if (selection->GetState() != SELECTAREA_NONE) selection->Clear(1, 0, 1);
+      return;
+    }
+    mask->CopyAll(m_savedMask.get());
+    selection->OnMaskChanged(nullptr);
+    selection->SetState(static_cast<int>(m_savedState), 1);
+  }
   int m_deriving = 0;
   struct PreviewMapping {
     int32_t mode, threshold, white;
@@ -522,6 +549,7 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
   const int editedSelected = edited ? edited->IsSelected() : 0;
   UCVOffscreen *image = owned.get();
   QVPageDocument *page = handler->GetPageDocument();
+  page->GetLayerArray()->KeepSelectStatus();
   const double pageResolution = page->GetPageInfo()->GetBaseResolution();
   // The image keeps its physical size; one whose resolution leaves it no whole pixel of the page is
   // refused as the file it came from, not put down as a dot.
@@ -578,13 +606,23 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
     array->SetCurrentLayer(layer, 0, 0);
   } catch (...) {
     RemoveTree(page, tree);
+    page->GetLayerArray()->RejectSelectStatus();
     throw;
   }
+  // The placement works on the whole image: the selection waits aside until it ends.
+  OwnedImage mask(nullptr, UCVOffscreen::DeleteOffscreen);
+  CSelectArea *selection = handler->GetSelectArea();
+  const uint32_t selected = selection ? selection->GetState() : uint32_t(SELECTAREA_NONE);
+  if (selected != SELECTAREA_NONE && selection->GetOffscreen(0)) mask.reset(selection->GetOffscreen(0)->CreateAndCopyAll());
   auto *placement = new CImagePlacement(handler, page, tree, settings, owned.release(), std::move(placed), edited, editedSelected);
   // The popup's zoom counts the image's size on the page, not the preview's.
   placement->imageWidth = w;
   placement->imageHeight = h;
   placement->kind = mode == 3 ? CReadImageInfo::KIND_LAYERED_FILE : CReadImageInfo::KIND_IMAGE_FILE;
+  if (mask) {
+    placement->HoldSelection(std::move(mask), selected);
+    selection->Clear(1, 0, 1);
+  }
   handler->SetReadImageInfo(placement);
   if (CBaseApp *app = GetApp()) app->placingImage = 1;
   int started = 0;

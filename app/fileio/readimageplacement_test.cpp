@@ -11,6 +11,7 @@
 #include "app/commands/testsupport/storycommandtest.h"
 #include "app/history/domanager.h"
 #include "app/view/readimageinfo.h"
+#include "app/view/selectarea.h"
 #include "app/view/transform.h"
 #include "app/windows/importsettings.h"
 #include "app/windows/pagedochandler.h"
@@ -193,6 +194,45 @@ TEST_F(ReadImagePlacement, EachApplyIsOneUndoStepThatRestoresThePageByteForByte)
       }
       history->Undo(w->GetPageView(), 0);
       EXPECT_EQ(PageBytes(page), before);
+    }
+  });
+}
+
+TEST_F(ReadImagePlacement, ThePagesSelectionWaitsAsideAndTheLayerChoiceComesBackOnCancel) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    QVLayerArray *layers = page->GetLayerArray();
+    CSelectArea *selection = handler->GetSelectArea();
+    ASSERT_TRUE(selection);
+    if (!selection->GetOffscreen(0)) {
+      ASSERT_TRUE(selection->CreateMaskLayers(1));
+    }
+    selection->SelectRect(w->GetPageView(), UCRect(10, 10, 50, 60), SELECT_NEW, 0, 0);
+    const uint32_t state = selection->GetState();
+    ASSERT_NE(state, uint32_t(SELECTAREA_NONE));
+    UCRect bounds;
+    selection->GetRect(bounds, 0);
+    auto chosen = [&] {
+      std::vector<int> out;
+      for (int i = 0; i < layers->GetCount(); ++i) out.push_back(layers->GetLayer(i)->IsSelected());
+      out.push_back(layers->GetIndex(layers->GetCurrentLayer()));
+      return out;
+    };
+    const std::vector<int> before = chosen();
+    for (int apply : {0, 1}) {
+      SCOPED_TRACE(apply);
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Stripes(40, 30), "stripes", nullptr), 1);
+      EXPECT_EQ(selection->GetState(), uint32_t(SELECTAREA_NONE)) << "the whole image is placed";
+      handler->EndTransform(apply, 0);
+      EXPECT_EQ(selection->GetState(), state);
+      UCRect now;
+      selection->GetRect(now, 0);
+      EXPECT_EQ(now, bounds);
+      if (!apply) {
+        EXPECT_EQ(chosen(), before) << "a cancelled placement leaves the layers as they were chosen";
+      }
     }
   });
 }
