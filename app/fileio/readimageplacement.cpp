@@ -645,6 +645,9 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
     UCPointD at[4] = {{double(x), double(y)}, {double(x), double(y + h)}, {double(x + w), double(y + h)},
                       {double(x + w), double(y)}};
     t->SetCorners(corners ? corners : at);
+    // Reset and the transform's own undo come back to where the image was put, not to the preview's box.
+    t->RecordHistory(10, 0);
+    t->CommitBase(0);
   }
   // The first preview already shows the chosen conversion.
   placement->UpdateImage(1);

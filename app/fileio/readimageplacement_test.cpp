@@ -129,6 +129,12 @@ TEST_F(ReadImagePlacement, ThePreviewIsReducedAtTheCoarsestResolutionAndTheLayer
       const UCPointD *corners = t->GetCorners();
       EXPECT_EQ(corners[2].x - corners[0].x, c.w);
       EXPECT_EQ(corners[2].y - corners[0].y, c.h);
+      const UCPointD placed = corners[0];
+      t->MoveBy(7, 5);
+      t->RecordHistory(1, 0);
+      t->Reset();
+      EXPECT_EQ(t->GetCorners()[0].x, placed.x) << "reset puts the image back where it was put";
+      EXPECT_EQ(t->GetCorners()[2].x - t->GetCorners()[0].x, c.w);
       const UCPointD upright[4] = {{10, 20}, {10, 20.0 + c.h}, {10.0 + c.w, 20.0 + c.h}, {10.0 + c.w, 20}};
       t->SetCorners(upright);
       handler->EndTransform(1, 0);
