@@ -72,14 +72,7 @@ void RecordAdded(CPageDocHandler *handler, QVPageDocument *page, QVLayerPtrArray
     delete group;
 }
 
-}  // namespace readimage
-
 namespace {
-
-using readimage::CollectTree;
-using readimage::OwnedImage;
-using readimage::RecordAdded;
-using readimage::RemoveTree;
 
 constexpr int kImportImageName = 30043;
 constexpr int kImportMergedName = 5066;
@@ -541,6 +534,7 @@ UCPoint ViewCentre(CPageView *view, const UCSize &page) {
 
 
 }  // namespace
+}  // namespace readimage
 
 int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, int mode, OwnedImage &owned, const UCString &name,
                         const IMPORTIMAGE_SETTINGS &settings, std::function<void(QVLayer *)> placed,

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/commands/testsupport/storycommandtest.h"
+#include "app/fileio/testsupport/readimagepage.h"
 #include "app/history/domanager.h"
 #include "app/view/readimageinfo.h"
 #include "app/view/selectarea.h"
@@ -46,26 +46,9 @@ TEST(ReadImagePreviewSize, AnImageAsLargeAsThePageAtItsCoarsestIsKeptOnePixelMor
   }
 }
 
-// A page of 300 x 400 pixels at 600 per inch: 75 x 100 at its coarsest working resolution of 150.
 class ReadImagePlacement : public StoryCommandTest {
  protected:
-  CPageWindowObject *OpenPlacementPage() {
-    const std::string folder = home.Tmp() + "/placement";
-    std::filesystem::create_directories(folder);
-    QVPageInfo geometry;
-    geometry.SetBaseResolution(600);
-    geometry.SetUnit(0);
-    geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
-    QVPageDocument made;
-    made.ShowProgress(0);
-    made.CreateNewPage(geometry, 1);
-    const UCFilePath path((folder + "/page.qpg").c_str());
-    made.SetDocumentFilePath(path);
-    EXPECT_TRUE(made.OnSaveDocument(nullptr));
-    auto *w = new CPageWindowObject;
-    EXPECT_EQ(w->OpenPage(path), 1);
-    return w;
-  }
+  CPageWindowObject *OpenPlacementPage() { return QvOpenReadImagePage(home.Tmp() + "/placement"); }
   // Columns alternately black and white at 600 per inch, the top-left pixel clear: detail that a
   // preview at a quarter of the resolution cannot hold.
   static UCVOffscreen *Stripes(int w, int h) {
