@@ -226,4 +226,27 @@ TEST_F(ReadImagePlacement, ThePagesSelectionWaitsAsideAndTheLayerChoiceComesBack
   });
 }
 
+TEST_F(ReadImagePlacement, AnImageDroppedOverThePagesCornerIsClippedAtItsEdges) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 32;
+    SaveImportImageSettings(settings);
+    // Centred on (5, 5): the image's top-left 15 x 10 pixels lie beyond the page.
+    const UCPoint drop(5, 5);
+    ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Stripes(40, 30), "stripes", nullptr, &drop), 1);
+    EXPECT_EQ(handler->GetTransform()->GetCorners()[0].x, -15);
+    handler->EndTransform(1, 0);
+    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+    EXPECT_EQ(Colour(made, 0, 0), 0xFFFFFFFFu) << "the image's column 15";
+    EXPECT_EQ(Colour(made, 1, 0), 0xFF000000u);
+    EXPECT_EQ(Colour(made, 24, 19), 0xFFFFFFFFu) << "its last column, 39";
+    EXPECT_EQ(Colour(made, 25, 19) >> 24, 0u) << "beyond it";
+  });
+}
+
 }  // namespace readimageplacement_test
