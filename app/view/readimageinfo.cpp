@@ -15,6 +15,7 @@
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
+#include "platform/ulw/ulmath.h"
 
 namespace {
 
@@ -34,6 +35,12 @@ UCPoint ReadImageStartPoint(int w, int h, const UCSize &page, const UCPoint *dro
   const int x = std::clamp(viewCentre.x - w / 2, 0, std::max(0, page.cx - w));
   const int y = std::clamp(viewCentre.y - h / 2, 0, std::max(0, page.cy - h));
   return UCPoint(x, y);
+}
+
+UCSize ReadImagePreviewSize(int w, int h, const UCSize &limit) {
+  if (w <= limit.cx && h <= limit.cy) return UCSize(w, h);
+  const double f = std::min(double(limit.cx) / w, double(limit.cy) / h);
+  return UCSize(std::max(1, ulDouble2Int(w * f)), std::max(1, ulDouble2Int(h * f)));
 }
 
 void CReadImageInfo::GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const {

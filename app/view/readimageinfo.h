@@ -20,6 +20,10 @@ class UCSize;
 // drop point wherever that puts it, else centred on the view's centre as far as the page's edges allow.
 UCPoint ReadImageStartPoint(int w, int h, const UCSize &page, const UCPoint *drop, const UCPoint &viewCentre);
 
+// The size of the preview of a w x h image on a page of limit pixels at its coarsest resolution: the
+// image's own while it fits, else reduced by the factor that fits it.
+UCSize ReadImagePreviewSize(int w, int h, const UCSize &limit);
+
 // What is known of a template being read in.
 struct READIMAGETEMPLATE {
   UCString name;

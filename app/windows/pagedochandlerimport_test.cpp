@@ -9,6 +9,7 @@
 #include "app/commands/testsupport/storycommandtest.h"
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "app/fileio/readimagepos.h"
+#include "app/fileio/testsupport/readimagepage.h"
 #include "app/view/readimageinfo.h"
 #include "app/view/transform.h"
 #include "app/windows/importsettings.h"
@@ -164,22 +165,7 @@ TEST(ReadImageStart, ADropPointCentresAnywhereAndTheViewsCentreStaysWithinThePag
 
 class ReadImageWindow : public StoryCommandTest {
  protected:
-  CPageWindowObject *OpenPage(const std::string &folder) {
-    std::filesystem::create_directories(folder);
-    QVPageInfo geometry;
-    geometry.SetBaseResolution(600);
-    geometry.SetUnit(0);
-    geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
-    QVPageDocument made;
-    made.ShowProgress(0);
-    made.CreateNewPage(geometry, 1);
-    const UCFilePath path((folder + "/page.qpg").c_str());
-    made.SetDocumentFilePath(path);
-    EXPECT_TRUE(made.OnSaveDocument(nullptr));
-    auto *w = new CPageWindowObject;
-    EXPECT_EQ(w->OpenPage(path), 1);
-    return w;
-  }
+  CPageWindowObject *OpenPage(const std::string &folder) { return QvOpenReadImagePage(folder); }
   // 60 x 40 opaque grey pixels at 600 per inch.
   static UCVOffscreen *Grey() {
     UCVOffscreen *image = UCVOffscreen::CreateOffscreen(32);
@@ -213,7 +199,7 @@ TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKep
     UCVOffscreen *preview = handler->GetTransform()->GetSourceCopies()[0]->GetOffscreenImage();
     {
       UCVOffscreenAutoLock lock(preview, 0);
-      preview->MoveCursor(260, 30);
+      preview->MoveCursor(10, 10);
       EXPECT_EQ(preview->Get32BitColor(), 0x7F000000u);
     }
     const UCPointD *c = handler->GetTransform()->GetCorners();

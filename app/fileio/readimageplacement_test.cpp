@@ -1,0 +1,252 @@
+#include "app/fileio/readimageplacement.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/commands/testsupport/storycommandtest.h"
+#include "app/fileio/testsupport/readimagepage.h"
+#include "app/history/domanager.h"
+#include "app/view/readimageinfo.h"
+#include "app/view/selectarea.h"
+#include "app/view/transform.h"
+#include "app/windows/importsettings.h"
+#include "app/windows/pagedochandler.h"
+#include "common/archive/ucarchivemem.h"
+#include "common/geometry/ucpoint.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+
+namespace readimageplacement_test {
+
+TEST(ReadImagePreviewSize, AnImageAsLargeAsThePageAtItsCoarsestIsKeptOnePixelMoreIsReduced) {
+  const UCSize limit(75, 100);
+  struct Case {
+    const char *what;
+    int w, h;
+    UCSize shown;
+  } cases[] = {
+      {"smaller", 60, 40, {60, 40}},
+      {"exactly the page", 75, 100, {75, 100}},
+      {"one column more", 76, 100, {75, 99}},
+      {"one row more", 75, 101, {74, 100}},
+      {"far wider: the width fits, the height follows", 750, 10, {75, 1}},
+  };
+  for (const Case &c : cases) {
+    const UCSize s = ReadImagePreviewSize(c.w, c.h, limit);
+    EXPECT_EQ(s.cx, c.shown.cx) << c.what;
+    EXPECT_EQ(s.cy, c.shown.cy) << c.what;
+  }
+}
+
+class ReadImagePlacement : public StoryCommandTest {
+ protected:
+  CPageWindowObject *OpenPlacementPage() { return QvOpenReadImagePage(home.Tmp() + "/placement"); }
+  // Columns alternately black and white at 600 per inch, the top-left pixel clear: detail that a
+  // preview at a quarter of the resolution cannot hold.
+  static UCVOffscreen *Stripes(int w, int h) {
+    UCVOffscreen *image = UCVOffscreen::CreateOffscreen(32);
+    image->Create(ucGetVirtualMemory(), w, h, 600);
+    UCVOffscreenAutoLock lock(image, 1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        image->MoveCursor(x, y);
+        image->Set32BitColor(x == 0 && y == 0 ? 0x00000000u : x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+      }
+    return image;
+  }
+  static uint32_t Colour(UCVOffscreen *image, int x, int y) {
+    UCVOffscreenAutoLock lock(image, 0);
+    image->MoveCursor(x, y);
+    return image->GetCurrentAddress() ? image->Get32BitColor() : 0;
+  }
+  static std::vector<std::vector<uint8_t>> PageBytes(QVPageDocument *page) {
+    std::vector<std::vector<uint8_t>> out;
+    for (int i = 0; i < page->GetLayerCount(); ++i) {
+      UCArchiveMem archive(UCARCHIVE_STORE | UCARCHIVE_LITTLEENDIAN, 0);
+      page->GetLayer(i)->Serialize(archive);
+      out.emplace_back(archive.GetData(), archive.GetData() + archive.GetDataSize());
+    }
+    return out;
+  }
+};
+
+TEST_F(ReadImagePlacement, ThePreviewIsReducedAtTheCoarsestResolutionAndTheLayerIsMadeFromTheImage) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    struct Case {
+      const char *what;
+      int w, h;
+      UCRect begin;  // the frame's start: the preview's box in page pixels
+    } cases[] = {
+        {"as large as the page at 150: pixel for pixel", 75, 100, {0, 0, 300, 400}},
+        {"one column more: reduced", 76, 100, {0, 0, 300, 396}},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.bitCount = 32;
+      SaveImportImageSettings(settings);
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Stripes(c.w, c.h), "stripes", nullptr), 1);
+      CTransform *t = handler->GetTransform();
+      ASSERT_TRUE(t);
+      QVLayer *preview = t->GetSourceCopies()[0];
+      EXPECT_EQ(preview->GetResolution(), 150);
+      EXPECT_EQ(t->GetBeginRect(), c.begin);
+      if (c.w == 75) {
+        EXPECT_EQ(Colour(preview->GetOffscreenImage(), 2, 5), 0xFF000000u) << "copied, not resampled";
+        EXPECT_EQ(Colour(preview->GetOffscreenImage(), 3, 5), 0xFFFFFFFFu);
+        EXPECT_EQ(Colour(preview->GetOffscreenImage(), 0, 0), 0xFFFFFFFFu) << "the preview is opaque";
+      }
+      // The frame keeps the image's size on the page whatever the preview's.
+      const UCPointD *corners = t->GetCorners();
+      EXPECT_EQ(corners[2].x - corners[0].x, c.w);
+      EXPECT_EQ(corners[2].y - corners[0].y, c.h);
+      const UCPointD placed = corners[0];
+      t->MoveBy(7, 5);
+      t->RecordHistory(1, 0);
+      t->Reset();
+      EXPECT_EQ(t->GetCorners()[0].x, placed.x) << "reset puts the image back where it was put";
+      EXPECT_EQ(t->GetCorners()[2].x - t->GetCorners()[0].x, c.w);
+      const UCPointD upright[4] = {{10, 20}, {10, 20.0 + c.h}, {10.0 + c.w, 20.0 + c.h}, {10.0 + c.w, 20}};
+      t->SetCorners(upright);
+      handler->EndTransform(1, 0);
+      ASSERT_EQ(page->GetLayerCount(), start + 1);
+      UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+      EXPECT_EQ(page->GetLayer(start)->GetResolution(), 600);
+      for (int x : {11, 12, 40, 41, 10 + c.w - 1})
+        EXPECT_EQ(Colour(made, x, 50), (x - 10) % 2 ? 0xFFFFFFFFu : 0xFF000000u) << "column " << x;
+      EXPECT_EQ(Colour(made, 10, 20) >> 24, 0u) << "the image's clear pixel stays clear";
+      EXPECT_EQ(Colour(made, 9, 50) >> 24, 0u);
+      handler->GetDoManager()->Undo(w->GetPageView(), 0);
+      ASSERT_EQ(page->GetLayerCount(), start);
+    }
+  });
+}
+
+TEST_F(ReadImagePlacement, EachApplyIsOneUndoStepThatRestoresThePageByteForByte) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    struct Case {
+      const char *what;
+      int layerKind, bits;
+      uint32_t monoTrace;
+      double turn;
+    } cases[] = {
+        {"8-bit raster, turned", 269, 8, 3, 30},
+        {"2-bit threshold", 269, 2, 100, 0},
+        {"1-bit dither, turned", 269, 1, 101, 45},
+        {"32-bit template, turned", 1283, 32, 0, 20},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.layerKind = c.layerKind;
+      settings.bitCount = c.bits;
+      settings.monoTraceType = c.monoTrace;
+      SaveImportImageSettings(settings);
+      const std::vector<std::vector<uint8_t>> before = PageBytes(page);
+      CDoManager *history = handler->GetDoManager();
+      const int steps = history->GetPosition();
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Stripes(120, 90), "stripes", nullptr), 1);
+      CTransform *t = handler->GetTransform();
+      if (c.turn) t->RotateBy(c.turn);
+      double left = 1e9, top = 1e9, cx = 0, cy = 0;
+      for (int i = 0; i < 4; ++i) {
+        const UCPointD p = t->GetCorners()[i];
+        left = std::min(left, p.x), top = std::min(top, p.y), cx += p.x / 4, cy += p.y / 4;
+      }
+      handler->EndTransform(1, 0);
+      EXPECT_EQ(history->GetPosition(), steps + 1);
+      ASSERT_EQ(page->GetLayerCount(), int(before.size()) + 1);
+      QVLayer *made = page->GetLayer(int(before.size()));
+      const double f = made->GetResolution() / 600;
+      // Every other column is black: one of three neighbours holds ink at any depth.
+      uint32_t ink = 0;
+      for (int dx = -1; dx <= 1; ++dx) ink |= Colour(made->GetOffscreenImage(), int(cx * f) + dx, int(cy * f)) >> 24;
+      EXPECT_NE(ink, 0u) << "inside";
+      if (c.turn) {
+        EXPECT_EQ(Colour(made->GetOffscreenImage(), int((left + 3) * f), int((top + 3) * f)) >> 24, 0u)
+            << "the turned image's corners beside it are clear";
+      }
+      history->Undo(w->GetPageView(), 0);
+      EXPECT_EQ(PageBytes(page), before);
+    }
+  });
+}
+
+TEST_F(ReadImagePlacement, ThePagesSelectionWaitsAsideAndTheLayerChoiceComesBackOnCancel) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    QVLayerArray *layers = page->GetLayerArray();
+    CSelectArea *selection = handler->GetSelectArea();
+    ASSERT_TRUE(selection);
+    if (!selection->GetOffscreen(0)) {
+      ASSERT_TRUE(selection->CreateMaskLayers(1));
+    }
+    selection->SelectRect(w->GetPageView(), UCRect(10, 10, 50, 60), SELECT_NEW, 0, 0);
+    const uint32_t state = selection->GetState();
+    ASSERT_NE(state, uint32_t(SELECTAREA_NONE));
+    UCRect bounds;
+    selection->GetRect(bounds, 0);
+    auto chosen = [&] {
+      std::vector<int> out;
+      for (int i = 0; i < layers->GetCount(); ++i) out.push_back(layers->GetLayer(i)->IsSelected());
+      out.push_back(layers->GetIndex(layers->GetCurrentLayer()));
+      return out;
+    };
+    const std::vector<int> before = chosen();
+    for (int apply : {0, 1}) {
+      SCOPED_TRACE(apply);
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Stripes(40, 30), "stripes", nullptr), 1);
+      EXPECT_EQ(selection->GetState(), uint32_t(SELECTAREA_NONE)) << "the whole image is placed";
+      handler->EndTransform(apply, 0);
+      EXPECT_EQ(selection->GetState(), state);
+      UCRect now;
+      selection->GetRect(now, 0);
+      EXPECT_EQ(now, bounds);
+      if (!apply) {
+        EXPECT_EQ(chosen(), before) << "a cancelled placement leaves the layers as they were chosen";
+      }
+    }
+  });
+}
+
+TEST_F(ReadImagePlacement, AnImageDroppedOverThePagesCornerIsClippedAtItsEdges) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    IMPORTIMAGE_SETTINGS settings;
+    settings.bitCount = 32;
+    SaveImportImageSettings(settings);
+    // Centred on (5, 5): the image's top-left 15 x 10 pixels lie beyond the page.
+    const UCPoint drop(5, 5);
+    ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Stripes(40, 30), "stripes", nullptr, &drop), 1);
+    EXPECT_EQ(handler->GetTransform()->GetCorners()[0].x, -15);
+    handler->EndTransform(1, 0);
+    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+    EXPECT_EQ(Colour(made, 0, 0), 0xFFFFFFFFu) << "the image's column 15";
+    EXPECT_EQ(Colour(made, 1, 0), 0xFF000000u);
+    EXPECT_EQ(Colour(made, 24, 19), 0xFFFFFFFFu) << "its last column, 39";
+    EXPECT_EQ(Colour(made, 25, 19) >> 24, 0u) << "beyond it";
+  });
+}
+
+}  // namespace readimageplacement_test
