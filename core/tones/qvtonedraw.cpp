@@ -926,7 +926,13 @@ int QVToneDraw::BitMaskRowState(int y) const {
     }
     const int last = std::min(mx1 - (bx << s), UCVOffscreen::kBlockSize - 1);
     for (int x = std::max(mx0 - (bx << s), 0); x <= last && !(set && clear);) {
-      if ((x & 7) == 0 && x + 7 <= last) {
+      if ((x & 7) == 0 && x + 63 <= last) {
+        uint64_t v;
+        std::memcpy(&v, row + (x >> 3), 8);
+        if (v != 0 && v != ~uint64_t(0)) return -1;
+        (v ? set : clear) = true;
+        x += 64;
+      } else if ((x & 7) == 0 && x + 7 <= last) {
         const unsigned v = row[x >> 3];
         if (v != 0 && v != 0xFF) return -1;
         (v ? set : clear) = true;

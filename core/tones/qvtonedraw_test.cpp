@@ -421,7 +421,7 @@ TEST(ToneDraw, ContinuousGrayCoversByDensity) {
 // writer leaves it at the coverage an 8-bit target takes, plain and premultiplied (where part-covered
 // pixels take the writer's own path), over every step and tail of a row.
 TEST(ToneDraw, GrayRowsOn32BitsWriteAsThePixelWriter) {
-  constexpr int kW = 45;
+  constexpr int kW = 45, kH = 4;
   QVTone gradation = Halftone(60, 0, 0, 1);
   gradation.SetToneType(QVTone::TONE_GRADATION);
   gradation.SetRepeatSize(0.1);
@@ -435,16 +435,19 @@ TEST(ToneDraw, GrayRowsOn32BitsWriteAsThePixelWriter) {
     for (const int flags : {0, int(QVTONE_WRITE_PREMULTIPLIED)})
       for (const int opacity : {256, 200}) {
         SCOPED_TRACE(testing::Message() << "type " << t.tone.GetToneType() << " flags " << flags << " opacity " << opacity);
-        // RowMask's rows at the page's size, in one bit (read a row at a time).
+        // RowMask's rows at the page's size, in one bit (read a row at a time), and a fourth row set but for
+        // a gap of one pixel.
         const int k = int(100 / t.zoom);
-        QVTestImage mask = Cleared(1, kW * k, 3 * k);
+        QVTestImage mask = Cleared(1, kW * k, kH * k);
         mask->RectFill(UCRect(0, k, kW * k, 2 * k), 0, 0xFF000000u);
         mask->RectFill(UCRect(0, 2 * k, kW * k / 2, 3 * k), 0, 0xFF000000u);
+        mask->RectFill(UCRect(0, 3 * k, kW * k, 4 * k), 0, 0xFF000000u);
+        mask->RectFill(UCRect(20 * k, 3 * k, 21 * k, 4 * k), 0, 0);
         const auto draw = [&](UCVOffscreen *target) {
           QVTone tone = t.tone;
-          QVTone::_DRAWPARAM p = Request(target, tagRECT{0, 0, kW, 3}, t.zoom);
+          QVTone::_DRAWPARAM p = Request(target, tagRECT{0, 0, kW, kH}, t.zoom);
           p.mask = mask.get();
-          p.maskExtent = tagRECT{0, 0, kW * k, 3 * k};
+          p.maskExtent = tagRECT{0, 0, kW * k, kH * k};
           p.opacity = opacity;
           p.premultiplied = flags != 0;
           p.colorOverride = 1;
@@ -454,13 +457,13 @@ TEST(ToneDraw, GrayRowsOn32BitsWriteAsThePixelWriter) {
           EXPECT_EQ(QVToneDraw().Draw(&p, &tone, &work, 0, 0), 1);
           EXPECT_EQ(work.GetMode(), QVToneWorkData::MODE_GRAY);
         };
-        QVTestImage coverage = Cleared(8, kW, 3);
+        QVTestImage coverage = Cleared(8, kW, kH);
         draw(coverage.get());
-        QVTestImage target = qvTestImage(32, kW, 3, 600), want = qvTestImage(32, kW, 3, 600);
+        QVTestImage target = qvTestImage(32, kW, kH, 600), want = qvTestImage(32, kW, kH, 600);
         for (UCVOffscreen *image : {target.get(), want.get()}) {
           std::mt19937 rng(7);
           UCVOffscreenAutoLock lock(image, 1);
-          for (int y = 0; y < 3; ++y)
+          for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
               image->MoveCursor(x, y);
               uint32_t v = rng();
@@ -471,7 +474,7 @@ TEST(ToneDraw, GrayRowsOn32BitsWriteAsThePixelWriter) {
         }
         draw(target.get());
         long varied = 0;
-        for (int y = 0; y < 3; ++y)
+        for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x) {
             const int c = Byte(coverage.get(), x, y);
             varied += x > 0 && c != Byte(coverage.get(), x - 1, y);
