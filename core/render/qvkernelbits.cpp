@@ -80,7 +80,7 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
   const int w = r->right - r->left, h = r->bottom - r->top;
   if (w <= 0 || h <= 0) return;
   const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8), cells = (w + zoom - 1) / zoom;
-  const int perByte = zoom <= 8 ? 8 / zoom : 0;
+  const int perByte = zoom <= 8 ? 8 / zoom : 0, perWord = 64 / zoom;
   const unsigned full = CellStrength(unsigned(opacity), unsigned(zoom * zoom), shift);
   std::vector<uint8_t> f(size_t(cells) + 8);
   for (int j = 0; j * zoom < h; ++j, dst += ds, src += ss * zoom) {
@@ -88,6 +88,11 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
     for (int i = 0, col = 0; i < cells;) {
       const int pos = b0 + col;
       if ((pos & 7) == 0 && ch == zoom && col + 64 <= w) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        // The next cell row, a line ahead of its reads: a few short streams escape the hardware's own.
+        if ((pos & 511) == 0)
+          for (int y = zoom; y < 2 * zoom; ++y) _mm_prefetch(reinterpret_cast<const char *>(src + y * ss + (pos >> 3)), _MM_HINT_T0);
+#endif
         uint64_t all = ~uint64_t(0), any = 0;
         for (int y = 0; y < ch; ++y) {
           uint64_t v;
@@ -95,8 +100,8 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
           all &= v, any |= v;
         }
         if (any == 0 || all == ~uint64_t(0)) {
-          std::memset(&f[size_t(i)], any ? int(full) : 0, size_t(64 / zoom));
-          i += 64 / zoom, col += 64;
+          std::memset(&f[size_t(i)], any ? int(full) : 0, size_t(perWord));
+          i += perWord, col += 64;
           continue;
         }
       }
