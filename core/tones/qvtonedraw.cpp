@@ -193,11 +193,12 @@ __attribute__((target("avx2"))) int PutRow32Avx2(unsigned char *p, const int *co
                                                  bool premultiplied) {
   const short k0 = short(colour & 0xFF), k1 = short((colour >> 8) & 0xFF), k2 = short((colour >> 16) & 0xFF);
   const __m256i k = _mm256_setr_epi16(k2, k1, k0, 255, k2, k1, k0, 255, k2, k1, k0, 255, k2, k1, k0, 255);
-  const __m256i full = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1), zero = _mm256_setzero_si256();
+  const __m256i full = _mm256_set1_epi16(255), div = _mm256_set1_epi16(short(0x8081)), zero = _mm256_setzero_si256();
   const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u)), c255 = _mm256_set1_epi32(255);
+  // x / 255 for x <= 65535 is (x * 0x8081) >> 23.
   const auto mix = [&](__m256i v, __m256i c) __attribute__((target("avx2"))) {
     const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(k, c), _mm256_mullo_epi16(v, _mm256_sub_epi16(full, c)));
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, div), 7);
   };
   int i = 0;
   for (; i + 8 <= n; i += 8) {
