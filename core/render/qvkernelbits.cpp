@@ -84,6 +84,24 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
   const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8), cells = (w + zoom - 1) / zoom;
   const int perByte = zoom <= 8 ? 8 / zoom : 0, perWord = 64 / zoom;
   const unsigned full = CellStrength(unsigned(opacity), unsigned(zoom * zoom), shift);
+  // Whole words all clear or all set through the rectangle, as a tone's mask mostly is: every cell is
+  // whole and of one strength.
+  if (b0 == 0 && w % 64 == 0 && w % zoom == 0 && h % zoom == 0) {
+    uint64_t first;
+    std::memcpy(&first, src, 8);
+    bool uniform = first == 0 || first == ~uint64_t(0);
+    for (int y = 0; y < h && uniform; ++y)
+      for (int x = 0; x < w / 8 && uniform; x += 8) {
+        uint64_t v;
+        std::memcpy(&v, src + ptrdiff_t(y) * ss + x, 8);
+        uniform = v == first;
+      }
+    if (uniform) {
+      if (first && full)
+        for (int j = 0; j < h / zoom; ++j) BlendRunRgb(dst + ptrdiff_t(j) * ds, k, full, cells);
+      return;
+    }
+  }
   std::vector<uint8_t> f(size_t(cells) + 8);
   for (int j = 0; j * zoom < h; ++j, dst += ds, src += ss * zoom) {
     const int ch = std::min(zoom, h - j * zoom);
