@@ -161,6 +161,11 @@ inline __m256i FloorDiv255(__m256i x) {
   return _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(0x8081)), 23);
 }
 
+// The same from the high half of a 16-bit product, fewer operations than the 32-bit one.
+inline __m256i FloorDiv255Low(__m256i x) {
+  return _mm256_srli_epi32(_mm256_mulhi_epu16(x, _mm256_set1_epi32(0x8081)), 7);
+}
+
 // Four of the eight lanes as doubles.
 inline __m256d Lanes(__m256i v, int half) {
   return _mm256_cvtepi32_pd(half ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
@@ -288,24 +293,28 @@ int OctetsAvx2(const unsigned char *in, unsigned char *out, const unsigned char 
 }
 
 // Eight pixels at a time in floats, as the sixteen-lane kernel below works: a pixel of the real-number
-// branch is ceil(C + (p - C) s / den - 1/2), s the spread and den = 255 a + s, the quotient taken by one
-// division so that the float value lies within kNear / 2 of the true one. The true one is an integer (a
-// tie, settled by the doubles) or lies 1 / (2 den) or more from one, so an octet with a value found within
-// kNear of an integer goes to the exact kernel. A pixel on an opaque one floors in integers.
+// branch is ceil(z) with z = C + (p - C) s / den - 1/2, s the spread and den = 255 a + s, the quotient taken
+// by one division so that the float value lies within kNear / 2 of the true one. The true z is an integer
+// (a tie, settled by the doubles) or lies 1 / (2 den) or more from one, so an octet with a z found within
+// kNear of an integer goes to the exact kernel; any other z has ceil(z) = round(z + 1/2), which the kernel
+// takes. A pixel on an opaque one floors in integers.
 template <bool kPlainWeight, bool kKeep>
 __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, unsigned char *out,
                                                     const unsigned char *mask, unsigned scale, int n, unsigned A,
                                                     const unsigned char *bgr, const unsigned *inks) {
   const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), c255 = _mm256_set1_epi32(255);
   const __m256i vA = _mm256_set1_epi32(int(A)), vScale = _mm256_set1_epi32(int(scale));
-  const __m256 fOne = _mm256_set1_ps(1.0f), near = _mm256_set1_ps(6.0e-5f);
+  const __m256 fOne = _mm256_set1_ps(1.0f), far = _mm256_set1_ps(0.5f - 6.0e-5f), sign = _mm256_set1_ps(-0.0f);
+  // Bytes 0, 4, 8, 12 of each lane (one channel of four pixels) into pixel order.
+  const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
+                                              9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   const __m256i rgb = _mm256_set1_epi32(int(uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16));
   __m256i colour[3], ink[3], byte[3];
   __m256 lower[3];
   for (int c = 0; c < 3; ++c) {
     colour[c] = _mm256_set1_epi32(int(bgr[c]));
     ink[c] = _mm256_set1_epi32(int(inks[c]));
-    lower[c] = _mm256_set1_ps(float(bgr[c]) - 0.5f);
+    lower[c] = _mm256_set1_ps(float(bgr[c]));
     // Byte c of each pixel into its lane's low byte.
     byte[c] = _mm256_add_epi32(_mm256_set1_epi32(int(0x80808000u) + c), _mm256_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12));
   }
@@ -349,26 +358,28 @@ __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, uns
     const __m256 sf = _mm256_cvtepi32_ps(spread);
     const __m256 d = _mm256_max_ps(_mm256_fmadd_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(255.0f), sf), fOne);
     const __m256 t = _mm256_div_ps(sf, d);
-    __m256 closest = fOne;
-    __m256i v = zero;
+    // z + 1/2 rounded to nearest; its distance from the rounded value, the largest of the three channels.
+    __m256 farthest = _mm256_setzero_ps();
+    __m256i q[3];
+    // Unrolled, the loop keeps its values in registers.
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
       const __m256i e = _mm256_sub_epi32(_mm256_shuffle_epi8(px, byte[c]), colour[c]);
       const __m256 z = _mm256_fmadd_ps(_mm256_cvtepi32_ps(e), t, lower[c]);
-      const __m256 up = _mm256_ceil_ps(z);
-      // The distance to the nearest integer, the smallest of the three channels.
-      const __m256 gap = _mm256_sub_ps(up, z);
-      closest = _mm256_min_ps(closest, _mm256_min_ps(gap, _mm256_sub_ps(fOne, gap)));
-      v = _mm256_or_si256(v, _mm256_slli_epi32(_mm256_cvttps_epi32(up), 8 * c));
+      const __m256 r = _mm256_round_ps(z, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      farthest = _mm256_max_ps(farthest, _mm256_andnot_ps(sign, _mm256_sub_ps(z, r)));
+      q[c] = _mm256_cvttps_epi32(r);
     }
     const __m256i ruledOut = _mm256_or_si256(opaque, skipped);
-    if (!_mm256_testc_si256(ruledOut, _mm256_castps_si256(_mm256_cmp_ps(closest, near, _CMP_LT_OQ)))) {
+    if (!_mm256_testc_si256(ruledOut, _mm256_castps_si256(_mm256_cmp_ps(farthest, far, _CMP_GT_OQ)))) {
       OctetsAvx2(in + 4 * i, o, mask + i, scale, 8, A, kKeep, bgr, inks);
       lastM = 0;
       continue;
     }
     // round(a + spread / 255) = a + floor((spread + 127) / 255), never above 255.
-    const __m256i newAlpha = kKeep ? dA : _mm256_add_epi32(a, FloorDiv255(_mm256_add_epi32(spread, _mm256_set1_epi32(127))));
-    v = _mm256_or_si256(v, _mm256_slli_epi32(newAlpha, 24));
+    const __m256i newAlpha = kKeep ? dA : _mm256_add_epi32(a, FloorDiv255Low(_mm256_add_epi32(spread, _mm256_set1_epi32(127))));
+    __m256i v = _mm256_shuffle_epi8(
+        _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]), _mm256_packus_epi32(q[2], newAlpha)), interleave);
     if (!_mm256_testz_si256(opaque, opaque)) {
       // 255 - floor((ink a + (255 - channel)(255 - a)) / 255)
       __m256i rule = _mm256_set1_epi32(int(0xFF000000u));

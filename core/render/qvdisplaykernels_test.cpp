@@ -40,14 +40,33 @@ Block MakeDisplay(bool gray, std::mt19937 &rng) {
   return b;
 }
 
-enum class Density { kDense, kSparse, kRuns };
+enum class Density { kDense, kSparse, kRuns, kPatches, kSet, kClear };
 
 // Source rows of any depth, a little wider and taller than a block; sparse sources are mostly zero, runs
-// are long stretches of clear and of set bytes with a stray byte here and there, as line art and masks.
+// are long stretches of clear and of set bytes with a stray byte here and there, as line art and masks;
+// patches are squares of one byte value each, as filled shapes, again with strays; set and clear sources
+// are wholly so.
 std::vector<uint8_t> MakeSource(int bits, Density density, std::mt19937 &rng, int &stride) {
   stride = ((kSide + 16) * bits + 7) / 8;
   std::vector<uint8_t> s(size_t(stride) * (kSide + 16));
   const bool sparse = density == Density::kSparse;
+  if (density == Density::kSet || density == Density::kClear) {
+    std::fill(s.begin(), s.end(), density == Density::kSet ? 0xFF : 0);
+    return s;
+  }
+  if (density == Density::kPatches) {
+    constexpr int kPatch = 40;
+    const int rows = kSide + 16;
+    // A 32-bit patch is of one pixel, opaque half the time.
+    std::vector<uint32_t> value(size_t((stride / kPatch + 1) * (rows / kPatch + 1)));
+    for (auto &v : value) v = bits == 32 ? rng() | (rng() % 2 ? 0xFF000000u : 0u) : 0x01010101u * (rng() & 0xFF);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < stride; ++x) {
+        const uint32_t v = value[size_t((y / kPatch) * (stride / kPatch + 1) + x / kPatch)];
+        s[size_t(y * stride + x)] = rng() % 500 ? uint8_t(v >> (8 * (x % 4))) : uint8_t(rng());
+      }
+    return s;
+  }
   if (density == Density::kRuns) {
     for (size_t i = 0; i < s.size();) {
       const uint8_t fill = rng() % 2 ? 0xFF : 0;
@@ -88,7 +107,8 @@ struct Variant {
 // Runs kernel and reference over every geometry, mode and density; reports the first differing byte.
 void Compare(Kind kind, bool gray, int srcBits, const std::vector<Variant> &variants) {
   std::mt19937 rng(1234 + int(kind) * 2 + gray);
-  for (const Density density : {Density::kDense, Density::kSparse, Density::kRuns}) {
+  for (const Density density :
+       {Density::kDense, Density::kSparse, Density::kRuns, Density::kPatches, Density::kSet, Density::kClear}) {
     int ss;
     std::vector<uint8_t> src = MakeSource(srcBits, density, rng, ss);
     Block display = MakeDisplay(gray, rng), a = display, b = display;

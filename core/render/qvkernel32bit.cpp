@@ -183,6 +183,9 @@ void Render32ReducedNormal(int zoom, unsigned op, const RECT *r, uint8_t *dst, c
 #ifdef __SSE2__
       if (zoom == 4 && cw == 4 && ch == 4) {
         const uint8_t *p = src + 4 * col;
+        // The cells are read four rows at a time, too few for the hardware to see the streams ahead.
+        if ((i & 3) == 0)
+          for (int k = 4; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char *>(p + ptrdiff_t(k) * ss), _MM_HINT_T0);
         const __m128i r0 = load(p), r1 = load(p + ss), r2 = load(p + 2 * ss), r3 = load(p + 3 * ss);
         const __m128i any = _mm_or_si128(_mm_or_si128(r0, r1), _mm_or_si128(r2, r3));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(any, alpha), zero)) == 0xFFFF) {

@@ -66,7 +66,7 @@ inline unsigned Sum8(const uint8_t *row, int ss, int col, int cw, int ch) {
 }
 
 // The reduced colour kernel without keep-coverage, a destination row at a time: each cell's strength
-// first, sixteen source bytes clear or full in all of a cell row's rows settling their cells at once, then
+// first, sixteen source bytes of one value in all of a cell row's rows settling their cells at once, then
 // each run of equal strength written together.
 void Render8ReducedRgb(int zoom, unsigned op, const RECT *r, uint8_t *dst, const uint8_t *src, int ds, int ss,
                        const Colour &k) {
@@ -74,21 +74,22 @@ void Render8ReducedRgb(int zoom, unsigned op, const RECT *r, uint8_t *dst, const
   if (w <= 0 || h <= 0) return;
   const unsigned shift = unsigned(2 * Log2(zoom));
   const int cells = (w + zoom - 1) / zoom, perBlock = zoom <= 16 ? 16 / zoom : 0;
-  const uint8_t full = uint8_t(StrengthE(op * 255));
   std::vector<uint8_t> f(static_cast<size_t>(cells));
   for (int j = 0; j * zoom < h; ++j, dst += ds, src += ss * zoom) {
     const int ch = std::min(zoom, h - j * zoom);
     for (int i = 0, col = 0; i < cells;) {
 #ifdef __SSE2__
       if (perBlock && ch == zoom && col + 16 <= w) {
-        __m128i all = _mm_set1_epi8(-1), any = _mm_setzero_si128();
-        for (int y = 0; y < ch; ++y) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + y * ss + col));
-          all = _mm_and_si128(all, v), any = _mm_or_si128(any, v);
-        }
-        const bool clear = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
-        if (clear || _mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) == 0xFFFF) {
-          std::memset(&f[size_t(i)], clear ? 0 : full, size_t(perBlock));
+        // The next cell row, a line ahead of its reads: a few short streams escape the hardware's own.
+        if ((col & 63) == 0)
+          for (int y = zoom; y < 2 * zoom; ++y) _mm_prefetch(reinterpret_cast<const char *>(src + y * ss + col), _MM_HINT_T0);
+        // Sixteen bytes of one value in every row: each cell's mean is that value.
+        const __m128i first = _mm_set1_epi8(char(src[col]));
+        __m128i same = _mm_set1_epi8(-1);
+        for (int y = 0; y < ch; ++y)
+          same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + y * ss + col)), first));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+          std::memset(&f[size_t(i)], int(StrengthE(op * src[col])), size_t(perBlock));
           i += perBlock, col += 16;
           continue;
         }

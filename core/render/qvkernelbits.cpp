@@ -24,15 +24,16 @@ __attribute__((target("avx2"))) int BlendRunRgbAvx2(uint8_t *d, const Colour &k,
   const auto kf = [&](int c) { return static_cast<short>(c * int(f)); };
   const short a0 = kf(k.c[0]), a1 = kf(k.c[1]), a2 = kf(k.c[2]), a3 = kf(255);
   const __m256i add = _mm256_setr_epi16(a0, a1, a2, a3, a0, a1, a2, a3, a0, a1, a2, a3, a0, a1, a2, a3);
-  const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - f)), one = _mm256_set1_epi16(1);
+  const __m256i keep = _mm256_set1_epi16(static_cast<short>(255 - f)), div = _mm256_set1_epi16(short(0x8081));
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(d + 4 * i));
     __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), keep), add);
     __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), keep), add);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(hi, one), _mm256_srli_epi16(hi, 8)), 8);
+    // t / 255 for t <= 65535 is (t * 0x8081) >> 23.
+    lo = _mm256_srli_epi16(_mm256_mulhi_epu16(lo, div), 7);
+    hi = _mm256_srli_epi16(_mm256_mulhi_epu16(hi, div), 7);
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 4 * i), _mm256_packus_epi16(lo, hi));
   }
   _mm256_zeroupper();
@@ -55,8 +56,9 @@ void BlendRunRgb(uint8_t *d, const Colour &k, unsigned f, int n) {
   // Four pixels at a time in 16-bit lanes: c x (255 - f) + k x f stays within 65025.
   const auto kf = [&](int c) { return static_cast<short>(c * int(f)); };
   const __m128i add = _mm_setr_epi16(kf(k.c[0]), kf(k.c[1]), kf(k.c[2]), kf(255), kf(k.c[0]), kf(k.c[1]), kf(k.c[2]), kf(255));
-  const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - f)), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
-  const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8); };
+  const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - f)), div = _mm_set1_epi16(short(0x8081));
+  const __m128i zero = _mm_setzero_si128();
+  const auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, div), 7); };
   for (; i + 4 <= n; i += 4) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + 4 * i));
     const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), keep), add);
@@ -80,14 +82,37 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
   const int w = r->right - r->left, h = r->bottom - r->top;
   if (w <= 0 || h <= 0) return;
   const int shift = 2 * Log2(zoom), b0 = Mod(r->left, 8), cells = (w + zoom - 1) / zoom;
-  const int perByte = zoom <= 8 ? 8 / zoom : 0;
+  const int perByte = zoom <= 8 ? 8 / zoom : 0, perWord = 64 / zoom;
   const unsigned full = CellStrength(unsigned(opacity), unsigned(zoom * zoom), shift);
+  // Whole words all clear or all set through the rectangle, as a tone's mask mostly is: every cell is
+  // whole and of one strength.
+  if (b0 == 0 && w % 64 == 0 && w % zoom == 0 && h % zoom == 0) {
+    uint64_t first;
+    std::memcpy(&first, src, 8);
+    bool uniform = first == 0 || first == ~uint64_t(0);
+    for (int y = 0; y < h && uniform; ++y)
+      for (int x = 0; x < w / 8 && uniform; x += 8) {
+        uint64_t v;
+        std::memcpy(&v, src + ptrdiff_t(y) * ss + x, 8);
+        uniform = v == first;
+      }
+    if (uniform) {
+      if (first && full)
+        for (int j = 0; j < h / zoom; ++j) BlendRunRgb(dst + ptrdiff_t(j) * ds, k, full, cells);
+      return;
+    }
+  }
   std::vector<uint8_t> f(size_t(cells) + 8);
   for (int j = 0; j * zoom < h; ++j, dst += ds, src += ss * zoom) {
     const int ch = std::min(zoom, h - j * zoom);
     for (int i = 0, col = 0; i < cells;) {
       const int pos = b0 + col;
       if ((pos & 7) == 0 && ch == zoom && col + 64 <= w) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        // The next cell row, a line ahead of its reads: a few short streams escape the hardware's own.
+        if ((pos & 511) == 0)
+          for (int y = zoom; y < 2 * zoom; ++y) _mm_prefetch(reinterpret_cast<const char *>(src + y * ss + (pos >> 3)), _MM_HINT_T0);
+#endif
         uint64_t all = ~uint64_t(0), any = 0;
         for (int y = 0; y < ch; ++y) {
           uint64_t v;
@@ -95,8 +120,8 @@ void Render1ReducedRgb(int zoom, int opacity, const RECT *r, uint8_t *dst, const
           all &= v, any |= v;
         }
         if (any == 0 || all == ~uint64_t(0)) {
-          std::memset(&f[size_t(i)], any ? int(full) : 0, size_t(64 / zoom));
-          i += 64 / zoom, col += 64;
+          std::memset(&f[size_t(i)], any ? int(full) : 0, size_t(perWord));
+          i += perWord, col += 64;
           continue;
         }
       }
@@ -306,13 +331,13 @@ void RenderEffect(int zoom, int m, const RECT *r, uint8_t *dst, const uint8_t *s
 
 void BlendStrengthRowRgb(uint8_t *dst, const Colour &k, const uint8_t *f, int cells) {
 #ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), c255 = _mm_set1_epi16(255);
+  const __m128i zero = _mm_setzero_si128(), div = _mm_set1_epi16(short(0x8081)), c255 = _mm_set1_epi16(255);
   const __m128i colour = _mm_setr_epi16(k.c[0], k.c[1], k.c[2], 255, k.c[0], k.c[1], k.c[2], 255);
   // The blend with strength 0 or 255 gives back the pixel or the colour exactly, so mixed cells need no
   // branch: (d (255 - f) + k f) / 255 stays within 16 bits.
   const auto blend = [&](__m128i d, __m128i fv) {
     const __m128i x = _mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(c255, fv)), _mm_mullo_epi16(colour, fv));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, div), 7);
   };
 #endif
   for (int i = 0; i < cells;) {

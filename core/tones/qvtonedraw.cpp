@@ -9,6 +9,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -184,10 +187,50 @@ void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int 
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// PutRow32's four-pixel steps eight at a time; answers the pixels done.
+__attribute__((target("avx2"))) int PutRow32Avx2(unsigned char *p, const int *coverage, int n, uint32_t colour,
+                                                 bool premultiplied) {
+  const short k0 = short(colour & 0xFF), k1 = short((colour >> 8) & 0xFF), k2 = short((colour >> 16) & 0xFF);
+  const __m256i k = _mm256_setr_epi16(k2, k1, k0, 255, k2, k1, k0, 255, k2, k1, k0, 255, k2, k1, k0, 255);
+  const __m256i full = _mm256_set1_epi16(255), div = _mm256_set1_epi16(short(0x8081)), zero = _mm256_setzero_si256();
+  const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u)), c255 = _mm256_set1_epi32(255);
+  // x / 255 for x <= 65535 is (x * 0x8081) >> 23.
+  const auto mix = [&](__m256i v, __m256i c) __attribute__((target("avx2"))) {
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(k, c), _mm256_mullo_epi16(v, _mm256_sub_epi16(full, c)));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, div), 7);
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    unsigned char *q = p + 4 * i;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(q));
+    if (premultiplied) {
+      const __m256i a = _mm256_and_si256(v, alpha);
+      if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi32(a, zero), _mm256_cmpeq_epi32(a, alpha))) != -1) break;
+    }
+    const __m256i c32 = _mm256_min_epi32(_mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(coverage + i)), zero), c255);
+    // Each pixel's coverage in its four channel lanes, in the order the byte unpacking leaves the pixels.
+    const __m256i c16 = _mm256_packs_epi32(c32, c32);
+    const __m256i pairs = _mm256_unpacklo_epi16(c16, c16);
+    __m256i out = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(v, zero), _mm256_unpacklo_epi32(pairs, pairs)),
+                                      mix(_mm256_unpackhi_epi8(v, zero), _mm256_unpackhi_epi32(pairs, pairs)));
+    // The premultiplied writer leaves the coverage byte as it is.
+    if (premultiplied) out = _mm256_or_si256(_mm256_andnot_si256(alpha, out), _mm256_and_si256(alpha, v));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(q), out);
+  }
+  _mm256_zeroupper();
+  return i;
+}
+#endif
+
 // n 32-bit pixels, pixel i at coverage[i], in one colour: as Put on each, four at a time where the
 // pixels' coverage bytes allow (a premultiplied pixel must be clear or opaque).
 void PutRow32(unsigned char *p, const int *coverage, int n, uint32_t colour, int flags) {
   int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) i = PutRow32Avx2(p, coverage, n, colour, flags & QVTONE_WRITE_PREMULTIPLIED);
+#endif
 #ifdef __SSE2__
   const bool premultiplied = flags & QVTONE_WRITE_PREMULTIPLIED;
   const short k0 = short(colour & 0xFF), k1 = short((colour >> 8) & 0xFF), k2 = short((colour >> 16) & 0xFF);
@@ -884,7 +927,13 @@ int QVToneDraw::BitMaskRowState(int y) const {
     }
     const int last = std::min(mx1 - (bx << s), UCVOffscreen::kBlockSize - 1);
     for (int x = std::max(mx0 - (bx << s), 0); x <= last && !(set && clear);) {
-      if ((x & 7) == 0 && x + 7 <= last) {
+      if ((x & 7) == 0 && x + 63 <= last) {
+        uint64_t v;
+        std::memcpy(&v, row + (x >> 3), 8);
+        if (v != 0 && v != ~uint64_t(0)) return -1;
+        (v ? set : clear) = true;
+        x += 64;
+      } else if ((x & 7) == 0 && x + 7 <= last) {
         const unsigned v = row[x >> 3];
         if (v != 0 && v != 0xFF) return -1;
         (v ? set : clear) = true;
@@ -940,12 +989,18 @@ void QVToneDraw::DrawGray() {
   if (type == QVTone::TONE_HALFTONE) {
     const int D = static_cast<int>(m_tone->GetDensity() / 100.0 * 255);
     const int c = opacity - opacity * (255 - D) / 255;
+    // Rows wholly inside the mask take the row writer.
+    const std::vector<int> same(size_t(std::max(0, int(r.right - r.left))), c);
     for (int y = r.top; y < r.bottom; ++y) {
       int left = 0, right = 0, dx, dy;
       const int state = rowState(y, left, right, 0);
       if (state == 0) continue;
+      if (state == 1) {
+        writer.WriteRow(r.left, r.right, y, same.data(), colour);
+        continue;
+      }
       for (int x = r.left; x < r.right; ++x)
-        if (state == 1 || inside(x, y, left, right, nullptr, dx, dy)) writer.Write(x, y, c, colour);
+        if (inside(x, y, left, right, nullptr, dx, dy)) writer.Write(x, y, c, colour);
     }
     return;
   }

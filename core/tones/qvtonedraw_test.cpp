@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "common/image/ucvoffscreenlock.h"
@@ -414,6 +415,77 @@ TEST(ToneDraw, ContinuousGrayCoversByDensity) {
     EXPECT_EQ(Byte(target.get(), 7, 2), c);
     EXPECT_EQ(Byte(target.get(), 8, 2), 0) << "outside the mask";
   }
+}
+
+// Plain gray and upright gradations on a 32-bit target go through the row writer: each pixel as the pixel
+// writer leaves it at the coverage an 8-bit target takes, plain and premultiplied (where part-covered
+// pixels take the writer's own path), over every step and tail of a row.
+TEST(ToneDraw, GrayRowsOn32BitsWriteAsThePixelWriter) {
+  constexpr int kW = 45, kH = 4;
+  QVTone gradation = Halftone(60, 0, 0, 1);
+  gradation.SetToneType(QVTone::TONE_GRADATION);
+  gradation.SetRepeatSize(0.1);
+  const tagPOINT points[3] = {{0, 10}, {128, 220}, {255, 40}};
+  gradation.SetCtrlPoint(points, 3);
+  const struct {
+    QVTone tone;
+    double zoom;
+  } tones[] = {{Halftone(200, 50, 0), 100}, {gradation, 25}};
+  for (const auto &t : tones)
+    for (const int flags : {0, int(QVTONE_WRITE_PREMULTIPLIED)})
+      for (const int opacity : {256, 200}) {
+        SCOPED_TRACE(testing::Message() << "type " << t.tone.GetToneType() << " flags " << flags << " opacity " << opacity);
+        // RowMask's rows at the page's size, in one bit (read a row at a time), and a fourth row set but for
+        // a gap of one pixel.
+        const int k = int(100 / t.zoom);
+        QVTestImage mask = Cleared(1, kW * k, kH * k);
+        mask->RectFill(UCRect(0, k, kW * k, 2 * k), 0, 0xFF000000u);
+        mask->RectFill(UCRect(0, 2 * k, kW * k / 2, 3 * k), 0, 0xFF000000u);
+        mask->RectFill(UCRect(0, 3 * k, kW * k, 4 * k), 0, 0xFF000000u);
+        mask->RectFill(UCRect(20 * k, 3 * k, 21 * k, 4 * k), 0, 0);
+        const auto draw = [&](UCVOffscreen *target) {
+          QVTone tone = t.tone;
+          QVTone::_DRAWPARAM p = Request(target, tagRECT{0, 0, kW, kH}, t.zoom);
+          p.mask = mask.get();
+          p.maskExtent = tagRECT{0, 0, kW * k, kH * k};
+          p.opacity = opacity;
+          p.premultiplied = flags != 0;
+          p.colorOverride = 1;
+          p.color = 0x3366CC;
+          p.toneOrigin = tagPOINTD{7.25, -2.5};
+          QVToneWorkData work;
+          EXPECT_EQ(QVToneDraw().Draw(&p, &tone, &work, 0, 0), 1);
+          EXPECT_EQ(work.GetMode(), QVToneWorkData::MODE_GRAY);
+        };
+        QVTestImage coverage = Cleared(8, kW, kH);
+        draw(coverage.get());
+        QVTestImage target = qvTestImage(32, kW, kH, 600), want = qvTestImage(32, kW, kH, 600);
+        for (UCVOffscreen *image : {target.get(), want.get()}) {
+          std::mt19937 rng(7);
+          UCVOffscreenAutoLock lock(image, 1);
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+              image->MoveCursor(x, y);
+              uint32_t v = rng();
+              // Mostly clear or opaque, so that premultiplied runs of eight occur beside part-covered pixels.
+              if (rng() % 8) v = (v & 0xFFFFFFu) | (rng() % 2 ? 0xFF000000u : 0u);
+              std::memcpy(image->GetCurrentAddress(), &v, 4);
+            }
+        }
+        draw(target.get());
+        long varied = 0;
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const int c = Byte(coverage.get(), x, y);
+            varied += x > 0 && c != Byte(coverage.get(), x - 1, y);
+            UCVOffscreenAutoLock lock(want.get(), 1);
+            QVToneDraw::WritePixel(want.get(), x, y, c, 0x3366CC, flags);
+          }
+        EXPECT_EQ(Bytes(target.get()), Bytes(want.get()));
+        if (t.tone.GetToneType() == QVTone::TONE_GRADATION) {
+          EXPECT_GT(varied, 10);
+        }
+      }
 }
 
 TEST(ToneDraw, SandDrawsItsShareOfTheMask) {
