@@ -70,6 +70,25 @@ void ForEachSpan(IUCOffscreen *image, int32_t y, int32_t width, Span span) {
   }
 }
 
+// The rows y0 .. y0 + rows - 1 (inside one band of blocks), a block at a time: the cursor is moved once
+// per block and the rows below its first lie a block row apart, so a page is not locked block by block
+// for every row. The span is given the pixels from x and the address of the block row (null where the
+// block has no memory).
+template <class Span>
+void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t width, Span span) {
+  for (int32_t x = 0; x < width; x += kBlock) {
+    const int32_t n = std::min(kBlock, width - x);
+    image->MoveCursor(x, y0);
+    unsigned char *first = image->GetCurrentAddress();
+    ptrdiff_t stride = 0;
+    if (first && rows > 1) {
+      image->MoveCursor(x, y0 + 1);
+      stride = image->GetCurrentAddress() - first;
+    }
+    for (int32_t r = 0; r < rows; ++r) span(x, n, y0 + r, first ? first + r * stride : nullptr);
+  }
+}
+
 // Strips handed out row by row, a row possibly spanning two strips.
 class StripRows {
  public:
@@ -79,6 +98,11 @@ class StripRows {
     m_strip.resize(static_cast<size_t>(size));
   }
   const unsigned char *Next() {
+    Fill(m_row.data());
+    return m_row.data();
+  }
+  // The next row into dst.
+  void Fill(unsigned char *dst) {
     for (size_t done = 0; done < m_row.size();) {
       if (m_pos == m_have) {
         if (m_next >= m_file.GetTags().stripCount) ucThrowError(QVFPI_RESULT_FAILED);
@@ -90,11 +114,10 @@ class StripRows {
         m_pos = 0;
       }
       const size_t n = std::min(m_row.size() - done, m_have - m_pos);
-      std::memcpy(m_row.data() + done, m_strip.data() + m_pos, n);
+      std::memcpy(dst + done, m_strip.data() + m_pos, n);
       done += n;
       m_pos += n;
     }
-    return m_row.data();
   }
 
  private:
@@ -228,26 +251,34 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
     const size_t rowBytes = B == 1 ? (size_t(w) + 7) / 8 : size_t(w);
     // 1 black, or density: what the offscreen stores, from the file's sense of 0.
     const bool invert = P != PHOTOMETRIC_MINISWHITE;
+    if ((B == 1 && bits == 1) || (B == 8 && bits == 8)) {
+      const auto copy = [&](int32_t x, int32_t n, int32_t y, unsigned char *out) {
+        if (!out) return;
+        const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
+        const unsigned char *in = data + size_t(y) * rowBytes + (B == 1 ? size_t(x) / 8 : size_t(x));
+        if (invert)
+          for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(~in[i]);
+        else
+          std::memcpy(out, in, bytes);
+        if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
+      };
+      // The file is decoded by now: a band of blocks is copied in little time.
+      for (int32_t y = 0; y < h; y += kBlock) {
+        if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+        ForEachBlockRow(image, y, std::min(kBlock, h - y), w, copy);
+      }
+      return 0;
+    }
     for (int32_t y = 0; y < h; ++y) {
       if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
       const unsigned char *row = data + size_t(y) * rowBytes;
-      if ((B == 1 && bits == 1) || (B == 8 && bits == 8)) {
-        ForEachSpan(image, y, w, [&](int32_t x, int32_t n, unsigned char *out) {
-          if (!out) return;
-          const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
-          const unsigned char *in = row + (B == 1 ? size_t(x) / 8 : size_t(x));
-          for (size_t i = 0; i < bytes; ++i) out[i] = invert ? static_cast<unsigned char>(~in[i]) : in[i];
-          if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
-        });
-      } else {
-        image->MoveCursor(0, y);
-        for (int32_t x = 0; x < w; ++x) {
-          int ink = B == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x];
-          if (invert) ink = B == 1 ? 1 - ink : 255 - ink;
-          const uint32_t level = B == 1 ? (ink ? 0 : 255) : static_cast<uint32_t>(255 - ink);
-          image->Set24BitColor(level * 0x010101u);
-          image->NextCursorX();
-        }
+      image->MoveCursor(0, y);
+      for (int32_t x = 0; x < w; ++x) {
+        int ink = B == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x];
+        if (invert) ink = B == 1 ? 1 - ink : 255 - ink;
+        const uint32_t level = B == 1 ? (ink ? 0 : 255) : static_cast<uint32_t>(255 - ink);
+        image->Set24BitColor(level * 0x010101u);
+        image->NextCursorX();
       }
     }
     return 0;
@@ -271,33 +302,45 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
   const bool rgb = record->bitCount == 24 && S == 3 && B == 8;
   const bool four = record->bitCount == 32 && S == 4 && B == 8;
   if ((!rgb && !four) || t.planarConfig != PLANARCONFIG_CONTIG) return QVFPI_RESULT_FAILED;
-  StripRows rows(*m_file, size_t(w) * size_t(S));
-  const int out = bits / 8;
+  const size_t rowBytes = size_t(w) * size_t(S);
+  StripRows rows(*m_file, rowBytes);
+  if ((rgb && (bits == 24 || bits == 32)) || (four && bits == 32)) {
+    // A band of rows at a time, so that each block is reached once for its 256 rows.
+    std::vector<unsigned char> band(rowBytes * kBlock);
+    const int out = bits / 8;
+    for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
+      const int32_t n = std::min(kBlock, h - y0);
+      for (int32_t r = 0; r < n; ++r) {
+        if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+        rows.Fill(band.data() + size_t(r) * rowBytes);
+      }
+      ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
+        if (!dst) return;
+        const unsigned char *src = band.data() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S);
+        if (four && P == PHOTOMETRIC_RGB) {
+          for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
+            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
+        } else if (four) {
+          for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
+            dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
+        } else if (out == 4) {
+          for (int32_t i = 0; i < count; ++i, src += 3, dst += 4)
+            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
+        } else {
+          for (int32_t i = 0; i < count; ++i, src += 3, dst += 3) dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
+        }
+      });
+    }
+    return 0;
+  }
   for (int32_t y = 0; y < h; ++y) {
     if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
     const unsigned char *row = rows.Next();
-    if ((rgb && (bits == 24 || bits == 32)) || (four && bits == 32)) {
-      ForEachSpan(image, y, w, [&](int32_t x, int32_t n, unsigned char *dst) {
-        if (!dst) return;
-        const unsigned char *src = row + size_t(x) * size_t(S);
-        for (int32_t i = 0; i < n; ++i, src += S, dst += out) {
-          if (four && P == PHOTOMETRIC_RGB) {
-            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
-          } else if (four) {
-            dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
-          } else {
-            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
-            if (out == 4) dst[3] = 255;
-          }
-        }
-      });
-    } else {
-      image->MoveCursor(0, y);
-      for (int32_t x = 0; x < w; ++x) {
-        const unsigned char *p = row + size_t(x) * size_t(S);
-        image->Set24BitColor(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
-        image->NextCursorX();
-      }
+    image->MoveCursor(0, y);
+    for (int32_t x = 0; x < w; ++x) {
+      const unsigned char *p = row + size_t(x) * size_t(S);
+      image->Set24BitColor(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+      image->NextCursorX();
     }
   }
   return 0;
