@@ -98,22 +98,30 @@ class StripRows {
     m_strip.resize(static_cast<size_t>(size));
   }
   const unsigned char *Next() {
-    Fill(m_row.data());
+    Fill(m_row.data(), 1);
     return m_row.data();
   }
-  // The next row into dst.
-  void Fill(unsigned char *dst) {
-    for (size_t done = 0; done < m_row.size();) {
+  // The next rows into dst. A strip of full size that fits is decoded in place.
+  void Fill(unsigned char *dst, size_t rows) {
+    const size_t bytes = rows * m_row.size();
+    for (size_t done = 0; done < bytes;) {
       if (m_pos == m_have) {
         if (m_next >= m_file.GetTags().stripCount) ucThrowError(QVFPI_RESULT_FAILED);
         const int32_t strip = m_next++;
-        const int32_t got = m_file.ReadStrip(strip, m_strip.data(), static_cast<int32_t>(m_strip.size()));
+        const int32_t full = static_cast<int32_t>(m_strip.size());
+        const bool inPlace = bytes - done >= m_strip.size() && m_file.StripBytes(strip) == full;
+        unsigned char *to = inPlace ? dst + done : m_strip.data();
+        const int32_t got = m_file.ReadStrip(strip, to, full);
         // A strip shorter than its rows is damaged: its rows are not made up.
         if (got <= 0 || got < m_file.StripBytes(strip)) ucThrowError(QVFPI_RESULT_FAILED);
+        if (inPlace) {
+          done += size_t(got);
+          continue;
+        }
         m_have = static_cast<size_t>(got);
         m_pos = 0;
       }
-      const size_t n = std::min(m_row.size() - done, m_have - m_pos);
+      const size_t n = std::min(bytes - done, m_have - m_pos);
       std::memcpy(dst + done, m_strip.data() + m_pos, n);
       done += n;
       m_pos += n;
@@ -312,7 +320,7 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
       const int32_t n = std::min(kBlock, h - y0);
       for (int32_t r = 0; r < n; ++r) {
         if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
-        rows.Fill(band.data() + size_t(r) * rowBytes);
+        rows.Fill(band.data() + size_t(r) * rowBytes, 1);
       }
       ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
         if (!dst) return;
