@@ -89,6 +89,31 @@ void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t widt
   }
 }
 
+enum class SampleOrder { kRgba, kCmyk, kRgbTo32, kRgbTo24 };
+
+// Interleaved 8-bit samples of the file into the image's byte order: blue, green, red (and alpha) for
+// colour; black, yellow, magenta, cyan for CMYK.
+void ConvertSamples(const unsigned char *__restrict src, unsigned char *__restrict dst, int32_t count,
+                    SampleOrder order) {
+  switch (order) {
+    case SampleOrder::kRgba:
+      for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
+        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
+      break;
+    case SampleOrder::kCmyk:
+      for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
+        dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
+      break;
+    case SampleOrder::kRgbTo32:
+      for (int32_t i = 0; i < count; ++i, src += 3, dst += 4)
+        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
+      break;
+    case SampleOrder::kRgbTo24:
+      for (int32_t i = 0; i < count; ++i, src += 3, dst += 3) dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
+      break;
+  }
+}
+
 // Strips handed out row by row, a row possibly spanning two strips.
 class StripRows {
  public:
@@ -314,29 +339,19 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
   StripRows rows(*m_file, rowBytes);
   if ((rgb && (bits == 24 || bits == 32)) || (four && bits == 32)) {
     // A band of rows at a time, so that each block is reached once for its 256 rows.
-    std::vector<unsigned char> band(rowBytes * kBlock);
-    const int out = bits / 8;
+    // Every byte is filled from the file before it is read.
+    std::unique_ptr<unsigned char[]> band(new (std::nothrow) unsigned char[rowBytes * kBlock]);
+    if (!band) return QVFPI_RESULT_NO_MEMORY;
+    const SampleOrder order = four ? (P == PHOTOMETRIC_RGB ? SampleOrder::kRgba : SampleOrder::kCmyk)
+                                   : (bits == 32 ? SampleOrder::kRgbTo32 : SampleOrder::kRgbTo24);
     for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
       const int32_t n = std::min(kBlock, h - y0);
       for (int32_t r = 0; r < n; ++r) {
         if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
-        rows.Fill(band.data() + size_t(r) * rowBytes, 1);
+        rows.Fill(band.get() + size_t(r) * rowBytes, 1);
       }
       ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
-        if (!dst) return;
-        const unsigned char *src = band.data() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S);
-        if (four && P == PHOTOMETRIC_RGB) {
-          for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
-            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
-        } else if (four) {
-          for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
-            dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
-        } else if (out == 4) {
-          for (int32_t i = 0; i < count; ++i, src += 3, dst += 4)
-            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
-        } else {
-          for (int32_t i = 0; i < count; ++i, src += 3, dst += 3) dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
-        }
+        if (dst) ConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
       });
     }
     return 0;
