@@ -186,33 +186,47 @@ class BlockPacker {
   int GetThreadCount() const { return static_cast<int>(m_workers.size()) + 1; }
   std::vector<Slot> &Slots() { return m_slots; }
 
-  // Packs the first n slots; the first failure is raised once every thread has left them.
+  // Packs the first n slots; the first failure is raised once all are done. A helper still asleep is
+  // not waited for: the window ends with its last piece.
   void Pack(int n) {
+    uint64_t round;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_count = n;
-      m_next.store(0);
-      m_waiting = static_cast<int>(m_workers.size());
+      m_completed = 0;
       m_error = nullptr;
-      ++m_round;
+      round = ++m_round & kRoundMask;
+      m_claim.store(round << 40 | uint64_t(n) << 20);
     }
     m_wake.notify_all();
-    RunPieces();
+    RunPieces(round);
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_waiting == 0; });
+    m_done.wait(lock, [this] { return m_completed == m_count; });
     if (m_error) std::rethrow_exception(m_error);
   }
 
  private:
-  void RunPieces() {
-    for (int i; (i = m_next.fetch_add(1)) < m_count;) {
+  // Pieces are claimed from one word of round, count and next index, so that a helper waking after its
+  // round has ended claims nothing of the next one.
+  void RunPieces(uint64_t round) {
+    for (;;) {
+      uint64_t state = m_claim.load();
+      int i;
+      do {
+        if ((state >> 40) != round) return;
+        i = static_cast<int>(state & kIndexMask);
+        if (i >= static_cast<int>((state >> 20) & kIndexMask)) return;
+      } while (!m_claim.compare_exchange_weak(state, state + 1));
       Slot &slot = m_slots[size_t(i)];
+      std::exception_ptr error;
       try {
         slot.size = m_zlib.Pack(slot.src, m_blockBytes, slot.out, slot.capacity, m_bigEndian ? 1 : 0);
       } catch (...) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_error) m_error = std::current_exception();
+        error = std::current_exception();
       }
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (error && !m_error) m_error = error;
+      if (++m_completed == m_count) m_done.notify_one();
     }
   }
   void Work() {
@@ -224,9 +238,7 @@ class BlockPacker {
         if (m_stop) return;
         seen = m_round;
       }
-      RunPieces();
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (--m_waiting == 0) m_done.notify_one();
+      RunPieces(seen & kRoundMask);
     }
   }
 
@@ -237,9 +249,10 @@ class BlockPacker {
   std::vector<std::thread> m_workers;
   std::mutex m_mutex;
   std::condition_variable m_wake, m_done;
-  std::atomic<int> m_next{0};
+  static constexpr uint64_t kIndexMask = (1u << 20) - 1, kRoundMask = (uint64_t(1) << 24) - 1;
+  std::atomic<uint64_t> m_claim{0};
   int m_count = 0;
-  int m_waiting = 0;
+  int m_completed = 0;
   uint64_t m_round = 0;
   bool m_stop = false;
   std::exception_ptr m_error;
@@ -261,7 +274,8 @@ void WriteRecords(UCArchive &ar, UCVOffscreen *image, const UCTArray<tagRECT> &a
     return;
   }
   const int wanted = g_packThreads.load();
-  const int threads = std::clamp(wanted > 0 ? wanted : PackCoreCount(), 1, std::max(1, count));
+  // At most 256 threads keep a window inside what a claim word counts.
+  const int threads = std::clamp(wanted > 0 ? wanted : PackCoreCount(), 1, std::clamp(count, 1, 256));
   UCZLib zlib;
   BlockPacker packer(zlib, blockBytes, ar.GetEndianMode() == 8, threads);
   // Eight blocks a thread keep every thread busy; a quarter of the block memory leaves room for the rest.
