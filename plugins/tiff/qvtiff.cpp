@@ -424,20 +424,25 @@ int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
   // Every byte is written below: the buffer starts uninitialised and goes to the encoder as it is.
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[rowBytes * size_t(h)]);
   if (!buffer) return QVFPI_RESULT_NO_MEMORY;
-  for (int32_t y = 0; y < h; ++y) {
-    progress.Step();
-    if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
-    unsigned char *row = buffer.get() + size_t(y) * rowBytes;
-    ForEachSpan(image, y, w, [&](int32_t x, int32_t n, const unsigned char *src) {
-      const size_t bytes = bits == 1 ? (size_t(n) + 7) / 8 : size_t(n);
-      unsigned char *dst = row + (bits == 1 ? size_t(x) / 8 : size_t(x));
+  for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
+    const int32_t n = std::min(kBlock, h - y0);
+    // Row by row as before: copying the band takes little next to encoding it.
+    for (int32_t r = 0; r < n; ++r) {
+      progress.Step();
+      if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+    }
+    ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, const unsigned char *src) {
+      const size_t bytes = bits == 1 ? (size_t(count) + 7) / 8 : size_t(count);
+      unsigned char *dst = buffer.get() + size_t(y) * rowBytes + (bits == 1 ? size_t(x) / 8 : size_t(x));
       if (src)
         std::memcpy(dst, src, bytes);
       else
         std::memset(dst, 0, bytes);
     });
     // The bits past the row's end stay clear.
-    if (bits == 1 && (w & 7)) row[rowBytes - 1] &= static_cast<unsigned char>(0xFF00 >> (w & 7));
+    if (bits == 1 && (w & 7))
+      for (int32_t y = y0; y < y0 + n; ++y)
+        buffer[size_t(y) * rowBytes + rowBytes - 1] &= static_cast<unsigned char>(0xFF00 >> (w & 7));
   }
   m_file->AdoptImage(std::move(buffer), uint32_t(w), uint32_t(h), uint16_t(bits), 1, PHOTOMETRIC_MINISWHITE, profile);
   m_file->Tags().xResolution = m_file->Tags().yResolution = static_cast<float>(resolution);
