@@ -60,20 +60,10 @@ class Progress {
   IUCProgressBar *m_bar;
 };
 
-// The bytes of one row of the offscreen, a block row (256 pixels) at a time, for pixels of bytes each
-// (0: 1-bit, packed); a block without memory reads as blank.
-template <class Span>
-void ForEachSpan(IUCOffscreen *image, int32_t y, int32_t width, Span span) {
-  for (int32_t x = 0; x < width; x += kBlock) {
-    image->MoveCursor(x, y);
-    span(x, std::min(kBlock, width - x), image->GetCurrentAddress());
-  }
-}
-
-// The rows y0 .. y0 + rows - 1 (inside one band of blocks), a block at a time: the cursor is moved once
-// per block and the rows below its first lie a block row apart, so a page is not locked block by block
-// for every row. The span is given the pixels from x and the address of the block row (null where the
-// block has no memory).
+// The rows y0 .. y0 + rows - 1 of one band of blocks (y0 a multiple of 256), a block at a time: the
+// cursor is moved once per block and the rows below its first lie a block row apart, so a page is not
+// locked block by block for every row. The span is given the pixels from x and the address of the block
+// row (null where the block has no memory).
 template <class Span>
 void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t width, Span span) {
   for (int32_t x = 0; x < width; x += kBlock) {
@@ -92,7 +82,8 @@ void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t widt
 enum class SampleOrder { kRgba, kCmyk, kRgbTo32, kRgbTo24 };
 
 // Interleaved 8-bit samples of the file into the image's byte order: blue, green, red (and alpha) for
-// colour; black, yellow, magenta, cyan for CMYK.
+// colour; black, yellow, magenta, cyan for CMYK. The three- and four-byte swaps undo themselves, so a
+// write takes them too.
 void ConvertSamples(const unsigned char *__restrict src, unsigned char *__restrict dst, int32_t count,
                     SampleOrder order) {
   switch (order) {
@@ -393,28 +384,32 @@ int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
     if (!m_file->BeginWrite(record->filePath, uint32_t(w), uint32_t(h), 8, uint16_t(samples),
                             cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB, profile))
       return QVFPI_RESULT_FAILED;
-    std::vector<unsigned char> row(size_t(w) * size_t(samples));
-    for (int32_t y = 0; y < h; ++y) {
-      progress.Step();
-      if (Aborted(record)) {
-        m_file->EndWrite();
-        return QVFPI_RESULT_CANCELLED;
-      }
-      ForEachSpan(image, y, w, [&](int32_t x, int32_t n, const unsigned char *src) {
-        unsigned char *dst = row.data() + size_t(x) * size_t(samples);
-        for (int32_t i = 0; i < n; ++i, dst += samples) {
-          if (cmyk) {
-            const unsigned char *p = src ? src + 4 * i : nullptr;
-            dst[0] = p ? p[3] : 0, dst[1] = p ? p[2] : 0, dst[2] = p ? p[1] : 0, dst[3] = p ? p[0] : 0;
-          } else {
-            const unsigned char *p = src ? src + 3 * i : nullptr;
-            dst[0] = p ? p[2] : 255, dst[1] = p ? p[1] : 255, dst[2] = p ? p[0] : 255;
-          }
-        }
+    const size_t rowBytes = size_t(w) * size_t(samples);
+    std::unique_ptr<unsigned char[]> band(new (std::nothrow) unsigned char[rowBytes * kBlock]);
+    if (!band) {
+      m_file->EndWrite();
+      return QVFPI_RESULT_NO_MEMORY;
+    }
+    const SampleOrder order = cmyk ? SampleOrder::kCmyk : SampleOrder::kRgbTo24;
+    for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
+      const int32_t n = std::min(kBlock, h - y0);
+      ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, const unsigned char *src) {
+        unsigned char *dst = band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(samples);
+        if (src)
+          ConvertSamples(src, dst, count, order);
+        else  // no ink, or white
+          std::memset(dst, cmyk ? 0 : 255, size_t(count) * size_t(samples));
       });
-      if (!m_file->WriteStrip(uint32_t(y), row.data(), static_cast<int32_t>(row.size()))) {
-        m_file->EndWrite();
-        return QVFPI_RESULT_FAILED;
+      for (int32_t r = 0; r < n; ++r) {
+        progress.Step();
+        if (Aborted(record)) {
+          m_file->EndWrite();
+          return QVFPI_RESULT_CANCELLED;
+        }
+        if (!m_file->WriteStrip(uint32_t(y0 + r), band.get() + size_t(r) * rowBytes, static_cast<int32_t>(rowBytes))) {
+          m_file->EndWrite();
+          return QVFPI_RESULT_FAILED;
+        }
       }
     }
     return m_file->EndWrite() ? 0 : QVFPI_RESULT_FAILED;
