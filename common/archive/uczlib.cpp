@@ -93,8 +93,7 @@ uint32_t ReadStream(UCArchive &ar, unsigned char *&buffer, uint32_t &capacity) {
 
 }  // namespace
 
-void UCZLib::Compress(UCArchive &ar, const void *src, uint32_t n, unsigned char *&buffer, uint32_t &capacity,
-                      unsigned char *, uint32_t) {
+uint32_t UCZLib::Pack(const void *src, uint32_t n, unsigned char *&buffer, uint32_t &capacity, int bigEndian) const {
   DeflateStream deflater(m_level, src, n);
   const uint32_t need = 4 + deflater.Bound(n);
   if (capacity < need || buffer == nullptr) {
@@ -105,8 +104,14 @@ void UCZLib::Compress(UCArchive &ar, const void *src, uint32_t n, unsigned char 
     capacity = need;
   }
   const uint32_t length = deflater.Run(buffer + 4, need - 4);
-  PutLength(buffer, length, ar.GetEndianMode() == 8);
-  ar.Write(buffer, 4 + length);
+  PutLength(buffer, length, bigEndian != 0);
+  return 4 + length;
+}
+
+void UCZLib::Compress(UCArchive &ar, const void *src, uint32_t n, unsigned char *&buffer, uint32_t &capacity,
+                      unsigned char *, uint32_t) {
+  const uint32_t size = Pack(src, n, buffer, capacity, ar.GetEndianMode() == 8);
+  ar.Write(buffer, size);
 }
 
 void UCZLib::Compress(UCArchive &ar, const void *src, uint32_t n, uint32_t *written, unsigned char *work,

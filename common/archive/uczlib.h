@@ -25,6 +25,9 @@ class UCZLib {
   // The same, building the block in the caller's reusable ulAllocPtr buffer, grown when too small.
   void Compress(UCArchive &ar, const void *src, uint32_t n, unsigned char *&buffer, uint32_t &capacity,
                 unsigned char *work = nullptr, uint32_t workSize = 0);
+  // Builds the block in the caller's reusable ulAllocPtr buffer, grown when too small, the length in the
+  // given byte order; answers its size (4 + L). Safe on several threads at once.
+  uint32_t Pack(const void *src, uint32_t n, unsigned char *&buffer, uint32_t &capacity, int bigEndian) const;
   // *out is a new ulAllocPtr block holding the block; the caller frees it with ulFreePtr.
   void Compress(void **out, const void *src, uint32_t n, uint32_t *size, int bigEndian);
   // The same into a new movable block, unlocked.

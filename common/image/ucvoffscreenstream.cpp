@@ -2,13 +2,23 @@
 //   outer section { header section (27 bytes); [extent section (17 bytes); block section of N records] }
 // A record is a has-data byte, then the block's byte size and its memory, plain or as a zlib block.
 // Every field read from a file is checked before any block memory is written.
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "common/archive/ucarchive.h"
 #include "common/archive/uczlib.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenstream.h"
 #include "common/thread/ucabort.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "platform/ulw/ulerror.h"
@@ -129,6 +139,181 @@ struct PtrBuffer {
   }
 };
 
+// ---- packing blocks on several threads
+
+std::atomic<int> g_packThreads{0};
+
+// The cores this process may run on, which a shared machine may have narrowed.
+int PackCoreCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+// Deflating is most of what a save costs. A window of blocks is packed at a time, by the writing thread
+// and its helpers, then written in order: zlib's output depends only on the bytes and the level, so the
+// stream is the same for any number of threads.
+class BlockPacker {
+ public:
+  struct Slot {
+    const unsigned char *src = nullptr;
+    unsigned char *out = nullptr;
+    uint32_t capacity = 0;
+    uint32_t size = 0;
+  };
+
+  BlockPacker(const UCZLib &zlib, uint32_t blockBytes, bool bigEndian, int threads)
+      : m_zlib(zlib), m_blockBytes(blockBytes), m_bigEndian(bigEndian) {
+    try {
+      for (int i = 1; i < threads; ++i) m_workers.emplace_back([this] { Work(); });
+    } catch (...) {
+      // Fewer helpers only make the save slower.
+    }
+  }
+  ~BlockPacker() {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &t : m_workers) t.join();
+    for (Slot &slot : m_slots) ulFreePtr(slot.out);
+  }
+  BlockPacker(const BlockPacker &) = delete;
+  BlockPacker &operator=(const BlockPacker &) = delete;
+
+  int GetThreadCount() const { return static_cast<int>(m_workers.size()) + 1; }
+  std::vector<Slot> &Slots() { return m_slots; }
+
+  // Packs the first n slots; the first failure is raised once all are done. A helper still asleep is
+  // not waited for: the window ends with its last piece.
+  void Pack(int n) {
+    uint64_t round;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_count = n;
+      m_completed = 0;
+      m_error = nullptr;
+      round = ++m_round & kRoundMask;
+      m_claim.store(round << 40 | uint64_t(n) << 20);
+    }
+    m_wake.notify_all();
+    RunPieces(round);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [this] { return m_completed == m_count; });
+    if (m_error) std::rethrow_exception(m_error);
+  }
+
+ private:
+  // Pieces are claimed from one word of round, count and next index, so that a helper waking after its
+  // round has ended claims nothing of the next one.
+  void RunPieces(uint64_t round) {
+    for (;;) {
+      uint64_t state = m_claim.load();
+      int i;
+      do {
+        if ((state >> 40) != round) return;
+        i = static_cast<int>(state & kIndexMask);
+        if (i >= static_cast<int>((state >> 20) & kIndexMask)) return;
+      } while (!m_claim.compare_exchange_weak(state, state + 1));
+      Slot &slot = m_slots[size_t(i)];
+      std::exception_ptr error;
+      try {
+        slot.size = m_zlib.Pack(slot.src, m_blockBytes, slot.out, slot.capacity, m_bigEndian ? 1 : 0);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (error && !m_error) m_error = error;
+      if (++m_completed == m_count) m_done.notify_one();
+    }
+  }
+  void Work() {
+    uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_stop || m_round != seen; });
+        if (m_stop) return;
+        seen = m_round;
+      }
+      RunPieces(seen & kRoundMask);
+    }
+  }
+
+  const UCZLib &m_zlib;
+  const uint32_t m_blockBytes;
+  const bool m_bigEndian;
+  std::vector<Slot> m_slots;
+  std::vector<std::thread> m_workers;
+  std::mutex m_mutex;
+  std::condition_variable m_wake, m_done;
+  static constexpr uint64_t kIndexMask = (1u << 20) - 1, kRoundMask = (uint64_t(1) << 24) - 1;
+  std::atomic<uint64_t> m_claim{0};
+  int m_count = 0;
+  int m_completed = 0;
+  uint64_t m_round = 0;
+  bool m_stop = false;
+  std::exception_ptr m_error;
+};
+
+// The records of the blocks; deflated, a window at a time, the window's blocks held until written.
+void WriteRecords(UCArchive &ar, UCVOffscreen *image, const UCTArray<tagRECT> &areas, int count, bool compress) {
+  const uint32_t blockBytes = uint32_t(image->GetBlockBytes());
+  if (!compress) {
+    UCVOffscreenAutoLock lock(image, 0);
+    for (int i = 0; i < count; ++i) {
+      image->MoveCursor(areas[i].left, areas[i].top);
+      const unsigned char *base = image->GetBaseAddress();
+      ar << static_cast<unsigned char>(base ? 1 : 0);
+      if (!base) continue;
+      ar << blockBytes;
+      ar.Write(base, blockBytes);
+    }
+    return;
+  }
+  const int wanted = g_packThreads.load();
+  // At most 256 threads keep a window inside what a claim word counts.
+  const int threads = std::clamp(wanted > 0 ? wanted : PackCoreCount(), 1, std::clamp(count, 1, 256));
+  UCZLib zlib;
+  BlockPacker packer(zlib, blockBytes, ar.GetEndianMode() == 8, threads);
+  // Eight blocks a thread keep every thread busy; a quarter of the block memory leaves room for the rest.
+  const UCVirtualMemory *memory = image->GetVirtualMemory();
+  const uint32_t budget = memory ? memory->GetPhysicalMemorySize() / 4 : 0;
+  const int window = std::clamp(int(std::min<uint32_t>(budget / blockBytes, 8u * uint32_t(packer.GetThreadCount()))),
+                                1, count);
+  std::vector<BlockPacker::Slot> &slots = packer.Slots();
+  slots.resize(size_t(window));
+  std::vector<char> has(slots.size());
+  UCVOffscreenAutoLock lock(image, 0);
+  UCVOffscreenBlockPins pins(image);
+  for (int first = 0; first < count;) {
+    int n = 0, packed = 0;
+    for (; n < window && first + n < count; ++n) {
+      const tagRECT &area = areas[first + n];
+      const unsigned char *base = pins.Address(area.left, area.top);
+      if (!base && image->GetBlockExist(area.left, area.top)) {
+        // Out of block memory: what is held is written first; alone, the block cannot be saved.
+        if (n > 0) break;
+        ucThrowError(ERROR_NOT_ENOUGH_MEMORY, UC_ALERT_SYSTEM_ERROR);
+      }
+      has[size_t(n)] = base ? 1 : 0;
+      if (base) slots[size_t(packed++)].src = base;
+    }
+    packer.Pack(packed);
+    for (int k = 0, j = 0; k < n; ++k) {
+      ar << static_cast<unsigned char>(has[size_t(k)]);
+      if (!has[size_t(k)]) continue;
+      const BlockPacker::Slot &slot = slots[size_t(j++)];
+      ar << blockBytes;
+      ar.Write(slot.out, slot.size);
+    }
+    pins.Release();
+    first += n;
+  }
+}
+
 // Enters the outer section and makes the image the header describes, with clearing off.
 UCVOffscreen *StartReading(UCArchive &ar, StreamHeader &h) {
   BeginChecked(ar, 0);
@@ -148,6 +333,8 @@ UCVOffscreen *StartReading(UCArchive &ar, StreamHeader &h) {
 }
 
 }  // namespace
+
+void ucSetImageStreamThreads(int threads) { g_packThreads.store(threads > 0 ? threads : 0); }
 
 void UCVOffscreen::Write(UCArchive &ar, UCVOffscreen *image, int compress) {
   const unsigned char compressFlag = compress ? 1 : 0;
@@ -191,27 +378,7 @@ void UCVOffscreen::Write(UCArchive &ar, UCVOffscreen *image, int compress) {
       ar.Write(ulLock(image->m_hRawData), image->m_nRawSize);
       ulUnlock(image->m_hRawData);
     } else {
-      const uint32_t blockBytes = uint32_t(image->GetBlockBytes());
-      PtrBuffer out, work;
-      if (compress) {
-        out.Alloc(blockBytes);
-        work.Alloc(blockBytes);
-      }
-      UCZLib zlib;
-      UCVOffscreenAutoLock lock(image, 0);
-      for (int i = 0; i < count; ++i) {
-        image->MoveCursor(areas[i].left, areas[i].top);
-        UCRect rect;
-        unsigned char *base = nullptr;
-        image->GetCurrentBlock(rect, base);
-        ar << static_cast<unsigned char>(base ? 1 : 0);
-        if (!base) continue;
-        ar << blockBytes;
-        if (compress)
-          zlib.Compress(ar, base, blockBytes, out.p, out.size, work.p, work.size);
-        else
-          ar.Write(base, blockBytes);
-      }
+      WriteRecords(ar, image, areas, count, compress != 0);
     }
     ar.EndSection();
   }

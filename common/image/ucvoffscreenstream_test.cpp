@@ -8,6 +8,7 @@
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenstream.h"
 #include "common/thread/ucabort.h"
 
 namespace {
@@ -209,6 +210,44 @@ TEST(ImageStream, StoredRecordsAreWrittenBackByteForByte) {
       EXPECT_EQ(o, WriteStream(image.get(), other, compress));
       ImagePtr back(ReadStream(o, other, false));
       ExpectSamePixels(image.get(), back.get());
+    }
+  }
+}
+
+// Deflated on several threads, the blocks must come out in their order and each one whole: more blocks
+// than one window of any of the counts, every fifth block missing, each block different.
+TEST(ImageStream, CompressedStreamIsTheSameForAnyNumberOfThreads) {
+  struct ThreadsBack {
+    ~ThreadsBack() { ucSetImageStreamThreads(0); }
+  } back;
+  for (int bits : {8, 32}) {
+    ImagePtr image(NewImage(bits, 256 * 9 + 40, 256 * 5));
+    {
+      UCVOffscreenAutoLock lock(image.get(), 1);
+      uint32_t seed = 7;
+      for (int y = 0; y < image->GetHeight(); y += 256)
+        for (int x = 0; x < image->GetWidth(); x += 256) {
+          if (((x + 3 * y) / 256) % 5 == 4) continue;
+          for (int i = 0; i < 24; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int l = x + int(seed >> 8) % 200, t = y + int(seed >> 16) % 200;
+            image->RectFill(UCRect(l, t, l + 1 + i * 2, t + 40 - i), 0, 0xFF000000u | (seed >> 4));
+          }
+        }
+    }
+    Bytes serial;
+    for (int threads : {1, 3, 16}) {
+      ucSetImageStreamThreads(threads);
+      for (uint32_t endian : {4u, 8u}) {
+        const Bytes b = WriteStream(image.get(), endian, 1);
+        if (threads == 1) {
+          if (endian == 8) serial = b;
+          ImagePtr read(ReadStream(b, endian, false));
+          ExpectSamePixels(image.get(), read.get());
+        } else if (endian == 8) {
+          EXPECT_EQ(b, serial) << bits << " bits, " << threads << " threads";
+        }
+      }
     }
   }
 }

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "common/image/ucvoffscreenlock.h"
+#include "common/image/ucvoffscreenstream.h"
 
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -297,6 +302,48 @@ TEST(QVPageDocument, SavingInPlaceRemovesTheFilesOfDeletedLayers) {
     EXPECT_TRUE(kept.IsExistence());
     EXPECT_TRUE(UCFilePath(folder.Native("layer/.hidden").c_str()).IsExistence());
   }
+}
+
+// Every file under the folder by its path inside it.
+std::map<std::string, std::string> SavedPageFiles(const UCTestFolder &folder) {
+  std::map<std::string, std::string> files;
+  const std::filesystem::path root(folder.Native(""));
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[std::filesystem::relative(entry.path(), root).string()] =
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  return files;
+}
+
+TEST(QVPageDocument, SavedFilesAreTheSameWhateverThreadsDeflateTheLayers) {
+  QVTestMain main;
+  QVPageDocument page;
+  qvTestGeometry(page, 1300, 1100);
+  for (int bits : {8, 32}) {
+    QVLayer *layer = qvAddLayer(page, QVKIND_RASTER_V3, bits, "painted");
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    ASSERT_TRUE(image);
+    UCVOffscreenAutoLock lock(image, 1);
+    for (int i = 0; i < 400; ++i) {
+      const int x = (i * 97) % 1290, y = (i * 131) % 1090;
+      image->RectFill(UCRect(x, y, x + 3 + i % 9, y + 2 + i % 5), 0, 0xFF000000u | uint32_t(i * 0x010305));
+    }
+  }
+  struct ThreadsBack {
+    ~ThreadsBack() { ucSetImageStreamThreads(0); }
+  } back;
+  std::map<std::string, std::string> saved[2];
+  for (int k : {0, 1}) {
+    ucSetImageStreamThreads(k ? 4 : 1);
+    UCTestFolder folder;
+    UCFilePath path = folder.PathOf("page.qpg");
+    ASSERT_TRUE(page.OnSaveDocument(&path));
+    saved[k] = SavedPageFiles(folder);
+  }
+  EXPECT_GE(saved[0].size(), 3u);
+  EXPECT_TRUE(saved[0] == saved[1]);
 }
 
 TEST(QVPageDocument, GrayToneOpensAsARasterLayer) {

@@ -60,13 +60,48 @@ class Progress {
   IUCProgressBar *m_bar;
 };
 
-// The bytes of one row of the offscreen, a block row (256 pixels) at a time, for pixels of bytes each
-// (0: 1-bit, packed); a block without memory reads as blank.
+// The rows y0 .. y0 + rows - 1 of one band of blocks (y0 a multiple of 256), a block at a time: the
+// cursor is moved once per block and the rows below its first lie a block row apart, so a page is not
+// locked block by block for every row. The span is given the pixels from x and the address of the block
+// row (null where the block has no memory).
 template <class Span>
-void ForEachSpan(IUCOffscreen *image, int32_t y, int32_t width, Span span) {
+void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t width, Span span) {
   for (int32_t x = 0; x < width; x += kBlock) {
-    image->MoveCursor(x, y);
-    span(x, std::min(kBlock, width - x), image->GetCurrentAddress());
+    const int32_t n = std::min(kBlock, width - x);
+    image->MoveCursor(x, y0);
+    unsigned char *first = image->GetCurrentAddress();
+    ptrdiff_t stride = 0;
+    if (first && rows > 1) {
+      image->MoveCursor(x, y0 + 1);
+      stride = image->GetCurrentAddress() - first;
+    }
+    for (int32_t r = 0; r < rows; ++r) span(x, n, y0 + r, first ? first + r * stride : nullptr);
+  }
+}
+
+enum class SampleOrder { kRgba, kCmyk, kRgbTo32, kRgbTo24 };
+
+// Interleaved 8-bit samples of the file into the image's byte order: blue, green, red (and alpha) for
+// colour; black, yellow, magenta, cyan for CMYK. The three- and four-byte swaps undo themselves, so a
+// write takes them too.
+void ConvertSamples(const unsigned char *__restrict src, unsigned char *__restrict dst, int32_t count,
+                    SampleOrder order) {
+  switch (order) {
+    case SampleOrder::kRgba:
+      for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
+        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
+      break;
+    case SampleOrder::kCmyk:
+      for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
+        dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
+      break;
+    case SampleOrder::kRgbTo32:
+      for (int32_t i = 0; i < count; ++i, src += 3, dst += 4)
+        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
+      break;
+    case SampleOrder::kRgbTo24:
+      for (int32_t i = 0; i < count; ++i, src += 3, dst += 3) dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
+      break;
   }
 }
 
@@ -79,22 +114,34 @@ class StripRows {
     m_strip.resize(static_cast<size_t>(size));
   }
   const unsigned char *Next() {
-    for (size_t done = 0; done < m_row.size();) {
+    Fill(m_row.data(), 1);
+    return m_row.data();
+  }
+  // The next rows into dst. A strip of full size that fits is decoded in place.
+  void Fill(unsigned char *dst, size_t rows) {
+    const size_t bytes = rows * m_row.size();
+    for (size_t done = 0; done < bytes;) {
       if (m_pos == m_have) {
         if (m_next >= m_file.GetTags().stripCount) ucThrowError(QVFPI_RESULT_FAILED);
         const int32_t strip = m_next++;
-        const int32_t got = m_file.ReadStrip(strip, m_strip.data(), static_cast<int32_t>(m_strip.size()));
+        const int32_t full = static_cast<int32_t>(m_strip.size());
+        const bool inPlace = bytes - done >= m_strip.size() && m_file.StripBytes(strip) == full;
+        unsigned char *to = inPlace ? dst + done : m_strip.data();
+        const int32_t got = m_file.ReadStrip(strip, to, full);
         // A strip shorter than its rows is damaged: its rows are not made up.
         if (got <= 0 || got < m_file.StripBytes(strip)) ucThrowError(QVFPI_RESULT_FAILED);
+        if (inPlace) {
+          done += size_t(got);
+          continue;
+        }
         m_have = static_cast<size_t>(got);
         m_pos = 0;
       }
-      const size_t n = std::min(m_row.size() - done, m_have - m_pos);
-      std::memcpy(m_row.data() + done, m_strip.data() + m_pos, n);
+      const size_t n = std::min(bytes - done, m_have - m_pos);
+      std::memcpy(dst + done, m_strip.data() + m_pos, n);
       done += n;
       m_pos += n;
     }
-    return m_row.data();
   }
 
  private:
@@ -228,26 +275,34 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
     const size_t rowBytes = B == 1 ? (size_t(w) + 7) / 8 : size_t(w);
     // 1 black, or density: what the offscreen stores, from the file's sense of 0.
     const bool invert = P != PHOTOMETRIC_MINISWHITE;
+    if ((B == 1 && bits == 1) || (B == 8 && bits == 8)) {
+      const auto copy = [&](int32_t x, int32_t n, int32_t y, unsigned char *out) {
+        if (!out) return;
+        const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
+        const unsigned char *in = data + size_t(y) * rowBytes + (B == 1 ? size_t(x) / 8 : size_t(x));
+        if (invert)
+          for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(~in[i]);
+        else
+          std::memcpy(out, in, bytes);
+        if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
+      };
+      // The file is decoded by now: a band of blocks is copied in little time.
+      for (int32_t y = 0; y < h; y += kBlock) {
+        if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+        ForEachBlockRow(image, y, std::min(kBlock, h - y), w, copy);
+      }
+      return 0;
+    }
     for (int32_t y = 0; y < h; ++y) {
       if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
       const unsigned char *row = data + size_t(y) * rowBytes;
-      if ((B == 1 && bits == 1) || (B == 8 && bits == 8)) {
-        ForEachSpan(image, y, w, [&](int32_t x, int32_t n, unsigned char *out) {
-          if (!out) return;
-          const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
-          const unsigned char *in = row + (B == 1 ? size_t(x) / 8 : size_t(x));
-          for (size_t i = 0; i < bytes; ++i) out[i] = invert ? static_cast<unsigned char>(~in[i]) : in[i];
-          if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
-        });
-      } else {
-        image->MoveCursor(0, y);
-        for (int32_t x = 0; x < w; ++x) {
-          int ink = B == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x];
-          if (invert) ink = B == 1 ? 1 - ink : 255 - ink;
-          const uint32_t level = B == 1 ? (ink ? 0 : 255) : static_cast<uint32_t>(255 - ink);
-          image->Set24BitColor(level * 0x010101u);
-          image->NextCursorX();
-        }
+      image->MoveCursor(0, y);
+      for (int32_t x = 0; x < w; ++x) {
+        int ink = B == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x];
+        if (invert) ink = B == 1 ? 1 - ink : 255 - ink;
+        const uint32_t level = B == 1 ? (ink ? 0 : 255) : static_cast<uint32_t>(255 - ink);
+        image->Set24BitColor(level * 0x010101u);
+        image->NextCursorX();
       }
     }
     return 0;
@@ -271,33 +326,35 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
   const bool rgb = record->bitCount == 24 && S == 3 && B == 8;
   const bool four = record->bitCount == 32 && S == 4 && B == 8;
   if ((!rgb && !four) || t.planarConfig != PLANARCONFIG_CONTIG) return QVFPI_RESULT_FAILED;
-  StripRows rows(*m_file, size_t(w) * size_t(S));
-  const int out = bits / 8;
+  const size_t rowBytes = size_t(w) * size_t(S);
+  StripRows rows(*m_file, rowBytes);
+  if ((rgb && (bits == 24 || bits == 32)) || (four && bits == 32)) {
+    // A band of rows at a time, so that each block is reached once for its 256 rows.
+    // Every byte is filled from the file before it is read.
+    std::unique_ptr<unsigned char[]> band(new (std::nothrow) unsigned char[rowBytes * kBlock]);
+    if (!band) return QVFPI_RESULT_NO_MEMORY;
+    const SampleOrder order = four ? (P == PHOTOMETRIC_RGB ? SampleOrder::kRgba : SampleOrder::kCmyk)
+                                   : (bits == 32 ? SampleOrder::kRgbTo32 : SampleOrder::kRgbTo24);
+    for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
+      const int32_t n = std::min(kBlock, h - y0);
+      for (int32_t r = 0; r < n; ++r) {
+        if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+        rows.Fill(band.get() + size_t(r) * rowBytes, 1);
+      }
+      ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
+        if (dst) ConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
+      });
+    }
+    return 0;
+  }
   for (int32_t y = 0; y < h; ++y) {
     if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
     const unsigned char *row = rows.Next();
-    if ((rgb && (bits == 24 || bits == 32)) || (four && bits == 32)) {
-      ForEachSpan(image, y, w, [&](int32_t x, int32_t n, unsigned char *dst) {
-        if (!dst) return;
-        const unsigned char *src = row + size_t(x) * size_t(S);
-        for (int32_t i = 0; i < n; ++i, src += S, dst += out) {
-          if (four && P == PHOTOMETRIC_RGB) {
-            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
-          } else if (four) {
-            dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
-          } else {
-            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
-            if (out == 4) dst[3] = 255;
-          }
-        }
-      });
-    } else {
-      image->MoveCursor(0, y);
-      for (int32_t x = 0; x < w; ++x) {
-        const unsigned char *p = row + size_t(x) * size_t(S);
-        image->Set24BitColor(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
-        image->NextCursorX();
-      }
+    image->MoveCursor(0, y);
+    for (int32_t x = 0; x < w; ++x) {
+      const unsigned char *p = row + size_t(x) * size_t(S);
+      image->Set24BitColor(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+      image->NextCursorX();
     }
   }
   return 0;
@@ -327,28 +384,32 @@ int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
     if (!m_file->BeginWrite(record->filePath, uint32_t(w), uint32_t(h), 8, uint16_t(samples),
                             cmyk ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB, profile))
       return QVFPI_RESULT_FAILED;
-    std::vector<unsigned char> row(size_t(w) * size_t(samples));
-    for (int32_t y = 0; y < h; ++y) {
-      progress.Step();
-      if (Aborted(record)) {
-        m_file->EndWrite();
-        return QVFPI_RESULT_CANCELLED;
-      }
-      ForEachSpan(image, y, w, [&](int32_t x, int32_t n, const unsigned char *src) {
-        unsigned char *dst = row.data() + size_t(x) * size_t(samples);
-        for (int32_t i = 0; i < n; ++i, dst += samples) {
-          if (cmyk) {
-            const unsigned char *p = src ? src + 4 * i : nullptr;
-            dst[0] = p ? p[3] : 0, dst[1] = p ? p[2] : 0, dst[2] = p ? p[1] : 0, dst[3] = p ? p[0] : 0;
-          } else {
-            const unsigned char *p = src ? src + 3 * i : nullptr;
-            dst[0] = p ? p[2] : 255, dst[1] = p ? p[1] : 255, dst[2] = p ? p[0] : 255;
-          }
-        }
+    const size_t rowBytes = size_t(w) * size_t(samples);
+    std::unique_ptr<unsigned char[]> band(new (std::nothrow) unsigned char[rowBytes * kBlock]);
+    if (!band) {
+      m_file->EndWrite();
+      return QVFPI_RESULT_NO_MEMORY;
+    }
+    const SampleOrder order = cmyk ? SampleOrder::kCmyk : SampleOrder::kRgbTo24;
+    for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
+      const int32_t n = std::min(kBlock, h - y0);
+      ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, const unsigned char *src) {
+        unsigned char *dst = band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(samples);
+        if (src)
+          ConvertSamples(src, dst, count, order);
+        else  // no ink, or white
+          std::memset(dst, cmyk ? 0 : 255, size_t(count) * size_t(samples));
       });
-      if (!m_file->WriteStrip(uint32_t(y), row.data(), static_cast<int32_t>(row.size()))) {
-        m_file->EndWrite();
-        return QVFPI_RESULT_FAILED;
+      for (int32_t r = 0; r < n; ++r) {
+        progress.Step();
+        if (Aborted(record)) {
+          m_file->EndWrite();
+          return QVFPI_RESULT_CANCELLED;
+        }
+        if (!m_file->WriteStrip(uint32_t(y0 + r), band.get() + size_t(r) * rowBytes, static_cast<int32_t>(rowBytes))) {
+          m_file->EndWrite();
+          return QVFPI_RESULT_FAILED;
+        }
       }
     }
     return m_file->EndWrite() ? 0 : QVFPI_RESULT_FAILED;
@@ -358,20 +419,25 @@ int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
   // Every byte is written below: the buffer starts uninitialised and goes to the encoder as it is.
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[rowBytes * size_t(h)]);
   if (!buffer) return QVFPI_RESULT_NO_MEMORY;
-  for (int32_t y = 0; y < h; ++y) {
-    progress.Step();
-    if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
-    unsigned char *row = buffer.get() + size_t(y) * rowBytes;
-    ForEachSpan(image, y, w, [&](int32_t x, int32_t n, const unsigned char *src) {
-      const size_t bytes = bits == 1 ? (size_t(n) + 7) / 8 : size_t(n);
-      unsigned char *dst = row + (bits == 1 ? size_t(x) / 8 : size_t(x));
+  for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
+    const int32_t n = std::min(kBlock, h - y0);
+    // Row by row as before: copying the band takes little next to encoding it.
+    for (int32_t r = 0; r < n; ++r) {
+      progress.Step();
+      if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
+    }
+    ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, const unsigned char *src) {
+      const size_t bytes = bits == 1 ? (size_t(count) + 7) / 8 : size_t(count);
+      unsigned char *dst = buffer.get() + size_t(y) * rowBytes + (bits == 1 ? size_t(x) / 8 : size_t(x));
       if (src)
         std::memcpy(dst, src, bytes);
       else
         std::memset(dst, 0, bytes);
     });
     // The bits past the row's end stay clear.
-    if (bits == 1 && (w & 7)) row[rowBytes - 1] &= static_cast<unsigned char>(0xFF00 >> (w & 7));
+    if (bits == 1 && (w & 7))
+      for (int32_t y = y0; y < y0 + n; ++y)
+        buffer[size_t(y) * rowBytes + rowBytes - 1] &= static_cast<unsigned char>(0xFF00 >> (w & 7));
   }
   m_file->AdoptImage(std::move(buffer), uint32_t(w), uint32_t(h), uint16_t(bits), 1, PHOTOMETRIC_MINISWHITE, profile);
   m_file->Tags().xResolution = m_file->Tags().yResolution = static_cast<float>(resolution);

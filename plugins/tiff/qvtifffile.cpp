@@ -219,7 +219,8 @@ void QVTIFFFile::ExtractProfile() {
 bool QVTIFFFile::ReadWhole() {
   const uint64_t size = ImageSize(m_tags);
   if (size == 0 || size > MemoryBudget() || m_tags.stripSize <= 0) return false;
-  m_buffer.reset(new (std::nothrow) unsigned char[size]());
+  // Every byte is decoded into, or the buffer is dropped: it needs no clearing first.
+  m_buffer.reset(new (std::nothrow) unsigned char[size]);
   if (!m_buffer) return false;
   uint64_t done = 0;
   for (int32_t strip = 0; strip < m_tags.stripCount && done < size; ++strip) {
