@@ -334,7 +334,9 @@ int CPropertyTransformView::Begin() {
   };
   if (m_dialog) {
     if (!m_dialog->IsValid() && PaletteWindow()) m_dialog->CreateInPalette(PaletteWindow());
-    if (!info) m_dialog->Refresh();
+    // A placement's form shows where its frame stands from the start, not blank until the first move.
+    if (info) TransformChanged(1, m_type);
+    m_dialog->Refresh();
   }
   m_needsBegin = 0;
   return 1;
