@@ -359,6 +359,13 @@ TEST_F(PropertyTest, TheTransformTabPlacesATemplateAgainFromItsSourceAndApplyRep
     EXPECT_EQ(p.LowerTitles(), (std::vector<std::string>{"Layer", "Template Layout"}));
     CPropertyTransformView &v = *p.palette->GetTransformView();
     const int history = p.History();
+    t->Lock(1);
+    ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+    EXPECT_EQ(p.handler->GetTransform(), nullptr) << "a locked template was placed again";
+    EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr);
+    EXPECT_EQ(t->IsVisibility(), 1);
+    ASSERT_TRUE(p.Click(PROPERTY_LAYER));
+    t->Lock(0);
     // Without a picture of its own the template takes a blank 256 x 256 source at the page's top-left.
     const UCPointD source[4] = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
     const UCPointD moved[4] = {{100, 50}, {100, 306}, {356, 306}, {356, 50}};
