@@ -18,6 +18,7 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/propertypalettescreen.h"
+#include "app/shell/xvfbreadimage/readimagejourney.h"
 
 namespace templatejourney_test {
 
@@ -72,8 +73,6 @@ SavedTemplate ReadSavedTemplate(const std::string &path) {
   return out;
 }
 
-QvBox TemplateDarkAround(const QImage &shot, int x, int y) { return QvRunAround(shot, x, y, QvDark); }
-
 // Whether the transform's cyan frame shows around the box.
 bool TemplateFrameShown(const QImage &shot, const QvBox &b) {
   for (int y = std::max(0, b.top - 4); y <= std::min(shot.height() - 1, b.bottom + 4); ++y)
@@ -84,9 +83,9 @@ bool TemplateFrameShown(const QImage &shot, const QvBox &b) {
   return false;
 }
 
-class TemplateJourney : public QvProgramJourney {
+class TemplateJourney : public QvReadImageJourney {
  protected:
-  TemplateJourney() : QvProgramJourney("templatejourney") {}
+  TemplateJourney() : QvReadImageJourney("templatejourney") {}
   void savePalette(const QImage &shot, const QvXWindow &p, const char *step) {
     shot.copy(p.x, p.y, p.width, p.height)
         .save(QString::fromStdString(std::string("templatejourney_") + QvTestWmName(GetParam()) + "_palette_" + step + ".png"));
@@ -108,19 +107,16 @@ TEST_P(TemplateJourney, ATemplatePlacedAgainThroughThePaletteMovesAndOneUndoBrin
   ASSERT_GT(paper.Width(), 0);
   const Window palette = QvShowPropertyPalette(x);
   ASSERT_TRUE(palette);
-  const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
-  // Clear of the middle's row and column, where the transform's reference point is drawn.
-  const int px = cx + 25, py = cy + 18;
 
   ASSERT_TRUE(ImportImage(f, picture));
-  const QImage placing =
-      s.AwaitShot("placing", [&](const QImage &shot) { return TemplateDarkAround(shot, px, py).Width() > 60; });
-  const QvBox start = TemplateDarkAround(placing, px, py);
+  const QvBox start = AwaitPicture(paper);
   ASSERT_GT(start.Width(), 60) << "the picture did not come in at the page's middle";
+  // A quarter into the picture, clear of the frame's reference point at its middle.
+  const int px = start.left + start.Width() / 4, py = start.top + start.Height() / 4;
   x.Key(XK_Return);
   const QImage applied = s.AwaitShot("applied", [&](const QImage &shot) { return !TemplateFrameShown(shot, start); });
   ASSERT_FALSE(TemplateFrameShown(applied, start)) << "Enter did not apply the placement";
-  EXPECT_NEAR(TemplateDarkAround(applied, px, py).left, start.left, 1);
+  EXPECT_NEAR(QvDarkAround(applied, px, py).left, start.left, 1);
   const QvXWindow layerForm = x.Geometry(palette);
   ASSERT_TRUE(s.SaveAs(placed)) << "the page was not saved";
   savePalette(s.Shot("template_current"), layerForm, "template");
@@ -132,21 +128,15 @@ TEST_P(TemplateJourney, ATemplatePlacedAgainThroughThePaletteMovesAndOneUndoBrin
       << "the transform tab showed no placement";
   const QvXWindow transformForm = x.Geometry(palette);
   savePalette(s.Shot("placing_again"), transformForm, "placing_again");
-  const QvBox again = TemplateDarkAround(s.Last(), px, py);
+  const QvBox again = QvDarkAround(s.Last(), px, py);
   EXPECT_NEAR(again.left, start.left, 2) << "the placement did not start where the template lies";
   EXPECT_NEAR(again.Width(), start.Width(), 2);
 
-  // Dragged inside the frame, clear of its handles and of the reference point at its middle.
+  // Dragged inside the frame.
   const int dx = 60, dy = 40;
-  const int gx = start.left + start.Width() / 4, gy = start.top + start.Height() / 4;
-  DragLine(gx, gy, gx + dx, gy + dy, 80);
-  const QImage dragged = s.AwaitShot("dragged", [&](const QImage &shot) {
-    const QvBox b = TemplateDarkAround(shot, gx + dx, gy + dy);
-    return std::abs(b.left - (start.left + dx)) <= 2 && std::abs(b.top - (start.top + dy)) <= 2;
-  });
-  const QvBox after = TemplateDarkAround(dragged, gx + dx, gy + dy);
+  const QvBox after = DragDarkBox(start, dx, dy, "dragged");
   ASSERT_NEAR(after.left, start.left + dx, 2) << "the drag did not move the frame";
-  savePalette(dragged, x.Geometry(palette), "dragged");
+  savePalette(s.Last(), x.Geometry(palette), "dragged");
 
   // The form's OK, at its bottom right.
   const QvXWindow form = x.Geometry(palette);
@@ -154,7 +144,7 @@ TEST_P(TemplateJourney, ATemplatePlacedAgainThroughThePaletteMovesAndOneUndoBrin
   ASSERT_TRUE(QvXWait::Poll([&] { return x.Geometry(palette).height == layerForm.height; }, 8000))
       << "the palette's OK did not end the placement";
   const QImage done = s.Shot("applied_again");
-  const QvBox kept = TemplateDarkAround(done, after.left + 5, after.top + 5);
+  const QvBox kept = QvDarkAround(done, after.left + 5, after.top + 5);
   EXPECT_NEAR(kept.left, after.left, 2) << "the template is not where it was dragged";
   EXPECT_FALSE(QvDark(done.pixel(start.left + 5, start.top + 5))) << "the old template still shows";
   ASSERT_TRUE(s.SaveAs(moved)) << "the page was not saved after the move";
