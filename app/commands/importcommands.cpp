@@ -164,6 +164,14 @@ int32_t PageImportState(const COMMAND_CONTEXT *context) {
   return !w->GetPageDocHandler() || w->GetPageDocHandler()->GetEditMode() != 1 ? APPCMD_ENABLED : APPCMD_DISABLED;
 }
 
+// An image or Photoshop file cannot come in while the page places or transforms something else: the
+// import would end in nothing once its file was chosen, so it is not offered.
+int32_t PlacementImportState(const COMMAND_CONTEXT *context) {
+  CPageDocHandler *h = context && context->pageWindow ? context->pageWindow->GetPageDocHandler() : nullptr;
+  if (h && (h->GetTransform() || h->GetReadImageInfo())) return APPCMD_DISABLED;
+  return PageImportState(context);
+}
+
 HWND Owner(CPageWindow *w) { return w ? static_cast<HWND>(*w) : nullptr; }
 
 }  // namespace
@@ -204,7 +212,7 @@ CCommandFileImportImageFile::CCommandFileImportImageFile(int32_t commandId) : CC
   commandCode = 914;
 }
 
-int32_t CCommandFileImportImageFile::GetState(const COMMAND_CONTEXT *context) { return PageImportState(context); }
+int32_t CCommandFileImportImageFile::GetState(const COMMAND_CONTEXT *context) { return PlacementImportState(context); }
 
 CCommandDataBase *CCommandFileImportImageFile::CreateData() { return new CCommandFileImportImageFileData; }
 
@@ -274,7 +282,7 @@ int32_t CCommandFileImportPSD::NeedsDialog(CCommandDataBase *data) {
   return record ? record->isReadImage : 1;
 }
 
-int32_t CCommandFileImportPSD::GetState(const COMMAND_CONTEXT *context) { return PageImportState(context); }
+int32_t CCommandFileImportPSD::GetState(const COMMAND_CONTEXT *context) { return PlacementImportState(context); }
 
 CCommandDataBase *CCommandFileImportPSD::CreateData() { return new CCommandFileImportPSDData; }
 

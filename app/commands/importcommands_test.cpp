@@ -400,6 +400,29 @@ TEST_F(PageImports, AnImageIsPlacedThroughTheTransformWhileTheLoopWaits) {
   });
 }
 
+TEST_F(PageImports, ImagesAndPhotoshopFilesAreNotOfferedWhileThePageTransformsOrPlaces) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *h = w->GetPageDocHandler();
+    auto offered = [&](const char *when, int expected) {
+      for (int id : {40043, 40044}) EXPECT_EQ(State(id, w), expected ? APPCMD_ENABLED : APPCMD_DISABLED) << when << id;
+    };
+    offered("idle", 1);
+    UCVOffscreen *image = UCVOffscreen::CreateOffscreen(32);
+    image->Create(ucGetVirtualMemory(), 60, 40, 600);
+    ASSERT_EQ(h->ImportImage(w->GetPageView(), 0, image, "grey", nullptr), 1);
+    offered("placing", 0);
+    h->EndTransform(0, 0);
+    offered("placement cancelled", 1);
+    QVLayer *l = Page(w)->CreateNewLayer(0, 0, 8, 600, "ink", 5, 1);
+    Page(w)->InsertLayer(l, -1, 1);
+    ASSERT_EQ(h->StartTransform(w->GetPageView(), TRANSFORM_MODE_FREE, 0, 0, 1, nullptr, 1, nullptr, nullptr), 1);
+    offered("transforming", 0);
+    h->EndTransform(0, 0);
+    offered("transform ended", 1);
+  });
+}
+
 // Ends the running placement after putting the image's frame on the given corners (page pixels).
 class PlaceAndApply : public UCWIdleHandler {
  public:

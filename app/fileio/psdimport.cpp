@@ -55,6 +55,17 @@ void CheckAbortEx() {
   if (ulAbortEx()) ucThrowError(UC_ERR_CANCEL);
 }
 
+// A view that edits a panel takes the file into it: the file's top-left goes to the top-left of the
+// panel's frame area, in page offset units at the resolution; nothing for any other view.
+UCPoint FrameOrigin(CPageView *view, const QVPageInfo &info, double resolution) {
+  QVLayer *frame = view ? view->GetTargetLayer() : nullptr;
+  if (!frame || frame->GetLayerType() != QVKIND_FRAME_FOLDER) return UCPoint(0, 0);
+  const UCRect area = frame->GetFrameArea();
+  const UCPointD corner = frame->LayerToPage(UCPointD(area.left, area.top));
+  const double base = info.GetBaseResolution() > 0 ? info.GetBaseResolution() : resolution;
+  return UCPoint(int(corner.x * resolution / base), int(corner.y * resolution / base));
+}
+
 // The record's channels that carry colour or transparency: its user mask does not count.
 int PixelChannels(const CPSDFile::LAYERRECORD &r) {
   const int kept = std::min<int>(r.channelCount, CPSDFile::kMaxChannels);
@@ -320,6 +331,9 @@ void CPSDFile::CreatePixelLayer(UCVOffscreen *image, int index, int depth) {
     if (auto *raster = dynamic_cast<QVRasterV3Layer *>(made.get())) raster->SetMonoTraceType(l.monoTraceType, l.layerThreshold);
   made->OffsetOffset(offset);
   CopyToLayer(image, made.get(), index);
+  // Into the panel the view edits, moved once its pixels are in: a raster layer moved inward grows to
+  // keep the page covered, which would leave pixels copied afterwards out of place.
+  if (const UCPoint frame = FrameOrigin(m_view, info, p); frame.x || frame.y) made->OffsetOffset(frame);
   made->RefreshExtentBlock();
   QVLayer *layer = made.release();
   m_page->InsertLayer(layer, -1, 1);
@@ -361,8 +375,10 @@ QVLayer *CPSDFile::CreateTextLayer(QVLayer *raster, int index) {
   const double p = m_page->GetPageInfo()->GetOffsetResolution();
   const POINT margin = text->GetTopLeftMergin();
   const double scale = text->GetResolution() > 0 ? p / text->GetResolution() : 1.0;
-  const UCPoint want(int(p * rec.left / FileResolution()) - int(margin.x * scale),
-                     int(p * rec.top / FileVerticalResolution()) - int(margin.y * scale));
+  // With its raster layer, into the panel the view edits.
+  const UCPoint frame = FrameOrigin(m_view, *m_page->GetPageInfo(), p);
+  const UCPoint want(int(p * rec.left / FileResolution()) - int(margin.x * scale) + frame.x,
+                     int(p * rec.top / FileVerticalResolution()) - int(margin.y * scale) + frame.y);
   const UCPoint now = text->GetRealOffset();
   text->OffsetOffset(UCPoint(want.x - now.x, want.y - now.y));
   return text;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextlayer.h"
@@ -201,6 +204,67 @@ TEST_F(PsdImport, GroupsPixelAndTypeLayersBecomeFolderRasterAndHiddenTextLayersI
     w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
     w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
     EXPECT_EQ(page->GetLayerCount(), before) << "one undo step takes them all away";
+  });
+}
+
+TEST_F(PsdImport, APanelOpenedForEditingTakesTheFileAtItsFrameAreasTopLeft) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    CPageDocHandler *h = w->GetPageDocHandler();
+    QVPageDocument *page = h->GetPageDocument();
+    Document d;
+    d.ppi = 600;
+    d.rows = 8, d.columns = 8;
+    Layer type = PsdImportSquare("words", 2, 2);
+    type.extra = PsdImportTypeBlock();
+    d.layers = {PsdImportSquare("inside", 1, 1), PsdImportSquare("beyond", -1, -2), type};
+    const std::string file = WriteFile(d, "panel.psd");
+    // Where each made layer (by name and kind) starts on the page, in page pixels, as the window takes
+    // the file: a raster layer where its pixels start (it grows over the page when moved), the text
+    // layer by its offset (two offset units a page pixel).
+    auto offsets = [&](CPageWindow *into) {
+      std::vector<QVLayer *> before;
+      for (int i = 0; i < page->GetLayerCount(); ++i) before.push_back(page->GetLayer(i));
+      EXPECT_EQ(Import(into, file), 1);
+      std::map<std::string, UCPoint> out;
+      for (int i = 0; i < page->GetLayerCount(); ++i) {
+        QVLayer *l = page->GetLayer(i);
+        if (std::find(before.begin(), before.end(), l) != before.end()) continue;
+        UCPoint at(l->GetOffset().x / 2, l->GetOffset().y / 2);
+        if (l->GetLayerType() != QVKIND_TEXT) {
+          RECT drawn{};
+          l->GetExtentRect(drawn);
+          at = UCPoint(drawn.left, drawn.top);
+        }
+        out[std::string(l->GetName().GetStr()) + "/" + std::to_string(l->GetLayerType())] = at;
+      }
+      return out;
+    };
+    const std::map<std::string, UCPoint> plain = offsets(w);
+    ASSERT_EQ(plain.size(), 4u) << "two squares, the type layer's raster and its text";
+
+    QVLayer *made = page->CreateNewLayer(0, 0, 2, 600, "panel", QVKIND_FRAME_FOLDER, -1);
+    ASSERT_TRUE(made);
+    page->InsertLayer(made, -1, 1);
+    auto *folder = dynamic_cast<QVFrameFolderLayer *>(made);
+    ASSERT_TRUE(folder);
+    folder->SetFrameArea(UCRect(40, 60, 290, 390));
+    // 20 and 10 page pixels in offset units (1200 per inch on a 600 per inch page).
+    folder->OffsetOffset(UCPoint(40, 20));
+    ASSERT_EQ(h->OpenFrameFolder(folder), 1);
+    UCTArray<CPageWindow *> windows;
+    h->CollectWindowsOfFrameFolder(folder, windows);
+    ASSERT_EQ(windows.GetSize(), 1);
+    const std::map<std::string, UCPoint> panel = offsets(windows[0]);
+    ASSERT_EQ(panel.size(), plain.size());
+    // The frame area's top-left on the page.
+    const UCPoint frame(60, 70);
+    for (const auto &[what, at] : plain) {
+      ASSERT_TRUE(panel.count(what)) << what;
+      EXPECT_EQ(panel.at(what).x - at.x, frame.x) << what;
+      EXPECT_EQ(panel.at(what).y - at.y, frame.y) << what;
+    }
+    windows[0]->DeleteWindow();
   });
 }
 

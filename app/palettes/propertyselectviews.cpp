@@ -9,6 +9,7 @@
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertypalette.h"
 #include "app/shell/baseapp.h"
+#include "app/view/pageeditview.h"
 #include "app/view/readimageinfo.h"
 #include "app/view/selectarea.h"
 #include "app/view/transform.h"
@@ -18,7 +19,7 @@
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayer.h"
-#include "core/layers/qvtemplatelayer.h"
+#include "core/layers/qvlayerkind.h"
 
 namespace {
 
@@ -277,12 +278,13 @@ int CPropertyTransformView::Begin() {
   m_transform = t.handler->GetTransform();
   m_templateLayer = nullptr;
   if (!m_transform && t.layer && t.layer->GetLayerType() == QVKIND_TEMPLATE && !t.handler->GetReadImageInfo()) {
-    auto *info = new CReadImageInfo;
-    info->SetTemplateLayer(t.layer);
-    info->kind = CReadImageInfo::KIND_IMAGE_FILE;
-    t.handler->SetReadImageInfo(info);
-    if (auto *layout = dynamic_cast<QVTemplateLayer *>(t.layer)) layout->SettingMakeOrgOffscr();
-    m_templateLayer = t.layer;
+    // The template is placed again from its source on its own corners; a placement that cannot start
+    // leaves nothing behind that would hold up the next import.
+    CPageView *view = t.window->GetPageView();
+    if (view && t.handler->EditTemplateLayer(view, t.layer)) {
+      m_templateLayer = t.layer;
+      m_transform = t.handler->GetTransform();
+    }
   }
   if (!m_transform) return 0;
   m_type = m_transform->GetMode();
@@ -332,7 +334,9 @@ int CPropertyTransformView::Begin() {
   };
   if (m_dialog) {
     if (!m_dialog->IsValid() && PaletteWindow()) m_dialog->CreateInPalette(PaletteWindow());
-    if (!info) m_dialog->Refresh();
+    // A placement's form shows where its frame stands from the start, not blank until the first move.
+    if (info) TransformChanged(1, m_type);
+    m_dialog->Refresh();
   }
   m_needsBegin = 0;
   return 1;

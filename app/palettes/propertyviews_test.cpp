@@ -18,6 +18,7 @@
 #include "app/windows/testsupport/storytest.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvrasterv3layer.h"
+#include "core/layers/qvtemplatelayer.h"
 #include "core/tones/qvtonelayer.h"
 
 namespace propertyviews_test {
@@ -350,16 +351,63 @@ TEST_F(PropertyTest, TheTransformViewFollowsItsTransform) {
   });
 }
 
-TEST_F(PropertyTest, ATemplateLayerStartsAPlacement) {
+TEST_F(PropertyTest, TheTransformTabPlacesATemplateAgainFromItsSourceAndApplyReplacesIt) {
   qvTestProgramTexts();
   Run([](PropertyPage &p) {
     QVLayer *t = p.Add(QVKIND_TEMPLATE, 8, "template");
     p.MakeCurrent(t);
     EXPECT_EQ(p.LowerTitles(), (std::vector<std::string>{"Layer", "Template Layout"}));
-    p.palette->GetTransformView()->Update();
-    ASSERT_NE(p.handler->GetReadImageInfo(), nullptr);
-    EXPECT_EQ(p.handler->GetReadImageInfo()->targetLayer, t);
-    p.handler->SetReadImageInfo(nullptr);
+    CPropertyTransformView &v = *p.palette->GetTransformView();
+    const int history = p.History();
+    t->Lock(1);
+    ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+    EXPECT_EQ(p.handler->GetTransform(), nullptr) << "a locked template was placed again";
+    EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr);
+    EXPECT_EQ(t->IsVisibility(), 1);
+    ASSERT_TRUE(p.Click(PROPERTY_LAYER));
+    t->Lock(0);
+    // Without a picture of its own the template takes a blank 256 x 256 source at the page's top-left.
+    const UCPointD source[4] = {{0, 0}, {0, 256}, {256, 256}, {256, 0}};
+    const UCPointD moved[4] = {{100, 50}, {100, 306}, {356, 306}, {356, 50}};
+    for (int apply : {0, 1}) {
+      SCOPED_TRACE(apply);
+      ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+      CTransform *transform = p.handler->GetTransform();
+      ASSERT_NE(transform, nullptr) << "the tab left the template without a placement";
+      ASSERT_NE(p.handler->GetReadImageInfo(), nullptr);
+      EXPECT_EQ(p.handler->GetReadImageInfo()->targetLayer, t);
+      EXPECT_EQ(v.GetTransform(), transform);
+      EXPECT_EQ(t->IsVisibility(), 0) << "the template hides behind its placement";
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(transform->GetCorners()[i].x, source[i].x, 1) << i;
+        EXPECT_NEAR(transform->GetCorners()[i].y, source[i].y, 1) << i;
+      }
+      transform->SetCorners(moved);
+      if (!apply) {
+        v.Cancel();
+        EXPECT_EQ(p.handler->GetTransform(), nullptr);
+        EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr) << "a cancelled placement leaves no state behind";
+        EXPECT_EQ(p.page->GetLayerArray()->GetIndex(t), 0);
+        EXPECT_EQ(t->IsVisibility(), 1);
+        EXPECT_EQ(p.History(), history);
+        continue;
+      }
+      v.Apply();
+      EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr);
+      EXPECT_EQ(p.page->GetLayerArray()->GetIndex(t), -1) << "the old template left the page";
+      ASSERT_EQ(p.page->GetLayerCount(), 1);
+      auto *made = dynamic_cast<QVTemplateLayer *>(p.page->GetLayer(0));
+      ASSERT_NE(made, nullptr);
+      EXPECT_STREQ(made->GetName().GetStr(), "template");
+      UCPointD points[4];
+      made->GetTransformPoint(points);
+      EXPECT_NEAR(points[0].x, 100 * 25.4 / 600, 1e-6);
+      EXPECT_NEAR(points[2].y, 306 * 25.4 / 600, 1e-6);
+      EXPECT_EQ(p.History(), history + 1) << "one undo step";
+      p.handler->GetDoManager()->Undo(p.window->GetPageView(), 0);
+      ASSERT_EQ(p.page->GetLayerCount(), 1);
+      EXPECT_EQ(p.page->GetLayer(0), t) << "undo brings the old template back";
+    }
   });
 }
 

@@ -182,7 +182,8 @@ int CPageDocHandler::ImportImage(CPageView *view, int mode, UCVOffscreen *image,
 int CPageDocHandler::EditTemplateLayer(CPageView *view, QVLayer *layer) {
   auto *layout = dynamic_cast<QVTemplateLayer *>(layer);
   if (!layout || !view || !m_document || m_transform || m_readImageInfo) return 0;
-  if (m_document->GetLayerArray()->GetIndex(layer) < 0) return 0;
+  // A locked template stays as it is, as a transform leaves locked layers.
+  if (m_document->GetLayerArray()->GetIndex(layer) < 0 || layer->IsEssentialLocked()) return 0;
   layout->SettingMakeOrgOffscr();
   _SETDATAINFO request;
   _IMPORTIMAGEFILE_INFO info;

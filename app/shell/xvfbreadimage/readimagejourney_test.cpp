@@ -11,7 +11,7 @@
 #include "core/layers/qvlayerarray.h"
 
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/programjourney.h"
+#include "app/shell/xvfbreadimage/readimagejourney.h"
 
 namespace readimagejourney_test {
 
@@ -26,12 +26,9 @@ void WriteBlackPicture(const std::string &path) {
   ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
 }
 
-// The dark run through the point, along its row and its column.
-QvBox DarkAround(const QImage &shot, int x, int y) { return QvRunAround(shot, x, y, QvDark); }
-
-class ReadImageJourney : public QvProgramJourney {
+class ReadImageJourney : public QvReadImageJourney {
  protected:
-  ReadImageJourney() : QvProgramJourney("readimagejourney") {}
+  ReadImageJourney() : QvReadImageJourney("readimagejourney") {}
 };
 
 TEST_P(ReadImageJourney, APictureMovedAndScaledWithTheMouseIsSavedWhereItWasPut) {
@@ -44,43 +41,32 @@ TEST_P(ReadImageJourney, APictureMovedAndScaledWithTheMouseIsSavedWhereItWasPut)
   ASSERT_GT(f.width, 0);
   const QvBox paper = FindPaper(f);
   ASSERT_GT(paper.Width(), 0);
-  const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+  const int cx = (paper.left + paper.right) / 2;
 
   ASSERT_TRUE(ImportImage(f, picture));
-  // Clear of the middle's row and column, where the transform's reference point is drawn.
-  const int px = cx + 25, py = cy + 18;
-  const QImage placing =
-      s.AwaitShot("placing", [&](const QImage &shot) { return DarkAround(shot, px, py).Width() > 60; });
-  const QvBox start = DarkAround(placing, px, py);
+  const QvBox start = AwaitPicture(paper);
   ASSERT_GT(start.Width(), 60) << "the picture did not come in at the page's middle";
   EXPECT_NEAR((start.left + start.right) / 2, cx, 2) << "not centred on what the view shows of the page";
 
-  // Moved by a drag inside the frame, clear of its handles and of the reference point at its middle.
+  // Moved by a drag inside the frame.
   const int dx = -start.Width() / 2, dy = start.Height() / 2;
-  const int gx = start.left + start.Width() / 4, gy = start.top + start.Height() / 4;
-  // Slow: the frame follows every move.
-  DragLine(gx, gy, gx + dx, gy + dy, 80);
-  const QImage moved = s.AwaitShot("moved", [&](const QImage &shot) {
-    const QvBox b = DarkAround(shot, gx + dx, gy + dy);
-    return std::abs(b.left - (start.left + dx)) <= 2 && std::abs(b.top - (start.top + dy)) <= 2;
-  });
-  const QvBox after = DarkAround(moved, gx + dx, gy + dy);
+  const QvBox after = DragDarkBox(start, dx, dy, "moved");
   ASSERT_NEAR(after.left, start.left + dx, 2) << "the drag did not move the picture";
 
   // Scaled by its bottom-right corner dragged out.
   const int grow = 30;
   DragLine(after.right - 3, after.bottom - 3, after.right - 3 + grow, after.bottom - 3 + grow, 80);
   const QImage scaled = s.AwaitShot("scaled", [&](const QImage &shot) {
-    return DarkAround(shot, after.left + after.Width() / 4, after.top + after.Height() / 4).Width() >=
+    return QvDarkAround(shot, after.left + after.Width() / 4, after.top + after.Height() / 4).Width() >=
            after.Width() + grow / 2;
   });
-  const QvBox placed = DarkAround(scaled, after.left + after.Width() / 4, after.top + after.Height() / 4);
+  const QvBox placed = QvDarkAround(scaled, after.left + after.Width() / 4, after.top + after.Height() / 4);
   ASSERT_GE(placed.Width(), after.Width() + grow / 2) << "the corner drag did not scale the picture";
 
   x.Key(XK_Return);
   QvSettle(x);
   const QImage applied = s.Shot("applied");
-  const QvBox kept = DarkAround(applied, placed.left + placed.Width() / 4, placed.top + placed.Height() / 4);
+  const QvBox kept = QvDarkAround(applied, placed.left + placed.Width() / 4, placed.top + placed.Height() / 4);
   EXPECT_NEAR(kept.Width(), placed.Width(), 2) << "the placement's end changed the picture";
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
   s.QuitProgram(program, f);
