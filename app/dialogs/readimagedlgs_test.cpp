@@ -236,10 +236,14 @@ TEST_F(PropertyTest, AFilterDialogCancelledAfterPreviewsLeavesTheStoredRecord) {
   });
 }
 
-TEST_F(PropertyTest, ThePaletteShowsTheLayerPageOfAnImageBeingRead) {
+class ReadImageWorkLayerTest : public PropertyTest, public ::testing::WithParamInterface<uint32_t> {};
+
+// The current layer is a template being placed again, or the raster work layer of a new image.
+TEST_P(ReadImageWorkLayerTest, ThePaletteShowsTheLayerPageOfAnImageBeingRead) {
   qvTestProgramTexts();
-  Run([](PropertyPage &p) {
-    p.MakeCurrent(p.Add(QVKIND_TEMPLATE, 8, "template"));
+  const uint32_t current = GetParam();
+  Run([current](PropertyPage &p) {
+    p.MakeCurrent(p.Add(current, current == QVKIND_TEMPLATE ? 8 : 32, "placed"));
     CReadImageInfo *info = Reading(p);
     p.palette->Update(0, nullptr);
     ASSERT_TRUE(p.Click(PROPERTY_TEMPLATE));
@@ -271,6 +275,7 @@ TEST_F(PropertyTest, ThePaletteShowsTheLayerPageOfAnImageBeingRead) {
     p.handler->SetReadImageInfo(nullptr);
   });
 }
+INSTANTIATE_TEST_SUITE_P(Kinds, ReadImageWorkLayerTest, ::testing::Values(QVKIND_TEMPLATE, QVKIND_RASTER_V3));
 
 // Sees the slot the image is derived with.
 struct SpyInfo : CReadImageInfo {

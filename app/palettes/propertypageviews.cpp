@@ -309,7 +309,9 @@ void CPropertyTemplateView::Update() {
   const PROPERTYTARGET t = GetPropertyTarget();
   if (!t.window || !t.layer) return;
   const uint32_t kind = t.layer->GetLayerType();
-  if (kind != QVKIND_TEMPLATE && kind != QVKIND_BITMAP) return;
+  // While an image is placed its work layer is current, whatever kind the page made it.
+  const bool placing = t.handler && t.handler->GetReadImageInfo();
+  if (kind != QVKIND_TEMPLATE && kind != QVKIND_BITMAP && !placing) return;
   m_target = t.layer;
   m_window = t.window;
   m_handler = t.handler;
