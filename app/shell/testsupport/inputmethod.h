@@ -147,8 +147,7 @@ class QvInputMethod {
   // The input context fcitx5 gives the keyboard to, by its name; empty when none has it, and with ibus.
   std::string FocusedContext() const {
     if (!fcitx_) return {};
-    const std::string info = Ask("gdbus call --session --dest org.fcitx.Fcitx5 --object-path /controller --method "
-                                 "org.fcitx.Fcitx.Controller1.DebugInfo");
+    const std::string info = Contexts();
     for (size_t at = info.find("IC ["); at != std::string::npos; at = info.find("IC [", at + 1)) {
       const size_t end = info.find("\\n", at);
       const std::string line = info.substr(at, end == std::string::npos ? std::string::npos : end - at);
@@ -156,16 +155,22 @@ class QvInputMethod {
     }
     return {};
   }
-  // fcitx5 gives the keyboard to the input context named (other: false) or to another one; false,
-  // recorded, after the time. ibus is not asked.
-  bool AwaitFocus(const std::string &context, bool other, const std::string &what, int timeoutMs = 15000) {
+  // fcitx5's account of its input contexts, one a line written as \n.
+  std::string Contexts() const {
+    if (!fcitx_) return {};
+    return Ask("gdbus call --session --dest org.fcitx.Fcitx5 --object-path /controller --method "
+               "org.fcitx.Fcitx.Controller1.DebugInfo");
+  }
+  // fcitx5 gives the keyboard to an input context other than the one named, as a window of its own takes
+  // it; false, recorded, after the time. ibus is not asked.
+  bool AwaitOtherContext(const std::string &context, const std::string &what, int timeoutMs = 15000) {
     if (!fcitx_) return true;
-    const auto there = [&] {
+    const auto other = [&] {
       const std::string now = FocusedContext();
-      return !now.empty() && (now == context) != other;
+      return !now.empty() && now != context;
     };
-    if (QvXWait::Poll(there, timeoutMs)) return true;
-    ADD_FAILURE() << what << ": the input method gave the keyboard to \"" << FocusedContext() << "\"";
+    if (QvXWait::Poll(other, timeoutMs)) return true;
+    ADD_FAILURE() << what << ": the input method kept the keyboard with \"" << context << "\": " << Contexts();
     return false;
   }
   // fcitx5 has its Japanese engine on (on: true) or off for the program's input context that has the

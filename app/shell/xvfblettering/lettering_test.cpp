@@ -640,9 +640,6 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     ASSERT_GT(b.paper.Width(), 0);
     const QvXWindow p = EditBalloon(b);
     ASSERT_GT(p.width, 0);
-    // The balloon's input context has the keyboard, its engine off.
-    ASSERT_TRUE(im.AwaitOn(false, "the balloon edited"));
-    const std::string balloonContext = im.FocusedContext();
     // The balloon with the words that grow down and to the left out of it, and the whole screen, where
     // the input method shows its list of candidates.
     const QvBox balloon{b.At(kLeft, 0).first, b.At(0, kTop).second, b.At(kRight, 0).first, b.At(0, kBottom + 450).second};
@@ -653,6 +650,9 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     x.Key(XK_Return);
     EXPECT_TRUE(s.AwaitChange(editing, balloon, 50)) << "the typed ab did not show";
     Settle();
+    // The balloon's input context has the keyboard, its engine off.
+    ASSERT_TRUE(im.AwaitOn(false, "ab typed into the balloon"));
+    const std::string balloonContext = im.FocusedContext();
     // The input method on, a reading, Space to convert and again for the candidates, Return to commit.
     // fcitx5 by its trigger key. ibus gives the engine to the input context that has the keyboard; the
     // command then fails to set the engine's keyboard layout (anthy has none of its own), so the engine
@@ -692,14 +692,13 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     ASSERT_TRUE(ClickRuby(p)) << "no Ruby button on the word page";
     const Window ruby = x.AwaitByName("Ruby", 8000);
     ASSERT_TRUE(ruby) << "the ruby dialog did not open";
-    // The dialog's own input context takes the keyboard, its engine off.
-    ASSERT_TRUE(im.AwaitFocus(balloonContext, true, "the ruby dialog opened"));
     Settle();
-    ASSERT_TRUE(im.AwaitOn(false, "the ruby dialog opened"));
     const QvXWindow d = x.Geometry(ruby);
     const QvBox dialog{d.x, d.y, d.x + d.width - 1, d.y + d.height - 1};
+    // The dialog's own input context takes the keyboard: fcitx5 may learn of it only with the first key.
     KeyHeld(toggle, XK_Control_L, on);
     ASSERT_TRUE(im.AwaitOn(true, "Ctrl+Space in the ruby dialog"));
+    EXPECT_TRUE(im.AwaitOtherContext(balloonContext, "Ctrl+Space in the ruby dialog"));
     TypeThrough({XK_k, XK_a, XK_n, XK_j, XK_i}, dialog, "the ruby's reading");
     x.Key(XK_Return);
     Settle();
