@@ -7,18 +7,12 @@
 // exported TIFF holds as a render of the saved page draws it.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <initializer_list>
 #include <utility>
@@ -32,6 +26,7 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
+#include "app/shell/testsupport/inputmethod.h"
 #include "app/shell/testsupport/renderedpage.h"
 
 namespace lettering_test {
@@ -115,29 +110,6 @@ SavedBalloon ReadBalloon(const std::string &path) {
   return out;
 }
 
-// A session bus of the test's own, for the input method and the program to meet on.
-class SessionBus {
- public:
-  SessionBus() {
-    FILE *out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!out) return;
-    char line[512] = {};
-    if (std::fgets(line, sizeof line, out)) m_address = line;
-    if (std::fgets(line, sizeof line, out)) m_pid = std::atoi(line);
-    pclose(out);
-    while (!m_address.empty() && (m_address.back() == '\n' || m_address.back() == '\r')) m_address.pop_back();
-    if (!m_address.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
-  }
-  ~SessionBus() {
-    if (m_pid > 0) kill(m_pid, SIGTERM);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  }
-  bool Started() const { return !m_address.empty() && m_pid > 0; }
-
- private:
-  std::string m_address;
-  pid_t m_pid = 0;
-};
 // Where the text dialog's tabs lie in the property palette, from its corner.
 constexpr int kBalloonTabX = 80, kTabsY = 52;
 // The dialog's pages start below the tab strips.
@@ -174,7 +146,7 @@ class LetteringJourney : public QvProgramJourney {
     BalloonScreen b;
     b.paper = FindPaper(frame);
     b.scale = double(b.paper.Width() + 1) / kPageWidth;
-    Screen().Settle();
+    Settle();
     const auto left = b.At(kLeft + 60, kTop - 40), right = b.At(kRight - 60, kTop + 40);
     b.topEdge = QvBox{left.first, left.second, right.first, right.second};
     b.thinInk = QvBlack(Screen().Shot("balloon_opened"), b.topEdge);
@@ -187,7 +159,7 @@ class LetteringJourney : public QvProgramJourney {
     const auto middle = b.At((kLeft + kRight) / 2, (kTop + kBottom) / 2);
     x.Move(middle.first, middle.second);
     x.Key(XK_t);
-    Screen().Settle();
+    Settle();
     x.Click(middle.first, middle.second);
     QvXInput::Pause(60);
     x.Click(middle.first, middle.second);
@@ -196,7 +168,7 @@ class LetteringJourney : public QvProgramJourney {
       ADD_FAILURE() << "no property palette";
       return {};
     }
-    Screen().Settle();
+    Settle();
     return x.Geometry(palette);
   }
   // 16 typed into the word page's size box, then the balloon tab and 1.5 typed into its line width,
@@ -213,6 +185,7 @@ class LetteringJourney : public QvProgramJourney {
     }
     TypeInto(wordEdits.front(), "16");
     x.Key(XK_Return);
+    Settle();
     const QImage sized = s.Shot("balloon_sized");
     x.Click(p.x + kBalloonTabX, p.y + kTabsY);
     EXPECT_TRUE(s.AwaitChange(sized, pageArea, 50)) << "the balloon tab did not show";
@@ -222,6 +195,7 @@ class LetteringJourney : public QvProgramJourney {
       return false;
     }
     TypeInto(frameEdits[0], "1.5");
+    Settle();
     const QImage typed = s.Shot("balloon_width_typed");
     const QvBox tail = frameEdits[1];
     x.Click(tail.left + 6, (tail.top + tail.bottom) / 2);
@@ -229,11 +203,22 @@ class LetteringJourney : public QvProgramJourney {
     s.Shot("balloon_widened");
     return true;
   }
-  // The input method answers each key over the session bus.
-  void TypeSlowly(std::initializer_list<KeySym> keys) {
+  // The screen settled; with an input method, once what was sent has come back through it.
+  void Settle() {
+    if (im_ && !im_->AwaitRest(imProgram_)) ADD_FAILURE() << "the keys did not come back from the input method";
+    Screen().Settle();
+  }
+  // The keys typed through the input method one at a time, each taken in and shown in the box before the
+  // next: what the screen showed there changed, and everything the key went through is at rest.
+  void TypeThrough(std::initializer_list<KeySym> keys, const QvBox &box, const std::string &what) {
+    QvXInput &x = X();
+    QImage before = x.Screen();
     for (KeySym k : keys) {
-      X().Key(k);
-      QvXInput::Pause(400);
+      x.Key(k);
+      const bool shown = QvXWait::Poll([&] { return QvChanged(before, x.Screen(), box) > 0; }, 15000);
+      Settle();
+      EXPECT_TRUE(shown) << what << ": the key " << XKeysymToString(k) << " showed nothing";
+      before = x.Screen();
     }
   }
   // The program started on a new page and a text made by the text tool's click in the upper middle of
@@ -261,17 +246,23 @@ class LetteringJourney : public QvProgramJourney {
     QvXInput::Pause(1500);
     return c;
   }
-  // A key with its modifier held a while around it: an input method hands keys on late, and the program
-  // reads the modifier's state when the key comes.
-  void KeyHeld(KeySym key, KeySym modifier) {
+  // A key with its modifier held around it until what it does shows (done); false when it did not. An
+  // input method hands keys on late, and the program reads the modifier's state when the key comes.
+  bool KeyHeld(KeySym key, KeySym modifier, const std::function<bool()> &done) {
     QvXInput &x = X();
     XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), True, CurrentTime);
     XFlush(x.display());
-    QvXInput::Pause(300);
+    Settle();
     x.Key(key);
-    QvXInput::Pause(400);
+    const bool shown = QvXWait::Poll(done, 15000);
     XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), False, CurrentTime);
     XFlush(x.display());
+    Settle();
+    return shown;
+  }
+  // The screen in the box changed from the one given.
+  std::function<bool()> Changed(const QImage &from, const QvBox &box, int minimum) {
+    return [this, from, box, minimum] { return QvChanged(from, X().Screen(), box) >= minimum; };
   }
   // The text dialog's pages from the word page's boxes; sx 0 when they are not found.
   DialogPage FindPages(const QvXWindow &p) {
@@ -303,7 +294,7 @@ class LetteringJourney : public QvProgramJourney {
   void TypeInto(const QvBox &edit, const std::string &keys) {
     QvXInput &x = X();
     x.Click(edit.right - 4, (edit.top + edit.bottom) / 2);
-    Screen().Settle();
+    Settle();
     x.Key(XK_End);
     for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
     x.Type(keys);
@@ -319,8 +310,7 @@ class LetteringJourney : public QvProgramJourney {
     EXPECT_GT(QvBlack(s.Shot("balloon_ended"), b.topEdge), b.thinInk * 2) << "the wider frame after the editing ended";
     ASSERT_TRUE(s.SaveAs(edited)) << "the edited balloon was not saved";
     if (frame && exported) *exported = s.ExportImage(*frame, folder);
-    KeyHeld(XK_z, XK_Control_L);
-    EXPECT_TRUE(s.AwaitChange(s.Last(), b.topEdge, 20)) << "undo did not narrow the frame";
+    EXPECT_TRUE(KeyHeld(XK_z, XK_Control_L, Changed(s.Last(), b.topEdge, 20))) << "undo did not narrow the frame";
     EXPECT_LT(QvBlack(s.Shot("balloon_undone"), b.topEdge), b.thinInk * 3 / 2) << "one undo left the wide frame";
     ASSERT_TRUE(s.SaveAs(undone)) << "the undone balloon was not saved";
   }
@@ -349,6 +339,10 @@ class LetteringJourney : public QvProgramJourney {
         << "the start must hold a balloon not sized as typed";
     return before;
   }
+
+  // While a journey types through an input method: it, and the program whose keys go through it.
+  QvInputMethod *im_ = nullptr;
+  pid_t imProgram_ = -1;
 };
 
 TEST_P(LetteringJourney, TypedWordsGoIntoTheClickedTextAndAreSavedAsOneUndoStep) {
@@ -561,10 +555,9 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   DragLine(cx + 10, cy + 20, cx + 110, cy + 140);
   EXPECT_TRUE(s.AwaitChange(shaped, tailArea, 20)) << "no tail showed";
   QvXInput::Pause(1000);
-  s.Shot("cloud_tail");
-  // Shift+Enter ends the editing, keeping it.
-  KeyHeld(XK_Return, XK_Shift_L);
-  QvXInput::Pause(1500);
+  const QImage tailed = s.Shot("cloud_tail");
+  // Shift+Enter ends the editing, keeping it: the editing's marks leave the balloon.
+  EXPECT_TRUE(KeyHeld(XK_Return, XK_Shift_L, Changed(tailed, around, 20))) << "Shift+Enter did not end the editing";
   s.Shot("cloud_ended");
   ASSERT_TRUE(s.SaveAs(ballooned)) << "the balloon was not saved";
   const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
@@ -613,62 +606,24 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
 // switched on, "kanji" typed, converted and committed; the two ideographs selected and given the reading
 // typed into the word page's ruby dialog; the words sized and the frame widened, and the editing ended.
 // The page saved holds the words, the line break, the converted reading with its ruby, the size and the
-// width; one undo takes it all back.
+// width; one undo takes it all back. Each step waits for what shows it was taken: the input method's
+// state as it answers it, the screen, the dialog.
 TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
-  const char *wanted = std::getenv("QV_TRY_INPUT_METHOD");
-  const bool fcitx = !(wanted && std::string(wanted) == "ibus");
-  const bool ci = std::getenv("CI") != nullptr;
-  if (access(fcitx ? "/usr/bin/fcitx5" : "/usr/bin/ibus-daemon", X_OK) != 0 || access("/usr/bin/dbus-daemon", X_OK) != 0) {
-    if (ci) FAIL() << "the input method or the session bus is not installed";
+  QvInputMethod im;
+  if (!im.Installed()) {
+    if (std::getenv("CI")) FAIL() << "the input method or the session bus is not installed";
     GTEST_SKIP() << "no input method or session bus installed";
   }
-  SessionBus bus;
-  ASSERT_TRUE(bus.Started()) << "the session bus did not start";
   // A folder of this run's own: the engine learns from what is committed, and would offer it first next time.
   std::string config = Home().Tmp() + "/imconfigXXXXXX";
   ASSERT_NE(mkdtemp(config.data()), nullptr);
-  mkdir((config + "/fcitx5").c_str(), 0700);
-  std::ofstream(config + "/fcitx5/profile") << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
-                                               "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
-                                               "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  setenv("QT_IM_MODULE", fcitx ? "fcitx" : "ibus", 1);
-  setenv("XMODIFIERS", fcitx ? "@im=fcitx" : "@im=ibus", 1);
-  const pid_t im = fork();
-  if (im == 0) {
-    // The engine keeps what it learns in the account's home, whatever HOME says: in a mount namespace of
-    // its own that home is this run's folder, so its candidates come in the dictionary's order.
-    setenv("HOME", config.c_str(), 1);
-    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-      if (const passwd *account = getpwuid(getuid())) mount(config.c_str(), account->pw_dir, nullptr, MS_BIND, nullptr);
-    if (fcitx)
-      execl("/usr/bin/fcitx5", "fcitx5", "--replace", "--disable=wayland", static_cast<char *>(nullptr));
-    else {
-      // Its engines are scripts of the system's own interpreter.
-      setenv("PATH", "/usr/bin:/bin", 1);
-      execl("/usr/bin/ibus-daemon", "ibus-daemon", "--replace", "--xim", static_cast<char *>(nullptr));
-    }
-    _exit(127);
-  }
-  ASSERT_GT(im, 0);
-  struct Stop {
-    pid_t pid;
-    ~Stop() {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-      unsetenv("QT_IM_MODULE");
-      unsetenv("XMODIFIERS");
-    }
-  } stop{im};
-  // Up when it answers on the bus.
-  bool up = false;
-  for (int waited = 0; waited < 20000 && !up; waited += 250) {
-    up = std::system(fcitx ? "fcitx5-remote >/dev/null 2>&1" : "ibus address >/dev/null 2>&1") == 0;
-    if (!up) QvXInput::Pause(250);
-  }
-  ASSERT_TRUE(up) << "the input method did not start";
-  // Its engine loads after it answers.
-  QvXInput::Pause(1500);
+  ASSERT_TRUE(im.Start(config));
+  const bool fcitx = im.Fcitx();
+  im_ = &im;
+  struct Typing {
+    QvInputMethod *&im;
+    ~Typing() { im = nullptr; }
+  } typing{im_};
 
   const std::string start = Home().Tmp() + "/balloon.qpg";
   const std::string kana = Home().Tmp() + "/kana/kana.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
@@ -676,77 +631,93 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   const SavedBalloon before = WriteStart(start);
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  // A key goes from the program to the input method and its answer back: both at rest, the screen drawn.
-  const auto settle = [&] {
-    QvXWait::Poll([&] { return QvProcessIdle(im, 100); }, 5000);
-    s.Settle();
-  };
   {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {start}, 40000);
     ASSERT_GT(f.width, 0);
+    imProgram_ = program.Pid();
     const BalloonScreen b = FindBalloon(f);
     ASSERT_GT(b.paper.Width(), 0);
     const QvXWindow p = EditBalloon(b);
     ASSERT_GT(p.width, 0);
+    // The balloon with the words that grow down and to the left out of it, and the whole screen, where
+    // the input method shows its list of candidates.
+    const QvBox balloon{b.At(kLeft, 0).first, b.At(0, kTop).second, b.At(kRight, 0).first, b.At(0, kBottom + 450).second};
+    const QImage editing = s.Shot("balloon_editing");
+    const QvBox whole{0, 0, editing.width() - 1, editing.height() - 1};
     x.Key(XK_End);
     x.Type("ab");
     x.Key(XK_Return);
-    settle();
+    EXPECT_TRUE(s.AwaitChange(editing, balloon, 50)) << "the typed ab did not show";
+    Settle();
+    // The balloon's input context has the keyboard, its engine off.
+    ASSERT_TRUE(im.AwaitOn(false, "ab typed into the balloon"));
+    const std::string balloonContext = im.FocusedContext();
     // The input method on, a reading, Space to convert and again for the candidates, Return to commit.
     // fcitx5 by its trigger key. ibus gives the engine to the input context that has the keyboard; the
     // command then fails to set the engine's keyboard layout (anthy has none of its own), so the engine
     // is read back. Anthy starts in Latin mode there, and the typist's Ctrl+J turns its kana on.
+    const auto on = [&] { return !fcitx || im.State() == 2; };
+    const auto off = [&] { return !fcitx || im.State() == 1; };
     if (fcitx) {
-      KeyHeld(XK_space, XK_Control_L);
+      KeyHeld(XK_space, XK_Control_L, on);
     } else {
       EXPECT_EQ(std::system("ibus engine anthy; test \"$(ibus engine)\" = anthy"), 0) << "ibus took no Japanese engine";
-      settle();
-      x.Key(XK_j, {XK_Control_L});
+      Settle();
+      KeyHeld(XK_j, XK_Control_L, on);
     }
-    settle();
-    // One key at a time: the engine answers each over the session bus.
-    TypeSlowly({XK_k, XK_a, XK_n, XK_j, XK_i});
+    ASSERT_TRUE(im.AwaitOn(true, "Ctrl+Space in the balloon"));
+    TypeThrough({XK_k, XK_a, XK_n, XK_j, XK_i}, balloon, "the reading");
     s.Shot("reading");
-    // Space converts, and again takes the next candidate, the ideographs.
+    // Space converts, and again takes the next candidate, the ideographs, showing the list.
+    TypeThrough({XK_space}, balloon, "the conversion");
+    const QImage converted = s.Shot("converted");
     x.Key(XK_space);
-    QvXInput::Pause(1200);
-    s.Shot("converted");
-    x.Key(XK_space);
-    settle();
-    s.Shot("candidates");
+    EXPECT_TRUE(s.AwaitChange(converted, whole, 500, 15000)) << "no list of candidates";
+    Settle();
+    const QImage candidates = s.Shot("candidates");
     x.Key(XK_Return);
-    settle();
+    EXPECT_TRUE(s.AwaitChange(candidates, whole, 500, 15000)) << "the list of candidates stayed after Return";
+    Settle();
     s.Shot("committed");
     // Off again; the two ideographs selected and given their reading in the ruby dialog, typed through
     // the input method and committed as it stands.
     const KeySym toggle = fcitx ? XK_space : XK_j;
-    KeyHeld(toggle, XK_Control_L);
-    QvXInput::Pause(500);
+    KeyHeld(toggle, XK_Control_L, off);
+    ASSERT_TRUE(im.AwaitOn(false, "Ctrl+Space after the commit"));
     // The balloon's text runs down: the characters before the caret are above it. Shift is held over
     // both keys, which the input method hands on one by one.
-    KeyHeld(XK_Up, XK_Shift_L);
-    KeyHeld(XK_Up, XK_Shift_L);
-    QvXInput::Pause(500);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(KeyHeld(XK_Up, XK_Shift_L, Changed(x.Screen(), balloon, 50))) << "Shift+Up selected nothing";
     ASSERT_TRUE(ClickRuby(p)) << "no Ruby button on the word page";
     const Window ruby = x.AwaitByName("Ruby", 8000);
     ASSERT_TRUE(ruby) << "the ruby dialog did not open";
-    QvXInput::Pause(800);
-    KeyHeld(toggle, XK_Control_L);
-    QvXInput::Pause(800);
-    TypeSlowly({XK_k, XK_a, XK_n, XK_j, XK_i});
+    Settle();
+    const QvXWindow d = x.Geometry(ruby);
+    const QvBox dialog{d.x, d.y, d.x + d.width - 1, d.y + d.height - 1};
+    // The dialog's own input context takes the keyboard: fcitx5 may learn of it only with the first key.
+    KeyHeld(toggle, XK_Control_L, on);
+    ASSERT_TRUE(im.AwaitOn(true, "Ctrl+Space in the ruby dialog"));
+    EXPECT_TRUE(im.AwaitOtherContext(balloonContext, "Ctrl+Space in the ruby dialog"));
+    TypeThrough({XK_k, XK_a, XK_n, XK_j, XK_i}, dialog, "the ruby's reading");
     x.Key(XK_Return);
-    QvXInput::Pause(1000);
+    Settle();
     s.Shot("ruby_typed");
-    KeyHeld(toggle, XK_Control_L);
-    QvXInput::Pause(500);
+    KeyHeld(toggle, XK_Control_L, off);
+    ASSERT_TRUE(im.AwaitOn(false, "Ctrl+Space after the ruby's reading"));
+    const QImage typed = s.Shot("ruby_off");
     x.Key(XK_Return);
-    for (int waited = 0; waited < 8000 && x.FindByName("Ruby"); waited += 200) QvXInput::Pause(200);
-    EXPECT_FALSE(x.FindByName("Ruby")) << "Return did not end the ruby dialog";
-    QvXInput::Pause(800);
+    EXPECT_TRUE(QvXWait::Poll([&] { return !x.FindByName("Ruby"); }, 8000)) << "Return did not end the ruby dialog";
+    EXPECT_TRUE(s.AwaitChange(typed, balloon, 20)) << "no ruby showed in the balloon";
+    Settle();
     s.Shot("ruby_shown");
     x.Key(XK_End);
+    Settle();
     ASSERT_TRUE(SizeAndWiden(p, b));
+    // The typing done, the input method goes: saving and exporting type a path and click on at once,
+    // and a key it handed back late would land behind the click.
+    im_ = nullptr;
+    ASSERT_TRUE(im.Stop(program.Pid())) << "the program did not come to rest after the input method ended";
     EndSaveUndoSave(b, kana, undone, &f, Home().Tmp() + "/exported", &exported);
     Quit(program, f);
   }
