@@ -39,7 +39,7 @@ struct ImageDeleter {
 using ImagePtr = std::unique_ptr<UCVOffscreen, ImageDeleter>;
 
 // Integer position and fraction of one axis; the edges and beyond take the edge pixel.
-void AxisPosition(double v, int lo, int hi, int &i, double &f) {
+[[gnu::always_inline]] inline void AxisPosition(double v, int lo, int hi, int &i, double &f) {
   if (v <= lo) {
     i = lo, f = 0;
   } else if (v >= hi - 1) {
@@ -128,6 +128,8 @@ struct SourceCursor {
 // adds no colour.
 uint32_t Over32(uint32_t s, uint32_t d) {
   const int sa = int(s >> 24), da = int(d >> 24);
+  // Full cover: the sums below come back to the source's own channels.
+  if (sa == 255) return s;
   const int a = sa + da - sa * da / 255;
   if (a <= 0) return d;
   uint32_t out = uint32_t(std::min(a, 255)) << 24;
@@ -158,7 +160,7 @@ struct SamplePoint {
   double fx, fy;
 };
 
-SamplePoint Locate(double x, double y, int left, int top, int right, int bottom) {
+[[gnu::always_inline]] inline SamplePoint Locate(double x, double y, int left, int top, int right, int bottom) {
   SamplePoint p;
   AxisPosition(x, left, right, p.ix, p.fx);
   AxisPosition(y, top, bottom, p.iy, p.fy);
@@ -174,20 +176,23 @@ uint32_t Sample32(Source &src, const SamplePoint &p, int aa) {
   const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
   uint32_t quad[4];
   FetchQuad<4>(src, src.RowBytes(), p.ix, p.iy, fx != 0, fy != 0, quad);
-  double alpha = 0, sumW = 0, ch[3] = {0, 0, 0};
-  for (int k = 0; k < 4; ++k) {
-    if ((k & 1) && fx == 0) continue;
-    if ((k & 2) && fy == 0) continue;
-    const uint32_t v = quad[k];
-    if (!(v >> 24)) continue;
-    alpha += double(v >> 24) * w[k];
-    sumW += w[k];
-    for (int c = 0; c < 3; ++c) ch[c] += double((v >> (8 * c)) & 255) * w[k];
-  }
+  // Clear neighbours lend no colour; the channels are summed apart, in the neighbours' order.
+  double alpha = 0, sumW = 0, c0 = 0, c1 = 0, c2 = 0;
+  auto add = [&](uint32_t v, double wk) {
+    if (!(v >> 24)) return;
+    alpha += double(v >> 24) * wk;
+    sumW += wk;
+    c0 += double(v & 255) * wk;
+    c1 += double((v >> 8) & 255) * wk;
+    c2 += double((v >> 16) & 255) * wk;
+  };
+  add(quad[0], w[0]);
+  if (fx != 0) add(quad[1], w[1]);
+  if (fy != 0) add(quad[2], w[2]);
+  if (fx != 0 && fy != 0) add(quad[3], w[3]);
   if (sumW == 0) return 0x00FFFFFFu;
-  uint32_t result = uint32_t(static_cast<int>(alpha + kNudge)) << 24;
-  for (int c = 0; c < 3; ++c) result |= uint32_t(static_cast<int>(ch[c] / sumW + kNudge)) << (8 * c);
-  return result;
+  return uint32_t(static_cast<int>(alpha + kNudge)) << 24 | uint32_t(static_cast<int>(c0 / sumW + kNudge)) |
+         uint32_t(static_cast<int>(c1 / sumW + kNudge)) << 8 | uint32_t(static_cast<int>(c2 / sumW + kNudge)) << 16;
 }
 
 template <class Source>
