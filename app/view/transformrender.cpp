@@ -206,11 +206,10 @@ int Sample8(Source &src, const SamplePoint &p, int aa) {
   uint32_t quad[4];
   FetchQuad<1>(src, src.RowBytes(), p.ix, p.iy, fx != 0, fy != 0, quad);
   double sum = 0;
-  for (int k = 0; k < 4; ++k) {
-    if ((k & 1) && fx == 0) continue;
-    if ((k & 2) && fy == 0) continue;
-    sum += double(quad[k]) * w[k];
-  }
+  sum += double(quad[0]) * w[0];
+  if (fx != 0) sum += double(quad[1]) * w[1];
+  if (fy != 0) sum += double(quad[2]) * w[2];
+  if (fx != 0 && fy != 0) sum += double(quad[3]) * w[3];
   return static_cast<int>(sum + kNudge);
 }
 
@@ -603,10 +602,12 @@ void CTransform::RenderGeneral(TRANSFORM_RENDER_REQUEST &r) {
             continue;
           if (mirrorX) sx -= 1;
           if (mirrorY) sy -= 1;
+          // Dividing by 1 gives the same double.
+          if (s != 1) sx /= s, sy /= s;
           if (step == 1 && direct)
-            written |= sampleDirect(sx / s - r.srcOffset.x, sy / s - r.srcOffset.y, x, y);
+            written |= sampleDirect(sx - r.srcOffset.x, sy - r.srcOffset.y, x, y);
           else
-            written |= SamplePixel(src, dst, sx / s - r.srcOffset.x, sy / s - r.srcOffset.y, x, y, 0, 0, srcW, srcH,
+            written |= SamplePixel(src, dst, sx - r.srcOffset.x, sy - r.srcOffset.y, x, y, 0, 0, srcW, srcH,
                                    r.antiAlias, r.merge, step, r.distortion);
         }
       }
