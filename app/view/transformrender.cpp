@@ -39,7 +39,7 @@ struct ImageDeleter {
 using ImagePtr = std::unique_ptr<UCVOffscreen, ImageDeleter>;
 
 // Integer position and fraction of one axis; the edges and beyond take the edge pixel.
-void AxisPosition(double v, int lo, int hi, int &i, double &f) {
+[[gnu::always_inline]] inline void AxisPosition(double v, int lo, int hi, int &i, double &f) {
   if (v <= lo) {
     i = lo, f = 0;
   } else if (v >= hi - 1) {
@@ -63,34 +63,73 @@ inline uint32_t Load32(const unsigned char *p) {
 }
 
 // The four neighbours (ix, iy), (ix + 1, iy), (ix, iy + 1), (ix + 1, iy + 1) as native values, those not
-// needed left 0. Neighbours in the same block are read beside the first, so one cursor move serves most
-// pixels; the others are read after, as moving the cursor leaves the first block.
-template <int Bytes>
-void FetchQuad(UCVOffscreen *src, int ix, int iy, bool needX, bool needY, uint32_t v[4]) {
+// needed left 0. Neighbours in the same block are read beside the first (even past the image's edge, in
+// the block's margin), so one block lookup serves most pixels; at give a pixel's bytes or null.
+template <int Bytes, class At>
+void FetchQuad(At &&at, int rb, int ix, int iy, bool needX, bool needY, uint32_t v[4]) {
   auto load = [](const unsigned char *p) {
     uint32_t x = 0;
     if (p) std::memcpy(&x, p, Bytes);
     return x;
   };
   v[1] = v[2] = v[3] = 0;
-  src->MoveCursor(ix, iy);
-  const unsigned char *p = src->GetCurrentAddress();
-  const int rb = src->GetBlockRowBytes();
+  const unsigned char *p = at(ix, iy);
   const bool inX = (ix & (UCVOffscreen::kBlockSize - 1)) != UCVOffscreen::kBlockSize - 1;
   const bool inY = (iy & (UCVOffscreen::kBlockSize - 1)) != UCVOffscreen::kBlockSize - 1;
   v[0] = load(p);
   if (needX && inX) v[1] = load(p ? p + Bytes : nullptr);
   if (needY && inY) v[2] = load(p ? p + rb : nullptr);
   if (needX && needY && inX && inY) v[3] = load(p ? p + rb + Bytes : nullptr);
-  if (needX && !inX) v[1] = load(At(src, ix + 1, iy));
-  if (needY && !inY) v[2] = load(At(src, ix, iy + 1));
-  if (needX && needY && !(inX && inY)) v[3] = load(At(src, ix + 1, iy + 1));
+  if (needX && !inX) v[1] = load(at(ix + 1, iy));
+  if (needY && !inY) v[2] = load(at(ix, iy + 1));
+  if (needX && needY && !(inX && inY)) v[3] = load(at(ix + 1, iy + 1));
 }
+
+// Source pixels read straight from the blocks' memory: a block is locked when first read and held
+// until Release, not once per pixel.
+class SourceBlocks {
+ public:
+  explicit SourceBlocks(UCVOffscreen *image)
+      : pins_(image), width_(image->GetWidth()), height_(image->GetHeight()), rowBytes_(image->GetBlockRowBytes()),
+        bytes_(image->GetBitCount() / 8) {}
+  const unsigned char *operator()(int x, int y) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return nullptr;
+    const int bx = x >> UCVOffscreen::kBlockShift, by = y >> UCVOffscreen::kBlockShift;
+    if (bx != blockX_ || by != blockY_) {
+      base_ = pins_.Address(bx << UCVOffscreen::kBlockShift, by << UCVOffscreen::kBlockShift);
+      blockX_ = bx, blockY_ = by;
+    }
+    if (!base_) return nullptr;
+    constexpr int m = UCVOffscreen::kBlockSize - 1;
+    return base_ + ptrdiff_t(y & m) * rowBytes_ + ptrdiff_t(x & m) * bytes_;
+  }
+  int RowBytes() const { return rowBytes_; }
+  void Release() {
+    pins_.Release();
+    blockX_ = blockY_ = -1;
+    base_ = nullptr;
+  }
+
+ private:
+  UCVOffscreenBlockPins pins_;
+  int width_, height_, rowBytes_, bytes_;
+  int blockX_ = -1, blockY_ = -1;
+  const unsigned char *base_ = nullptr;
+};
+
+// The source read through its cursor.
+struct SourceCursor {
+  UCVOffscreen *image;
+  const unsigned char *operator()(int x, int y) const { return At(image, x, y); }
+  int RowBytes() const { return image->GetBlockRowBytes(); }
+};
 
 // Source-over of a 32-bit result on the destination, on inverted channels so that transparent white
 // adds no colour.
 uint32_t Over32(uint32_t s, uint32_t d) {
   const int sa = int(s >> 24), da = int(d >> 24);
+  // Full cover: the sums below come back to the source's own channels.
+  if (sa == 255) return s;
   const int a = sa + da - sa * da / 255;
   if (a <= 0) return d;
   uint32_t out = uint32_t(std::min(a, 255)) << 24;
@@ -114,6 +153,97 @@ int Merge8Nearest(int d, int v) {
   if (d == 255) return 255;
   return 255 - (255 - d) * (255 - v) / 255;
 }
+
+// Where a source point falls: the bilinear corner and fractions, and the nearest pixel.
+struct SamplePoint {
+  int ix, iy, nx, ny;
+  double fx, fy;
+};
+
+[[gnu::always_inline]] inline SamplePoint Locate(double x, double y, int left, int top, int right, int bottom) {
+  SamplePoint p;
+  AxisPosition(x, left, right, p.ix, p.fx);
+  AxisPosition(y, top, bottom, p.iy, p.fy);
+  p.nx = p.fx > kNearest ? p.ix + 1 : p.ix;
+  p.ny = p.fy > kNearest ? p.iy + 1 : p.iy;
+  return p;
+}
+
+template <class Source>
+uint32_t Sample32(Source &src, const SamplePoint &p, int aa) {
+  if (!aa) return Load32(src(p.nx, p.ny));
+  const double fx = p.fx, fy = p.fy;
+  const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+  uint32_t quad[4];
+  FetchQuad<4>(src, src.RowBytes(), p.ix, p.iy, fx != 0, fy != 0, quad);
+  // Clear neighbours lend no colour; the channels are summed apart, in the neighbours' order.
+  double alpha = 0, sumW = 0, c0 = 0, c1 = 0, c2 = 0;
+  auto add = [&](uint32_t v, double wk) {
+    if (!(v >> 24)) return;
+    alpha += double(v >> 24) * wk;
+    sumW += wk;
+    c0 += double(v & 255) * wk;
+    c1 += double((v >> 8) & 255) * wk;
+    c2 += double((v >> 16) & 255) * wk;
+  };
+  add(quad[0], w[0]);
+  if (fx != 0) add(quad[1], w[1]);
+  if (fy != 0) add(quad[2], w[2]);
+  if (fx != 0 && fy != 0) add(quad[3], w[3]);
+  if (sumW == 0) return 0x00FFFFFFu;
+  return uint32_t(static_cast<int>(alpha + kNudge)) << 24 | uint32_t(static_cast<int>(c0 / sumW + kNudge)) |
+         uint32_t(static_cast<int>(c1 / sumW + kNudge)) << 8 | uint32_t(static_cast<int>(c2 / sumW + kNudge)) << 16;
+}
+
+template <class Source>
+int Sample8(Source &src, const SamplePoint &p, int aa) {
+  if (!aa) {
+    const unsigned char *q = src(p.nx, p.ny);
+    return q ? *q : 0;
+  }
+  const double fx = p.fx, fy = p.fy;
+  const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+  uint32_t quad[4];
+  FetchQuad<1>(src, src.RowBytes(), p.ix, p.iy, fx != 0, fy != 0, quad);
+  double sum = 0;
+  sum += double(quad[0]) * w[0];
+  if (fx != 0) sum += double(quad[1]) * w[1];
+  if (fy != 0) sum += double(quad[2]) * w[2];
+  if (fx != 0 && fy != 0) sum += double(quad[3]) * w[3];
+  return static_cast<int>(sum + kNudge);
+}
+
+void Put32(unsigned char *q, uint32_t result, int merge) {
+  const uint32_t v = merge ? Over32(result, Load32(q)) : result;
+  std::memcpy(q, &v, 4);
+}
+
+void Put8(unsigned char *q, int v, int aa, int merge) {
+  *q = static_cast<unsigned char>(!merge ? v : aa ? Merge8Exact(*q, v) : Merge8Nearest(*q, v));
+}
+
+// One destination block written in its memory; the block is taken on the first write, as a cursor
+// write would take it.
+class DestinationBlock {
+ public:
+  explicit DestinationBlock(UCVOffscreen *image) : image_(image) {}
+  unsigned char *At(int x, int y) {
+    if (!taken_) {
+      image_->MoveCursor(x, y);
+      base_ = image_->GetBaseAddress();
+      left_ = x & ~(UCVOffscreen::kBlockSize - 1), top_ = y & ~(UCVOffscreen::kBlockSize - 1);
+      taken_ = true;
+    }
+    if (!base_) return nullptr;
+    return base_ + ptrdiff_t(y - top_) * image_->GetBlockRowBytes() + ptrdiff_t(x - left_) * (image_->GetBitCount() / 8);
+  }
+
+ private:
+  UCVOffscreen *image_;
+  unsigned char *base_ = nullptr;
+  int left_ = 0, top_ = 0;
+  bool taken_ = false;
+};
 
 // Writes a native value over a step x step block from (x, y), cut to the image.
 template <class Put>
@@ -183,11 +313,8 @@ int CTransform::IsAxisAlignedFrame() const { return IsAxisAligned(corners); }
 int CTransform::SamplePixel(UCVOffscreen *src, UCVOffscreen *dst, double x, double y, int dx, int dy, int left,
                             int top, int right, int bottom, int aa, int merge, int step, int distortion) {
   if (dx < 0 || dy < 0 || dx >= dst->GetWidth() || dy >= dst->GetHeight()) return 0;
-  int ix, iy;
-  double fx, fy;
-  AxisPosition(x, left, right, ix, fx);
-  AxisPosition(y, top, bottom, iy, fy);
-  const int nx = fx > kNearest ? ix + 1 : ix, ny = fy > kNearest ? iy + 1 : iy;
+  const SamplePoint p = Locate(x, y, left, top, right, bottom);
+  const int nx = p.nx, ny = p.ny;
   const int bits = src->GetBitCount();
 
   if (distortion) {
@@ -219,69 +346,27 @@ int CTransform::SamplePixel(UCVOffscreen *src, UCVOffscreen *dst, double x, doub
         }
       return 1;
     }
-    const unsigned char *p = At(src, nx, ny);
-    if (!p) return 0;
+    const unsigned char *q = At(src, nx, ny);
+    if (!q) return 0;
     const int bytes = bits / 8;
     unsigned char value[4];
-    std::memcpy(value, p, size_t(bytes));
+    std::memcpy(value, q, size_t(bytes));
     ForBlock(dst, dx, dy, step, [&](unsigned char *q) { std::memcpy(q, value, size_t(bytes)); });
     return 1;
   }
 
+  SourceCursor at{src};
   if (bits == 32) {
-    uint32_t result;
-    if (aa) {
-      const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      uint32_t quad[4];
-      FetchQuad<4>(src, ix, iy, fx != 0, fy != 0, quad);
-      double alpha = 0, sumW = 0, ch[3] = {0, 0, 0};
-      for (int k = 0; k < 4; ++k) {
-        if ((k & 1) && fx == 0) continue;
-        if ((k & 2) && fy == 0) continue;
-        const uint32_t v = quad[k];
-        if (!(v >> 24)) continue;
-        alpha += double(v >> 24) * w[k];
-        sumW += w[k];
-        for (int c = 0; c < 3; ++c) ch[c] += double((v >> (8 * c)) & 255) * w[k];
-      }
-      if (sumW == 0) {
-        result = 0x00FFFFFFu;
-      } else {
-        result = uint32_t(static_cast<int>(alpha + kNudge)) << 24;
-        for (int c = 0; c < 3; ++c) result |= uint32_t(static_cast<int>(ch[c] / sumW + kNudge)) << (8 * c);
-      }
-    } else {
-      result = Load32(At(src, nx, ny));
-    }
+    const uint32_t result = Sample32(at, p, aa);
     if (merge && !(result >> 24)) return 0;
-    ForBlock(dst, dx, dy, step, [&](unsigned char *q) {
-      const uint32_t v = merge ? Over32(result, Load32(q)) : result;
-      std::memcpy(q, &v, 4);
-    });
+    ForBlock(dst, dx, dy, step, [&](unsigned char *q) { Put32(q, result, merge); });
     return 1;
   }
 
   if (bits == 8) {
-    int v;
-    if (aa) {
-      const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      uint32_t quad[4];
-      FetchQuad<1>(src, ix, iy, fx != 0, fy != 0, quad);
-      double sum = 0;
-      for (int k = 0; k < 4; ++k) {
-        if ((k & 1) && fx == 0) continue;
-        if ((k & 2) && fy == 0) continue;
-        sum += double(quad[k]) * w[k];
-      }
-      v = static_cast<int>(sum + kNudge);
-    } else {
-      const unsigned char *p = At(src, nx, ny);
-      v = p ? *p : 0;
-    }
+    const int v = Sample8(at, p, aa);
     if (merge && v == 0) return 0;
-    ForBlock(dst, dx, dy, step, [&](unsigned char *q) {
-      *q = static_cast<unsigned char>(!merge ? v : aa ? Merge8Exact(*q, v) : Merge8Nearest(*q, v));
-    });
+    ForBlock(dst, dx, dy, step, [&](unsigned char *q) { Put8(q, v, aa, merge); });
     return 1;
   }
 
@@ -460,6 +545,31 @@ void CTransform::RenderGeneral(TRANSFORM_RENDER_REQUEST &r) {
   UCVOffscreenAutoLock dl(dst, 1), sl(src, 0);
   UCVOffscreenAutoLock ml;
   if (r.mask) ml.Lock(r.mask, 0);
+  // Full-step 8- and 32-bit sampling reads and writes the blocks' memory instead of moving the cursors.
+  const int bits = src->GetBitCount();
+  const int direct = !r.distortion && src != dst && (bits == 8 || bits == 32) && dst->GetBitCount() == bits;
+  const int aa = r.antiAlias, merge = r.merge;
+  SourceBlocks in(src);
+  DestinationBlock out(dst);
+  auto sampleDirect = [&](double px, double py, int x, int y) {
+    const SamplePoint p = Locate(px, py, 0, 0, srcW, srcH);
+    if (!aa && !merge) {
+      const unsigned char *v = in(p.nx, p.ny);
+      if (!v) return 0;
+      if (unsigned char *q = out.At(x, y)) std::memcpy(q, v, size_t(bits / 8));
+      return 1;
+    }
+    if (bits == 32) {
+      const uint32_t v = Sample32(in, p, aa);
+      if (merge && !(v >> 24)) return 0;
+      if (unsigned char *q = out.At(x, y)) Put32(q, v, merge);
+      return 1;
+    }
+    const int v = Sample8(in, p, aa);
+    if (merge && v == 0) return 0;
+    if (unsigned char *q = out.At(x, y)) Put8(q, v, aa, merge);
+    return 1;
+  };
   for (;;) {
     for (int b = first; b < count; ++b) {
       if (timed && b != count - 1 && clock() - start > kSliceMs) {
@@ -492,9 +602,18 @@ void CTransform::RenderGeneral(TRANSFORM_RENDER_REQUEST &r) {
             continue;
           if (mirrorX) sx -= 1;
           if (mirrorY) sy -= 1;
-          written |= SamplePixel(src, dst, sx / s - r.srcOffset.x, sy / s - r.srcOffset.y, x, y, 0, 0, srcW, srcH,
-                                 r.antiAlias, r.merge, step, r.distortion);
+          // Dividing by 1 gives the same double.
+          if (s != 1) sx /= s, sy /= s;
+          if (step == 1 && direct)
+            written |= sampleDirect(sx - r.srcOffset.x, sy - r.srcOffset.y, x, y);
+          else
+            written |= SamplePixel(src, dst, sx - r.srcOffset.x, sy - r.srcOffset.y, x, y, 0, 0, srcW, srcH,
+                                   r.antiAlias, r.merge, step, r.distortion);
         }
+      }
+      if (step == 1 && direct) {
+        in.Release();
+        out = DestinationBlock(dst);
       }
       if (written && r.changed)
         *r.changed = Union(*r.changed, UCRect(piece.left, piece.top, piece.right, piece.bottom));

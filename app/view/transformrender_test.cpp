@@ -74,6 +74,14 @@ struct Frame {
   explicit Frame(const UCRect &r = UCRect(0, 0, 300, 300)) { t.SetFrameFromRect(r); }
   void Render(UCVOffscreen *src, UCVOffscreen *dst, int aa, int merge, int32_t *block = nullptr,
               int32_t *pass = nullptr, UCRect *changed = nullptr) {
+    TRANSFORM_RENDER_REQUEST r = Request(src, dst, aa, merge);
+    int32_t immediate = -1;
+    r.blockIndex = block ? block : &immediate;
+    r.passFlag = pass;
+    r.changed = changed;
+    t.RenderRaster(r);
+  }
+  TRANSFORM_RENDER_REQUEST Request(UCVOffscreen *src, UCVOffscreen *dst, int aa, int merge) {
     TRANSFORM_RENDER_REQUEST r;
     r.source = src;
     r.destination = dst;
@@ -88,11 +96,7 @@ struct Frame {
     r.srcLeft = b.left, r.srcTop = b.top, r.srcRight = b.right, r.srcBottom = b.bottom;
     r.antiAlias = aa;
     r.merge = merge;
-    int32_t immediate = -1;
-    r.blockIndex = block ? block : &immediate;
-    r.passFlag = pass;
-    r.changed = changed;
-    t.RenderRaster(r);
+    return r;
   }
 };
 
@@ -297,6 +301,120 @@ TEST(TransformRender, RotationMirrorAndPerspectiveGoldens) {
       EXPECT_NE(Get(dst.get(), 150, 150), 0u);
     }
     EXPECT_EQ(Hash(dst.get()), c.golden);
+  }
+}
+
+// Every pixel sampled on its own through the cursors, row after row: what the block-wise render must
+// reproduce value for value.
+void RenderPixelByPixel(const TRANSFORM_RENDER_REQUEST &r) {
+  UCVOffscreen *src = r.source, *dst = r.destination;
+  const UCRect area = UCRect(r.left, r.top, r.right, r.bottom) & dst->GetRect();
+  std::vector<int> spanL, spanR;
+  CTransform::RowSpans(r, area, spanL, spanR);
+  _RESOLVETRANSFORMINFO solver = r.solver;
+  _PERSINFO pers{};
+  tagPOINTD q[4];
+  for (int i = 0; i < 4; ++i) q[i] = tagPOINTD{r.dstCorners[i].x, r.dstCorners[i].y};
+  qvInitPersInfo(&pers, q, r.perspective);
+  const UCRect srcRect(r.srcLeft, r.srcTop, r.srcRight, r.srcBottom);
+  const tagRECTD bounds{srcRect.left - 0.00001, srcRect.top - 0.00001, srcRect.right + 0.00001,
+                        srcRect.bottom + 0.00001};
+  const bool mirrorX = r.dstCorners[2].x - r.dstCorners[1].x <= 0, mirrorY = r.dstCorners[1].y - r.dstCorners[0].y <= 0;
+  UCVOffscreenAutoLock dl(dst, 1), sl(src, 0);
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = spanL[size_t(y - area.top)]; x < spanR[size_t(y - area.top)]; ++x) {
+      double sx, sy;
+      if (!qvResolveTransformEquation3(&solver, solver.projective ? nullptr : &pers, x, y, &sx, &sy, &srcRect, &bounds))
+        continue;
+      if (mirrorX) sx -= 1;
+      if (mirrorY) sy -= 1;
+      CTransform::SamplePixel(src, dst, sx - r.srcOffset.x, sy - r.srcOffset.y, x, y, 0, 0, src->GetWidth(),
+                              src->GetHeight(), r.antiAlias, r.merge, 1, 0);
+    }
+}
+
+// Pixels that differ, read under one lock; a missing block reads 0.
+int CountDiffAnyDepth(UCVOffscreen *a, UCVOffscreen *b) {
+  UCVOffscreenAutoLock la(a, 0), lb(b, 0);
+  auto value = [](UCVOffscreen *image, int x, int y) {
+    image->MoveCursor(x, y);
+    const unsigned char *p = image->GetCurrentAddress();
+    uint32_t v = 0;
+    if (p && image->GetBitCount() == 1) v = image->Get1BitColor();
+    else if (p) std::memcpy(&v, p, size_t(image->GetBitCount() / 8));
+    return v;
+  };
+  int n = 0;
+  for (int y = 0; y < a->GetHeight(); ++y)
+    for (int x = 0; x < a->GetWidth(); ++x) n += value(a, x, y) != value(b, x, y);
+  return n;
+}
+
+TEST(TransformRender, BlockWiseRenderEqualsPixelByPixelSampling) {
+  // The source is 300 x 280, so blocks end past its right and bottom edges; its block (1, 0) holds no
+  // storage and its top-left corner is clear.
+  struct Placement {
+    const char *name;
+    void (*apply)(CTransform &);
+  };
+  const Placement placements[] = {
+      {"turned", [](CTransform &t) { t.RotateBy(33); }},
+      {"turned half off the destination", [](CTransform &t) { t.RotateBy(-75), t.MoveBy(-130, 160); }},
+      {"enlarged and turned", [](CTransform &t) { t.SetScaleAndAngle(170, 130, 12); }},
+      {"perspective", [](CTransform &t) { t.DragPerspective(UCPoint(70, -15), 3); }},
+      {"not convex",
+       [](CTransform &t) {
+         const UCPointD c[4] = {{0, 0}, {-10, 290}, {90, 85}, {320, 15}};
+         t.SetCorners(c);
+       }},
+      {"mirrored both ways", [](CTransform &t) { t.FlipHorizontal(), t.FlipVertical(), t.RotateBy(5); }},
+  };
+  for (int bits : {1, 8, 32}) {
+    Image src = NewImage(bits, 300, 280);
+    {
+      UCVOffscreenAutoLock lock(src.get(), 1);
+      for (int y = 0; y < 280; ++y)
+        for (int x = 0; x < 300; ++x) {
+          if ((x >= 256 && y < 256) || x + y < 40) continue;
+          src->MoveCursor(x, y);
+          // Every fifth column clear in 32 bits, under colour.
+          const uint32_t h = uint32_t(x * 7 + y * 3) * 2654435761u;
+          const uint32_t v = x % 5 ? h | 0x40000000u : h & 0x00FFFFFFu;
+          if (bits == 1)
+            src->Set1BitColor((x ^ y) & 1);
+          else
+            std::memcpy(src->GetCurrentAddress(), &v, size_t(bits / 8));
+        }
+    }
+    for (const Placement &pl : placements)
+      for (int aa : {0, 1})
+        for (int merge : {0, 1}) {
+          SCOPED_TRACE(::testing::Message() << pl.name << ", " << bits << " bits, aa " << aa << ", merge " << merge);
+          Image fast = NewImage(bits, 420, 400), slow = NewImage(bits, 420, 400);
+          // Something to merge over in one destination block only; the others start without storage.
+          for (UCVOffscreen *d : {fast.get(), slow.get()}) {
+            UCVOffscreenAutoLock lock(d, 1);
+            for (int y = 150; y < 190; ++y)
+              for (int x = 150; x < 230; ++x) {
+                d->MoveCursor(x, y);
+                const uint32_t v = 0x80402010u >> (x & 7);
+                if (bits == 1)
+                  d->Set1BitColor(x & 1);
+                else
+                  std::memcpy(d->GetCurrentAddress(), &v, size_t(bits / 8));
+              }
+          }
+          Frame f(UCRect(0, 0, 300, 280));
+          pl.apply(f.t);
+          TRANSFORM_RENDER_REQUEST r = f.Request(src.get(), fast.get(), aa, merge);
+          f.t.RenderRaster(r);
+          r.destination = slow.get();
+          RenderPixelByPixel(r);
+          EXPECT_EQ(CountDiffAnyDepth(fast.get(), slow.get()), 0);
+          for (int by = 0; by < 2; ++by)
+            for (int bx = 0; bx < 2; ++bx)
+              EXPECT_EQ(fast->GetBlockExist(bx * 256, by * 256), slow->GetBlockExist(bx * 256, by * 256)) << bx << by;
+        }
   }
 }
 
