@@ -16,6 +16,16 @@ endif()
 # A test file whose helpers would meet another file's of the same name in a batch keeps them in a namespace
 # named after the file. A folder that cannot batch at all sets QV_TEST_SEPARATE_<target>_<folder>.
 set(QV_TEST_BATCH 8)
+include("${CMAKE_CURRENT_LIST_DIR}/testcosts.cmake")
+
+# qv_test_cost(test screen): the test's COST from testcosts.cmake.
+function(qv_test_cost test screen)
+  if(DEFINED QV_TEST_COST_${test})
+    set_tests_properties(${test} PROPERTIES COST ${QV_TEST_COST_${test}})
+  elseif(screen)
+    set_tests_properties(${test} PROPERTIES COST ${QV_TEST_COST_SCREEN})
+  endif()
+endfunction()
 
 # qv_test_batches(out exe files...): source files that each include up to QV_TEST_BATCH of the files. The
 # files keep their order, so tests run in the same order as when built file by file, and a batch names them
@@ -151,9 +161,11 @@ function(qv_library target dir)
     # Screen tests (folders xvfb*, or QV_TEST_SCREEN_<target>_<folder>) mostly wait on their X server:
     # scripts/test runs more of them at once than there are cores, through the "screens" resource, while
     # the others share "cpus". Without a resource file ctest ignores both. A screen test that could not
-    # have its screen outside CI ends with 77 and shows as skipped; they start first, being the longest.
+    # have its screen outside CI ends with 77 and shows as skipped.
+    set(screen OFF)
     if(rel MATCHES "(^|_)xvfb" OR QV_TEST_SCREEN_${target}_${rel})
-      set(props LABELS screen RESOURCE_GROUPS "screens:1" SKIP_RETURN_CODE 77 COST 1000)
+      set(screen ON)
+      set(props LABELS screen RESOURCE_GROUPS "screens:1" SKIP_RETURN_CODE 77)
     else()
       set(props RESOURCE_GROUPS "cpus:1")
     endif()
@@ -173,10 +185,12 @@ function(qv_library target dir)
         set_tests_properties(${exe}.${shown}of${shards} PROPERTIES
           ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${k}" TIMEOUT 600
           WORKING_DIRECTORY "${workdir}" ${props})
+        qv_test_cost(${exe}.${shown}of${shards} ${screen})
       endforeach()
     else()
       add_test(NAME ${exe} COMMAND ${exe})
       set_tests_properties(${exe} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 WORKING_DIRECTORY "${workdir}" ${props})
+      qv_test_cost(${exe} ${screen})
     endif()
     # Extra libraries a test folder needs: set QV_TEST_LIBS_<target>_<folder> in the library's CMakeLists.
     set(pch qv_test_pch)
