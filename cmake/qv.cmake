@@ -1,5 +1,5 @@
 # Build time: every library and test program compiles against a precompiled header, and the test files
-# of a folder compile in batches of eight, so the standard library, GoogleTest, Qt and the window-system
+# of a folder compile in batches of sixteen, so the standard library, GoogleTest, Qt and the window-system
 # headers are read once per target instead of once per file. g++ only; other compilers, and builds that
 # check that every file includes what it uses (-DQV_PCH=OFF), build file by file.
 option(QV_PCH "Precompiled headers and test files compiled in batches (g++)" ON)
@@ -15,7 +15,7 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 # A test file whose helpers would meet another file's of the same name in a batch keeps them in a namespace
 # named after the file. A folder that cannot batch at all sets QV_TEST_SEPARATE_<target>_<folder>.
-set(QV_TEST_BATCH 8)
+set(QV_TEST_BATCH 16)
 include("${CMAKE_CURRENT_LIST_DIR}/testcosts.cmake")
 
 # qv_test_cost(test screen): the test's COST from testcosts.cmake.

@@ -102,7 +102,7 @@ void QVVSampleList<Node>::Del(int i) {
 template <int Capacity>
 void QVVSampleRing<Capacity>::Put(const _VSTROKE &s) {
   if (Waiting() == Capacity) Take(1);
-  slots[static_cast<size_t>(write)] = s;
+  strokes[static_cast<size_t>(write)] = s;
   write = (write + 1) % Capacity;
   ++put;
 }

@@ -69,18 +69,18 @@ struct QVVSampleRing {
   int write = 0;
   int taken = 0;
   int put = 0;
-  std::array<_VSTROKE, Capacity> slots{};
+  std::array<_VSTROKE, Capacity> strokes{};
 
   void Clear() {
     read = write = taken = put = 0;
-    slots.fill(_VSTROKE{});
+    strokes.fill(_VSTROKE{});
   }
   int Waiting() const { return put - taken; }
   void Put(const _VSTROKE &s);
   void Take(int n);
   // k from 0, the oldest waiting sample.
-  _VSTROKE &At(int k) { return slots[static_cast<size_t>((read + k) % Capacity)]; }
-  const _VSTROKE &At(int k) const { return slots[static_cast<size_t>((read + k) % Capacity)]; }
+  _VSTROKE &At(int k) { return strokes[static_cast<size_t>((read + k) % Capacity)]; }
+  const _VSTROKE &At(int k) const { return strokes[static_cast<size_t>((read + k) % Capacity)]; }
 };
 
 class QVVectorSampling : public QVVectorBase {
