@@ -25,6 +25,7 @@
 #include "core/layers/qvtombowlayer.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/render/qvrender.h"
+#include "core/render/qvrenderpool.h"
 #include "core/text/qvtextfolderlayer.h"
 #include "platform/ulw/ulerror.h"
 
@@ -137,6 +138,13 @@ void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &
   });
 }
 
+void qvExportRenderBand(UCVOffscreen *work, QVLayerArray &array, const UCRect &band, uint32_t flags,
+                        QVRenderPool *pool, uint32_t clear) {
+  qvExportDrawBlock(work, band, flags, clear, [&array, pool](UCVOffscreen *target, const _RENDERLAYERINFO &info) {
+    QVRender::BandRender(target, &array, info, pool);
+  });
+}
+
 void qvExportDrawBlock(UCVOffscreen *work, const UCRect &block, uint32_t flags, uint32_t clear,
                        const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw) {
   _RENDERLAYERINFO info;
@@ -153,7 +161,9 @@ void qvExportDrawBlock(UCVOffscreen *work, const UCRect &block, uint32_t flags, 
   UCVOffscreenAutoLock lock(colour.get(), 1);
   colour->RectFill(block, 1, clear);
   draw(colour.get(), info);
-  QVBitmapLayer::BlockReduceImageColor(work, colour.get(), block, 0);
+  UCBlockGetter blocks(colour.get(), block, 1);
+  UCRect piece;
+  while (blocks.GetNextBlock(piece)) QVBitmapLayer::BlockReduceImageColor(work, colour.get(), piece, 0);
 }
 
 void qvExportStep(IConvertProgress *progress) { Step(progress); }
@@ -431,11 +441,21 @@ int CFileExportRender::RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, c
     const int count = wanted.IsRectEmpty() ? 0 : work->GetBlockArea(wanted, blocks, 0);
     if (count == 0) return 0;
     if (progress) progress->BeginSteps(count);
-    for (int i = 0; i < count; ++i) {
-      Step(progress);
-      const UCRect block(blocks[i]);
-      work->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
-      qvExportRenderBlock(work.get(), array, block, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW);
+    // A row of blocks at a time, its tone screens on every core.
+    QVRenderPool pool(0);
+    for (int i = 0; i < count;) {
+      UCRect band(blocks[i]);
+      int end = i;
+      for (; end < count && blocks[end].top == band.top && blocks[end].bottom == band.bottom &&
+             (end == i || blocks[end].left == blocks[end - 1].right);
+           ++end) {
+        Step(progress);
+        const UCRect block(blocks[end]);
+        band |= block;
+        work->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
+      }
+      qvExportRenderBand(work.get(), array, band, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, &pool);
+      i = end;
     }
   }
   work->Optimize();

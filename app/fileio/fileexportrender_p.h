@@ -8,6 +8,7 @@ class IConvertProgress;
 class QVLayer;
 class QVOutputDetails;
 class QVLayerArray;
+class QVRenderPool;
 class UCRect;
 class UCVOffscreen;
 struct _RENDERLAYERINFO;
@@ -16,7 +17,11 @@ struct _RENDERLAYERINFO;
 // takes the render over the given colour: opaque white for a page, clear for one layer of many.
 void qvExportRenderBlock(UCVOffscreen *image, QVLayerArray &array, const UCRect &block, uint32_t flags,
                          uint32_t clear = 0xFFFFFFFF);
-// The same with a drawing of the caller's own into the block.
+// The same over a rectangle of whole blocks filled so, the tone screens on the pool's threads; the pixels
+// are those qvExportRenderBlock gives on each block.
+void qvExportRenderBand(UCVOffscreen *image, QVLayerArray &array, const UCRect &band, uint32_t flags,
+                        QVRenderPool *pool, uint32_t clear = 0xFFFFFFFF);
+// The same with a drawing of the caller's own into the block (or blocks).
 void qvExportDrawBlock(UCVOffscreen *image, const UCRect &block, uint32_t flags, uint32_t clear,
                        const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw);
 // One progress step and the pause and cancel check.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/fileio/exportprogress.h"
+#include "app/fileio/fileexportrender_p.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -18,6 +21,10 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrenderlayerinfo.h"
+#include "core/render/qvrenderpool.h"
+#include "core/tones/qvtone.h"
+#include "core/tones/qvtonelayer.h"
 
 namespace {
 
@@ -314,6 +321,81 @@ TEST(ExportRender, ASpreadKeepsItsDocumentForItsSecondPageOnly) {
     EXPECT_EQ(IsSameSpreadFile(&p.page, c.page, c.last, nullptr), c.same) << c.structure << " " << c.page;
   }
   EXPECT_EQ(IsSameSpreadFile(nullptr, 1, 2, nullptr), 0);
+}
+
+// A page of tones with output revisions between inks of both depths, rendered for output block by block
+// on one thread and a row of blocks at a time on several: every byte the same.
+std::vector<unsigned char> ExportWorkBytes(UCVOffscreen *image) {
+  std::vector<unsigned char> out;
+  UCVOffscreenAutoLock lock(image, 0);
+  const int bits = image->GetBitCount(), s = UCVOffscreen::kBlockSize;
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); x += s) {
+      int n = 0;
+      const unsigned char *p = image->GetSpan(x, y, n);
+      const size_t bytes = size_t((std::min(s, image->GetWidth() - x) * bits + 7) / 8);
+      if (p)
+        out.insert(out.end(), p, p + bytes);
+      else
+        out.insert(out.end(), bytes, 0xA5);
+    }
+  return out;
+}
+
+TEST(ExportRender, RowsOfBlocksOnSeveralThreadsGiveTheBlockByBlockRender) {
+  const int w = 700, h = 530;
+  ExportPage p(w, h);
+  p.settings.m_details.m_tone = 1;
+  p.settings.m_details.m_revisionBlack = 1;
+  p.settings.m_details.m_revisionBlackValue = 7;
+  p.Ink(UCRect(20, 30, 400, 90));
+  for (int i = 0; i < 4; ++i) {
+    QVTone tone;
+    tone.SetLine(40 + 15 * i);
+    tone.SetDensity(25 + 10 * i);
+    if (i == 1) tone.SetScreeningType(2);
+    if (i == 2) tone.SetToneType(QVTone::TONE_GRADATION);
+    auto *layer = static_cast<QVToneLayer *>(QVLayer::CreateLayer(QVKIND_TONE, 1, &p.page, 0));
+    layer->SetPageDocument(&p.page);
+    layer->Create(w, h, 1, 600, "Tone");
+    const UCRect mask(40 + 60 * i, 20 + 50 * i, w - 30 * i, h - 10 - 40 * i);
+    layer->SetToneAndMask(tone, 1, &mask);
+    if (i == 3) layer->SetTransparency(160);
+    p.page.GetLayerArray()->SimpleInsert(layer, -1);
+    p.Ink(UCRect(100 * i, 250 - 30 * i, 100 * i + 230, 300 + 40 * i), i % 2 ? 8 : 1, i % 2 ? 0xFF404040u : 0xFF000000u);
+  }
+  QVLayerArray array(0);
+  p.page.CreateRenderArray(array, *p.page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
+  QVPageDocument::CreateOutputArray(array);
+  const uint32_t flags = QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW;
+  const struct {
+    int mode, bits;
+  } depths[] = {{0, 2}, {1, 8}, {1, 16}, {2, 32}};
+  QVRenderPool pool(4);
+  for (const auto &d : depths) {
+    p.settings.m_details.m_colorMode = static_cast<uint32_t>(d.mode);
+    Image image[2] = {Image(UCVOffscreen::CreateOffscreen(d.bits), UCVOffscreen::DeleteOffscreen),
+                      Image(UCVOffscreen::CreateOffscreen(d.bits), UCVOffscreen::DeleteOffscreen)};
+    for (Image &i : image) {
+      i->SetClearColor(UCVOffscreen::ccrWhite32Bit);
+      i->Create(ucGetVirtualMemory(), w, h, 600);
+    }
+    const int s = UCVOffscreen::kBlockSize;
+    for (int y = 0; y < h; y += s) {
+      const UCRect band(0, y, w, std::min(h, y + s));
+      UCVOffscreenAutoLock serialLock(image[0].get(), 1), bandLock(image[1].get(), 1);
+      for (int x = 0; x < w; x += s) {
+        const UCRect block(x, y, std::min(w, x + s), band.bottom);
+        image[0]->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
+        qvExportRenderBlock(image[0].get(), array, block, flags);
+        image[1]->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
+      }
+      qvExportRenderBand(image[1].get(), array, band, flags, &pool);
+    }
+    const std::vector<unsigned char> serial = ExportWorkBytes(image[0].get()), rows = ExportWorkBytes(image[1].get());
+    EXPECT_NE(serial, std::vector<unsigned char>(serial.size(), serial[0])) << d.bits << " bits drew nothing";
+    EXPECT_TRUE(serial == rows) << d.bits << " bits";
+  }
 }
 
 }  // namespace

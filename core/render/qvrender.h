@@ -61,6 +61,9 @@ class QVRender {
   // Renders the array into the record's target rectangle (one block or part of one). A layer that fails
   // leaves its settings restored and the error passes on; nothing more is drawn.
   static void BlockRender(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view);
+  // The same over a rectangle of several blocks, with the tone screens shared out among the pool's
+  // threads (all on this thread without a pool); gives what BlockRender on each block gives.
+  static void BandRender(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVRenderPool *pool);
   // Told of a block rendered together with others once its pixels are final, on the thread that drew it
   // and beside others: the request's index and the address of the request's top-left pixel (null when the
   // block holds none). Blocks not told of are left to the caller.

@@ -315,13 +315,32 @@ void QVRender::BlockRender(UCVOffscreen *target, QVLayerArray *array, const _REN
   RenderArray(target, array, info, view, std::vector<UCRect>{info.targetRect});
 }
 
+void QVRender::BandRender(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &given, QVRenderPool *pool) {
+  _RENDERLAYERINFO info = given;
+  const UCRect t = info.targetRect;
+  std::vector<UCRect> blocks;
+  constexpr int s = UCVOffscreen::kBlockSize;
+  for (int y = t.top - (t.top & (s - 1)); y < t.bottom; y += s)
+    for (int x = t.left - (t.left & (s - 1)); x < t.right; x += s)
+      blocks.emplace_back(std::max(x, t.left), std::max(y, t.top), std::min(x + s, t.right), std::min(y + s, t.bottom));
+  if (!pool || blocks.size() < 2) {
+    info.batch = nullptr;
+    RenderArray(target, array, info, nullptr, blocks);
+    return;
+  }
+  QVRenderBatch batch(pool);
+  info.batch = &batch;
+  RenderArray(target, array, info, nullptr, blocks);
+}
+
 namespace {
 
 // Raster layers whose whole drawing goes through the block kernels or the tone screens: they take a
 // rectangle of several blocks at once and queue the calls per block. Only these classes themselves: a
 // kind of its own may draw through its own callers, which read the layer while they run.
 bool DrawsBlocksTogether(QVLayer *layer, QVPageView *, uint32_t flags) {
-  if (flags & QVRENDER_OUTPUT) return false;
+  // For output only the tone screens: the tone layer sets its output state once for all the blocks.
+  if (flags & QVRENDER_OUTPUT) return typeid(*layer) == typeid(QVToneLayer);
   if (typeid(*layer) == typeid(QVBitmapLayer) || typeid(*layer) == typeid(QVToneLayer)) return true;
   if (typeid(*layer) != typeid(QVRasterV3Layer)) return false;
   return !static_cast<QVRasterV3Layer *>(layer)->GetParentFrameLayer();

@@ -123,6 +123,19 @@ inline void Put16Plain(unsigned char *p, int c, int g) {
   p[0] = static_cast<unsigned char>((255 * c + p[0] * t) / 255);
 }
 
+// A plain (not premultiplied) colour pixel, coverage on top; c is 1 or more.
+inline void Put32Plain(unsigned char *p, int c, uint32_t colour) {
+  const int ks[3] = {int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)};
+  if (c >= 255) {
+    p[0] = static_cast<unsigned char>(ks[0]), p[1] = static_cast<unsigned char>(ks[1]);
+    p[2] = static_cast<unsigned char>(ks[2]), p[3] = 255;
+    return;
+  }
+  const int t = 255 - c;
+  for (int i = 0; i < 3; ++i) p[i] = static_cast<unsigned char>((ks[i] * c + p[i] * t) / 255);
+  p[3] = static_cast<unsigned char>((255 * c + p[3] * t) / 255);
+}
+
 // The writer on one pixel's bytes.
 void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int flags) {
   if (c <= 0) return;
@@ -166,13 +179,11 @@ void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int 
         blendSlot(p[0], k2), blendSlot(p[1], k1), blendSlot(p[2], k0);
         return;
       }
-      const int ks[3] = {k2, k1, k0};
       if (!premultiplied) {
-        for (int i = 0; i < 3; ++i)
-          p[i] = static_cast<unsigned char>(partial ? (ks[i] * c + p[i] * t) / 255 : ks[i]);
-        p[3] = static_cast<unsigned char>(partial ? (255 * c + p[3] * t) / 255 : 255);
+        Put32Plain(p, c, colour);
         return;
       }
+      const int ks[3] = {k2, k1, k0};
       const int a = p[3];
       for (int i = 0; i < 3; ++i) {
         int s = (a >= 1 && a <= 254) ? Unpremultiply(p[i], a) : p[i];
@@ -280,6 +291,8 @@ class Writer {
       Put16Plain(row + 2 * off, c, GrayOfColour(colour));
     else if (bits == 2)
       Put2(row, off, colour, m_flags);
+    else if (bits == 32 && !(m_flags & (QVTONE_WRITE_PREVIEW | QVTONE_WRITE_PREMULTIPLIED)))
+      Put32Plain(row + 4 * off, c, colour);
     else
       Put(row + off * (bits / 8), bits, off, c, colour, m_flags);
   }

@@ -818,10 +818,18 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
     UCVOffscreen *low = GetLowOffscreen().GetLowOffscrImage(0);
     if (!m_visibleMaskArea && (view || (given.renderFlags & QVRENDER_NO_PAGE_VIEW)) && low &&
         GetScaleType(target->GetResolution(), low->GetResolution()) <= 0) {
-      if (m_tone.GetSpotColor() == 0xFFFFFF && !IsColorize() && low->GetBitCount() <= 8)
-        PaintMaskArea(target, view, given, 0xFFFFFFFFu, -1);
-      else
-        MaskRender(target, view, given);
+      const auto paint = [&](const _RENDERLAYERINFO &part) {
+        if (m_tone.GetSpotColor() == 0xFFFFFF && !IsColorize() && low->GetBitCount() <= 8)
+          PaintMaskArea(target, view, part, 0xFFFFFFFFu, -1);
+        else
+          MaskRender(target, view, part);
+      };
+      // Output takes the mask block by block on this thread, as without a batch.
+      if (!given.batch || !(given.renderFlags & QVRENDER_OUTPUT)) return paint(given);
+      given.batch->Run();
+      _RENDERLAYERINFO alone = given;
+      alone.batch = nullptr;
+      qvForEachDestinationBlock(target, alone, paint);
       return;
     }
   }
@@ -865,12 +873,22 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
     batch->RunIfFull();
     return 1;
   };
+  // For output with a batch, the output state is set once for all blocks (the queued screens read the tone)
+  // and put back once they are drawn.
+  const bool outputOnce = batch && (given.renderFlags & QVRENDER_OUTPUT);
+  QVLockLayerSettings outputLock;
+  int outputBilevel = 0, outputGray = 1;
+  if (outputOnce) {
+    outputLock.Lock(this, 0, 0, 0);
+    if (!ApplyOutput(target, view, given, outputBilevel, outputGray)) return;
+  }
   const auto screens = [&](const _RENDERLAYERINFO &part, std::vector<Later> *later) {
-    QVLockLayerSettings lock(this, 0, 0, 0);
+    QVLockLayerSettings lock;
+    if (!outputOnce) lock.Lock(this, 0, 0, 0);
     _RENDERLAYERINFO info = part;
     if (!ClipArea(info, target->GetResolution())) return;
-    int bilevel = 0, grayRequest = 1;
-    if (!ApplyOutput(target, view, info, bilevel, grayRequest)) return;
+    int bilevel = outputBilevel, grayRequest = outputGray;
+    if (!outputOnce && !ApplyOutput(target, view, info, bilevel, grayRequest)) return;
 
     const int step = GetScaleType(target->GetResolution(), GetResolution());
     if (step >= 1 && step <= 3) return RenderX00(target, view, info, bilevel, drawScreen);
@@ -929,8 +947,10 @@ void QVToneLayer::Render(UCVOffscreen *target, QVPageView *view, const _RENDERLA
   // once every screen is queued.
   std::vector<Later> later;
   qvForEachDestinationBlock(target, given, [&](const _RENDERLAYERINFO &part) { screens(part, &later); });
+  // The output state stays until its screens are drawn; the stand-ins follow on this thread.
+  if (outputOnce) batch->Run();
   for (Later &l : later) {
-    l.info.batch = batch;
+    l.info.batch = outputOnce ? nullptr : batch;
     if (l.fallback) PaintMaskFallback(target, view, l.info);
     if (l.maskArea) PaintMaskArea(target, view, l.info, GetMaskColor(), GetMaskTransparency());
   }
