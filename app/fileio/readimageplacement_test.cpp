@@ -250,3 +250,37 @@ TEST_F(ReadImagePlacement, AnImageDroppedOverThePagesCornerIsClippedAtItsEdges) 
 }
 
 }  // namespace readimageplacement_test
+
+namespace readimageplacement_test {
+
+TEST_F(ReadImagePlacement, ClosingThePageWhileAnImageIsPlacedEndsThePlacement) {
+  Run([&](HostApp &) {
+    for (const bool closeBox : {true, false}) {
+      SCOPED_TRACE(closeBox ? "the close box, saving" : "the window deleted");
+      CPageWindow *w = OpenPlacementPage();
+      CPageDocHandler *handler = w->GetPageDocHandler();
+      UCFilePath path;
+      ASSERT_TRUE(handler->GetPageDocument()->GetDocumentFilePath(path));
+      const int layers = handler->GetPageDocument()->GetLayerCount();
+      IMPORTIMAGE_SETTINGS settings;
+      settings.bitCount = 32;
+      SaveImportImageSettings(settings);
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Stripes(20, 20), "stripes", nullptr), 1);
+      ASSERT_EQ(GetApp()->placingImage, 1);
+      if (closeBox) {
+        w->PresetCloseAnswer(1);
+        SendMessageA(*w, WM_CLOSE, 0, 0);
+      } else {
+        w->PresetCloseAnswer(0);
+        w->DeleteWindow();
+      }
+      EXPECT_EQ(GetApp()->placingImage, 0) << "an import command would wait for ever";
+      QVPageDocument saved;
+      saved.ShowProgress(0);
+      ASSERT_TRUE(saved.OnOpenDocument(path));
+      EXPECT_EQ(saved.GetLayerCount(), layers) << "the placement's work layer was saved";
+    }
+  });
+}
+
+}  // namespace readimageplacement_test

@@ -11,6 +11,7 @@
 #include "app/shell/toolmanager.h"
 #include "app/shell/userenvironment.h"
 #include "app/view/pageeditview.h"
+#include "app/view/transform.h"
 #include "app/view/unreadlayers.h"
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
@@ -90,8 +91,17 @@ void CPageWindow::SetPageDocHandler(CPageDocHandler *handler) {
   UpdateTitle();
 }
 
+void pagewindow_detail::endTransformShownIn(CPageDocHandler *handler, CPageView *view, int othersShow) {
+  CTransform *t = handler ? handler->GetTransform() : nullptr;
+  if (t && (!othersShow || t->GetView() == view)) handler->EndTransform(0, 1);
+}
+
 void CPageWindow::Unbind() {
   ForgetOpenPage();
+  int othersShow = 0;
+  for (CPageWindow *w = GetActivePageWindow(); w && m_pageHandler; w = GetNextPageWindow(w))
+    othersShow = othersShow || (w != this && w->GetPageDocHandler() == m_pageHandler);
+  endTransformShownIn(m_pageHandler, m_pageView, othersShow);
   if (m_pageView) m_pageView->DetachDocHandler();
   if (CPageDocHandler *old = m_pageHandler) {
     m_pageHandler = nullptr;
@@ -286,6 +296,7 @@ int CPageWindow::QueryClose() {
   int othersShow = 0;
   for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w))
     othersShow = othersShow || (w != this && w->GetPageDocHandler() == m_pageHandler);
+  endTransformShownIn(m_pageHandler, m_pageView, othersShow);
   // Another window still showing the page keeps it: nothing is lost by closing this one.
   if (page && !othersShow && (page->IsNewDocument() || page->IsModified())) {
     if (m_presetCloseAnswer == 1)

@@ -4,6 +4,8 @@
 #include "app/shell/userenvironment.h"
 #include "common/path/ucfilepath.h"
 
+class CPageDocHandler;
+class CPageView;
 class CWDocSaveAsDlg;
 
 namespace pagewindow_detail {
@@ -20,5 +22,10 @@ inline void addRecentPath(const UCFilePath &path) {
 // Runs the save-as dialog from the kind's initial folder with the remembered (or default) name made
 // unique there; on OK remembers the folder and the name for the next time. The dialog's answer.
 int runDocSaveAs(CWDocSaveAsDlg &dialog, CUserEnvironment &environment, HWND owner);
+
+// Cancels a transform or image placement that runs in the view, or in any view when no other window
+// keeps the page: the view goes with its window, and a running placement would keep File > Import
+// waiting and leave its work layer in a page saved on closing.
+void endTransformShownIn(CPageDocHandler *handler, CPageView *view, int othersShow);
 
 }  // namespace pagewindow_detail

@@ -301,6 +301,7 @@ int CPageWindow::ClosePage(int saveMode, int *answer) {
         else
           wholeElsewhere = 1;
       }
+  endTransformShownIn(m_pageHandler, m_pageView, wholeElsewhere);
   int given = 7;
   if (!wholeElsewhere) {
     QVPageDocument *page = GetPageDocument();
