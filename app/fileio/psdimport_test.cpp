@@ -13,6 +13,7 @@
 
 #include "app/commands/testsupport/storycommandtest.h"
 #include "app/dialogs/psdoptionsdlg.h"
+#include "app/fileio/testsupport/readimagepage.h"
 #include "app/dialogs/testsupport/newlayeranswer.h"
 #include "app/fileio/testsupport/psdwriter.h"
 #include "app/history/domanager.h"
@@ -70,22 +71,7 @@ Bytes PsdImportTypeBlock() {
 
 class PsdImport : public StoryCommandTest {
  protected:
-  CPageWindowObject *OpenPage(const std::string &folder) {
-    std::filesystem::create_directories(folder);
-    QVPageInfo geometry;
-    geometry.SetBaseResolution(600);
-    geometry.SetUnit(0);
-    geometry.SetPageSize(UCLength(300, 0, 600), UCLength(400, 0, 600));
-    QVPageDocument made;
-    made.ShowProgress(0);
-    made.CreateNewPage(geometry, 1);
-    const UCFilePath path((folder + "/page.qpg").c_str());
-    made.SetDocumentFilePath(path);
-    EXPECT_TRUE(made.OnSaveDocument(nullptr));
-    auto *w = new CPageWindowObject;
-    EXPECT_EQ(w->OpenPage(path), 1);
-    return w;
-  }
+  CPageWindowObject *OpenPage(const std::string &folder) { return QvOpenReadImagePage(folder); }
   std::string WriteFile(const Document &d, const std::string &name) {
     const std::string path = home.Tmp() + "/" + name;
     const Bytes bytes = Write(d);
