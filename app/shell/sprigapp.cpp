@@ -368,13 +368,13 @@ int CWInitStartDlg::ControlsToData() {
 CWInitUIModeDlg::CWInitUIModeDlg() { SetModule(qvResGetModule()); }
 
 int CWInitUIModeDlg::DataToControls() {
-  CheckRadioButton(m_hWnd, 1001, 1002, uiMode ? 1002 : 1001);
+  CheckRadioButton(m_hWnd, 1001, 1002, uiMode == 1 ? 1001 : 1002);
   CheckDlgButton(m_hWnd, 1003, movieGuide ? BST_CHECKED : BST_UNCHECKED);
   return 1;
 }
 
 int CWInitUIModeDlg::ControlsToData() {
-  uiMode = IsDlgButtonChecked(m_hWnd, 1002) == BST_CHECKED ? 1 : 0;
+  uiMode = IsDlgButtonChecked(m_hWnd, 1001) == BST_CHECKED ? 1 : 0;
   movieGuide = IsDlgButtonChecked(m_hWnd, 1003) == BST_CHECKED ? 1 : 0;
   return 1;
 }

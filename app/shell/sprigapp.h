@@ -96,7 +96,8 @@ class CWInitUIModeDlg : public UCWDialogImplT<UCWindow> {
   int DataToControls() override;
   int ControlsToData() override;
   int32_t movieGuide = 0;
-  int32_t uiMode = 0;  // 0 the assistant, 1 every palette
+  // What the edition reads: 1 shows the beginner's assistant beside the palettes, 0 every palette alone.
+  int32_t uiMode = 1;
 };
 
 class CWRequirementsDlg : public UCWDialogImplT<UCWindow> {

@@ -89,7 +89,7 @@ TEST(StartupDialogs, TheFirstStartAndRequirementsDialogsReportTheirAnswers) {
   CWInitUIModeDlg mode;
   mode.DoModal();
   EXPECT_EQ(mode.movieGuide, 1);
-  EXPECT_EQ(mode.uiMode, 1);
+  EXPECT_EQ(mode.uiMode, 0) << "every palette";
 
   std::string memory, disk;
   winDriverOnDialog("#2412", [&](HWND d) {
@@ -537,6 +537,30 @@ TEST(Edition, FirstStartLaysOutThePalettesAndTheChoiceDecidesWhatShows) {
     EXPECT_EQ(tool.top, area.top + 22);
     EXPECT_EQ(navigator.right, area.right);
     EXPECT_EQ(navigator.top, area.top + 22);
+  }
+}
+
+// The Welcome dialog's own answer, as a person clicks it, decides whether the assistant shows.
+TEST(Edition, TheWelcomeChoiceShowsTheAssistantOnlyWhenItIsChosen) {
+  for (const int radio : {1001, 1002}) {
+    SCOPED_TRACE(radio == 1001 ? "the beginner's assistant" : "every palette");
+    ShellHome home;
+    storeFirstStart();
+    winDriverOnDialog("#2411", [radio](HWND d) {
+      CheckRadioButton(d, 1001, 1002, radio);
+      click(d, IDOK);
+    });
+    RunSprig app;
+    int easy = -1;
+    std::vector<int> shown;
+    app.body = [&](RunSprig &a) {
+      easy = a.GetMainFrm().IsBarVisible(MAINFRM_EASYVIEW);
+      shown = paletteVisibility(a);
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+    winDriverClearDialogScripts();
+    EXPECT_EQ(easy, radio == 1001 ? 1 : 0);
+    EXPECT_EQ(shown, std::vector<int>(8, 1));
   }
 }
 
