@@ -104,7 +104,28 @@ bool GetKeyName(UCString &text, uint16_t keyCode) {
   return true;
 }
 
-bool IsSameKey(uint16_t a, uint16_t b) { return a == b || KeyCodeToVirtualKey(a) == KeyCodeToVirtualKey(b); }
+namespace {
+bool IsLetter(uint16_t code) { return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'); }
+bool IsCharacter(uint16_t code) { return code >= 33 && code <= 126; }
+}  // namespace
+
+uint16_t TypedKeyCode(UINT virtualKey, bool shift) {
+  const uint16_t code = VirtualKeyToKeyCode(virtualKey);
+  // A letter is one key in both cases; another key with Shift types another sign ("^" is not "6").
+  if (!shift || !IsCharacter(code) || IsLetter(code)) return code;
+  for (int ch = 33; ch <= 126; ++ch)
+    if (VkKeyScanA(static_cast<CHAR>(ch)) == static_cast<SHORT>(0x100 | (virtualKey & 0xFF)))
+      return static_cast<uint16_t>(ch);
+  return code;
+}
+
+bool IsSameKey(uint16_t a, uint16_t b) {
+  if (a == b) return true;
+  // A letter matches its other case; other signs match only with the same Shift.
+  if (IsCharacter(a) && IsCharacter(b) && !(IsLetter(a) && IsLetter(b)))
+    return VkKeyScanA(static_cast<CHAR>(a)) == VkKeyScanA(static_cast<CHAR>(b));
+  return KeyCodeToVirtualKey(a) == KeyCodeToVirtualKey(b);
+}
 
 void CAccelItem::GetKeyText(UCString &text) const {
   if (modifiers & ACCEL_CTRL) text += "Ctrl+";

@@ -20,6 +20,8 @@ inline constexpr uint32_t ACCEL_FILE_TYPE = 0x43524143u;  // 'CRAC'
 // Key codes: 33-126 a character key (letters upper case), named keys multiples of 256, 0 no key.
 UINT KeyCodeToVirtualKey(uint32_t keyCode);
 uint16_t VirtualKeyToKeyCode(UINT virtualKey);
+// The key code of the character the key types, Shift included (Shift with 6 gives "^").
+uint16_t TypedKeyCode(UINT virtualKey, bool shift);
 bool GetKeyName(UCString &text, uint16_t keyCode);
 bool IsSameKey(uint16_t a, uint16_t b);
 

@@ -43,6 +43,16 @@ TEST(ShortcutKeys, KeyCodesNamesAndFolding) {
   EXPECT_TRUE(IsSameKey('a', 'A'));
   EXPECT_TRUE(IsSameKey(0x1A00, 0x1B00));
   EXPECT_FALSE(IsSameKey('A', 'B'));
+  // A sign typed with Shift is another key than the digit or sign of its key without.
+  EXPECT_FALSE(IsSameKey('^', '6'));
+  EXPECT_FALSE(IsSameKey('<', ','));
+  EXPECT_TRUE(IsSameKey('z', 'Z'));
+  struct Typed {
+    UINT vk;
+    bool shift;
+    uint16_t code;
+  } typed[] = {{'6', true, '^'}, {'6', false, '6'}, {VK_OEM_COMMA, true, '<'}, {'A', true, 'A'}, {VK_DELETE, true, 0x0900}};
+  for (const Typed &t : typed) EXPECT_EQ(TypedKeyCode(t.vk, t.shift), t.code) << t.vk << " " << t.shift;
   UCString untouched("keep");
   EXPECT_FALSE(GetKeyName(untouched, 0x1A00));
   EXPECT_STREQ(untouched, "keep");

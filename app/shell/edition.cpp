@@ -231,7 +231,7 @@ int CSprigApp::PreTranslateKey(MSG *msg) {
   const bool keyDown = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
   if (CBaseApp::PreTranslateKey(msg)) return 1;
   if (modalDepth > 0) return 0;
-  const uint16_t code = VirtualKeyToKeyCode(static_cast<UINT>(msg->wParam));
+  const uint16_t code = TypedKeyCode(static_cast<UINT>(msg->wParam), GetKeyState(VK_SHIFT) < 0);
   if (!code) return 0;
   if (toolManager && toolManager->HandleToolKey(code, keyDown ? 1 : 0, static_cast<unsigned>(msg->wParam))) return 1;
   // A drag in progress keeps its colours.

@@ -14,6 +14,7 @@
 #include "app/shell/toolmanager.h"
 #include "app/tools/tool.h"
 #include "common/window/ucwenv.h"
+#include "platform/win/windriver.h"
 
 namespace {
 
@@ -188,6 +189,21 @@ TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotKeysDuringACapture) {
   EXPECT_EQ(app.Key('5'), 1);
   EXPECT_EQ(app.GetColorSlots()->GetCurrentSlot(), 1);
   EXPECT_EQ(app.Key('Y'), 0) << "no tool or slot carries it";
+}
+
+// Shift with a digit types a sign, which is no colour key: "^" is left to the shortcut that rotates the view.
+TEST(EditionTools, ASignTypedWithShiftIsNotTheDigitOfItsKey) {
+  ShellHome home;
+  Edition app(0);
+  app.CreateTools(app.GetToolManager());
+  app.SetDefaultColorSets(app.GetColorSlots());
+  app.GetColorSlots()->UpdateForCurrentLayer();
+  winInjectKey(VK_SHIFT, true);
+  EXPECT_EQ(app.Key('6'), 0) << "Shift+6 types \"^\"";
+  EXPECT_EQ(app.GetColorSlots()->GetCurrentSlot(), 0);
+  winInjectKey(VK_SHIFT, false);
+  EXPECT_EQ(app.Key('6'), 1);
+  EXPECT_EQ(app.GetColorSlots()->GetCurrentSlot(), 2) << "6 alone picks the transparent colour";
 }
 
 TEST(EditionShortcuts, NinetyTwoDefaultsWithTheThreeDeleteEntries) {
