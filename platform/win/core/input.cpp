@@ -82,6 +82,8 @@ constexpr LPARAM kCapsSnapshot = LPARAM{1} << 35;
 // when zero) instead of the one the key makes on the US table.
 constexpr LPARAM kLayoutChar = LPARAM{1} << 36;
 constexpr int kLayoutCharShift = 40;
+// The snapshot above was taken: a key the driver injected, not one a program posted.
+constexpr LPARAM kSnapshotTaken = LPARAM{1} << 37;
 
 InputState &state() {
   static InputState s;
@@ -440,6 +442,7 @@ void qvw::injectKey(int vk, bool down, int layoutChar) {
   if (wasDown) lp |= 1 << 30;
   if (!down) lp |= static_cast<LPARAM>(1u << 31);
   // Above the 32 bits a key message defines, the modifiers as they were, for TranslateMessage.
+  lp |= kSnapshotTaken;
   if (keyDown(VK_SHIFT)) lp |= kShiftSnapshot;
   if (keyDown(VK_CONTROL)) lp |= kControlSnapshot;
   if (keyDown(VK_MENU)) lp |= kAltSnapshot;
@@ -481,6 +484,16 @@ SHORT GetKeyState(int vk) {
   // As GetAsyncKeyState: a worker must not take in (and run, out of order) input meant for the windows.
   if (ownsTopLevel()) takeInPendingInput();
   uint8_t k = state().keys[static_cast<size_t>(vk & 0xFF)];
+  // While a key message is in hand its modifiers are those it was typed with: the Shift of a "^" may
+  // be up by the time the message is read.
+  const MSG &last = currentQueue()->last;
+  if (last.message >= WM_KEYFIRST && last.message <= WM_KEYLAST && (last.lParam & kSnapshotTaken)) {
+    LPARAM bit = 0;
+    if (vk == VK_SHIFT) bit = kShiftSnapshot;
+    if (vk == VK_CONTROL) bit = kControlSnapshot;
+    if (vk == VK_MENU) bit = kAltSnapshot;
+    if (bit) k = static_cast<uint8_t>((k & 1) | ((last.lParam & bit) ? 0x80 : 0));
+  }
   return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 

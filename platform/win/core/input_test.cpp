@@ -122,6 +122,27 @@ TEST_F(InputTest, KeysGoToTheFocusAndTranslateToCharacters) {
   winInjectKey('1', false);
 }
 
+// A key read from the queue keeps the modifiers it was typed with, though they were let go before it was read.
+TEST_F(InputTest, AKeyInHandAnswersTheShiftItWasTypedWith) {
+  SetFocus(right);
+  winInjectKey(VK_SHIFT, true);
+  winInjectKey('6', true);
+  winInjectKey('6', false);
+  winInjectKey(VK_SHIFT, false);
+  MSG m{};
+  bool seen = false;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_KEYDOWN && m.wParam == '6') {
+      seen = true;
+      EXPECT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+      EXPECT_FALSE(GetKeyState(VK_CONTROL) & 0x8000);
+    }
+    DispatchMessageA(&m);
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000) << "with no key in hand, the keys as they are";
+}
+
 TEST_F(InputTest, TypedCharactersCarryAScanCodeAndPostedOnesNone) {
   SetFocus(right);
   winInjectKey('B', true);
