@@ -158,6 +158,12 @@ struct EditPage {
   int HistoryCount() {
     return handler->GetDoManager()->GetCount();
   }
+  // The name the history palette shows for its newest row.
+  std::string LastStepName() {
+    CDoManager *m = handler->GetDoManager();
+    CDoItem *item = m->GetItem(m->GetCount() - 1);
+    return item ? item->GetName().GetStr() : std::string("(none)");
+  }
 
   ShellHome &home;
   CPageWindowObject *window;
@@ -252,6 +258,7 @@ TEST_F(EditCommandsTest, RulersAndTextsCopyWholeAndPasteAsOneUndoStep) {
       ASSERT_EQ(p.page->GetLayerCount(), count + 1);
       // One step each: the undone paste before it leaves the history when this one comes.
       EXPECT_EQ(p.HistoryCount(), 1);
+      EXPECT_EQ(p.LastStepName(), "Paste");
       QVLayer *pasted = p.page->GetCurrentLayer();
       EXPECT_EQ(pasted->GetLayerType(), source->GetLayerType());
       // A ruler pasted beside a plain raster layer becomes a ruler of its own.
@@ -295,6 +302,7 @@ TEST_F(EditCommandsTest, CopyLeavesTheBottomLayerAndStartsTreesAtIndentZero) {
     // Cut considers index 0.
     p.SelectOnly({bottom});
     EXPECT_EQ(p.Execute(40102), 1);
+    EXPECT_EQ(p.LastStepName(), "Cut");
     ASSERT_EQ(clip->GetLayerCount(), 1);
     EXPECT_EQ(EditPage::Inked(bottom), 64 * 48 - 16 * 16);
   });
@@ -303,12 +311,13 @@ TEST_F(EditCommandsTest, CopyLeavesTheBottomLayerAndStartsTreesAtIndentZero) {
 TEST_F(EditCommandsTest, ClearAndClearOutBySelectionState) {
   struct Case {
     int id, selection, result, left, history;
+    const char *step;
   } cases[] = {
-      {40106, 0, 1, 0, 1},                  // no selection: the whole layer
-      {40106, 1, 1, 0, 1},                  // whole page: the whole layer
-      {40106, 2, 1, 64 * 48 - 16 * 16, 1},  // the rectangle
-      {40125, 2, 1, 16 * 16, 1},            // all but the rectangle
-      {40125, 1, 1, 64 * 48, 0},            // whole page: nothing to clear out, no history
+      {40106, 0, 1, 0, 1, "Clear"},                  // no selection: the whole layer
+      {40106, 1, 1, 0, 1, "Clear"},                  // whole page: the whole layer
+      {40106, 2, 1, 64 * 48 - 16 * 16, 1, "Clear"},  // the rectangle
+      {40125, 2, 1, 16 * 16, 1, "Clear Outside Selection"},  // all but the rectangle
+      {40125, 1, 1, 64 * 48, 0, "(none)"},           // whole page: nothing to clear out, no history
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " selection " << c.selection);
@@ -321,6 +330,7 @@ TEST_F(EditCommandsTest, ClearAndClearOutBySelectionState) {
       EXPECT_EQ(p.Execute(c.id), c.result);
       EXPECT_EQ(EditPage::Inked(l), c.left);
       EXPECT_EQ(p.HistoryCount(), c.history);
+      EXPECT_EQ(p.LastStepName(), c.step);
     });
   }
 }
