@@ -318,12 +318,24 @@ TEST(TransformFrameDrawing, PlainGuideColourWithoutADisplayBitmap) {
 TEST(TransformFrameDrawing, InvertedOverADisplayBitmap) {
   DrawnFrame f;
   f.t.DrawFrame(&f.display, f.target);
-  // Display alpha; display colour exclusive-or the complement of the guide colour (0x00FFFF in RGB).
+  // Opaque; the colour seen (the display pixel over white paper) exclusive-or the complement of the
+  // guide colour (0x00FFFF in RGB).
   EXPECT_TRUE(f.Near(f.OnEdge(), [](uint32_t t, uint32_t under) {
-    return t != 0 && t == ((under & 0xFF000000u) | ((under ^ 0x0000FFFFu) & 0x00FFFFFFu));
+    const uint32_t a = under >> 24;
+    auto seen = [a](uint32_t c) { return (c * a + 255u * (255u - a) + 127u) / 255u; };
+    const uint32_t rgb = seen((under >> 16) & 0xFF) << 16 | seen((under >> 8) & 0xFF) << 8 | seen(under & 0xFF);
+    return t == (0xFF000000u | ((rgb ^ 0x0000FFFFu) & 0x00FFFFFFu));
   }));
   EXPECT_EQ(PixelAt(f.target, f.corner[2].x, f.corner[2].y), 0xFFFFFFFFu);
-  EXPECT_EQ(HashBitmap(f.target), 0x5054b71fd6fca07full);
+  EXPECT_EQ(HashBitmap(f.target), 0x343f4d3fde7b3d1bull);
+}
+
+// Over white paper (the display bitmap clear there) the frame shows, opaque, in the guide colour.
+TEST(TransformFrameDrawing, TheFrameShowsOverClearDisplayPixels) {
+  DrawnFrame f;
+  std::memset(f.display.GetBaseAddress(), 0, size_t(f.display.GetRowBytes()) * f.display.GetHeight());
+  f.t.DrawFrame(&f.display, f.target);
+  EXPECT_TRUE(f.Near(f.OnEdge(), [](uint32_t t, uint32_t) { return t == 0xFFFF0000u; }));
 }
 
 TEST(TransformFrameDrawing, HandlesOffDrawsNothing) {

@@ -11,15 +11,17 @@
 
 namespace {
 
-// The display pixel's alpha, and its colour exclusive-or'ed with the complement of the guide colour, so
-// the frame shows on any content.
+// The colour the person sees under the frame (a display pixel that is not opaque shows over the white
+// paper) exclusive-or'ed with the complement of the guide colour, opaque: the guide colour itself on white
+// paper, and a colour unlike the content anywhere else.
 template <int SourceBits, int TargetBits>
 class QVPixelBlenderSrcInvert : public QVPixelBlender {
  public:
   uint32_t GetColor(const unsigned char *source, const unsigned char *, uint32_t colour) override {
-    const uint32_t px = uint32_t(source[2]) | uint32_t(source[1]) << 8 | uint32_t(source[0]) << 16 |
-                        (SourceBits == 32 ? uint32_t(source[3]) << 24 : 0xFF000000u);
-    return (px & 0xFF000000u) | ((px ^ ~colour) & 0x00FFFFFFu);
+    const uint32_t alpha = SourceBits == 32 ? source[3] : 0xFFu;
+    const auto seen = [alpha](uint32_t c) { return (c * alpha + 0xFFu * (0xFFu - alpha) + 127u) / 0xFFu; };
+    const uint32_t px = seen(source[2]) | seen(source[1]) << 8 | seen(source[0]) << 16;
+    return 0xFF000000u | ((px ^ ~colour) & 0x00FFFFFFu);
   }
 };
 
