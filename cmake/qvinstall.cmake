@@ -4,6 +4,26 @@
 include(GNUInstallDirs)
 set(QV_INSTALL_HOME "${CMAKE_INSTALL_LIBDIR}/quillvessel")
 set(QV_DESKTOP_ID quillvessel.desktop)
+# What the install carries, one list: every part a target that builds it. scripts/run builds the target
+# qv_installed, which depends on exactly the parts, and the install rules of what is built are made from
+# the same list, so that no part can be built and not installed or installed and not built.
+set(QV_INSTALLED_TARGET qv_installed)
+
+# qv_install_part(target DESTINATION dir [DIRECTORY folder]): the target's file installed into dir below
+# the prefix; for a custom target, the folder it fills, installed with its contents.
+function(qv_install_part target)
+  cmake_parse_arguments(P "" "DESTINATION;DIRECTORY" "" ${ARGN})
+  if(NOT P_DESTINATION)
+    message(FATAL_ERROR "qv_install_part(${target}): no DESTINATION")
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "UTILITY" AND NOT P_DIRECTORY)
+    message(FATAL_ERROR "qv_install_part(${target}): a custom target names the DIRECTORY it fills")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QV_INSTALL_PARTS ${target})
+  set_target_properties(${target} PROPERTIES QV_INSTALL_DESTINATION "${P_DESTINATION}"
+                        QV_INSTALL_DIRECTORY "${P_DIRECTORY}")
+endfunction()
 
 # Every shared library made below dir.
 function(qv_shared_libraries out dir)
@@ -25,17 +45,10 @@ endfunction()
 
 function(qv_install_program program)
   set(source "${PROJECT_SOURCE_DIR}/app/install")
+  qv_install_part(${program} DESTINATION "${QV_INSTALL_HOME}/bin")
   qv_shared_libraries(libraries "${PROJECT_SOURCE_DIR}")
-  # The run paths the installed files find each other by; the build tree keeps its own.
-  set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
-  set_target_properties(${libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
-  install(TARGETS ${program} RUNTIME DESTINATION "${QV_INSTALL_HOME}/bin")
-  install(TARGETS ${libraries} LIBRARY DESTINATION "${QV_INSTALL_HOME}/lib")
-  foreach(folder Settings PlugIn ICCProfiles)
-    if(EXISTS "${CMAKE_BINARY_DIR}/${folder}")
-      # The plug-ins built there are installed as targets, with the installed run path.
-      install(DIRECTORY "${CMAKE_BINARY_DIR}/${folder}" DESTINATION "${QV_INSTALL_HOME}" PATTERN "*.qsl" EXCLUDE)
-    endif()
+  foreach(library IN LISTS libraries)
+    qv_install_part(${library} DESTINATION "${QV_INSTALL_HOME}/lib")
   endforeach()
 
   # The prefix may change at install time, so the link and the entry's command are made then.
@@ -50,6 +63,10 @@ function(qv_install_program program)
     set(applications \"\$ENV{DESTDIR}\${prefix}/${CMAKE_INSTALL_DATADIR}/applications\")
     configure_file(\"${source}/quillvessel.desktop.in\" \"\${applications}/${QV_DESKTOP_ID}\" @ONLY)
     message(STATUS \"Installing: \${bin}/${name}, \${applications}/${QV_DESKTOP_ID}\")
+    # The folders the program keeps its plug-ins and colour profiles in, empty as shipped.
+    foreach(folder PlugIn ICCProfiles/CMYKProfiles ICCProfiles/RGBProfiles)
+      file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${prefix}/${QV_INSTALL_HOME}/\${folder}\")
+    endforeach()
   ")
   install(FILES "${source}/quillvessel.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages")
 
@@ -67,7 +84,9 @@ function(qv_install_program program)
     COMMENT "Drawing the icons of the icon theme"
     VERBATIM)
   add_custom_target(qv_hicolor ALL DEPENDS "${theme}/256x256/apps/quillvessel.png")
-  install(DIRECTORY "${theme}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+  qv_install_part(qv_hicolor DESTINATION "${CMAKE_INSTALL_DATADIR}/icons" DIRECTORY "${theme}")
+
+  qv_install_parts()
 
   # A plain install to the system refreshes the desktop's caches; a staged one leaves that to its package.
   install(CODE "
@@ -85,12 +104,52 @@ function(qv_install_program program)
   qv_install_tests()
 endfunction()
 
-# The install tests install the build into a staging folder.
-function(qv_install_tests)
-  if(TARGET test_qvAppShell_install)
-    target_compile_definitions(test_qvAppShell_install PRIVATE "QV_BUILD_DIR=\"${CMAKE_BINARY_DIR}\""
-                               "QV_CMAKE_COMMAND=\"${CMAKE_COMMAND}\"")
-    add_dependencies(test_qvAppShell_install QV_Sprig qv_hicolor)
+# The install rules of the parts, and the target that builds them all. A file finds the libraries from
+# where it is installed.
+function(qv_install_parts)
+  get_property(parts GLOBAL PROPERTY QV_INSTALL_PARTS)
+  set(listed "")
+  foreach(part IN LISTS parts)
+    get_target_property(type ${part} TYPE)
+    get_target_property(destination ${part} QV_INSTALL_DESTINATION)
+    if(type STREQUAL "UTILITY")
+      get_target_property(folder ${part} QV_INSTALL_DIRECTORY)
+      install(DIRECTORY "${folder}" DESTINATION "${destination}")
+      string(APPEND listed "${part}\t${folder}\t${destination}\n")
+      continue()
+    endif()
+    file(RELATIVE_PATH libraries "/${destination}" "/${QV_INSTALL_HOME}/lib")
+    if(libraries STREQUAL "")
+      set_target_properties(${part} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    else()
+      set_target_properties(${part} PROPERTIES INSTALL_RPATH "$ORIGIN/${libraries}")
+    endif()
+    if(type STREQUAL "EXECUTABLE")
+      install(TARGETS ${part} RUNTIME DESTINATION "${destination}")
+    else()
+      install(TARGETS ${part} LIBRARY DESTINATION "${destination}")
+    endif()
+    string(APPEND listed "${part}\t$<TARGET_FILE:${part}>\t${destination}\n")
+  endforeach()
+  add_custom_target(${QV_INSTALLED_TARGET})
+  add_dependencies(${QV_INSTALLED_TARGET} ${parts})
+  # The list as built, for the test that holds the build and the install rules to it.
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/${QV_INSTALLED_TARGET}.txt" CONTENT "${listed}")
+endfunction()
 
-  endif()
+# The install tests install the build into a staging folder; like the journeys, they run the program as
+# people have it, with everything the install carries built.
+function(qv_install_tests)
+  get_property(tests DIRECTORY "${PROJECT_SOURCE_DIR}/app/shell" PROPERTY BUILDSYSTEM_TARGETS)
+  list(FILTER tests INCLUDE REGEX "^test_qvAppShell_(xvfb.*|install)$")
+  foreach(test IN LISTS tests)
+    add_dependencies(${test} ${QV_INSTALLED_TARGET})
+  endforeach()
+  foreach(test test_qvAppShell_install test_qvAppShell_xvfbinstalled)
+    if(TARGET ${test})
+      target_compile_definitions(${test} PRIVATE "QV_BUILD_DIR=\"${CMAKE_BINARY_DIR}\""
+                                 "QV_CMAKE_COMMAND=\"${CMAKE_COMMAND}\"" "QV_MAKE_PROGRAM=\"${CMAKE_MAKE_PROGRAM}\""
+                                 "QV_INSTALLED_TARGET=\"${QV_INSTALLED_TARGET}\"")
+    endif()
+  endforeach()
 endfunction()
