@@ -1,6 +1,7 @@
 // The main of every test program: GoogleTest's, with the processes the tests start guarded from the
 // first (testprocess.h), and skips held to account. A skip says why; under CI, where everything a test
-// needs is installed, a skipped test fails the program, as a program that skips whole fails the run.
+// needs is installed, a skipped test fails the program, as a program that skips whole fails the run,
+// unless the case cannot arise there (QV_SKIP_NOT_APPLICABLE).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,7 +22,7 @@ class SkipReport : public ::testing::EmptyTestEventListener {
       if (result.GetTestPartResult(i).skipped()) why += result.GetTestPartResult(i).message();
     const std::string name = std::string(info.test_suite_name()) + "." + info.name();
     if (why.empty()) unexplained.push_back(name);
-    skipped.push_back(name + (why.empty() ? "" : ": " + why));
+    else if (why.rfind(kQvNotApplicable, 0) != 0) skipped.push_back(name + ": " + why);
   }
   std::vector<std::string> skipped, unexplained;
 };

@@ -38,6 +38,12 @@ inline bool QvUnderCi() {
   return ci && *ci && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
 }
 
+// A skip that is no failure under CI either: the case cannot arise in this run (a parameter it does not
+// apply to, root where permissions do not bind, a soak that a variable asks for). Its message says why and
+// what covers the case instead.
+inline constexpr const char kQvNotApplicable[] = "not applicable: ";
+#define QV_SKIP_NOT_APPLICABLE() GTEST_SKIP() << kQvNotApplicable
+
 // The program of that name on PATH (or the path itself when it has a slash); empty when none is there.
 inline std::string QvFindProgram(const char *name) {
   if (std::strchr(name, '/')) return access(name, X_OK) == 0 ? std::string(name) : std::string();
