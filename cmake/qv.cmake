@@ -18,12 +18,22 @@ endif()
 set(QV_TEST_BATCH 16)
 include("${CMAKE_CURRENT_LIST_DIR}/testcosts.cmake")
 
-# qv_test_cost(test screen): the test's COST from testcosts.cmake.
+# Every test program's main (testmain/qvtestmain.cpp): GoogleTest's, with the test's processes guarded
+# and its skips held to account.
+add_library(qv_test_main STATIC EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LIST_DIR}/testmain/qvtestmain.cpp")
+target_link_libraries(qv_test_main PUBLIC GTest::gtest)
+target_include_directories(qv_test_main PRIVATE "${PROJECT_SOURCE_DIR}")
+target_compile_options(qv_test_main PRIVATE ${QV_WARNINGS})
+
+# qv_test_cost(test screen): the test's COST from testcosts.cmake, for a build folder whose last run left
+# no measured times. A COST set at configure time would outweigh ctest's own measure of the last run
+# (Testing/Temporary/CTestCostData.txt), so the table is handed to ctest, which reads it after every
+# test is known (the top CMakeLists.txt adds testcosts/ last) and gives a COST only to the tests that file does not know.
 function(qv_test_cost test screen)
   if(DEFINED QV_TEST_COST_${test})
-    set_tests_properties(${test} PROPERTIES COST ${QV_TEST_COST_${test}})
+    set_property(GLOBAL APPEND PROPERTY QV_TABLED_COSTS "${test}" "${QV_TEST_COST_${test}}")
   elseif(screen)
-    set_tests_properties(${test} PROPERTIES COST ${QV_TEST_COST_SCREEN})
+    set_property(GLOBAL APPEND PROPERTY QV_TABLED_COSTS "${test}" "${QV_TEST_COST_SCREEN}")
   endif()
 endfunction()
 
@@ -149,7 +159,7 @@ function(qv_library target dir)
     else()
       add_executable(${exe} ${folder_tests} ${folder_support})
     endif()
-    target_link_libraries(${exe} PRIVATE ${target} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${target} GTest::gtest qv_test_main)
     target_compile_options(${exe} PRIVATE ${QV_WARNINGS} ${QV_TEST_OPTIONS})
     set_property(TARGET ${exe} PROPERTY RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     set(env "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${d};QV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

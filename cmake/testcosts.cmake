@@ -1,5 +1,6 @@
-# A fresh build folder holds no times of earlier runs, so ctest starts the tests by their COST. The screen
-# tests share a few screens, and one of the long journeys started last would end the run alone: these are
+# ctest starts the long tests first by the times the last run in the build folder measured; a fresh build
+# folder holds none, and then these COSTs stand in (cmake/testcosts/, for the tests it has no time for).
+# The screen tests share a few screens, and one of the long journeys started last would end the run alone: these are
 # the tests of a minute or more, in seconds on a machine of two cores (scripts/test prints the slowest;
 # a test that grows past a minute joins the list). Any other screen test costs QV_TEST_COST_SCREEN, any
 # other test nothing.

@@ -163,6 +163,11 @@ TEST(PageViewRender, APageRectangleTouchingABlockMarksTheWholeBlockStale) {
 
 TEST(PageViewRender, AnEmptyQueueDrawsTheBaseImageOnlyWhenItWasRebuilt) {
   TwelveBlocks t;
+  // Whether the render timer of the showing's paint came due while the fixture settled (10 ms, on a
+  // loaded machine or on a first window often) decides whether a base image was made already: the test
+  // starts from none, whatever the timer did.
+  t.view.DropBaseImage();
+  ASSERT_EQ(t.view.GetPendingBlocks().GetSize(), 0);
   t.drawer.got.clear();
   EXPECT_EQ(t.view.RenderPendingBlocks(nullptr), 1);
   EXPECT_EQ(t.drawer.got.size(), 1u) << "a new base image is drawn";

@@ -16,6 +16,7 @@
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/fileop/uctrash.h"
 #include "platform/ulw/ulfile.h"
+#include "platform/win/testsupport/testprocess.h"
 
 namespace {
 
@@ -194,7 +195,8 @@ TEST_F(UCFileOperationTest, LockingIsAskedWithoutRenaming) {
 TEST_F(UCFileOperationTest, CanSaveFileInAFolderWithoutWritePermission) {
   UCFileOperation::CreateFolder(dir.Native("ro").c_str());
   EXPECT_EQ(UCFileOperation::CanSaveFile(dir.Native("ro/new.doc").c_str()), 1);
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  if (geteuid() == 0)
+    QV_SKIP_NOT_APPLICABLE() << "permissions do not bind root; the refusal is seen when the tests run as another user";
   UCTestFolder::WriteBytes(dir.Native("ro/keep"), {1});
   UCFileOperation::SetReadOnly(dir.Native("ro").c_str(), 1);
   EXPECT_EQ(UCFileOperation::CanSaveFile(dir.Native("ro/new.doc").c_str()), 0);

@@ -27,6 +27,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvsavetest.h"
 #include "core/documents/testsupport/qvstorytest.h"
+#include "platform/win/testsupport/testprocess.h"
 
 extern char **environ;
 
@@ -354,7 +355,7 @@ void RunKills(int kills) {
 
 TEST(QVSaveKill, DISABLED_Child) {
   const char *request = std::getenv("QV_SAVE_KILL_CHILD");
-  if (!request) GTEST_SKIP();
+  if (!request) QV_SKIP_NOT_APPLICABLE() << "the child of a kill run, started by RunKills with QV_SAVE_KILL_CHILD";
   const std::string s = request;
   const size_t a = s.find(':'), b = s.find(':', a + 1);
   RunChild(static_cast<Kind>(std::stoi(s.substr(0, a))), s.substr(b + 1), std::stoi(s.substr(a + 1, b - a - 1)));
@@ -365,7 +366,8 @@ TEST(QVSaveKill, AFewKillsOfEachKindLeaveTheOldVersionOrTheNew) { RunKills(4); }
 
 TEST(QVSaveKill, ManyKillsOfEachKind) {
   const char *many = std::getenv("QV_SAVE_KILLS");
-  if (!many) GTEST_SKIP() << "set QV_SAVE_KILLS to the number of kills of each kind";
+  if (!many)
+    QV_SKIP_NOT_APPLICABLE() << "a soak for QV_SAVE_KILLS kills of each kind; the run's own test makes four";
   RunKills(std::atoi(many));
 }
 

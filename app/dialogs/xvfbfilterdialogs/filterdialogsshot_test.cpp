@@ -36,17 +36,11 @@
 
 namespace {
 
-// Kept to the end of the process.
 QvTestXServer *Server() {
-  static QvTestXServer *server = [] {
-    auto *x = new QvTestXServer;
-    if (!x->Start("800x600x24")) {
-      delete x;
-      return static_cast<QvTestXServer *>(nullptr);
-    }
-    return x;
-  }();
-  return server;
+  // A static, not a leaked one: its destructor at the process's end is what stops the server.
+  static QvTestXServer server;
+  static const bool started = server.Start("800x600x24");
+  return started ? &server : nullptr;
 }
 
 TEST(FilterDialogsOnScreen, EveryDialogIsShownDrivenAndCaptured) {

@@ -6,6 +6,8 @@
 // brings in xwait.h and with it Xlib.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/testsupport/testprocess.h"
 #include "platform/win/testsupport/xwait.h"
 
 // The processes all asleep together for forMs, none of them on the processor meanwhile, and the test's
@@ -43,31 +46,34 @@ inline bool QvAllAtRest(const std::vector<pid_t> &pids, int forMs) {
   }
 }
 
-// A session bus of the test's own, for the input method and the program to meet on.
+// A session bus of the test's own, for the input method and the program to meet on. It stays in the
+// foreground, a child of the test like any other, and names its address on a pipe.
 class QvSessionBus {
  public:
   QvSessionBus() {
-    FILE *out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
-    if (!out) return;
-    char line[512] = {};
-    if (std::fgets(line, sizeof line, out)) address_ = line;
-    if (std::fgets(line, sizeof line, out)) pid_ = std::atoi(line);
-    pclose(out);
-    while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) address_.pop_back();
+    int named[2];
+    if (pipe2(named, O_CLOEXEC) != 0) return;
+    QvChildOptions options;
+    options.fds = {{named[1], 3}};
+    const bool started = daemon_.Start("dbus-daemon", {"--session", "--nofork", "--print-address=3"}, options);
+    close(named[1]);
+    for (char c; started && address_.size() < 512;) {
+      pollfd ready{named[0], POLLIN, 0};
+      if (poll(&ready, 1, QvWaitMs(10000)) <= 0 || read(named[0], &c, 1) != 1 || c == '\n') break;
+      address_ += c;
+    }
+    close(named[0]);
     if (!address_.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
   }
-  ~QvSessionBus() {
-    if (pid_ > 0) kill(pid_, SIGTERM);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  }
+  ~QvSessionBus() { unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
   QvSessionBus(const QvSessionBus &) = delete;
   QvSessionBus &operator=(const QvSessionBus &) = delete;
-  bool Started() const { return !address_.empty() && pid_ > 0; }
-  pid_t Pid() const { return pid_; }
+  bool Started() const { return !address_.empty() && daemon_.Pid() > 0; }
+  pid_t Pid() const { return daemon_.Pid(); }
 
  private:
+  QvChildProcess daemon_;
   std::string address_;
-  pid_t pid_ = 0;
 };
 
 class QvInputMethod {
@@ -103,23 +109,22 @@ class QvInputMethod {
                                                  "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n";
     setenv("QT_IM_MODULE", fcitx_ ? "fcitx" : "ibus", 1);
     setenv("XMODIFIERS", fcitx_ ? "@im=fcitx" : "@im=ibus", 1);
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-      // The engine keeps what it learns in the account's home, whatever HOME says: in a mount namespace of
-      // its own that home is the run's folder, so its candidates come in the dictionary's order.
-      setenv("HOME", folder.c_str(), 1);
-      if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
-        if (const passwd *account = getpwuid(getuid())) mount(folder.c_str(), account->pw_dir, nullptr, MS_BIND, nullptr);
-      if (fcitx_)
-        execl("/usr/bin/fcitx5", "fcitx5", "--replace", "--disable=wayland", static_cast<char *>(nullptr));
-      // Its engines are scripts of the system's own interpreter.
-      setenv("PATH", "/usr/bin:/bin", 1);
-      execl("/usr/bin/ibus-daemon", "ibus-daemon", "--replace", "--xim", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    if (pid_ < 0) {
-      ADD_FAILURE() << "the input method could not be started";
+    // The engine keeps what it learns in the account's home, whatever HOME says: in a mount namespace of
+    // its own that home is the run's folder, so its candidates come in the dictionary's order.
+    const passwd *account = getpwuid(getuid());
+    const std::string home = account ? account->pw_dir : "";
+    QvChildOptions options;
+    options.env = {{"XDG_CONFIG_HOME", folder}, {"HOME", folder}};
+    // ibus's engines are scripts of the system's own interpreter.
+    if (!fcitx_) options.env.emplace_back("PATH", "/usr/bin:/bin");
+    options.beforeExec = [&folder, &home] {
+      if (!home.empty() && unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+        mount(folder.c_str(), home.c_str(), nullptr, MS_BIND, nullptr);
+    };
+    const bool started = fcitx_ ? method_.Start("/usr/bin/fcitx5", {"--replace", "--disable=wayland"}, options)
+                                : method_.Start("/usr/bin/ibus-daemon", {"--replace", "--xim"}, options);
+    if (!started) {
+      ADD_FAILURE() << "the input method could not be started: " << method_.Error();
       return false;
     }
     if (!QvXWait::Poll([&] { return Answers(); }, 20000)) {
@@ -128,7 +133,7 @@ class QvInputMethod {
     }
     return true;
   }
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return method_.Pid(); }
   // Ended, and the program told so over the bus: its keys come straight to it from then on, in their
   // order with its clicks. False after the time.
   bool Stop(pid_t program, int timeoutMs = 15000) {
@@ -185,16 +190,11 @@ class QvInputMethod {
   // What was sent to the program has gone through the input method and come back: the program, the
   // input method, the bus and the X server at rest together. False after the time.
   bool AwaitRest(pid_t program, int timeoutMs = 15000) const {
-    return QvXWait::Poll([&] { return QvAllAtRest({program, pid_, bus_.Pid()}, 100); }, timeoutMs);
+    return QvXWait::Poll([&] { return QvAllAtRest({program, method_.Pid(), bus_.Pid()}, 100); }, timeoutMs);
   }
 
  private:
-  void End() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  void End() { method_.Stop(); }
   bool Answers() const {
     return std::system(fcitx_ ? "fcitx5-remote >/dev/null 2>&1" : "ibus address >/dev/null 2>&1") == 0;
   }
@@ -212,5 +212,5 @@ class QvInputMethod {
 
   QvSessionBus bus_;
   bool fcitx_ = true;
-  pid_t pid_ = -1;
+  QvChildProcess method_;
 };

@@ -4,9 +4,6 @@
 // xsession.h and with it Xlib.
 #pragma once
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -16,9 +13,8 @@
 #include <vector>
 
 #include "platform/win/windows.h"
+#include "platform/win/testsupport/testprocess.h"
 #include "platform/win/testsupport/xwait.h"
-
-extern char **environ;
 
 // The program beside the test programs: build/app/QV_Sprig from build/tests/.
 inline std::string QvProgramPath() {
@@ -31,7 +27,8 @@ inline std::string QvProgramPath() {
   return dir + "/../app/QV_Sprig";
 }
 
-// The running program for the object's life: a test that stops early leaves no program behind.
+// The running program for the object's life: a test that stops early leaves no program behind, nor
+// anything the program started.
 class QvProgram {
  public:
   QvProgram() = default;
@@ -45,20 +42,16 @@ class QvProgram {
     const char *command = getenv("QV_START_COMMAND");
     const std::string program = command && *command ? std::string(command) : QvProgramPath();
     if (access(program.c_str(), X_OK) != 0) return false;
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    QvChildOptions options;
+    options.keepOutput = true;
+    if (!child_.Start(program, args, options)) return false;
+    exit_ = -1;
+    return true;
   }
-  pid_t Pid() const { return pid_; }
+  pid_t Pid() const { return child_.Pid(); }
   bool Running() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    pid_ = -1;
+    if (child_.Running()) return true;
+    if (child_.ExitCode() >= 0) exit_ = child_.ExitCode();
     return false;
   }
   // The exit status; -1, with the program ended, when it still ran after the time.
@@ -69,25 +62,19 @@ class QvProgram {
     }
     // A program that hangs in a run leaves the stacks of its threads when QV_HANG_STACKS names a file.
     if (const char *stacks = getenv("QV_HANG_STACKS")) {
-      const std::string cmd = "gdb -p " + std::to_string(pid_) + " -batch -ex 'thread apply all bt' > '" + stacks +
-                              "." + std::to_string(pid_) + "' 2>&1";
+      const std::string cmd = "gdb -p " + std::to_string(Pid()) + " -batch -ex 'thread apply all bt' > '" + stacks +
+                              "." + std::to_string(Pid()) + "' 2>&1";
       [[maybe_unused]] const int ignored = system(cmd.c_str());
     }
     Kill();
     return -1;
   }
   // Waiting in a message loop: see QvProcessIdle.
-  bool Idle(int forMs = 300) { return Running() && QvProcessIdle(pid_, forMs); }
-  void Kill() {
-    if (pid_ > 0 && Running()) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
+  bool Idle(int forMs = 300) { return Running() && QvProcessIdle(Pid(), forMs); }
+  void Kill() { child_.Kill(); }
 
  private:
-  pid_t pid_ = -1;
+  QvChildProcess child_;
   int exit_ = -1;
 };
 

@@ -120,21 +120,14 @@ class PrivateCups {
     const std::string script = "mount --bind " + dir_ + "/cups-pdf.conf " + kBackendConf + " && exec /usr/sbin/cupsd -f -c " +
                                dir_ + "/etc/cupsd.conf -s " + dir_ + "/etc/cups-files.conf";
     const std::string log = dir_ + "/log/cupsd.out";
-    pid_ = fork();
-    if (pid_ == 0) {
-      // A test stopped from outside takes its server with it.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out >= 0) {
-        dup2(out, 1);
-        dup2(out, 2);
-      }
-      // The private namespace's mounts do not reach the system's.
-      execl("/usr/bin/unshare", "unshare", "--mount", "--propagation", "private", "sh", "-c", script.c_str(),
-            static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    if (pid_ < 0) return "no process for the server";
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QvChildOptions options;
+    if (out >= 0) options.fds = {{out, 1}, {out, 2}};
+    // The private namespace's mounts do not reach the system's.
+    const bool started = server_.Start("/usr/bin/unshare", {"--mount", "--propagation", "private", "sh", "-c", script},
+                                       options);
+    if (out >= 0) close(out);
+    if (!started) return "no process for the server: " + server_.Error();
     cupsSetServer(Socket().c_str());
     const bool up = QvXWait::Poll([&] {
       if (Exited()) return true;
@@ -191,21 +184,9 @@ class PrivateCups {
   static constexpr const char *kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
   static constexpr const char *kBackendConf = "/etc/cups/cups-pdf.conf";
 
-  bool Exited() {
-    int status = 0;
-    if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return false;
-    pid_ = -1;
-    return true;
-  }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    if (!QvXWait::Poll([&] { return Exited(); }, 10000)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
+  bool Exited() { return !server_.Running(); }
+  // The server ends its filters' jobs on SIGTERM; the rest of its group goes after the time.
+  void Stop() { server_.Stop(10000); }
   static std::string Log(const std::string &path) {
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -213,7 +194,7 @@ class PrivateCups {
   }
 
   std::string dir_;
-  pid_t pid_ = -1;
+  QvChildProcess server_;
 };
 
 // The sheet the page output renders for the printer from the page file, as the program's File, Print

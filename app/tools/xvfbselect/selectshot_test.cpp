@@ -43,15 +43,10 @@ class Inked : public Tool {
 };
 
 QvTestXServer *Server() {
-  static QvTestXServer *server = [] {
-    auto *x = new QvTestXServer;
-    if (!x->Start("900x700x24")) {
-      delete x;
-      return static_cast<QvTestXServer *>(nullptr);
-    }
-    return x;
-  }();
-  return server;
+  // A static, not a leaked one: its destructor at the process's end is what stops the server.
+  static QvTestXServer server;
+  static const bool started = server.Start("900x700x24");
+  return started ? &server : nullptr;
 }
 
 struct Mouse {

@@ -46,6 +46,11 @@ class RenderView : public QvPopupView<CPageView> {
   void SetToolFlags(uint32_t f) { toolDisplayFlags = f; }
   void SetNavigator(int on) { isNavigator = on; }
   void SetQuantise(int on) { quantiseRenderScale = on; }
+  // As before the first paint: the next render makes the base image anew.
+  void DropBaseImage() {
+    delete baseImage;
+    baseImage = nullptr;
+  }
   UCVOffscreenCache *Cache() const { return render ? render->m_pageCache : nullptr; }
   UCVOffscreen *CacheImage() const { return Cache() ? Cache()->GetThisOffscreen() : nullptr; }
   // Scroll positions beyond the bars' own ranges.

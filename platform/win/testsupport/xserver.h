@@ -5,8 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-extern char **environ;
+#include "platform/win/testsupport/testprocess.h"
 
 // A screen test that cannot have its server, window manager or program must not pass unseen: under CI
 // (CI set and not "false" or "0") it fails; elsewhere it skips, and its program then ends with this code,
@@ -35,10 +33,7 @@ inline int QvWaitMs(int timeoutMs) {
   return timeoutMs * scale;
 }
 
-inline bool QvScreenTestsMustRun() {
-  const char *ci = std::getenv("CI");
-  return ci && *ci && std::strcmp(ci, "false") != 0 && std::strcmp(ci, "0") != 0;
-}
+inline bool QvScreenTestsMustRun() { return QvUnderCi(); }
 
 inline ::testing::TestPartResult::Type QvScreenMissing() {
   if (QvScreenTestsMustRun()) return ::testing::TestPartResult::kFatalFailure;
@@ -53,19 +48,6 @@ inline ::testing::TestPartResult::Type QvScreenMissing() {
   }();
   (void)once;
   return ::testing::TestPartResult::kSkip;
-}
-
-// The program of that name on PATH; empty when none is there.
-inline std::string QvFindProgram(const char *name) {
-  const char *path = std::getenv("PATH");
-  for (std::string rest = path ? path : ""; !rest.empty();) {
-    const size_t colon = rest.find(':');
-    const std::string dir = rest.substr(0, colon);
-    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
-    const std::string file = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(file.c_str(), X_OK) == 0) return file;
-  }
-  return {};
 }
 
 // Where the test program's files go: testout/<program> in the build folder, beside the folder of the
@@ -91,11 +73,8 @@ class QvTestXServer {
   QvTestXServer(const QvTestXServer &) = delete;
   QvTestXServer &operator=(const QvTestXServer &) = delete;
   ~QvTestXServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      if (RunningPid() == pid_) RunningPid() = -1;
-    }
+    if (server_.Pid() > 0 && RunningPid() == server_.Pid()) RunningPid() = -1;
+    server_.Stop();
     std::error_code ignored;
     if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
   }
@@ -106,37 +85,17 @@ class QvTestXServer {
     const std::string server = QvFindProgram("Xvfb");
     if (server.empty()) return Fail("no Xvfb on PATH (scripts/setup installs xvfb)");
     int named[2];
-    if (pipe(named) != 0) return Fail(std::string("no pipe: ") + std::strerror(errno));
-    // The server is handed the write end as fd 3: neither end may be 3 itself, or setting up the child's
-    // descriptors would close what it was just given.
-    for (int &fd : named)
-      if (fd <= 3) {
-        const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-        close(fd);
-        if (moved < 0) return Fail(std::string("no descriptor: ") + std::strerror(errno));
-        fd = moved;
-      }
-    std::string size = screen;
+    if (pipe2(named, O_CLOEXEC) != 0) return Fail(std::string("no pipe: ") + std::strerror(errno));
     // Without -noreset the server starts over whenever its last client leaves, and a test connecting in
-    // that moment is refused.
-    char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>("-displayfd"), const_cast<char *>("3"),
-                    const_cast<char *>("-screen"), const_cast<char *>("0"), size.data(),
-                    const_cast<char *>("-nolisten"), const_cast<char *>("tcp"), const_cast<char *>("-noreset"),
-                    nullptr};
-    // The server's output goes nowhere, so a test that dies leaves no server holding the runner's pipe.
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, named[1], 3);
-    posix_spawn_file_actions_addclose(&files, named[0]);
-    const int spawned = posix_spawn(&pid_, server.c_str(), &files, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&files);
+    // that moment is refused. Its output goes nowhere, so that no server holds the runner's pipe.
+    QvChildOptions options;
+    options.fds = {{named[1], 3}};
+    const bool started = server_.Start("Xvfb", {"-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                                                "-noreset"}, options);
     close(named[1]);
-    if (spawned != 0) {
-      pid_ = -1;
+    if (!started) {
       close(named[0]);
-      return Fail(server + " did not start: " + std::strerror(spawned));
+      return Fail(server_.Error());
     }
     std::string display;
     for (char c; display.size() < 8;) {
@@ -146,17 +105,13 @@ class QvTestXServer {
     }
     close(named[0]);
     if (display.empty()) {
-      int status = 0;
-      const bool ended = waitpid(pid_, &status, WNOHANG) == pid_;
-      if (!ended) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-      }
-      pid_ = -1;
+      const bool ended = !server_.Running();
+      const int status = server_.ExitCode();
+      server_.Stop();
       return Fail(server + (ended ? " ended at its start (status " + std::to_string(status) + ")"
                                   : " named no display within 10 s"));
     }
-    RunningPid() = pid_;
+    RunningPid() = server_.Pid();
     setenv("DISPLAY", (":" + display).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     MakeHome();
@@ -195,6 +150,6 @@ class QvTestXServer {
     return false;
   }
 
-  pid_t pid_ = -1;
+  QvChildProcess server_;
   std::string home_;
 };

@@ -3,8 +3,6 @@
 // Include it after every other header: Xlib defines names (None, Bool, Status) that others use.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/testsupport/testprocess.h"
 #include "platform/win/testsupport/xserver.h"
 
 #include <X11/Xatom.h>
@@ -24,8 +23,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-extern char **environ;
 
 // The window manager a screen test runs under; a test runs once per kind.
 enum class QvTestWm { kNone, kOpenbox };
@@ -51,36 +48,19 @@ class QvTestWindowManager {
     const std::string program = QvFindProgram(kProgram);
     if (program.empty()) return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-      Stop();
-      char *argv[] = {const_cast<char *>("openbox"), const_cast<char *>("--sm-disable"), nullptr};
-      posix_spawn_file_actions_t files;
-      posix_spawn_file_actions_init(&files);
-      posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-      const int spawned = posix_spawn(&pid_, program.c_str(), &files, nullptr, argv, environ);
-      posix_spawn_file_actions_destroy(&files);
-      if (spawned != 0) {
-        pid_ = -1;
-        return false;
-      }
+      if (!wm_.Start(program, {"--sm-disable"})) return false;
       if (FramesAProbe(10000)) return true;
     }
     Stop();
     return false;
   }
 
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
+  void Stop() { wm_.Stop(); }
 
  private:
   static constexpr const char *kProgram = "openbox";
 
-  bool FramesAProbe(int timeoutMs) const {
+  bool FramesAProbe(int timeoutMs) {
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy) return false;
     const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
@@ -89,7 +69,7 @@ class QvTestWindowManager {
     bool framed = false;
     for (int waited = 0, end = QvWaitMs(timeoutMs); waited < end && !framed; waited += 20) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+      if (!wm_.Running()) break;
       Window root, parent, *kids = nullptr;
       unsigned count = 0;
       if (XQueryTree(dpy, probe, &root, &parent, &kids, &count)) framed = parent != root;
@@ -100,7 +80,7 @@ class QvTestWindowManager {
     return framed;
   }
 
-  pid_t pid_ = -1;
+  QvChildProcess wm_;
 };
 
 // A top-level window as the X server sees it, in root coordinates.

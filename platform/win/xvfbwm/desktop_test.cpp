@@ -525,7 +525,8 @@ TEST_P(Desktop, AKeyReachingTheWindowAfterTheKeyboardWentToTheDesktopIsTaken) {
     return RegisterClassExA(&wc) != 0;
   }();
   ASSERT_TRUE(registered);
-  if (GetParam() != QvTestWm::kNone) GTEST_SKIP() << "a window manager hands the keyboard back itself";
+  if (GetParam() != QvTestWm::kNone)
+    QV_SKIP_NOT_APPLICABLE() << "a window manager hands the keyboard back itself; the case is the bare server's";
   HWND h = keep(CreateWindowExA(0, "QvKeyTest", "qvw keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
                                 nullptr, nullptr, nullptr, nullptr));
   ASSERT_TRUE(h);
