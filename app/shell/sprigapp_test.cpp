@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,6 +153,37 @@ void storeReturningUser() {
   flags.SetPreferenceFile("PrevBootTime", static_cast<int32_t>(1000));
   flags.SetPreferenceFile("HideRequirementsDlg", static_cast<int32_t>(1));
   flags.SetPreferenceFile("HideMIPromotionDlg", static_cast<int32_t>(1));
+}
+
+// File, Recent Files offers only the files that are still there, and forgets the others.
+TEST(MainFrame, TheRecentFilesMenuDropsFilesThatAreGone) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  std::vector<std::string> listed;
+  int kept = -1;
+  app.body = [&](RunSprig &a) {
+    CUserEnvironment *env = a.GetUserEnvironment();
+    const std::string here = home.Tmp() + "/kept.qpg", gone = home.Tmp() + "/gone.qpg";
+    std::ofstream(here) << "x";
+    std::ofstream(gone) << "x";
+    env->AddRecentPath(UCFilePath(gone.c_str()));
+    env->AddRecentPath(UCFilePath(here.c_str()));
+    std::remove(gone.c_str());
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu(1));
+    menu.FillRecentFileMenu();
+    for (int i = 0; i < GetMenuItemCount(menu.GetHandle()); ++i) {
+      char text[512] = "";
+      GetMenuStringA(menu.GetHandle(), static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      listed.emplace_back(text);
+    }
+    kept = env->GetRecentPathCount();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_NE(listed[0].find("kept.qpg"), std::string::npos) << listed[0];
+  EXPECT_EQ(kept, 1);
 }
 
 TEST(MainFrame, TheFrameCarriesItsBarsShowsStatusHelpAndKeepsItsPlacementOnScreen) {
