@@ -120,6 +120,9 @@ class AppShellHooks : public CShellHooks {
   void GetRecentFiles(std::vector<UCString> &paths) override {
     CUserEnvironment *env = GetApp() ? GetApp()->GetUserEnvironment() : nullptr;
     if (!env) return;
+    // A file moved or deleted since is dropped, not offered.
+    for (int i = env->GetRecentPathCount() - 1; i >= 0; --i)
+      if (!env->GetRecentPath(i).IsExistence()) env->RemoveRecentPath(i);
     for (int i = 0; i < env->GetRecentPathCount(); ++i) paths.emplace_back(static_cast<const char *>(env->GetRecentPath(i)));
   }
   void UpdateActivePageViews(uint32_t hint) override {

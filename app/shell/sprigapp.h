@@ -96,8 +96,9 @@ class CWInitUIModeDlg : public UCWDialogImplT<UCWindow> {
   int DataToControls() override;
   int ControlsToData() override;
   int32_t movieGuide = 0;
-  // What the edition reads: 1 shows the beginner's assistant beside the palettes, 0 every palette alone.
-  int32_t uiMode = 1;
+  // What the edition reads: 1 shows the beginner's assistant beside the palettes, 0 every palette alone,
+  // which is what a start without a choice gives.
+  int32_t uiMode = 0;
 };
 
 class CWRequirementsDlg : public UCWDialogImplT<UCWindow> {

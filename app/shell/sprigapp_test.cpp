@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/dialogs/opendocdlg.h"
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
+#include "app/shell/appdialogs.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
@@ -152,6 +154,37 @@ void storeReturningUser() {
   flags.SetPreferenceFile("PrevBootTime", static_cast<int32_t>(1000));
   flags.SetPreferenceFile("HideRequirementsDlg", static_cast<int32_t>(1));
   flags.SetPreferenceFile("HideMIPromotionDlg", static_cast<int32_t>(1));
+}
+
+// File, Recent Files offers only the files that are still there, and forgets the others.
+TEST(MainFrame, TheRecentFilesMenuDropsFilesThatAreGone) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  std::vector<std::string> listed;
+  int kept = -1;
+  app.body = [&](RunSprig &a) {
+    CUserEnvironment *env = a.GetUserEnvironment();
+    const std::string here = home.Tmp() + "/kept.qpg", gone = home.Tmp() + "/gone.qpg";
+    std::ofstream(here) << "x";
+    std::ofstream(gone) << "x";
+    env->AddRecentPath(UCFilePath(gone.c_str()));
+    env->AddRecentPath(UCFilePath(here.c_str()));
+    std::remove(gone.c_str());
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu(1));
+    menu.FillRecentFileMenu();
+    for (int i = 0; i < GetMenuItemCount(menu.GetHandle()); ++i) {
+      char text[512] = "";
+      GetMenuStringA(menu.GetHandle(), static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      listed.emplace_back(text);
+    }
+    kept = env->GetRecentPathCount();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_NE(listed[0].find("kept.qpg"), std::string::npos) << listed[0];
+  EXPECT_EQ(kept, 1);
 }
 
 TEST(MainFrame, TheFrameCarriesItsBarsShowsStatusHelpAndKeepsItsPlacementOnScreen) {
@@ -869,14 +902,20 @@ TEST(Edition, ThePreferenceDialogComesBackAtTheLastPageAndOkFiresEventTwo) {
     explicit Count(int *p) : n(p) {}
     void OnEvent(int type, intptr_t, void *) override { *n += type == 2; }
   } count(&prefEvents);
+  std::vector<std::string> names;
   app.body = [&](RunSprig &a) {
     a.AddEventHandler(&count);
-    // The first time: pick page 5 and press OK; the second time only look.
+    // The first time: pick the layer page and press OK; the second time only look.
     winDriverOnDialog("#2420", [&](HWND d) {
       HWND list = GetDlgItem(d, 1000);
       shownPages.push_back(static_cast<int>(
           SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(list, LB_GETCURSEL, 0, 0)), 0)));
-      SendMessageA(list, LB_SETCURSEL, 4, 0);
+      for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[64] = "";
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        names.emplace_back(text);
+      }
+      SendMessageA(list, LB_SETCURSEL, 0, 0);
       SendMessageA(d, WM_COMMAND, MAKEWPARAM(1000, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
@@ -891,7 +930,9 @@ TEST(Edition, ThePreferenceDialogComesBackAtTheLastPageAndOkFiresEventTwo) {
     a.RemoveEventHandler(&count);
   };
   EXPECT_EQ(RunApplication(app), 0);
-  EXPECT_EQ(shownPages, (std::vector<int>{1, 5}));
+  // Only the pages with settings are listed, each by its name; the program starts on the first of them.
+  EXPECT_EQ(names, std::vector<std::string>{"Layers"});
+  EXPECT_EQ(shownPages, (std::vector<int>{PREF_PAGE_LAYER, PREF_PAGE_LAYER}));
   EXPECT_EQ(prefEvents, 1);
 }
 

@@ -1,5 +1,8 @@
-#pragma once
 // Shared by the page and story halves of the page window.
+#pragma once
+
+#include <string>
+
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "common/path/ucfilepath.h"
@@ -16,7 +19,15 @@ inline void fire(int type, void *pointer) {
 
 inline void addRecentPath(const UCFilePath &path) {
   CBaseApp *app = GetApp();
-  if (app && app->GetUserEnvironment() && !path.IsEmpty()) app->GetUserEnvironment()->AddRecentPath(path);
+  CUserEnvironment *env = app ? app->GetUserEnvironment() : nullptr;
+  if (!env || path.IsEmpty()) return;
+  // A document in the program's own temporary folder is none the person opened or saved, and goes with it.
+  const std::string temp = static_cast<const char *>(env->GetTempFolder());
+  const std::string file = static_cast<const char *>(path);
+  if (!temp.empty() && file.size() > temp.size() && file.compare(0, temp.size(), temp) == 0 &&
+      (temp.back() == '/' || file[temp.size()] == '/'))
+    return;
+  env->AddRecentPath(path);
 }
 
 // Runs the save-as dialog from the kind's initial folder with the remembered (or default) name made

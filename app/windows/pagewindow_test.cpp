@@ -169,6 +169,34 @@ class PageWindowTest : public ::testing::Test {
   Recorder events;
 };
 
+// The recent files list the pages a person opens, not one the program keeps in its own temporary folder.
+TEST_F(PageWindowTest, APageInTheProgramsTemporaryFolderIsNoRecentFile) {
+  Run([&](HostApp &app) {
+    CUserEnvironment *env = app.GetUserEnvironment();
+    const std::string mine = WritePage("mine.qpg");
+    const std::string temp = static_cast<const char *>(env->GetTempFolder());
+    ASSERT_FALSE(temp.empty());
+    std::filesystem::create_directories(temp);
+    const std::string scratch = temp + "/scratch.qpg";
+    {
+      QVPageDocument page;
+      NEWPAGEINFO info = smallPage();
+      page.OnNewDocument(&info);
+      UCFilePath p(scratch.c_str());
+      page.OnSaveDocument(&p);
+    }
+    const int before = env->GetRecentPathCount();
+    CountingWindow *opened = Open(scratch);
+    EXPECT_EQ(env->GetRecentPathCount(), before);
+    opened->DeleteWindow();
+    opened = Open(mine);
+    ASSERT_EQ(env->GetRecentPathCount(), before + 1);
+    EXPECT_STREQ(env->GetRecentPath(0), mine.c_str());
+    opened->DeleteWindow();
+    std::filesystem::remove(scratch);
+  });
+}
+
 TEST_F(PageWindowTest, UpdatesReachTheViewsOfThePageAndThePalettesTheFlagsDoNotSpare) {
   struct Case {
     int32_t flags;

@@ -22,6 +22,7 @@
 #include "app/windows/storyview.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
+#include "common/document/ucdocument.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
 #include "platform/win/winshell.h"
@@ -57,6 +58,38 @@ void forEachStoryWindow(CStoryDocHandler *story, F f) {
   if (!app) return;
   for (CDocWindow *w = app->FindDocWindow(DOC_KIND_PAGE); w; w = app->FindNextDocWindow(w, DOC_KIND_PAGE))
     if (auto *p = dynamic_cast<CPageWindow *>(w); p && p->GetStoryDocHandler() == story) f(p);
+}
+
+// The story as its window's title names it: its title-less file name, or the name a new story has.
+UCString storyName(CStoryDocHandler *handler) {
+  QVStoryDocument *story = handler->GetStoryDocument();
+  UCString name;
+  if (!story->GetDocumentFileName(name) || name.GetLength() == 0 || handler->isNewStory) story->GetNewDocumentName(name);
+  if (name.GetLength() == 0) story->GetDocumentFileName(name);
+  UCFilePath bare(name.GetStr());
+  if (bare.IsExtensionFile("qst")) {
+    bare.ChangeExtension("");
+    bare.GetFileName(name);
+  }
+  return name;
+}
+
+// Whether to save a changed page, named as the person knows it: a story's page by the story and its number
+// ("Story page 3"), not by the file every page of a story shares the name of.
+int askSavePage(QVPageDocument &page, CStoryDocHandler *handler, QVStoryLayer *entry) {
+  QVStoryDocument *story = handler ? handler->GetStoryDocument() : nullptr;
+  int first = 0;
+  if (!story || !entry || !story->GetPageNumberFromLayer(first, entry, 1)) return page.VerifySaveDocument();
+  const int pair = entry->IsDoubleStructure();
+  UCString format, name;
+  format.LoadStringA(pair ? 3031 : 3032);
+  if (pair)
+    name.Format(format.GetStr(), storyName(handler).GetStr(), first + 1, first + 2);
+  else
+    name.Format(format.GetStr(), storyName(handler).GetStr(), first + 1);
+  UCAlert alert;
+  alert.SetAlertID(UCDOC_ALERT_SAVE_CHANGES, 0, name.GetStr());
+  return alert.doAlert(nullptr, nullptr);
 }
 
 struct StoryHold {
@@ -311,7 +344,7 @@ int CPageWindow::ClosePage(int saveMode, int *answer) {
       else if (saveMode == 1)
         given = IDNO;
       else
-        given = page->VerifySaveDocument();
+        given = askSavePage(*page, m_storyHandler, GetShownEntry());
       if (given != IDYES && given != IDNO) return 2;
       if (given == IDYES) {
         const int saved = Save(0);
@@ -493,15 +526,7 @@ void CPageWindow::LayoutStory() {
 void CPageWindow::UpdateStoryTitle() {
   if (!IsValid() || !m_storyHandler) return;
   QVStoryDocument *story = m_storyHandler->GetStoryDocument();
-  UCString name;
-  if (!story->GetDocumentFileName(name) || name.GetLength() == 0 || m_storyHandler->isNewStory)
-    story->GetNewDocumentName(name);
-  if (name.GetLength() == 0) story->GetDocumentFileName(name);
-  UCFilePath bare(name.GetStr());
-  if (bare.IsExtensionFile("qst")) {
-    bare.ChangeExtension("");
-    bare.GetFileName(name);
-  }
+  const UCString name = storyName(m_storyHandler);
   char pages[32] = "";
   QVStoryLayer *entry = GetViewMode() == 1 ? GetShownEntry() : nullptr;
   int first = 0;

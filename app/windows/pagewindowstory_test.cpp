@@ -43,8 +43,13 @@ struct Answers {
     static int n = 0;
     return n;
   }
-  static int Answer(HWND, const char *, const char *, UINT style) {
+  static std::vector<std::string> &Texts() {
+    static std::vector<std::string> t;
+    return t;
+  }
+  static int Answer(HWND, const char *text, const char *, UINT style) {
     ++Asked();
+    Texts().emplace_back(text ? text : "");
     if (Queue().empty()) return ucDefaultMessageBoxAnswer(style);
     const int a = Queue().front();
     Queue().pop_front();
@@ -53,6 +58,7 @@ struct Answers {
   UCMessageBoxProc previous = ucSetMessageBoxProc(Answer);
   Answers() {
     Queue().clear();
+    Texts().clear();
     Asked() = 0;
   }
   ~Answers() { ucSetMessageBoxProc(previous); }
@@ -299,6 +305,27 @@ TEST_F(PageWindowStory, ClosingAPageKeepsTheWindowOnTheStory) {
     StoryWindow *w = Open(story);
     int answer = 0;
     EXPECT_EQ(w->ClosePage(2, &answer), 1);
+  });
+}
+
+// Every page of a story is a file of one name in a folder of its own: the question names the page by its story
+// and number instead.
+TEST_F(PageWindowStory, TheSaveQuestionNamesTheStoryPageByItsNumber) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1});
+    StoryWindow *w = Open(story, 2);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 1), 0, 0), 1);
+    Modify(w);
+    Answers answers;
+    Answers::Queue() = {IDNO};
+    int answer = 0;
+    EXPECT_EQ(w->ClosePage(2, &answer), 1);
+    ASSERT_EQ(Answers::Texts().size(), 1u);
+    const std::string &asked = Answers::Texts()[0];
+    EXPECT_NE(asked.find("page 2"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find(".qpg"), std::string::npos) << asked;
+    w->PresetCloseAnswer(0);
+    w->DeleteWindow();
   });
 }
 
