@@ -290,7 +290,7 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
         {"CMYK in layer mode: nothing, but done", WriteFile(cmyk, "cmyk.psd"), 0, 1, 0, 0, 0},
         {"without a resolution: 72 per inch", WriteFile(noResolution, "plain.psd"), 0, 1, 3, 0,
          page->RevisionResolution(72)},
-        {"cancelled at the second layer: the first stays", WriteFile(layered, "layered.psd"), 1, 2, 1, 0, 600},
+        {"cancelled at the second layer: the first goes again", WriteFile(layered, "layered.psd"), 1, 2, 0, 0, 0},
     };
     for (const Case &c : cases) {
       SCOPED_TRACE(c.what);
