@@ -86,13 +86,17 @@ class ImportEscape {
   static int Poll() {
     ImportEscape *self = s_current;
     if (!self) return 0;
+    // Asking for the key takes in the window system's input, which costs: once in 20 ms is enough.
+    const DWORD now = GetTickCount();
+    if (now - self->m_asked < 20) return self->m_pressed ? 1 : 0;
+    self->m_asked = now;
     const SHORT key = GetKeyState(VK_ESCAPE);
     if ((key & 0x8000) || (key & 1) != self->m_toggle) self->m_pressed = true;
-    const DWORD now = GetTickCount();
     if (now - self->m_painted >= 100) {
       self->m_painted = now;
       MSG msg;
       for (int n = 0; n < 64 && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++n) DispatchMessageA(&msg);
+      GdiFlush();
     }
     return self->m_pressed ? 1 : 0;
   }
@@ -100,7 +104,7 @@ class ImportEscape {
   static inline ImportEscape *s_current = nullptr;
   const int m_toggle;
   bool m_pressed = false;
-  DWORD m_painted = GetTickCount();
+  DWORD m_painted = GetTickCount(), m_asked = 0;
 };
 
 // A view that edits a panel takes the file into it: the file's top-left goes to the top-left of the
