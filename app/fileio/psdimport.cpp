@@ -524,7 +524,8 @@ void CPSDFile::ReadCmykLayer(UCArchive &archive, int index, UCVOffscreen *image)
   // Each stored value is the complement of its ink: the colour is what cyan, magenta and yellow leave
   // of the light that black leaves.
   UCVOffscreenAutoLock read(black.get(), 0);
-  for (int y = 0; y < image->GetHeight(); ++y)
+  for (int y = 0; y < image->GetHeight(); ++y) {
+    if (Abort(false)) ucThrowError(UC_ERR_CANCEL);
     for (int x = 0; x < image->GetWidth(); ++x) {
       image->MoveCursor(x, y);
       black->MoveCursor(x, y);
@@ -533,6 +534,7 @@ void CPSDFile::ReadCmykLayer(UCArchive &archive, int index, UCVOffscreen *image)
       for (int shift = 0; shift < 24; shift += 8) out |= (((v >> shift) & 0xFF) * k / 255) << shift;
       image->Set32BitColor(out);
     }
+  }
 }
 
 int32_t CPSDFile::ImportMerged(UCArchive &archive, const UCFilePath &path, int bitCount) {
