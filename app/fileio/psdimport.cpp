@@ -17,7 +17,6 @@
 #include "app/shell/baseapp.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
-#include "platform/win/windows.h"
 #include "common/archive/ucarchivefile.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucerror.h"
@@ -41,6 +40,7 @@
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ulhooks.h"
 #include "platform/ulw/ulmath.h"
+#include "platform/win/windows.h"
 
 namespace {
 
