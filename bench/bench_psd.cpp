@@ -1,14 +1,17 @@
 // The PackBits channels of a B4 page at 600 ppi (6071 x 8598) as one RGBA Photoshop layer, decoded by
-// the Photoshop reader into a tiled image, beside libtiff decoding a PackBits TIFF of the same pixels.
+// the Photoshop reader into a tiled image, beside libtiff decoding a PackBits TIFF of the same pixels; and
+// a type layer's engine data of many style runs parsed into its item tree, by its length.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/benchtiff.h"
 #include "app/fileio/psdfile.h"
+#include "app/fileio/psdtextoption.h"
 #include "common/archive/ucarchivemem.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -164,7 +167,23 @@ void BM_LibtiffPackBits(benchmark::State &state) {
   qvBenchPixelRate(state, kWidth, kHeight);
 }
 
+// Runs as a type layer writes them, to the length asked for: the time should grow with the length only.
+void BM_PsdEngineData(benchmark::State &state) {
+  std::string text = "<< /EngineDict << /Runs [";
+  while (text.size() < size_t(state.range(0)))
+    text += " << /RunData << /StyleSheet << /Font 1 /FontSize 12 /Name (\xFE\xFF\x00a) >> >> >>";
+  text += " ] >> >>";
+  for (auto _ : state) {
+    PsdTextOptionParser parser(reinterpret_cast<const uint8_t *>(text.data()), text.size());
+    std::unique_ptr<PsdTextOptionNode> root;
+    benchmark::DoNotOptimize(parser.ParseRoot(root));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  state.SetComplexityN(int64_t(text.size()));
+}
+
 BENCHMARK(BM_PsdPackBitsLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PsdEngineData)->RangeMultiplier(4)->Range(25 << 10, 1600 << 10)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_LibtiffPackBits)->Unit(benchmark::kMillisecond);
 
 }  // namespace

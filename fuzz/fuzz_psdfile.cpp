@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   try {
     file.ReadHeader(archive);
     file.ReadLayerInfo(archive);
+    file.CheckChannelData(archive);
     const int bits = file.colorMode == 0 ? 1 : file.colorMode == 1 ? 16 : 32;
     if (file.layers.empty()) {
       file.mergedOnly = 1;

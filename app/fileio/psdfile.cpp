@@ -55,7 +55,22 @@ void GetBytes(UCArchive &a, void *to, uint32_t n) {
 }
 
 void CheckAbort() {
-  if (ulAbort()) ucThrowError(UC_ERR_CANCEL);
+  if (CPSDFile::Abort(false)) ucThrowError(UC_ERR_CANCEL);
+}
+
+int (*g_escapeCheck)() = nullptr;
+
+// The fewest stored bytes from which a channel of width x height can come, by its compression; 0 for
+// compressions the reader stops at. PackBits gives at most 128 bytes for two; deflate at most 1032 for one.
+uint64_t LeastChannelBytes(int16_t compression, int64_t width, int64_t height) {
+  const uint64_t w = uint64_t(width), h = uint64_t(height);
+  switch (compression) {
+    case 0: return w * h;
+    case 1: return h * 2 + h * ((w + 127) / 128) * 2;
+    case 2:
+    case 3: return (w * h + 1031) / 1032;
+    default: return 0;
+  }
 }
 
 bool IsAdjustmentKey(const char key[4]) {
@@ -149,6 +164,45 @@ std::unique_ptr<uint8_t[]> ReadBlock(UCArchive &a, uint32_t n) {
 }  // namespace
 
 CPSDFile::CPSDFile() { LoadSettings(); }
+
+void CPSDFile::SetEscapeCheck(int (*check)()) { g_escapeCheck = check; }
+
+int CPSDFile::Abort(bool extended) {
+  if (extended ? ulAbortEx() : ulAbort()) return 1;
+  return g_escapeCheck ? g_escapeCheck() : 0;
+}
+
+void CPSDFile::CheckChannelData(UCArchive &archive) {
+  if (layers.empty()) {
+    // The merged image: every channel's rows, raw or packed, after its compression word.
+    SeekTo(archive, channelDataPosition);
+    const uint64_t rowBytes = colorMode == 0 ? (uint64_t(columns) + 7) / 8 : uint64_t(columns);
+    const uint64_t row = std::min(rowBytes, 2 + (rowBytes + 127) / 128 * 2);
+    if (2 + uint64_t(channelCount) * uint64_t(rows) * row > Left(archive)) Damaged();
+    return;
+  }
+  uint64_t position = channelDataPosition;
+  for (const LAYERRECORD &r : layers) {
+    uint64_t at = position;
+    position += r.channelDataLength;
+    const int kept = std::min<int>(r.channelCount, kMaxChannels);
+    for (int c = 0; c < kept; ++c) {
+      const CHANNELINFO &channel = r.channels[c];
+      if (channel.id < -2 || channel.id > 3) break;
+      if (channel.length < 2) Damaged();
+      const bool mask = channel.id == -2;
+      const int64_t width = mask ? int64_t(r.maskRight) - r.maskLeft : int64_t(r.right) - r.left;
+      const int64_t height = mask ? int64_t(r.maskBottom) - r.maskTop : int64_t(r.bottom) - r.top;
+      SeekTo(archive, at);
+      const int16_t compression = Get<int16_t>(archive);
+      at += uint32_t(channel.length);
+      if (width <= 0 || height <= 0) continue;
+      if (width > kMaxLayerSide || height > kMaxLayerSide) Damaged();
+      if (LeastChannelBytes(compression, width, height) > uint64_t(uint32_t(channel.length)) - 2) Damaged();
+      if (compression != 0 && compression != 1) break;  // the reader goes no further in this layer
+    }
+  }
+}
 
 CPSDFile::~CPSDFile() {
   SaveSettings();
@@ -532,6 +586,6 @@ void CPSDFile::ReadMergedImage(UCArchive &archive, UCVOffscreen *image) {
         PlaceRow(image, source, rowBytes, 0, y, offset);
       CheckAbort();
     }
-    if (ulAbortEx()) ucThrowError(UC_ERR_CANCEL);
+    if (Abort(true)) ucThrowError(UC_ERR_CANCEL);
   }
 }

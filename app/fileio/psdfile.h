@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/geometry/ucrect.h"
+
 class CDoItemMulti;
 class CPageDocHandler;
 class CPageView;
@@ -85,6 +87,15 @@ class CPSDFile {
   CPSDFile(const CPSDFile &) = delete;
   CPSDFile &operator=(const CPSDFile &) = delete;
 
+  // Every kept layer's channels, and the merged image of a file without layers, checked against the
+  // bytes the file gives them before any image is made for them.
+  void CheckChannelData(UCArchive &archive);
+  // The import's sizes against the memory one image may take, before anything is made.
+  void CheckImportSizes(int bitCount) const;
+  // The utility library's abort checks, and while an import runs in the program, Escape.
+  static int Abort(bool extended);
+  static void SetEscapeCheck(int (*check)());
+
   void ReadHeader(UCArchive &archive);
   uint32_t ReadLayerInfo(UCArchive &archive);
   // The layer's channels, or the merged image in merged-only mode; image (0, 0) is the document's
@@ -131,6 +142,9 @@ class CPSDFile {
 
  private:
   void ReadLayerRecord(UCArchive &archive, LAYERRECORD *record, uint32_t sectionEnd);
+  void WorkSize(int index, int64_t &width, int64_t &height) const;
+  // The layer a record becomes, in its pixels: the page and the record's own area at its resolution.
+  UCRect PixelLayerRect(int index, int64_t workWidth, int64_t workHeight) const;
   UCVOffscreen *NewWorkImage(int index, int bitCount, int fillWhite) const;
   void CreateFolderLayer(int index, int depth);
   void CreatePixelLayer(UCVOffscreen *image, int index, int depth);

@@ -24,6 +24,7 @@
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/length/uclength.h"
+#include "common/memory/ucimagebudget.h"
 #include "common/path/ucfilepath.h"
 #include "common/pref/ucregkey.h"
 #include "common/thread/ucprogressbar.h"
@@ -39,6 +40,7 @@
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ulhooks.h"
 #include "platform/ulw/ulmath.h"
+#include "platform/win/windows.h"
 
 namespace {
 
@@ -52,8 +54,58 @@ constexpr uint32_t kClear = 0x00FFFFFFu;
 using OwnedImage = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
 
 void CheckAbortEx() {
-  if (ulAbortEx()) ucThrowError(UC_ERR_CANCEL);
+  if (CPSDFile::Abort(true)) ucThrowError(UC_ERR_CANCEL);
 }
+
+// An image the memory cannot take is refused before it is made.
+void CheckBudget(int64_t width, int64_t height, int bitCount) {
+  if (!ucImageFitsBudget(width, height, bitCount)) ucThrowError(UC_ERR_SIZE_NOT_SUPPORTED);
+}
+
+// For the length of an import: Escape stops it (pressed now, or since the import began), and what waits
+// to be painted, the progress bar among it, is painted now and then.
+class ImportEscape {
+ public:
+  ImportEscape() : m_toggle(GetKeyState(VK_ESCAPE) & 1) {
+    s_current = this;
+    CPSDFile::SetEscapeCheck(&Poll);
+  }
+  ~ImportEscape() {
+    CPSDFile::SetEscapeCheck(nullptr);
+    s_current = nullptr;
+    if (!m_pressed) return;
+    // The key that stopped the import is spent: it must not go on to cancel what the page does next.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) && msg.wParam == VK_ESCAPE)
+      PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+  }
+  ImportEscape(const ImportEscape &) = delete;
+  ImportEscape &operator=(const ImportEscape &) = delete;
+
+ private:
+  static int Poll() {
+    ImportEscape *self = s_current;
+    if (!self) return 0;
+    // Asking for the key takes in the window system's input, which costs: once in 20 ms is enough.
+    const DWORD now = GetTickCount();
+    if (now - self->m_asked < 20) return self->m_pressed ? 1 : 0;
+    self->m_asked = now;
+    const SHORT key = GetKeyState(VK_ESCAPE);
+    if ((key & 0x8000) || (key & 1) != self->m_toggle) self->m_pressed = true;
+    if (now - self->m_painted >= 100) {
+      self->m_painted = now;
+      MSG msg;
+      for (int n = 0; n < 64 && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++n) DispatchMessageA(&msg);
+      GdiFlush();
+    }
+    return self->m_pressed ? 1 : 0;
+  }
+
+  static inline ImportEscape *s_current = nullptr;
+  const int m_toggle;
+  bool m_pressed = false;
+  DWORD m_painted = GetTickCount(), m_asked = 0;
+};
 
 // A view that edits a panel takes the file into it: the file's top-left goes to the top-left of the
 // panel's frame area, in page offset units at the resolution; nothing for any other view.
@@ -77,14 +129,7 @@ int PixelChannels(const CPSDFile::LAYERRECORD &r) {
 bool Plain(const CPSDFile::IMPORT_LAYERINFO &l) { return !l.adjustment && !l.groupEnd && !l.group; }
 
 // Fills every pixel of the image with a colour of the program's 32-bit form.
-void FillImage(UCVOffscreen *image, uint32_t colour) {
-  UCVOffscreenAutoLock lock(image, 1);
-  for (int y = 0; y < image->GetHeight(); ++y)
-    for (int x = 0; x < image->GetWidth(); ++x) {
-      image->MoveCursor(x, y);
-      image->Set32BitColor(colour);
-    }
-}
+void FillImage(UCVOffscreen *image, uint32_t colour) { image->RectFill(image->GetRect(), 0, colour); }
 
 void ShowAlert(uint32_t id, CPageView *view) {
   UCAlert alert;
@@ -94,15 +139,10 @@ void ShowAlert(uint32_t id, CPageView *view) {
 
 }  // namespace
 
-double CPSDFile::FileResolution() const {
-  const double r = horizontalResolution / 65536.0;
-  return r > 0 ? r : 72.0;
-}
+// A resolution that would make every pixel a yard wide (or a speck) reads as none.
+double CPSDFile::FileResolution() const { return ucUsableResolution(horizontalResolution / 65536.0, 72.0); }
 
-double CPSDFile::FileVerticalResolution() const {
-  const double r = verticalResolution / 65536.0;
-  return r > 0 ? r : 72.0;
-}
+double CPSDFile::FileVerticalResolution() const { return ucUsableResolution(verticalResolution / 65536.0, 72.0); }
 
 void CPSDFile::LoadSettings() {
   const UCFilePath *root = GetAppSettingsFolder();
@@ -169,11 +209,46 @@ int CPSDFile::GetImageBitCount(int channels) const {
   return 32;
 }
 
+void CPSDFile::WorkSize(int index, int64_t &width, int64_t &height) const {
+  const LAYERRECORD &r = layers[size_t(index)];
+  width = int64_t(columns) + std::max<int64_t>(-int64_t(r.left), 0) + std::max<int64_t>(int64_t(r.right) - columns, 0);
+  height = int64_t(rows) + std::max<int64_t>(-int64_t(r.top), 0) + std::max<int64_t>(int64_t(r.bottom) - rows, 0);
+}
+
+UCRect CPSDFile::PixelLayerRect(int index, int64_t workWidth, int64_t workHeight) const {
+  const IMPORT_LAYERINFO &l = importList[size_t(index)];
+  const LAYERRECORD &rec = layers[size_t(index)];
+  const QVPageInfo &info = *m_page->GetPageInfo();
+  const double f = FileResolution();
+  const double r = l.resolution > 0 ? l.resolution : m_page->RevisionResolution(f);
+  const double w = double(workWidth) * r / f, h = double(workHeight) * r / f;
+  const double lx = rec.left * r / f, ly = rec.top * r / f;
+  // Sides no layer can have are refused here, before they wrap round.
+  for (double v : {w, h, lx + w, ly + h, lx, ly})
+    if (!(std::abs(v) < double(INT32_MAX / 2))) ucThrowError(UC_ERR_SIZE_NOT_SUPPORTED);
+  const UCRect pageRect(0, 0, info.GetWidth().GetAsPixel(r), info.GetHeight().GetAsPixel(r));
+  return pageRect | UCRect(int(lx), int(ly), int(lx) + int(w), int(ly) + int(h));
+}
+
+void CPSDFile::CheckImportSizes(int bitCount) const {
+  for (size_t i = 0; i < importList.size(); ++i) {
+    const IMPORT_LAYERINFO &l = importList[i];
+    if (!l.visible || !Plain(l)) continue;
+    int64_t w = 0, h = 0;
+    WorkSize(int(i), w, h);
+    CheckBudget(w, h, bitCount);
+    if (!mergeSetting) {
+      const UCRect r = PixelLayerRect(int(i), w, h);
+      CheckBudget(r.Width(), r.Height(), l.bitCount);
+    }
+  }
+}
+
 UCVOffscreen *CPSDFile::NewWorkImage(int index, int bitCount, int fillWhite) const {
   const LAYERRECORD &r = layers[size_t(index)];
-  const int64_t width = int64_t(columns) + std::max(-r.left, 0) + std::max<int64_t>(int64_t(r.right) - columns, 0);
-  const int64_t height = int64_t(rows) + std::max(-r.top, 0) + std::max<int64_t>(int64_t(r.bottom) - rows, 0);
-  if (width > INT32_MAX || height > INT32_MAX) ucThrowError(UC_ERR_FILE_FORMAT);
+  int64_t width = 0, height = 0;
+  WorkSize(index, width, height);
+  CheckBudget(width, height, bitCount);
   OwnedImage image(UCVOffscreen::CreateOffscreen(bitCount), UCVOffscreen::DeleteOffscreen);
   if (!image) throw std::bad_alloc();
   image->Create(ucGetVirtualMemory(), int(width), int(height), FileResolution());
@@ -245,6 +320,8 @@ void CPSDFile::CopyToLayer(UCVOffscreen *source, QVLayer *layer, int index) {
   const int sw = source->GetWidth(), sh = source->GetHeight();
   const int tw = UCLength(sw / f, 3).GetAsPixel(to), th = UCLength(sh / f, 3).GetAsPixel(to);
   if (tw < 1 || th < 1) return;
+  // Target pixels past the layer image are never written: the walks stop at its edges.
+  const int rows = std::min(th, target->GetHeight()), cols = std::min(tw, target->GetWidth());
   const int cw = target->GetWidth(), ch = target->GetHeight();
   auto put = [&](int x, int y, uint32_t v) {
     if (x < cw && y < ch) SetLayerPixel(target, x, y, index, int(v >> 24), int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
@@ -255,11 +332,11 @@ void CPSDFile::CopyToLayer(UCVOffscreen *source, QVLayer *layer, int index) {
   UCTArray<tagRECT> blocks;
   source->GetBlockArea(source->GetRect(), blocks, 1);
   const bool reduce = !(tw == sw && th == sh) && !(tw > sw && th > sh);
-  bar.Create(reduce ? th : blocks.GetSize(), caption.GetStr());
+  bar.Create(reduce ? rows : blocks.GetSize(), caption.GetStr());
   if (!reduce) {
     for (int i = 0; i < blocks.GetSize(); ++i) {
       bar.Step();
-      if (ulAbort()) ucThrowError(UC_ERR_CANCEL);
+      if (Abort(false)) ucThrowError(UC_ERR_CANCEL);
       const UCRect b(blocks[i]);
       if (b.IsRectEmpty() || !source->GetBlockExist(b.left, b.top)) continue;
       if (tw == sw && th == sh) {
@@ -272,7 +349,7 @@ void CPSDFile::CopyToLayer(UCVOffscreen *source, QVLayer *layer, int index) {
       }
       // Nearest neighbour: the target pixels whose source lies in this block.
       const int x0 = ulMulDiv(b.left, tw, sw), y0 = ulMulDiv(b.top, th, sh);
-      const int x1 = std::min(tw, ulMulDiv(b.right, tw, sw) + 1), y1 = std::min(th, ulMulDiv(b.bottom, th, sh) + 1);
+      const int x1 = std::min(cols, ulMulDiv(b.right, tw, sw) + 1), y1 = std::min(rows, ulMulDiv(b.bottom, th, sh) + 1);
       for (int y = y0; y < y1; ++y) {
         const int syy = ulMulDiv(y, sh, th);
         if (syy < b.top || syy >= b.bottom) continue;
@@ -286,11 +363,11 @@ void CPSDFile::CopyToLayer(UCVOffscreen *source, QVLayer *layer, int index) {
     }
     return;
   }
-  for (int y = 0; y < th; ++y) {
+  for (int y = 0; y < rows; ++y) {
     bar.Step();
-    if (ulAbort()) ucThrowError(UC_ERR_CANCEL);
+    if (Abort(false)) ucThrowError(UC_ERR_CANCEL);
     const int sy0 = ulMulDiv(y, sh, th), sy1 = std::max(sy0 + 1, ulMulDiv(y + 1, sh, th));
-    for (int x = 0; x < tw; ++x) {
+    for (int x = 0; x < cols; ++x) {
       const int sx0 = ulMulDiv(x, sw, tw), sx1 = std::max(sx0 + 1, ulMulDiv(x + 1, sw, tw));
       uint64_t sum[4] = {0, 0, 0, 0};
       int count = 0;
@@ -316,10 +393,8 @@ void CPSDFile::CreatePixelLayer(UCVOffscreen *image, int index, int depth) {
   const double f = FileResolution(), p = info.GetOffsetResolution();
   const double r = l.resolution > 0 ? l.resolution : m_page->RevisionResolution(f);
   UCPoint offset(int(rec.left * p / f), int(rec.top * p / f));
-  const int w = int(image->GetWidth() * r / f), h = int(image->GetHeight() * r / f);
-  const UCRect pageRect(0, 0, info.GetWidth().GetAsPixel(r), info.GetHeight().GetAsPixel(r));
-  const int lx = int(rec.left * r / f), ly = int(rec.top * r / f);
-  const UCRect size = pageRect | UCRect(lx, ly, lx + w, ly + h);
+  const UCRect size = PixelLayerRect(index, image->GetWidth(), image->GetHeight());
+  CheckBudget(size.Width(), size.Height(), l.bitCount);
   offset.x = std::min(offset.x, 0);
   offset.y = std::min(offset.y, 0);
   const uint32_t word = l.layerKind == 269 ? QVKIND_RASTER_V3 : QVKIND_TEMPLATE;
@@ -388,7 +463,7 @@ void CPSDFile::CompositeLayer(UCVOffscreen *merged, int x, int y, UCVOffscreen *
   UCVOffscreenAutoLock in(image, 0);
   const int bits = merged->GetBitCount();
   for (int sy = 0; sy < image->GetHeight(); ++sy) {
-    if (ulAbort()) ucThrowError(UC_ERR_CANCEL);
+    if (Abort(false)) ucThrowError(UC_ERR_CANCEL);
     const int ty = y + sy;
     if (ty < 0 || ty >= merged->GetHeight()) continue;
     for (int sx = 0; sx < image->GetWidth(); ++sx) {
@@ -449,7 +524,8 @@ void CPSDFile::ReadCmykLayer(UCArchive &archive, int index, UCVOffscreen *image)
   // Each stored value is the complement of its ink: the colour is what cyan, magenta and yellow leave
   // of the light that black leaves.
   UCVOffscreenAutoLock read(black.get(), 0);
-  for (int y = 0; y < image->GetHeight(); ++y)
+  for (int y = 0; y < image->GetHeight(); ++y) {
+    if (Abort(false)) ucThrowError(UC_ERR_CANCEL);
     for (int x = 0; x < image->GetWidth(); ++x) {
       image->MoveCursor(x, y);
       black->MoveCursor(x, y);
@@ -458,6 +534,7 @@ void CPSDFile::ReadCmykLayer(UCArchive &archive, int index, UCVOffscreen *image)
       for (int shift = 0; shift < 24; shift += 8) out |= (((v >> shift) & 0xFF) * k / 255) << shift;
       image->Set32BitColor(out);
     }
+  }
 }
 
 int32_t CPSDFile::ImportMerged(UCArchive &archive, const UCFilePath &path, int bitCount) {
@@ -466,6 +543,7 @@ int32_t CPSDFile::ImportMerged(UCArchive &archive, const UCFilePath &path, int b
   UCRect all(0, 0, columns, rows);
   for (size_t i = 0; i < layers.size(); ++i)
     if (importList[i].visible) all |= UCRect(layers[i].left, layers[i].top, layers[i].right, layers[i].bottom);
+  CheckBudget(all.Width(), all.Height(), bitCount == 16 ? 32 : bitCount);
   OwnedImage merged(UCVOffscreen::CreateOffscreen(bitCount == 16 ? 32 : bitCount), UCVOffscreen::DeleteOffscreen);
   if (!merged) throw std::bad_alloc();
   merged->Create(ucGetVirtualMemory(), all.Width(), all.Height(), FileResolution());
@@ -514,6 +592,7 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
       return 3;
     }
     ReadLayerInfo(archive);
+    CheckChannelData(archive);
     archive.FileClose();
   } catch (UCException &e) {
     // A file that cannot be read is told before anything is asked.
@@ -545,8 +624,15 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
   }
 
   const int bitCount = GetImageBitCount(GetMaxChannelCount());
+  try {
+    CheckImportSizes(bitCount);
+  } catch (UCException &e) {
+    e.doAlert(view ? static_cast<HWND>(*view) : nullptr);
+    return 3;
+  }
   UCArchiveFile archive(UCARCHIVE_LOAD | UCARCHIVE_BIGENDIAN, 512000);
   open(archive);
+  ImportEscape escape;
   if (mergeSetting) return ImportMerged(archive, path, bitCount);
 
   UCWaitCursor wait;
@@ -566,6 +652,17 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
   m_undo = new CDoItemMulti(m_handler);
   m_undo->SetNameById(kUndoName);
   m_undoItems = 0;
+  QVLayer *const current = m_page->GetCurrentLayer();
+  // A cancelled import takes back what it made: the page is as it was.
+  auto takeBack = [&] {
+    UNDO_REPORT report{};
+    report.view = m_view;
+    if (m_undoItems) m_undo->Undo(report);
+    delete m_undo;
+    m_undo = nullptr;
+    m_page->SetCurrentLayer(current);
+    m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  };
   auto record = [&] {
     if (QVLayer *current = m_page->GetCurrentLayer()) m_handler->BackupLayer(current, 1);
     m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
@@ -601,8 +698,11 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
       if (colorMode != 4) CreatePixelLayer(work.get(), int(i), depthCounter);
     }
   } catch (const UCException &e) {
+    if (e.GetErrorCode() == int(UC_ERR_CANCEL)) {
+      takeBack();
+      return 2;
+    }
     record();
-    if (e.GetErrorCode() == int(UC_ERR_CANCEL)) return 2;
     throw;
   } catch (...) {
     record();

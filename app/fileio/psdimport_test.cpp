@@ -22,6 +22,7 @@
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/memory/ucimagebudget.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -290,7 +291,7 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
         {"CMYK in layer mode: nothing, but done", WriteFile(cmyk, "cmyk.psd"), 0, 1, 0, 0, 0},
         {"without a resolution: 72 per inch", WriteFile(noResolution, "plain.psd"), 0, 1, 3, 0,
          page->RevisionResolution(72)},
-        {"cancelled at the second layer: the first stays", WriteFile(layered, "layered.psd"), 1, 2, 1, 0, 600},
+        {"cancelled at the second layer: the first goes again", WriteFile(layered, "layered.psd"), 1, 2, 0, 0, 0},
     };
     for (const Case &c : cases) {
       SCOPED_TRACE(c.what);
@@ -317,6 +318,93 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
     EXPECT_EQ(back.mergeSetting, 1);
     EXPECT_EQ(back.whiteSetting, 1);
     EXPECT_EQ(back.shareSetting, 0);
+  });
+}
+
+// Files that claim more than they hold, or a resolution no picture has: each refused before its
+// images are made, or brought in at the resolution of a file that names none.
+TEST_F(PsdImport, HostileFilesAreRefusedBeforeTheirImagesOrComeInAtTheFallbackResolution) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPage(home.Tmp() + "/page");
+    QVPageDocument *page = w->GetPageDocHandler()->GetPageDocument();
+    auto square = [](int32_t side, bool packed) {
+      Layer l;
+      l.bottom = l.right = side;
+      l.name = "square";
+      const size_t n = size_t(side) * size_t(side);
+      std::vector<Bytes> rows(size_t(side), PackLiteral(Bytes(size_t(side), 200)));
+      for (int16_t id : {-1, 0, 1, 2}) l.channels.push_back({id, packed ? PackedChannel(rows) : RawChannel(Bytes(n, 200))});
+      return l;
+    };
+    // The resolution field 1: 1/65536 pixels per inch, as files made without a density hold.
+    Document speck;
+    speck.rows = speck.columns = 100;
+    speck.resolutionField = 1;
+    speck.layers = {square(100, false)};
+    // 30000 x 30000 declared, nothing stored.
+    Document huge;
+    huge.rows = huge.columns = 30000;
+    huge.resolution = false;
+    huge.layerSection = false;
+    huge.merged = {0, 1};
+    // A layer of 300000 x 300000 whose channels hold their compression words alone.
+    Document wide;
+    wide.rows = wide.columns = 100;
+    Layer vast;
+    vast.bottom = vast.right = 300000;
+    vast.channels = {{-1, {0, 1}}, {0, {0, 0}}};
+    wide.layers = {vast};
+    // Packed rows whose counts cover 128 bytes of rows 1000 wide.
+    Document shortRows;
+    shortRows.rows = shortRows.columns = 10;
+    Layer cut;
+    cut.bottom = 10, cut.right = 1000;
+    cut.channels = {{0, PackedChannel(std::vector<Bytes>(10, Bytes{0x81, 0}))}};
+    shortRows.layers = {cut};
+    // Valid, but its working image is past the memory one image may take.
+    Document valid;
+    valid.rows = valid.columns = 100;
+    valid.layers = {square(100, true)};
+    struct Case {
+      const char *what;
+      std::string path;
+      uint64_t budget;
+      bool asked;  // the options dialog came
+      int32_t result;
+      int layers;
+      int told;
+    } cases[] = {
+        {"resolution 1: the fallback of 72 per inch", WriteFile(speck, "speck.psd"), 0, true, 1, 1, 0},
+        {"30000 x 30000 from 2 bytes", WriteFile(huge, "huge.psd"), 0, false, 3, 0, 1},
+        {"a 300000 x 300000 layer from 4 bytes", WriteFile(wide, "wide.psd"), 0, false, 3, 0, 1},
+        {"packed rows too short for their width", WriteFile(shortRows, "short.psd"), 0, false, 3, 0, 1},
+        {"a working image past the memory", WriteFile(valid, "valid.psd"), 100 * 100 * 4 - 1, true, 3, 0, 1},
+        {"the same with room for it", WriteFile(valid, "valid.psd"), 64 << 20, true, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      const int start = page->GetLayerCount();
+      const int boxes = Boxes();
+      bool asked = false;
+      ucSetImageMemoryBudget(c.budget);
+      const int32_t result = Import(w, c.path, 0, [&](HWND d) {
+        asked = true;
+        CheckDlgButton(d, CWImportPSDDlg::kShareCheck, BST_UNCHECKED);
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+      });
+      ucSetImageMemoryBudget(0);
+      EXPECT_EQ(asked, c.asked);
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(Boxes(), boxes + c.told);
+      ASSERT_EQ(page->GetLayerCount(), start + c.layers);
+      if (!c.layers) continue;
+      QVLayer *made = page->GetLayer(start);
+      if (c.budget == 0) {
+        EXPECT_EQ(made->GetResolution(), page->RevisionResolution(72));
+        EXPECT_LT(made->GetOffscreenImage()->GetWidth(), 1000) << "sized as 100 pixels at 72 per inch";
+      }
+      w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+    }
   });
 }
 

@@ -200,13 +200,28 @@ void PsdTextOptionItemValue::SetStringBytes(const uint8_t *bytes, size_t count) 
 // ---- parser
 
 PsdTextOptionParser::PsdTextOptionParser(const uint8_t *bytes, size_t count)
-    : m_bytes(bytes), m_count(count), m_escaped(count + 1, 0) {
+    : m_bytes(bytes), m_count(count > kMaxLength ? 0 : count), m_escaped(m_count + 1, 0) {
   size_t run = 0;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < m_count; ++i) {
     m_escaped[i] = run & 1;
     run = bytes[i] == '\\' ? run + 1 : 0;
   }
-  m_escaped[count] = run & 1;
+  m_escaped[m_count] = run & 1;
+  // Strings: the n-th opening parenthesis with the n-th closing one; a bracket inside one is no bracket.
+  std::vector<size_t> po = FindAll("(", 0, m_count), pc = FindAll(")", 0, m_count);
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (size_t i = 0; i < std::min(po.size(), pc.size()); ++i)
+    if (po[i] + 1 < pc[i]) spans.emplace_back(po[i] + 1, pc[i]);  // open < p < close
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<size_t, size_t>> strings;  // disjoint [from, to) spans
+  for (auto &span : spans) {
+    if (!strings.empty() && span.first <= strings.back().second)
+      strings.back().second = std::max(strings.back().second, span.second);
+    else
+      strings.push_back(span);
+  }
+  m_dictionaries = Index("<<", ">>", strings);
+  m_arrays = Index("[", "]", strings);
 }
 
 size_t PsdTextOptionParser::SkipBlanks(size_t p) const {
@@ -234,36 +249,50 @@ std::vector<size_t> PsdTextOptionParser::FindAll(std::string_view seq, size_t st
   return found;
 }
 
-bool PsdTextOptionParser::Match(std::string_view open, std::string_view close, size_t start,
-                                size_t end, size_t *s, size_t *e) const {
-  // Parentheses pair by their index in the two lists; a bracket inside a pair is no bracket.
-  std::vector<size_t> po = FindAll("(", start, end);
-  std::vector<size_t> pc = FindAll(")", start, end);
-  std::vector<std::pair<size_t, size_t>> strings;
-  for (size_t i = 0; i < std::min(po.size(), pc.size()); ++i)
-    if (po[i] + 1 < pc[i]) strings.emplace_back(po[i] + 1, pc[i]);  // open < p < close
-  std::sort(strings.begin(), strings.end());
-  std::vector<std::pair<size_t, size_t>> merged;  // disjoint [from, to) spans
-  for (auto &span : strings) {
-    if (!merged.empty() && span.first <= merged.back().second)
-      merged.back().second = std::max(merged.back().second, span.second);
-    else
-      merged.push_back(span);
-  }
+PsdTextOptionParser::Brackets PsdTextOptionParser::Index(
+    std::string_view open, std::string_view close,
+    const std::vector<std::pair<size_t, size_t>> &strings) const {
   auto outside = [&](size_t p) {
-    auto it = std::upper_bound(merged.begin(), merged.end(), std::make_pair(p, SIZE_MAX));
-    return it == merged.begin() || p >= std::prev(it)->second;
+    auto it = std::upper_bound(strings.begin(), strings.end(), std::make_pair(p, SIZE_MAX));
+    return it == strings.begin() || p >= std::prev(it)->second;
   };
-  std::vector<size_t> opens, closes;
-  for (size_t p : FindAll(open, start, end))
-    if (outside(p)) opens.push_back(p);
-  for (size_t p : FindAll(close, start, end))
-    if (outside(p)) closes.push_back(p);
-  if (opens.empty() || opens.size() != closes.size()) return false;
-  size_t i = 0;
-  while (i + 1 < opens.size() && !(closes[i] < opens[i + 1])) ++i;
-  *s = opens[0];
-  *e = closes[i];
+  Brackets b;
+  for (size_t p : FindAll(open, 0, m_count))
+    if (outside(p)) b.opens.push_back(p);
+  for (size_t p : FindAll(close, 0, m_count))
+    if (outside(p)) b.closes.push_back(p);
+  b.partner.assign(b.opens.size(), SIZE_MAX);
+  std::vector<size_t> stack;
+  size_t o = 0, c = 0;
+  while (c < b.closes.size()) {
+    if (o < b.opens.size() && b.opens[o] < b.closes[c]) {
+      stack.push_back(o++);
+    } else {
+      if (!stack.empty()) {
+        b.partner[stack.back()] = b.closes[c];
+        stack.pop_back();
+      }
+      ++c;
+    }
+  }
+  return b;
+}
+
+bool PsdTextOptionParser::Match(const Brackets &b, size_t tokenSize, size_t start, size_t end,
+                                size_t *s, size_t *e) const {
+  // The tokens that lie wholly inside the range: as many closing as opening ones, at least one.
+  if (end < start + tokenSize) return false;
+  const size_t last = end - tokenSize;
+  auto from = [&](const std::vector<size_t> &v) { return std::lower_bound(v.begin(), v.end(), start); };
+  auto to = [&](const std::vector<size_t> &v) { return std::upper_bound(v.begin(), v.end(), last); };
+  const auto o0 = from(b.opens), o1 = to(b.opens), c0 = from(b.closes), c1 = to(b.closes);
+  if (o0 == o1 || o1 - o0 != c1 - c0) return false;
+  // The first opening token meets the first closing one at which the nesting counted from the range's
+  // start falls back to nothing: a closing token before it, or its own partner.
+  *s = *o0;
+  if (*c0 < *s) return false;
+  const size_t partner = b.partner[size_t(o0 - b.opens.begin())];
+  *e = partner != SIZE_MAX && partner <= last ? partner : *std::prev(c1);
   return *s < *e;
 }
 
@@ -330,7 +359,7 @@ bool PsdTextOptionParser::ParseDictionary(std::unique_ptr<PsdTextOptionItem> &ou
                                           size_t end, int depth, size_t *next) {
   if (depth > kMaxDepth) return false;
   size_t s = 0, e = 0;
-  if (!Match("<<", ">>", start, end, &s, &e)) return false;
+  if (!Match(m_dictionaries, 2, start, end, &s, &e)) return false;
   auto dict = std::make_unique<PsdTextOptionItemAttribute>();
   size_t p = s + 2;
   for (;;) {
@@ -358,7 +387,7 @@ bool PsdTextOptionParser::ParseArray(std::unique_ptr<PsdTextOptionItem> &out, si
                                      size_t end, int depth, size_t *next) {
   if (depth > kMaxDepth) return false;
   size_t s = 0, e = 0;
-  if (!Match("[", "]", start, end, &s, &e)) return false;
+  if (!Match(m_arrays, 1, start, end, &s, &e)) return false;
   size_t first = std::min(SkipBlanks(s + 1), e);
   switch (Classify(first, e)) {
     case Kind::None:

@@ -137,6 +137,8 @@ class PsdTextOptionParser {
  public:
   // Nested dictionaries and arrays beyond this depth fail the parse, so no input exhausts the stack.
   static constexpr int kMaxDepth = 256;
+  // Engine data is a few hundred kilobytes at most; longer windows are refused unread.
+  static constexpr size_t kMaxLength = size_t{16} << 20;
 
   // The window is not copied; it must outlive the parse.
   PsdTextOptionParser(const uint8_t *bytes, size_t count);
@@ -154,7 +156,15 @@ class PsdTextOptionParser {
   bool IsEscaped(size_t p) const { return m_escaped[p] != 0; }
   bool At(size_t p, std::string_view seq) const;
   std::vector<size_t> FindAll(std::string_view seq, size_t start, size_t end) const;
-  bool Match(std::string_view open, std::string_view close, size_t start, size_t end, size_t *s,
+  // One kind of bracket over the whole window, found once: its tokens outside strings, and for each
+  // opening one the closing one that brings the nesting back to where it stood before it.
+  struct Brackets {
+    std::vector<size_t> opens, closes;
+    std::vector<size_t> partner;  // per open; SIZE_MAX when none
+  };
+  Brackets Index(std::string_view open, std::string_view close,
+                 const std::vector<std::pair<size_t, size_t>> &strings) const;
+  bool Match(const Brackets &b, size_t tokenSize, size_t start, size_t end, size_t *s,
              size_t *e) const;
   Kind Classify(size_t start, size_t end) const;
 
@@ -169,6 +179,7 @@ class PsdTextOptionParser {
   const uint8_t *m_bytes;
   size_t m_count;
   std::vector<uint8_t> m_escaped;  // 1 where a byte follows an odd run of backslashes
+  Brackets m_dictionaries, m_arrays;
 };
 
 using PsdKeyPath = std::initializer_list<const char *>;

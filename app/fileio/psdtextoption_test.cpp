@@ -100,6 +100,32 @@ TEST(PsdTextOption, NestingBeyondTheLimitFails) {
   EXPECT_FALSE(Parse(nested(PsdTextOptionParser::kMaxDepth + 1)));
 }
 
+// Each dictionary's extent is found without reading the rest of the text again: a type layer of many
+// runs parses at once, and a text past the length limit is refused unread.
+TEST(PsdTextOption, LongTextsParseInOnePassAndOverlongOnesAreRefused) {
+  std::string text = "<< /Runs [";
+  constexpr int kRuns = 60000;
+  for (int i = 0; i < kRuns; ++i) text += " << /S << /F (\x00a) /N " + std::to_string(i) + " >> >>";
+  text += " ] /Last 7 >>";
+  auto root = Parse(text);
+  ASSERT_TRUE(root);
+  PsdTextOptionNode *runs = FindOptionNode(root.get(), {"/Runs"});
+  ASSERT_TRUE(runs->item);
+  ASSERT_EQ(runs->item->GetCount(), kRuns);
+  int32_t n = 0, last = 0;
+  ASSERT_TRUE(runs->item->GetAt(kRuns - 1)->IsDictionary());
+  EXPECT_TRUE(runs->item->GetAt(kRuns - 1)->GetIntAtDepth("/N", 2, &n, 0, &last));
+  EXPECT_EQ(last, kRuns - 1);
+  ReadOptionInt(root.get(), &n, {"/Last"});
+  EXPECT_EQ(n, 7);
+
+  std::string overlong = "<< /A 1 >>";
+  overlong.resize(PsdTextOptionParser::kMaxLength + 1, ' ');
+  EXPECT_FALSE(Parse(overlong));
+  overlong.resize(PsdTextOptionParser::kMaxLength);
+  EXPECT_TRUE(Parse(overlong));
+}
+
 TEST(PsdTextOption, TypedReadsKeepTheDefaultWhereNothingConverts) {
   auto root = Parse(
       "<< /T true /F 2.75 /I 2.75 /N /Name /Dup 1 /Dup 2 /X << /Y 3 /Z [ 4 5 ] >> "

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/base/ucexception.h"
+#include "common/memory/ucimagebudget.h"
 #include "core/plugins/qvfpiinterface.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/winbase.h"
@@ -20,8 +21,8 @@ namespace {
 
 // The largest image buffer read or written in one piece.
 constexpr uint64_t kLargestImage = uint64_t{1} << 30;
-// Resolutions outside these read as the TIFF default: they would place the picture as a dot or a wall.
-constexpr float kLowestDpi = 1, kHighestDpi = 100000, kDefaultDpi = 72;
+// The TIFF default, for resolutions that would place the picture as a dot or a wall.
+constexpr float kDefaultDpi = 72;
 
 TIFF *OpenNative(const char *path, const char *mode) {
   std::string native;
@@ -60,12 +61,7 @@ double LargestRatio(uint16_t compression, double rowBytes) {
   }
 }
 
-uint64_t &BudgetOverride() {
-  static uint64_t budget = 0;
-  return budget;
-}
-
-float SaneResolution(float dpi) { return std::isfinite(dpi) && dpi >= kLowestDpi && dpi <= kHighestDpi ? dpi : kDefaultDpi; }
+float SaneResolution(float dpi) { return float(ucUsableResolution(dpi, kDefaultDpi)); }
 
 // An ICC profile starts with its own size and has the signature 'acsp' at byte 36.
 bool LooksLikeProfile(const unsigned char *p, uint32_t n) {
@@ -115,15 +111,9 @@ UCFilePath QVTIFFWriteProfile(const std::vector<unsigned char> &profile) {
   }
 }
 
-void QVTIFFFile::SetMemoryBudget(uint64_t bytes) { BudgetOverride() = bytes; }
+void QVTIFFFile::SetMemoryBudget(uint64_t bytes) { ucSetImageMemoryBudget(bytes); }
 
-uint64_t QVTIFFFile::MemoryBudget() {
-  if (BudgetOverride()) return BudgetOverride();
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  const uint64_t available = GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : kLargestImage;
-  return std::min<uint64_t>(available, kLargestImage);
-}
+uint64_t QVTIFFFile::MemoryBudget() { return ucImageMemoryBudget(); }
 
 QVTIFFFile::~QVTIFFFile() { Close(); }
 

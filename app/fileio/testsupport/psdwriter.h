@@ -88,6 +88,7 @@ struct Document {
   int16_t mode = 3;
   bool resolution = true;
   int32_t ppi = 72;
+  uint32_t resolutionField = 0;  // written as it stands (16.16 per inch) instead of ppi when not 0
   std::vector<Layer> layers;
   int layerCount = 0x7FFFFFFF;  // the count written; the layers' own number unless set
   bool layerSection = true;
@@ -117,10 +118,11 @@ inline Bytes Write(const Document &d) {
     Put16(resources, 1005);
     Put16(resources, 0);
     Put32(resources, 16);
-    Put32(resources, uint32_t(d.ppi) << 16);
+    const uint32_t field = d.resolutionField ? d.resolutionField : uint32_t(d.ppi) << 16;
+    Put32(resources, field);
     Put16(resources, 1);
     Put16(resources, 1);
-    Put32(resources, uint32_t(d.ppi) << 16);
+    Put32(resources, field);
     Put16(resources, 1);
     Put16(resources, 1);
   }

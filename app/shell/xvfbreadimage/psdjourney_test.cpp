@@ -7,29 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/fileio/testsupport/psdwriter.h"
-#include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreenlock.h"
-#include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/programjourney.h"
+#include "app/shell/xvfbreadimage/psdjourney.h"
 
 namespace psdjourney_test {
-
-// An opaque black rectangle of a 600 per inch document, the rest of the layer left out of its bounds.
-psdtest::Layer PsdJourneyBlack(const char *name, int32_t top, int32_t left, int32_t bottom, int32_t right) {
-  psdtest::Layer l;
-  l.top = top, l.left = left, l.bottom = bottom, l.right = right;
-  l.name = name;
-  const size_t n = size_t(bottom - top) * size_t(right - left);
-  l.channels = {{-1, psdtest::RawChannel(psdtest::Bytes(n, 255))},
-                {0, psdtest::RawChannel(psdtest::Bytes(n, 0))},
-                {1, psdtest::RawChannel(psdtest::Bytes(n, 0))},
-                {2, psdtest::RawChannel(psdtest::Bytes(n, 0))}};
-  return l;
-}
 
 psdtest::Layer PsdJourneyDivider(const char *name, uint32_t type) {
   psdtest::Layer l;
@@ -61,26 +44,7 @@ void WriteLayeredPsd(const std::string &path) {
   d.layers = {PsdJourneyBlack("base", 100, 100, 200, 300), PsdJourneyDivider("</end>", 3),
               PsdJourneyBlack("inside", 250, 350, 300, 450), PsdJourneyDivider("panel", 1), words,
               PsdJourneyBlack("left out", 0, 0, 50, 50)};
-  const psdtest::Bytes bytes = psdtest::Write(d);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), long(bytes.size()));
-}
-
-// The page's layer of the name (and of the kind, when one is given).
-QVLayer *PsdJourneyLayer(QVPageDocument &page, const char *name, uint32_t kind = 0) {
-  QVLayerArray *layers = page.GetLayerArray();
-  for (int i = 0; i < layers->GetCount(); ++i) {
-    QVLayer *l = layers->GetLayer(i);
-    if (std::string(l->GetName().GetStr()) == name && (!kind || l->GetLayerType() == kind)) return l;
-  }
-  return nullptr;
-}
-
-uint32_t PsdJourneyPixel(QVLayer *layer, int x, int y) {
-  UCVOffscreen *image = layer->GetOffscreenImage();
-  if (!image) return 0;
-  UCVOffscreenAutoLock lock(image, 0);
-  image->MoveCursor(x, y);
-  return image->Get32BitColor();
+  PsdJourneyWrite(d, path);
 }
 
 class PsdJourney : public QvProgramJourney {
@@ -91,7 +55,7 @@ class PsdJourney : public QvProgramJourney {
 TEST_P(PsdJourney, ALayeredFileComesInAsChosenInItsOptionsAndGoesWithOneUndo) {
   // The options dialog (360 x 200 dialog units): the first row's check box at the list's top-left, OK.
   static const QvStartupQuestion firstCheck{"Import Photoshop File", "", 360, 200, RECT{9, 21, 15, 27}};
-  static const QvStartupQuestion ok{"Import Photoshop File", "OK", 360, 200, RECT{250, 180, 300, 194}};
+  const QvStartupQuestion &ok = PsdJourneyOptionsOk();
   const std::string file = Home().Tmp() + "/layered.psd";
   const std::string imported = Home().Tmp() + "/imported/imported.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
   WriteLayeredPsd(file);

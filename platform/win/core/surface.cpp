@@ -529,6 +529,10 @@ bool processNativeEvents(bool wait, int timeoutMs) {
   return true;
 }
 
+void flushNativeDisplay() {
+  if (nativeDisplay()) QGuiApplication::sync();
+}
+
 void surfaceResize(Window *top) {
   if (!top->surface) top->surface = std::make_unique<Surface>();
   int w = std::max<int>(top->rect.right - top->rect.left, 1), h = std::max<int>(top->rect.bottom - top->rect.top, 1);

@@ -218,6 +218,8 @@ void surfaceActivated(Window *top);
 bool nativeDisplay();
 // Lets Qt deliver native events; waits for more when wait is set, up to timeoutMs (-1: no limit).
 bool processNativeEvents(bool wait, int timeoutMs);
+// What the thread's windows drew goes to the display now, not only when the thread next waits.
+void flushNativeDisplay();
 bool onGuiThread();
 void wakeGuiThread();
 

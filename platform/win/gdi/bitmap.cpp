@@ -505,7 +505,11 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits) {
   return n;
 }
 
-BOOL GdiFlush() { return TRUE; }
+// A long operation on the interface thread calls it to show what it drew: the display gets it now.
+BOOL GdiFlush() {
+  flushNativeDisplay();
+  return TRUE;
+}
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   DC *dc = findDC(hdc);
