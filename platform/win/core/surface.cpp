@@ -530,7 +530,11 @@ bool processNativeEvents(bool wait, int timeoutMs) {
 }
 
 void flushNativeDisplay() {
-  if (nativeDisplay()) QGuiApplication::sync();
+  // What the windows presented waits in the connection's buffer: sent, without taking in events, which
+  // would run the program's handlers inside whatever drawing called for the flush.
+  if (!nativeDisplay() || !onGuiThread()) return;
+  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t *c = x11 ? x11->connection() : nullptr) xcb_flush(c);
 }
 
 void surfaceResize(Window *top) {
