@@ -44,6 +44,8 @@ class QvProgram {
     if (access(program.c_str(), X_OK) != 0) return false;
     QvChildOptions options;
     options.keepOutput = true;
+    // The program ends for the material installer it starts, which starts it again.
+    options.groupOutlivesLeader = true;
     if (!child_.Start(program, args, options)) return false;
     exit_ = -1;
     return true;

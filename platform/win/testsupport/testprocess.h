@@ -127,6 +127,10 @@ struct QvChildOptions {
   std::vector<std::pair<int, int>> fds;
   std::vector<std::pair<std::string, std::string>> env;
   std::function<void()> beforeExec;
+  // A child that hands over to a program it started and ends (the program starting its installer): its
+  // group is not ended with it when it ends by itself, only when the test stops it; the guard ends what
+  // is left when the test ends.
+  bool groupOutlivesLeader = false;
 };
 
 // A child for the object's life: the destructor stops it and its group.
@@ -213,6 +217,7 @@ class QvChildProcess {
       return Fail(path + " could not be run: " + std::strerror(error));
     }
     exit_ = -1;
+    groupOutlivesLeader_ = options.groupOutlivesLeader;
     return true;
   }
 
@@ -230,7 +235,7 @@ class QvChildProcess {
       return false;
     }
     if (info.si_pid == 0) return true;
-    Reap();
+    Reap(!groupOutlivesLeader_);
     return false;
   }
   // The exit status once it ended within the time; -1 while it still runs.
@@ -262,8 +267,8 @@ class QvChildProcess {
  private:
   // The child has ended, or is made to: the rest of its group goes with it, and the orphans of the group
   // handed to this process are reaped.
-  void Reap() {
-    killpg(pid_, SIGKILL);
+  void Reap(bool withGroup = true) {
+    if (withGroup) killpg(pid_, SIGKILL);
     int status = 0;
     pid_t got;
     do got = waitpid(pid_, &status, 0);
@@ -295,5 +300,6 @@ class QvChildProcess {
 
   pid_t pid_ = -1;
   int exit_ = -1;
+  bool groupOutlivesLeader_ = false;
   std::string error_;
 };
