@@ -7,6 +7,7 @@
 #include "app/dialogs/readimagedlgs.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertypalette.h"
+#include "app/palettes/propertyselectviews.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/view/readimageinfo.h"
 #include "app/windows/testsupport/storytest.h"
@@ -82,6 +83,31 @@ TEST_F(PropertyTest, TheTemplateTabOfTheNextPlacementAsksNothingAndShowsItsOwnWo
     Enter(p);
     EXPECT_EQ(view.GetTarget(), nullptr);
     EXPECT_EQ(view.HasChanges(), 0);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
+  });
+}
+
+TEST_F(PropertyTest, ThePlacementTabsLetGoOfAPageWhoseWindowClosed) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    p.MakeCurrent(p.Add(QVKIND_RASTER_V3));
+    Import(p);
+    ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+    ASSERT_TRUE(p.Click(PROPERTY_TEMPLATE));
+    TickWhite(p);
+    CPropertyTransformView &transform = *p.palette->GetTransformView();
+    CPropertyTemplateView &layout = *p.palette->GetTemplateView();
+    ASSERT_EQ(transform.GetHandler(), p.handler);
+    // Closing the window drops the placement; the views hear nothing of it.
+    p.window->DeleteWindow();
+    p.window = nullptr;
+    p.palette->Update(0, nullptr);
+    EXPECT_EQ(transform.GetHandler(), nullptr) << "the transform tab keeps the closed page";
+    EXPECT_EQ(layout.GetTarget(), nullptr) << "the template tab keeps the closed page's work layer";
+    EXPECT_EQ(layout.HasChanges(), 0);
+    // Ending them now touches nothing of the closed page.
+    transform.Cancel();
+    layout.Cancel();
     EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
   });
 }
