@@ -10,6 +10,7 @@
 #include "app/palettes/propertyselectviews.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/view/readimageinfo.h"
+#include "app/view/transform.h"
 #include "app/windows/testsupport/storytest.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -84,6 +85,27 @@ TEST_F(PropertyTest, TheTemplateTabOfTheNextPlacementAsksNothingAndShowsItsOwnWo
     EXPECT_EQ(view.GetTarget(), nullptr);
     EXPECT_EQ(view.HasChanges(), 0);
     EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
+    // Nor does leaving an unchanged placement ask, from either placement tab: it is dropped.
+    for (const int32_t kind : {PROPERTY_TEMPLATE, PROPERTY_TRANSFORM}) {
+      Import(p);
+      ASSERT_TRUE(p.Click(kind)) << kind;
+      winDriverClearMessageBoxes();
+      EXPECT_TRUE(p.Click(PROPERTY_LAYER)) << kind;
+      EXPECT_TRUE(winDriverMessageBoxes().empty()) << kind << ": asked although nothing was changed";
+      EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr) << kind;
+    }
+    // A frame moved does ask: Cancel stays, No drops the placement.
+    Import(p);
+    ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
+    p.handler->GetTransform()->MoveBy(7, 5);
+    p.handler->GetTransform()->RecordHistory(1, 0);
+    for (const int answer : {IDCANCEL, IDNO}) {
+      winDriverClearMessageBoxes();
+      winDriverAnswerMessageBox("", answer);
+      EXPECT_EQ(p.Click(PROPERTY_LAYER), answer == IDNO) << answer;
+      EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << answer;
+      EXPECT_EQ(p.handler->GetReadImageInfo() != nullptr, answer == IDCANCEL) << answer;
+    }
   });
 }
 

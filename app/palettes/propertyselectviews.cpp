@@ -169,7 +169,15 @@ int CPropertyTransformView::HasChanges() {
     CTransformMesh *mesh = m_transform->GetMesh();
     return mesh && mesh->IsModified();
   }
-  return m_transform->GetHistory().GetSize() > m_transform->GetHistoryBase() + 1;
+  // A placement's image derived again records a step of the frame as it stands: only a frame that
+  // moved from where the transform began counts.
+  const UCTArray<CTransform::TRANSFORM_ITEM> &history = m_transform->GetHistory();
+  const int base = m_transform->GetHistoryBase();
+  if (history.GetSize() <= base + 1) return 0;
+  const UCPointD *now = m_transform->GetCorners();
+  for (int i = 0; i < 4; ++i)
+    if (now[i].x != history[base].corners[i].x || now[i].y != history[base].corners[i].y) return 1;
+  return 0;
 }
 
 int CPropertyTransformView::HasPlacementTarget() const {
