@@ -2,6 +2,7 @@
 // a placement ends on the page (Enter), which the template tab never hears of.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/dialogs/readimagedlgs.h"
@@ -106,6 +107,33 @@ TEST_F(PropertyTest, TheTemplateTabOfTheNextPlacementAsksNothingAndShowsItsOwnWo
       EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << answer;
       EXPECT_EQ(p.handler->GetReadImageInfo() != nullptr, answer == IDCANCEL) << answer;
     }
+  });
+}
+
+TEST_F(PropertyTest, TheLayersTheTemplateTabHidShowAgainHoweverThePlacementEnds) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *below = p.Add(QVKIND_RASTER_V3, 8, "below");
+    p.MakeCurrent(below);
+    p.palette->SetShowImage(0);
+    struct Way {
+      const char *name;
+      std::function<void(PropertyPage &)> end;
+    } ways[] = {
+        {"Enter on the page", [](PropertyPage &q) { Enter(q); }},
+        {"the tab's own cancel", [](PropertyPage &q) { q.palette->GetTemplateView()->Cancel(); }},
+    };
+    for (const Way &w : ways) {
+      Import(p);
+      ASSERT_TRUE(p.Click(PROPERTY_TEMPLATE)) << w.name;
+      ASSERT_EQ(below->IsVisibility(), 0) << w.name << ": the other layers showed while placing";
+      w.end(p);
+      // The palette refreshes as after any change.
+      p.palette->Update(0, nullptr);
+      EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr) << w.name;
+      EXPECT_EQ(below->IsVisibility(), 1) << w.name << ": the layer stayed hidden";
+    }
+    p.palette->SetShowImage(1);
   });
 }
 

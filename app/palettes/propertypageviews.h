@@ -151,6 +151,10 @@ class CPropertyTemplateView : public CPropertyView {
   // The work layer of the placement begun; null once that placement ended, however it ended.
   QVLayer *GetTarget() const { return IsBegun() ? m_target.GetLayer() : nullptr; }
   CWPropertyTemplateDlg *GetDialog() const { return m_dialog.get(); }
+  // Told on every refresh of the palette: a placement that ended without the view is let go of.
+  void ForgetEndedPlacement() {
+    if (!m_needsBegin && !IsBegun()) Forget();
+  }
 
  private:
   // 1 while the placement the view began on still runs: a placement ended from the page or by its
