@@ -181,6 +181,28 @@ const Binding kBindings[] = {
      [](PropertyPage &p, const QVLayer *l) { return p.palette->GetRulerView(0)->GetTargetLayer() == l; },
      // Merged, its rulers stay in a ruler layer of their own.
      {"merged into the layer below"}},
+    {"the material tab previewing a tone",
+     [](PropertyPage &p) -> QVLayer * {
+       Current(p, p.page->GetLayer(0));
+       CPropertyMaterialView &view = *p.palette->GetMaterialView();
+       EXPECT_EQ(view.SetPreview(1), 1);
+       return view.GetPreviewLayer();
+     },
+     [](PropertyPage &p, const QVLayer *l) { return l && p.palette->GetMaterialView()->GetPreviewLayer() == l; },
+     // The preview holds the program in its tool mode: no command reaches the page meanwhile.
+     {"deleted", "its creation undone", "its creation undone and forgotten", "its deletion redone",
+      "merged into the layer below", "reverted with its page"},
+     [](PropertyPage &p, const std::string &what) {
+       // Ending the preview, or pasting its tone, touches nothing of the gone layer.
+       CPropertyMaterialView &view = *p.palette->GetMaterialView();
+       if (p.window) {
+         EXPECT_EQ(view.PasteTone(0), 1) << what;
+       } else {
+         view.SetPreview(0);
+       }
+       EXPECT_EQ(view.IsPreview(), 0) << what;
+       EXPECT_EQ(p.app.GetModalDepth(), 0) << what;
+     }},
 };
 
 TEST_F(PropertyTest, AViewShowingALayerThatLeavesThePageLetsGoOfIt) {

@@ -150,18 +150,19 @@ void CPropertyFilterView::Hide() {
   HideDialog(m_dialog.get(), 1);
 }
 
-int CPropertyFilterView::HasChanges() { return m_filter && m_filter->IsModify() ? 1 : 0; }
+int CPropertyFilterView::HasChanges() { return m_filter && GetSourceLayer() && m_filter->IsModify() ? 1 : 0; }
 
 void CPropertyFilterView::Isolate() {
-  if (!m_palette || !m_window) return;
-  m_palette->GetImage().CollectVisibleLayers(m_window);
-  if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_window, m_source, 0, 1);
+  CPageWindow *window = Window();
+  if (!m_palette || !window) return;
+  m_palette->GetImage().CollectVisibleLayers(window);
+  if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(window, m_source, 0, 1);
 }
 
 void CPropertyFilterView::SetEditMode(int mode) {
-  if (!m_filter) return;
+  if (!m_filter || !GetSourceLayer()) return;
   if (auto *lines = dynamic_cast<QVFilterLineBase *>(m_filter)) lines->SetCurrentTool(mode);
-  if (CFilterControl *control = filterControl(m_window)) {
+  if (CFilterControl *control = filterControl(Window())) {
     if (dynamic_cast<CPropertyStreamView *>(this)) {
       if (mode == 1) control->SetClickMode(0);
       if (mode == 2 || mode == 3) control->SetClickMode(1);
@@ -169,20 +170,20 @@ void CPropertyFilterView::SetEditMode(int mode) {
       control->SetClickMode(mode != 1);
     }
   }
-  if (CPageEditView *view = m_window ? m_window->GetPageView() : nullptr) view->Update(0x10000, nullptr);
+  if (CPageEditView *view = Window() ? Window()->GetPageView() : nullptr) view->Update(0x10000, nullptr);
 }
 
 void CPropertyFilterView::Recompute(int markModified) {
-  if (!m_filter) return;
+  if (!m_filter || !GetSourceLayer()) return;
   UCWaitCursor wait;
   m_filter->DoFilter(1);
-  if (m_handler) m_handler->UpdateAllViews(254, 0x30000, nullptr);
+  if (CPageDocHandler *handler = Handler()) handler->UpdateAllViews(254, 0x30000, nullptr);
   if (markModified) m_filter->SetModify(1);
 }
 
 void CPropertyFilterView::SetShowImage(int flag) {
   if (!m_palette) return;
-  m_palette->GetImage().SetOthersVisible(m_window, m_source, flag, 1);
+  m_palette->GetImage().SetOthersVisible(Window(), GetSourceLayer(), flag, 1);
   m_palette->SetShowImage(flag);
 }
 
@@ -268,8 +269,7 @@ void CPropertyFilterView::RemovePreviewLayer(QVFilter *filter, CPageView *view, 
 }
 
 void CPropertyFilterView::Begin(uint32_t filterKind) {
-  m_window = nullptr;
-  m_handler = nullptr;
+  m_target.Clear();
   m_filter = nullptr;
   m_source = nullptr;
   m_reserved = 0;
@@ -283,9 +283,8 @@ void CPropertyFilterView::Begin(uint32_t filterKind) {
   if (!bitmap || m_notice || !filter || filter->GetType() != filterKind) return;
   // The page's current layer is the preview copy while an edit runs; its filter works on the source.
   auto *source = dynamic_cast<QVBitmapLayer *>(filter->GetCurrentLayer() ? filter->GetCurrentLayer() : current);
-  m_window = t.window;
-  m_handler = t.handler;
   m_source = source ? source : bitmap;
+  m_target.Keep(t.window, t.handler, m_source);
   m_filter = filter;
   CBaseApp *app = GetApp();
   CCommandTable *table = app ? app->GetCommandTable() : nullptr;
@@ -342,41 +341,41 @@ int CPropertyFilterView::End(int applying) {
   if (m_busy) return 0;
   m_busy = 1;
   int result = 0;
-  // A quit closes the page windows before the edit's loop ends: then nothing of the page is left to touch.
-  bool open = false;
-  for (CPageWindow *w = GetActivePageWindow(); w && !open; w = GetNextPageWindow(w)) open = w == m_window;
-  if (!open) {
-    m_window = nullptr;
-    m_handler = nullptr;
+  // A quit closes the page windows before the edit's loop ends, and the source layer may have left its
+  // page: then nothing of the edit is left to touch.
+  CPageWindow *window = Window();
+  CPageDocHandler *handler = Handler();
+  if (!handler) {
+    m_target.Clear();
     m_filter = nullptr;
     m_source = nullptr;
   }
-  if (!m_reserved && m_filter && m_handler) {
+  if (!m_reserved && m_filter && handler) {
     int hint = 0x20000;
     if (m_palette && m_palette->GetShowImage() == 0) {
-      m_palette->GetImage().SetOthersVisible(m_window, m_source, 1, 0);
+      m_palette->GetImage().SetOthersVisible(window, m_source, 1, 0);
       hint = 0x30000;
     }
     const int modified = m_filter->IsModify();
     m_filter->SetModify(0);
     QVFilter *newFilter = m_filter->GetNewFilter();
     QVFilter *filter = m_filter;
-    CPageEditView *view = m_window ? m_window->GetPageView() : nullptr;
+    CPageEditView *view = window->GetPageView();
     // The preview's filter is the one edited; the layer keeps or takes a copy of it.
     std::unique_ptr<QVFilter> edited(QVFilter::CreateFilter(filter->GetType()));
     if (edited) edited->Copy(*filter);
-    QVPageDocument *page = m_handler->GetPageDocument();
+    QVPageDocument *page = handler->GetPageDocument();
     RemovePreviewLayer(filter, view, applying);
     QVFilter *kept = m_source->GetFilter();
     if (applying && edited) {
       UCWaitCursor wait;
       m_filter = edited.get();
       SavePresets(1);
-      auto group = std::make_unique<CDoItemMulti>(m_handler);
+      auto group = std::make_unique<CDoItemMulti>(handler);
       UCString name;
       GetUndoName(name);
       group->SetName(name);
-      group->AddChild(new CDoItemLayerFilter(m_handler, m_source));
+      group->AddChild(new CDoItemLayerFilter(handler, m_source));
       QVFilter *target = edited.get();
       if (kept && kept->GetType() == edited->GetType()) {
         kept->Copy(*edited);
@@ -385,13 +384,13 @@ int CPropertyFilterView::End(int applying) {
         m_source->SetFilter(edited.release());
       }
       target->Initialize(m_source, nullptr, nullptr, target->GetPageRect(), page->GetBaseResolution(),
-                         m_handler->GetSelectArea(), 0);
+                         handler->GetSelectArea(), 0);
       // The image step keeps what the layer held before the lines went in.
-      m_handler->BackupLayer(m_source, 0);
+      handler->BackupLayer(m_source, 0);
       target->DoFilter(0);
       target->Finalize();
       CDoItemBitmapLayer::RecordInto(group.get(), m_source, UCRect(0, 0, m_source->GetWidth(), m_source->GetHeight()));
-      m_handler->GetDoManager()->AddItem(group.release());
+      handler->GetDoManager()->AddItem(group.release());
       m_source->PushModify();
       OnApplied();
     } else if (modified && !newFilter) {
@@ -399,9 +398,9 @@ int CPropertyFilterView::End(int applying) {
     }
     (void)kept;
     FreePresets();
-    if (CFilterControl *control = filterControl(m_window)) control->SetFilter(nullptr);
+    if (CFilterControl *control = filterControl(window)) control->SetFilter(nullptr);
     if (view) view->SetViewFlag(0, 0, 1);
-    m_handler->UpdateAllViews(8, hint, nullptr);
+    handler->UpdateAllViews(8, hint, nullptr);
   }
   m_filter = nullptr;
   if (m_palette) result = m_palette->SelectViewByKind(PROPERTY_LAYER);

@@ -62,7 +62,8 @@ class CPropertyFilterView : public CPropertyView {
   void EndEdit() { m_nested = 0; }
   int GetPresetCount() const { return m_presetCount; }
   QVFilter *GetFilter() const { return m_filter; }
-  QVBitmapLayer *GetSourceLayer() const { return m_source; }
+  // The layer whose filter is edited; null once it left its page or its window closed.
+  QVBitmapLayer *GetSourceLayer() const { return m_target.GetLayer() ? m_source : nullptr; }
   CWPropertyDlg *GetDialog() const { return m_dialog.get(); }
   // The folder that holds the "SL" and "CL" preset folders; the user's filter folder when empty.
   void SetPresetRoot(const UCFilePath &root) { m_presetRoot = root; }
@@ -73,8 +74,11 @@ class CPropertyFilterView : public CPropertyView {
   virtual void SaveParameters() {}
 
   std::unique_ptr<CWPropertyDlg> m_dialog;
-  CPageWindow *m_window = nullptr;
-  CPageDocHandler *m_handler = nullptr;
+  // The page window and handler of the edit, while the source layer is still on its page.
+  CPageWindow *Window() const { return GetSourceLayer() ? m_target.GetWindow() : nullptr; }
+  CPageDocHandler *Handler() const { return GetSourceLayer() ? m_target.GetHandler() : nullptr; }
+
+  CPropertyEditTarget m_target;
   QVFilter *m_filter = nullptr;
   QVBitmapLayer *m_source = nullptr;
   int32_t m_reserved = 0;

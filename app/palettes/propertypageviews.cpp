@@ -286,7 +286,8 @@ CPropertyTemplateView::CPropertyTemplateView(CPropertyPalette *palette) : CPrope
 CPropertyTemplateView::~CPropertyTemplateView() = default;
 
 RECT CPropertyTemplateView::GetViewRect() {
-  return m_target && m_target->IsEssentialLocked() ? GetNoticeRect() : DialogRect(m_dialog.get());
+  QVLayer *target = GetTarget();
+  return target && target->IsEssentialLocked() ? GetNoticeRect() : DialogRect(m_dialog.get());
 }
 
 int CPropertyTemplateView::GetToolRequest(PROPERTYTOOLREQUEST &request) {
@@ -303,32 +304,44 @@ void CPropertyTemplateView::DestroyDialogs() { m_dialog.reset(); }
 
 int CPropertyTemplateView::CanLeave() { return m_dialog ? m_dialog->CanLeave() : 1; }
 
+int CPropertyTemplateView::IsBegun() const {
+  CPageDocHandler *handler = m_target.GetHandler();
+  return !m_needsBegin && handler && handler->GetReadImageInfo() && m_target.GetLayer();
+}
+
+void CPropertyTemplateView::Forget() {
+  if (!m_needsBegin && m_palette && m_palette->GetShowImage() == 0)
+    m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), nullptr, 1, 1);
+  m_target.Clear();
+  m_changes = 0;
+  m_needsBegin = 1;
+}
+
 void CPropertyTemplateView::Update() {
-  if (m_needsBegin != 1) return;
-  m_target = nullptr;
+  if (IsBegun()) return;
+  Forget();
   const PROPERTYTARGET t = GetPropertyTarget();
   if (!t.window || !t.layer) return;
   const uint32_t kind = t.layer->GetLayerType();
   // While an image is placed its work layer is current, whatever kind the page made it.
   const bool placing = t.handler && t.handler->GetReadImageInfo();
   if (kind != QVKIND_TEMPLATE && kind != QVKIND_BITMAP && !placing) return;
-  m_target = t.layer;
-  m_window = t.window;
-  m_handler = t.handler;
-  m_changes = 0;
+  m_target.Keep(t.window, t.handler, t.layer);
   if (m_dialog) {
     if (!m_dialog->IsValid() && PaletteWindow()) m_dialog->CreateInPalette(PaletteWindow());
     m_dialog->Refresh();
   }
+  m_changes = 0;
   if (m_palette) {
-    m_palette->GetImage().CollectVisibleLayers(m_window);
-    if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(m_window, m_target, 0, 1);
+    m_palette->GetImage().CollectVisibleLayers(t.window);
+    if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(t.window, t.layer, 0, 1);
   }
   m_needsBegin = 0;
 }
 
 void CPropertyTemplateView::ShowAt(const RECT &rect) {
-  if (m_target && m_target->IsEssentialLocked()) {
+  QVLayer *target = GetTarget();
+  if (target && target->IsEssentialLocked()) {
     ShowNotice(kLocked, rect);
     return;
   }
@@ -342,18 +355,21 @@ void CPropertyTemplateView::Hide() {
 
 void CPropertyTemplateView::SetShowImage(int flag) {
   if (!m_palette) return;
-  m_palette->GetImage().SetOthersVisible(m_window, m_target, flag, 1);
+  if (IsBegun()) m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), m_target.GetLayer(), flag, 1);
   m_palette->SetShowImage(flag);
 }
 
 void CPropertyTemplateView::End(int applying) {
-  m_target = nullptr;
-  if (!m_handler) m_handler = GetPropertyTarget().handler;
-  if (m_handler && m_handler->GetReadImageInfo()) {
-    m_handler->EndPlacement(applying);
+  CPageDocHandler *handler = m_target.GetHandler();
+  if (!handler) handler = GetPropertyTarget().handler;
+  if (IsBegun() && m_palette && m_palette->GetShowImage() == 0)
+    m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), m_target.GetLayer(), 1, 0);
+  m_target.Clear();
+  if (handler && handler->GetReadImageInfo()) {
+    handler->EndPlacement(applying);
     // A placement without a running transform has nothing that would end it.
-    if (!m_handler->GetTransform()) m_handler->SetReadImageInfo(nullptr);
-    m_handler->UpdateAllViews(8, 0x30000, nullptr);
+    if (!handler->GetTransform()) handler->SetReadImageInfo(nullptr);
+    handler->UpdateAllViews(8, 0x30000, nullptr);
   }
   m_changes = 0;
   m_needsBegin = 1;

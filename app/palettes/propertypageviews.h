@@ -142,21 +142,29 @@ class CPropertyTemplateView : public CPropertyView {
   int CanLeave() override;
   void ShowAt(const RECT &rect) override;
   void Hide() override;
-  int HasChanges() override { return m_changes; }
+  int HasChanges() override { return IsBegun() ? m_changes : 0; }
   void Apply() override { End(1); }
   void Cancel() override { End(0); }
   void SetShowImage(int flag);
   // The dialog's placement editor reports an edit.
   void SetChanged(int changed) { m_changes = changed; }
-  QVLayer *GetTarget() const { return m_target; }
+  // The work layer of the placement begun; null once that placement ended, however it ended.
+  QVLayer *GetTarget() const { return IsBegun() ? m_target.GetLayer() : nullptr; }
   CWPropertyTemplateDlg *GetDialog() const { return m_dialog.get(); }
+  // Told on every refresh of the palette: a placement that ended without the view is let go of.
+  void ForgetEndedPlacement() {
+    if (!m_needsBegin && !IsBegun()) Forget();
+  }
 
  private:
+  // 1 while the placement the view began on still runs: a placement ended from the page or by its
+  // window's close never reaches End, and its work layer is gone then.
+  int IsBegun() const;
+  // Lets go of a placement that ended without the view, putting back the layers its edit hid.
+  void Forget();
   void End(int applying);
-  QVLayer *m_target = nullptr;
+  CPropertyEditTarget m_target;
   std::unique_ptr<CWPropertyTemplateDlg> m_dialog;
-  CPageWindow *m_window = nullptr;
-  CPageDocHandler *m_handler = nullptr;
   int32_t m_needsBegin = 1;
   int32_t m_changes = 0;
 };

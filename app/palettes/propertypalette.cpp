@@ -273,6 +273,7 @@ void CPropertyPalette::Update(int hint, void *param) {
 }
 
 void CPropertyPalette::UpdateTabs() {
+  m_templateView->ForgetEndedPlacement();
   m_listed.SetSize(0);
   m_placement = 0;
   CollectListedKinds(m_listed);

@@ -169,7 +169,15 @@ int CPropertyTransformView::HasChanges() {
     CTransformMesh *mesh = m_transform->GetMesh();
     return mesh && mesh->IsModified();
   }
-  return m_transform->GetHistory().GetSize() > m_transform->GetHistoryBase() + 1;
+  // A placement's image derived again records a step of the frame as it stands: only a frame that
+  // moved from where the transform began counts.
+  const UCTArray<CTransform::TRANSFORM_ITEM> &history = m_transform->GetHistory();
+  const int base = m_transform->GetHistoryBase();
+  if (history.GetSize() <= base + 1) return 0;
+  const UCPointD *now = m_transform->GetCorners();
+  for (int i = 0; i < 4; ++i)
+    if (now[i].x != history[base].corners[i].x || now[i].y != history[base].corners[i].y) return 1;
+  return 0;
 }
 
 int CPropertyTransformView::HasPlacementTarget() const {
@@ -201,8 +209,8 @@ void CPropertyTransformView::ResetValues() {
 
 void CPropertyTransformView::TransformChanged(int flag, int type) {
   if (!m_transform || m_type == TRANSFORM_MODE_MESH) return;
-  const double resolution = m_handler && m_handler->GetPageDocument() ? m_handler->GetPageDocument()->GetBaseResolution()
-                                                                      : 600.0;
+  CPageDocHandler *handler = GetHandler();
+  const double resolution = handler && handler->GetPageDocument() ? handler->GetPageDocument()->GetBaseResolution() : 600.0;
   auto cornerBox = [&] {
     const UCPointD *c = m_transform->GetCorners();
     double left = c[0].x, top = c[0].y;
@@ -253,7 +261,8 @@ void CPropertyTransformView::TransformChanged(int flag, int type) {
 }
 
 double CPropertyTransformView::ReadImageRatio() const {
-  CReadImageInfo *info = m_handler ? m_handler->GetReadImageInfo() : nullptr;
+  CPageDocHandler *handler = GetHandler();
+  CReadImageInfo *info = handler ? handler->GetReadImageInfo() : nullptr;
   return info && info->ratio > 0 ? info->ratio : 1.0;
 }
 
@@ -273,18 +282,13 @@ int CPropertyTransformView::Begin() {
   }
   const PROPERTYTARGET t = GetPropertyTarget();
   if (!t.window) return 0;
-  m_window = t.window;
-  m_handler = t.handler;
+  m_page.Keep(t.window, t.handler, nullptr);
   m_transform = t.handler->GetTransform();
-  m_templateLayer = nullptr;
   if (!m_transform && t.layer && t.layer->GetLayerType() == QVKIND_TEMPLATE && !t.handler->GetReadImageInfo()) {
     // The template is placed again from its source on its own corners; a placement that cannot start
     // leaves nothing behind that would hold up the next import.
     CPageView *view = t.window->GetPageView();
-    if (view && t.handler->EditTemplateLayer(view, t.layer)) {
-      m_templateLayer = t.layer;
-      m_transform = t.handler->GetTransform();
-    }
+    if (view && t.handler->EditTemplateLayer(view, t.layer)) m_transform = t.handler->GetTransform();
   }
   if (!m_transform) return 0;
   m_type = m_transform->GetMode();
@@ -343,16 +347,17 @@ int CPropertyTransformView::Begin() {
 }
 
 void CPropertyTransformView::End(int applying) {
-  if (m_handler && (m_transform || m_handler->GetReadImageInfo())) {
+  CPageDocHandler *handler = GetHandler();
+  if (handler && (m_transform || handler->GetReadImageInfo())) {
     if (m_transform && m_transform->GetProperty() == &m_data) m_transform->SetProperty(nullptr);
     m_data.changed = nullptr;
     // Let go first: the handler tells the view of every transform it ends.
     m_transform = nullptr;
-    m_handler->EndPlacement(applying);
+    handler->EndPlacement(applying);
     // A placement without a running transform has nothing that would end it.
-    if (!m_handler->GetTransform()) m_handler->SetReadImageInfo(nullptr);
+    if (!handler->GetTransform()) handler->SetReadImageInfo(nullptr);
     m_transform = nullptr;
-    m_handler->UpdateAllViews(8, 0x30000, nullptr);
+    handler->UpdateAllViews(8, 0x30000, nullptr);
   }
   m_transform = nullptr;
   m_needsBegin = 1;

@@ -84,7 +84,8 @@ class CPropertyTransformView : public CPropertyView {
   const UCLength &GetPositionY() const { return m_positionY; }
   int32_t GetTransformType() const { return m_type; }
   CTransform *GetTransform() const { return m_transform; }
-  CPageDocHandler *GetHandler() const { return m_handler; }
+  // The page the transform runs on; null once its window closed or shows another.
+  CPageDocHandler *GetHandler() const { return m_page.GetHandler(); }
   int32_t GetFixRatio() const { return m_fixRatio; }
   CPropertyTransformData &GetData() { return m_data; }
   CWPropertyDlg *GetShownDialog() const;
@@ -106,10 +107,8 @@ class CPropertyTransformView : public CPropertyView {
   std::unique_ptr<CWPropertyTransformDlg> m_dialog;
   std::unique_ptr<CWPropertyTransformMeshDlg> m_meshDialog;
   int32_t m_type = 2;
-  CPageWindow *m_window = nullptr;
-  CPageDocHandler *m_handler = nullptr;
+  CPropertyEditTarget m_page;
   CTransform *m_transform = nullptr;
-  QVLayer *m_templateLayer = nullptr;
   int32_t m_placementPending = 0, m_interpolation = 0, m_newLayer = 0;
   int32_t m_spare = 1;
   int32_t m_needsBegin = 1;

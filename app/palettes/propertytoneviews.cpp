@@ -292,12 +292,11 @@ void CPropertyMaterialView::Update() {
     if (m_notice) {
       HideNotice();
     } else if (!materialShown) {
-      if (m_preview && m_previewLayer)
-        if (auto *tone = dynamic_cast<QVToneLayer *>(m_previewLayer); tone && m_item.GetTone()) {
-          tone->SetTone(*m_item.GetTone());
-          tone->DisposeWorkData();
-          if (m_previewHandler) m_previewHandler->UpdateAllViews(8, 0x30000, nullptr);
-        }
+      if (auto *tone = dynamic_cast<QVToneLayer *>(PreviewLayer()); tone && m_item.GetTone()) {
+        tone->SetTone(*m_item.GetTone());
+        tone->DisposeWorkData();
+        m_previewTarget.GetHandler()->UpdateAllViews(8, 0x30000, nullptr);
+      }
       if (m_toneFileDialog) m_toneFileDialog->Refresh();
       return;
     } else {
@@ -415,9 +414,7 @@ int CPropertyMaterialView::SaveMaterialInfo() {
 
 void CPropertyMaterialView::EndPreviewState() {
   m_preview = 0;
-  m_previewWindow = nullptr;
-  m_previewHandler = nullptr;
-  m_previewLayer = nullptr;
+  m_previewTarget.Clear();
 }
 
 int CPropertyMaterialView::SetPreview(int on) {
@@ -445,19 +442,19 @@ int CPropertyMaterialView::SetPreview(int on) {
       app->SetModalMode(1, &modal);
     }
     t.handler->UpdateAllViews(8, 0x30000, nullptr);
-    m_previewWindow = t.window;
-    m_previewHandler = t.handler;
-    m_previewLayer = layer;
+    m_previewTarget.Keep(t.window, t.handler, layer);
     m_preview = 1;
   } else {
-    QVPageDocument *page = m_previewHandler ? m_previewHandler->GetPageDocument() : nullptr;
-    if (auto *tone = dynamic_cast<QVToneLayer *>(m_previewLayer)) *m_tone = tone->GetTone();
-    if (page && m_previewLayer && page->GetLayerArray()->IsContainLayer(m_previewLayer)) {
+    CPageDocHandler *handler = m_previewTarget.GetHandler();
+    QVLayer *previewed = PreviewLayer();
+    if (auto *tone = dynamic_cast<QVToneLayer *>(previewed)) *m_tone = tone->GetTone();
+    if (previewed) {
+      QVPageDocument *page = handler->GetPageDocument();
       QVLayerPtrArray doomed;
-      page->GetLayerArray()->GetLowerIndentLayer(m_previewLayer, 1, doomed);
+      page->GetLayerArray()->GetLowerIndentLayer(previewed, 1, doomed);
       for (int i = doomed.GetSize() - 1; i >= 0; --i) page->DeleteLayer(doomed[i], 1);
     }
-    if (m_previewHandler) m_previewHandler->UpdateAllViews(8, 0x30000, nullptr);
+    if (handler) handler->UpdateAllViews(8, 0x30000, nullptr);
     if (app && app->GetModalDepth() > 0) app->SetModalMode(0, nullptr);
     updatePalette(PALETTE_TOOLOPTION);
     EndPreviewState();
@@ -476,8 +473,13 @@ int CPropertyMaterialView::PasteTone(int flags) {
   QVPageDocument *page = t.handler->GetPageDocument();
   QVLayer *layer = nullptr;
   try {
-    if (m_preview && m_previewLayer) {
-      layer = m_previewLayer;
+    if (m_preview && !PreviewLayer()) {
+      // The previewed layer left its page: the preview is over, and the tone is pasted anew.
+      if (app && app->GetModalDepth() > 0) app->SetModalMode(0, nullptr);
+      EndPreviewState();
+    }
+    if (QVLayer *previewed = PreviewLayer()) {
+      layer = previewed;
       if (makeCurrent)
         page->GetLayerArray()->SetCurrentLayer(layer, 0, 1);
       else
@@ -528,8 +530,7 @@ int CPropertyMaterialView::PasteTone(int flags) {
 
 int CPropertyMaterialView::SaveTone(int flags) {
   QVTone *tone = m_tone.get();
-  if (m_preview)
-    if (auto *layer = dynamic_cast<QVToneLayer *>(m_previewLayer)) tone = &layer->GetTone();
+  if (auto *layer = dynamic_cast<QVToneLayer *>(PreviewLayer())) tone = &layer->GetTone();
   if (m_newTone || (flags && renamesOnApply(tone->GetToneType()))) tone->SetDefaultName();
   UCFilePath saved;
   try {

@@ -89,7 +89,7 @@ class CPropertyMaterialView : public CPropertyView {
   int GetItemFlag() const { return m_itemFlag; }
   int IsNewTone() const { return m_newTone; }
   int IsPreview() const { return m_preview; }
-  QVLayer *GetPreviewLayer() const { return m_previewLayer; }
+  QVLayer *GetPreviewLayer() const { return PreviewLayer(); }
   QVTone &GetTone() { return *m_tone; }
   const UCFilePath &GetToneFolder() const { return m_toneFolder; }
   const UCFilePath &GetTemporaryFile() const { return m_temporary; }
@@ -101,6 +101,8 @@ class CPropertyMaterialView : public CPropertyView {
  private:
   int DeleteTemporary();
   void EndPreviewState();
+  // The tone layer previewed; null without a preview or once it left its page or its window closed.
+  QVLayer *PreviewLayer() const { return m_preview ? m_previewTarget.GetLayer() : nullptr; }
 
   CBrowseItem m_item;
   int32_t m_itemFlag = 0;
@@ -109,9 +111,7 @@ class CPropertyMaterialView : public CPropertyView {
   UCFilePath m_toneFolder;
   UCFilePath m_temporary;
   int32_t m_toneFiles;
-  CPageWindow *m_previewWindow = nullptr;
-  CPageDocHandler *m_previewHandler = nullptr;
-  QVLayer *m_previewLayer = nullptr;
+  CPropertyEditTarget m_previewTarget;
   std::unique_ptr<QVTone> m_tone;
   int32_t m_moveToolWords[4] = {};
   std::unique_ptr<CWPropertyToneFileDlg> m_toneFileDialog;

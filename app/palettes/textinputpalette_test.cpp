@@ -10,6 +10,7 @@
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
+#include "core/text/qvtext.h"
 
 namespace textinputpalette_test {
 
