@@ -325,14 +325,18 @@ void QVPageInfo::Read(UCArchive &ar) {
 
 bool QVPageInfo::IsSound() const {
   const double base = m_baseResolution;
-  auto finite = [base](const UCLength &l) {
+  if (!(base >= kLeastResolution && base <= kMostResolution)) return false;
+  if ((m_structure != 0 && m_structure != 1) || m_unit < 0 || m_unit > 9) return false;
+  // Pixels checked as doubles: the whole-pixel sizes are clamped to int and would hide a page past them.
+  auto inside = [base](const UCLength &l) {
+    const double px = l.GetAsPixelD(base);
     return std::isfinite(l.GetData()) && std::isfinite(l.GetResolution()) && std::isfinite(l.GetAs(2)) &&
-           std::isfinite(l.GetAsPixelD(base));
+           std::fabs(px) <= kMostPixels;
   };
-  bool sound = std::isfinite(base) && base > 0 && m_width.GetData() > 0 && m_height.GetData() > 0;
+  bool sound = m_width.GetAsPixel(base) >= 1 && m_height.GetAsPixel(base) >= 1;
   for (const UCLength *l : {&m_width, &m_height, &m_tombowWidth, &m_tombowHeight, &m_tombowDitch, &m_edgeWidth,
                             &m_edgeHeight, &m_tombowMergeDitch, &m_edgeOffsetX, &m_edgeOffsetY})
-    sound = sound && finite(*l);
+    sound = sound && inside(*l);
   return sound;
 }
 
