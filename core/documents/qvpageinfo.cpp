@@ -60,7 +60,8 @@ void QVPageInfo::SetBaseResolution(double r) {
     m_offsetResolution = 1440;
   else
     m_offsetResolution = r;
-  const int64_t n = static_cast<int64_t>(r);
+  // Past the integers (a damaged store) there is no integer part to divide.
+  const int64_t n = std::fabs(r) < 9e18 ? static_cast<int64_t>(r) : 0;
   const bool high = r > 720;
   // The largest of the divisors up to max that divides n, as a resolution; r when none does.
   auto divided = [&](int64_t max) -> double {
@@ -350,6 +351,13 @@ void QVPageInfo::Write(UCArchive &ar) const {
 }
 
 void QVPageInfo::RegQueryValueA(UCRegKey &key) {
+  // A stored geometry that gives no page keeps the one held before, as a damaged file does.
+  QVPageInfo read(*this);
+  read.QueryValues(key);
+  if (read.IsSound()) *this = read;
+}
+
+void QVPageInfo::QueryValues(UCRegKey &key) {
   if (key.GetValue(m_baseResolution, "PageBaseResolution")) SetBaseResolution(m_baseResolution);
   key.GetValue(m_structure, "PageStructure");
   key.GetValue(m_width, "PageWidth");

@@ -179,11 +179,13 @@ class QVPageInfo {
   bool IsSound() const;
   static constexpr double kLeastResolution = 1, kMostResolution = 100000;
   static constexpr double kMostPixels = 1 << 18;
-  // Settings-store form under the names "PageBaseResolution" to "PageMode"; missing values keep theirs.
+  // Settings-store form under the names "PageBaseResolution" to "PageMode"; missing values keep theirs,
+  // and stored values that together give no page (IsSound) are all left unread.
   void RegQueryValueA(UCRegKey &key);
   void RegSetValueA(UCRegKey &key) const;
 
  private:
+  void QueryValues(UCRegKey &key);
   double InUnit(const UCLength &length) const;
   UCLength FromUnit(double value) const;
   UCLength Millimetres(double mm) const { return UCLength(mm, 2, m_baseResolution); }

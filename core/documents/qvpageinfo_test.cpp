@@ -463,6 +463,28 @@ TEST(QVPageInfo, SettingsFormRoundTripsUnderItsNames) {
   EXPECT_TRUE(name.IsEmpty());  // names and memos stay with the documents
 }
 
+TEST(QVPageInfo, ADamagedSettingsFormKeepsTheGeometryHeldBefore) {
+  UCTestFolder dir;
+  UCFilePath root(dir.Path().c_str());
+  for (int damage = 0; damage < 3; ++damage) {
+    SCOPED_TRACE(damage);
+    {
+      UCRegKey key;
+      ASSERT_TRUE(key.Open(root, "Page", UCRegKey::kWrite));
+      if (damage == 0) key.SetValue(1e300, "PageBaseResolution");
+      if (damage == 1) key.SetValue(int32_t{7}, "PageStructure");
+      if (damage == 2) key.SetValue(UCLength(0.2, 0, 600), "PageWidth");
+      Unusual().RegSetValueA(key);
+      key.Close();
+    }
+    UCRegKey key;
+    ASSERT_TRUE(key.Open(root, "Page", UCRegKey::kRead));
+    QVPageInfo back;
+    back.RegQueryValueA(key);
+    ExpectSame(QVPageInfo(), back);
+  }
+}
+
 // Draws the preview into a 32-bit memory DC and compares it with its picture beside the test.
 void ExpectPreview(const QVPageInfo &p, int w, int h, const char *name) {
   QVTestMemoryDC dc(w, h, RGB(128, 128, 128));
