@@ -27,7 +27,7 @@ bool SoundTextureRecord(int32_t width, int32_t height, int32_t bits, int32_t row
   if (width <= 0 || height <= 0) return false;
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   if (int64_t(rowBytes) < int64_t(width) * bits / 8) return false;
-  return int64_t(rowBytes) * height <= INT32_MAX;
+  return uint64_t(rowBytes) * uint64_t(height) <= Z3D_TEXEL_BUDGET;
 }
 
 // Drops faces that name a vertex outside the list; answers each old face's new position, -1 when dropped.
@@ -406,8 +406,14 @@ void TZ3DFilterDataIn::ReadObjectEntries(TZ3DObject &o, uint32_t end) {
         const unsigned char *packed = Take(static_cast<uint32_t>(n));
         if (position >= 0 && size_t(position) < o.materials.size()) {
           TZ3DTexture &t = o.materials[size_t(position)]->texture;
-          t.Unpack(packed, static_cast<uint32_t>(n),
-                   static_cast<uint32_t>(t.rowBytes) * static_cast<uint32_t>(t.height));
+          const uint64_t bytes = uint64_t(uint32_t(t.rowBytes)) * uint32_t(t.height);
+          // The block's textures together stay within the budget; one past it is left out.
+          if (bytes > texelBudget) {
+            t.FreePixels();
+          } else {
+            t.Unpack(packed, static_cast<uint32_t>(n), static_cast<uint32_t>(bytes));
+            if (t.pixels != nullptr) texelBudget -= bytes;
+          }
         }
         break;
       }

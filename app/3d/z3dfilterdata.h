@@ -10,6 +10,9 @@
 #include "common/memory/uchandle.h"
 
 inline constexpr int32_t Z3D_DATA_VERSION = 770;
+// The texels one 3D block may unpack, all its textures together: 256 MiB, four textures of 4096 x 4096
+// texels of 32 bits. A block claiming more is damaged or hostile; it reads without the textures past it.
+inline constexpr uint64_t Z3D_TEXEL_BUDGET = uint64_t{256} << 20;
 
 class TZ3DFilterDataIn {
  public:
@@ -38,6 +41,8 @@ class TZ3DFilterDataIn {
   const unsigned char *data = nullptr;
   uint32_t size = 0;
   uint32_t cursor = 0;
+  // What is left of Z3D_TEXEL_BUDGET for this block's textures.
+  uint64_t texelBudget = Z3D_TEXEL_BUDGET;
 
  private:
   void ReadObjectEntries(TZ3DObject &object, uint32_t end);

@@ -8,6 +8,7 @@
 
 #include "app/3d/testsupport/z3dexpect.h"
 #include "app/3d/testsupport/z3dscenefixture.h"
+#include "common/archive/uczlib.h"
 #include "platform/ulw/ulmem.h"
 
 namespace {
@@ -364,6 +365,59 @@ TEST(Z3DFilterData, UnsoundTextureRecordsLeaveTheTextureEmpty) {
     EXPECT_EQ(t.rowBytes, 0);
     EXPECT_EQ(t.pixels, nullptr);
   }
+}
+
+// texels bytes of seed, packed as the writer packs them.
+Bytes PackedTexels(size_t texels, unsigned char seed) {
+  const Bytes plain(texels, seed);
+  void *out = nullptr;
+  uint32_t size = 0;
+  UCZLib().Compress(&out, plain.data(), static_cast<uint32_t>(plain.size()), &size, 0);
+  Bytes packed(static_cast<unsigned char *>(out), static_cast<unsigned char *>(out) + size);
+  ulFreePtr(out);
+  return packed;
+}
+
+TEST(Z3DFilterData, ATextureLargerThanTheBudgetIsRefusedBeforeItsBlock) {
+  // 131068 x 16384 bytes are just short of 2 GiB, which a stream of 2 MiB could claim to fill.
+  // A stream that starts as a real one and claims all of its 2 MiB.
+  Bytes stream = PackedTexels(64, 1);
+  stream.resize((uint64_t(131068) * 16384) / 1040 + 64, 0);
+  const uint32_t length = uint32_t(stream.size() - 4);
+  for (int i = 0; i < 4; ++i) stream[size_t(i)] = static_cast<unsigned char>(length >> (8 * i));
+  const Bytes block = Header()
+                          .Tagged(3, B().Int(1028, 1).Tagged(1029, B().I(32767).I(16384).I(32).I(131068))
+                                         .Tagged(1030, B().I(0).I(int32_t(stream.size())).Raw(stream)))
+                          .I(0).I(0).b;
+  BlockHandle bh(block);
+  Data d;
+  const size_t before = ulGetBlocksMadeForTest();
+  Read3DSceneFromHandle(d.scene, d.settings, d.extra, bh.h);
+  EXPECT_EQ(ulGetBlocksMadeForTest(), before);
+  ASSERT_EQ(d.scene.objects.size(), 1u);
+  const TZ3DTexture &t = d.scene.objects[0]->materials[0]->texture;
+  EXPECT_EQ(t.pixels, nullptr);
+  EXPECT_EQ(t.width, 0);
+}
+
+TEST(Z3DFilterData, TexturesTogetherStayWithinTheBudget) {
+  const Bytes packed = PackedTexels(64, 7);
+  B entries;
+  entries.Int(1028, 3).Tagged(1029, B().I(16).I(4).I(8).I(16).I(16).I(4).I(8).I(16).I(16).I(4).I(8).I(16));
+  for (int32_t m : {0, 1, 2}) entries.Tagged(1030, B().I(m).I(int32_t(packed.size())).Raw(packed));
+  BlockHandle bh(entries.b);
+  TZ3DFilterDataIn in(bh.h);
+  in.texelBudget = 2 * 64 + 63;
+  TZ3DObject o;
+  in.ReadObject(o, in.size);
+  ASSERT_EQ(o.materials.size(), 3u);
+  for (int m : {0, 1}) {
+    ASSERT_NE(o.materials[size_t(m)]->texture.pixels, nullptr);
+    EXPECT_EQ(o.materials[size_t(m)]->texture.pixels[63], 7);
+  }
+  EXPECT_EQ(o.materials[2]->texture.pixels, nullptr);
+  EXPECT_EQ(o.materials[2]->texture.width, 0);
+  EXPECT_EQ(in.texelBudget, 63u);
 }
 
 void FillTexture(TZ3DTexture &t, int32_t w, int32_t h, int32_t bits) {

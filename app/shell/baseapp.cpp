@@ -5,6 +5,8 @@
 #include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
 
+#include <cstdio>
+#include <exception>
 #include <new>
 
 #include "app/3d/lock3d.h"
@@ -78,6 +80,19 @@ void showAlert(unsigned id, HWND owner) {
   UCAlert alert;
   alert.SetAlertID(id, 0);
   alert.doAlert(owner, ucGetStringResource());
+}
+
+// What the end of the program saves: a store that cannot take it (a path too long, a full disk) is told on
+// the standard error, and the program still releases everything and ends.
+template <class Save>
+void saveQuietly(const char *what, Save &&save) {
+  try {
+    save();
+  } catch (const UCException &e) {
+    std::fprintf(stderr, "not saved: %s (error %d)\n", what, static_cast<int>(e.GetErrorCode()));
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "not saved: %s (%s)\n", what, e.what());
+  }
 }
 
 void waitCursor(bool on) { SetCursor(LoadCursorA(nullptr, on ? IDC_WAIT : IDC_ARROW)); }
@@ -249,13 +264,24 @@ int CBaseApp::InitInstance() {
     OnStartupStep(44);
     return result;
   } catch (UCException &e) {
-    if (e.GetErrorCode() != 0) e.doAlert(GetOwnerWindow());
+    if (e.GetErrorCode() == ERROR_FILENAME_EXCED_RANGE && userEnvironment)
+      ShowFolderPathTooLong();
+    else if (e.GetErrorCode() != 0)
+      e.doAlert(GetOwnerWindow());
   } catch (std::bad_alloc &) {
     showError(ERROR_NOT_ENOUGH_MEMORY, GetOwnerWindow());
   } catch (...) {
     if (const DWORD code = ulGetLastError()) showError(code, GetOwnerWindow());
   }
   return 0;
+}
+
+// The paths the start made are all below the settings and data folders: the person is told both.
+void CBaseApp::ShowFolderPathTooLong() {
+  UCAlert alert;
+  alert.SetAlertID(APP_ALERT_FOLDER_PATH_TOO_LONG, 0, static_cast<const char *>(userEnvironment->GetPreferenceFolder()),
+                   static_cast<const char *>(userEnvironment->GetUserDataFolder()));
+  alert.doAlert(GetOwnerWindow(), ucGetStringResource());
 }
 
 int CBaseApp::RunInitSteps() {
@@ -467,11 +493,11 @@ int CBaseApp::Quit() {
 void CBaseApp::ExitInstance() {
   eventsSuppressed = 1;
   m_idleHandlers.SetSize(0);
-  SavePlacement();
+  saveQuietly("the window placement", [&] { SavePlacement(); });
   if (introduction) introduction->WaitForSignal();
-  SavePalettePlacement();
+  saveQuietly("the palette placement", [&] { SavePalettePlacement(); });
   for (int i = 0; i < palettes.GetSize(); ++i) {
-    palettes[i]->SavePlacement();
+    saveQuietly("a palette's placement", [&] { palettes[i]->SavePlacement(); });
     delete palettes[i];
   }
   palettes.SetSize(0);
@@ -496,14 +522,16 @@ void CBaseApp::ExitInstance() {
     pen = nullptr;
   }
   if (preferences) {
-    if (userEnvironment && !preferences->m_userDataFolder.IsEmpty() &&
-        preferences->m_userDataFolder != userEnvironment->GetUserDataFolder())
-      userEnvironment->SetNextUserDataFolder(preferences->m_userDataFolder);
-    preferences->Save();
+    saveQuietly("the preferences", [&] {
+      if (userEnvironment && !preferences->m_userDataFolder.IsEmpty() &&
+          preferences->m_userDataFolder != userEnvironment->GetUserDataFolder())
+        userEnvironment->SetNextUserDataFolder(preferences->m_userDataFolder);
+      preferences->Save();
+    });
     delete preferences;
     preferences = nullptr;
   }
-  if (userEnvironment) SaveStartupFlags();
+  if (userEnvironment) saveQuietly("the start-up flags", [&] { SaveStartupFlags(); });
   if (tablet) {
     tablet->Close();
     delete tablet;
@@ -521,7 +549,7 @@ void CBaseApp::ExitInstance() {
   delete commandTable;
   commandTable = nullptr;
   if (userEnvironment) {
-    userEnvironment->SavePaths();
+    saveQuietly("the recent paths", [&] { userEnvironment->SavePaths(); });
     delete userEnvironment;
     userEnvironment = nullptr;
   }

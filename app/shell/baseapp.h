@@ -42,6 +42,7 @@ enum : unsigned {
   APP_ALERT_RESET_SETTINGS = 0xD0800001u,
   APP_ALERT_PREFERENCES_SAVED = 0x8080012Du,
   APP_ALERT_PATH_TOO_LONG = 0x808001DFu,
+  APP_ALERT_FOLDER_PATH_TOO_LONG = 0x848001F2u,  // two texts: the settings and the data folder
   APP_ALERT_TOO_MANY_STORIES = 0x808001EEu,
   APP_ALERT_TOO_MANY_PAGES = 0x808001EFu,
   APP_ALERT_MEMORY_SETTINGS = 0x408002BDu,
@@ -171,6 +172,8 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   void LoadStartupFlags();
   void SaveStartupFlags();
   void SaveInstallerPromotionFlag();
+  // A start ended by a path past the limit: names the settings and data folders.
+  void ShowFolderPathTooLong();
   void CreateFilePlugInManager();
   void CreateFilterPlugInManager();
   UCFilePath GetStartupFilePath() const;

@@ -114,6 +114,49 @@ TEST_F(AppRun, AThrowAtAnyStepReleasesWhatExistsAndShowsTheError) {
   }
 }
 
+// The settings folder ("Data" in the preference folder) of length bytes, the configuration home padded to it.
+std::string LongSettingsFolder(const ShellHome &home, size_t length) {
+  CUserEnvironment probe;
+  probe.Init(CUserEnvironment::INIT_PREFERENCE);
+  const std::string data = std::string(static_cast<const char *>(probe.GetPreferenceFolder())) + "/Data";
+  const size_t pad = length - data.size();
+  std::string config = home.Config() + "/" + std::string(pad - 1, 'c');
+  std::filesystem::create_directories(config);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  CUserEnvironment env;
+  env.Init(CUserEnvironment::INIT_PREFERENCE);
+  return std::string(static_cast<const char *>(env.GetPreferenceFolder())) + "/Data";
+}
+
+// Paths below a settings folder this long pass the limit at one step of the start or another: the start ends
+// with one message that names the folders, and the end of the program, which saves below them, ends too.
+TEST_F(AppRun, ASettingsFolderNearThePathLimitEndsTheStartWithAClearMessage) {
+  for (size_t length : {250u, 253u, 256u, 259u}) {
+    SCOPED_TRACE(length);
+    ShellHome own;
+    const std::string folder = LongSettingsFolder(own, length);
+    ASSERT_EQ(folder.size(), length);
+    winDriverClearMessageBoxes();
+    HostApp app;
+    bool ran = false;
+    app.body = [&](HostApp &) { ran = true; };
+    int result = -1;
+    EXPECT_NO_THROW(result = RunApplication(app));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_NE(winDriverMessageBoxes()[0].text.find("too long"), std::string::npos);
+    EXPECT_NE(winDriverMessageBoxes()[0].text.find(folder.substr(0, folder.size() - 5)), std::string::npos)
+        << winDriverMessageBoxes()[0].text;
+    EXPECT_EQ(QVMain::GetMain(), nullptr);
+    EXPECT_EQ(app.GetUserEnvironment(), nullptr);
+    if (app.frame) DestroyWindow(app.frame);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+}
+
 TEST_F(AppRun, TheSplashWaitsUnlessCtrlAndAltAreHeld) {
   storeReturningUser();
   struct Case {

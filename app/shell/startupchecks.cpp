@@ -2,13 +2,16 @@
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
+#include <cstdio>
 #include <ctime>
+#include <exception>
 
 #include "app/fileio/epswriter.h"
 #include "app/materials/materialinstaller.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "app/tools/qvfpimanager.h"
+#include "common/base/ucexception.h"
 #include "common/path/ucfilepath.h"
 #include "common/pref/ucpreferencefile.h"
 #include "core/documents/qvmain.h"
@@ -122,9 +125,27 @@ void CBaseApp::SaveInstallerPromotionFlag() {
   file.SetPreferenceFile("HideMIPromotionDlg", hideInstallerPromotion);
 }
 
+namespace {
+
+// Searches the plug-in folder into the manager; a plug-in problem is told on the standard error and the
+// program starts with the plug-ins found before it.
+template <class Manager>
+void SearchPlugInFolder(Manager &manager, const CUserEnvironment *environment) {
+  if (!environment) return;
+  try {
+    manager.Initialize(environment->GetPlugInFolder());
+  } catch (const UCException &e) {
+    std::fprintf(stderr, "plug-ins: the search ended with error %d\n", static_cast<int>(e.GetErrorCode()));
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "plug-ins: the search ended: %s\n", e.what());
+  }
+}
+
+}  // namespace
+
 void CBaseApp::CreateFilePlugInManager() {
   filePlugIns = new QVFPIManager;
-  if (userEnvironment) filePlugIns->Initialize(userEnvironment->GetPlugInFolder());
+  SearchPlugInFolder(*filePlugIns, userEnvironment);
   // JPEG pictures (tool icons, tone pictures, materials) are read by the program itself.
   filePlugIns->AddModule(QVFPICreateJPEGModule());
   // EPS is written by the program itself.
@@ -134,7 +155,7 @@ void CBaseApp::CreateFilePlugInManager() {
 
 void CBaseApp::CreateFilterPlugInManager() {
   filterPlugIns = new QVLPIManager;
-  if (userEnvironment) filterPlugIns->Initialize(userEnvironment->GetPlugInFolder());
+  SearchPlugInFolder(*filterPlugIns, userEnvironment);
   for (int i = 0; i < filterPlugIns->GetLPICount(); ++i)
     filterPlugIns->GetLPIModule(static_cast<uint32_t>(i), 0)->SetMenuID(APP_FILTER_PLUGIN_FIRST_ID + i);
   if (QVMain *core = QVMain::GetMain()) core->m_lpiManager = filterPlugIns;

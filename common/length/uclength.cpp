@@ -42,6 +42,13 @@ double PerInch(int unit, double resolution) {
   }
 }
 
+// data * to / from; a product past the doubles whose quotient is not is taken the other way round.
+double Scaled(double data, double to, double from) {
+  const double v = data * to / from;
+  if (std::isfinite(v) || !std::isfinite(data)) return v;
+  return data * (to / from);
+}
+
 }  // namespace
 
 void UCLength::Set(double d, int u, double r) {
@@ -61,13 +68,13 @@ double UCLength::GetAs(int target) const {
     const double mm = data * MetricMillimetres(unit);
     return target == 6 ? mm * 4 : mm / MetricMillimetres(target);
   }
-  return data * PerInch(target, resolution) / PerInch(unit, resolution);
+  return Scaled(data, PerInch(target, resolution), PerInch(unit, resolution));
 }
 
 double UCLength::GetAsPixelD(double dpi) const {
   if (!KnownUnit(unit)) return 0;
   if (unit == 0 && resolution <= 0) return 0;
-  return data * dpi / PerInch(unit, resolution);
+  return Scaled(data, dpi, PerInch(unit, resolution));
 }
 
 int UCLength::GetAsPixel(double dpi) const { return ulDouble2Int(GetAsPixelD(dpi)); }

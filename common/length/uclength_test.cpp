@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "common/base/ucexception.h"
 #include "common/fileop/testsupport/ucerrorof.h"
 #include "common/length/testsupport/archivebytes.h"
@@ -115,6 +117,58 @@ TEST(UCLength, ArchiveForm) {
   LoadBytes(hugeIn, StoredBytes(huge));
   EXPECT_EQ(ucErrorOf([&] { mine.ReadArchive(hugeIn); }), UC_ERR_FILE_FORMAT);
   EXPECT_TRUE(mine == UCLength(3, 5, 72));
+}
+
+// Reads a stored data, unit and resolution into the length; answers the error, 0 when none.
+int ReadStored(UCLength &into, double data, int32_t unit, double resolution) {
+  UCArchiveMem out(1, 0);
+  out << data << unit << resolution;
+  UCArchiveMem in(2, 0);
+  LoadBytes(in, StoredBytes(out));
+  return ucErrorOf([&] { into.ReadArchive(in); });
+}
+
+TEST(UCLength, WhatIsWrittenReadsBack) {
+  // Huge lengths whose millimetres are a number, though data x 25.4 passes the doubles; and a length read
+  // without a resolution of its own, then written with the one it was assigned over.
+  const UCLength cases[] = {{-1.7e308, 0, 600}, {1.7e308, 0, 600}, {-1.7e308, 9, 600}, {-1.7e308, 7, 600},
+                            {-1.7e308, 2, 600}, {-1.7e308, 8, 600},    {1e-300, 0, 1e-300}};
+  for (const UCLength &c : cases) {
+    UCArchiveMem out(1, 0);
+    out << c;
+    UCArchiveMem in(2, 0);
+    LoadBytes(in, StoredBytes(out));
+    UCLength back(1, 2, 600);
+    EXPECT_EQ(ucErrorOf([&] { in >> back; }), 0) << c.data << " " << c.unit;
+    EXPECT_TRUE(back == c) << c.data << " " << c.unit;
+    if (c.data < -1e300) {
+      EXPECT_EQ(back.GetAsPixel(600), INT32_MIN);
+    }
+  }
+  UCLength noResolution;
+  ASSERT_EQ(ReadStored(noResolution, -1.7e308, 0, 0), 0);
+  UCLength assigned(1, 2, 600);
+  assigned = noResolution;
+  UCLength again;
+  UCArchiveMem out(1, 0);
+  out << assigned;
+  UCArchiveMem in(2, 0);
+  LoadBytes(in, StoredBytes(out));
+  EXPECT_EQ(ucErrorOf([&] { in >> again; }), 0);
+  EXPECT_TRUE(again == UCLength(-1.7e308, 0, 600));
+}
+
+TEST(UCLength, LengthsPastTheDoublesInMillimetresAreRefused) {
+  const struct {
+    double data;
+    int32_t unit;
+    double resolution;
+  } cases[] = {{1e308, 0, 1e-10}, {-1e308, 3, 600}, {-1e308, 1, 600}, {1.7e308, 0, 10}};
+  for (const auto &c : cases) {
+    UCLength mine(3, 5, 72);
+    EXPECT_EQ(ReadStored(mine, c.data, c.unit, c.resolution), UC_ERR_FILE_FORMAT) << c.data << " " << c.unit;
+    EXPECT_TRUE(mine == UCLength(3, 5, 72));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/documents/qvmain.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "common/base/ucexception.h"
@@ -81,18 +82,28 @@ void QVMain::Initialize(const QVMAININITIALIZE &init) {
   InitLayerPropertyArray(main->m_layerProperties);
   if (init.settingsFolder && !init.settingsFolder->IsEmpty() && init.settingsFolder->IsExistence()) {
     main->m_settingsFolder = *init.settingsFolder;
-    main->RegQueryValueA();
     try {
-      UCFilePath filter(main->m_settingsFolder);
-      filter += kCoreKey;
-      filter += "Filter";
-      main->m_filterSettingsFolder = filter;
-      UCFilePath made;
-      main->GetFilterSettingsFolder(made);
-    } catch (const UCException &) {
-      // Something in the folder's place, or a path too long for it: filters go without a settings
-      // folder rather than the host without its start.
-      main->m_filterSettingsFolder.Empty();
+      main->RegQueryValueA();
+    } catch (const UCException &e) {
+      // A settings folder whose store lies past the path limit: the library keeps its defaults and
+      // stores nothing, as without a settings folder, rather than the host without its start.
+      std::fprintf(stderr, "core settings: %s cannot hold them: error %d\n",
+                   static_cast<const char *>(main->m_settingsFolder), static_cast<int>(e.GetErrorCode()));
+      main->m_settingsFolder.Empty();
+    }
+    if (!main->m_settingsFolder.IsEmpty()) {
+      try {
+        UCFilePath filter(main->m_settingsFolder);
+        filter += kCoreKey;
+        filter += "Filter";
+        main->m_filterSettingsFolder = filter;
+        UCFilePath made;
+        main->GetFilterSettingsFolder(made);
+      } catch (const UCException &) {
+        // Something in the folder's place, or a path too long for it: filters go without a settings
+        // folder rather than the host without its start.
+        main->m_filterSettingsFolder.Empty();
+      }
     }
   }
   main.release();

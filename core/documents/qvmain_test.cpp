@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/memory/uctarray.h"
 #include "common/resource/ucstringresource.h"
@@ -107,6 +110,25 @@ TEST(QVMain, ASettingsFolderTooDeepForTheFilterFolderDoesNotStopTheStart) {
   ASSERT_NE(QVMain::GetMain(), nullptr);
   UCFilePath filter;
   EXPECT_EQ(main->GetFilterSettingsFolder(filter), 0);
+}
+
+TEST(QVMain, ASettingsFolderTooDeepForItsStoreStartsWithTheDefaults) {
+  for (size_t length : {252u, 253u, 256u, 259u}) {
+    UCTestFolder dir;
+    std::string deep = dir.Path();
+    while (deep.size() + 2 <= length) deep += "/d";
+    if (deep.size() < length) deep += "e";
+    ASSERT_EQ(deep.size(), length);
+    std::system(("mkdir -p '" + deep + "'").c_str());
+    UCFilePath root(deep.c_str());
+    ASSERT_TRUE(root.IsExistence());
+    std::unique_ptr<QVTestMain> main;
+    EXPECT_NO_THROW(main = std::make_unique<QVTestMain>(&root)) << length;
+    ASSERT_NE(QVMain::GetMain(), nullptr) << length;
+    EXPECT_EQ((*main)->m_colorSelectArea, 0);
+    UCFilePath filter;
+    EXPECT_EQ((*main)->GetFilterSettingsFolder(filter), 0);
+  }
 }
 
 TEST(QVMain, EditionWordSelectsTheByteOrder) {

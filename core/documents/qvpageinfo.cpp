@@ -60,7 +60,8 @@ void QVPageInfo::SetBaseResolution(double r) {
     m_offsetResolution = 1440;
   else
     m_offsetResolution = r;
-  const int64_t n = static_cast<int64_t>(r);
+  // Past the integers (a damaged store) there is no integer part to divide.
+  const int64_t n = std::fabs(r) < 9e18 ? static_cast<int64_t>(r) : 0;
   const bool high = r > 720;
   // The largest of the divisors up to max that divides n, as a resolution; r when none does.
   auto divided = [&](int64_t max) -> double {
@@ -325,14 +326,18 @@ void QVPageInfo::Read(UCArchive &ar) {
 
 bool QVPageInfo::IsSound() const {
   const double base = m_baseResolution;
-  auto finite = [base](const UCLength &l) {
+  if (!(base >= kLeastResolution && base <= kMostResolution)) return false;
+  if ((m_structure != 0 && m_structure != 1) || m_unit < 0 || m_unit > 9) return false;
+  // Pixels checked as doubles: the whole-pixel sizes are clamped to int and would hide a page past them.
+  auto inside = [base](const UCLength &l) {
+    const double px = l.GetAsPixelD(base);
     return std::isfinite(l.GetData()) && std::isfinite(l.GetResolution()) && std::isfinite(l.GetAs(2)) &&
-           std::isfinite(l.GetAsPixelD(base));
+           std::fabs(px) <= kMostPixels;
   };
-  bool sound = std::isfinite(base) && base > 0 && m_width.GetData() > 0 && m_height.GetData() > 0;
+  bool sound = m_width.GetAsPixel(base) >= 1 && m_height.GetAsPixel(base) >= 1;
   for (const UCLength *l : {&m_width, &m_height, &m_tombowWidth, &m_tombowHeight, &m_tombowDitch, &m_edgeWidth,
                             &m_edgeHeight, &m_tombowMergeDitch, &m_edgeOffsetX, &m_edgeOffsetY})
-    sound = sound && finite(*l);
+    sound = sound && inside(*l);
   return sound;
 }
 
@@ -346,6 +351,13 @@ void QVPageInfo::Write(UCArchive &ar) const {
 }
 
 void QVPageInfo::RegQueryValueA(UCRegKey &key) {
+  // A stored geometry that gives no page keeps the one held before, as a damaged file does.
+  QVPageInfo read(*this);
+  read.QueryValues(key);
+  if (read.IsSound()) *this = read;
+}
+
+void QVPageInfo::QueryValues(UCRegKey &key) {
   if (key.GetValue(m_baseResolution, "PageBaseResolution")) SetBaseResolution(m_baseResolution);
   key.GetValue(m_structure, "PageStructure");
   key.GetValue(m_width, "PageWidth");

@@ -173,14 +173,19 @@ class QVPageInfo {
   // raises 0x2001000B and changes nothing.
   void Read(UCArchive &ar);
   void Write(UCArchive &ar) const;
-  // Whether every length has a finite size in pixels at the base resolution and in millimetres, and the
-  // page a size: what Read takes as a geometry.
+  // Whether the base resolution lies within the limits below, the structure and the unit are known ones,
+  // every length has a size in millimetres and at most kMostPixels pixels at the base resolution, and the
+  // page is a pixel or more each way: what Read takes as a geometry.
   bool IsSound() const;
-  // Settings-store form under the names "PageBaseResolution" to "PageMode"; missing values keep theirs.
+  static constexpr double kLeastResolution = 1, kMostResolution = 100000;
+  static constexpr double kMostPixels = 1 << 18;
+  // Settings-store form under the names "PageBaseResolution" to "PageMode"; missing values keep theirs,
+  // and stored values that together give no page (IsSound) are all left unread.
   void RegQueryValueA(UCRegKey &key);
   void RegSetValueA(UCRegKey &key) const;
 
  private:
+  void QueryValues(UCRegKey &key);
   double InUnit(const UCLength &length) const;
   UCLength FromUnit(double value) const;
   UCLength Millimetres(double mm) const { return UCLength(mm, 2, m_baseResolution); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -385,6 +386,49 @@ TEST(QVPageInfo, DamagedFormChangesNothing) {
   }
 }
 
+// A whole form of an A4 page with the given resolution, structure, width, finish width and unit.
+QVBytes Form(double base, int32_t structure, const UCLength &width, const UCLength &finish, int32_t unit) {
+  auto out = qvStoringArchive();
+  out->BeginSection();
+  *out << base << structure << width << Mm(297) << int32_t{1} << int32_t{0} << finish << Mm(257) << Mm(5) << Mm(149)
+       << Mm(219) << UCString("n") << UCString("m");
+  *out << int32_t{0} << 0.0 << Mm(0) << int32_t{1} << unit << Mm(0) << Mm(0) << uint32_t{0x15};
+  out->EndSection();
+  return qvStoredBytes(*out);
+}
+
+TEST(QVPageInfo, GeometriesThatGiveNoPageAreRefused) {
+  QVPageInfo sound;
+  ASSERT_EQ(qvErrorOf([&] { sound.Read(*qvLoadingArchive(Form(600, 1, Mm(210), Mm(182), 2))); }), 0);
+  EXPECT_EQ(sound.GetWidthAsPixel(), 4961);
+  const double nan = std::nan("");
+  const struct {
+    const char *what;
+    double base;
+    int32_t structure;
+    UCLength width, finish;
+    int32_t unit;
+  } cases[] = {
+      {"resolution past any integer", 1e300, 1, Mm(210), Mm(182), 2},
+      {"resolution below a pixel an inch", 0.5, 1, Mm(210), Mm(182), 2},
+      {"resolution no number", nan, 1, Mm(210), Mm(182), 2},
+      {"unknown structure", 600, 7, Mm(210), Mm(182), 2},
+      {"width under a pixel", 600, 1, UCLength(0.4, 0, 600), Mm(182), 2},
+      {"width in an unknown unit", 600, 1, UCLength(210, 42, 600), Mm(182), 2},
+      {"width of ten million pixels", 600, 1, UCLength(1e7, 0, 600), Mm(182), 2},
+      {"finish frame past the pixels", 600, 1, Mm(210), Mm(1e300), 2},
+      {"unknown unit", 600, 1, Mm(210), Mm(182), 42},
+      {"no unit", 600, 1, Mm(210), Mm(182), -1},
+  };
+  for (const auto &c : cases) {
+    QVPageInfo p = Unusual();
+    EXPECT_EQ(qvErrorOf([&] { p.Read(*qvLoadingArchive(Form(c.base, c.structure, c.width, c.finish, c.unit))); }),
+              UC_ERR_FILE_FORMAT)
+        << c.what;
+    ExpectSame(p, Unusual());
+  }
+}
+
 TEST(QVPageInfo, SettingsFormRoundTripsUnderItsNames) {
   UCTestFolder dir;
   UCFilePath root(dir.Path().c_str());
@@ -417,6 +461,28 @@ TEST(QVPageInfo, SettingsFormRoundTripsUnderItsNames) {
   UCString name;
   back.GetName(name);
   EXPECT_TRUE(name.IsEmpty());  // names and memos stay with the documents
+}
+
+TEST(QVPageInfo, ADamagedSettingsFormKeepsTheGeometryHeldBefore) {
+  UCTestFolder dir;
+  UCFilePath root(dir.Path().c_str());
+  for (int damage = 0; damage < 3; ++damage) {
+    SCOPED_TRACE(damage);
+    {
+      UCRegKey key;
+      ASSERT_TRUE(key.Open(root, "Page", UCRegKey::kWrite));
+      if (damage == 0) key.SetValue(1e300, "PageBaseResolution");
+      if (damage == 1) key.SetValue(int32_t{7}, "PageStructure");
+      if (damage == 2) key.SetValue(UCLength(0.2, 0, 600), "PageWidth");
+      Unusual().RegSetValueA(key);
+      key.Close();
+    }
+    UCRegKey key;
+    ASSERT_TRUE(key.Open(root, "Page", UCRegKey::kRead));
+    QVPageInfo back;
+    back.RegQueryValueA(key);
+    ExpectSame(QVPageInfo(), back);
+  }
 }
 
 // Draws the preview into a 32-bit memory DC and compares it with its picture beside the test.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -567,18 +568,27 @@ TEST(QVBitmapLayerEdit, DamagedLegacyFilesAreRefusedAndDrawNothing) {
   }
 }
 
-TEST(QVBitmapLayerEdit, LegacyRowStrideBeyond32BitsIsRefused) {
-  // 24 bits x 1431655770 pixels make a row of 2^32 + 16 bytes: 16 in 32-bit arithmetic.
-  auto ar = qvStoringArchive(4);
-  for (int32_t v : {1, 0, 0, 0}) *ar << v;
-  *ar << int32_t(1431655770) << int32_t(1) << int32_t(24) << uint32_t(16);
-  ar->Write("0123456789abcdef", 16);
-  QVPageDocument page;
-  auto layer = Layer(page, 8, 8, 8, 600);
-  EXPECT_EQ(qvErrorOf([&] {
-              layer->ConvertLegacyImage(*qvLoadingArchive(qvStoredBytes(*ar)), 1, nullptr, nullptr, nullptr, nullptr);
-            }),
-            0x2001000B);
+TEST(QVBitmapLayerEdit, LegacyPlanesWhoseSizeOverflowsAreRefused) {
+  const struct {
+    int32_t width, height, bits;
+  } cases[] = {
+      {1431655770, 1, 24},  // a row of 2^32 + 16 bytes: 16 in 32-bit arithmetic
+      {INT32_MAX, INT32_MAX, 32},  // rows of 2^33 - 4 bytes times the height wrap 64 bits to below zero
+  };
+  for (const auto &c : cases) {
+    auto ar = qvStoringArchive(4);
+    for (int32_t v : {1, 0, 0, 0}) *ar << v;
+    *ar << c.width << c.height << c.bits << uint32_t(16);
+    ar->Write("0123456789abcdef", 16);
+    QVPageDocument page;
+    auto layer = Layer(page, 8, 8, 8, 600);
+    EXPECT_EQ(qvErrorOf([&] {
+                layer->ConvertLegacyImage(*qvLoadingArchive(qvStoredBytes(*ar)), 1, nullptr, nullptr, nullptr, nullptr);
+              }),
+              0x2001000B)
+        << c.width;
+    EXPECT_EQ(Native(layer->GetOffscreenImage(), 0, 0), 0u);
+  }
 }
 
 TEST(QVBitmapLayerEdit, LegacyFilesOnDisk) {

@@ -68,8 +68,9 @@ Geometry ReadGeometry(UCArchive &ar, std::initializer_list<int32_t> depths) {
   return g;
 }
 
+// Divided, not multiplied: rows of a huge image times its height pass 64 bits.
 void CheckPlane(const Geometry &g, uint32_t size) {
-  if (int64_t(size) < g.stride * g.height) ucThrowError(UC_ERR_FILE_FORMAT);
+  if (g.stride <= 0 || uint64_t(g.height) > size / uint64_t(g.stride)) ucThrowError(UC_ERR_FILE_FORMAT);
 }
 
 int Pixel(const UCLength *length, double resolution) { return length ? length->GetAsPixel(resolution) : 0; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/thread/ucabort.h"
+#include "core/plugins/qvpluginlibrary.h"
 #include "platform/win/windows.h"
 
 // Results of plug-in operations besides 0 and the system's error codes.
@@ -200,7 +201,7 @@ class QVPlugInModuleT {
   // factory, makes nothing or refuses the host.
   T *Load(const char *path) {
     if (m_object) return m_object;
-    m_library = LoadLibraryA(path);
+    m_library = qvLoadPlugInLibrary(path);
     if (!m_library) return nullptr;
     auto factory = reinterpret_cast<T *(*)()>(GetProcAddress(m_library, QVFPI_FACTORY_NAME));
     T *object = factory ? factory() : nullptr;

@@ -106,8 +106,15 @@ UCVOffscreen *QVFPIModule::ReadImage(const UCFilePath &path, double resolution, 
 QVFPIManager::~QVFPIManager() { Close(); }
 
 int QVFPIManager::Initialize(const UCFilePath &folder) {
-  if (folder.IsEmpty() || folder.IsExistence() != 1 || !folder.IsFolder()) return 0;
-  const int found = Search(folder);
+  int found = 0;
+  // No plug-in folder, however damaged, keeps the program from starting: what was found is kept.
+  try {
+    if (folder.IsEmpty() || folder.IsExistence() != 1 || !folder.IsFolder()) return 0;
+    found = Search(folder);
+  } catch (const UCException &e) {
+    qvReportPlugInSearch(folder, "the search stopped in the folder", static_cast<int>(e.GetErrorCode()));
+    found = m_modules.empty() ? 0 : 1;
+  }
   Sort();
   return found;
 }

@@ -6,6 +6,7 @@
 
 #include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
+#include "core/plugins/qvpluginlibrary.h"
 #include "core/plugins/qvpluginsearch.h"
 #include "platform/win/menu/winmenu.h"
 
@@ -54,7 +55,7 @@ QVLPIModule::~QVLPIModule() {
 int QVLPIModule::Open() {
   if (!m_entry) {
     if (m_path.IsEmpty()) return 0;
-    m_library = LoadLibraryA(static_cast<const char *>(m_path));
+    m_library = qvLoadPlugInLibrary(static_cast<const char *>(m_path));
     if (!m_library) return 0;
     m_entry = reinterpret_cast<QVLPIEntryProc>(GetProcAddress(m_library, QVLPI_ENTRY_NAME));
     if (!m_entry) {
@@ -158,8 +159,15 @@ void QVLPIModule::CopySettingParam(UCHandle &handle) const {
 QVLPIManager::~QVLPIManager() { Close(); }
 
 int QVLPIManager::Initialize(const UCFilePath &folder) {
-  if (folder.IsEmpty() || folder.IsExistence() != 1 || !folder.IsFolder()) return 0;
-  const int found = Search(folder);
+  int found = 0;
+  // No plug-in folder, however damaged, keeps the program from starting: what was found is kept.
+  try {
+    if (folder.IsEmpty() || folder.IsExistence() != 1 || !folder.IsFolder()) return 0;
+    found = Search(folder);
+  } catch (const UCException &e) {
+    qvReportPlugInSearch(folder, "the search stopped in the folder", static_cast<int>(e.GetErrorCode()));
+    found = m_modules.empty() ? 0 : 1;
+  }
   Sort();
   return found;
 }
