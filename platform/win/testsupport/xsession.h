@@ -70,6 +70,9 @@ class QvTestWindowManager {
     return false;
   }
 
+  // The running window manager's process, or -1 without one.
+  pid_t Pid() const { return pid_; }
+
   void Stop() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
