@@ -435,6 +435,20 @@ class QvPageScreen {
     QvXWait wait(x_);
     if (const Window frame = QvProgramFrame(x_)) wait.ForAnswer(frame, 10000, at);
   }
+  // A press at the first point, a move to each after it and a release at the last, each step taken in by
+  // the program before the next: a handle followed by a slow hand.
+  void Drag(const std::vector<std::pair<int, int>> &points, const std::source_location &at = std::source_location::current()) {
+    if (points.empty()) return;
+    x_.Move(points.front().first, points.front().second);
+    Taken(at);
+    x_.Button(1, true);
+    Taken(at);
+    for (size_t i = 1; i < points.size(); ++i) {
+      x_.Move(points[i].first, points[i].second);
+      Taken(at);
+    }
+    x_.Button(1, false);
+  }
   // Characters beyond ASCII typed as keys, each answered by the program before the next; false, with
   // the failure recorded, when no key was free or the program did not answer.
   bool TypeUnicode(const std::u32string &text, const std::source_location &at = std::source_location::current()) {
