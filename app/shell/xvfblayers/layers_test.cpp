@@ -433,15 +433,17 @@ TEST_P(LayerJourney, AStorysThirdPageAfterItsFourthShowsAtOnce) {
       }
     return cell;
   };
-  const QvBox cell = firstCell(s.AwaitShot("story_view", [&](const QImage &shot) { return firstCell(shot).Width() > 0; }));
+  const QImage listed = s.AwaitShot("story_view", [&](const QImage &shot) { return firstCell(shot).Width() > 0; });
+  const QvBox cell = firstCell(listed);
   ASSERT_GT(cell.Width(), 0) << "no page cell in the story view";
   const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
   x.Click(cx, cy);
   x.Click(cx, cy);
-  // The page takes the story view's place: no cell is left.
-  s.AwaitShot("page_opened", [&](const QImage &shot) { return firstCell(shot).Width() == 0; });
-  // Where the page lies once shown: around the document area's middle, left of the palettes.
+  // Where the page lies once shown: around the document area's middle, left of the palettes, where the
+  // story view leaves its bare background.
   const QvBox middle{f.x + 500, f.y + 200, f.x + 700, f.y + 500};
+  s.AwaitShot("page_opened",
+              [&](const QImage &shot) { return QvChanged(listed, shot, middle) > middle.Width() * middle.Height() / 2; });
   // Next page until the dark one shows (the opened page may be any of the first three).
   bool dark = false;
   for (int step = 0; step < 4 && !dark; ++step) {
