@@ -147,7 +147,8 @@ UCPointD PointOnPage(QVRulerVanishV3 *ruler, QVLayer *holder, int index) {
 
 // A person's drag: the press held until the view has taken it, then the moves, then the release.
 void DragFrom(CPageEditView *view, POINT from, POINT to) {
-  // A press this soon after a click on the same spot would be its double click, which no handle takes.
+  // A press this soon after a click on the same spot would be its double click, which no handle takes:
+  // the double-click time is one the view measures, so it is waited out.
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   winInjectMouseMove(from);
   QvSpreadPump();

@@ -429,6 +429,34 @@ class QvPageScreen {
   void AnswerQuestions(int firstWaitMs, QvProgram *program = nullptr) {
     QvAnswerStartupQuestions(x_, [&](const QvShownQuestion &) { Shot("question"); }, firstWaitMs, 6000, program);
   }
+  // The program has taken in everything sent so far (it answers a ping), without waiting for its drawing:
+  // between wheel notches or keys that must each come on their own.
+  void Taken(const std::source_location &at = std::source_location::current()) {
+    QvXWait wait(x_);
+    if (const Window frame = QvProgramFrame(x_)) wait.ForAnswer(frame, 10000, at);
+  }
+  // A press at the first point, a move to each after it and a release at the last, each step taken in by
+  // the program before the next: a handle followed by a slow hand.
+  void Drag(const std::vector<std::pair<int, int>> &points, const std::source_location &at = std::source_location::current()) {
+    if (points.empty()) return;
+    x_.Move(points.front().first, points.front().second);
+    Taken(at);
+    x_.Button(1, true);
+    Taken(at);
+    for (size_t i = 1; i < points.size(); ++i) {
+      x_.Move(points[i].first, points[i].second);
+      Taken(at);
+    }
+    x_.Button(1, false);
+  }
+  // Characters beyond ASCII typed as keys, each answered by the program before the next; false, with
+  // the failure recorded, when no key was free or the program did not answer.
+  bool TypeUnicode(const std::u32string &text, const std::source_location &at = std::source_location::current()) {
+    QvXWait wait(x_);
+    const Window frame = QvProgramFrame(x_);
+    if (!frame) ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line())) << "no program frame to type to";
+    return frame && wait.TypeUnicode(frame, text, at);
+  }
   // Waits until the screen inside the box differs from the given one; false after the time.
   bool AwaitChange(const QImage &from, const QvBox &box, int minimum, int timeoutMs = 8000) {
     return QvXWait::Poll([&] { return QvChanged(from, x_.Screen(), box) >= minimum; }, timeoutMs);

@@ -51,7 +51,7 @@ class QvPrintJourney : public QvProgramJourney {
     Screen().Shot(what + "_chosen");
     x.Key(XK_Return);
     const Window shown = x.AwaitByName(dialogName);
-    if (shown) QvXInput::Pause(300);
+    if (shown) QvSettle(x);
     return shown;
   }
 

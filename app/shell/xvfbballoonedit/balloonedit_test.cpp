@@ -101,7 +101,7 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
     // The last point of the first tail, pulled down and right.
     const auto tip = screen(kTailA[2].x, kTailA[2].y);
     QImage before = s.Last();
-    x.Drag({tip, {tip.first + 6, tip.second + 6}, {tip.first + 14, tip.second + 12}, {tip.first + 20, tip.second + 18}}, 60);
+    s.Drag({tip, {tip.first + 6, tip.second + 6}, {tip.first + 14, tip.second + 12}, {tip.first + 20, tip.second + 18}});
     EXPECT_TRUE(s.AwaitChange(before, balloon, 20)) << "the tail did not follow its point";
     QvSettle(x);
     s.Shot("tail_dragged");
@@ -111,7 +111,7 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
     const auto corner = screen(kLeft, kTop);
     const std::pair<int, int> handle{corner.first - 5, corner.second - 5};
     before = s.Last();
-    x.Drag({handle, {handle.first - 8, handle.second - 6}, {handle.first - 20, handle.second - 12}, {handle.first - 30, handle.second - 16}}, 60);
+    s.Drag({handle, {handle.first - 8, handle.second - 6}, {handle.first - 20, handle.second - 12}, {handle.first - 30, handle.second - 16}});
     EXPECT_TRUE(s.AwaitChange(before, balloon, 20)) << "the frame did not follow its handle";
     QvSettle(x);
     s.Shot("frame_dragged");

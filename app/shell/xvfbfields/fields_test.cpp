@@ -109,28 +109,25 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     // A click after the text puts the caret there; Shift+Home selects back to the start, and what is
     // typed takes the selection's place.
     x.Click(size.right - 3, size.y);
-    QvXInput::Pause(200);
+    s.Settle();
     x.Key(XK_Home, {XK_Shift_L});
-    QvXInput::Pause(100);
     s.Shot("size_selected");
     x.Type("1.5");
     x.Key(XK_Return);
-    QvXInput::Pause(300);
     s.Shot("size_typed");
 
     // Ctrl+A and Ctrl+C in the size field, Ctrl+A and Ctrl+V in the start field: the same length.
     x.Click(size.right - 3, size.y);
-    QvXInput::Pause(200);
+    s.Settle();
     x.Key(XK_a, {XK_Control_L});
     x.Key(XK_c, {XK_Control_L});
     x.Click(start.right - 3, start.y);
-    QvXInput::Pause(200);
+    s.Settle();
     x.Key(XK_a, {XK_Control_L});
     x.Key(XK_v, {XK_Control_L});
-    QvXInput::Pause(200);
     s.Shot("start_pasted");
     x.Key(XK_Return);
-    QvXInput::Pause(300);
+    s.Settle();
 
     // The stroke in the size typed.
     x.Move((paper.left + paper.right) / 2, cy);
@@ -140,7 +137,6 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     for (int i = 0; i <= 40; ++i) points.emplace_back(x0 + (x1 - x0) * i / 40, cy);
     x.Drag(points, 20);
     EXPECT_TRUE(s.AwaitChange(blank, QvBox{x0 - 8, cy - 40, x1 + 8, cy + 40}, 40)) << "the stroke did not show";
-    QvXInput::Pause(500);
     // The ink the view shows about the stroke's row, left of the palettes beside the page.
     const QvBox band{paper.left - paper.Width() / 4, cy - 60, paper.right - 5, cy + 60};
     const int drawn = darkPixels(s.Shot("stroke"), band);
@@ -149,12 +145,12 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     // Ctrl+Num+ and Ctrl+Num- as the View menu prints them, about the pointer in the page's middle.
     x.Move((paper.left + paper.right) / 2, cy);
     x.Key(XK_KP_Add, {XK_Control_L});
-    QvXInput::Pause(800);
-    const int larger = darkPixels(s.Shot("zoomed_in"), band);
+    const int larger =
+        darkPixels(s.AwaitShot("zoomed_in", [&](const QImage &shot) { return darkPixels(shot, band) > drawn * 3 / 2; }), band);
     EXPECT_GT(larger, drawn * 3 / 2) << "Ctrl+Num+ did not zoom in";
     x.Key(XK_KP_Subtract, {XK_Control_L});
-    QvXInput::Pause(800);
-    const int back = darkPixels(s.Shot("zoomed_out"), band);
+    const int back =
+        darkPixels(s.AwaitShot("zoomed_out", [&](const QImage &shot) { return darkPixels(shot, band) < larger * 4 / 5; }), band);
     EXPECT_LT(back, larger * 4 / 5) << "Ctrl+Num- did not zoom out";
 
     // A double-click on the layer's name in the property palette selects the word; the new name
@@ -166,11 +162,9 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
         QvWhiteBoxes(s.Shot("properties"), props.x + 40, props.x + props.width - 5, props.y + 20, props.y + 120, 80);
     ASSERT_FALSE(names.empty()) << "no name field in the property palette";
     DoubleClick(names[0].left + 12, names[0].y);
-    QvXInput::Pause(200);
     s.Shot("name_selected");
     x.Type("Inks");
     x.Key(XK_Return);
-    QvXInput::Pause(500);
     s.Shot("renamed");
 
     // Digits and Ctrl+A typed into the navigator's zoom field are the field's: the tool, the colour,
@@ -183,13 +177,11 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     const Window colours = x.AwaitByName("Colour");
     const QvXWindow colour = colours ? x.Geometry(colours) : QvXWindow{};
     x.Click(zoom[0].right - 3, zoom[0].y);
-    QvXInput::Pause(200);
     const QImage before = s.Shot("zoom_field");
     x.Key(XK_a, {XK_Control_L});
     x.Type("2");
     x.Key(XK_a, {XK_Control_L});
     x.Type("25");
-    QvXInput::Pause(300);
     s.Shot("zoom_typed");
     EXPECT_EQ(x.Name(options), pen) << "a key typed into the field chose another tool";
     const QvBox page{paper.left - 3, paper.top - 3, paper.right + 3, paper.bottom + 3};
@@ -201,7 +193,7 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     EXPECT_TRUE(s.AwaitChange(before, QvBox{zoom[0].left, zoom[0].y - 6, zoom[0].right, zoom[0].y + 6}, 4, 400))
         << "the keys did not reach the zoom field";
     x.Key(XK_Escape);
-    QvXInput::Pause(300);
+    s.Settle();
 
     // The wheel over the material palette's tree scrolls it, though the keyboard is elsewhere.
     const Window materials = x.AwaitByName("Material");
@@ -213,7 +205,7 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     for (int notch = 0; notch < 3; ++notch) {
       x.Button(5, true);
       x.Button(5, false);
-      QvXInput::Pause(100);
+      s.Taken();
     }
     EXPECT_TRUE(s.AwaitChange(unrolled, tree, 50)) << "the wheel did not scroll the material tree under the pointer";
     s.Shot("material_tree_wheeled");
@@ -253,11 +245,10 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   const int tx = paper.left + paper.Width() / 3, ty = paper.top + paper.Height() / 4;
   x.Move(tx, ty);
   x.Key(XK_t);
-  QvXInput::Pause(500);
+  s.Settle();
   x.Click(tx, ty);
-  QvXInput::Pause(1500);
-  ASSERT_TRUE(x.TypeUnicode(U"\u3053\u3093\u306B\u3061\u306F\u00E9")) << "no free key to type on";
-  QvXInput::Pause(800);
+  s.Settle();
+  ASSERT_TRUE(s.TypeUnicode(U"\u3053\u3093\u306B\u3061\u306F\u00E9")) << "no free key to type on";
   s.Shot("typed");
 
   // Save As: the name typed, the folder chosen in the browser its button opens.
@@ -267,17 +258,16 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   x.Key(XK_s, {XK_Alt_L, XK_Shift_L});
   const Window dialog = x.AwaitByName("Save As");
   ASSERT_TRUE(dialog) << "no save dialog";
-  QvXInput::Pause(300);
+  s.Settle();
   const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kName});
   x.Click(name.x, name.y);
-  QvXInput::Pause(200);
+  s.Settle();
   x.Key(XK_a, {XK_Control_L});
   x.Type("words");
   const POINT browse = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kBrowse});
   x.Click(browse.x, browse.y);
   const Window browser = x.AwaitByName("Browse for Folder");
   ASSERT_TRUE(browser) << "no folder browser";
-  QvXInput::Pause(500);
   s.Shot("browser");
   const QvXWindow b = x.Geometry(browser);
   const int treeX = b.x + b.width / 2, treeY = b.y + b.height / 2;
@@ -285,13 +275,13 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   for (unsigned button : {5u, 5u, 5u, 4u}) {
     x.Button(button, true);
     x.Button(button, false);
-    QvXInput::Pause(150);
+    s.Taken();
   }
   s.Shot("browser_wheeled");
   // From the root down by the folders' first letters: Right opens a folder, its name typed finds it.
   x.Key(XK_Home);
   x.Key(XK_Left);
-  QvXInput::Pause(200);
+  s.Settle();
   std::vector<std::string> parts;
   for (size_t i = 1; i < target.size();) {
     const size_t end = std::min(target.find('/', i), target.size());
@@ -300,18 +290,18 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   }
   for (const std::string &part : parts) {
     x.Key(XK_Right);
-    QvXInput::Pause(300);
+    s.Settle();
     x.Type(part);
-    // Type-ahead starts again after a second without keys.
-    QvXInput::Pause(1200);
+    // Type-ahead starts again after a second without letters: a time the tree measures.
+    x.OutlastTypeAhead();
   }
   s.Shot("browser_chosen");
   x.Key(XK_Return);
-  for (int waited = 0; waited < 5000 && x.FindByName("Browse for Folder"); waited += 100) QvXInput::Pause(100);
-  QvXInput::Pause(300);
+  QvXWait wait(x);
+  wait.ForGone(browser, "the folder browser");
   s.Shot("folder_taken");
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kOk})) << "the save dialog did not take OK";
-  for (int waited = 0; waited < 10000 && access(saved.c_str(), F_OK) != 0; waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return access(saved.c_str(), F_OK) == 0; }, 10000);
   s.Shot("saved");
   EXPECT_EQ(access(saved.c_str(), F_OK), 0) << "the page was not saved in the folder chosen: " << saved;
 
@@ -322,7 +312,6 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   x.Key(XK_Return);
   const Window newLayer = x.AwaitByName("New Layer");
   ASSERT_TRUE(newLayer) << "no new layer dialog";
-  QvXInput::Pause(500);
   const QImage closed = s.Shot("new_layer_dialog");
   const POINT kind = QvQuestionButtonCentre(x, QvShownQuestion{newLayer, &kKind});
   x.Click(kind.x, kind.y);
@@ -330,22 +319,21 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
       << "the kind list did not show over the controls below its box";
   s.Shot("kinds");
   x.Key(XK_Escape);
-  QvXInput::Pause(300);
+  s.Settle();
   x.Key(XK_Escape);
-  for (int waited = 0; waited < 5000 && x.FindByName("New Layer"); waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return !x.FindByName("New Layer"); }, 5000);
   EXPECT_FALSE(x.FindByName("New Layer")) << "Escape did not close the list and then the dialog";
 
   // File, New, New Page; the resolution box opened by its arrow and its first entry clicked.
   s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu");
   x.Key(XK_Down);
   x.Key(XK_Right);
-  QvXInput::Pause(300);
+  s.Settle();
   x.Key(XK_Down);
   x.Key(XK_Down);
   x.Key(XK_Return);
   const Window newPage = x.AwaitByName("New Page");
   ASSERT_TRUE(newPage) << "no new page dialog";
-  QvXInput::Pause(500);
   s.Shot("new_page_dialog");
   // Places in the dialog's layout (520 by 250 units): the two tabs, the templates' tree and the arrow of
   // the size pane's resolution box.
@@ -357,31 +345,26 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   // The templates' tree on its tab scrolls by the wheel and keys; then back to the size tab.
   const POINT templatesTab = at(kTemplatesTab), sizeTab = at(kSizeTab), tree = at(kTree), arrow = at(kResolutionArrow);
   x.Click(templatesTab.x, templatesTab.y);
-  QvXInput::Pause(500);
   s.Shot("templates");
   x.Click(tree.x, tree.y);
   x.Move(tree.x, tree.y);
   for (unsigned button : {5u, 5u, 4u}) {
     x.Button(button, true);
     x.Button(button, false);
-    QvXInput::Pause(150);
+    s.Taken();
   }
   x.Key(XK_End);
-  QvXInput::Pause(300);
   s.Shot("templates_end");
   x.Key(XK_Home);
   x.Click(sizeTab.x, sizeTab.y);
-  QvXInput::Pause(500);
+  s.Settle();
   x.Click(arrow.x, arrow.y);
-  QvXInput::Pause(500);
   s.Shot("resolutions");
   // The list opens below the box, its first entry just under the box's lower edge.
   x.Click(arrow.x - 40, arrow.y + 20);
-  QvXInput::Pause(500);
   s.Shot("resolution_chosen");
   x.Key(XK_Return);
-  for (int waited = 0; waited < 8000 && x.FindByName("New Page"); waited += 200) QvXInput::Pause(200);
-  QvXInput::Pause(800);
+  wait.ForGone(newPage, "the new page dialog");
   s.Shot("new_page");
   const std::string second = Home().Tmp() + "/low/low.qpg";
   ASSERT_TRUE(s.SaveAs(second)) << "the new page was not saved";

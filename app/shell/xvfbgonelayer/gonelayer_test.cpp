@@ -31,27 +31,6 @@ std::vector<std::pair<int, int>> Line(int x0, int y0, int x1, int y1, int steps)
   return out;
 }
 
-// A key pressed while the modifier is held a while around it, as a person's fingers do: a program slow
-// to read the key may otherwise find the modifier let go already.
-void KeyHeld(KeySym key, KeySym modifier) {
-  Display *d = XOpenDisplay(nullptr);
-  if (!d) {
-    ADD_FAILURE() << "no display";
-    return;
-  }
-  const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
-  XTestFakeKeyEvent(d, m, True, CurrentTime);
-  XFlush(d);
-  QvXInput::Pause(200);
-  XTestFakeKeyEvent(d, k, True, CurrentTime);
-  XTestFakeKeyEvent(d, k, False, CurrentTime);
-  XFlush(d);
-  QvXInput::Pause(400);
-  XTestFakeKeyEvent(d, m, False, CurrentTime);
-  XFlush(d);
-  XCloseDisplay(d);
-}
-
 // How many layers of the kind the saved page holds; -1 when it does not open.
 int SavedLayersOfKind(const std::string &path, uint32_t kind) {
   QvSavedPage saved(path);
@@ -73,15 +52,28 @@ class GoneLayerJourney : public QvProgramJourney {
       QvXInput::Pause(40);
     }
     x.Drag(Line(x0 - 30, y0 - 10, x0 + 30, y0 + 10, 20), 20);
-    QvXInput::Pause(600);
     Screen().Shot(step);
+  }
+
+  // A key pressed while the modifier is held around it, as a person's fingers do, each taken in by the
+  // program before the next: a program slow to read the key may otherwise find the modifier let go already.
+  void KeyHeld(KeySym key, KeySym modifier) {
+    Display *d = X().display();
+    const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
+    XTestFakeKeyEvent(d, m, True, CurrentTime);
+    Screen().Taken();
+    XTestFakeKeyEvent(d, k, True, CurrentTime);
+    XTestFakeKeyEvent(d, k, False, CurrentTime);
+    Screen().Taken();
+    XTestFakeKeyEvent(d, m, False, CurrentTime);
+    XFlush(d);
   }
 
   // The program still answers: its Layer menu opens and closes again.
   void ExpectAnswering(const QvXWindow &f, const std::string &step) {
     Screen().OpenMenu(f, QvPageScreen::kLayerTitleX, step);
     X().Key(XK_Escape);
-    QvXInput::Pause(300);
+    Screen().Settle();
   }
 
   static constexpr int kViewTitleX = 130;
@@ -112,15 +104,14 @@ TEST_P(GoneLayerJourney, ATextUndoneUnderItsHandlesLeavesTheProgramAnsweringAndT
     // T, the text tool: a click makes a text, a letter goes in, and its balloon's handles show.
     x.Move(tx, ty);
     x.Key(XK_t);
-    QvXInput::Pause(500);
     const QImage blank = s.Shot("blank");
     const QvBox around{tx - 40, ty - 40, tx + 40, ty + 80};
     x.Click(tx, ty);
     EXPECT_TRUE(s.AwaitChange(blank, layers, 1)) << "no text row showed";
-    QvXInput::Pause(800);
+    s.Settle();
     x.Key(XK_a);
     EXPECT_TRUE(s.AwaitChange(blank, around, 1)) << "no text showed";
-    QvXInput::Pause(800);
+    s.Settle();
 
     // Shift+Enter ends the typing, keeping it as a step of the history palette; the handles stay on the
     // current text. (Ctrl+Z while typing takes the typing back within the text.)
@@ -131,14 +122,13 @@ TEST_P(GoneLayerJourney, ATextUndoneUnderItsHandlesLeavesTheProgramAnsweringAndT
     const QImage typed = s.Shot("typed");
     KeyHeld(XK_Return, XK_Shift_L);
     EXPECT_TRUE(s.AwaitChange(typed, history, 1)) << "the typing did not end";
-    QvXInput::Pause(500);
     s.Shot("ended");
     // Ctrl+Z until the text is gone: the typing goes first, then the text. The keys go to the frame again
     // after a click on its bare menu bar; the layer palette shows the page's layers as before once it is.
     const auto gone = [&](const QImage &now) { return QvChanged(blank, now, layers) == 0; };
     for (int i = 0; i < 4 && !gone(s.Shot("undo_" + std::to_string(i))); ++i) {
       x.Click(f.x + kBesideMenusX, f.y + QvPageScreen::kMenuY);
-      QvXInput::Pause(300);
+      s.Settle();
       KeyHeld(XK_z, XK_Control_L);
       s.AwaitShot("undone_" + std::to_string(i), gone, 5000);
     }
@@ -163,7 +153,6 @@ TEST_P(GoneLayerJourney, ARulerLayerDeletedUnderItsRulerControlLeavesTheProgramA
     QvProgram program;
     const QvXWindow f = StartProgram(program, {page}, 40000);
     ASSERT_GT(f.width, 0);
-    QvXInput::Pause(1000);
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     const double scale = (paper.Width() + 1) / static_cast<double>(kWidth);
@@ -175,7 +164,6 @@ TEST_P(GoneLayerJourney, ARulerLayerDeletedUnderItsRulerControlLeavesTheProgramA
     x.Key(XK_Up);
     x.Key(XK_Up);
     x.Key(XK_Return);
-    QvXInput::Pause(800);
     const QImage shown = s.Shot("controls");
 
     // Layer, Delete: the third item; its question answered with its default.
@@ -183,11 +171,10 @@ TEST_P(GoneLayerJourney, ARulerLayerDeletedUnderItsRulerControlLeavesTheProgramA
     for (int i = 0; i < 3; ++i) x.Key(XK_Down);
     s.Shot("delete_item");
     x.Key(XK_Return);
-    QvXInput::Pause(1000);
+    QvAwaitStartupQuestion(x, 10000);
     s.Shot("asked");
     x.Key(XK_Return);
     EXPECT_TRUE(s.AwaitChange(shown, QvBox{rx - 60, ry - 50, rx + 60, ry + 50}, 20)) << "the ruler stayed";
-    QvXInput::Pause(800);
     s.Shot("deleted");
 
     HoverAndDrag(rx, ry, "dragged");

@@ -126,21 +126,18 @@ bool PressIn(QvXInput &x, const QvStartupQuestion &button, int timeoutMs = 30000
 // Answers the message box of that title over the dialog with its default button (Yes, or OK), as Enter
 // does, and waits until it goes.
 bool AnswerBox(QvXInput &x, const char *title, Window dialog, int timeoutMs = 30000) {
-  for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 100) {
+  Window box = 0;
+  QvXWait::Poll([&] {
     for (const QvXWindow &t : x.TopLevels()) {
       const Window c = x.Client(t.id);
-      if (c == dialog || x.Name(c) != title || !x.TransientFor(c)) continue;
-      QvSettle(x);
-      x.Key(XK_Return);
-      for (int gone = 0; gone < QvWaitMs(10000); gone += 100) {
-        if (x.StackIndex(c) < 0) return true;
-        QvXInput::Pause(100);
-      }
-      return false;
+      if (c != dialog && x.Name(c) == title && x.TransientFor(c)) return (box = c) != 0;
     }
-    QvXInput::Pause(100);
-  }
-  return false;
+    return false;
+  }, timeoutMs);
+  if (!box) return false;
+  QvSettle(x);
+  x.Key(XK_Return);
+  return QvXWait::Poll([&] { return x.StackIndex(box) < 0; }, 10000);
 }
 
 TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
@@ -251,7 +248,7 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
   ASSERT_TRUE(removerDialog);
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{removerDialog, &kRemoverClose}, 15000));
   int status = -1;
-  for (int waited = 0; waited < 15000 && waitpid(remover, &status, WNOHANG) == 0; waited += 100) QvXInput::Pause(100);
+  QvXWait::Poll([&] { return waitpid(remover, &status, WNOHANG) != 0; }, 15000);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the uninstaller ended";
   EXPECT_EQ(Listing(stage_), before) << "the stage as before the pack";
   EXPECT_TRUE(Listing(records).empty()) << "only the empty record folder stays";

@@ -244,7 +244,7 @@ TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSaved
     s.Settle();
     x.Key(XK_End);
     for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
-    ASSERT_TRUE(x.TypeUnicode(U"\u7DDA\u753B")) << "no free key to type on";
+    ASSERT_TRUE(s.TypeUnicode(U"\u7DDA\u753B")) << "no free key to type on";
     s.Shot("japanese_typed");
     x.Key(XK_Return);
 
@@ -314,10 +314,11 @@ TEST_P(LayerJourney, AfterTheFrontPageClosesThePalettesDeleteActsOnThePageLeft) 
     ASSERT_GT(f.width, 0);
     const Window palette = x.AwaitByName("Layers");
     ASSERT_TRUE(palette) << "no layer palette";
-    QvXInput::Pause(500);
     const QvXWindow p = x.Geometry(palette);
     int cx = 0, cy = 0;
-    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("two_pages"), p, cx, cy)) << "no opacity edit in the palette";
+    ASSERT_TRUE(QvLayerPaletteClient(
+        s.AwaitShot("two_pages", [&](const QImage &shot) { return QvLayerPaletteClient(shot, p, cx, cy); }), p, cx, cy))
+        << "no opacity edit in the palette";
     const QvLayerRows rows(cx, cy);
     const QImage &both = s.AwaitShot("front_page_listed", [&](const QImage &shot) { return rasterRows(shot, rows) == 2; });
     ASSERT_EQ(rasterRows(both, rows), 2) << "the palette does not list the front page";
@@ -344,9 +345,12 @@ TEST_P(LayerJourney, AfterTheFrontPageClosesThePalettesDeleteActsOnThePageLeft) 
     std::vector<std::pair<int, int>> path;
     for (int i = 0; i <= 12; ++i) path.emplace_back(fromX - 150 * i / 12, fromY + 60 * i / 12);
     x.Drag(path, 40);
-    QvXInput::Pause(800);
-    const QImage &moved = s.Shot("palette_dragged");
     int mx = 0, my = 0;
+    // Under a window manager the move is the manager's, which the program's rest does not wait for.
+    const QImage &moved = s.AwaitShot("palette_dragged", [&](const QImage &shot) {
+      return QvLayerPaletteClient(shot, x.Geometry(palette), mx, my) && std::abs(mx - (cx - 150)) <= 12 &&
+             std::abs(my - (cy + 60)) <= 12;
+    }, 8000);
     EXPECT_TRUE(QvLayerPaletteClient(moved, x.Geometry(palette), mx, my)) << "no palette after the drag";
     // A window manager may take a few pixels to pick the move up.
     EXPECT_NEAR(mx, cx - 150, 12) << "the palette did not follow its caption";
@@ -419,23 +423,27 @@ TEST_P(LayerJourney, AStorysThirdPageAfterItsFourthShowsAtOnce) {
   const QvXWindow f = StartProgram(program, {storyPath}, 40000);
   ASSERT_GT(f.width, 0);
   // The story view lists the pages; a double click on a cell opens that page in the window.
-  QvXInput::Pause(1500);
-  const QImage &listed = s.Shot("story_view");
   // A right-bound story lists its pages from the right, the last one leftmost.
-  QvBox cell;
-  for (int y = f.y + 110; !cell.Width() && y < f.y + 500; y += 6)
-    for (int px = f.x + 30; !cell.Width() && px < f.x + 1000; px += 6) {
-      const QvBox b = QvPaperAround(listed, px, y);
-      if (b.Width() >= 40 && b.Width() <= 100 && b.Height() >= 50 && b.Height() <= 200) cell = b;
-    }
+  auto firstCell = [&](const QImage &shot) {
+    QvBox cell;
+    for (int y = f.y + 110; !cell.Width() && y < f.y + 500; y += 6)
+      for (int px = f.x + 30; !cell.Width() && px < f.x + 1000; px += 6) {
+        const QvBox b = QvPaperAround(shot, px, y);
+        if (b.Width() >= 40 && b.Width() <= 100 && b.Height() >= 50 && b.Height() <= 200) cell = b;
+      }
+    return cell;
+  };
+  const QImage listed = s.AwaitShot("story_view", [&](const QImage &shot) { return firstCell(shot).Width() > 0; });
+  const QvBox cell = firstCell(listed);
   ASSERT_GT(cell.Width(), 0) << "no page cell in the story view";
   const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
   x.Click(cx, cy);
   x.Click(cx, cy);
-  QvXInput::Pause(2500);
-  s.Shot("page_opened");
-  // Where the page lies once shown: around the document area's middle, left of the palettes.
+  // Where the page lies once shown: around the document area's middle, left of the palettes, where the
+  // story view leaves its bare background.
   const QvBox middle{f.x + 500, f.y + 200, f.x + 700, f.y + 500};
+  s.AwaitShot("page_opened",
+              [&](const QImage &shot) { return QvChanged(listed, shot, middle) > middle.Width() * middle.Height() / 2; });
   // Next page until the dark one shows (the opened page may be any of the first three).
   bool dark = false;
   for (int step = 0; step < 4 && !dark; ++step) {

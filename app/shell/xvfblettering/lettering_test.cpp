@@ -161,7 +161,7 @@ class LetteringJourney : public QvProgramJourney {
     x.Key(XK_t);
     Settle();
     x.Click(middle.first, middle.second);
-    QvXInput::Pause(60);
+    QvXInput::Pause(40);
     x.Click(middle.first, middle.second);
     const Window palette = x.AwaitByName("Properties", 8000);
     if (!palette) {
@@ -241,9 +241,9 @@ class LetteringJourney : public QvProgramJourney {
     QvXInput &x = X();
     x.Move(c.x, c.y);
     x.Key(XK_t);
-    QvXInput::Pause(500);
+    Screen().Settle();
     x.Click(c.x, c.y);
-    QvXInput::Pause(1500);
+    Screen().Settle();
     return c;
   }
   // A key with its modifier held around it until what it does shows (done); false when it did not. An
@@ -507,7 +507,7 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   const Window palette = x.AwaitByName("Properties", 8000);
   ASSERT_TRUE(palette) << "no property palette";
   x.Type("ab");
-  QvXInput::Pause(1000);
+  s.Settle();
   const QvXWindow p = x.Geometry(palette);
   const DialogPage page = FindPages(p);
   ASSERT_GT(page.sx, 0) << "no word page";
@@ -515,7 +515,7 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   x.Click(p.x + kBalloonTabX, p.y + kTabsY);
   const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
   EXPECT_TRUE(s.AwaitChange(typed, pageArea, 50)) << "the balloon tab did not show";
-  QvXInput::Pause(800);
+  s.Settle();
   // The material button, at (2, 84) to (98, 100) in the balloon page's template.
   const auto button = page.At(50, 92);
   const QImage tab = s.Shot("cloud_tab");
@@ -523,7 +523,6 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   // The list opens under the button; its first cell is the cloud, the names in their order.
   const QvBox under{std::max(0, button.first - 200), button.second + 4, button.first + 200, button.second + 240};
   ASSERT_TRUE(s.AwaitChange(tab, under, 200)) << "the balloon material list did not open";
-  QvXInput::Pause(1500);
   const QImage listed = s.Shot("cloud_list");
   int top = under.bottom, left = under.right;
   for (int yy = under.top; yy < under.bottom; ++yy)
@@ -536,25 +535,22 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   x.Click(left + 30, top + 30);
   if (!s.AwaitChange(before, around, 200, 2000)) x.Click(left + 30, top + 30);
   EXPECT_TRUE(s.AwaitChange(before, around, 200)) << "no frame showed around the text";
-  QvXInput::Pause(1200);
   s.Shot("cloud_shaped");
   // The balloon page's straight tail button leaves the presses on the page to the tool; the line tool
   // from the tool palette, the narrow one, its button below the curve's. A line drawn from the balloon
   // outwards becomes its tail.
   const auto straightTail = page.At(41, 9);
   x.Click(straightTail.first, straightTail.second);
-  QvXInput::Pause(500);
+  s.Settle();
   QvXWindow tools{};
   for (const QvXWindow &w : x.TopLevels())
     if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
   ASSERT_TRUE(tools.id) << "no tool palette";
   x.Click(tools.x + kLineToolX, tools.y + kLineToolY);
-  QvXInput::Pause(800);
   const QImage shaped = s.Shot("cloud_line_tool");
   const QvBox tailArea{cx + 40, cy + 60, cx + 140, cy + 160};
   DragLine(cx + 10, cy + 20, cx + 110, cy + 140);
   EXPECT_TRUE(s.AwaitChange(shaped, tailArea, 20)) << "no tail showed";
-  QvXInput::Pause(1000);
   const QImage tailed = s.Shot("cloud_tail");
   // Shift+Enter ends the editing, keeping it: the editing's marks leave the balloon.
   EXPECT_TRUE(KeyHeld(XK_Return, XK_Shift_L, Changed(tailed, around, 20))) << "Shift+Enter did not end the editing";
@@ -562,7 +558,6 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
   ASSERT_TRUE(s.SaveAs(ballooned)) << "the balloon was not saved";
   const std::string exported = s.ExportImage(f, Home().Tmp() + "/exported");
   x.Key(XK_z, {XK_Control_L});
-  QvXInput::Pause(1500);
   s.Shot("cloud_undone");
   ASSERT_TRUE(s.SaveAs(undone)) << "the undone page was not saved";
   Quit(program, f);

@@ -47,11 +47,7 @@ class LiveDialogJourney : public QvToneJourney {
   LiveDialogJourney() : QvToneJourney("livedialogs") {}
   // Waits until the named window is gone; false after the time.
   bool AwaitGone(const char *name) {
-    for (int waited = 0; waited < 8000; waited += 100) {
-      if (!X().FindByName(name)) return true;
-      QvXInput::Pause(100);
-    }
-    return false;
+    return QvXWait::Poll([&] { return !X().FindByName(name); }, 8000);
   }
 };
 

@@ -262,7 +262,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
     const POINT from{rows.NameX(), rows.Y(0)};
     const POINT to{cx + 200, cy + 120};
     x.Move(from.x, from.y);
-    QvXInput::Pause(100);
+    QvSettle(x);
     x.Button(1, true);
     QvSettle(x);
     for (int i = 1; i <= 30; ++i) {

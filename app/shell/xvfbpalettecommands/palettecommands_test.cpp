@@ -90,8 +90,7 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
       s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
       for (int i = 0; i < kQvMaterialWindowItem; ++i) x.Key(XK_Down);
       x.Key(XK_Return);
-      for (int waited = 0; waited < 5000 && (x.FindByName("Material") != 0) == (round == 0); waited += 100)
-        QvXInput::Pause(100);
+      QvXWait::Poll([&] { return (x.FindByName("Material") != 0) != (round == 0); }, 5000);
       if (round == 0) {
         EXPECT_FALSE(x.FindByName("Material")) << "Window, Material left the palette shown";
       }

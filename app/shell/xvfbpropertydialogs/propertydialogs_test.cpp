@@ -176,10 +176,7 @@ QvXWindow showFullForm(QvXInput &x, Window palette, const QvXWindow &compact) {
   const POINT mode = DialogPlace{compact}.At(kViewModeX, kViewModeY);
   x.Click(mode.x, mode.y);
   QvXWindow full = x.Geometry(palette);
-  for (int waited = 0; full.height <= compact.height && waited < 8000; waited += 100) {
-    QvXInput::Pause(100);
-    full = x.Geometry(palette);
-  }
+  QvXWait::Poll([&] { return (full = x.Geometry(palette)).height > compact.height; }, 8000);
   QvSettle(x);
   return full;
 }
@@ -280,7 +277,6 @@ TEST_P(PropertyDialogs, AnOpacityDragOnThePopupSliderIsOneStep) {
     const QvXWindow full = showFullForm(x, palette, x.Geometry(palette));
     const POINT arrow = DialogPlace{full}.At(100, 55);
     x.Move(arrow.x, arrow.y);
-    QvXInput::Pause(100);
     const QImage before = s.Shot("before_drag");
     x.Button(1, true);
     // Held, the button opens the slider beside it.
@@ -381,10 +377,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
     // The tone tab, the last of the lower strip at the palette's right.
     x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
     QvXWindow toneForm = x.Geometry(palette);
-    for (int waited = 0; toneForm.width == layerForm.width && waited < 8000; waited += 100) {
-      QvXInput::Pause(100);
-      toneForm = x.Geometry(palette);
-    }
+    QvXWait::Poll([&] { return (toneForm = x.Geometry(palette)).width != layerForm.width; }, 8000);
     QvSettle(x);
     ASSERT_GT(toneForm.width, layerForm.width) << "the tone dialog did not come";
     savePalette(s.Shot("tone_tab"), toneForm, "tone");
@@ -433,7 +426,7 @@ UCFilePath nativePath(const std::string &path) {
 // press while the click moves the keyboard focus.
 void pressAndRelease(QvXInput &x, POINT at) {
   x.Move(at.x, at.y);
-  QvXInput::Pause(100);
+  QvSettle(x);
   x.Button(1, true);
   QvSettle(x);
   x.Button(1, false);
@@ -543,11 +536,8 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     const std::vector<std::string> kept = toneRecords(Home().Data());
     const POINT preview = place(86, 101);
     press(preview);
-    std::vector<std::string> records = toneRecords(Home().Data());
-    for (int waited = 0; waited < 5000 && records.size() == kept.size(); waited += 100) {
-      QvXInput::Pause(100);
-      records = toneRecords(Home().Data());
-    }
+    std::vector<std::string> records;
+    QvXWait::Poll([&] { return (records = toneRecords(Home().Data())).size() != kept.size(); }, 5000);
     s.Shot("preview_clicked");
     ASSERT_EQ(records.size(), kept.size() + 1) << "the click on the preview recorded no tone";
     EXPECT_EQ(toneDensity(records.back()), 30);
@@ -604,10 +594,7 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
     const QImage before = s.Shot("tone_chosen");
     x.Click(cx + 130, cy + 12);
     QvXWindow form = x.Geometry(palette);
-    for (int waited = 0; form.width <= layerForm.width && waited < 8000; waited += 100) {
-      QvXInput::Pause(100);
-      form = x.Geometry(palette);
-    }
+    QvXWait::Poll([&] { return (form = x.Geometry(palette)).width > layerForm.width; }, 8000);
     ASSERT_GT(form.width, layerForm.width) << "the settings button showed no tone material dialog";
     form = pointerAwayFrom(palette, f);
     savePalette(s.Shot("tone_material"), form, "tone_material");

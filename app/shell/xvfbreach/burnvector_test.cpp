@@ -87,7 +87,6 @@ TEST_P(BurnVector, TheRulersBecomeStrokesOfTheirVectorLayer) {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {page}, 40000);
     ASSERT_GT(f.width, 0);
-    QvXInput::Pause(1000);
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     const Window palette = QvShowPropertyPalette(x);
@@ -96,7 +95,7 @@ TEST_P(BurnVector, TheRulersBecomeStrokesOfTheirVectorLayer) {
     s.Shot("layer_tab");
     // The ruler tab, the last of the strip.
     x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
-    QvXInput::Pause(1000);
+    s.Settle();
     const QvXWindow form = x.Geometry(palette);
     // The ruler dialog is 156 dialog units wide, filling the palette below its caption (22 pixels) and
     // its strip (a line of the 12-pixel interface face, 6 pixels and its base line); a vertical unit is
@@ -109,13 +108,11 @@ TEST_P(BurnVector, TheRulersBecomeStrokesOfTheirVectorLayer) {
     const QImage before = s.Shot("ruler_dialog");
     const POINT lines = place(10, 10);
     x.Click(lines.x, lines.y);
-    QvXInput::Pause(500);
     s.Shot("lines_ticked");
     const POINT burn = place(115, 91);
     x.Click(burn.x, burn.y);
     const QvBox rulersOnPaper{paper.left, paper.top, paper.left + paper.Width() / 2, paper.top + paper.Height() / 3};
     EXPECT_TRUE(s.AwaitChange(before, rulersOnPaper, 50)) << "the page shows no change after the burn";
-    QvXInput::Pause(800);
     s.Shot("burnt");
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";

@@ -98,7 +98,6 @@ TEST_P(LayerPreset, ARasterPresetNamedInThePreferencesNamesTheNextRasterLayer) {
     x.Key(XK_Return);
     const Window prefs = x.AwaitByName("Preferences");
     ASSERT_TRUE(prefs) << "no preferences dialog";
-    QvXInput::Pause(400);
     s.Shot("preferences");
 
     // The layer page, the ninth of the page list, chosen by keys.
@@ -106,7 +105,7 @@ TEST_P(LayerPreset, ARasterPresetNamedInThePreferencesNamesTheNextRasterLayer) {
     const QImage shown = s.Shot("preferences_shown");
     x.Click(pages.x, pages.y);
     // Under a window manager the click may first make the dialog active: the keys wait for it.
-    QvXInput::Pause(400);
+    s.Settle();
     x.Key(XK_Home);
     for (int i = 0; i < 8; ++i) x.Key(XK_Down);
     const QvXWindow g = x.Geometry(prefs);
@@ -117,10 +116,9 @@ TEST_P(LayerPreset, ARasterPresetNamedInThePreferencesNamesTheNextRasterLayer) {
     // The raster kind chosen by keys, then double-clicked where the list shows it chosen.
     const POINT kinds = QvQuestionButtonCentre(x, QvShownQuestion{prefs, &kKinds});
     x.Click(kinds.x, g.y + 60);
-    QvXInput::Pause(300);
+    s.Settle();
     x.Key(XK_Home);
     for (int i = 0; i < kRasterRow; ++i) x.Key(XK_Down);
-    QvXInput::Pause(400);
     const QImage &chosen = s.Shot("raster_kind");
     const int row = SelectedRowY(chosen, QvBox{kinds.x - 40, g.y + 30, kinds.x + 40, g.y + g.height - 60});
     ASSERT_GT(row, 0) << "the list of kinds shows no chosen row";
@@ -128,19 +126,16 @@ TEST_P(LayerPreset, ARasterPresetNamedInThePreferencesNamesTheNextRasterLayer) {
     x.Click(kinds.x, row);
     const Window settings = x.AwaitByName("Layer Settings");
     ASSERT_TRUE(settings) << "no layer settings dialog for the raster kind";
-    QvXInput::Pause(400);
     s.Shot("layer_settings");
     const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{settings, &kName});
     x.Click(name.x, name.y);
     x.Key(XK_End);
     for (int i = 0; i < 40; ++i) x.Key(XK_BackSpace);
     x.Type("Inks");
-    QvXInput::Pause(300);
     s.Shot("name_typed");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{settings, &kLayerOk})) << "the layer settings stayed";
     s.Shot("preset_edited");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{prefs, &kPrefOk})) << "the preferences stayed";
-    QvXInput::Pause(500);
 
     // The raster section's header opens its new-layer menu; its first item makes a raster layer.
     const Window palette = x.AwaitByName("Layers");
@@ -150,13 +145,12 @@ TEST_P(LayerPreset, ARasterPresetNamedInThePreferencesNamesTheNextRasterLayer) {
     const QvLayerRows rows(cx, cy);
     x.Click(rows.NameX(), rows.HeaderY());
     x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    QvXInput::Pause(300);
+    s.Settle();
     x.Move(f.x + 20, f.y + f.height - 20);
-    QvXInput::Pause(200);
+    s.Settle();
     x.Key(XK_Down);
     s.Shot("new_layer_menu");
     x.Key(XK_Return);
-    QvXInput::Pause(800);
     s.Shot("new_layer");
 
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";

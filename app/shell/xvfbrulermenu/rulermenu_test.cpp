@@ -81,7 +81,7 @@ TEST_P(RulerMenuJourney, ACornerIsDraggedAndAnotherDeletedThroughThePopup) {
     x.Click(bx, by);
     QvSettle(x);
     x.Move(bx, by);
-    QvXInput::Pause(100);
+    QvSettle(x);
     x.Button(3, true);
     x.Button(3, false);
     const Window popup = x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");

@@ -75,15 +75,13 @@ class ExposeProbe {
     QvXWait::Poll([&] { return (x_.Screen().pixel(cx, cy) & 0xFFFFFF) == kProbe; }, 2000);
     XDestroyWindow(dpy, w);
     XSync(dpy, False);
-    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+    return QvXWait::Poll([&] {
       const QImage shot = x_.Screen();
       int probe = 0;
       for (int y = cy - kHalf + 2; y < cy + kHalf - 2; y += 4)
         for (int x = cx - kHalf + 2; x < cx + kHalf - 2; x += 4) probe += (shot.pixel(x, y) & 0xFFFFFF) == kProbe;
-      if (probe == 0) return true;
-      QvXInput::Pause(100);
-    }
-    return false;
+      return probe == 0;
+    }, timeoutMs, false);
   }
 
  private:
@@ -187,12 +185,13 @@ class Soak : public QvProgramJourney {
   }
 
   // A click held as a person holds it: a press on a caption starts the window manager's move, and a
-  // release that comes before the move began leaves openbox moving, taking the keys that follow.
+  // release that comes before the move began leaves openbox moving, taking the keys that follow. The
+  // press is let go once the program has answered for it, and so has asked for the move.
   void Click(int x, int y) {
     X().Move(x, y);
     QvXInput::Pause(30);
     X().Button(1, true);
-    QvXInput::Pause(80);
+    QvXWait(X()).Answers(frame_.id, 2000);
     X().Button(1, false);
   }
 
@@ -205,7 +204,7 @@ class Soak : public QvProgramJourney {
       const QvXWindow d = dialogs.back();
       // The keys go to the dialog once it has the focus: a click on its caption gives it.
       Click(d.x + d.width / 2, d.y + 6);
-      QvXInput::Pause(100);
+      QvSettle(X());
       bool ok = false;
       if (!answers_.empty()) {
         ok = answers_.front();
@@ -245,7 +244,7 @@ class Soak : public QvProgramJourney {
     Log("menu at " + std::to_string(title) + " down " + std::to_string(down) + " sub " + std::to_string(right));
     Click(frame_.x + title, frame_.y + QvPageScreen::kMenuY);
     if (!X().AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU", 2000)) return;
-    QvXInput::Pause(100);
+    QvSettle(X());
     for (int i = 0; i < down; ++i) X().Key(XK_Down);
     if (right) {
       X().Key(XK_Right);
@@ -455,7 +454,7 @@ class Soak : public QvProgramJourney {
       Log(std::string("key ") + XKeysymToString(k));
       X().Key(k);
     }
-    QvXInput::Pause(Rand(20, 100));
+    QvXInput::Pause(Rand(10, 50));
     expected_.clear();
   }
 

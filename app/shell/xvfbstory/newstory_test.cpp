@@ -179,8 +179,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   const Window open = awaitNamed(x, "Open");
   ASSERT_TRUE(open) << "no open dialog";
   // The dialog grows by its preview pane once made; a window manager may take a while over that.
-  for (int waited = 0; waited < 5000 && x.Geometry(open).height <= x.Geometry(open).width; waited += 100)
-    QvXInput::Pause(100);
+  QvXWait::Poll([&] { return x.Geometry(open).height > x.Geometry(open).width; }, 5000);
   QvSettle(x);
   const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenName});
   x.Click(name.x, name.y);

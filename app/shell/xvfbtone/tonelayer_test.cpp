@@ -79,8 +79,7 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kToneOk})) << "the tone dialog stayed";
     // The palettes the dialog hid come back then, above the frame.
     QvXWait::Poll([&] { return !x.FindByName(kToneOk.name); }, 8000);
-    for (int waited = 0; waited < 8000 && x.StackIndex(palette) <= x.StackIndex(QvProgramFrame(x)); waited += 100)
-      QvXInput::Pause(100);
+    QvXWait::Poll([&] { return x.StackIndex(palette) > x.StackIndex(QvProgramFrame(x)); }, 8000);
     s.Shot("menu_toned");
     EXPECT_GT(x.StackIndex(palette), x.StackIndex(QvProgramFrame(x))) << "the layer palette came back below the frame";
 

@@ -256,14 +256,14 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
     std::vector<QvXWindow> before = x.TopLevels();
     x.Click(zoom.right + 16, (zoom.top + zoom.bottom) / 2);
     QvXWindow slider{};
-    for (int waited = 0; waited < 3000 && !slider.id; waited += 100) {
-      QvXInput::Pause(100);
+    QvXWait::Poll([&] {
       for (const QvXWindow &w : x.TopLevels()) {
         bool old = false;
         for (const QvXWindow &b : before) old = old || b.id == w.id;
         if (!old && w.width == 44 && w.height == 84) slider = w;
       }
-    }
+      return slider.id != 0;
+    }, 3000);
     ASSERT_TRUE(slider.id) << "the zoom slider did not open";
     s.Shot("zoom_slider");
     // Its arrow column from the top: page up, line up, line down, page down.

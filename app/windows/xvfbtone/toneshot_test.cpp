@@ -77,14 +77,20 @@ TEST(ToneLayerOnScreen, ThePageShowsTheLayerAsItDrawsAtThatScale) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (i > 20 && view->GetPendingBlocks().GetSize() == 0 && view->GetBaseImage()) break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    pump();
     UCRect whole, placed;
     view->GetPageRect(whole);
     view->PageToWindowRect(placed, whole);
     POINT origin{0, 0};
     ClientToScreen(*view, &origin);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    // The server shows the drawing a moment after it is sent: the screen once two reads agree.
+    QImage shot, last;
+    for (int i = 0; i < QvWaitMs(5000) / 20; ++i) {
+      pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+      if (!last.isNull() && shot == last) break;
+      last = shot;
+    }
     ASSERT_FALSE(shot.isNull());
     const std::string name = "tone_layer_" + std::to_string(static_cast<int>(scale * 100)) + ".png";
     RECT area;

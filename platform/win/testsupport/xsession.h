@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,9 @@ class QvTestWindowManager {
     Stop();
     return false;
   }
+
+  // The running window manager's process, or -1 without one.
+  pid_t Pid() const { return wm_.Pid(); }
 
   void Stop() { wm_.Stop(); }
 
@@ -158,8 +162,10 @@ class QvXInput {
   }
 
   // Characters beyond ASCII: each is put on a key without symbols for the time of its press, as a
-  // keyboard of another language would give it; false when no key is free.
-  bool TypeUnicode(const std::u32string &text) {
+  // keyboard of another language would give it; false when no key is free. taken waits until the program
+  // has taken in what was sent (QvXWait::TypeUnicode passes a ping): the new map before the key, and the
+  // key before the map changes again, when the program would read it as the next character.
+  bool TypeUnicode(const std::u32string &text, const std::function<void()> &taken) {
     int low = 0, high = 0;
     XDisplayKeycodes(dpy_, &low, &high);
     int per = 0;
@@ -176,12 +182,11 @@ class QvXInput {
       KeySym sym[2] = {static_cast<KeySym>(0x1000000 | c), static_cast<KeySym>(0x1000000 | c)};
       XChangeKeyboardMapping(dpy_, spare, 2, sym, 1);
       XSync(dpy_, False);
-      // The program takes the new map in before the key comes.
-      Pause(300);
+      taken();
       XTestFakeKeyEvent(dpy_, static_cast<KeyCode>(spare), True, CurrentTime);
       XTestFakeKeyEvent(dpy_, static_cast<KeyCode>(spare), False, CurrentTime);
       XSync(dpy_, False);
-      Pause(200);
+      taken();
     }
     KeySym none[2] = {NoSymbol, NoSymbol};
     XChangeKeyboardMapping(dpy_, spare, 2, none, 1);
@@ -226,8 +231,8 @@ class QvXInput {
   // The screen once two reads a short while apart agree: a loaded server shows the last drawing late.
   QImage SettledScreen(int timeoutMs = 5000) const {
     QImage last = Screen();
-    for (int waited = 0; waited < timeoutMs; waited += 80) {
-      Pause(80);
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+      Pause(50);
       QImage next = Screen();
       if (next == last) return next;
       last = std::move(next);
@@ -354,6 +359,13 @@ class QvXInput {
   // the double-click time (500 ms, from the program's taking in the second click) has passed.
   static void OutlastDoubleClick() { Pause(kDoubleClickMs + 50); }
   static constexpr int kDoubleClickMs = 500;
+  // A tree's type-ahead starts a new search when a second has passed since the last letter, by the
+  // letters' own times: once the server has stamped everything sent, that second waited out.
+  void OutlastTypeAhead() const {
+    XSync(dpy_, False);
+    Pause(kTypeAheadMs + 50);
+  }
+  static constexpr int kTypeAheadMs = 1000;
 
  private:
   bool HasProperty(Window w, Atom property) const {

@@ -173,6 +173,19 @@ class QvXWait {
       return still;
     }, timeoutMs, false);
   }
+  // Characters beyond ASCII typed as keys (QvXInput::TypeUnicode), each map and key answered by the
+  // program that owns the window before the next: a key that changes nothing visible is waited for too.
+  bool TypeUnicode(Window client, const std::u32string &text,
+                   const std::source_location &at = std::source_location::current()) {
+    bool answered = true;
+    const bool typed = x_.TypeUnicode(text, [&] { answered = ForAnswer(client, 10000, at) && answered; });
+    return typed && answered;
+  }
+  // The window no longer shown: closed, or unmapped.
+  bool ForGone(Window client, const std::string &what, int timeoutMs = 10000,
+               const std::source_location &at = std::source_location::current()) {
+    return Until([&] { return x_.StackIndex(client) < 0; }, "the window to go: " + what, timeoutMs, at);
+  }
   bool ForFile(const std::string &path, int timeoutMs = 10000,
                const std::source_location &at = std::source_location::current()) {
     return Until([&] { return access(path.c_str(), F_OK) == 0; }, "the file " + path, timeoutMs, at);

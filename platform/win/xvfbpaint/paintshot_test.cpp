@@ -29,8 +29,8 @@ bool startDisplay() {
 // The screen once two reads a little apart agree, the program running between them.
 QImage settled(QvXInput &x) {
   QImage last = x.Screen();
-  for (int i = 0; i < 30; ++i) {
-    QvPumpFor(120);
+  for (int i = 0; i < 70; ++i) {
+    QvPumpFor(50);
     QImage next = x.Screen();
     if (next == last) return next;
     last = std::move(next);
@@ -132,8 +132,12 @@ class PaintShot : public testing::TestWithParam<QvTestWm> {
     registerClasses();
   }
   void TearDown() override {
-    if (top_) DestroyWindow(top_);
-    QvPumpFor(100);
+    if (top_) {
+      // Gone from the server before the window manager goes.
+      const Window shown = shownId_;
+      DestroyWindow(top_);
+      QvPumpUntil([&] { return !shown || x().StackIndex(shown) < 0; }, 5000);
+    }
     wm_.Stop();
   }
   // Shows a top-level and waits until the X server maps it where the layer has it: a window manager's
@@ -150,7 +154,8 @@ class PaintShot : public testing::TestWithParam<QvTestWm> {
       for (const QvXWindow &t : x().TopLevels()) {
         if (std::find(before.begin(), before.end(), t.id) != before.end()) continue;
         const QvXWindow g = x().Geometry(x().Client(t.id));
-        if (g.x == r.left && g.y == r.top && g.width == r.right - r.left && g.height == r.bottom - r.top) return true;
+        if (g.x == r.left && g.y == r.top && g.width == r.right - r.left && g.height == r.bottom - r.top)
+          return (shownId_ = x().Client(t.id)) != 0;
       }
       return false;
     }, 8000);
@@ -160,7 +165,7 @@ class PaintShot : public testing::TestWithParam<QvTestWm> {
       seen += " " + std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" + std::to_string(g.height);
     }
     EXPECT_TRUE(mapped) << "the native window is not where the layer has it: " << r.left << "," << r.top << " " << r.right - r.left << "x" << r.bottom - r.top << " on the screen:" << seen;
-    QvPumpFor(200);
+    settled(x());
   }
   QvXInput &x() { return *person_; }
   // A point of a window's client area on the screen.
@@ -176,6 +181,7 @@ class PaintShot : public testing::TestWithParam<QvTestWm> {
   QvTestWindowManager wm_;
   std::unique_ptr<QvXInput> person_;  // opened once the display runs
   HWND top_ = nullptr;
+  Window shownId_ = 0;  // top_ on the server
 };
 
 constexpr COLORREF kBlue = RGB(0, 0, 220), kRed = RGB(230, 0, 0);
@@ -287,7 +293,10 @@ TEST_P(PaintShot, TheWindowMenuListsTheDocumentsAndActivatesTheChosenOne) {
     const int row = (popup.height - 2) / 4;
     const int y = popup.y + 1 + 2 * row + row / 2;
     hand.Move(popup.x + 40, y - 3);
-    QvXInput::Pause(60);
+    // The row lights up under the pointer before the click.
+    const QvXWindow rowArea{0, popup.x, y - row / 2, popup.width, row};
+    const QImage unlit = menuShot.copy(rowArea.x, rowArea.y, rowArea.width, rowArea.height);
+    for (int waited = 0; waited < QvWaitMs(3000) && hand.Screen(rowArea) == unlit; waited += 20) QvXInput::Pause(20);
     hand.Click(popup.x + 40, y);
     chose = true;
   });

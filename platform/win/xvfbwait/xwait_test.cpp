@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -146,6 +147,7 @@ TEST(ScreenWaits, WhatNeverComesFailsAtItsTimeWithTheScreenSaved) {
       {"a window: named \"no such window\"", [&] { return wait.ForWindowNamed("no such window", 500) != 0; }},
       {"an answer to a ping", [&] { return wait.ForAnswer(w, 500); }},
       {"the file " + file, [&] { return wait.ForFile(file, 500); }},
+      {"the window to go: grey", [&] { return wait.ForGone(w, "grey", 500); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,6 +169,20 @@ TEST(ScreenWaits, WhatNeverComesFailsAtItsTimeWithTheScreenSaved) {
     const QImage shot(QString::fromStdString(path));
     EXPECT_EQ(shot.size(), QSize(640, 480)) << message;
   }
+}
+
+TEST(ScreenWaits, AWindowThatGoesIsSeenGoneAndOneThatStaysIsNot) {
+  if (!haveServer()) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+  QvXInput x;
+  ASSERT_TRUE(x);
+  QvXWait wait(x);
+  auto going = std::make_unique<LateWindow>("going window", 0, 0x808080, 0, false);
+  const Window w = wait.ForWindowNamed("going window", 5000);
+  ASSERT_NE(w, 0u);
+  EXPECT_FALSE(QvXWait::Poll([&] { return x.StackIndex(w) < 0; }, 200)) << "a shown window counted as gone";
+  std::thread closer([&] { going.reset(); });
+  EXPECT_TRUE(wait.ForGone(w, "going window", 5000));
+  closer.join();
 }
 
 TEST(ScreenWaits, AFileWrittenLateIsFound) {

@@ -14,7 +14,7 @@
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 // Last: Xlib defines names the other headers use.
-#include "platform/win/testsupport/xsession.h"
+#include "platform/win/testsupport/xwait.h"
 
 namespace {
 
@@ -52,9 +52,42 @@ HWND makeWindow(const char *name, DWORD style, DWORD exStyle, RECT r, HWND owner
 }
 
 
-// Lets the server and the window manager take in what was shown.
-void settle(int ms = 400) {
-  QvPumpUntil([] { return false; }, ms);
+// The window manager of the running test, or -1 without one.
+pid_t g_wm = -1;
+
+// The window manager, or without one the server, has been asleep a while.
+bool desktopIdle() {
+  const pid_t pid = g_wm > 0 ? g_wm : QvTestXServer::Running();
+  return pid <= 0 || QvProcessIdle(pid, 50);
+}
+
+// Lets the server and the window manager take in what was shown: the layer's loop run until the window
+// manager and the server rest, no message waits and the screen holds still.
+void settle(int timeoutMs = 5000) {
+  static QvXInput screen;
+  QImage last;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(QvWaitMs(timeoutMs));
+  while (std::chrono::steady_clock::now() < end) {
+    QvPumpUntil([] { return true; }, 0);
+    XSync(screen.display(), False);
+    MSG m;
+    if (!desktopIdle() || PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+      last = QImage();
+      continue;
+    }
+    QImage now = screen.Screen();
+    if (!last.isNull() && now == last) return;
+    last = std::move(now);
+    QvXInput::Pause(QvXWait::kPollMs);
+  }
+}
+
+// From the person's side: the window manager at rest, then the window's program has taken in all that
+// came of it (it answers a ping).
+void personRest(QvXInput &x, Window client) {
+  QvXWait wait(x);
+  QvXWait::Poll([] { return desktopIdle(); }, 5000);
+  wait.ForAnswer(client);
 }
 
 class Desktop : public ::testing::TestWithParam<QvTestWm> {
@@ -64,13 +97,15 @@ class Desktop : public ::testing::TestWithParam<QvTestWm> {
     ASSERT_TRUE(counterClass()) << "the test class is not registered";
     if (!QvTestWindowManager::Available(GetParam())) QV_SCREEN_UNAVAILABLE() << "no openbox on PATH (scripts/setup installs it)";
     ASSERT_TRUE(wm_.Start(GetParam())) << "the window manager frames no window";
+    g_wm = wm_.Pid();
     ASSERT_TRUE(x_);
   }
   void TearDown() override {
     for (HWND h : made_)
       if (IsWindow(h)) DestroyWindow(h);
-    settle(200);
+    settle();
     wm_.Stop();
+    g_wm = -1;
   }
   HWND keep(HWND h) {
     made_.push_back(h);
@@ -81,7 +116,7 @@ class Desktop : public ::testing::TestWithParam<QvTestWm> {
     const int before = a + b;
     x_.Click(x, y);
     QvPumpUntil([&] { return a + b != before; }, 3000);
-    settle(100);
+    settle();
   }
 
   QvTestWindowManager wm_;
@@ -206,20 +241,21 @@ TEST_P(Desktop, AModalDialogIsAboveItsOwnerAndTakesTheKeysTypedIntoItsField) {
     const Window dialog = x.AwaitByName("qvw edit dialog");
     const Window frame = x.FindByName("qvw owner");
     ASSERT_TRUE(dialog && frame);
-    QvXInput::Pause(500);
+    // A window manager stacks the dialog in its own time.
+    QvXWait::Poll([&] { return x.StackIndex(dialog) > x.StackIndex(frame); }, 5000);
     EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the dialog opened below its owner";
     // The person switches windows and back, clicks into the field, types and leaves with Escape.
     x.Key(XK_Tab, {XK_Alt_L});
-    QvXInput::Pause(600);
+    personRest(x, dialog);
     EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the dialog fell below its owner";
     // A click on the owner, which waits for the dialog, raises the dialog with it.
     x.Click(100, 450);
-    QvXInput::Pause(600);
+    personRest(x, dialog);
     EXPECT_GT(x.StackIndex(dialog), x.StackIndex(frame)) << "the owner came over its dialog";
     x.Click(d.fieldX, d.fieldY);
-    QvXInput::Pause(300);
+    personRest(x, dialog);
     x.Type("abc");
-    QvXInput::Pause(300);
+    personRest(x, dialog);
     x.Key(XK_Escape);
   });
   const std::vector<WORD> t = editDialogTemplate(u"qvw edit dialog");
@@ -273,9 +309,9 @@ TEST_P(Desktop, AMessageBoxWaitsForTheButtonThePersonClicks) {
     const Window box = x.AwaitByName("qvw question");
     const Window frame = x.FindByName("qvw box owner");
     ASSERT_TRUE(box && frame);
-    for (int i = 0; i < 100 && !watch.noX; ++i) QvXInput::Pause(50);
-    // Nobody has answered yet: the box stays and waits.
-    QvXInput::Pause(1500);
+    QvXWait::Poll([&] { return watch.noX != 0; }, 5000);
+    // Nobody has answered yet: the box has taken in all that came and stays, waiting.
+    personRest(x, box);
     EXPECT_FALSE(watch.returned) << "the box answered by itself";
     EXPECT_GT(x.StackIndex(box), x.StackIndex(frame)) << "the box opened below its owner";
     x.Click(watch.noX, watch.noY);
@@ -351,7 +387,7 @@ TEST_P(Desktop, APaletteShownAgainAfterADialogComesBackAboveItsOwner) {
   SetActiveWindow(owner);
   settle();
   ShowWindow(palette, SW_SHOWNOACTIVATE);
-  settle(1000);
+  settle();
   const Window main = x_.FindByName("qvw palettes' owner"), shown = x_.FindByName("qvw hidden palette");
   ASSERT_TRUE(main && shown);
   EXPECT_GT(x_.StackIndex(shown), x_.StackIndex(main)) << "the palette came back below its owner";
@@ -401,7 +437,9 @@ TEST_P(Desktop, APaletteShownAgainElsewhereLeavesTheMenuBarBelowItsOldPlaceToIts
   for (int round = 0; round < 3; ++round) {
     SetActiveWindow(frame);
     for (HWND p : palettes) ShowWindow(p, SW_SHOWNA);
-    settle(10 + 30 * round);
+    // The moves below come while the window manager is still taking the palettes in, each round a
+    // little later: the gap is what the test varies, not a wait.
+    QvPumpFor(10 + 20 * round);
     for (size_t i = 0; i < palettes.size(); ++i) {
       SetWindowPos(palettes[i], nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | kKeep);
       SetWindowPos(palettes[i], nullptr, place(i).x, place(i).y, 0, 0, kKeep);
@@ -416,7 +454,7 @@ TEST_P(Desktop, APaletteShownAgainElsewhereLeavesTheMenuBarBelowItsOldPlaceToIts
       }
       return true;
     });
-    settle(700);
+    settle();
     for (size_t i = 0; i < palettes.size(); ++i) {
       RECT r;
       GetWindowRect(palettes[i], &r);
@@ -432,20 +470,21 @@ TEST_P(Desktop, APaletteShownAgainElsewhereLeavesTheMenuBarBelowItsOldPlaceToIts
   ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &file0));
   std::thread person([&] {
     QvXInput x;
+    const Window frameWindow = x.AwaitByName("qvw menu frame");
     x.Click(place(0).x + 120, place(0).y + 100);
-    QvXInput::Pause(400);
+    personRest(x, frameWindow);
     x.Click((file0.left + file0.right) / 2, (file0.top + file0.bottom) / 2);
     // Keys typed before the menu shows go to the window under it.
     x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
-    QvXInput::Pause(150);
+    personRest(x, frameWindow);
     x.Key(XK_Up);
     x.Key(XK_Return);
-    QvXInput::Pause(300);
+    // A menu left open by a fault goes, after the item's key: the loop may end as soon as the command comes.
     x.Key(XK_Escape);
   });
   QvPumpUntil([&] { return command != 0; }, 15000);
   person.join();
-  settle(100);
+  settle();
   EXPECT_EQ(command, 42) << "the click on the inactive owner's menu bar opened no menu";
   EXPECT_EQ(GetActiveWindow(), frame);
 }
@@ -488,7 +527,7 @@ TEST_P(Desktop, AStrokeDrawnWhileTheProgramIsBusyKeepsEveryPointerPosition) {
   g_strokeUps = 0;
   const POINT start = screen(20, 20);
   x_.Move(start.x, start.y);
-  settle(100);
+  settle();
   x_.Button(1, true);
   // The loop does not run while the hand goes right and then down: the program is busy.
   for (int i = 1; i <= 20; ++i) {
@@ -579,12 +618,12 @@ TEST_P(Desktop, AWindowThatClosesWhenAnotherIsClickedGoesWithoutEndingTheProgram
     settle();
     x_.Click(670, 200);
     QvPumpUntil([&] { return GetActiveWindow() == leaves; }, 3000);
-    settle(200);
+    settle();
     clickAndPump(260, 230, clicks, none);
     QvPumpUntil([&] { return !IsWindow(leaves); }, 3000);
     EXPECT_FALSE(IsWindow(leaves)) << "round " << round;
     EXPECT_TRUE(IsWindow(stays));
-    settle(300);
+    settle();
   }
   EXPECT_EQ(clicks, 3);
 }
