@@ -475,6 +475,17 @@ class Soak : public QvProgramJourney {
     return program.WaitExit(5) == 0;
   }
 
+  // True, with the failure recorded, when the program is no longer running.
+  bool Ended(QvProgram &program, int steps) {
+    if (program.Running()) return false;
+    const int status = program.WaitExit(1);
+    Log("ended with " + std::to_string(status));
+    Screen().Shot("crash");
+    ADD_FAILURE() << "the program ended with " << status << " after step " << steps << " (seed " << seed_
+                  << "); see " << out_;
+    return true;
+  }
+
   void Stacks(QvProgram &program) {
     const std::string cmd = "gdb -p " + std::to_string(program.Pid()) + " -batch -ex 'thread apply all bt' > '" +
                             out_ + "/stacks.txt' 2>&1";
@@ -516,13 +527,7 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       ++steps;
       if (!AnswerDialogs()) Log("a dialog stayed");
       FollowFrame();
-      if (!program.Running()) {
-        const int status = program.WaitExit(1);
-        Log("ended with " + std::to_string(status));
-        Screen().Shot("crash");
-        FAIL() << "the program ended with " << status << " after step " << steps << " (seed " << seed_ << "); see "
-               << out_;
-      }
+      if (Ended(program, steps)) return;
       if (Elapsed() >= nextCheck) {
         nextCheck += 60;
         Log("alive?");
@@ -543,6 +548,8 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
     for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
       EndOpenWork(attempt);
       saved = Save(++saves);
+      // A crash while ending the open work or saving is a crash, not a page that would not save.
+      if (Ended(program, steps)) return;
     }
     ASSERT_TRUE(saved) << "the page was not saved at the end (seed " << seed_ << ")";
     EXPECT_TRUE(Quit(program)) << "the program did not quit (seed " << seed_ << ")";
