@@ -330,7 +330,9 @@ class Soak : public QvProgramJourney {
     for (const QvXWindow &p : Windows("_NET_WM_WINDOW_TYPE_UTILITY")) {
       if (X().Name(p.id) != "Properties") continue;
       Log("properties field escape");
-      Click(p.x + 124, p.y + 97);
+      // The first field of the focus- and speed-line views lies in the row below their tool buttons; lower
+      // down, between two fields, the click gives no field the keys.
+      Click(p.x + 124, p.y + 82);
       QvSettle(X(), 3000);
       X().Key(XK_Escape);
       QvSettle(X(), 3000);
