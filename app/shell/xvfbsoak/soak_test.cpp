@@ -461,9 +461,30 @@ class Soak : public QvProgramJourney {
     expected_.clear();
   }
 
+  // A palette a step dragged over the File title would take the click that opens the menu: as a person
+  // would, its caption is dragged down until the title shows.
+  void UncoverFileTitle() {
+    const int tx = frame_.x + QvPageScreen::kFileTitleX, ty = frame_.y + QvPageScreen::kMenuY;
+    for (int round = 0; round < 6; ++round) {
+      bool covered = false;
+      for (const QvXWindow &p : Windows("_NET_WM_WINDOW_TYPE_UTILITY")) {
+        if (tx < p.x - 2 || tx > p.x + p.width + 2 || ty < p.y - 2 || ty > p.y + p.height + 2) continue;
+        covered = true;
+        const int cx = p.x + p.width / 2, cy = p.y + 5, down = ty - p.y + 80;
+        Log("palette off the File title from " + std::to_string(cx) + "," + std::to_string(cy));
+        std::vector<std::pair<int, int>> path;
+        for (int i = 0; i <= 8; ++i) path.emplace_back(cx, cy + down * i / 8);
+        X().Drag(path, 20);
+        QvSettle(X(), 3000);
+      }
+      if (!covered) return;
+    }
+  }
+
   // File, Quit with every question answered No (the page was saved), and the program's end awaited.
   bool Quit(QvProgram &program) {
     static const QvStartupQuestion kNo{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
+    UncoverFileTitle();
     Log("quit");
     Screen().Quit(frame_);
     for (int waited = 0; waited < 30000; waited += 50) {
