@@ -329,7 +329,9 @@ class Soak : public QvProgramJourney {
     for (const QvXWindow &p : Windows("_NET_WM_WINDOW_TYPE_UTILITY")) {
       if (X().Name(p.id) != "Properties") continue;
       Log("properties field escape");
-      Click(p.x + 124, p.y + 97);
+      // The first field of the focus- and speed-line views lies in the row below their tool buttons; lower
+      // down, between two fields, the click gives no field the keys.
+      Click(p.x + 124, p.y + 82);
       QvSettle(X(), 3000);
       X().Key(XK_Escape);
       QvSettle(X(), 3000);
@@ -458,9 +460,30 @@ class Soak : public QvProgramJourney {
     expected_.clear();
   }
 
+  // A palette a step dragged over the File title would take the click that opens the menu: as a person
+  // would, its caption is dragged down until the title shows.
+  void UncoverFileTitle() {
+    const int tx = frame_.x + QvPageScreen::kFileTitleX, ty = frame_.y + QvPageScreen::kMenuY;
+    for (int round = 0; round < 6; ++round) {
+      bool covered = false;
+      for (const QvXWindow &p : Windows("_NET_WM_WINDOW_TYPE_UTILITY")) {
+        if (tx < p.x - 2 || tx > p.x + p.width + 2 || ty < p.y - 2 || ty > p.y + p.height + 2) continue;
+        covered = true;
+        const int cx = p.x + p.width / 2, cy = p.y + 5, down = ty - p.y + 80;
+        Log("palette off the File title from " + std::to_string(cx) + "," + std::to_string(cy));
+        std::vector<std::pair<int, int>> path;
+        for (int i = 0; i <= 8; ++i) path.emplace_back(cx, cy + down * i / 8);
+        X().Drag(path, 20);
+        QvSettle(X(), 3000);
+      }
+      if (!covered) return;
+    }
+  }
+
   // File, Quit with every question answered No (the page was saved), and the program's end awaited.
   bool Quit(QvProgram &program) {
     static const QvStartupQuestion kNo{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
+    UncoverFileTitle();
     Log("quit");
     Screen().Quit(frame_);
     for (int waited = 0; waited < 30000; waited += 50) {
@@ -472,6 +495,17 @@ class Soak : public QvProgramJourney {
       QvXInput::Pause(50);
     }
     return program.WaitExit(5) == 0;
+  }
+
+  // True, with the failure recorded, when the program is no longer running.
+  bool Ended(QvProgram &program, int steps) {
+    if (program.Running()) return false;
+    const int status = program.WaitExit(1);
+    Log("ended with " + std::to_string(status));
+    Screen().Shot("crash");
+    ADD_FAILURE() << "the program ended with " << status << " after step " << steps << " (seed " << seed_
+                  << "); see " << out_;
+    return true;
   }
 
   void Stacks(QvProgram &program) {
@@ -515,13 +549,7 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
       ++steps;
       if (!AnswerDialogs()) Log("a dialog stayed");
       FollowFrame();
-      if (!program.Running()) {
-        const int status = program.WaitExit(1);
-        Log("ended with " + std::to_string(status));
-        Screen().Shot("crash");
-        FAIL() << "the program ended with " << status << " after step " << steps << " (seed " << seed_ << "); see "
-               << out_;
-      }
+      if (Ended(program, steps)) return;
       if (Elapsed() >= nextCheck) {
         nextCheck += 60;
         Log("alive?");
@@ -542,6 +570,8 @@ TEST_P(Soak, RandomInputNeitherCrashesNorHangsTheProgramAndThePageReopens) {
     for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
       EndOpenWork(attempt);
       saved = Save(++saves);
+      // A crash while ending the open work or saving is a crash, not a page that would not save.
+      if (Ended(program, steps)) return;
     }
     ASSERT_TRUE(saved) << "the page was not saved at the end (seed " << seed_ << ")";
     EXPECT_TRUE(Quit(program)) << "the program did not quit (seed " << seed_ << ")";
