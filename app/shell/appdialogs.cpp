@@ -10,23 +10,39 @@
 #include "core/layers/qvlayerutility.h"
 #include "platform/res/qvres.h"
 
+namespace {
+// The pages that have settings to show, with the texts that name them; the others are not listed.
+struct PrefPage {
+  int page;
+  UINT name;
+};
+constexpr PrefPage kPrefPages[] = {{PREF_PAGE_LAYER, 4300}};
+
+bool HasPrefPage(int page) {
+  for (const PrefPage &p : kPrefPages)
+    if (p.page == page) return true;
+  return false;
+}
+}  // namespace
+
 CWPrefDlg::CWPrefDlg(CAppPreference &preferences, int page, int fixedPage)
     : m_preferences(preferences), m_edited(new CAppPreference(preferences)), m_page(page), m_fixedPage(fixedPage) {
   SetModule(qvResGetModule());
-  if (m_page < 1 || m_page > PREF_PAGE_COUNT) m_page = 1;
+  if (m_fixedPage && !HasPrefPage(m_fixedPage)) m_fixedPage = 0;
+  if (!HasPrefPage(m_page)) m_page = kPrefPages[0].page;
 }
 
 CWPrefDlg::~CWPrefDlg() { delete m_edited; }
 
 int CWPrefDlg::DataToControls() {
   HWND list = GetDlgItem(m_hWnd, 1000);
-  for (int page = 1; page <= PREF_PAGE_COUNT; ++page) {
-    if (m_fixedPage && page != m_fixedPage) continue;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", page);
-    const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), page);
-    if (page == m_page) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  for (const PrefPage &p : kPrefPages) {
+    if (m_fixedPage && p.page != m_fixedPage) continue;
+    UCString name;
+    name.LoadStringA(p.name);
+    const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetStr()));
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), p.page);
+    if (p.page == m_page) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
   }
   HWND kinds = GetDlgItem(m_hWnd, 1001);
   for (int i = 0; kQVPresetLayerKinds[i] != -1; ++i) {

@@ -14,6 +14,7 @@
 #include "app/dialogs/opendocdlg.h"
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
+#include "app/shell/appdialogs.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/shell/userenvironment.h"
@@ -901,14 +902,20 @@ TEST(Edition, ThePreferenceDialogComesBackAtTheLastPageAndOkFiresEventTwo) {
     explicit Count(int *p) : n(p) {}
     void OnEvent(int type, intptr_t, void *) override { *n += type == 2; }
   } count(&prefEvents);
+  std::vector<std::string> names;
   app.body = [&](RunSprig &a) {
     a.AddEventHandler(&count);
-    // The first time: pick page 5 and press OK; the second time only look.
+    // The first time: pick the layer page and press OK; the second time only look.
     winDriverOnDialog("#2420", [&](HWND d) {
       HWND list = GetDlgItem(d, 1000);
       shownPages.push_back(static_cast<int>(
           SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(SendMessageA(list, LB_GETCURSEL, 0, 0)), 0)));
-      SendMessageA(list, LB_SETCURSEL, 4, 0);
+      for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[64] = "";
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        names.emplace_back(text);
+      }
+      SendMessageA(list, LB_SETCURSEL, 0, 0);
       SendMessageA(d, WM_COMMAND, MAKEWPARAM(1000, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
@@ -923,7 +930,9 @@ TEST(Edition, ThePreferenceDialogComesBackAtTheLastPageAndOkFiresEventTwo) {
     a.RemoveEventHandler(&count);
   };
   EXPECT_EQ(RunApplication(app), 0);
-  EXPECT_EQ(shownPages, (std::vector<int>{1, 5}));
+  // Only the pages with settings are listed, each by its name; the program starts on the first of them.
+  EXPECT_EQ(names, std::vector<std::string>{"Layers"});
+  EXPECT_EQ(shownPages, (std::vector<int>{PREF_PAGE_LAYER, PREF_PAGE_LAYER}));
   EXPECT_EQ(prefEvents, 1);
 }
 

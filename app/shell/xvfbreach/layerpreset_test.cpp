@@ -1,5 +1,5 @@
 // A layer kind's preset edited in the preferences, driven from outside on a virtual X server, without a
-// window manager and under openbox: File, Preferences, the layer page chosen, the raster layer kind
+// window manager and under openbox: File, Preferences, on its layer page the raster layer kind
 // double-clicked in its list of kinds, a new name typed into the layer settings dialog, OK in both
 // dialogs; then a new raster layer made from the layer palette's new-layer menu and the page saved.
 // Read back, the new layer carries the typed name, and the preferences the program stored at its end keep
@@ -100,18 +100,11 @@ TEST_P(LayerPreset, ARasterPresetNamedInThePreferencesNamesTheNextRasterLayer) {
     ASSERT_TRUE(prefs) << "no preferences dialog";
     s.Shot("preferences");
 
-    // The layer page, the ninth of the page list, chosen by keys.
+    // The layer page, the only page with settings, shows its list of kinds at once.
     const POINT pages = QvQuestionButtonCentre(x, QvShownQuestion{prefs, &kPages});
-    const QImage shown = s.Shot("preferences_shown");
-    x.Click(pages.x, pages.y);
-    // Under a window manager the click may first make the dialog active: the keys wait for it.
-    s.Settle();
-    x.Key(XK_Home);
-    for (int i = 0; i < 8; ++i) x.Key(XK_Down);
     const QvXWindow g = x.Geometry(prefs);
     const QvBox list{pages.x + 30, g.y + 30, g.x + g.width - 30, g.y + g.height - 60};
-    EXPECT_TRUE(s.AwaitChange(shown, list, 200)) << "the layer page shows no list of kinds";
-    s.Shot("layer_page");
+    EXPECT_GT(QvBlack(s.Shot("layer_page"), list), 200) << "the layer page shows no list of kinds";
 
     // The raster kind chosen by keys, then double-clicked where the list shows it chosen.
     const POINT kinds = QvQuestionButtonCentre(x, QvShownQuestion{prefs, &kKinds});
