@@ -246,6 +246,19 @@ TEST_F(Edit, EnterNotifiesTheParentAndTheNotifyWindowUnlessTheEditWantsIt) {
   DestroyWindow(sink);
 }
 
+TEST_F(Edit, TabLeavesAOneLineFieldForTheNextField) {
+  UCWEdit &e = dialog.width;
+  e.SetNumberRange(0, 100, 0, 10, 1);
+  type(e, "12", 2, "\t");
+  const HWND next = GetFocus();
+  EXPECT_NE(next, static_cast<HWND>(e));
+  char cls[8] = {};
+  GetClassNameA(next, cls, sizeof cls);
+  EXPECT_STREQ(cls, "Edit");
+  EXPECT_TRUE(beeps.empty()) << "a number field takes Tab as leaving, not as a refused character";
+  EXPECT_EQ(textOf(e), "12");
+}
+
 TEST_F(Edit, AFocusMoveToOkDoesNotValidateButOkDoes) {
   UCWEdit &e = dialog.angle;
   e.SetNumberRange(0, 100, 5, 25, 0);
