@@ -249,7 +249,7 @@ TEST_F(Edit, EnterNotifiesTheParentAndTheNotifyWindowUnlessTheEditWantsIt) {
 TEST_F(Edit, TabLeavesAOneLineFieldForTheNextFieldAndEscapeWithoutItsTyping) {
   UCWEdit &e = dialog.width;
   e.SetNumberRange(0, 100, 0, 10, 1);
-  type(e, "12", 2, "\t");
+  type(e, "1", 1, "2\t");
   const HWND next = GetFocus();
   EXPECT_NE(next, static_cast<HWND>(e));
   char cls[8] = {};
