@@ -23,3 +23,10 @@ void ShowValueInEdit(UCWEdit *edit, double value) {
   else
     edit->SetInt(static_cast<int>(value));
 }
+
+void NotifyEditChanged(UCWEdit *edit) {
+  HWND e = edit ? HWND(*edit) : nullptr;
+  if (!e) return;
+  if (HWND parent = GetParent(e))
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(e)), EN_CHANGE), reinterpret_cast<LPARAM>(e));
+}

@@ -11,3 +11,6 @@ double EditUnitScale(const UCWEdit *edit, int digits);
 int TruncateScaled(double value);
 // Writes the number clamped to the edit's own limits: a real number for the decimal kinds, else an integer.
 void ShowValueInEdit(UCWEdit *edit, double value);
+// Tells the edit's parent of a change as typing would (EN_CHANGE): setting the text does not notify, and
+// a slider's move must reach whatever the edit controls.
+void NotifyEditChanged(UCWEdit *edit);

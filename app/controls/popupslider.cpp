@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/controls/editvalue.h"
 #include "app/controls/ucwedit.h"
 #include "app/palettes/monitorfit.h"
 #include "common/base/ucexception.h"
@@ -165,6 +166,7 @@ int UCWPopupSlider::OnCreate() {
   m_image.Create(m_hWnd, c.right, c.bottom, 24, 1);
   Render();
   if (m_dragMode) ::SetCapture(m_hWnd);
+  m_keys.Start(m_hWnd);
   m_open = 1;
   return 0;
 }
@@ -206,6 +208,7 @@ int UCWPopupSlider::ChangePos(int position) {
     else
       m_edit->SetInt(static_cast<int>(v));
     SendMessageA(HWND(*m_edit), EM_SETMODIFY, TRUE, 0);
+    NotifyEditChanged(m_edit);
   }
   Notify(UCWPS_CHANGED);
   Render();
@@ -340,6 +343,7 @@ BOOL UCWPopupSlider::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
       return TRUE;
     }
     case WM_DESTROY:
+      m_keys.Stop();
       // A refused creation does not report a closing.
       if (m_open) Notify(UCWPS_DESTROYING);
       m_open = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/controls/flatbutton.h"
+#include "app/controls/popupkeys.h"
 #include "app/controls/ucwwindowimpl.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/geometry/ucpoint.h"
@@ -74,6 +75,7 @@ class UCWPopupSlider : public UCWWindowImplT<UCWindow> {
   double Scale() const;
 
   UCBitmap m_image;
+  CPopupKeys m_keys;
   UCWEdit *m_edit = nullptr;
   HWND m_owner = nullptr;
   int32_t m_maximum = 0, m_minimum = 0, m_position = 0;

@@ -66,6 +66,10 @@ TEST_F(PopupSlider, ADecimalEditIsScaledByItsDecimals) {
   GetWindowTextA(edit, text, sizeof text);
   EXPECT_STREQ(text, "3.0");
   EXPECT_EQ(SendMessageA(edit, EM_GETMODIFY, 0, 0), TRUE);
+  // Its parent hears of each step as typing would tell it, so that what the edit controls follows.
+  int changes = 0;
+  for (const QvCommand &c : parent.commands) changes += c.id == 1001 && c.code == EN_CHANGE;
+  EXPECT_EQ(changes, 5);
   slider.SetValue(7.5);
   EXPECT_EQ(slider.GetPos(), 75);
   EXPECT_DOUBLE_EQ(slider.GetValue(), 7.5);
@@ -169,7 +173,7 @@ TEST_F(PopupSlider, OpenedByAClickItStandsBesideItsButtonAndClosesOnEscapeOrElse
     const bool covers = r.left < b.right && b.left < r.right && r.top < b.bottom && b.top < r.bottom;
     EXPECT_EQ(covers, mode == 2) << mode;  // held and dragged, its thumb is under the pointer
     if (mode == 0) {
-      SetFocus(window());
+      EXPECT_EQ(GetFocus(), window()) << "the keys go to the slider";
       winInjectKey(VK_ESCAPE, true);
       winInjectKey(VK_ESCAPE, false);
     } else if (mode == 1) {

@@ -238,13 +238,13 @@ void CPopupSlider::Step(int kind, int code, int redraw) {
     case POPUPSLIDER_PAGEDOWN: next = ucwPageStepDown(m_position, m_pageStep); break;
     default: return;
   }
-  SetPos(next, 1);
+  if (SetPos(next, 1)) NotifyEditChanged(m_linkedEdit);
   if (redraw) Repaint();
   NotifyOwner(code);
 }
 
 void CPopupSlider::SetFromY(int y) {
-  SetPos(ucwTrackPosition(m_low, m_high, y, kTrackBottom, kTrackLength), 1);
+  if (SetPos(ucwTrackPosition(m_low, m_high, y, kTrackBottom, kTrackLength), 1)) NotifyEditChanged(m_linkedEdit);
   Repaint();
   NotifyOwner(POPUPNOTIFY_CHANGED);
 }
@@ -278,6 +278,20 @@ void CPopupSlider::ResetControls() {
   m_image.Create(m_hWnd, size.cx, size.cy, 32, 1);
   LayoutButtons();
   AdjustWindowRect(&r, static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_STYLE)), FALSE);
+  // Opened by a click, the slider stands beside its button rather than over it, so that the button
+  // stays in view and the pointer does not land on the track.
+  if (!(m_style & POPUPSLIDER_DRAG) && m_ownerControl && m_ownerControl->GetOwner()) {
+    RECT b = m_ownerControl->GetRect();
+    MapWindowPoints(*m_ownerControl->GetOwner(), nullptr, reinterpret_cast<POINT *>(&b), 2);
+    if (r.left < b.right && b.left < r.right && r.top < b.bottom && b.top < r.bottom) {
+      MONITORINFO mi{sizeof mi, {}, {}, 0};
+      ::GetMonitorInfoA(::MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &mi);
+      const LONG w = r.right - r.left;
+      const LONG left = b.right + 1 + w <= mi.rcWork.right ? b.right + 1 : b.left - 1 - w;
+      r.left = left;
+      r.right = left + w;
+    }
+  }
   ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
   Repaint();
   POINT client = cursor;
@@ -285,6 +299,7 @@ void CPopupSlider::ResetControls() {
   m_pressPoint = UCPoint(client.x, client.y);
   m_hotPart = -1;
   m_repeat = 0;
+  m_keys.Start(m_hWnd);
   if (m_style & POPUPSLIDER_DRAG) {
     ::SetCapture(m_hWnd);
     m_moved = 0;
@@ -443,6 +458,7 @@ int CPopupSlider::OnMouseWheel(POINT, int notches, int, int shift, int, int vert
 }
 
 void CPopupSlider::OnDestroy() {
+  m_keys.Stop();
   NotifyOwner(POPUPNOTIFY_DESTROYING);
   for (int i = 1; i <= 4; ++i) ::KillTimer(m_hWnd, static_cast<UINT_PTR>(i));
   m_repeat = m_pressed = m_moved = 0;
@@ -478,6 +494,11 @@ BOOL CPopupSlider::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPAR
       }
       case WM_KEYDOWN:
       case WM_KEYUP: {
+        if (wParam == VK_ESCAPE) {
+          if (msg == WM_KEYDOWN) Close();
+          result = 0;
+          return TRUE;
+        }
         const int part = keyPart(wParam);
         if (part < 0) break;
         if (msg == WM_KEYDOWN) {

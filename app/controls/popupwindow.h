@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/controls/controlnotifyfrom.h"
+#include "app/controls/popupkeys.h"
 #include "app/windows/basewindow.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/geometry/ucpoint.h"
@@ -130,6 +131,7 @@ class CPopupSlider : public CPopupWindow {
   void StopRepeat();
 
   UCBitmap m_image;
+  CPopupKeys m_keys;
   int32_t m_high = 0, m_low = 0, m_position = 0;
   int32_t m_digits = 0;
   int32_t m_pressed = 0;

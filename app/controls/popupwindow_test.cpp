@@ -8,6 +8,7 @@
 
 #include "app/controls/bitmapbutton.h"
 #include "app/controls/pageviewscale.h"
+#include "app/controls/testsupport/buttonparent.h"
 #include "app/controls/testsupport/testhost.h"
 #include "app/controls/ucwedit.h"
 
@@ -301,6 +302,53 @@ TEST(PopupWindowSlider, KeysAndTheWheelStepAndEndTheChange) {
   f.host.Pump();
   EXPECT_EQ(f.slider.GetPos(), 19);
   EXPECT_EQ(f.codes(), std::vector<int>({1, 2, 1, 2}));
+}
+
+TEST(PopupWindowSlider, ClickedOpenItStandsBesideItsButtonTellsTheEditsParentAndClosesOnEscape) {
+  OpenSlider f;
+  QvButtonParent parent;
+  ASSERT_TRUE(parent.Open(100, 450, 200, 60));
+  HWND e = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, parent,
+                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(1001)), nullptr, nullptr);
+  f.edit.Attach(e);
+  f.edit.SetNumberRange(0, 50, 0, 0, 0);
+  f.edit.SetInt(20);
+  f.slider.SetStyle(0, 0);
+  f.slider.LinkEdit(&f.edit, 0);
+  // The pointer on the button (screen 310-330 by 210-230): the slider opens to its right.
+  f.open(POINT{320, 220});
+  RECT r;
+  GetWindowRect(f.slider, &r);
+  EXPECT_TRUE(r.left >= 330 || r.right <= 310) << r.left << "-" << r.right;
+  ASSERT_EQ(GetFocus(), HWND(f.slider));
+  // Each step writes the edit, and its parent hears of it as typing would tell it.
+  parent.commands.clear();
+  winInjectKey(VK_UP, true);
+  winInjectKey(VK_UP, false);
+  f.host.Pump();
+  char text[16];
+  GetWindowTextA(e, text, sizeof text);
+  EXPECT_STREQ(text, "21");
+  const auto changes = [&] {
+    int n = 0;
+    for (const QvCommand &c : parent.commands) n += c.id == 1001 && c.code == EN_CHANGE;
+    return n;
+  };
+  EXPECT_EQ(changes(), 1);
+  // A click on the track, too; a step that changes nothing tells nothing.
+  f.press(8, 6);
+  f.release(8, 6);
+  GetWindowTextA(e, text, sizeof text);
+  EXPECT_STREQ(text, "50");
+  EXPECT_EQ(changes(), 2);
+  winInjectKey(VK_PRIOR, true);
+  winInjectKey(VK_PRIOR, false);
+  f.host.Pump();
+  EXPECT_EQ(changes(), 2);
+  winInjectKey(VK_ESCAPE, true);
+  winInjectKey(VK_ESCAPE, false);
+  f.host.Pump();
+  EXPECT_FALSE(f.slider.IsOpen());
 }
 
 TEST(PopupWindowSlider, ClosesWhenItLosesTheFocusUnlessKeptOpen) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <new>
 #include <vector>
 
@@ -264,7 +265,29 @@ bool UCWEdit::OnChar(unsigned ch, LPARAM lParam) {
     SetFocus(GetForegroundWindow());
     return true;
   }
+  if (ch == '\t' && !(GetStyle() & ES_MULTILINE)) {
+    // Tab leaves a one-line field, as on any desktop, for the next field of its window (Shift+Tab the
+    // one before), or for the window itself when there is none; leaving is what applies the value.
+    // Dialogs move their focus before the key gets here.
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    HWND next = nullptr;
+    for (HWND w = ::GetWindow(m_hWnd, back ? GW_HWNDPREV : GW_HWNDNEXT); !next; ) {
+      if (!w) w = ::GetWindow(m_hWnd, back ? GW_HWNDLAST : GW_HWNDFIRST);
+      if (!w || w == m_hWnd) break;
+      char cls[8];
+      if (GetClassNameA(w, cls, sizeof cls) > 0 && strcasecmp(cls, "Edit") == 0 && IsWindowVisible(w) &&
+          IsWindowEnabled(w))
+        next = w;
+      else
+        w = ::GetWindow(w, back ? GW_HWNDPREV : GW_HWNDNEXT);
+    }
+    SetFocus(next ? next : GetParent(m_hWnd));
+    if (next) SendMessageA(next, EM_SETSEL, 0, -1);
+    return true;
+  }
   if (ch == 27) {
+    // Escape leaves without applying what was typed: a parent that applies on leaving asks the flag.
+    SendMessageA(m_hWnd, EM_SETMODIFY, FALSE, 0);
     SetFocus(GetForegroundWindow());
     return true;
   }

@@ -246,6 +246,24 @@ TEST_F(Edit, EnterNotifiesTheParentAndTheNotifyWindowUnlessTheEditWantsIt) {
   DestroyWindow(sink);
 }
 
+TEST_F(Edit, TabLeavesAOneLineFieldForTheNextFieldAndEscapeWithoutItsTyping) {
+  UCWEdit &e = dialog.width;
+  e.SetNumberRange(0, 100, 0, 10, 1);
+  type(e, "1", 1, "2\t");
+  const HWND next = GetFocus();
+  EXPECT_NE(next, static_cast<HWND>(e));
+  char cls[8] = {};
+  GetClassNameA(next, cls, sizeof cls);
+  EXPECT_STREQ(cls, "Edit");
+  EXPECT_TRUE(beeps.empty()) << "a number field takes Tab as leaving, not as a refused character";
+  EXPECT_EQ(textOf(e), "12");
+  EXPECT_EQ(SendMessageA(e, EM_GETMODIFY, 0, 0), TRUE) << "left with what was typed";
+  // Escape leaves too, but with nothing to apply.
+  type(e, "12", 2, "3\x1b");
+  EXPECT_NE(GetFocus(), static_cast<HWND>(e));
+  EXPECT_EQ(SendMessageA(e, EM_GETMODIFY, 0, 0), FALSE);
+}
+
 TEST_F(Edit, AFocusMoveToOkDoesNotValidateButOkDoes) {
   UCWEdit &e = dialog.angle;
   e.SetNumberRange(0, 100, 5, 25, 0);

@@ -595,10 +595,23 @@ CWNewLayerDlg::CWNewLayerDlg(const NEWLAYERPARAM &p)
       m_settingsRoot(GetAppSettingsFolder()),
       m_context(p.context) {
   SetModule(qvResGetModule());
+  // A merge that kept its visible sources under the result would show their ink twice: merges start
+  // unticked and remember their own choice apart from the kind change's.
+  const bool merge = IsMergeContext(m_context);
+  if (merge) m_rememberedKeep = 0;
   UCRegKey reg;
   if (m_settingsRoot && reg.Open(*m_settingsRoot, "Data\\NewLayerDlgSetting", UCRegKey::kRead))
-    reg.GetValue(m_rememberedKeep, "NewLayerLeaveLayer");
+    reg.GetValue(m_rememberedKeep, KeepValueName(m_context));
   m_keepSource = m_context == NEWLAYER_CONTEXT_CHANGE_KEEP ? 1 : m_rememberedKeep;
+}
+
+bool CWNewLayerDlg::IsMergeContext(int context) {
+  return context == NEWLAYER_CONTEXT_MERGE_RASTER || context == NEWLAYER_CONTEXT_MERGE_SELECT ||
+         context == NEWLAYER_CONTEXT_MERGE_RULER || context == 7;
+}
+
+const char *CWNewLayerDlg::KeepValueName(int context) {
+  return IsMergeContext(context) ? "NewLayerMergeLeaveLayer" : "NewLayerLeaveLayer";
 }
 
 int CWNewLayerDlg::DataToControls() {
@@ -642,7 +655,7 @@ int CWNewLayerDlg::ControlsToData() {
   if (IsWindowEnabled(FindDlgItem(1015))) {
     UCRegKey reg;
     if (m_settingsRoot && reg.Open(*m_settingsRoot, "Data\\NewLayerDlgSetting", UCRegKey::kWrite))
-      reg.SetValue(m_keepSource, "NewLayerLeaveLayer");
+      reg.SetValue(m_keepSource, KeepValueName(m_context));
   }
   return 1;
 }

@@ -195,10 +195,13 @@ class CWNewLayerDlg : public UCWDialogImplT<UCWindow> {
   // After OK.
   NEWLAYERDLG_VALUES Values() const;
   int32_t GetLeaveLayer() const { return m_keepSource; }
+  // The merges' contexts, and the setting each context remembers its keep choice under.
+  static bool IsMergeContext(int context);
+  static const char *KeepValueName(int context);
 
   CWNewLayerCtrl m_pane;
   int32_t m_keepSource = 1;
-  // Where "NewLayerLeaveLayer" lives; null remembers nothing.
+  // Where the keep choices live; null remembers nothing.
   const UCFilePath *m_settingsRoot;
 
  private:

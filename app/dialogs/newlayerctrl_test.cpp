@@ -310,6 +310,44 @@ TEST_F(NewLayerDialog, KeepingTheSourceIsForcedInContextSixAndNotRemembered) {
   }
 }
 
+TEST_F(NewLayerDialog, MergesStartUntickedAndRememberTheirOwnKeepChoice) {
+  // Nothing remembered: a merge makes one layer of its sources, a kind change keeps its source.
+  struct Case {
+    int16_t context;
+    int checked;
+    const char *stored, *untouched;
+  } cases[] = {{2, 0, "NewLayerMergeLeaveLayer", "NewLayerLeaveLayer"},
+               {3, 0, "NewLayerMergeLeaveLayer", "NewLayerLeaveLayer"},
+               {4, 0, "NewLayerMergeLeaveLayer", "NewLayerLeaveLayer"},
+               {5, 1, "NewLayerLeaveLayer", "NewLayerMergeLeaveLayer"}};
+  for (const Case &c : cases) {
+    {
+      UCRegKey reg;
+      ASSERT_TRUE(reg.Open(root, "Data\\NewLayerDlgSetting", UCRegKey::kWrite));
+      reg.SetValue(int32_t{-1}, "NewLayerLeaveLayer");
+      reg.SetValue(int32_t{-1}, "NewLayerMergeLeaveLayer");
+    }
+    CWNewLayerDlg dialog({nullptr, UCLength(0, 2), UCLength(0, 2), -1, 600, c.context, 0, 600});
+    int boxChecked = -1;
+    ASSERT_EQ(Run(dialog,
+                  [&](HWND d) {
+                    boxChecked = DlgItemChecked(d, 1015);
+                    CheckDlgItem(d, 1015, 1);
+                    SendMessageA(d, WM_COMMAND, IDOK, 0);
+                  }),
+              IDOK);
+    EXPECT_EQ(boxChecked, c.checked) << c.context;
+    EXPECT_EQ(dialog.GetLeaveLayer(), 1);
+    UCRegKey reg;
+    int32_t stored = -2, untouched = -2;
+    ASSERT_TRUE(reg.Open(root, "Data\\NewLayerDlgSetting", UCRegKey::kRead));
+    reg.GetValue(stored, c.stored);
+    reg.GetValue(untouched, c.untouched);
+    EXPECT_EQ(stored, 1) << c.context;
+    EXPECT_EQ(untouched, -1) << c.context;
+  }
+}
+
 // Records what the pane tells its host.
 class RecordingDlg : public CWNewLayerDlg {
  public:

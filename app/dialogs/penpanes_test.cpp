@@ -285,6 +285,71 @@ TEST(PenPane, ASizeChangeWithoutADocumentIsWrittenAndBroadcast) {
   });
 }
 
+// Stands for the program's shortcuts: Page Up and Escape mean something else wherever they are pressed.
+struct Shortcuts : UCWMessageFilter {
+  BOOL PreTranslateMessage(MSG *msg) override {
+    if (msg->message != WM_KEYDOWN || (msg->wParam != VK_PRIOR && msg->wParam != VK_ESCAPE)) return FALSE;
+    ++taken;
+    return TRUE;
+  }
+  int taken = 0;
+};
+
+TEST(PenPane, TheSizeSetWithTheSliderIsThePensSize) {
+  runIn([](PaneApp &run) {
+    Shortcuts shortcuts;
+    run.app.AddMessageFilter(&shortcuts);
+    CPenToolParam pen;
+    pen.m_general.m_size = UCLength(1.0, 2);
+    auto *pane = run.Make<CWPenGeneralToolDlg>(pen, 2);
+    ASSERT_TRUE(pane);
+    pane->ShowPane(1);
+    pane->UpdatePane();
+    HWND size = GetDlgItem(*pane, CWPenGeneralToolDlgBase::kSizeEdit);
+    HWND button = GetDlgItem(*pane, CWPenGeneralToolDlgBase::kSizeSlider);
+    ASSERT_TRUE(size && button);
+    RECT b;
+    GetWindowRect(button, &b);
+    const POINT at{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    winInjectMouseMove(at);
+    winInjectMouseButton(VK_LBUTTON, true, at);
+    winInjectMouseButton(VK_LBUTTON, false, at);
+    // As the program's loop does: its filters first.
+    const auto pump = [&run] {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (run.app.PreTranslateMessage(&m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+    };
+    pump();
+    HWND slider = GetFocus();
+    char name[32] = {};
+    GetClassNameA(slider, name, sizeof name);
+    ASSERT_STREQ(name, "CPopupSlider") << "the click opens the slider with the keys";
+    RECT r;
+    GetWindowRect(slider, &r);
+    EXPECT_TRUE(r.left >= b.right || r.right <= b.left) << "beside its button, not over it";
+    run.recorder.seen.clear();
+    for (int i = 0; i < 2; ++i) {
+      winInjectKey(VK_PRIOR, true);
+      winInjectKey(VK_PRIOR, false);
+    }
+    pump();
+    char text[32] = {};
+    GetWindowTextA(size, text, sizeof text);
+    EXPECT_GT(pen.m_general.m_size.GetAs(2), 1.5) << "the edit shows " << text;
+    EXPECT_EQ(run.recorder.seen.size(), 2u) << "each step is broadcast";
+    winInjectKey(VK_ESCAPE, true);
+    winInjectKey(VK_ESCAPE, false);
+    pump();
+    EXPECT_FALSE(IsWindow(slider));
+    EXPECT_EQ(shortcuts.taken, 0) << "the slider's keys are its own";
+    run.app.RemoveMessageFilter(&shortcuts);
+  });
+}
+
 TEST(PenPane, ALengthTypedShowsInThePanesFormWhenTheFieldIsLeft) {
   runIn([](PaneApp &run) {
     CPenToolParam pen;

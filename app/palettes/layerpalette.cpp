@@ -549,7 +549,14 @@ void CLayerPalette::OpacitySlider(int code, int position) {
 }
 
 int CLayerPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (msg == WM_COMMAND && LOWORD(wParam) == kOpacityEdit && HIWORD(wParam) == 1) {
+  if (msg == WM_COMMAND && LOWORD(wParam) == kOpacityEdit && (HIWORD(wParam) == 1 || HIWORD(wParam) == EN_KILLFOCUS)) {
+    // Left by Tab or a click elsewhere, the field applies what was typed, as Return does.
+    if (HIWORD(wParam) == EN_KILLFOCUS) {
+      const int typed = SendMessageA(m_opacityEdit, EM_GETMODIFY, 0, 0) != 0;
+      const int base = CPaletteWindow::DefProc(msg, wParam, lParam, result);
+      if (!typed) return base;
+    }
+    SendMessageA(m_opacityEdit, EM_SETMODIFY, FALSE, 0);
     result = 0;
     int value = 0;
     if (!m_opacityEdit.GetInt(value, 0) || !ShowsFrontPage()) return 1;

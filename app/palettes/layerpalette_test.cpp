@@ -403,6 +403,28 @@ TEST(LayerPalette, ASliderDragIsOneUndoStepAndNoneWhenReleasedAtTheStart) {
   });
 }
 
+TEST(LayerPalette, AnOpacityTypedAndLeftIsAppliedOnceAndAFieldPassedThroughChangesNothing) {
+  WithPage([](LayerApp &app, CPageWindow *window, QVPageDocument &page) {
+    ClearPage(page);
+    QVLayer *ink = Add(page, QVKIND_RASTER_V3, "ink");
+    page.GetLayerArray()->SetCurrentLayer(ink, 0, 1);
+    CDoManager &history = *window->GetPageDocHandler()->GetDoManager();
+    const int before = history.GetCount();
+    UCWEdit &edit = app.palette->GetOpacityEdit();
+    const WPARAM left = MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(edit)), EN_KILLFOCUS);
+    HWND palette = *app.palette;
+    SendMessageA(palette, WM_COMMAND, left, reinterpret_cast<LPARAM>(HWND(edit)));
+    EXPECT_EQ(history.GetCount(), before) << "passed through";
+    edit.SetText("30");
+    SendMessageA(edit, EM_SETMODIFY, TRUE, 0);  // as typing leaves it
+    SendMessageA(palette, WM_COMMAND, left, reinterpret_cast<LPARAM>(HWND(edit)));
+    EXPECT_EQ(ink->GetTransparency(1), 30);
+    EXPECT_EQ(history.GetCount(), before + 1);
+    SendMessageA(palette, WM_COMMAND, left, reinterpret_cast<LPARAM>(HWND(edit)));
+    EXPECT_EQ(history.GetCount(), before + 1) << "applied once";
+  });
+}
+
 TEST(LayerViewClicks, ShiftAndCtrlSelectInTheCurrentSectionOnly) {
   WithPage([](LayerApp &app, CPageWindow *, QVPageDocument &page) {
     ClearPage(page);

@@ -464,9 +464,18 @@ int CNavigator::OnControlNotify(CBaseControl *control, int sent, int code, CONTR
 }
 
 int CNavigator::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (msg != WM_COMMAND || HIWORD(wParam) != 1) return CPaletteWindow::DefProc(msg, wParam, lParam, result);
-  const int id = LOWORD(wParam);
-  if (id != kZoomEdit && id != kRotateEdit) return CPaletteWindow::DefProc(msg, wParam, lParam, result);
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (msg != WM_COMMAND || (id != kZoomEdit && id != kRotateEdit) || (code != 1 && code != EN_KILLFOCUS))
+    return CPaletteWindow::DefProc(msg, wParam, lParam, result);
+  // A field left by Tab or a click elsewhere applies what was typed, as Return does; one only passed
+  // through keeps the view as it is (the zoom shows rounded).
+  HWND edit = id == kZoomEdit ? HWND(m_zoomEdit) : HWND(m_rotateEdit);
+  if (code == EN_KILLFOCUS) {
+    const int typed = edit && SendMessageA(edit, EM_GETMODIFY, 0, 0);
+    const int base = CPaletteWindow::DefProc(msg, wParam, lParam, result);
+    if (!typed) return base;
+  }
+  if (edit) SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
   result = 0;
   CPageWindow *window = nullptr;
   CPageView *view = ActivePageView(&window);

@@ -201,6 +201,34 @@ TEST(Navigator, RotationShowsSignedAndAnEnteredNegativeAngleTurnsTheView) {
   EXPECT_DOUBLE_EQ(f.t.view.GetScale(), 2.0);
 }
 
+TEST(Navigator, AFieldLeftAfterTypingAppliesItsValueAndOnePassedThroughDoesNot) {
+  NavigatorFixture f;
+  f.t.view.SetViewTransform(1, 0, 0, 0);
+  f.nav.UpdateControls();
+  LRESULT result = 0;
+  // Left without typing: the shown (rounded) zoom is not applied.
+  const double scale = f.t.view.GetScale();
+  f.nav.GetZoomEdit().SetText("250");
+  f.nav.DefProc(WM_COMMAND, MAKEWPARAM(CNavigator::kZoomEdit, EN_KILLFOCUS), 0, result);
+  EXPECT_DOUBLE_EQ(f.t.view.GetScale(), scale);
+  struct Case {
+    int id;
+    const char *typed;
+  } cases[] = {{CNavigator::kRotateEdit, "-30"}, {CNavigator::kZoomEdit, "150"}};
+  for (const Case &c : cases) {
+    UCWEdit &edit = c.id == CNavigator::kZoomEdit ? f.nav.GetZoomEdit() : f.nav.GetRotateEdit();
+    edit.SetText(c.typed);
+    SendMessageA(edit, EM_SETMODIFY, TRUE, 0);  // as typing leaves it
+    f.nav.DefProc(WM_COMMAND, MAKEWPARAM(c.id, EN_KILLFOCUS), 0, result);
+  }
+  EXPECT_EQ(f.t.view.GetRotation(), 330);
+  EXPECT_DOUBLE_EQ(f.t.view.GetScale(), 1.5);
+  // Applied once: leaving again after the view moved on changes nothing.
+  f.t.view.SetViewTransform(1, 90, 0, 0);
+  f.nav.DefProc(WM_COMMAND, MAKEWPARAM(CNavigator::kRotateEdit, EN_KILLFOCUS), 0, result);
+  EXPECT_EQ(f.t.view.GetRotation(), 90);
+}
+
 TEST(Navigator, TheBarActsOnTheActiveView) {
   NavigatorFixture f;
   const double before = f.t.view.GetScale();

@@ -1,5 +1,6 @@
 // The button control: push buttons, check boxes, radio buttons and group boxes, with their check state
 // and click notification complete and their drawing plain.
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -48,9 +49,11 @@ void paint(HWND hwnd, const ButtonState &s) {
   int n = GetWindowTextA(hwnd, text, sizeof text);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  const bool focused = GetFocus() == hwnd;
   if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
     FrameRect(dc, &r, GetSysColorBrush(s.pushed ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW));
     DrawTextA(dc, text, n, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    if (focused) paintFocusFrame(dc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3});
   } else if (kind == BS_GROUPBOX) {
     RECT f{r.left, r.top + 6, r.right, r.bottom};
     FrameRect(dc, &f, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -84,13 +87,33 @@ void paint(HWND hwnd, const ButtonState &s) {
     } else {
       FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
       FrameRect(dc, &b, GetSysColorBrush(COLOR_BTNSHADOW));
-      if (s.check) {
+      if (s.check == BST_CHECKED) {
+        // A tick, two pixels thick: the short stroke down to the bottom, the long one up to the right.
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        for (int d = 0; d < 2; ++d) {
+          const POINT tick[3] = {{3, top + 5 + d}, {5, top + 8 + d}, {10, top + 3 + d}};
+          Polyline(dc, tick, 3);
+        }
+        SelectObject(dc, oldPen);
+        DeleteObject(pen);
+      } else if (s.check) {
+        // Neither ticked nor not: a grey square.
         RECT m{3, top + 3, box - 3, top + box - 3};
         FillRect(dc, &m, mark);
       }
     }
     RECT t{box + 4, r.top, r.right, r.bottom};
     DrawTextA(dc, text, n, &t, DT_SINGLELINE | DT_VCENTER);
+    if (focused) {
+      RECT used = t;
+      DrawTextA(dc, text, n, &used, DT_SINGLELINE | DT_CALCRECT);
+      const int h = used.bottom - used.top;
+      used.top = (r.bottom - h) / 2;
+      used.bottom = used.top + h;
+      paintFocusFrame(dc, RECT{used.left - 2, std::max(0, static_cast<int>(used.top) - 1), std::min(r.right, used.right + 2),
+                               std::min(r.bottom, used.bottom + 1)});
+    }
   }
   if (oldFont) SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
@@ -164,7 +187,8 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      if (kindOf(hwnd) == BS_OWNERDRAW) InvalidateRect(hwnd, nullptr, TRUE);
+      // Every kind shows where the focus is.
+      if (kindOf(hwnd) != BS_GROUPBOX) InvalidateRect(hwnd, nullptr, TRUE);
       break;
     case WM_ENABLE:
       // Every kind draws its text grey while disabled.

@@ -32,6 +32,20 @@ inline LRESULT fontMessage(HWND h, HFONT &font, UINT msg, WPARAM wParam, LPARAM 
   return 0;
 }
 
+// The dotted frame that shows which control has the keyboard focus, in the text colour, one pixel
+// inside the rectangle's edges.
+inline void paintFocusFrame(HDC dc, const RECT &r) {
+  const COLORREF c = GetSysColor(COLOR_WINDOWTEXT);
+  for (int x = r.left; x < r.right; x += 2) {
+    SetPixel(dc, x, r.top, c);
+    SetPixel(dc, x, r.bottom - 1, c);
+  }
+  for (int y = r.top; y < r.bottom; y += 2) {
+    SetPixel(dc, r.left, y, c);
+    SetPixel(dc, r.right - 1, y, c);
+  }
+}
+
 // The header of a 32-bit top-down device-independent bitmap.
 inline BITMAPINFO topDown32(int width, int height) {
   BITMAPINFO bi{};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
 
@@ -111,6 +113,59 @@ TEST(Controls, ARadioInsideAGroupBoxTakesItsClickAndShowsThrough) {
   winInjectMouseButton(VK_LBUTTON, false, POINT{120, 40});
   pump();
   EXPECT_EQ(Parent::commands.size(), 1u);
+}
+
+// Pixels of the colour in the parent's rectangle, painted afresh.
+int countColour(HWND parent, RECT r, COLORREF c) {
+  RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC dc = GetDC(parent);
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == c;
+  ReleaseDC(parent, dc);
+  return n;
+}
+
+TEST(Controls, ATickedBoxShowsATickAndTheFocusShowsOnBoxesAndLists) {
+  Parent p;
+  HWND box = CreateWindowExA(0, "Button", "Keep", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0, 80, 19, p.hwnd,
+                             reinterpret_cast<HMENU>(31), nullptr, nullptr);
+  HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE, 100, 0, 90, 60, p.hwnd,
+                              reinterpret_cast<HMENU>(32), nullptr, nullptr);
+  HWND other = CreateWindowExA(0, "Button", "Other", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 70, 80, 24, p.hwnd,
+                               reinterpret_cast<HMENU>(33), nullptr, nullptr);
+  ASSERT_TRUE(box && list && other);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+  SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+  SetFocus(other);
+  pump();
+  // The 13-pixel box lies at the left, 3 pixels down: a tick leaves its lower right corner white.
+  const RECT inside{1, 4, 12, 15};
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT), paper = GetSysColor(COLOR_WINDOW);
+  EXPECT_GT(countColour(p.hwnd, inside, ink), 8);
+  EXPECT_EQ(countColour(p.hwnd, RECT{9, 11, 10, 12}, paper), 1) << "a filled square, not a tick";
+  EXPECT_EQ(countColour(p.hwnd, RECT{3, 6, 4, 7}, paper), 1);
+  // Focus: a dotted frame around the box's label, and around the list's row.
+  const COLORREF dots = GetSysColor(COLOR_WINDOWTEXT);
+  const RECT label{14, 0, 80, 19}, rows{100, 0, 190, 60};
+  const int labelBefore = countColour(p.hwnd, label, dots), rowsBefore = countColour(p.hwnd, rows, dots);
+  SetFocus(box);
+  pump();
+  EXPECT_GT(countColour(p.hwnd, label, dots), labelBefore + 10);
+  SetFocus(list);
+  pump();
+  EXPECT_EQ(countColour(p.hwnd, label, dots), labelBefore);
+  EXPECT_GT(countColour(p.hwnd, rows, dots), rowsBefore + 20);
+  SendMessageA(list, LB_SETCURSEL, 1, 0);
+  pump();
+  EXPECT_GT(countColour(p.hwnd, rows, dots), rowsBefore + 20);
+  // And on a push button.
+  const RECT face{0, 70, 80, 94};
+  const int faceBefore = countColour(p.hwnd, face, dots);
+  SetFocus(other);
+  pump();
+  EXPECT_GT(countColour(p.hwnd, face, dots), faceBefore + 20);
 }
 
 TEST(Controls, ScrollDCMovesPixelsAndReportsWhatItUncovered) {

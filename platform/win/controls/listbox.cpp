@@ -303,6 +303,8 @@ void paint(HWND hwnd, ListBoxState &s) {
     RECT t{row.left + 2, row.top, row.right, row.bottom};
     const std::string &text = s.items.at(static_cast<WPARAM>(i)).text;
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // The row the keys act on, or the first one while none is, shows the focus.
+    if (GetFocus() == hwnd && (i == s.current || (s.current < 0 && i == s.top))) paintFocusFrame(dc, row);
   }
   SelectObject(dc, old);
   EndPaint(hwnd, &ps);
@@ -518,11 +520,11 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SIZE: fitScrollBar(hwnd, *s); break;
     case WM_SETFOCUS:
-      if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
+      InvalidateRect(hwnd, nullptr, TRUE);
       if (styleOf(hwnd) & LBS_NOTIFY) notifyCommand(hwnd, LBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
-      if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
+      InvalidateRect(hwnd, nullptr, TRUE);
       if (styleOf(hwnd) & LBS_NOTIFY) notifyCommand(hwnd, LBN_KILLFOCUS);
       return 0;
   }
