@@ -386,6 +386,8 @@ TEST(C3DLTControl, AGoneFolderIsLetGo) {
   p.control->SelectLayer(p.folder, 0, nullptr, 0, 0);
   ASSERT_NE(p.control->link.GetScene(), nullptr);
   p.page->GetLayerArray()->ForceDelete(p.folder, 0);
+  // Taken out, not freed: the test frees it, while its data's free routine is still set.
+  const std::unique_ptr<QVLayer> gone(p.folder);
   p.folder = nullptr;
   EXPECT_EQ(p.control->ReleaseGoneLayers(&p.view), 1);
   EXPECT_EQ(p.control->link.GetFolder(), nullptr);

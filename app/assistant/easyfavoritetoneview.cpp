@@ -90,7 +90,13 @@ int CEasyFavoriteToneView::ListPositionOf(int toneIndex) const {
   return m_favorites->GetCount();
 }
 
-CBrowseItem *CEasyFavoriteToneView::GetDraggedTone() const { return GetTone(m_pressIndex); }
+CBrowseItem *CEasyFavoriteToneView::GetDraggedTone() const {
+  const CBrowseItem *pressed = GetTone(m_pressIndex);
+  if (!pressed) return nullptr;
+  if (!m_dragged) m_dragged = std::make_unique<CBrowseItem>(*pressed);
+  else if (m_dragged.get() != pressed) *m_dragged = *pressed;
+  return m_dragged.get();
+}
 
 // ---- geometry
 

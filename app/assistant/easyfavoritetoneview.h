@@ -34,7 +34,8 @@ class CEasyFavoriteToneView : public CBaseWindow, public CDropServer {
   int DragOver(int kind, int phase, UCPoint point, void *data, void *source) override;
   int Drop(int kind, UCPoint point, void *data, void *source) override;
 
-  // The tone pressed last, for the window a kind-5 drag ends on; none when no tone is pressed.
+  // The tone pressed last, for the window a kind-5 drag ends on; none when no tone is pressed. A copy
+  // of the view's own, which stays while the list is read again (the drop's broadcast does that).
   CBrowseItem *GetDraggedTone() const;
 
   int CountTones() const;
@@ -90,6 +91,7 @@ class CEasyFavoriteToneView : public CBaseWindow, public CDropServer {
   RECT m_pressRect{0, 0, 0, 0};
   int32_t m_insertIndex = -1;
   int32_t m_pressIndex = -1;
+  mutable std::unique_ptr<CBrowseItem> m_dragged;
   std::unique_ptr<CWGhostWindow> m_ghost;
 };
 

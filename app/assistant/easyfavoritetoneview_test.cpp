@@ -145,6 +145,26 @@ TEST(EasyFavoriteToneView, ReorderingCountsTheToneFoldersOfTheList) {
   });
 }
 
+// A tone dragged onto a page is announced as used; the strip reads its list again on that news while the
+// views after it still read the tone.
+TEST(EasyFavoriteToneView, TheDraggedToneOutlivesTheStripReadingItsListAgain) {
+  RunWithStrip([](HostApp &app, FavoriteStrip &s) {
+    s.Favourites({"a", "b"});
+    s.Open(app.frame, 300);
+    CMaterialView list;
+    const RECT r{0, 60, 300, 260};
+    list.Create(app.frame, &r);
+    s.strip->OnLButtonDown(s.Centre(1), 0);
+    CBrowseItem *dragged = s.strip->GetDraggedTone();
+    ASSERT_NE(dragged, nullptr);
+    s.strip->OnEvent(CMaterialView::kEventChanged, 0, dragged);
+    list.OnEvent(CMaterialView::kEventChanged, 0, dragged);
+    EXPECT_TRUE(dragged->GetPath() == s.tree.Path("User/Tone/b.tne"));
+    EXPECT_EQ(s.strip->GetDraggedTone(), dragged);
+    s.strip->OnLButtonUp(s.Centre(1));
+  });
+}
+
 TEST(EasyFavoriteToneView, TonesDroppedFromAListGoInFrontInTheirOrder) {
   RunWithStrip([](HostApp &app, FavoriteStrip &s) {
     s.Favourites({"folder", "old"});

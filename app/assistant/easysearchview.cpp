@@ -94,6 +94,10 @@ void CEasySearchView::SaveSettings() {
 
 void CEasySearchView::OnDestroy() {
   SaveSettings();
+  // The lists go with the children; what they send while going must not find them.
+  m_browse = nullptr;
+  m_result = nullptr;
+  m_keywords = nullptr;
   CEasyChildView::OnDestroy();
 }
 

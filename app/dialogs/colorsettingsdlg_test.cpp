@@ -235,7 +235,8 @@ TEST_F(ColorSettings, TheColourButtonReportsChangedAndUnchangedColours) {
     EXPECT_EQ(codes, c.codes) << c.answer;
     EXPECT_EQ(button.GetColor(), c.colour) << c.answer;
   }
-  button.Detach();
+  // Gives the window its own procedure back: the window outlives the wrapper.
+  button.Attach(nullptr);
   winDriverAnswerDialog("#920", IDCANCEL);
   UCColor colour(0xFF112233u);
   EXPECT_EQ(PickColorDialog(nullptr, colour), 0);

@@ -23,7 +23,8 @@ void WithButton(const std::function<void(QvButtonParent &, CWFontListButton &, U
     CWFontListButton button(UCWFB_TEXTLEFT);
     button.Attach(hwnd);
     body(parent, button, *fonts);
-    button.Detach();
+    // Gives the window its own procedure back: the parent destroys it after the wrapper has gone.
+    button.Attach(nullptr);
   };
   ASSERT_EQ(RunApplication(app), 0);
 }

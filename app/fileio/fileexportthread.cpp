@@ -299,7 +299,8 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
       CPageDocHandler *handler = shown ? shown->GetDocHandler() : nullptr;
       UCFilePath path;
       int oneSide = 1;
-      {
+      // The page's own bleed is back before an end frees the document it belongs to.
+      const int stop = [&]() -> int {
         DitchScope ditch(info);
         const double base = info.GetBaseResolution();
         // Colour need of a print-ready page.
@@ -440,11 +441,11 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
           switch (WriteLayeredPage(*module, request, render, *image, path, settings, progress)) {
             case kLayeredWritten: reserved.Keep(); break;
             case kLayeredNotOpened: ++missing; break;
-            case kLayeredRenderStopped: return end(EXPORTEND_FAILED);
-            case kLayeredCancelled: return end(EXPORTEND_CANCELLED);
+            case kLayeredRenderStopped: return EXPORTEND_FAILED;
+            case kLayeredCancelled: return EXPORTEND_CANCELLED;
           }
         } else {
-          if (render.RenderToImage(request, IsInvertGrayCaption(caption)) == 1) return end(EXPORTEND_FAILED);
+          if (render.RenderToImage(request, IsInvertGrayCaption(caption)) == 1) return EXPORTEND_FAILED;
           if (progress) progress->CompleteSteps();
           const double written =
               record.isNoncom == 1 ? (image->GetBitCount() == 1 ? record.ncpMonoResolution : record.ncpColorResolution)
@@ -456,12 +457,14 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
           } else if (!WriteExportImage(module, image.get(), path, written,
                                        IsCaption(caption, "Photoshop") && details.m_mergeLayer, details.m_quality,
                                        details.m_tiffCmykOutput, progress)) {
-            return end(EXPORTEND_CANCELLED);
+            return EXPORTEND_CANCELLED;
           } else {
             reserved.Keep();
           }
         }
-      }
+        return -1;
+      }();
+      if (stop >= 0) return end(stop);
 
       // End of page: a spread's second half may come from the same document.
       const int same = IsSameSpreadFile(document, page, last, own ? story : nullptr);

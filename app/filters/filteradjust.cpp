@@ -12,16 +12,18 @@ namespace {
 constexpr int kToneCurveTitle = 5360;
 constexpr int kLevelTitle = 5361;
 constexpr int kPosterizeTitle = 5365;
-void dropPrivateCopy(CFilterSmartDraw &filter) {
+// The pass may still hold the copy locked as its source: it lets go first.
+void dropPrivateCopy(CFilterSmartDraw &filter, CFilterTablePass &pass) {
   if (!filter.privateCopy) return;
+  pass.ReleaseSource();
   UCVOffscreen::DeleteOffscreen(filter.privateCopy);
   filter.privateCopy = nullptr;
 }
 
 // An abort polled before the step's work; the copy goes, the engine restores the layer.
-bool aborted(CFilterSmartDraw &filter, int checkAbort) {
+bool aborted(CFilterSmartDraw &filter, CFilterTablePass &pass, int checkAbort) {
   if (!checkAbort || !UCAbort(0).CheckAbort()) return false;
-  dropPrivateCopy(filter);
+  dropPrivateCopy(filter, pass);
   return true;
 }
 
@@ -44,7 +46,7 @@ CFilterLevel::~CFilterLevel() { pass.End(); }
 int CFilterLevel::Start() { return pass.Begin(*this, kLevelTitle); }
 
 int CFilterLevel::Step(int checkAbort) {
-  if (aborted(*this, checkAbort)) return FILTER_ABORTED;
+  if (aborted(*this, pass, checkAbort)) return FILTER_ABORTED;
   UCVOffscreen *destination = CFilterTablePass::Destination(*this), *source = CFilterTablePass::Source(*this);
   if (!destination || !source) return CFilterTablePass::kNoLayer;
   CLayerFilterApply apply(1);
@@ -63,7 +65,7 @@ int CFilterLevel::Finish() {
 
 void CFilterLevel::RecordUndo() {
   RecordLayerUndo(kLevelTitle);
-  dropPrivateCopy(*this);
+  dropPrivateCopy(*this, pass);
 }
 
 // ---- posterize
@@ -73,7 +75,7 @@ CFilterPosterize::~CFilterPosterize() { pass.End(); }
 int CFilterPosterize::Start() { return pass.Begin(*this, kPosterizeTitle); }
 
 int CFilterPosterize::Step(int checkAbort) {
-  if (aborted(*this, checkAbort)) return FILTER_ABORTED;
+  if (aborted(*this, pass, checkAbort)) return FILTER_ABORTED;
   UCVOffscreen *destination = CFilterTablePass::Destination(*this), *source = CFilterTablePass::Source(*this);
   if (!destination || !source) return CFilterTablePass::kNoLayer;
   CLayerFilterApply apply(1);
@@ -93,7 +95,7 @@ int CFilterPosterize::Finish() {
 
 void CFilterPosterize::RecordUndo() {
   RecordLayerUndo(kPosterizeTitle);
-  dropPrivateCopy(*this);
+  dropPrivateCopy(*this, pass);
 }
 
 // ---- tone curve
@@ -113,7 +115,7 @@ void CFilterToneCurve::SetCurve(int32_t count, const int32_t (*from)[2], const U
 int CFilterToneCurve::Start() { return pass.Begin(*this, kToneCurveTitle); }
 
 int CFilterToneCurve::Step(int checkAbort) {
-  if (aborted(*this, checkAbort)) return FILTER_ABORTED;
+  if (aborted(*this, pass, checkAbort)) return FILTER_ABORTED;
   UCVOffscreen *destination = CFilterTablePass::Destination(*this), *source = CFilterTablePass::Source(*this);
   if (!destination || !source) return CFilterTablePass::kNoLayer;
   CLayerFilterApply apply(1);
@@ -132,5 +134,5 @@ int CFilterToneCurve::Finish() {
 
 void CFilterToneCurve::RecordUndo() {
   RecordLayerUndo(kToneCurveTitle);
-  dropPrivateCopy(*this);
+  dropPrivateCopy(*this, pass);
 }

@@ -92,6 +92,7 @@ void CFilterContrast::RecordUndo() {
   RecordLayerUndo(kTitle);
   // The kept result is what a later pass starts from.
   if (privateCopy) {
+    pass.ReleaseSource();
     UCVOffscreen::DeleteOffscreen(privateCopy);
     privateCopy = nullptr;
   }

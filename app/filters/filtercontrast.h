@@ -27,6 +27,8 @@ class CFilterTablePass {
   // Counts the step; FILTER_MORE while steps remain.
   int Advance();
   void End();
+  // Lets go of the source before the filter drops the private copy it may be.
+  void ReleaseSource() { sourceLock.Unlock(); }
 
   int32_t stepCount = 0;
   int32_t stepTotal = 0;

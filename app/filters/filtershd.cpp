@@ -269,6 +269,8 @@ int CFilterSHD::ConvertToNewLayer() {
   layers->SetCurrentIndex(layers->GetIndex(added), 0, 0);
   // Once the layer is in the page the conversion is done: no cancel past this point.
   if (QVLayer *ruler = added->CreateLowerRuler(kLowerRulerKind)) page->InsertLayer(ruler, layers->GetIndex(added), 0);
+  // Backing up the new layer frees the old backup, which the conversion read as its source.
+  sourceLock.Unlock();
   handler->BackupLayer(added, 1);
   handler->UpdateAllViews(2, 0, nullptr);
   StepProgress();

@@ -24,6 +24,9 @@ const std::vector<LISTPOPUP_VIEWBUTTON> &LayerPopupViewButtons() {
 }
 
 CWListPopupBase::~CWListPopupBase() {
+  // The popup's own parts are gone already: its owner, which is deleting it, is not told of a choice
+  // it could only read from them.
+  m_owner = nullptr;
   if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
 }
 

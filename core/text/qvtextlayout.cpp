@@ -2,6 +2,7 @@
 // horizontal runs inside vertical text, line spacing, ruby room and line alignment.
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "common/length/uclength.h"
@@ -134,6 +135,9 @@ bool turnsExtent(UCGdi *gdi) {
 }  // namespace
 
 void QVText::InitAlignCharactor() {
+  // Export threads make text layers side by side: the marks are loaded once, by one of them.
+  static std::mutex loading;
+  const std::lock_guard<std::mutex> hold(loading);
   if (s_marksLoaded) return;
   QVMain *main = QVMain::GetMain();
   UCStringResource *table = main ? main->GetStringResource() : nullptr;

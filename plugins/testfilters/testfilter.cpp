@@ -95,7 +95,9 @@ class FileProcess : public QVFPFilterProcess {
     const std::string path = Path(name), fresh = path + ".new";
     FILE *f = std::fopen(fresh.c_str(), "wb");
     if (!f) return;
-    const bool whole = std::fwrite(block.GetData(), 1, size_t(block.GetSize()), f) == size_t(block.GetSize());
+    // An empty block has no data to hand over.
+    const size_t size = size_t(block.GetSize());
+    const bool whole = size == 0 || std::fwrite(block.GetData(), 1, size, f) == size;
     if (std::fclose(f) == 0 && whole)
       std::rename(fresh.c_str(), path.c_str());
     else

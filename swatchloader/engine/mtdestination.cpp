@@ -44,7 +44,7 @@ int MTWalkFolder(MTInstaller &engine, const UCFilePath &folder, const std::funct
       if (find.IsParentFolder()) continue;
       if (engine.IsCancelled()) return 0;
       const UCFilePath entry = find.GetFilePath();
-      if (MTIsFolderLink(entry)) continue;
+      if (MTIsLink(entry)) continue;
       if (!visit(entry, find.IsFolder())) return 0;
     } while (find.Next());
     return 1;

@@ -23,8 +23,8 @@ struct MTDestination {
   int EnterFolder();
 };
 
-// Visits the folder's entries (no "." or "..", no link to a folder: a link back up the tree would be
-// followed without end) with visit(entry, isFolder), stopping with 0 when the engine is cancelled, visit
+// Visits the folder's entries (no "." or "..", no link: a link back up the tree would be followed without
+// end, and one to a file would copy what lies outside the pack) with visit(entry, isFolder), stopping with 0 when the engine is cancelled, visit
 // answers 0 or the folder cannot be read to its end.
 int MTWalkFolder(MTInstaller &engine, const UCFilePath &folder, const std::function<int(const UCFilePath &, int)> &visit);
 

@@ -16,6 +16,7 @@
 #include "common/fileop/ucfileop.h"
 #include "platform/ulw/ulfile.h"
 #include "swatchloader/engine/mtdestination.h"
+#include "swatchloader/shared/mtinstallcopy.h"
 #include "swatchloader/shared/mtprivilege.h"
 #include "swatchloader/shared/mttexts.h"
 
@@ -50,11 +51,11 @@ void NameOf(const UCFilePath &path, UCString &out) {
 
 }  // namespace
 
-bool MTIsFolderLink(const UCFilePath &path) {
+bool MTIsLink(const UCFilePath &path) {
   char native[4 * MAX_PATH];
   path.GetNativePath(native);
   struct stat st;
-  return lstat(native, &st) == 0 && S_ISLNK(st.st_mode) && path.IsFolder();
+  return lstat(native, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 MTInstaller::MTInstaller() {
@@ -161,7 +162,8 @@ int MTInstaller::ReadPackInfo(MATERIALINFO &pack, const UCFilePath &root, int di
   pack.olderDisc = 0;
   pack.sourceFolder = MTChild(root, "Material");
   const UCFilePath description = MTChild(root, "material.inf");
-  if (pack.sourceFolder.IsFolder() && description.IsExistence() && !description.IsFolder()) {
+  if (pack.sourceFolder.IsFolder() && !MTIsLink(pack.sourceFolder) && description.IsExistence() &&
+      !description.IsFolder() && !MTIsLink(description)) {
     MTMaterialInfo reader;
     if (reader.ReadDescriptionFile(description)) {
       const MATERIALINFO *read = reader.Get();
@@ -180,7 +182,7 @@ int MTInstaller::ReadPackInfo(MATERIALINFO &pack, const UCFilePath &root, int di
     pack.uniqueId = disc.uniqueId;
     pack.olderDisc = 1;
     pack.sourceFolder = MTChild(root, "Settings");
-    if (!pack.sourceFolder.IsFolder()) return 0;
+    if (!pack.sourceFolder.IsFolder() || MTIsLink(pack.sourceFolder)) return 0;
     m_messages.LoadStringA(pack.title, static_cast<int>(disc.title));
     return 1;
   }
@@ -188,7 +190,7 @@ int MTInstaller::ReadPackInfo(MATERIALINFO &pack, const UCFilePath &root, int di
   pack.olderDisc = 1;
   const UCFilePath library = MTChild(root, "ToneLibrary_QV_01");
   const UCFilePath settings = MTChild(library, "Settings");
-  if (!library.IsExistence() || !settings.IsFolder()) return 0;
+  if (!library.IsExistence() || !settings.IsFolder() || MTIsLink(library) || MTIsLink(settings)) return 0;
   pack.sourceFolder = settings;
   m_messages.LoadStringA(pack.title, MTTEXT_TONE_LIBRARY_DISC);
   pack.uniqueId = kToneLibraryId;
@@ -400,6 +402,8 @@ int MTInstaller::Install(MATERIALINFO &pack) {
       char application[3 * 256 + 3];
       std::snprintf(application, sizeof(application), "%s %s %s", m_appName.GetStr(), m_appGrade.GetStr(),
                     m_appVersion.GetStr());
+      // The uninstaller removes only what this copy names: it is written with the installation's rights.
+      MTWriteInstallCopy(pack, application, m_installPath, written);
       // The record goes to the person's own data folder with their own rights.
       MTUserScope user;
       m_installInfo.Add(pack, application, m_installPath, written, "");

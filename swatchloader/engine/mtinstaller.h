@@ -24,8 +24,9 @@ inline constexpr int64_t MTINSTALL_ASK_BLOCKS = 1048576;
 inline constexpr int64_t MTINSTALL_REFUSE_BYTES = MTINSTALL_REFUSE_BLOCKS * MTINSTALL_BLOCK;
 inline constexpr int64_t MTINSTALL_ASK_BYTES = MTINSTALL_ASK_BLOCKS * MTINSTALL_BLOCK;
 
-// A symbolic link to a folder, which collecting does not follow.
-bool MTIsFolderLink(const UCFilePath &path);
+// A symbolic link, to a file or a folder: nothing of a pack is reached through one, so that a pack
+// cannot hand over files from outside itself.
+bool MTIsLink(const UCFilePath &path);
 
 class MTInstaller {
  public:

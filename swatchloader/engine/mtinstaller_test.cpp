@@ -1,6 +1,7 @@
 #include "swatchloader/engine/mtinstaller.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -12,6 +13,7 @@
 #include "platform/res/qvres.h"
 #include "platform/ulw/ultext.h"
 #include "platform/win/winuser.h"
+#include "swatchloader/shared/mtinstallcopy.h"
 #include "swatchloader/shared/mttexts.h"
 #include "swatchloader/shared/testsupport/mtdatahome.h"
 #include "swatchloader/engine/testsupport/mtfakeinstaller.h"
@@ -276,10 +278,16 @@ TEST_F(Engine, AnOlderDiscLandsInAFolderOfItsSourcesName) {
   EXPECT_EQ(installer->GetPack(0)->installed, 1) << "the list is read again";
 }
 
-TEST_F(Engine, AFolderLinkIsNotFollowed) {
+// Nothing of a pack is reached through a link: a link to a file outside would hand that file over, with
+// the installation's rights, readable to all.
+TEST_F(Engine, NoLinkInAPackIsFollowed) {
   MTMakePack(packs + "/p", "NAME=P\r\nUNIQUE=P-1\r\n");
   MTWriteFile(packs + "/p/Material/a.bin", "a");
   fs::create_directory_symlink(packs + "/p/Material", packs + "/p/Material/loop");
+  MTWriteFile(home.path + "/private/secret", "secret");
+  fs::permissions(home.path + "/private/secret", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(home.path + "/private/secret", packs + "/p/Material/secret.bin");
+  fs::create_directory_symlink(home.path + "/private", packs + "/p/Material/private");
   MTFilePathArray items;
   int count = 0;
   int64_t blocks = 0;
@@ -287,6 +295,56 @@ TEST_F(Engine, AFolderLinkIsNotFollowed) {
   EXPECT_EQ(items.GetSize(), 1);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(blocks, 1);
+  MATERIALINFO pack;
+  Read(pack, packs + "/p");
+  EXPECT_EQ(installer->Install(pack), 1);
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(target)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{MTINSTALLCOPY_FOLDER, "a.bin"}));
+
+  // A pack whose material folder or description is a link is no pack.
+  MTMakePack(packs + "/q", "NAME=Q\r\nUNIQUE=Q-1\r\n");
+  fs::remove_all(packs + "/q/Material");
+  fs::create_directory_symlink(packs + "/p/Material", packs + "/q/Material");
+  MTMakePack(packs + "/r", "NAME=R\r\nUNIQUE=R-1\r\n");
+  fs::rename(packs + "/r/material.inf", home.path + "/r.inf");
+  fs::create_symlink(home.path + "/r.inf", packs + "/r/material.inf");
+  for (const char *root : {"/q", "/r"}) {
+    MATERIALINFO linked;
+    EXPECT_EQ(installer->ReadPackInfo(linked, UCFilePath((packs + root).c_str()), 0), 0) << root;
+  }
+}
+
+// The uninstaller believes what the installer's own copy in the install folder names: the same items
+// as the record, written with the installation's rights and not changeable by others.
+TEST_F(Engine, TheInstallLeavesItsCopyOfTheRecordInTheInstallFolder) {
+  MTMakePack(packs + "/p", "NAME=P\r\nUNIQUE=P-1\r\n");
+  MTWriteFile(packs + "/p/Material/Tone/a.tzw", "a");
+  MATERIALINFO pack;
+  Read(pack, packs + "/p");
+  ASSERT_EQ(installer->Install(pack), 1);
+  MTFilePathArray recorded, copied;
+  ASSERT_EQ(installer->GetInstallInfo().ReadFileList(UCFilePath(target.c_str()), "P-1", recorded), 1);
+  int byRoot = -1;
+  ASSERT_EQ(MTReadInstallCopy(UCFilePath(target.c_str()), "P-1", copied, byRoot), 1);
+  EXPECT_EQ(byRoot, geteuid() == 0 ? 1 : 0);
+  auto texts = [](const MTFilePathArray &items) {
+    std::vector<std::string> out;
+    for (int i = 0; i < items.GetSize(); ++i) out.push_back(static_cast<const char *>(*items.GetAt(i)));
+    return out;
+  };
+  EXPECT_EQ(texts(copied), texts(recorded));
+  EXPECT_EQ(texts(copied), (std::vector<std::string>{target + "/Tone", target + "/Tone/a.tzw"}));
+  const fs::perms others = fs::perms::group_write | fs::perms::others_write;
+  EXPECT_EQ(fs::status(target + "/" + MTINSTALLCOPY_FOLDER).permissions() & others, fs::perms::none);
+
+  // Installed again: one copy, the new one.
+  EXPECT_EQ(installer->Install(pack), 1);
+  std::vector<std::string> copies;
+  for (const auto &e : fs::directory_iterator(target + "/" + MTINSTALLCOPY_FOLDER)) copies.push_back(e.path().filename());
+  EXPECT_EQ(copies, std::vector<std::string>{"00000002"});
+  EXPECT_EQ(fs::status(target + "/" + MTINSTALLCOPY_FOLDER + "/00000002").permissions() & others, fs::perms::none);
 }
 
 TEST_F(Engine, AFolderChosenAgainUntilItIsAPack) {

@@ -24,6 +24,7 @@ inline constexpr unsigned MTALERT_NO_SPACE = 0x408002BDu;
 inline constexpr unsigned MTALERT_NOT_FOR_THIS_PROGRAM = 0x408002C0u;
 inline constexpr unsigned MTALERT_NOT_A_PACK = 0x408002C2u;
 inline constexpr unsigned MTALERT_NOTHING_TO_UPDATE = 0x408002C3u;
+inline constexpr unsigned MTALERT_UNINSTALL_INCOMPLETE = 0x428002C4u;  // %s the pack's title
 
 // Texts read straight from the table.
 enum : unsigned {

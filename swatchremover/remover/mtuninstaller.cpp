@@ -6,11 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "swatchloader/shared/mtarrays.h"
+#include "swatchloader/shared/mtinstallcopy.h"
 #include "swatchloader/shared/mtprivilege.h"
 #include "swatchloader/shared/mtprogram.h"
 #include "swatchloader/shared/mttexts.h"
@@ -113,10 +117,40 @@ int MTUninstaller::RemoveItem(const UCFilePath &item, const UCFilePath &installF
   return removed;
 }
 
+int MTUninstaller::ReadRemovable(const INSTALLINFO &record, MTFilePathArray &items, int &byRoot) const {
+  byRoot = 0;
+  MTFilePathArray listed, made;
+  m_installInfo.ReadFileList(record.installFolder, record.uniqueId.GetStr(), listed);
+  if (!MTReadInstallCopy(record.installFolder, record.uniqueId.GetStr(), made, byRoot)) return 0;
+  std::set<std::string> named;
+  for (int i = 0; i < made.GetSize(); ++i) named.insert(Normalised(NativeOf(*made.GetAt(i))));
+  for (int i = 0; i < listed.GetSize(); ++i)
+    if (named.count(Normalised(NativeOf(*listed.GetAt(i))))) items.Append(*listed.GetAt(i));
+  return 1;
+}
+
+int MTUninstaller::NeedsRoot(int index) const {
+  const INSTALLINFO *record = m_installInfo.GetAt(index);
+  MTFilePathArray items;
+  int byRoot = 0;
+  if (!record || !ReadRemovable(*record, items, byRoot) || !byRoot) return 0;
+  const std::string folder = Normalised(NativeOf(record->installFolder));
+  if (folder.empty() || access(folder.c_str(), W_OK) != 0) return 1;
+  for (int i = 0; i < items.GetSize(); ++i) {
+    const std::string item = Normalised(NativeOf(*items.GetAt(i)));
+    const size_t slash = item.rfind('/');
+    if (slash != std::string::npos && slash > 0 && access(item.substr(0, slash).c_str(), W_OK) != 0 && errno != ENOENT)
+      return 1;
+  }
+  return 0;
+}
+
 void MTUninstaller::Uninstall(int index) {
   const INSTALLINFO *record = m_installInfo.GetAt(index);
   if (!record) return;
-  if (ShowAlert(record->title.GetStr(), MTALERT_UNINSTALL_CONFIRM) != kYes) return;
+  const UCString title = record->title;
+  if (ShowAlert(title.GetStr(), MTALERT_UNINSTALL_CONFIRM) != kYes) return;
+  bool whole = true;
   try {
     ShowProgress(1);
     EnableCancel(0);
@@ -125,8 +159,11 @@ void MTUninstaller::Uninstall(int index) {
     SetProgressText(phase);
     StartProgress(0, 0);
     const UCFilePath installFolder = record->installFolder;
-    MTFilePathArray items;
-    m_installInfo.ReadFileList(installFolder, record->uniqueId.GetStr(), items);
+    const UCString uniqueId = record->uniqueId;
+    MTFilePathArray listed, items;
+    m_installInfo.ReadFileList(installFolder, uniqueId.GetStr(), listed);
+    int byRoot = 0;
+    ReadRemovable(*record, items, byRoot);
     const int n = items.GetSize();
     StartProgress(n, n);
     for (int i = n - 1; i >= 0; --i) {
@@ -135,14 +172,27 @@ void MTUninstaller::Uninstall(int index) {
       item.GetFullPath(shown);
       SetProgressItemText(shown);
       {
-        MTRootScope root;
+        // Root only for what root installed.
+        std::optional<MTRootScope> root;
+        if (byRoot) root.emplace();
         RemoveItem(item, installFolder);
       }
       StepProgress(n - i, n - i);
       // Keeps the progress drawn; an uninstallation cannot be cancelled.
       IsCancelled();
     }
-    m_installInfo.Remove(index);
+    {
+      std::optional<MTRootScope> root;
+      if (byRoot) root.emplace();
+      // The record goes only with the files it names: one kept stays removable later.
+      for (int i = 0; i < listed.GetSize() && whole; ++i) {
+        struct stat st;
+        const std::string path = NativeOf(*listed.GetAt(i));
+        if (lstat(path.c_str(), &st) == 0 ? !S_ISDIR(st.st_mode) : errno != ENOENT && errno != ENOTDIR) whole = false;
+      }
+      if (whole) MTRemoveInstallCopy(installFolder, uniqueId.GetStr());
+    }
+    if (whole) m_installInfo.Remove(index);
   } catch (const UCException &e) {
     MTShowException(e, m_alertOwner, &m_messages);
     ShowProgress(0);
@@ -150,6 +200,9 @@ void MTUninstaller::Uninstall(int index) {
     return;
   }
   ShowProgress(0);
-  ShowAlert(nullptr, MTALERT_UNINSTALL_DONE);
+  if (whole)
+    ShowAlert(nullptr, MTALERT_UNINSTALL_DONE);
+  else
+    ShowAlert(title.GetStr(), MTALERT_UNINSTALL_INCOMPLETE);
   Refresh();
 }

@@ -3,9 +3,11 @@
 #include "swatchloader/shared/mtprogram.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
+#include "swatchloader/shared/mtinstallcopy.h"
 #include "swatchloader/shared/mtmaterialinfo.h"
 #include "swatchloader/shared/mttexts.h"
 #include "swatchloader/shared/testsupport/mtdatahome.h"
@@ -38,10 +41,13 @@ int RemoverBox(HWND, const char *text, const char *, UINT) {
   return answer;
 }
 
-// Every entry below a folder, relative, sorted.
+// Every entry below a folder, relative, sorted; the installer's copies are left out.
 std::vector<std::string> Listing(const std::string &folder) {
   std::vector<std::string> out;
-  for (const auto &e : fs::recursive_directory_iterator(folder)) out.push_back(e.path().lexically_relative(folder).string());
+  for (const auto &e : fs::recursive_directory_iterator(folder)) {
+    const std::string relative = e.path().lexically_relative(folder).string();
+    if (relative.rfind(MTINSTALLCOPY_FOLDER, 0) != 0) out.push_back(relative);
+  }
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -67,17 +73,29 @@ struct Remover : ::testing::Test {
     winDriverClearDialogScripts();
     ucSetMessageBoxProc(previous);
   }
-  // A record of the pack naming the items, each a path below the install folder unless absolute.
+  // A record of the pack naming the items, each a path below the install folder unless absolute, and
+  // the installer's copy in that folder naming the copied ones (all by default, none for nullptr).
   void Record(const std::string &title, const std::string &id, const std::string &description,
-              const std::vector<std::string> &items, const std::string &folder = "") {
+              const std::vector<std::string> &items, const std::string &folder = "",
+              const std::vector<std::string> *copied = &kAll) {
     MATERIALINFO pack;
     pack.title = title.c_str();
     pack.uniqueId = id.c_str();
+    const UCFilePath installFolder((folder.empty() ? target : folder).c_str());
+    auto paths = [&](const std::vector<std::string> &names, MTFilePathArray &list) {
+      for (const std::string &i : names) list.Append(UCFilePath((i[0] == '/' ? i : target + "/" + i).c_str()));
+    };
     MTFilePathArray list;
-    for (const std::string &i : items) list.Append(UCFilePath((i[0] == '/' ? i : target + "/" + i).c_str()));
+    paths(items, list);
+    if (copied) {
+      MTFilePathArray made;
+      paths(copied == &kAll ? items : *copied, made);
+      MTWriteInstallCopy(pack, description.c_str(), installFolder, made);
+    }
     MTInstallInfo records;
-    records.Add(pack, description.c_str(), UCFilePath((folder.empty() ? target : folder).c_str()), list, "");
+    records.Add(pack, description.c_str(), installFolder, list, "");
   }
+  static inline const std::vector<std::string> kAll;
   std::string Text(MTUninstaller &u, unsigned id, const char *argument = nullptr) {
     UCString t;
     u.GetMessageTable().LoadStringA(t, static_cast<int>(id));
@@ -116,6 +134,99 @@ TEST_F(Remover, RemovesThePackInReverseAndKeepsWhatTheUserAdded) {
   EXPECT_EQ(Listing(target), (std::vector<std::string>{"Tone", "Tone/Lines", "Tone/Lines/mine.qtn"}));
   EXPECT_EQ(Records(), 0);
   EXPECT_EQ(u.GetInstallInfo().GetCount(), 0) << "the list is read again";
+  EXPECT_FALSE(fs::exists(target + "/" + MTINSTALLCOPY_FOLDER)) << "the installer's copy went with it";
+}
+
+// A record lies in the person's own folder: what it names goes only as far as the installer's copy in
+// the install folder names it too, and the record stays while a file it names is still there.
+TEST_F(Remover, ARecordRemovesOnlyWhatTheInstallersCopyInItsFolderNames) {
+  const std::string victim = outside + "/victim.txt";
+  struct Case {
+    const char *name;
+    std::string folder;
+    std::vector<std::string> items;
+    bool copy;
+    std::vector<std::string> copied;
+    std::function<void()> spoil;  // what is done to the copy after it was written
+    std::vector<std::string> left;
+    bool victimStays;
+  } cases[] = {
+      {"another folder, no copy", outside, {victim}, false, {}, nullptr, {"a.txt", "b.txt"}, true},
+      {"the root folder, no copy", "/", {victim}, false, {}, nullptr, {"a.txt", "b.txt"}, true},
+      {"items the copy does not name", "", {"a.txt", victim, "b.txt"}, true, {"a.txt"}, nullptr, {"b.txt"}, true},
+      {"a copy folder others may change", "", {"a.txt"}, true, {"a.txt"},
+       [&] { fs::permissions(target + "/" + MTINSTALLCOPY_FOLDER, fs::perms::all); }, {"a.txt", "b.txt"}, true},
+      {"a copy file others may change", "", {"a.txt"}, true, {"a.txt"},
+       [&] { fs::permissions(target + "/" + MTINSTALLCOPY_FOLDER + "/00000001", fs::perms::all); }, {"a.txt", "b.txt"}, true},
+      {"a copy that is a link", "", {"a.txt"}, true, {"a.txt"},
+       [&] {
+         const std::string copy = target + "/" + MTINSTALLCOPY_FOLDER + "/00000001";
+         fs::rename(copy, outside + "/copy");
+         fs::create_symlink(outside + "/copy", copy);
+       },
+       {"a.txt", "b.txt"}, true},
+      {"a copy folder that is a link", "", {"a.txt"}, true, {"a.txt"},
+       [&] {
+         const std::string copies = target + "/" + MTINSTALLCOPY_FOLDER;
+         fs::rename(copies, outside + "/copies");
+         fs::create_directory_symlink(outside + "/copies", copies);
+       },
+       {"a.txt", "b.txt"}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(target);
+    fs::remove_all(outside);
+    fs::remove_all(home.Records());
+    MTWriteFile(target + "/a.txt", "a");
+    MTWriteFile(target + "/b.txt", "b");
+    MTWriteFile(victim, "v");
+    Record("Pack", "P-1", "d", c.items, c.folder, c.copy ? &c.copied : nullptr);
+    if (c.spoil) c.spoil();
+    MTUninstaller u;
+    MTLoadTextTable(u.GetMessageTable(), module);
+    g_removerAlerts.clear();
+    u.Uninstall(0);
+    EXPECT_EQ(Listing(target), c.left);
+    EXPECT_EQ(fs::exists(victim), c.victimStays);
+    EXPECT_EQ(Records(), 1) << "a file it names is still there";
+    EXPECT_EQ(g_removerAlerts.back(), Text(u, 708, "Pack"));
+  }
+}
+
+// Elevation is asked only for a folder root installed into and this instance may not change; a record
+// naming the root folder asks for nothing.
+TEST_F(Remover, OnlyAPackRootInstalledAsksForTheRights) {
+  const std::string shared = home.path + "/shared";
+  MTWriteFile(shared + "/s.txt", "s");
+  Record("Root", "R-1", "d", {"/s.txt"}, "/", nullptr);
+  MTWriteFile(target + "/a.txt", "a");
+  Record("Own", "O-1", "d", {"a.txt"});
+  // Run as another person when this one is root, who owns the own folder; the records and the folders
+  // stay readable to them.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  }
+  auto answer = [&](bool withShared) {
+    if (withShared) Record("Shared", "S-1", "d", {shared + "/s.txt"}, shared);
+    if (geteuid() != 0) {
+      MTUninstaller u;
+      return MTNeedsAdministrator(u) ? 1 : 0;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+      MTUninstaller u;
+      _exit(MTNeedsAdministrator(u) ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(answer(false), 0) << "the root folder's record has no copy there; the own folder needs nothing";
+  if (geteuid() == 0) {
+    EXPECT_EQ(answer(true), 1) << "root's copy in a folder only root may change";
+  }
 }
 
 TEST_F(Remover, ItemsOutsideTheInstallFolderStayUntouched) {
@@ -137,11 +248,14 @@ TEST_F(Remover, ItemsOutsideTheInstallFolderStayUntouched) {
   };
   Record("Pack", "P-1", "d", named);
   MTUninstaller u;
+  MTLoadTextTable(u.GetMessageTable(), module);
   u.Uninstall(0);
   EXPECT_EQ(Listing(outside), (std::vector<std::string>{"deep", "deep/keep.txt", "empty", "keep.txt"}));
   EXPECT_EQ(Listing(target), (std::vector<std::string>{"linked", "linkedroot"})) << "only its own file went";
   EXPECT_TRUE(fs::is_directory(target));
-  EXPECT_EQ(Records(), 0);
+  EXPECT_EQ(Records(), 1) << "the files it names are still there";
+  EXPECT_EQ(g_removerAlerts.back(), Text(u, 708, "Pack"));
+  EXPECT_TRUE(fs::exists(target + "/" + MTINSTALLCOPY_FOLDER)) << "the installer's copy stays with the record";
 
   const struct {
     std::string item, folder;

@@ -15,18 +15,6 @@
 
 namespace {
 
-// A record's install folder that is there and that this instance may not change.
-bool NeedsAdministrator(const MTInstallInfo &records) {
-  if (IsUserAnAdmin() || MTHasRootInReserve()) return false;
-  for (int i = 0; i < records.GetCount(); ++i) {
-    std::string folder;
-    const UCFilePath &path = records.GetAt(i)->installFolder;
-    if (path.IsEmpty() || !path.IsFolder() || !ulPathToNative(path, folder)) continue;
-    if (access(folder.c_str(), W_OK) != 0) return true;
-  }
-  return false;
-}
-
 // 1 when the elevated copy ran.
 int RunElevated(const char *self) {
   SHELLEXECUTEINFOA info{};
@@ -50,7 +38,7 @@ void RunRemover(void *context) {
   const RemoverRun &run = *static_cast<RemoverRun *>(context);
   auto dialog = std::make_unique<MTWUninstallerDlg>(run.module);
   // Without the rights, what may be removed still is.
-  if (NeedsAdministrator(dialog->GetInstallInfo()) && RunElevated(run.self)) return;
+  if (MTNeedsAdministrator(*dialog) && RunElevated(run.self)) return;
   HANDLE lock = MTTakeInstanceLock();
   if (!lock) {
     UCString title;
@@ -64,6 +52,14 @@ void RunRemover(void *context) {
 }
 
 }  // namespace
+
+// Only a pack that root installed asks for the rights.
+bool MTNeedsAdministrator(const MTUninstaller &remover) {
+  if (IsUserAnAdmin() || MTHasRootInReserve()) return false;
+  for (int i = 0; i < remover.GetInstallInfo().GetCount(); ++i)
+    if (remover.NeedsRoot(i)) return true;
+  return false;
+}
 
 int MTUninstallerMain(const char *self) {
   MTProgramScope program(MTMODULE_UNINSTALLER);

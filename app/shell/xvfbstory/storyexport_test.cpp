@@ -103,7 +103,9 @@ class StoryExport : public QvProgramJourney {
     QvXInput &x = X();
     const POINT c = QvQuestionButtonCentre(x, QvShownQuestion{progress, &kCancel});
     const QvBox cancel{c.x - 20, c.y - 5, c.x + 20, c.y + 5};
-    const QImage before = Screen().Shot(step + "_before");
+    // Not settled first: the progress moves until the pause, and the jobs may end while the screen is
+    // waited for.
+    const QImage before = x.Screen();
     const POINT p = QvQuestionButtonCentre(x, QvShownQuestion{progress, &kPause});
     x.Click(p.x, p.y);
     const QImage &after =
@@ -134,8 +136,8 @@ TEST_P(StoryExport, ThreeJobsPauseResumeAndWriteEveryPageACancelLeavesNoPartialF
   const Window progress = StartExport(f, folder);
   ASSERT_TRUE(progress) << "no progress dialog";
   QvXWait::Poll([&] { return x.Geometry(progress).width > 0; }, 5000);
-  s.Shot("three_jobs");
   ASSERT_TRUE(Pause(progress, "paused")) << "the jobs never paused";
+  s.Shot("three_jobs");
   const std::vector<std::string> whilePaused = FilesIn(folder);
   EXPECT_LT(whilePaused.size(), size_t(kPages)) << "the export ended before its pause";
   Click(progress, kPause, 15);
