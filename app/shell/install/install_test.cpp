@@ -18,6 +18,7 @@
 
 #include "app/shell/testsupport/returninguser.h"
 #include "app/shell/testsupport/shellhome.h"
+#include "app/shell/testsupport/stagedinstall.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorydocument.h"
@@ -33,25 +34,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *kPrefix = "/opt/quillvessel";
+constexpr const char *kPrefix = kQvStagedPrefix;
 
-// The command's output and its exit status.
+// The command's output without its closing newline, and its exit status.
 std::string Shell(const std::string &command, int &status) {
-  std::string out;
-  FILE *p = popen(command.c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  std::array<char, 512> buffer;
-  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0;) out.append(buffer.data(), n);
-  const int code = pclose(p);
-  status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+  std::string out = QvShellOutput(command, status);
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
 }
 
-std::string Quoted(const std::string &s) { return "'" + s + "'"; }
 
 bool Have(const char *tool) {
   int status = 0;
@@ -96,11 +87,7 @@ class Installed : public ::testing::Test {
   static void SetUpTestSuite() {
     char pattern[] = "/tmp/qvinstall-XXXXXX";
     stage = mkdtemp(pattern);
-    int status = 0;
-    log = Shell("DESTDIR=" + Quoted(stage) + " " + Quoted(QV_CMAKE_COMMAND) + " --install " + Quoted(QV_BUILD_DIR) +
-                  " --prefix " + kPrefix + " 2>&1",
-              status);
-    installed = status == 0;
+    installed = QvStageInstall(stage, log);
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
@@ -111,8 +98,8 @@ class Installed : public ::testing::Test {
   // A desktop of no known kind whose only data folder is the installed one.
   static std::string Desktop() {
     return "env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID HOME=" +
-           Quoted(stage) + " XDG_CONFIG_HOME=" + Quoted(stage + "/config") + " XDG_DATA_HOME=" + Quoted(Share()) +
-           " XDG_DATA_DIRS=" + Quoted(Share()) + " ";
+           QvQuoted(stage) + " XDG_CONFIG_HOME=" + QvQuoted(stage + "/config") + " XDG_DATA_HOME=" + QvQuoted(Share()) +
+           " XDG_DATA_DIRS=" + QvQuoted(Share()) + " ";
   }
 
   static inline std::string stage, log;
@@ -126,7 +113,7 @@ TEST_F(Installed, TheProgramFindsItsLibrariesAndFoldersFromItsOwnPath) {
   EXPECT_EQ(fs::canonical(link), fs::path(Root() + "/lib/quillvessel/bin/QV_Sprig"));
   int status = 0;
   // As the loader runs it: from the program itself, not the link.
-  const std::string libraries = Shell("ldd " + Quoted(fs::canonical(link).string()) + " 2>&1", status);
+  const std::string libraries = Shell("ldd " + QvQuoted(fs::canonical(link).string()) + " 2>&1", status);
   EXPECT_EQ(status, 0) << libraries;
   EXPECT_EQ(libraries.find("not found"), std::string::npos) << libraries;
   EXPECT_EQ(libraries.find(QV_BUILD_DIR), std::string::npos) << "a library comes from the build folder:\n" << libraries;
@@ -148,7 +135,7 @@ TEST_F(Installed, ADesktopListsTheProgramAndOpensItsFilesInIt) {
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
   const std::string entry = Share() + "/applications/quillvessel.desktop";
   int status = 0;
-  const std::string complaints = Shell("desktop-file-validate " + Quoted(entry) + " 2>&1", status);
+  const std::string complaints = Shell("desktop-file-validate " + QvQuoted(entry) + " 2>&1", status);
   EXPECT_EQ(status, 0) << complaints;
   EXPECT_EQ(complaints, "");
   std::ifstream in(entry);
@@ -163,9 +150,9 @@ TEST_F(Installed, ADesktopListsTheProgramAndOpensItsFilesInIt) {
       EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
     }
 
-  std::string out = Shell("update-mime-database " + Quoted(Share() + "/mime") + " 2>&1", status);
+  std::string out = Shell("update-mime-database " + QvQuoted(Share() + "/mime") + " 2>&1", status);
   ASSERT_EQ(status, 0) << out;
-  out = Shell("update-desktop-database " + Quoted(Share() + "/applications") + " 2>&1", status);
+  out = Shell("update-desktop-database " + QvQuoted(Share() + "/applications") + " 2>&1", status);
   ASSERT_EQ(status, 0) << out;
 
   const std::string docs = stage + "/docs";
@@ -182,7 +169,7 @@ TEST_F(Installed, ADesktopListsTheProgramAndOpensItsFilesInIt) {
                {docs + "/story-copy", "application/x-quillvessel-story"},
                {docs + "/page-copy", "application/x-quillvessel-page"}};
   for (const auto &f : files) {
-    EXPECT_EQ(Shell(Desktop() + "xdg-mime query filetype " + Quoted(f.file) + " 2>&1", status), f.type) << f.file;
+    EXPECT_EQ(Shell(Desktop() + "xdg-mime query filetype " + QvQuoted(f.file) + " 2>&1", status), f.type) << f.file;
     EXPECT_EQ(Shell(Desktop() + "xdg-mime query default " + f.type + " 2>&1", status), "quillvessel.desktop");
   }
 }

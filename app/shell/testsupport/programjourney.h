@@ -75,6 +75,13 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     return X().Geometry(frame);
   }
 
+  // The program started on its first page: the frame in frame and the paper in it; an empty box, with the
+  // failure recorded, when either did not show.
+  QvBox StartOnPaper(QvProgram &program, QvXWindow &frame) {
+    frame = StartProgram(program, {}, 40000);
+    return frame.width > 0 ? FindPaper(frame) : QvBox{};
+  }
+
   // File, Quit with the story not kept, and the program's end; failures recorded at the caller's line.
   void QuitProgram(QvProgram &program, const QvXWindow &frame,
                    const std::source_location &caller = std::source_location::current()) {

@@ -15,9 +15,8 @@ class SignKey : public QvProgramJourney {
 
 TEST_P(SignKey, CaretWithAPaletteFocusedTurnsTheView) {
   QvProgram program;
-  const QvXWindow frame = StartProgram(program, {}, 40000);
-  ASSERT_GT(frame.width, 0);
-  const QvBox paper = FindPaper(frame);
+  QvXWindow frame;
+  const QvBox paper = StartOnPaper(program, frame);
   ASSERT_GT(paper.Width(), 0);
   QvXInput &x = X();
   // The history list takes the focus on a click below its only row, and the click changes nothing.

@@ -67,9 +67,8 @@ TEST_P(SliderSize, ASizeSetWithTheSliderDrawsAStrokeOfThatWidth) {
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     const int cy = (paper.top + paper.bottom) / 2;
     const Window options = x.AwaitByName("options");
@@ -161,9 +160,8 @@ TEST_P(SliderSize, AZoomTypedIntoTheNavigatorAndLeftWithTabApplies) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f);
   ASSERT_GT(paper.Width(), 0);
   const Window navigator = x.AwaitByName("Navigator");
   ASSERT_TRUE(navigator) << "no navigator";

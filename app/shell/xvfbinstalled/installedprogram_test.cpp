@@ -18,29 +18,14 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/materialpalettescreen.h"
+#include "app/shell/testsupport/stagedinstall.h"
 #include "app/shell/testsupport/tonejourney.h"
 
 namespace installedprogram_test {
 
 namespace fs = std::filesystem;
 
-constexpr const char *kPrefix = "/opt/quillvessel";
-
-std::string Shell(const std::string &command, int &status) {
-  std::string out;
-  FILE *p = popen(command.c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  std::array<char, 512> buffer;
-  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0;) out.append(buffer.data(), n);
-  const int code = pclose(p);
-  status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-  return out;
-}
-
-std::string Quoted(const std::string &s) { return "'" + s + "'"; }
+constexpr const char *kPrefix = kQvStagedPrefix;
 
 class InstalledJourney : public QvProgramJourney {
  protected:
@@ -51,11 +36,7 @@ class InstalledJourney : public QvProgramJourney {
     stage = (fs::current_path() / ("stage-" + std::to_string(getpid()))).string();
     std::error_code ignored;
     fs::remove_all(stage, ignored);
-    int status = 0;
-    log = Shell("DESTDIR=" + Quoted(stage) + " " + Quoted(QV_CMAKE_COMMAND) + " --install " + Quoted(QV_BUILD_DIR) +
-                    " --prefix " + kPrefix + " 2>&1",
-                status);
-    installed = status == 0;
+    installed = QvStageInstall(stage, log);
   }
   static void TearDownTestSuite() {
     std::error_code ignored;

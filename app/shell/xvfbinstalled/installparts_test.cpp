@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/testsupport/stagedinstall.h"
+
 namespace installparts_test {
 
 namespace fs = std::filesystem;
@@ -111,13 +113,9 @@ TEST(InstallParts, ScriptsRunBuildsTheListsTargetAlone) {
   // The target's own dependencies, as the build tool has them: every part's target.
   const std::string command = std::string("'") + QV_MAKE_PROGRAM + "' -C '" + QV_BUILD_DIR + "' -t query " +
                               QV_INSTALLED_TARGET + " 2>&1";
-  std::string query;
-  FILE *p = popen(command.c_str(), "r");
-  ASSERT_TRUE(p);
-  std::array<char, 4096> buffer;
-  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0;) query.append(buffer.data(), n);
-  const int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << query;
+  int status = 0;
+  const std::string query = QvShellOutput(command, status);
+  ASSERT_EQ(status, 0) << query;
   // Its inputs, between "input:" and "outputs:": a file each, or a custom target by its folder's path.
   std::set<std::string> depends;
   {
