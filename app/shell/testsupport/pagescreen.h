@@ -295,7 +295,7 @@ inline void QvSaveInk(const QvSavedLayer &image, const std::string &png) {
   QImage out(std::max(1, image.width / 4), std::max(1, image.height / 4), QImage::Format_Grayscale8);
   for (int y = 0; y < out.height(); ++y)
     for (int x = 0; x < out.width(); ++x) out.scanLine(y)[x] = static_cast<uchar>(255 - image.Ink(x * 4, y * 4));
-  out.save(QString::fromStdString(png));
+  QvSaveShot(out, png);
 }
 
 // The mean ink (0 to 1) of the exported image inside the rectangle (pixels of the image).
@@ -665,7 +665,7 @@ class QvPageScreen {
 
  private:
   void Save(const std::string &step) {
-    last_.save(QString::fromStdString(prefix_ + "_" + std::to_string(++shots_) + "_" + step + ".png"));
+    QvSaveShot(last_, prefix_ + "_" + std::to_string(++shots_) + "_" + step + ".png");
   }
 
   QvXInput &x_;

@@ -3,6 +3,8 @@
 // Include it after every other header: Xlib defines names (None, Bool, Status) that others use.
 #pragma once
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/testsupport/shotfile.h"
 #include "platform/win/testsupport/testprocess.h"
 #include "platform/win/testsupport/xserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -103,7 +107,9 @@ class QvXInput {
   QvXInput(const QvXInput &) = delete;
   QvXInput &operator=(const QvXInput &) = delete;
   ~QvXInput() {
-    if (dpy_) XCloseDisplay(dpy_);
+    if (!dpy_) return;
+    DropShared();
+    XCloseDisplay(dpy_);
   }
   Display *display() const { return dpy_; }
   explicit operator bool() const { return dpy_ != nullptr; }
@@ -209,19 +215,20 @@ class QvXInput {
     const int width = std::min(a.width, area.x + area.width) - left;
     const int height = std::min(a.height, area.y + area.height) - top;
     if (width <= 0 || height <= 0) return {};
-    XImage *image = XGetImage(dpy_, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage *image = SharedRead(root, left, top, width, height, static_cast<size_t>(a.width) * a.height * 4);
+    if (!image)
+      image = XGetImage(dpy_, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+                        ZPixmap);
     if (!image) return {};
     QImage shot(width, height, QImage::Format_RGB32);
     // A 24-bit screen keeps 0x00RRGGBB words, which are QImage's own: rows copy as they are.
     const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
                        image->blue_mask == 0xFF && image->byte_order == LSBFirst;
-    for (int y = 0; y < height; ++y) {
-      auto *row = reinterpret_cast<QRgb *>(shot.scanLine(y));
-      if (plain) {
-        const auto *from = reinterpret_cast<const uint32_t *>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
-        for (int x = 0; x < width; ++x) row[x] = from[x] | 0xFF000000u;
-      } else {
+    if (plain) {
+      QvCopyScreenWords(shot, image->data, image->bytes_per_line);
+    } else {
+      for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(shot.scanLine(y));
         for (int x = 0; x < width; ++x) row[x] = static_cast<QRgb>(XGetPixel(image, x, y)) | 0xFF000000u;
       }
     }
@@ -401,5 +408,70 @@ class QvXInput {
     return s;
   }
 
+  // Screen reads go through memory shared with the server where it offers that: the many polls of a
+  // journey then cost the server one copy each instead of a socket's worth of writes and reads.
+  XImage *SharedRead(Window root, int left, int top, int width, int height, size_t screenBytes) const {
+    if (shared_ < 0) return nullptr;
+    if (shared_ == 0 || sharedBytes_ < screenBytes) {
+      DropShared();
+      shared_ = -1;
+      if (!XShmQueryExtension(dpy_)) return nullptr;
+      const int id = shmget(IPC_PRIVATE, screenBytes, IPC_CREAT | 0600);
+      if (id < 0) return nullptr;
+      void *at = shmat(id, nullptr, 0);
+      if (at == reinterpret_cast<void *>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return nullptr;
+      }
+      segment_ = XShmSegmentInfo{};
+      segment_.shmid = id;
+      segment_.shmaddr = static_cast<char *>(at);
+      segment_.readOnly = False;
+      const bool attached = XShmAttach(dpy_, &segment_);
+      XSync(dpy_, False);
+      // Marked now, the segment goes with the last of the two that hold it, also when this process dies.
+      shmctl(id, IPC_RMID, nullptr);
+      sharedBytes_ = screenBytes;
+      shared_ = attached ? 1 : -1;
+      if (!attached) {
+        shmdt(segment_.shmaddr);
+        segment_.shmaddr = nullptr;
+        return nullptr;
+      }
+    }
+    const int screen = DefaultScreen(dpy_);
+    XImage *image = XShmCreateImage(dpy_, DefaultVisual(dpy_, screen), static_cast<unsigned>(DefaultDepth(dpy_, screen)),
+                                    ZPixmap, nullptr, &segment_, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height));
+    if (!image) return nullptr;
+    if (static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height) > sharedBytes_) {
+      XDestroyImage(image);
+      return nullptr;
+    }
+    image->data = segment_.shmaddr;
+    if (!XShmGetImage(dpy_, root, image, left, top, AllPlanes)) {
+      // A server that refused the segment: plain reads from now on.
+      image->data = nullptr;
+      XDestroyImage(image);
+      DropShared();
+      shared_ = -1;
+      return nullptr;
+    }
+    return image;
+  }
+  void DropShared() const {
+    if (!segment_.shmaddr) return;
+    if (shared_ > 0) {
+      XShmDetach(dpy_, &segment_);
+      XSync(dpy_, False);
+    }
+    shmdt(segment_.shmaddr);
+    segment_.shmaddr = nullptr;
+    shared_ = 0;
+  }
+
   Display *dpy_;
+  mutable XShmSegmentInfo segment_{};
+  mutable size_t sharedBytes_ = 0;
+  mutable int shared_ = 0;  // 0 not tried, 1 in use, -1 refused
 };

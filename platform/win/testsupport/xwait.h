@@ -246,7 +246,7 @@ class QvXWait {
       if (c == '/') c = '_';
     if (!x_) return "(no connection to the X server)";
     const std::string path = QvTestOutputDir() + "/" + name + "_timeout_" + std::to_string(++shots_) + ".png";
-    return x_.Screen().save(QString::fromStdString(path)) ? path : path + " (not saved)";
+    return QvSaveShot(x_.Screen(), path) ? path : path + " (not saved)";
   }
 
   QvXInput &x_;
