@@ -153,9 +153,9 @@ UCVOffscreen *QVFPIModule::ReadImage(const QVFPIREADREQUEST &request) {
   Check(opened);
   if (record.imageResolution <= 0 && record.fileResolution > 0) record.imageResolution = record.fileResolution;
   if (request.opened) *request.opened = record;
-  if (request.openOnly) return nullptr;
-  // A file the plug-in could not describe has no size.
+  // A file the plug-in could not describe has no size: no description is given for it either.
   if (record.width <= 0 || record.height <= 0) ucThrowError(QVFPI_RESULT_FAILED);
+  if (request.openOnly) return nullptr;
 
   const int bits = QVFPIChooseBitCount(request.bitCount, record.bitCount, record.colorMode);
   double resolution = record.imageResolution;

@@ -222,8 +222,9 @@ int32_t QVTIFF::WriteImage(FILEPLUGINRECORD *record) {
 int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
   CheckFileOpens(record->filePath);
   m_filePath = record->filePath;
-  // A refused file leaves the description as the host zeroed it and says so.
-  if (!m_file->OpenRead(record->filePath, true)) return QVFPI_RESULT_FAILED;
+  // A file that is no TIFF leaves the description as the host zeroed it: no size is the answer, which
+  // the host refuses.
+  if (!m_file->OpenRead(record->filePath, true)) return 0;
   const QVTIFFTags &t = m_file->GetTags();
   record->width = static_cast<int32_t>(std::min<uint32_t>(t.width, INT32_MAX));
   record->height = static_cast<int32_t>(std::min<uint32_t>(t.height, INT32_MAX));
@@ -286,10 +287,14 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
           std::memcpy(out, in, bytes);
         if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
       };
-      // The file is decoded by now: a band of blocks is copied in little time.
+      // The file is decoded by now: a band of blocks is copied in little time. Each row is asked about
+      // first, and a cancel keeps the rows before it.
       for (int32_t y = 0; y < h; y += kBlock) {
-        if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
-        ForEachBlockRow(image, y, std::min(kBlock, h - y), w, copy);
+        const int32_t n = std::min(kBlock, h - y);
+        int32_t asked = 0;
+        while (asked < n && !Aborted(record)) ++asked;
+        if (asked) ForEachBlockRow(image, y, asked, w, copy);
+        if (asked < n) return QVFPI_RESULT_CANCELLED;
       }
       return 0;
     }
@@ -322,6 +327,10 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
     }
     return 0;
   }
+  if (S == 1 && B == 1) return QVFPI_RESULT_FAILED;
+  // A depth no conversion reads (16-bit grey, 48-bit colour) was announced by Open: the image is left
+  // as the host made it.
+  if (record->bitCount != 24 && record->bitCount != 32) return 0;
   // Colour and four-sample files: 8-bit samples, interleaved.
   const bool rgb = record->bitCount == 24 && S == 3 && B == 8;
   const bool four = record->bitCount == 32 && S == 4 && B == 8;
@@ -337,13 +346,14 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
                                    : (bits == 32 ? SampleOrder::kRgbTo32 : SampleOrder::kRgbTo24);
     for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
       const int32_t n = std::min(kBlock, h - y0);
-      for (int32_t r = 0; r < n; ++r) {
-        if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
-        rows.Fill(band.get() + size_t(r) * rowBytes, 1);
-      }
-      ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
-        if (dst) ConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
-      });
+      int32_t read = 0;
+      for (; read < n && !Aborted(record); ++read) rows.Fill(band.get() + size_t(read) * rowBytes, 1);
+      // A cancel keeps the rows read before it.
+      if (read)
+        ForEachBlockRow(image, y0, read, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
+          if (dst) ConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
+        });
+      if (read < n) return QVFPI_RESULT_CANCELLED;
     }
     return 0;
   }

@@ -432,8 +432,26 @@ TEST_F(Tiff, FilesOfOtherWritersReadInTheProgramsSense) {
   EXPECT_EQ(Pixel(white.get(), 0, 0), 0u);
   EXPECT_EQ(Pixel(white.get(), 1, 0), 1u) << "black where the file had 0";
 
+  // A depth no conversion reads is described, and its read converts nothing: the image stays as made.
   const UCFilePath deep = write("deep.tif", 16, PHOTOMETRIC_MINISBLACK, {0, 0, 1, 1}, 2);
-  EXPECT_EQ(ErrorOf([&] { Read(deep); }), QVFPI_RESULT_FAILED) << "a layout it cannot convert is refused";
+  QVTIFF plugin;
+  FILEPLUGINRECORD record{};
+  record.size = sizeof record;
+  record.filePath = deep;
+  ASSERT_EQ(plugin.Open(&record), 0);
+  EXPECT_EQ(record.bitCount, 16);
+  EXPECT_EQ(record.colorMode, 0);
+  Image blank = Make(24, 2, 2);
+  {
+    UCVOffscreenAutoLock lock(blank.get(), 1);
+    blank->MoveCursor(0, 0);
+    blank->Set24BitColor(0x123456);
+  }
+  IUCVOffscreenImplT offscreen(blank.get());
+  QVFPIHostLayer layer(&offscreen, RECT{0, 0, 2, 2}, "deep", 255);
+  record.layer = &layer;
+  EXPECT_EQ(plugin.ReadImage(&record), 0);
+  EXPECT_EQ(Pixel(blank.get(), 0, 0), 0x123456u);
 }
 
 TEST_F(Tiff, DamagedAndTruncatedFilesAreRefusedWithAnError) {
@@ -468,7 +486,12 @@ TEST_F(Tiff, DamagedAndTruncatedFilesAreRefusedWithAnError) {
     FILEPLUGINRECORD opened{};
     opened.size = sizeof opened;
     opened.filePath = path;
-    EXPECT_EQ(plugin.Open(&opened), QVFPI_RESULT_FAILED);
+    EXPECT_EQ(plugin.Open(&opened), 0) << "the description says it: no size";
+    QVFPIREADREQUEST describe;
+    describe.path = path;
+    describe.opened = &opened;
+    describe.openOnly = 1;
+    EXPECT_EQ(ErrorOf([&] { tiff->ReadImage(describe); }), QVFPI_RESULT_FAILED) << "the host gives no description";
     EXPECT_EQ(opened.width, 0);
     EXPECT_EQ(opened.height, 0);
     EXPECT_EQ(opened.bitCount, 0);
@@ -554,8 +577,8 @@ TEST_F(Tiff, HostileDeclarationsAreRefusedBeforeAnyBufferAndLeaveNothing) {
     QVTIFF plugin;
     FILEPLUGINRECORD opened{};
     opened.filePath = path.c_str();
-    EXPECT_EQ(plugin.Open(&opened), QVFPI_RESULT_FAILED) << "the open step refuses it too";
-    EXPECT_EQ(opened.width, 0);
+    EXPECT_EQ(plugin.Open(&opened), 0);
+    EXPECT_EQ(opened.width, 0) << "the open step describes no image either";
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "the module and the file";
 }
@@ -741,6 +764,7 @@ std::vector<unsigned char> Ramp(size_t n) {
 
 using TiffMends = Tiff;
 
+
 TEST_F(TiffMends, AnRgbaFileKeepsItsColoursAndAlpha) {
   constexpr uint32_t w = 300, h = 3;
   const std::vector<unsigned char> pixels = Ramp(size_t(w) * h * 4);
@@ -759,6 +783,39 @@ TEST_F(TiffMends, AnRgbaFileKeepsItsColoursAndAlpha) {
     EXPECT_EQ(memory[1], file[1]) << x;
     EXPECT_EQ(memory[2], file[0]) << x;
     EXPECT_EQ(memory[3], file[3]) << x;
+  }
+}
+
+// A cancel before row 10 of a 300-row read keeps rows 0 to 9 and reads no more, at every depth the
+// plug-in writes.
+TEST_F(TiffMends, ACancelBetweenRowsKeepsTheRowsReadSoFar) {
+  for (int bits : {1, 8, 24}) {
+    SCOPED_TRACE(bits);
+    Image source = Make(bits, 40, 300);
+    Fill(source.get());
+    const UCFilePath path = File("rows" + std::to_string(bits) + ".tif");
+    Write(path, source.get());
+    QVTIFF plugin;
+    FILEPLUGINRECORD record{};
+    record.size = sizeof record;
+    record.filePath = path;
+    ASSERT_EQ(plugin.Open(&record), 0);
+    Image target = Make(bits, 40, 300);
+    Image untouched = Make(bits, 40, 300);
+    IUCVOffscreenImplT offscreen(target.get());
+    QVFPIHostLayer layer(&offscreen, RECT{0, 0, 40, 300}, "rows", 255);
+    StopAfter stop(10);
+    record.layer = &layer;
+    record.abort = &stop;
+    ASSERT_EQ(plugin.ReadImage(&record), QVFPI_RESULT_CANCELLED);
+    int kept = 0, beyond = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 40; ++x) {
+        if (y < 10) kept += Pixel(target.get(), x, y) == Pixel(source.get(), x, y);
+        else beyond += Pixel(target.get(), x, y) != Pixel(untouched.get(), x, y);
+      }
+    EXPECT_EQ(kept, 10 * 40);
+    EXPECT_EQ(beyond, 0);
   }
 }
 
