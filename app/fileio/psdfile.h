@@ -114,6 +114,7 @@ class CPSDFile {
   double GetResolution() const { return horizontalResolution / 65536.0; }
 
   int32_t mergeSetting = 0;
+  int32_t storedMerge = 0;  // the merge setting as read, kept for a CMYK file
   int32_t whiteSetting = 0;
   int32_t shareSetting = 1;
   std::vector<LAYERRECORD> layers;

@@ -45,6 +45,7 @@
 namespace {
 
 constexpr uint32_t kAlertUnsupported = 0x80800183u;
+constexpr uint32_t kAlertCmykLayers = 0x80800185u;
 constexpr int kUndoName = 5066;
 constexpr int kBackgroundName = 11400;
 constexpr int kProgressText = 11401;
@@ -149,6 +150,7 @@ void CPSDFile::LoadSettings() {
   UCRegKey reg;
   if (!root || !reg.Open(*root, "Data\\ImportPSD", UCRegKey::kRead)) return;
   reg.GetValue(mergeSetting, "MergeLayer");
+  storedMerge = mergeSetting;
   reg.GetValue(whiteSetting, "WhiteTrans");
   reg.GetValue(shareSetting, "ParamShare");
 }
@@ -157,7 +159,9 @@ void CPSDFile::SaveSettings() const {
   const UCFilePath *root = GetAppSettingsFolder();
   UCRegKey reg;
   if (!root || !reg.Open(*root, "Data\\ImportPSD", UCRegKey::kWrite)) return;
-  reg.SetValue(mergeSetting, "MergeLayer");
+  // Merging is the only way a CMYK file comes in: chosen for one, it is no choice for the next file.
+  const int32_t merge = colorMode == 4 ? storedMerge : mergeSetting;
+  reg.SetValue(merge, "MergeLayer");
   reg.SetValue(whiteSetting, "WhiteTrans");
   reg.SetValue(shareSetting, "ParamShare");
   reg.Close();
@@ -621,6 +625,11 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
     const QVPageInfo &info = *m_page->GetPageInfo();
     CWImportPSDDlg options(view, this, path, info.GetWidth(), info.GetHeight(), 32, info.GetBaseResolution());
     if (options.DoModal(static_cast<HWND>(*view)) != IDOK) return 2;
+  }
+  // The layers of a CMYK file are not read one by one: the person is told, and that merging reads it.
+  if (colorMode == 4 && !mergeSetting && !mergedOnly) {
+    ShowAlert(kAlertCmykLayers, view);
+    return 3;
   }
 
   const int bitCount = GetImageBitCount(GetMaxChannelCount());

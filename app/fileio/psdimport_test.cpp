@@ -288,7 +288,7 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
     } cases[] = {
         {"damaged: refused before anything is asked", cut, 0, 3, 0, 1, 0},
         {"16 bits per channel: refused", WriteFile(sixteen, "sixteen.psd"), 0, 3, 0, 1, 0},
-        {"CMYK in layer mode: nothing, but done", WriteFile(cmyk, "cmyk.psd"), 0, 1, 0, 0, 0},
+        {"CMYK in layer mode: told that merging imports it, nothing made", WriteFile(cmyk, "cmyk.psd"), 0, 3, 0, 1, 0},
         {"without a resolution: 72 per inch", WriteFile(noResolution, "plain.psd"), 0, 1, 3, 0,
          page->RevisionResolution(72)},
         {"cancelled at the second layer: the first goes again", WriteFile(layered, "layered.psd"), 1, 2, 0, 0, 0},
@@ -308,6 +308,14 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
       EXPECT_EQ(page->GetLayer(start)->GetResolution(), c.resolution);
       w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
       EXPECT_EQ(page->GetLayerCount(), start) << "what was made is one undo step";
+    }
+    // Merged, the CMYK file comes in; the merge it needed is not the next file's choice.
+    {
+      const int start = page->GetLayerCount();
+      EXPECT_EQ(Import(w, home.Tmp() + "/cmyk.psd", 1), 1);
+      if (CPageDocHandler *handler = w->GetPageDocHandler(); handler->GetTransform()) handler->EndTransform(1, 0);
+      EXPECT_EQ(page->GetLayerCount(), start + 1);
+      EXPECT_EQ(CPSDFile().mergeSetting, 0);
     }
     // The options are kept when a reader goes and read back by the next.
     {
