@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/dialog/ucwdialog.h"
 #include "common/thread/ucabort.h"
 #include "platform/ulw/ultext.h"
 
@@ -68,6 +69,7 @@ int ucwIsMDIChildWnd(HWND hwnd) {
 
 int ucwIsModalDlgVisible() { return env().shownDialogs > 0 ? 1 : 0; }
 void ucwIncrementShowDlgCount(int show) { env().shownDialogs += show ? 1 : -1; }
+int ucwIsHDIgnoreUI() { return ucwGetHiDpiHelper()->IsHiDpiIgnoreUI(); }
 void ucwSetQueryHDDialogUIFontProc(HFONT (*proc)()) { env().dialogFont = proc; }
 HFONT ucwQueryHDDialogUIFont() { return env().dialogFont ? env().dialogFont() : nullptr; }
 

@@ -18,6 +18,8 @@ int ucwIsMDIChildWnd(HWND hwnd);
 int ucwIsModalDlgVisible();
 // Adds one for a non-zero argument, takes one away for 0; the count may go below 0.
 void ucwIncrementShowDlgCount(int show);
+// 1 when high-DPI scaling of dialogs is off: the screen is finer than the dialogs were laid out for.
+int ucwIsHDIgnoreUI();
 void ucwSetQueryHDDialogUIFontProc(HFONT (*proc)());
 HFONT ucwQueryHDDialogUIFont();
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "common/base/ucalert.h"
+#include "common/window/ucfont.h"
+#include "common/window/ucwenv.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/windows.h"
 #include "swatchloader/installer/mtwinstallerdlg.h"
@@ -120,12 +122,25 @@ void RunInstaller(void *context) {
     RunInstall(*dialog);
 }
 
+// The installer's dialog font where dialogs are not scaled to the screen.
+UCFont *installerDialogFont = nullptr;
+
 }  // namespace
 
 int MTInstallerMain(int argc, char **argv, const char *self) {
   MTProgramScope program(MTMODULE_INSTALLER);
   MTTakeInvokingUser();
+  UCFont dialogFont;
+  if (ucwIsHDIgnoreUI()) {
+    HDC screen = GetDC(nullptr);
+    dialogFont.CreateDialogUIFont(screen, "MS PGothic", 0, 9, 0);
+    ReleaseDC(nullptr, screen);
+    installerDialogFont = &dialogFont;
+    ucwSetQueryHDDialogUIFontProc([] { return installerDialogFont ? static_cast<HFONT>(*installerDialogFont) : HFONT{}; });
+  }
   InstallerRun run{argc, argv, self, program.GetModule()};
   MTRunGuarded(RunInstaller, &run);
+  ucwSetQueryHDDialogUIFontProc(nullptr);
+  installerDialogFont = nullptr;
   return 0;
 }

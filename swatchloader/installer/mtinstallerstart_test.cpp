@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "common/dialog/uclibrary.h"
+#include "common/dialog/ucwdialog.h"
+#include "common/window/ucwenv.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/windows.h"
 #include "platform/win/windriver.h"
@@ -178,6 +181,37 @@ TEST(InstallerStart, TheManagerStartsOnlyTheProgramWhenItCannotRelaunch) {
       EXPECT_EQ(winDriverShellExecuteTarget(c.relaunched), h.program) << c.what;
       EXPECT_TRUE(h.Started()) << c.what;
     }
+  }
+}
+
+// On a screen finer than the dialogs were laid out for, the installer's dialogs get its own font for the
+// run, and no other font is left behind.
+TEST(InstallerStart, DialogsOnAFineScreenTakeTheInstallersFontWhileItRuns) {
+  StartHome h;
+  EXPECT_EQ(h.Run({}), 0);
+  ASSERT_EQ(h.Boxes().size(), 1u);
+  const std::string caption = winDriverMessageBoxes()[0].caption;
+  struct Case {
+    int dpi;
+    bool ownFont;
+  } cases[] = {{96, false}, {192, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.dpi);
+    // Started here, the library keeps the screen it is given when the program starts it again.
+    ucwInitializeLibrary();
+    const CHiDpiHelper saved = *ucwGetHiDpiHelper();
+    *ucwGetHiDpiHelper() = CHiDpiHelper(c.dpi, c.dpi);
+    EXPECT_EQ(ucwIsHDIgnoreUI(), c.ownFont ? 1 : 0);
+    HFONT during = nullptr;
+    winDriverOnDialog(caption.c_str(), [&](HWND box) {
+      during = ucwQueryHDDialogUIFont();
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(h.Run({}), 0);
+    winDriverOnDialog(caption.c_str(), nullptr);
+    *ucwGetHiDpiHelper() = saved;
+    EXPECT_EQ(during != nullptr, c.ownFont);
+    EXPECT_EQ(ucwQueryHDDialogUIFont(), nullptr);
   }
 }
 
