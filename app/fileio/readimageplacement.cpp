@@ -11,6 +11,7 @@
 
 #include "app/commands/layerrecords.h"
 #include "app/fileio/readimagepos.h"
+#include "app/filters/filterthreshold.h"
 #include "app/filters/layerfilterapply.h"
 #include "app/history/domanager.h"
 #include "app/history/doitemlayer.h"
@@ -156,10 +157,24 @@ void ConvertPlaced(UCVOffscreen *placed, UCVOffscreen *target, const IMPORTIMAGE
   if (bits == from->GetBitCount()) {
     target->Copy(0, 0, w, h, from, 0, 0, 0);
   } else if (bits == 1 || bits == 2) {
-    // 100 and 102 (the smart threshold, plain for now) cut at the threshold; the rest dither.
-    const int threshold = s.monoTraceType == 100 || s.monoTraceType == 102;
+    // 100 cuts at the threshold, 102 diffuses each pixel's error into its neighbours (the smart
+    // threshold); the rest dither.
+    const int threshold = s.monoTraceType == 100;
     if (threshold) ApplyThreshold(from, std::clamp<int32_t>(s.threshold, 0, 255));
-    QVBitmapLayer::ReduceImageColor(target, from, threshold ? 0 : 1);
+    if (s.monoTraceType == 102) {
+      OwnedImage diffused = NewImage(from->GetBitCount(), from->GetWidth(), from->GetHeight(), from->GetResolution());
+      diffused->Copy(0, 0, from->GetWidth(), from->GetHeight(), from, 0, 0, 0);
+      {
+        UCVOffscreenAutoLock lock(diffused.get(), 1);
+        CFilterThresholdSmartDraw smart;
+        smart.SetupBands(diffused.get(), nullptr, diffused->GetRect());
+        while (smart.StepBand(diffused.get(), diffused.get(), nullptr)) {
+        }
+      }
+      QVBitmapLayer::ReduceImageColor(target, diffused.get(), 0);
+    } else {
+      QVBitmapLayer::ReduceImageColor(target, from, threshold ? 0 : 1);
+    }
     if (bits == 2) SettleTwoBit(target, quad, s.whiteTrans == 1);
   } else {
     QVBitmapLayer::ReduceImageColor(target, from, 0);

@@ -187,6 +187,46 @@ TEST_F(ReadImagePlacement, EachApplyIsOneUndoStepThatRestoresThePageByteForByte)
   });
 }
 
+// Mid grey brought to one bit: cut at the threshold it is one colour, the smart threshold keeps its tone
+// as about half the pixels inked.
+TEST_F(ReadImagePlacement, TheSmartThresholdKeepsAGreysToneWhereTheThresholdCutsIt) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    struct Case {
+      uint32_t monoTrace;
+      int lowest, highest;  // inked pixels of the 40 x 40 square
+    } cases[] = {{100, 0, 0}, {102, 600, 1000}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.monoTrace);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.layerKind = 269;
+      settings.bitCount = 1;
+      settings.monoTraceType = c.monoTrace;
+      settings.threshold = 127;
+      SaveImportImageSettings(settings);
+      UCVOffscreen *grey = UCVOffscreen::CreateOffscreen(32);
+      grey->Create(ucGetVirtualMemory(), 40, 40, 600);
+      grey->RectFill(grey->GetRect(), 0, 0xFF9A9A9Au);
+      const int start = page->GetLayerCount();
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, grey, "grey", nullptr), 1);
+      const UCPointD upright[4] = {{10, 20}, {10, 60}, {50, 60}, {50, 20}};
+      handler->GetTransform()->SetCorners(upright);
+      handler->EndTransform(1, 0);
+      ASSERT_EQ(page->GetLayerCount(), start + 1);
+      QVLayer *made = page->GetLayer(start);
+      ASSERT_EQ(made->GetResolution(), 600);
+      int inked = 0;
+      for (int y = 20; y < 60; ++y)
+        for (int x = 10; x < 50; ++x) inked += (Colour(made->GetOffscreenImage(), x, y) >> 24) != 0;
+      EXPECT_GE(inked, c.lowest);
+      EXPECT_LE(inked, c.highest);
+      handler->GetDoManager()->Undo(w->GetPageView(), 0);
+    }
+  });
+}
+
 TEST_F(ReadImagePlacement, ThePagesSelectionWaitsAsideAndTheLayerChoiceComesBackOnCancel) {
   Run([&](HostApp &) {
     CPageWindow *w = OpenPlacementPage();
