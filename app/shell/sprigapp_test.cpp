@@ -1122,6 +1122,43 @@ TEST(ShortcutDialog, KeptKeysThatCannotBeReadLeaveTheDefaultsAndTheFile) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
+
+// Keys that cannot be kept (the folder for them is a file) act until the end, and the person is told.
+TEST(ShortcutDialog, KeysThatCannotBeKeptAreToldAndStillAct) {
+  ShellHome home;
+  storeReturningUser();
+  std::string native;
+  {
+    CUserEnvironment env;
+    env.Init(7);
+    UCFilePath folder;
+    env.GetUserDataPath(folder, UE_SHORTCUT, 0);
+    ASSERT_TRUE(ulPathToNative(folder, native));
+  }
+  std::ofstream(native, std::ios::binary) << "in the way";
+  bool told = false;
+  std::string key;
+  RunSprig app;
+  app.body = [&](RunSprig &a) {
+    winDriverOnDialog("#2421", [&](HWND d) {
+      selectTreeItem(d, 40070);
+      SetFocus(GetDlgItem(d, 1003));
+      pressKey(VK_F11);
+      pumpDialog(d);
+      click(d, 1004);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    a.DoCommand(40071);
+    winDriverClearDialogScripts();
+    key = commandKey(a, 40070);
+    for (const WinDriverMessageBox &box : winDriverMessageBoxes())
+      told = told || box.text.find("could not be kept") != std::string::npos;
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(key, "F11");
+  EXPECT_TRUE(told);
+}
+
 }  // namespace
 
 }  // namespace sprigapp_test
