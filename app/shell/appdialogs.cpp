@@ -179,7 +179,9 @@ int CWShortcutDlg::DataToControls() {
   UCString hint;
   hint.LoadStringA(kShortcutHintText);
   SetDlgItemTextA(m_hWnd, kShortcutHint, hint);
+  delete m_field;
   m_field = new KeyField(*this);
+  m_keyCode = m_modifiers = 0;
   m_field->Attach(GetDlgItem(m_hWnd, kShortcutField));
   ShowPage(PAGE_MENU);
   return 1;
