@@ -1,6 +1,7 @@
 #include <new>
 
 #include "app/commands/commandtable.h"
+#include "app/shell/accelerator.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -16,6 +17,7 @@
 #include "app/windows/palettewindow.h"
 #include "app/controls/ucwprintdialog.h"
 #include "app/fileio/filterplugin.h"
+#include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
@@ -29,6 +31,9 @@ namespace {
 
 inline constexpr unsigned APP_ALERT_RECENT_MISSING = 0x8080012Eu;
 inline constexpr int RECENT_FIRST = 60000;
+inline constexpr unsigned APP_ALERT_SHORTCUTS_UNREADABLE = 0x8280271Fu;
+inline constexpr unsigned APP_ALERT_SHORTCUTS_UNWRITABLE = 0x82802720u;
+constexpr const char *kUserShortcutsFile = "UserShortcuts.dat";
 inline constexpr int WINDOWLIST_FIRST = 61000;
 
 struct PaletteCommand {
@@ -327,10 +332,51 @@ int CBaseApp::ShowPreferenceDialog(int page, int fixedPage) {
 
 int CBaseApp::ShowShortcutDialog() {
   const int result = RunShortcutDialog();
-  // The tool buttons show their keys in their hints.
-  if (result == IDOK)
+  if (result == IDOK) {
+    // The tool buttons show their keys in their hints.
     if (CPaletteWindow *tools = FindPalette(PALETTE_TOOL)) tools->Update(0, nullptr);
+    SaveUserShortcuts();
+  }
   return result;
+}
+
+UCFilePath CBaseApp::GetUserShortcutsPath(int create) const {
+  UCFilePath path;
+  if (!userEnvironment) return path;
+  userEnvironment->GetUserDataPath(path, UE_SHORTCUT, create);
+  path.CatSubPath(kUserShortcutsFile);
+  return path;
+}
+
+void CBaseApp::LoadUserShortcuts() {
+  UCFilePath path = GetUserShortcutsPath(0);
+  if (!shortcuts || path.IsEmpty() || !path.IsExistence()) return;
+  try {
+    CAccelerator kept;
+    kept.OnOpenDocument(path);
+    shortcuts->CopyFrom(kept);
+    shortcuts->Apply();
+  } catch (const UCException &) {
+    UCAlert alert;
+    alert.SetAlertID(APP_ALERT_SHORTCUTS_UNREADABLE, 0, static_cast<const char *>(path));
+    alert.doAlert(GetOwnerWindow());
+  }
+}
+
+int CBaseApp::SaveUserShortcuts() {
+  UCFilePath path = GetUserShortcutsPath(1);
+  if (!shortcuts || path.IsEmpty()) return 0;
+  try {
+    // A copy: the set in force keeps no path of its own.
+    CAccelerator kept(*shortcuts);
+    kept.OnSaveDocument(&path);
+    return 1;
+  } catch (const UCException &) {
+    UCAlert alert;
+    alert.SetAlertID(APP_ALERT_SHORTCUTS_UNWRITABLE, 0, static_cast<const char *>(path));
+    alert.doAlert(GetOwnerWindow());
+    return 0;
+  }
 }
 
 int CBaseApp::ShowCustomizeDialog() {

@@ -5,7 +5,12 @@
 #include "app/dialogs/layerpropertydlg.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/controls/menu.h"
+#include "app/controls/ucwcontrol.h"
+#include "app/shell/appcolorset.h"
+#include "app/shell/shellhooks.h"
 #include "app/shell/shortcutdlgdata.h"
+#include "app/shell/toolmanager.h"
 #include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvlayerutility.h"
 #include "platform/res/qvres.h"
@@ -99,19 +104,303 @@ BOOL CWPrefDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }
 
-CWShortcutDlg::CWShortcutDlg(CShortcutDlgData &data) : m_data(data) { SetModule(qvResGetModule()); }
+namespace {
+constexpr int kShortcutReset = 1000, kShortcutPage = 1001, kShortcutTree = 1002, kShortcutField = 1003,
+              kShortcutAssign = 1004, kShortcutClear = 1005, kShortcutUsers = 1006, kShortcutHint = 1008;
+constexpr UINT kPageNames[] = {10017, 10018, 10019};
+constexpr UINT kMaterialMenuText = 4700, kShortcutHintText = 10020;
 
-int CWShortcutDlg::ControlsToData() { return m_data.Apply(); }
+bool IsModifierKey(UINT vk) {
+  return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU || vk == VK_LSHIFT || vk == VK_RSHIFT ||
+         vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_LMENU || vk == VK_RMENU;
+}
+
+uint16_t HeldModifiers() {
+  uint16_t m = 0;
+  if (GetKeyState(VK_CONTROL) < 0) m |= ACCEL_CTRL;
+  if (GetKeyState(VK_SHIFT) < 0) m |= ACCEL_SHIFT;
+  if (GetKeyState(VK_MENU) < 0) m |= ACCEL_ALT;
+  return m;
+}
+}  // namespace
+
+// The key field: a key pressed in it (with the modifiers held) becomes its text and stays; characters,
+// releases and the edit's own editing never change it. Enter and Esc stay the dialog's.
+class CWShortcutDlg::KeyField : public UCWControl {
+ public:
+  explicit KeyField(CWShortcutDlg &dialog) : m_dialog(dialog) {}
+  BOOL ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD) override {
+    switch (msg) {
+      case WM_GETDLGCODE: {
+        const MSG *m = reinterpret_cast<const MSG *>(lParam);
+        const bool dialogKey = m && m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+        result = dialogKey ? DLGC_WANTCHARS : DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+        return TRUE;
+      }
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+        if (!IsModifierKey(static_cast<UINT>(wParam)) &&
+            !m_dialog.TakeFieldKey(static_cast<UINT>(wParam), HeldModifiers()))
+          MessageBeep(MB_OK);
+        result = 0;
+        return TRUE;
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+      case WM_CHAR:
+      case WM_SYSCHAR:
+      case WM_DEADCHAR:
+      case WM_PASTE:
+      case WM_CUT:
+      case WM_CLEAR:
+      case WM_UNDO:
+      case WM_CONTEXTMENU:
+        result = 0;
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+
+ private:
+  CWShortcutDlg &m_dialog;
+};
+
+CWShortcutDlg::CWShortcutDlg(CAccelerator *edited) : CShortcutDlgData(edited) { SetModule(qvResGetModule()); }
+
+CWShortcutDlg::~CWShortcutDlg() { delete m_field; }
+
+int CWShortcutDlg::DataToControls() {
+  HWND pages = GetDlgItem(m_hWnd, kShortcutPage);
+  for (UINT id : kPageNames) {
+    UCString name;
+    name.LoadStringA(id);
+    SendMessageA(pages, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetStr()));
+  }
+  UCString hint;
+  hint.LoadStringA(kShortcutHintText);
+  SetDlgItemTextA(m_hWnd, kShortcutHint, hint);
+  delete m_field;
+  m_field = new KeyField(*this);
+  m_keyCode = m_modifiers = 0;
+  m_field->Attach(GetDlgItem(m_hWnd, kShortcutField));
+  ShowPage(PAGE_MENU);
+  return 1;
+}
+
+int CWShortcutDlg::ControlsToData() { return Apply(); }
 
 int CWShortcutDlg::OnCancel() {
-  m_data.Restore();
+  Restore();
   return 1;
+}
+
+HTREEITEM CWShortcutDlg::AddItem(HTREEITEM parent, const char *text, LPARAM target) {
+  UCString label(text);
+  if (target) ItemText(label, target);
+  TVINSERTSTRUCTA insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = const_cast<char *>(label.GetStr());
+  insert.item.lParam = target;
+  return reinterpret_cast<HTREEITEM>(
+      SendMessageA(GetDlgItem(m_hWnd, kShortcutTree), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+// The item's own name, then its key in brackets when it has one.
+void CWShortcutDlg::ItemText(UCString &text, LPARAM target) const {
+  const int cut = text.Find("  [");
+  if (cut >= 0) {
+    UCString name(text.Mid(0, cut));
+    text = name;
+  }
+  UCString key;
+  if (m_page == PAGE_TOOL) {
+    const uint16_t code = GetEditedSet()->GetToolKeyCode(static_cast<uint32_t>(target));
+    if (code) key = static_cast<char>(code);
+  } else if (const CAccelItem *item = GetEditedSet()->FindCommand(static_cast<int32_t>(target))) {
+    item->GetKeyText(key);
+  }
+  if (key.IsEmpty()) return;
+  text += "  [";
+  text += key;
+  text += "]";
+}
+
+// Only the commands the stored set can name are offered: a key given to any other would not outlive
+// the program.
+void CWShortcutDlg::FillMenu(HTREEITEM parent, const CMenuItem *node, bool materialTitle) {
+  if (materialTitle) {
+    UCString title;
+    title.LoadStringA(kMaterialMenuText);
+    parent = AddItem(parent, title, 0);
+  }
+  for (int i = 0; i < node->GetChildCount(); ++i) {
+    const CMenuItem *child = node->GetChild(i);
+    if (child->GetKind() & CMenuItem::SEPARATOR) continue;
+    UCString text;
+    child->GetMenuText(text);
+    if (text.IsEmpty()) continue;
+    StripMenuText(text, false);
+    if (child->GetKind() & CMenuItem::SUBMENU) {
+      if (child->GetChildCount() == 0) continue;
+      HTREEITEM sub = AddItem(parent, text, 0);
+      FillMenu(sub, child, false);
+      // A submenu of nothing that can take a key goes again.
+      if (!SendMessageA(GetDlgItem(m_hWnd, kShortcutTree), TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(sub)))
+        SendMessageA(GetDlgItem(m_hWnd, kShortcutTree), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(sub));
+      continue;
+    }
+    UCString name;
+    if (!(child->GetKind() & CMenuItem::COMMAND) || child->GetCommandId() == 0) continue;
+    if (!GetAppMenuMap().GetCommandName(name, child->GetCommandId()) &&
+        !GetShortcutMenuMap().GetCommandName(name, child->GetCommandId()) &&
+        !GetMaterialMenuMap().GetCommandName(name, child->GetCommandId()))
+      continue;
+    AddItem(parent, text, child->GetCommandId());
+  }
+}
+
+void CWShortcutDlg::FillTools() {
+  if (CToolManager *tools = shellHooks().GetToolManager())
+    for (int g = 0; g < tools->GetGroupCount(); ++g) {
+      CToolGroup *group = tools->GetGroup(g);
+      for (int i = 0; i < group->GetCount(); ++i) {
+        CTool *tool = group->GetAt(i);
+        if (!tool || tool->IsHidden()) continue;
+        UCString name;
+        name.LoadStringA(static_cast<unsigned>(tool->GetNameId()));
+        if (!name.IsEmpty()) AddItem(TVI_ROOT, name, static_cast<LPARAM>(tool->GetKindId()));
+      }
+    }
+  if (CAppColorSet *slots = shellHooks().GetColorSlots())
+    for (int slot = 0; slot < slots->GetItemCount(); ++slot) {
+      const uint32_t kind = ColorSlotKindOfSlot(slot);
+      UCString label;
+      if (kind && ColorSlotKindLabel(label, kind)) AddItem(TVI_ROOT, label, static_cast<LPARAM>(kind));
+    }
+}
+
+void CWShortcutDlg::ShowPage(int page) {
+  m_page = page;
+  SendMessageA(GetDlgItem(m_hWnd, kShortcutPage), CB_SETCURSEL, static_cast<WPARAM>(page), 0);
+  HWND tree = GetDlgItem(m_hWnd, kShortcutTree);
+  SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  if (page == PAGE_MENU) {
+    FillMenu(TVI_ROOT, GetAppMenuMap().GetRoot(), false);
+    FillMenu(TVI_ROOT, GetMaterialMenuMap().GetRoot(), true);
+  } else if (page == PAGE_SHORTCUT) {
+    FillMenu(TVI_ROOT, GetShortcutMenuMap().GetRoot(), false);
+  } else {
+    FillTools();
+  }
+  ShowKeyUsers();
+}
+
+uint32_t CWShortcutDlg::GetSelectedTarget() const {
+  HWND tree = GetDlgItem(m_hWnd, kShortcutTree);
+  TVITEMA item{};
+  item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (!item.hItem) return 0;
+  item.mask = TVIF_PARAM | TVIF_HANDLE;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  return static_cast<uint32_t>(item.lParam);
+}
+
+bool CWShortcutDlg::TakeFieldKey(UINT virtualKey, uint16_t modifiers) {
+  const uint16_t code = VirtualKeyToKeyCode(virtualKey);
+  if (code == 0 || IsReservedShortcutKey(code)) return false;
+  CAccelItem shown;
+  shown.keyCode = code;
+  shown.modifiers = modifiers;
+  // Stored as a shortcut stores it: a letter with Ctrl or Shift is its capital.
+  if ((modifiers & (ACCEL_CTRL | ACCEL_SHIFT | ACCEL_EXTRA)) && code >= 'a' && code <= 'z') shown.keyCode = code - 32;
+  m_keyCode = shown.keyCode;
+  m_modifiers = modifiers;
+  UCString text;
+  shown.GetKeyText(text);
+  SetDlgItemTextA(m_hWnd, kShortcutField, text);
+  ShowKeyUsers();
+  return true;
+}
+
+// What the key in the field is used by now, as the conflict question would list it.
+void CWShortcutDlg::ShowKeyUsers() {
+  UCString text;
+  if (m_keyCode) DescribeKeyUsers(text, m_page, m_keyCode, m_modifiers);
+  SetDlgItemTextA(m_hWnd, kShortcutUsers, text);
+}
+
+void CWShortcutDlg::RefreshItems(HTREEITEM first) {
+  HWND tree = GetDlgItem(m_hWnd, kShortcutTree);
+  for (HTREEITEM at = first; at;
+       at = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at)))) {
+    char buffer[260] = "";
+    TVITEMA item{};
+    item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
+    item.hItem = at;
+    item.pszText = buffer;
+    item.cchTextMax = sizeof buffer;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    if (item.lParam) {
+      UCString text(buffer);
+      ItemText(text, item.lParam);
+      item.mask = TVIF_TEXT | TVIF_HANDLE;
+      item.pszText = const_cast<char *>(text.GetStr());
+      SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    RefreshItems(
+        reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(at))));
+  }
+}
+
+bool CWShortcutDlg::Assign() {
+  const uint32_t target = GetSelectedTarget();
+  if (!target || !m_keyCode) return false;
+  bool done;
+  if (m_page == PAGE_TOOL) {
+    // A tool or a colour slot takes one character key alone.
+    if (m_modifiers || m_keyCode >= 256) return false;
+    done = SetToolKey(target, m_keyCode);
+  } else {
+    done = SetCommandKey(m_page == PAGE_SHORTCUT ? 1 : 0, static_cast<int32_t>(target), m_keyCode, m_modifiers);
+  }
+  if (!done) return false;
+  RefreshItems(reinterpret_cast<HTREEITEM>(
+      SendMessageA(GetDlgItem(m_hWnd, kShortcutTree), TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  ShowKeyUsers();
+  return true;
+}
+
+bool CWShortcutDlg::Clear() {
+  const uint32_t target = GetSelectedTarget();
+  if (!target) return false;
+  const int done = m_page == PAGE_TOOL ? RemoveToolKey(target) : RemoveCommandKey(static_cast<int32_t>(target));
+  if (!done) return false;
+  RefreshItems(reinterpret_cast<HTREEITEM>(
+      SendMessageA(GetDlgItem(m_hWnd, kShortcutTree), TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  ShowKeyUsers();
+  return true;
 }
 
 BOOL CWShortcutDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                          DWORD map) {
-  if (msg == WM_COMMAND && LOWORD(wParam) == 1000 && HIWORD(wParam) == BN_CLICKED) {
-    m_data.ResetToDefault();
+  if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    const int id = LOWORD(wParam);
+    if (id == kShortcutReset || id == kShortcutAssign || id == kShortcutClear) {
+      bool changed = false;
+      if (id == kShortcutReset)
+        changed = ResetToDefault() != 0;
+      else if (id == kShortcutAssign ? !Assign() : !Clear())
+        MessageBeep(MB_OK);
+      if (changed) ShowPage(m_page);
+      result = 0;
+      return TRUE;
+    }
+  }
+  if (msg == WM_COMMAND && LOWORD(wParam) == kShortcutPage && HIWORD(wParam) == CBN_SELCHANGE) {
+    const LRESULT at = SendMessageA(GetDlgItem(hwnd, kShortcutPage), CB_GETCURSEL, 0, 0);
+    if (at >= 0 && at != m_page) ShowPage(static_cast<int>(at));
     result = 0;
     return TRUE;
   }

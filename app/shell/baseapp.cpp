@@ -426,7 +426,10 @@ int CBaseApp::RunInitSteps() {
   OnStartupStep(33);
   defaultShortcuts->CollectToolKeys(toolManager, colorSlots);
   OnStartupStep(34);
-  if (!shortcuts) shortcuts = new CAccelerator(*defaultShortcuts);
+  if (!shortcuts) {
+    shortcuts = new CAccelerator(*defaultShortcuts);
+    LoadUserShortcuts();
+  }
   OnStartupStep(35);
   CreateTwain();
   OnStartupStep(36);

@@ -181,6 +181,13 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   // Application dialogs, printing and full screen.
   int ShowPreferenceDialog(int page, int fixedPage);
   int ShowShortcutDialog();
+  // Where the shortcut dialog keeps the user's set for the next start.
+  UCFilePath GetUserShortcutsPath(int create) const;
+  // The set kept there replaces the user set; none kept leaves it, and one that cannot be read leaves it
+  // too, with the person told and the file kept.
+  void LoadUserShortcuts();
+  // 0, with the person told, when the set could not be kept.
+  int SaveUserShortcuts();
   // 2 when there is no custom palette.
   int ShowCustomizeDialog();
   void ShowVersionDialog();

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/shell/appcolorset.h"
+#include "app/shell/appdialogs.h"
 #include "app/shell/testsupport/shelltesthooks.h"
 #include "app/shell/toolmanager.h"
 #include "common/base/ucmessagebox.h"
+#include "platform/win/dialog/windialog.h"
 
 namespace {
 
@@ -174,6 +178,112 @@ TEST_F(DialogFixture, ApplyHandsTheToolKeysOver) {
   EXPECT_EQ(slots.GetKindKey(COLORSLOT_TRANS), '6');
   EXPECT_EQ(slots.GetKindKey(COLORSLOT_SUB), '5');
   EXPECT_NE(set.GetAcceleratorTable(), nullptr);
+}
+
+
+// The dialog's tree item with the target (a command id or a tool's kind), selected; its label, or empty.
+std::string selectTarget(HWND dialog, LPARAM target) {
+  HWND tree = GetDlgItem(dialog, 1002);
+  std::vector<HTREEITEM> pending{reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0))};
+  while (!pending.empty()) {
+    HTREEITEM at = pending.back();
+    pending.pop_back();
+    if (!at) continue;
+    char text[260] = "";
+    TVITEMA item{};
+    item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
+    item.hItem = at;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    if (item.lParam == target) {
+      SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(at));
+      return text;
+    }
+    pending.push_back(
+        reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(at))));
+    pending.push_back(
+        reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(at))));
+  }
+  return {};
+}
+
+int32_t firstCommand(const CMenuItem *node) {
+  for (int i = 0; node && i < node->GetChildCount(); ++i) {
+    const CMenuItem *child = node->GetChild(i);
+    if ((child->GetKind() & CMenuItem::COMMAND) && child->GetCommandId()) return child->GetCommandId();
+    if (int32_t id = firstCommand(child)) return id;
+  }
+  return 0;
+}
+
+std::string fieldText(HWND dialog) {
+  char text[64] = "";
+  GetDlgItemTextA(dialog, 1003, text, sizeof text);
+  return text;
+}
+
+// The dialog window over the set: each page lists what it can key with the keys in force, the field takes
+// the key pressed as it is stored and refuses Enter and Esc, Assign and Clear act on the selected item, a
+// tool takes only a character alone, and Cancel gives the set back as it was.
+TEST_F(DialogFixture, TheDialogsPagesKeyFieldAssignClearAndCancel) {
+  const CAccelerator before(set);
+  const int32_t shortcutOnly = firstCommand(CShortcutMenuMap().GetRoot());
+  const int32_t material = firstCommand(CMaterialMenuMap().GetRoot());
+  ASSERT_NE(shortcutOnly, 0);
+  ASSERT_NE(material, 0);
+  CWShortcutDlg dialog(&set);
+  std::vector<std::string> labels, fields;
+  std::vector<bool> taken;
+  int32_t shortcutScope = -2;
+  uint16_t toolKey = 0;
+  winDriverOnDialog("#2421", [&](HWND d) {
+    labels.push_back(selectTarget(d, 40100));
+    labels.push_back(selectTarget(d, material).empty() ? "" : "material");
+    for (auto [vk, mods] : {std::pair<UINT, uint16_t>{VK_RETURN, 0}, {VK_ESCAPE, ACCEL_CTRL}, {'N', ACCEL_CTRL}}) {
+      taken.push_back(dialog.TakeFieldKey(vk, mods));
+      fields.push_back(fieldText(d));
+    }
+    selectTarget(d, 40100);
+    taken.push_back(dialog.Assign());
+    labels.push_back(selectTarget(d, 40100));
+    taken.push_back(dialog.Clear());
+    labels.push_back(selectTarget(d, 40100));
+    taken.push_back(dialog.Clear());  // nothing left to clear
+    // The page box's choice: the shortcut-only commands, whose keys are of their page.
+    HWND pages = GetDlgItem(d, 1001);
+    SendMessageA(pages, CB_SETCURSEL, CWShortcutDlg::PAGE_SHORTCUT, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1001, CBN_SELCHANGE), reinterpret_cast<LPARAM>(pages));
+    labels.push_back(selectTarget(d, 40100).empty() ? "" : "undo on the shortcut page");
+    selectTarget(d, shortcutOnly);
+    dialog.TakeFieldKey(VK_F11, ACCEL_SHIFT);
+    taken.push_back(dialog.Assign());
+    dialog.ShowPage(CWShortcutDlg::PAGE_TOOL);
+    labels.push_back(selectTarget(d, 0x50454E20u));
+    taken.push_back(dialog.Assign());  // Shift+F11 is no tool key
+    dialog.TakeFieldKey('Q', 0);
+    taken.push_back(dialog.Assign());
+    labels.push_back(selectTarget(d, 0x50454E20u));
+    if (const CAccelItem *item = set.FindCommand(shortcutOnly)) shortcutScope = item->scope;
+    toolKey = set.GetToolKeyCode(0x50454E20u);
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Undo  [Ctrl+Z]", "material", "Undo  [Ctrl+N]", "Undo", "",
+                                              "Undo  [P]", "Undo  [Q]"}));
+  EXPECT_EQ(fields, (std::vector<std::string>{"", "", "Ctrl+N"}));
+  EXPECT_EQ(taken, (std::vector<bool>{false, false, true, true, true, false, true, false, true}));
+  EXPECT_EQ(shortcutScope, 1);
+  EXPECT_EQ(toolKey, 'Q');
+  // Cancel: every edit undone.
+  ASSERT_EQ(set.GetItemCount(), before.GetItemCount());
+  for (int i = 0; i < set.GetItemCount(); ++i) {
+    CAccelItem a, b;
+    set.GetItem(a, i);
+    before.GetItem(b, i);
+    EXPECT_EQ(std::tie(a.commandId, a.keyCode, a.modifiers), std::tie(b.commandId, b.keyCode, b.modifiers));
+  }
+  EXPECT_EQ(set.GetToolKeyCode(0x50454E20u), 'P');
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ namespace {
 
 // The texts that name the Window menu, the File menu and its recent-files submenu.
 constexpr unsigned kFilterMenuText = 30700, kWindowMenuText = 30800, kFileMenuText = 30000, kRecentMenuText = 30080;
+// File, Customize, and the shortcut keys' item the edition puts at its end.
+constexpr unsigned kCustomizeMenuText = 30073, kShortcutItemText = 31752;
+constexpr UINT kShortcutCommand = 40071;
 constexpr int kToolPageTemplate = 2414;
 constexpr UINT kClientFirstChild = 61000;
 
@@ -97,6 +100,12 @@ int CWMainFrm::CreateFrame() {
     CBaseApp *app = GetApp();
     if (app && app->GetFilterPlugIns())
       if (HMENU filter = CMenu::FindSubMenuWithText(bar, kFilterMenuText)) app->GetFilterPlugIns()->InsertMenuA(filter, 3);
+    if (HMENU file = CMenu::FindSubMenuWithText(bar, kFileMenuText))
+      if (HMENU customize = CMenu::FindSubMenuWithText(file, kCustomizeMenuText)) {
+        UCString text;
+        text.LoadStringA(kShortcutItemText);
+        AppendMenuA(customize, MF_STRING, kShortcutCommand, text);
+      }
     SetMenu(m_hWnd, bar);
   }
   m_status.Create(m_hWnd, RECT{}, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, MAINFRM_STATUSBAR);
@@ -601,8 +610,7 @@ int CWSprigApp::RunPreferenceDialog(int page, int fixedPage, int &shownPage) {
 
 int CWSprigApp::RunShortcutDialog() {
   if (!shortcuts) return IDCANCEL;
-  CShortcutDlgData data(shortcuts);
-  CWShortcutDlg dialog(data);
+  CWShortcutDlg dialog(shortcuts);
   return static_cast<int>(dialog.DoModal(GetOwnerWindow()));
 }
 

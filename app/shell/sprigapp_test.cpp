@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/dialogs/opendocdlg.h"
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
+#include "app/shell/accelerator.h"
 #include "app/shell/appdialogs.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/testsupport/shellhome.h"
@@ -26,6 +28,7 @@
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
+#include "platform/ulw/ulfile.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/windriver.h"
 #include "platform/win/windows.h"
@@ -934,6 +937,226 @@ TEST(Edition, ThePreferenceDialogComesBackAtTheLastPageAndOkFiresEventTwo) {
   EXPECT_EQ(names, std::vector<std::string>{"Layers"});
   EXPECT_EQ(shownPages, (std::vector<int>{PREF_PAGE_LAYER, PREF_PAGE_LAYER}));
   EXPECT_EQ(prefEvents, 1);
+}
+
+
+// The messages of a dialog whose script runs before its own loop, as that loop would take them.
+void pumpDialog(HWND dialog) {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageA(dialog, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+}
+
+void pressKey(int vk, bool ctrl = false) {
+  if (ctrl) winInjectKey(VK_CONTROL, true);
+  winInjectKey(vk, true);
+  winInjectKey(vk, false);
+  if (ctrl) winInjectKey(VK_CONTROL, false);
+}
+
+// The tree item of the command on the shortcut dialog's page, found by its command id; its label in label.
+HTREEITEM findTreeItem(HWND tree, HTREEITEM first, LPARAM target, std::string &label) {
+  for (HTREEITEM at = first; at; at = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                                              reinterpret_cast<LPARAM>(at)))) {
+    char text[260] = "";
+    TVITEMA item{};
+    item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
+    item.hItem = at;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    if (item.lParam == target) {
+      label = text;
+      return at;
+    }
+    const auto child =
+        reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(at)));
+    if (HTREEITEM found = findTreeItem(tree, child, target, label)) return found;
+  }
+  return nullptr;
+}
+
+std::string selectTreeItem(HWND dialog, LPARAM target) {
+  HWND tree = GetDlgItem(dialog, 1002);
+  std::string label;
+  HTREEITEM item = findTreeItem(
+      tree, reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), target, label);
+  if (item) SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  return label;
+}
+
+// The key of the command in the user set, as its text; empty when it has none.
+std::string commandKey(CBaseApp &app, int32_t command) {
+  const CAccelItem *item = app.GetShortcuts() ? app.GetShortcuts()->FindCommand(command) : nullptr;
+  UCString text;
+  if (item) item->GetKeyText(text);
+  return text.GetStr();
+}
+
+// The shortcut keys are reached from File, Customize. A key pressed in the field stays there (a character
+// typed after it changes nothing), Assign gives it to the selected command and the key runs it at once; the
+// next start keeps it, Clear takes it away, and the start after that has none.
+TEST(ShortcutDialog, AKeyAssignedFromTheMenuRunsItsCommandOutlivesTheProgramAndIsCleared) {
+  ShellHome home;
+  storeReturningUser();
+  constexpr int32_t kPreferences = 40070;
+  struct Run {
+    bool inMenu = false;
+    std::string keyBefore, fieldText, label, keyAfter;
+    int preferencesShown = 0;
+  };
+  // Each run: the key pressed over the frame, then, when asked, the dialog opened from the menu.
+  const auto start = [&](Run &run, const std::function<void(HWND)> &dialog) {
+    RunSprig app;
+    app.body = [&](RunSprig &a) {
+      HWND frame = a.GetMainFrm();
+      HMENU customize = CMenu::FindSubMenuWithText(CMenu::FindSubMenuWithText(GetMenu(frame), 30000), 30073);
+      run.inMenu = customize && GetMenuState(customize, 40071, MF_BYCOMMAND) != static_cast<UINT>(-1);
+      run.keyBefore = commandKey(a, kPreferences);
+      auto pump = [&] {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+          if (!a.PreTranslateMessage(&m)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+          }
+      };
+      auto pressF12 = [&] {
+        winDriverOnDialog("#2420", [&](HWND d) {
+          ++run.preferencesShown;
+          SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        SetFocus(frame);
+        pressKey(VK_F12);
+        pump();
+        winDriverClearDialogScripts();
+      };
+      pressF12();
+      if (dialog) {
+        winDriverOnDialog("#2421", dialog);
+        // As the menu item's click sends it.
+        SendMessageA(frame, WM_COMMAND, MAKEWPARAM(40071, 0), 0);
+        winDriverClearDialogScripts();
+        pressF12();
+      }
+      run.keyAfter = commandKey(a, kPreferences);
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+  };
+
+  Run first, second, third;
+  start(first, [&](HWND d) {
+    first.label = selectTreeItem(d, kPreferences);
+    HWND field = GetDlgItem(d, 1003);
+    SetFocus(field);
+    pressKey(VK_F12);
+    pumpDialog(d);
+    winInjectChars("x");
+    pumpDialog(d);
+    first.fieldText = itemText(d, 1003);
+    click(d, 1004);
+    selectTreeItem(d, kPreferences);
+    first.label = selectTreeItem(d, kPreferences);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(first.inMenu);
+  EXPECT_EQ(first.keyBefore, "");
+  EXPECT_EQ(first.fieldText, "F12");
+  EXPECT_EQ(first.label, "Preferences...  [F12]");
+  EXPECT_EQ(first.keyAfter, "F12");
+  EXPECT_EQ(first.preferencesShown, 1);  // by the key after OK, not before
+
+  start(second, [&](HWND d) {
+    second.label = selectTreeItem(d, kPreferences);
+    click(d, 1005);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(second.keyBefore, "F12");
+  EXPECT_EQ(second.label, "Preferences...  [F12]");
+  EXPECT_EQ(second.keyAfter, "");
+  EXPECT_EQ(second.preferencesShown, 1);  // before the key was cleared
+
+  start(third, nullptr);
+  EXPECT_EQ(third.keyBefore, "");
+  EXPECT_EQ(third.preferencesShown, 0);
+}
+
+// Kept keys that cannot be read leave the defaults in force, tell the person which file it was, and
+// leave that file as it was.
+TEST(ShortcutDialog, KeptKeysThatCannotBeReadLeaveTheDefaultsAndTheFile) {
+  ShellHome home;
+  storeReturningUser();
+  UCFilePath kept;
+  {
+    CUserEnvironment env;
+    env.Init(7);
+    env.GetUserDataPath(kept, UE_SHORTCUT, 1);
+    kept.CatSubPath("UserShortcuts.dat");
+  }
+  std::string native;
+  ASSERT_TRUE(ulPathToNative(kept, native));
+  const std::string damaged = "not a shortcut set";
+  {
+    std::ofstream out(native, std::ios::binary);
+    out << damaged;
+  }
+  winDriverClearMessageBoxes();
+  std::string saveKey;
+  bool told = false;
+  {
+    RunSprig app;
+    app.body = [&](RunSprig &a) {
+      saveKey = commandKey(a, 40010);
+      for (const WinDriverMessageBox &box : winDriverMessageBoxes())
+        told = told || (box.text.find("could not be read") != std::string::npos &&
+                        box.text.find(static_cast<const char *>(kept)) != std::string::npos);
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+  }
+  EXPECT_EQ(saveKey, "Ctrl+S");
+  EXPECT_TRUE(told);
+  std::ifstream in(native, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+}
+
+
+// Keys that cannot be kept (the folder for them is a file) act until the end, and the person is told.
+TEST(ShortcutDialog, KeysThatCannotBeKeptAreToldAndStillAct) {
+  ShellHome home;
+  storeReturningUser();
+  std::string native;
+  {
+    CUserEnvironment env;
+    env.Init(7);
+    UCFilePath folder;
+    env.GetUserDataPath(folder, UE_SHORTCUT, 0);
+    ASSERT_TRUE(ulPathToNative(folder, native));
+  }
+  std::ofstream(native, std::ios::binary) << "in the way";
+  bool told = false;
+  std::string key;
+  RunSprig app;
+  app.body = [&](RunSprig &a) {
+    winDriverOnDialog("#2421", [&](HWND d) {
+      selectTreeItem(d, 40070);
+      SetFocus(GetDlgItem(d, 1003));
+      pressKey(VK_F11);
+      pumpDialog(d);
+      click(d, 1004);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    a.DoCommand(40071);
+    winDriverClearDialogScripts();
+    key = commandKey(a, 40070);
+    for (const WinDriverMessageBox &box : winDriverMessageBoxes())
+      told = told || box.text.find("could not be kept") != std::string::npos;
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(key, "F11");
+  EXPECT_TRUE(told);
 }
 
 }  // namespace
