@@ -2,8 +2,9 @@
 // of two panels whose left one holds a balloon, current, without a tail. A double click with the text tool
 // edits the balloon; the balloon tab's straight tail button, and a drag from the balloon outwards makes
 // its tail, with the text tool still the current tool. Then a rectangle selected in the right panel is
-// given a tone through the selection launcher. The saved page holds the tail on the balloon and the tone
-// in the right panel, and its render shows both. Each step's screen is saved.
+// given a tone through the selection launcher, and the property palette's tone tab takes new lines typed
+// into its field. The saved page holds the tail on the balloon and the tone, with the typed lines, in the
+// right panel, and its render shows both. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -241,6 +242,27 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
   EXPECT_TRUE(QvXWait::Poll([&] { return Grey(x.Screen(), inside) > inside.Width() * inside.Height() / 10; }, 8000))
       << "the tone does not show over the selection";
   s.Shot("toned_panel");
+
+  // The tone tab, the last of the lower strip at the palette's right: its lines field takes 42.5 typed
+  // and Return applies it.
+  const QvXWindow layerForm = x.Geometry(palette);
+  x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
+  QvXWindow toneForm = layerForm;
+  QvXWait::Poll([&] { return (toneForm = x.Geometry(palette)).width != layerForm.width; }, 8000);
+  QvSettle(x);
+  ASSERT_GT(toneForm.width, layerForm.width) << "the tone tab did not come";
+  s.Shot("tone_tab");
+  // The lines field, at the top left of the tone setting control below the caption and the tab strip.
+  x.Click(toneForm.x + 120, toneForm.y + 51);
+  QvSettle(x);
+  x.Key(XK_End);
+  for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+  x.Type("42.5");
+  QvSettle(x);
+  s.Shot("lines_typed");
+  x.Key(XK_Return);
+  QvSettle(x);
+  s.Shot("lines_applied");
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   QuitProgram(program, f);
 
@@ -250,6 +272,10 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
   EXPECT_EQ(back.balloonPanel, "left");
   ASSERT_EQ(back.tonePanels.size(), 1u) << "tone layers on the saved page";
   EXPECT_EQ(back.tonePanels[0], "right") << "the tone went into the panel under the selection";
+  const std::vector<QvSavedTone> tones = QvReadTones(saved);
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_DOUBLE_EQ(tones[0].line, 42.5) << "the lines typed into the tone tab";
+  EXPECT_EQ(tones[0].density, 30);
 
   // Rendered, the page shows ink along the tail below the balloon and the tone over the selection.
   const QvReopenedPage rendered = QvRenderedPage(saved);
