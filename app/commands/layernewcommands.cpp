@@ -655,7 +655,8 @@ int32_t CCommandLayerToneLayerNew::Execute(const COMMAND_CONTEXT *context) {
     }
   }
 
-  const int index = overSelection ? t.view->CalcInsertIndexIn(layer, panel, 0) : t.view->GetNewLayerIndex(layer, 0, nullptr);
+  const int index =
+      overSelection ? t.view->CalcInsertIndexIn(layer, panel, 0) : t.view->GetNewLayerIndex(layer, 0, nullptr);
   const int at = t.page->InsertLayer(owned.release(), index, makeCurrent);
   if (makeCurrent) t.handler->BackupLayer(layer, 1);
   QVLayerPtrArray tree;

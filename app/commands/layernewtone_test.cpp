@@ -107,7 +107,9 @@ QVFrameFolderLayer *AddPanel(LayerPage &p, const char *name, const UCRect &panel
   inside->SetPaletteIndent(1);
   auto *folder = dynamic_cast<QVFrameFolderLayer *>(p.page->CreateNewLayer(0, 0, 8, 600, name, QVKIND_FRAME_FOLDER, 0));
   QVRulerObject *outline = QVRuler::CreateRulerObject(0);
-  for (const UCPoint &c : {panel.TopLeft(), UCPoint(panel.right, panel.top), panel.BottomRight(), UCPoint(panel.left, panel.bottom)})
+  const UCPoint corners[] = {panel.TopLeft(), UCPoint(panel.right, panel.top), panel.BottomRight(),
+                             UCPoint(panel.left, panel.bottom)};
+  for (const UCPoint &c : corners)
     outline->AddVertex(folder->QVRulerFunction::PageToLayer(UCPointD(c.x, c.y)));
   outline->SetClosed(1);
   outline->SetDrawMode(1);

@@ -63,7 +63,8 @@ int PropertyViewKind() { return 0; }
 uint32_t TailToolOf(CPageView *view) {
   CBaseApp *app = GetApp();
   auto *palette = app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
-  CPropertyTextView *text = palette && palette->GetCurrentViewKind() == PROPERTY_TEXT ? palette->GetTextView() : nullptr;
+  CPropertyTextView *text =
+      palette && palette->GetCurrentViewKind() == PROPERTY_TEXT ? palette->GetTextView() : nullptr;
   if (!text || !text->IsEditing() || text->GetPageView() != view) return 0;
   const uint32_t id = text->GetTextFrameToolId();
   return id == kCurve || id == kLine ? id : 0;

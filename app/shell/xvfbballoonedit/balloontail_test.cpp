@@ -7,6 +7,7 @@
 // right panel, and its render shows both. Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -42,7 +43,9 @@ QVLayer *MakePanel(QVPageDocument &page, const char *name, const UCRect &panel) 
   auto *folder = dynamic_cast<QVFrameFolderLayer *>(page.CreateNewLayer(0, 0, 8, 600, name, QVKIND_FRAME_FOLDER, 0));
   if (!folder) return nullptr;
   QVRulerObject *outline = QVRuler::CreateRulerObject(0);
-  for (const UCPoint &c : {panel.TopLeft(), UCPoint(panel.right, panel.top), panel.BottomRight(), UCPoint(panel.left, panel.bottom)})
+  const UCPoint corners[] = {panel.TopLeft(), UCPoint(panel.right, panel.top), panel.BottomRight(),
+                             UCPoint(panel.left, panel.bottom)};
+  for (const UCPoint &c : corners)
     outline->AddVertex(folder->QVRulerFunction::PageToLayer(UCPointD(c.x, c.y)));
   outline->SetClosed(1);
   outline->SetDrawMode(1);
@@ -233,7 +236,8 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
   x.Key(XK_m);
   QvSettle(x);
   std::vector<std::pair<int, int>> box;
-  for (int i = 0; i <= 12; ++i) box.emplace_back(a.first + (b.first - a.first) * i / 12, a.second + (b.second - a.second) * i / 12);
+  for (int i = 0; i <= 12; ++i)
+    box.emplace_back(a.first + (b.first - a.first) * i / 12, a.second + (b.second - a.second) * i / 12);
   x.Drag(box, 20);
   QvSettle(x);
   const QImage selected = s.Shot("selected");
