@@ -578,13 +578,21 @@ bool IsEqualTone(const QVTone &a, const QVTone &b) {
 
 }  // namespace
 
-QVLayer *CCommandLayerToneLayerNew::FindEqualTone(const Target &t, const QVTone &tone) {
+QVLayer *CCommandLayerToneLayerNew::PanelUnderSelection(const Target &t) {
+  CSelectArea *selection = t.handler->GetSelectArea();
+  UCRect bounds;
+  if (!selection || selection->GetState() == 0 || !selection->GetRect(bounds, 0)) return nullptr;
+  if (QVLayer *mask = selection->GetLayer(0)) bounds = mask->LayerToPage(bounds);
+  return t.view->GetLayerForNewObject(bounds.CenterPoint());
+}
+
+QVLayer *CCommandLayerToneLayerNew::FindEqualTone(const Target &t, const QVTone &tone, QVLayer *panel) {
   QVLayerArray *layers = t.page->GetLayerArray();
   for (int i = layers->GetCount() - 1; i >= 0; --i) {
     auto *candidate = dynamic_cast<QVToneLayer *>(layers->GetLayer(i));
     if (!candidate || candidate->GetLayerType() != QVKIND_TONE) continue;
     if (!candidate->CanDrawing() || !candidate->IsModifiable()) continue;
-    if (candidate->IsFrameChild() != t.view->GetTargetLayer()) continue;
+    if (candidate->IsFrameChild() != panel) continue;
     if (IsEqualTone(candidate->GetTone(), tone)) return candidate;
   }
   return nullptr;
@@ -628,9 +636,13 @@ int32_t CCommandLayerToneLayerNew::Execute(const COMMAND_CONTEXT *context) {
   const int makeCurrent = prefs && prefs->m_layerPaletteToneTextCurrent ? 1 : 0;
   QVLayer *previous = t.page->GetLayerArray()->GetCurrentLayer();
 
+  // A panel clips what it holds: a tone over a selection goes into the panel under it, or into the page
+  // outside every panel, not into the panel of the current layer.
+  const int overSelection = hasSelection && !t.view->IsTargetLayer();
+  QVLayer *panel = overSelection ? PanelUnderSelection(t) : t.view->GetTargetLayer();
   if (dialog.m_merge == 1 && hasSelection) {
     const auto *made = dynamic_cast<const QVToneLayer *>(layer);
-    if (QVLayer *found = made ? FindEqualTone(t, made->GetTone()) : nullptr) {
+    if (QVLayer *found = made ? FindEqualTone(t, made->GetTone(), panel) : nullptr) {
       owned.reset();
       if (makeCurrent) t.page->GetLayerArray()->SetCurrentLayer(found, 0, 1);
       t.handler->BackupLayer(found, 1);
@@ -643,7 +655,8 @@ int32_t CCommandLayerToneLayerNew::Execute(const COMMAND_CONTEXT *context) {
     }
   }
 
-  const int index = t.view->GetNewLayerIndex(layer, 0, nullptr);
+  const int index =
+      overSelection ? t.view->CalcInsertIndexIn(layer, panel, 0) : t.view->GetNewLayerIndex(layer, 0, nullptr);
   const int at = t.page->InsertLayer(owned.release(), index, makeCurrent);
   if (makeCurrent) t.handler->BackupLayer(layer, 1);
   QVLayerPtrArray tree;

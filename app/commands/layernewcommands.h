@@ -231,7 +231,8 @@ class QVTone;
 class UCRect;
 
 // A tone layer previewed while the simple tone dialog runs; accepted, it joins an equal tone layer of
-// the same frame or goes into the page.
+// the same panel or goes into the page: into the view's target panel, else over a selection into the
+// panel under it, else beside the current layer.
 class CCommandLayerToneLayerNew : public CCommandLayerNewBase {
  public:
   explicit CCommandLayerToneLayerNew(int32_t id);
@@ -245,6 +246,8 @@ class CCommandLayerToneLayerNew : public CCommandLayerNewBase {
   virtual int HasSelection(const Target &target);
   // Paints the selection black into the layer; 0 when it cannot, changed receives the painted bounds.
   virtual int FillSelection(const Target &target, QVLayer *layer, UCRect &changed);
-  // The topmost drawable tone layer of the view's frame whose tone equals the tone; none else.
-  static QVLayer *FindEqualTone(const Target &target, const QVTone &tone);
+  // The topmost drawable tone layer of the panel folder (none: the page) whose tone equals the tone.
+  static QVLayer *FindEqualTone(const Target &target, const QVTone &tone, QVLayer *panel);
+  // The panel folder under the middle of the selection; none when no panel lies there.
+  virtual QVLayer *PanelUnderSelection(const Target &target);
 };

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/materials/browseitem.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/palettes/propertytoneviews.h"
+#include "app/dialogs/tonepanes.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/windows/testsupport/storytest.h"
 #include "core/tones/qvtonelayer.h"
@@ -109,6 +112,70 @@ TEST_F(PropertyTest, EnterCommitsTheToneAndEscapeRestoresIt) {
       EXPECT_EQ(tone->GetName() != "mine", c.renamed) << c.flag;
       EXPECT_EQ(tone->GetToneAnglePoint().x, angle.x + 9);
     }
+  });
+}
+
+// Keys sent as the program's loop hands them on: the key, the character it makes and the release.
+void Press(HostApp &app, HWND to, UINT key, char character) {
+  for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_CHAR), UINT(WM_KEYUP)}) {
+    if (message == WM_CHAR && !character) continue;
+    MSG m{};
+    m.hwnd = to;
+    m.message = message;
+    m.wParam = message == WM_CHAR ? static_cast<WPARAM>(static_cast<unsigned char>(character)) : key;
+    if (!app.PreTranslateMessage(&m)) {
+      ::TranslateMessage(&m);
+      ::DispatchMessageA(&m);
+    }
+  }
+}
+
+std::string Text(HWND edit) {
+  char text[64] = {};
+  ::GetWindowTextA(edit, text, sizeof text);
+  return text;
+}
+
+// The tone tab's lines field takes digits from the row and from the number pad, the page's tone follows
+// them, Tab goes on to the next field keeping them and Return keeps the edit as one step.
+TEST_F(PropertyTest, TheToneTabsLinesFieldTakesTypingAndReturnKeepsIt) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    auto *tone = dynamic_cast<QVToneLayer *>(p.Add(QVKIND_TONE, 8, "tone"));
+    ASSERT_NE(tone, nullptr);
+    tone->SetToneType(1);
+    tone->GetTone().SetLine(60);
+    tone->GetTone().SetDensity(30);
+    p.MakeCurrent(tone);
+    ASSERT_TRUE(p.Click(PROPERTY_TONE));
+    CWPropertyToneDlg *d = ToneDialog(p);
+    CWPointToneCtrl *pane = d->GetControl().GetPointPane();
+    ASSERT_NE(pane, nullptr);
+    HWND lines = GetDlgItem(*pane, CWPointToneCtrl::kLine);
+    ASSERT_NE(lines, nullptr);
+    const struct {
+      const char *what;
+      std::vector<std::pair<UINT, char>> keys;
+      const char *shown;
+      double line;
+    } cases[] = {
+        {"the digit row", {{'4', '4'}, {'2', '2'}, {VK_DECIMAL, '.'}, {'5', '5'}}, "42.5", 42.5},
+        {"the number pad", {{VK_NUMPAD0 + 6, '6'}, {VK_NUMPAD0 + 5, '5'}}, "65", 65},
+    };
+    for (const auto &c : cases) {
+      ::SetFocus(lines);
+      ::SendMessageA(lines, EM_SETSEL, 0, -1);
+      for (const auto &[key, character] : c.keys) Press(p.app, lines, key, character);
+      EXPECT_EQ(Text(lines), c.shown) << c.what;
+      EXPECT_DOUBLE_EQ(tone->GetTone().GetLine(), c.line) << c.what;
+    }
+    Press(p.app, lines, VK_TAB, 0);
+    EXPECT_NE(::GetFocus(), lines) << "Tab goes on";
+    EXPECT_DOUBLE_EQ(tone->GetTone().GetLine(), 65);
+    const int before = p.History();
+    Key(p.app, *d, VK_RETURN);
+    EXPECT_EQ(p.History(), before + 1) << "Return keeps the edit";
+    EXPECT_DOUBLE_EQ(tone->GetTone().GetLine(), 65);
   });
 }
 

@@ -492,7 +492,13 @@ void CPropertyPalette::LayoutTabs(int redraw) {
   const int lowerSmall = m_lower->GetTabCount() ? m_lower->CalcCompressedWidth() + 4 : 0;
   const int upperNatural = m_upper->CalcNaturalWidth();
   const int lowerNatural = m_lower->CalcNaturalWidth();
-  const int available = client.right + (m_baseWidth ? m_baseWidth : windowWidth) - windowWidth;
+  int available = client.right + (m_baseWidth ? m_baseWidth : windowWidth) - windowWidth;
+  int extra = std::max(0, windowWidth - (m_baseWidth ? m_baseWidth : windowWidth));
+  // A palette grown past its base width for its view lends the strips the room their tabs lack there,
+  // rather than cutting their titles beside empty room.
+  const int lent = std::clamp(upperNatural + lowerNatural - available, 0, extra);
+  available += lent;
+  extra -= lent;
   int upperWidth = available - lowerNatural;
   if (available < upperNatural + lowerNatural) {
     if (m_upper->GetCurSel() < 0) {
@@ -505,7 +511,6 @@ void CPropertyPalette::LayoutTabs(int redraw) {
     upperWidth = upperNatural;
   }
   upperWidth = std::max(0, upperWidth);
-  const int extra = std::max(0, windowWidth - (m_baseWidth ? m_baseWidth : windowWidth));
   RECT upper, lower;
   if (KeepsLeftEdge(m_current)) {
     upper = RECT{0, 0, upperWidth, kStripHeight};

@@ -8,6 +8,7 @@
 #include "app/palettes/propertylayerview.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertyselectviews.h"
+#include "app/palettes/propertytoneviews.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/shell/apppreference.h"
 #include "app/view/readimageinfo.h"
@@ -95,6 +96,34 @@ TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
     EXPECT_EQ(p.palette->GetLowerStrip()->GetCurSel(), -1);
     EXPECT_EQ(p.palette->GetView(5), nullptr);
     EXPECT_EQ(p.palette->GetView(16), nullptr);
+  });
+}
+
+// A view wider than the palette's base width leaves room beside the tabs: no tab title is cut while the
+// strips' tabs fit the palette.
+TEST_F(PropertyTest, AWideViewsPaletteCutsNoTabTitle) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *tone = p.Add(QVKIND_TONE, 8, "tone");
+    p.MakeCurrent(tone);
+    ASSERT_TRUE(p.Click(PROPERTY_LAYER));
+    RECT base{};
+    ::GetWindowRect(*p.palette, &base);
+    ASSERT_TRUE(p.Click(PROPERTY_TONE));
+    RECT wide{};
+    ::GetWindowRect(*p.palette, &wide);
+    ASSERT_GT(wide.right - wide.left, base.right - base.left) << "the tone view widens the palette";
+    CTabCtrl *upper = p.palette->GetUpperStrip(), *lower = p.palette->GetLowerStrip();
+    ASSERT_GT(upper->GetTabCount(), 0);
+    RECT client{};
+    ::GetClientRect(*p.palette, &client);
+    ASSERT_LE(upper->CalcNaturalWidth() + lower->CalcNaturalWidth(), client.right) << "the tabs fit the palette";
+    for (CTabCtrl *strip : {upper, lower}) {
+      strip->CalcWidth();
+      for (int i = 0; i < strip->GetTabCount(); ++i)
+        EXPECT_EQ(strip->GetTab(i).compressed, 0) << static_cast<const char *>(strip->GetTab(i).text);
+    }
+    p.palette->GetToneView()->Cancel();
   });
 }
 

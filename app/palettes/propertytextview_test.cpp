@@ -19,7 +19,9 @@
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
+#include "app/shell/toolmanager.h"
 #include "app/tools/shapetool.h"
+#include "app/tools/texttool.h"
 #include "app/tools/toolevent.h"
 #include "app/view/pageview.h"
 #include "app/windows/basewindow.h"
@@ -546,6 +548,60 @@ TEST_F(PropertyTest, ALineDrawnFromAnEditedBalloonBecomesItsTail) {
     p.handler->GetDoManager()->Undo(nullptr, 0);
     EXPECT_EQ(b->GetRulerCount(), rulers) << "undo brings the balloon without its tail";
     line.Terminate();
+  });
+}
+
+// With the text tool current, the balloon page's tail buttons hand the page's drags to the curve or the
+// line tool: a drag from the edited balloon becomes its tail, and the next drag is the text tool's again.
+TEST_F(PropertyTest, ATailButtonMakesTheDragOfTheTextToolATail) {
+  Run([](PropertyPage &p) {
+    CToolManager *tools = GetApp()->GetToolManager();
+    ASSERT_NE(tools, nullptr);
+    auto *text = new CTextTool;
+    auto *line = new CShapeLineTool;
+    // The manager keeps the tools to the end of the program; the parameters stay as long.
+    static std::unique_ptr<CToolParam> lineParam(line->CreateParam());
+    line->SetParam(lineParam.get());
+    line->Initialize();
+    tools->AddTool(text);
+    tools->AddTool(line);
+    tools->SelectTool(text);
+    auto *pv = dynamic_cast<CPageEditView *>(p.window->GetPageView());
+    ASSERT_NE(pv, nullptr);
+    CPropertyTextView *view = Edit(p, AddBalloon(p, "ab"));
+    QVTextFrameV4Layer *frame = view->GetWorkingFrame();
+    ASSERT_NE(frame, nullptr);
+    HWND page = view->GetDialog()->GetFramePage();
+    const auto press = [page](int id) {
+      ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(page, id)));
+    };
+    int temporary = 0;
+    EXPECT_EQ(pv->GetActiveTool(&temporary), text) << "the text tool while no tail button is down";
+    press(CWPropertyTextFrameDlg::kLineTail);
+    EXPECT_EQ(pv->GetActiveTool(&temporary), line) << "the line tail button";
+    EXPECT_EQ(temporary, 1);
+
+    const int rulers = frame->GetRulerCount();
+    const auto drag = [pv](std::initializer_list<UCPoint> at) {
+      std::vector<UCPoint> w;
+      for (const UCPoint &q : at) {
+        UCPoint c;
+        pv->PageToWindowPoint(c, q.x, q.y);
+        w.push_back(c);
+      }
+      HWND h = *pv;
+      ::SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w.front().x, w.front().y));
+      for (size_t i = 1; i < w.size(); ++i) ::SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w[i].x, w[i].y));
+      ::SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(w.back().x, w.back().y));
+    };
+    drag({UCPoint(480, 320), UCPoint(600, 500), UCPoint(700, 700)});
+    ASSERT_TRUE(view->IsEditing()) << "the drag did not end the editing";
+    ASSERT_EQ(frame->GetRulerCount(), rulers + 1) << "the drag went into the balloon";
+    EXPECT_EQ(frame->GetRulerObject(rulers)->IsTail(), 1);
+    EXPECT_EQ(pv->GetActiveTool(nullptr), text) << "one tail for each press of the button";
+    view->Apply();
+    EXPECT_EQ(p.page->GetCurrentLayer(), frame);
+    EXPECT_EQ(frame->GetRulerObject(rulers)->IsTail(), 1) << "the tail is kept with the balloon";
   });
 }
 

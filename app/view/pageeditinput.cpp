@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/palettes/propertypalette.h"
+#include "app/palettes/propertytextview.h"
 #include "app/shell/appcolorset.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
@@ -24,7 +26,7 @@ constexpr uint32_t kHand = ToolFourCC("HAND"), kRotate = ToolFourCC("ROT "), kZo
                    kEraser = ToolFourCC("ERAS"), kSelectObject = ToolFourCC("SLOB"),
                    kSelectLayer = ToolFourCC("SLLY"), kLayerMove = ToolFourCC("LYMV"),
                    kColorPick = ToolFourCC("SPUI"), kText = ToolFourCC("TEXT"), kSpecial = kSpecialToolKind,
-                   kTrackingSample = ToolFourCC("BRTS");
+                   kTrackingSample = ToolFourCC("BRTS"), kCurve = ToolFourCC("CURV"), kLine = ToolFourCC("LINE");
 
 // The raster undo records take their before pixels from the handler's copy of the current layer. A
 // page shown first, or a layer made current without the view, has none yet: the copy is taken before
@@ -55,6 +57,18 @@ uint32_t &shownTemporaryTool() {
 
 // The property palette shows no view until the palettes arrive: no material view, no text view.
 int PropertyViewKind() { return 0; }
+
+// While the text tab edits a balloon shown in this view, its tail buttons ask for the curve or the line
+// tool, whatever tool is current; 0 otherwise.
+uint32_t TailToolOf(CPageView *view) {
+  CBaseApp *app = GetApp();
+  auto *palette = app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+  CPropertyTextView *text =
+      palette && palette->GetCurrentViewKind() == PROPERTY_TEXT ? palette->GetTextView() : nullptr;
+  if (!text || !text->IsEditing() || text->GetPageView() != view) return 0;
+  const uint32_t id = text->GetTextFrameToolId();
+  return id == kCurve || id == kLine ? id : 0;
+}
 
 // Without a tool manager nothing is tracked or corrected.
 struct PlainTracking : CBrushTrackingMng {
@@ -176,6 +190,11 @@ CTool *CPageEditView::GetActiveTool(int *temporary) {
 
   if (IsTransforming() && tools->GetTransformTool()) return tools->GetTransformTool();
   if (tools->GetForcedTool()) return tools->GetForcedTool();
+  if (const uint32_t tail = TailToolOf(this))
+    if (CTool *t = find(tail)) {
+      temp = 1;
+      return t;
+    }
   if (PropertyViewKind() == 3) {
     temp = 1;
     return find(kHand);

@@ -1,0 +1,306 @@
+// A page finished with the text tool alone, from outside on a virtual X server: the program opens a page
+// of two panels whose left one holds a balloon, current, without a tail. A double click with the text tool
+// edits the balloon; the balloon tab's straight tail button, and a drag from the balloon outwards makes
+// its tail, with the text tool still the current tool. Then a rectangle selected in the right panel is
+// given a tone through the selection launcher, and the property palette's tone tab takes new lines typed
+// into its field. The saved page holds the tail on the balloon and the tone, with the typed lines, in the
+// right panel, and its render shows both. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/canvas/testsupport/balloonpage.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerobject.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/renderedpage.h"
+#include "app/shell/testsupport/tonejourney.h"
+
+namespace balloontail_test {
+
+namespace {
+
+constexpr int kWidth = 1200, kHeight = 1600;
+const UCRect kLeftPanel(60, 60, 580, 1540), kRightPanel(620, 60, 1140, 1540);
+constexpr double kLeft = 150, kTop = 150, kRight = 500, kBottom = 450;
+// The tail's drag, page pixels: from inside the balloon down and out of it.
+constexpr double kTailFromX = 330, kTailFromY = 400, kTailToX = 420, kTailToY = 760;
+// The selection given a tone, page pixels, inside the right panel.
+const UCRect kSelection(720, 300, 1040, 700);
+
+// A panel folder over the rectangle (page pixels).
+QVLayer *MakePanel(QVPageDocument &page, const char *name, const UCRect &panel) {
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(page.CreateNewLayer(0, 0, 8, 600, name, QVKIND_FRAME_FOLDER, 0));
+  if (!folder) return nullptr;
+  QVRulerObject *outline = QVRuler::CreateRulerObject(0);
+  const UCPoint corners[] = {panel.TopLeft(), UCPoint(panel.right, panel.top), panel.BottomRight(),
+                             UCPoint(panel.left, panel.bottom)};
+  for (const UCPoint &c : corners)
+    outline->AddVertex(folder->QVRulerFunction::PageToLayer(UCPointD(c.x, c.y)));
+  outline->SetClosed(1);
+  outline->SetDrawMode(1);
+  outline->SetLineWidth(UCLength(0.5, 2, 600));
+  folder->AddRulerObject(outline);
+  folder->RefreshRulerImage();
+  folder->CalcFrameArea();
+  return folder;
+}
+
+// Bottom first: the balloon inside the left panel, the left panel, the right panel; the balloon current.
+bool WritePage(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  qvTestGeometry(page, kWidth, kHeight);
+  auto *b = static_cast<QVTextFrameV4Layer *>(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 0xFFFFFFFFu, &page, 0));
+  b->SetPageDocument(&page);
+  b->Create("balloon", 1, 0);
+  b->SetLineColor(0xFF000000u);
+  b->SetInsideColor(0xFFFFFFFFu);
+  b->AddRulerObject(balloonpage::Polyline({{kLeft, kTop}, {kRight, kTop}, {kRight, kBottom}, {kLeft, kBottom}}, 1, 0));
+  b->SetAllRulerLineWidth(UCLength(0.5, 2, 600));
+  QVTextLayer *text = b->GetFrameTextLayer();
+  text->SetString("ab");
+  text->RefreshTextBitmap();
+  const UCRect area = text->GetTextAreaForPage(0);
+  const double k = page.GetOffsetResolution() / 600.0;
+  text->OffsetOffset(UCPoint(static_cast<int32_t>(((kLeft + kRight) / 2 - (area.left + area.right) / 2.0) * k),
+                             static_cast<int32_t>(((kTop + kBottom) / 2 - (area.top + area.bottom) / 2.0) * k)));
+  text->RefreshTextBitmap();
+  b->RefreshRulerImage();
+  QVLayer *left = MakePanel(page, "left", kLeftPanel), *right = MakePanel(page, "right", kRightPanel);
+  if (!left || !right) return false;
+  QVLayerArray *layers = page.GetLayerArray();
+  layers->SimpleInsert(b, -1);
+  b->SetPaletteIndent(1);
+  layers->SimpleInsert(left, -1);
+  layers->SimpleInsert(right, -1);
+  layers->RefreshLowerStatus();
+  layers->SetCurrentLayer(b, 0, 1);
+  UCFilePath file(path.c_str());
+  return page.OnSaveDocument(&file);
+}
+
+struct Saved {
+  int balloons = 0, tails = 0;
+  std::string balloonPanel;  // the name of the folder over the balloon
+  std::vector<std::string> tonePanels;  // the same for each tone layer; "" for the page
+};
+
+Saved ReadBack(const std::string &path) {
+  QvSavedPage saved(path);
+  Saved out;
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  const auto panelOf = [&](QVLayer *l) {
+    const QVLayer *up = layers->GetUpperIndentLayer(l);
+    return up ? std::string(up->GetName().GetStr()) : std::string();
+  };
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    QVLayer *l = layers->GetLayer(i);
+    if (auto *b = dynamic_cast<QVTextFrameV4Layer *>(l)) {
+      ++out.balloons;
+      for (int r = 0; r < b->GetRulerCount(); ++r) out.tails += b->GetRulerObject(r)->IsTail() == 1;
+      out.balloonPanel = panelOf(l);
+    } else if (l->GetLayerType() == QVKIND_TONE) {
+      out.tonePanels.push_back(panelOf(l));
+    }
+  }
+  return out;
+}
+
+// Pixels in the box that are neither white nor dark: a screen tone seen at a reduced scale.
+int Grey(const QImage &shot, const QvBox &b) {
+  int n = 0;
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) n += !QvWhite(shot.pixel(x, y)) && !QvDark(shot.pixel(x, y));
+  return n;
+}
+
+// Where the balloon page of the text dialog lies on the screen, from its line and tail width boxes at
+// (44, 20) and (144, 20) of its template; a vertical unit is an eighth of the interface face's 12-pixel
+// line.
+struct FramePage {
+  double x = 0, y = 0, sx = 0, sy = 0;
+  std::pair<int, int> At(double ux, double uy) const {
+    return {static_cast<int>(std::lround(x + ux * sx)), static_cast<int>(std::lround(y + uy * sy))};
+  }
+};
+
+// The paper on a page of panels, whose outlines cut the white runs that find a plain page: along the
+// row through the point, the paper ends where a run of one colour neither white nor dark, the view's
+// background, begins; its top and bottom are those of the white margin left of the panels.
+QvBox PaperOfPanels(const QImage &shot, int x, int y) {
+  const auto edge = [&](int step) {
+    int run = 0, at = x;
+    QRgb last = 0;
+    for (int i = x; i > 0 && i < shot.width() - 1; i += step) {
+      const QRgb c = shot.pixel(i, y);
+      const bool background = !QvWhite(c) && !QvDark(c);
+      run = background && run > 0 && c == last ? run + 1 : background ? 1 : 0;
+      last = c;
+      if (run == 1) at = i - step;
+      if (run >= 12) return at;
+    }
+    return -1;
+  };
+  const int left = edge(-1), right = edge(1);
+  if (left < 0 || right < 0) return {};
+  const QvBox margin = QvPaperAround(shot, left + 4, y);
+  return QvBox{left, margin.top, right, margin.bottom};
+}
+
+class BalloonTail : public QvToneJourney {
+ protected:
+  BalloonTail() : QvToneJourney("balloontail") {}
+};
+
+TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPanelAreSaved) {
+  const std::string start = Home().Tmp() + "/panels.qpg", saved = Home().Tmp() + "/finished/finished.qpg";
+  ASSERT_TRUE(WritePage(start));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {start}, 40000);
+  ASSERT_GT(f.width, 0);
+  QvSettle(x);
+  const QvBox paper = PaperOfPanels(s.Shot("opened"), f.x + f.width / 2, f.y + f.height / 2);
+  ASSERT_GT(paper.Width(), 200) << "no paper in the middle of the frame";
+  // The page's width fits the view: page pixels to screen pixels.
+  const double scale = double(paper.Width() + 1) / kWidth;
+  const auto at = [&](double px, double py) {
+    return std::pair<int, int>{paper.left + static_cast<int>(std::lround(px * scale)),
+                               paper.top + static_cast<int>(std::lround(py * scale))};
+  };
+
+  // T: the text tool; a double click into the balloon edits it in the property palette.
+  const auto middle = at((kLeft + kRight) / 2, (kTop + kBottom) / 2);
+  x.Move(middle.first, middle.second);
+  x.Key(XK_t);
+  QvSettle(x);
+  x.Click(middle.first, middle.second);
+  QvXInput::Pause(40);
+  x.Click(middle.first, middle.second);
+  const Window palette = x.AwaitByName("Properties", 8000);
+  ASSERT_TRUE(palette) << "no property palette";
+  QvSettle(x);
+  const QvXWindow p = x.Geometry(palette);
+  // The text dialog's balloon tab, from the palette's corner; its page below the tab strips.
+  const QvBox pageArea{p.x + 4, p.y + 62, p.x + p.width - 4, p.y + p.height - 4};
+  const QImage editing = s.Shot("editing");
+  x.Click(p.x + 80, p.y + 52);
+  EXPECT_TRUE(s.AwaitChange(editing, pageArea, 50)) << "the balloon tab did not show";
+  QvSettle(x);
+  const std::vector<QvBox> edits = QvEditBoxes(s.Shot("balloon_tab"), pageArea);
+  ASSERT_GE(edits.size(), 2u) << "no line and tail width on the balloon page";
+  FramePage page;
+  page.sx = double(edits[1].left - edits[0].left) / 100;
+  page.sy = 12 / 8.0;
+  page.x = edits[0].left - 44 * page.sx;
+  page.y = edits[0].top - 20 * page.sy;
+
+  // The straight tail button, and a drag from the balloon outwards: the text tool stays current.
+  const auto button = page.At(41, 9);
+  x.Click(button.first, button.second);
+  QvSettle(x);
+  const QImage armed = s.Shot("tail_button");
+  const auto from = at(kTailFromX, kTailFromY), to = at(kTailToX, kTailToY);
+  const QvBox tailArea{std::min(from.first, to.first) - 8, at(0, kBottom + 40).second, std::max(from.first, to.first) + 8,
+                       to.second + 8};
+  DragLine(from.first, from.second, to.first, to.second);
+  EXPECT_TRUE(s.AwaitChange(armed, tailArea, 20)) << "no tail showed";
+  s.Shot("tailed");
+  // A click in the left panel away from the balloon ends the editing, keeping it.
+  const auto away = at(300, 1300);
+  const QImage tailed = s.Last();
+  x.Click(away.first, away.second);
+  s.AwaitChange(tailed, QvBox{paper.left, paper.top, at(kRight + 40, 0).first, at(0, kBottom + 40).second}, 20, 3000);
+  QvSettle(x);
+  s.Shot("ended");
+
+  // M: the rectangle selection in the right panel; the launcher's tone under it, 30 % at 60 lines.
+  const auto a = at(kSelection.left, kSelection.top), b = at(kSelection.right, kSelection.bottom);
+  x.Move(a.first, a.second);
+  x.Key(XK_m);
+  QvSettle(x);
+  std::vector<std::pair<int, int>> box;
+  for (int i = 0; i <= 12; ++i)
+    box.emplace_back(a.first + (b.first - a.first) * i / 12, a.second + (b.second - a.second) * i / 12);
+  x.Drag(box, 20);
+  QvSettle(x);
+  const QImage selected = s.Shot("selected");
+  ASSERT_TRUE(MakeTone(selected, (a.first + b.first) / 2 + 30 * 4 + 15, b.second + 2, "30", "60"));
+  const QvBox inside{a.first + 6, a.second + 6, b.first - 6, b.second - 6};
+  EXPECT_TRUE(QvXWait::Poll([&] { return Grey(x.Screen(), inside) > inside.Width() * inside.Height() / 10; }, 8000))
+      << "the tone does not show over the selection";
+  s.Shot("toned_panel");
+
+  // The tone tab, the last of the lower strip at the palette's right: its lines field takes 42.5 typed
+  // and Return applies it.
+  const QvXWindow layerForm = x.Geometry(palette);
+  x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
+  QvXWindow toneForm = layerForm;
+  QvXWait::Poll([&] { return (toneForm = x.Geometry(palette)).width != layerForm.width; }, 8000);
+  QvSettle(x);
+  ASSERT_GT(toneForm.width, layerForm.width) << "the tone tab did not come";
+  s.Shot("tone_tab");
+  // The lines field, at the top left of the tone setting control below the caption and the tab strip.
+  x.Click(toneForm.x + 120, toneForm.y + 51);
+  QvSettle(x);
+  x.Key(XK_End);
+  for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+  x.Type("42.5");
+  QvSettle(x);
+  s.Shot("lines_typed");
+  x.Key(XK_Return);
+  QvSettle(x);
+  s.Shot("lines_applied");
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  QuitProgram(program, f);
+
+  const Saved back = ReadBack(saved);
+  EXPECT_EQ(back.balloons, 1);
+  EXPECT_EQ(back.tails, 1) << "the drag with the tail button made the balloon's tail";
+  EXPECT_EQ(back.balloonPanel, "left");
+  ASSERT_EQ(back.tonePanels.size(), 1u) << "tone layers on the saved page";
+  EXPECT_EQ(back.tonePanels[0], "right") << "the tone went into the panel under the selection";
+  const std::vector<QvSavedTone> tones = QvReadTones(saved);
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_DOUBLE_EQ(tones[0].line, 42.5) << "the lines typed into the tone tab";
+  EXPECT_EQ(tones[0].density, 30);
+
+  // Rendered, the page shows ink along the tail below the balloon and the tone over the selection.
+  const QvReopenedPage rendered = QvRenderedPage(saved);
+  const QvSavedLayer &image = rendered.render;
+  QvSaveInk(image, "balloontail_render_" + std::string(QvTestWmName(GetParam())) + ".png");
+  ASSERT_EQ(image.width, kWidth);
+  long tailInk = 0;
+  for (int y = static_cast<int>(kBottom) + 40; y < static_cast<int>(kTailToY) - 40; ++y) {
+    const double t = (y - kTailFromY) / (kTailToY - kTailFromY);
+    const int cx = static_cast<int>(kTailFromX + t * (kTailToX - kTailFromX));
+    for (int px = cx - 40; px <= cx + 40; ++px) tailInk += image.Ink(px, y) > 128;
+  }
+  EXPECT_GT(tailInk, 200) << "no tail ink below the balloon";
+  UCRect core = kSelection;
+  core.InflateRect(-8, -8);
+  EXPECT_NEAR(QvMeanInk(image, core), 0.30, 0.06) << "the tone's ink over the selection";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, BalloonTail, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace
+
+}  // namespace balloontail_test
