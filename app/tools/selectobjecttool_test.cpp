@@ -101,6 +101,24 @@ TEST(SelectObjectTool, AClickOnEmptySpaceDeselectsWithoutAStep) {
   EXPECT_EQ(p.tool.IsPendingGroup(), 0);
 }
 
+TEST(SelectObjectTool, AClickOnASelectedBorderRecordsNothing) {
+  ObjectPage p;
+  p.Drag(5, 5, 150, 395);
+  ASSERT_EQ(p.Selected(), 1);
+  const int steps = p.History().GetCount();
+  const std::vector<UCRectD> before = RulerToolPage::Boxes(p.frames);
+  // On its corner and on its side: the press grabs the selection, the release moves nothing.
+  for (const UCPoint at : {UCPoint(20, 20), UCPoint(20, 200)}) {
+    p.Click(at.x, at.y);
+    EXPECT_EQ(p.History().GetCount(), steps) << "a click at " << at.x << ", " << at.y << " recorded a step";
+    EXPECT_EQ(p.tool.IsPendingGroup(), 0);
+  }
+  EXPECT_EQ(p.Selected(), 1);
+  const std::vector<UCRectD> after = RulerToolPage::Boxes(p.frames);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(after[i] == before[i]) << i;
+}
+
 TEST(SelectObjectTool, InAddPointModeAShortDragDoesNotMove) {
   ObjectPage p;
   p.param->m_addPoint = 1;
