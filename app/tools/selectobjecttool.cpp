@@ -438,8 +438,6 @@ void CSelectObjectTool::FinishMove(CPageView *view) {
     delete m_pending;
   }
   m_pending = nullptr;
-  // The expand box round a border stands where the border now lies.
-  view->NotifyRulerControls();
   handler->UpdateAllViews(0, m_frameImageChanged ? kUpdateBoth : kUpdateLayers, nullptr, view);
   m_moved = 0;
   m_frameImageChanged = 0;
