@@ -410,18 +410,26 @@ void CSelectObjectTool::MoveSelection(CPageView *view, const UCPoint &lastWindow
 void CSelectObjectTool::FinishMove(CPageView *view) {
   CPageDocHandler *handler = view->GetDocHandler();
   QVPageDocument *page = view->GetPageDocument();
-  for (int i = 0; m_pending && i < m_pending->GetChildCount(); ++i) {
+  // A layer whose objects did not move keeps no record: a plain click leaves no step.
+  for (int i = m_pending ? m_pending->GetChildCount() - 1 : -1; i >= 0; --i) {
     CDoItem *child = m_pending->GetChild(i);
+    bool changed = true;
     if (auto *ruler = dynamic_cast<CDoItemRuler *>(child)) {
       QVLayer *l = page->GetLayerArray()->FindLayerID(ruler->GetLayerId());
       QVRulerFunction *r = rulersOf(l);
       if (!r) continue;
       r->SelectOffsetEnd();
-      if (ruler->IsPointChanged() && r->RefreshRulerImage() == 1) m_frameImageChanged = 1;
+      changed = ruler->IsPointChanged() != 0;
+      if (changed && r->RefreshRulerImage() == 1) m_frameImageChanged = 1;
       l->PushModify();
     } else if (auto *guide = dynamic_cast<CDoItemGuide *>(child)) {
-      if (guide->IsChanged())
+      changed = guide->IsChanged() != 0;
+      if (changed)
         if (QVLayer *l = page->GetLayerArray()->FindLayerID(guide->GetLayerId())) l->PushModify();
+    }
+    if (!changed) {
+      m_pending->RemoveChild(child);
+      delete child;
     }
   }
   if (m_pending && m_pending->GetChildCount() > 0) {
@@ -430,7 +438,7 @@ void CSelectObjectTool::FinishMove(CPageView *view) {
     delete m_pending;
   }
   m_pending = nullptr;
-  handler->UpdateAllViews(0, m_frameImageChanged ? kUpdateBoth : kUpdateLayers, nullptr);
+  handler->UpdateAllViews(0, m_frameImageChanged ? kUpdateBoth : kUpdateLayers, nullptr, view);
   m_moved = 0;
   m_frameImageChanged = 0;
 }

@@ -4,11 +4,15 @@
 
 #include <vector>
 
+#include "app/canvas/rulercontrol.h"
 #include "app/history/domanager.h"
 #include "app/tools/testsupport/rulertoolpage.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/frames/qvrulerguide.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
 
 namespace {
 
@@ -99,6 +103,57 @@ TEST(SelectObjectTool, AClickOnEmptySpaceDeselectsWithoutAStep) {
   EXPECT_EQ(p.SelectedVertices(), 0);
   EXPECT_EQ(p.History().GetCount(), steps);
   EXPECT_EQ(p.tool.IsPendingGroup(), 0);
+}
+
+TEST(SelectObjectTool, AClickOnASelectedBorderRecordsNothing) {
+  ObjectPage p;
+  p.Drag(5, 5, 150, 395);
+  ASSERT_EQ(p.Selected(), 1);
+  const int steps = p.History().GetCount();
+  const std::vector<UCRectD> before = RulerToolPage::Boxes(p.frames);
+  // On its corner and on its side: the press grabs the selection, the release moves nothing.
+  for (const UCPoint at : {UCPoint(20, 20), UCPoint(20, 200)}) {
+    p.Click(at.x, at.y);
+    EXPECT_EQ(p.History().GetCount(), steps) << "a click at " << at.x << ", " << at.y << " recorded a step";
+    EXPECT_EQ(p.tool.IsPendingGroup(), 0);
+  }
+  EXPECT_EQ(p.Selected(), 1);
+  const std::vector<UCRectD> after = RulerToolPage::Boxes(p.frames);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_TRUE(after[i] == before[i]) << i;
+}
+
+TEST(SelectObjectTool, TheExpandBoxOfTheCurrentFrameFolderFollowsItsMovedBorder) {
+  RulerToolPage p;
+  CSelectObjectTool tool;
+  CSelectObjectToolParam param;
+  tool.SetParam(&param);
+  QVLayer *made = p.page->CreateNewLayer(0, 0, 8, 600, "panel", QVKIND_FRAME_FOLDER, 0);
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(made);
+  ASSERT_NE(folder, nullptr);
+  p.page->InsertLayer(folder, -1, 0);
+  folder->AddFramePanel(40, 40, 260, 360, 600);
+  folder->RefreshRulerImage();
+  folder->CalcFrameArea();
+  p.Layers().SetCurrentLayer(folder, 1, 1);
+  p.View()->NotifyRulerControls();
+  auto *rulers = dynamic_cast<CRulerControlMng *>(p.View()->GetControlLayer(PAGEVIEW_CONTROL_RULER_MANAGER));
+  ASSERT_NE(rulers, nullptr);
+  auto top = [&] { return rulers->GetExpandCount() == 1 ? rulers->GetExpand(0)->GetHandle(0).pos.y : -1; };
+  ASSERT_NEAR(top(), 40, 2);
+  auto drag = [&](double x0, double y0, double x1, double y1) {
+    tool.OnLButtonDown(p.At(x0, y0));
+    tool.OnLButtonDrag(p.At((x0 + x1) / 2, (y0 + y1) / 2));
+    tool.OnLButtonDrag(p.At(x1, y1));
+    tool.OnLButtonUp(p.At(x1, y1));
+  };
+  // The top side's corners chosen by a rectangle and dragged 60 pixels down.
+  drag(20, 20, 280, 60);
+  drag(40, 40, 40, 100);
+  const UCRectD moved = folder->RulerToPage(folder->GetRulerObject(0)->GetBoundingBox());
+  ASSERT_NEAR(moved.top, 100, 2) << "the top side did not move";
+  EXPECT_NEAR(top(), moved.top, 2) << "the expand box kept its old size";
+  tool.SetParam(nullptr);
 }
 
 TEST(SelectObjectTool, InAddPointModeAShortDragDoesNotMove) {

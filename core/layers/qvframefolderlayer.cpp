@@ -408,12 +408,12 @@ void QVFrameFolderLayer::FrameRenderMain(UCVOffscreen *target, QVPageView *view,
       // Drawn on its own (no layer given), the folder keeps the outside in sight only while it is current.
       if (!layer) plain = editMode && current == this;
       else if (view->GetTargetLayer() == this) plain = true;
-      else if (IsOpen() && editMode &&
-               ((layer == this && current && current->IsThisParentLayer(this)) || (layer != this && layer == current)))
+      // A layer of the folder that is drawn on stays cut to the panels, as it is once another layer is
+      // current; only the folder's attached frame layer shows whole while it is current.
+      else if (IsOpen() && editMode && layer != this && layer == current)
         plain = true;
     }
-    // While the folder is edited from inside, what lies outside its panels stays in sight: the mask
-    // neither erases there nor paints its set pixels over the page.
+    // Where the mask is not applied it neither erases nor paints its set pixels over the page.
     if (!plain) m_maskLayer->Render(target, view, info);
   }
   if (GetFrameImage() && m_frameImageLayer) {

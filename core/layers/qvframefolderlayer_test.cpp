@@ -121,7 +121,7 @@ TEST(QVFrameFolderLayer, InvisibleFrameDrawsNothing) {
   EXPECT_NE(Pixel(target.get(), 10, 10), Pixel(target.get(), 20, 15)) << "the outline is drawn";
 }
 
-TEST(QVFrameFolderLayer, EditingInsideAnOpenFolderShowsWhatLiesOutsideItsPanels) {
+TEST(QVFrameFolderLayer, ItsLayersShowOnlyInsideThePanelsAlsoWhileOneIsCurrent) {
   Page p;
   QVLayer *ink = qvAddLayer(p.page, QVKIND_BITMAP, 8, "ink", 1);
   QVFrameFolderLayer *f = p.AddFolder();
@@ -146,20 +146,19 @@ TEST(QVFrameFolderLayer, EditingInsideAnOpenFolderShowsWhatLiesOutsideItsPanels)
     const char *name;
     int open;
     QVLayer *current;
-    bool inkShows;
   } cases[] = {
-      {"closed, another layer current", 0, other, false},
-      {"open, another layer current", 1, other, false},
-      {"open, the folder current", 1, f, false},
-      {"closed, its layer current", 0, ink, false},
-      {"open, its layer current", 1, ink, true},
+      {"closed, another layer current", 0, other},
+      {"open, another layer current", 1, other},
+      {"open, the folder current", 1, f},
+      {"closed, its layer current", 0, ink},
+      {"open, its layer current", 1, ink},
   };
   for (const Case &c : cases) {
     f->SetOpen(c.open);
     p.page.GetLayerArray()->SetCurrentLayer(c.current, 1, 1);
     const std::vector<uint32_t> px = render();
     EXPECT_EQ(px[0], kBelow) << c.name;
-    EXPECT_EQ(px[1] != kBelow, c.inkShows) << c.name;
+    EXPECT_EQ(px[1], kBelow) << c.name << ": the ink outside the panel shows";
   }
 }
 

@@ -1,8 +1,10 @@
-// The transform and panel frame tools on a page in a real window on a virtual X server: a layer turned
-// by a drag from just outside the transform frame's corner and applied, then a panel frame dragged
-// with the frame tool. Once the view has rendered, the screen's page area outside the panel shows the
-// turned layer's own ink at the view's scale, and the panel's border shows dark along its four sides as
-// it lies in the folder's frame image.
+// The transform, panel frame and object selection tools on a page in a real window on a virtual X
+// server: a layer turned by a drag from just outside the transform frame's corner and applied, then a
+// panel frame dragged with the frame tool. Once the view has rendered, the screen's page area outside
+// the panel shows the turned layer's own ink at the view's scale, and the panel's border shows dark along
+// its four sides as it lies in the folder's frame image. The panel's top side then dragged down with the
+// object selection tool shows in the view's page image where it now lies and no longer where it lay,
+// and a plain click on it leaves no step.
 // Runs in its own process, as the display is chosen before the first window.
 #include <gtest/gtest.h>
 
@@ -16,7 +18,9 @@
 #include <cstring>
 #include <thread>
 
+#include "app/history/domanager.h"
 #include "app/tools/frametool.h"
+#include "app/tools/selectobjecttool.h"
 #include "app/tools/transformtool.h"
 #include "app/view/testsupport/renderpage.h"
 #include "app/view/transform.h"
@@ -171,6 +175,41 @@ TEST(ToolsOnScreen, ATurnedLayerAndADraggedPanelShowAsThePageIs) {
   }
   EXPECT_EQ(sides, 4 * 41) << "the frame image's border";
   EXPECT_EQ(shown, 4 * 41) << "the border on the screen";
+
+  // The view's page image, at this scale one pixel a page pixel: dark at the page point.
+  auto shownDark = [&](int px, int py) { return DarkAt(t.view.CacheImage(), px, py); };
+  auto render = [&] {
+    for (int i = 0; i < 400; ++i) {
+      pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (t.view.GetPendingBlocks().GetSize() == 0 && i > 20) break;
+    }
+  };
+  const int mid = (panel.left + panel.right) / 2;
+  ASSERT_TRUE(shownDark(mid, panel.top + 2)) << "the top side is not in the view's page image";
+  CSelectObjectTool objects;
+  CSelectObjectToolParam objectParam;
+  objects.SetParam(&objectParam);
+  auto drag = [&](int x0, int y0, int x1, int y1) {
+    UCPoint w0, w1;
+    t.view.PageToWindowPoint(w0, x0, y0);
+    t.view.PageToWindowPoint(w1, x1, y1);
+    objects.OnLButtonDown(At(t.view, w0.x, w0.y));
+    objects.OnLButtonDrag(At(t.view, (w0.x + w1.x) / 2.0, (w0.y + w1.y) / 2.0));
+    objects.OnLButtonDrag(At(t.view, w1.x, w1.y));
+    objects.OnLButtonUp(At(t.view, w1.x, w1.y));
+    render();
+  };
+  // A rectangle round the top side's corners, then a corner dragged 40 pixels down.
+  drag(panel.left - 15, panel.top - 15, panel.right + 15, panel.top + 15);
+  const int steps = t.handler->GetDoManager()->GetCount();
+  drag(panel.left + 1, panel.top + 1, panel.left + 1, panel.top + 41);
+  EXPECT_EQ(t.handler->GetDoManager()->GetCount(), steps + 1) << "the move is one step";
+  EXPECT_TRUE(shownDark(mid, panel.top + 42)) << "the moved side does not show where it now lies";
+  EXPECT_FALSE(shownDark(mid, panel.top + 2)) << "the moved side still shows where it lay";
+  drag(panel.left + 1, panel.top + 41, panel.left + 1, panel.top + 41);
+  EXPECT_EQ(t.handler->GetDoManager()->GetCount(), steps + 1) << "a plain click on the side recorded a step";
+  objects.SetParam(nullptr);
 }
 
 }  // namespace toolshot_test
