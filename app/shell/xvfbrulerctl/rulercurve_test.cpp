@@ -3,7 +3,10 @@
 // chosen by its key, a curve dragged and bent with a click, which makes it a curve ruler and turns
 // snapping on; the raster layer made current again, the pen chosen and a stroke dragged along the curve with a mouse that wobbles
 // across it. Read back, the page holds the curve ruler, and the stroke's ink lies on the ruler's curve,
-// from near its start to past its top, and nowhere near the curve's control point.
+// from near its start to past its top, and nowhere near the curve's control point. Then Filter, Render
+// Vanishing Point: greyed on the raster layer, with the status bar telling what it needs; on the ruler
+// layer its dialog opens, two clicks on the page place two vanishing points and OK keeps them: the page
+// holds a perspective ruler with the two points where they were clicked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvrulerfunction.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 
@@ -52,6 +56,8 @@ UCPointD Quad(const UCPointD &a, const UCPointD &c, const UCPointD &b, double t)
 struct Saved {
   int curveRulers = 0;
   std::vector<UCPointD> vertices;  // page pixels
+  int perspectiveRulers = 0;
+  std::vector<UCPointD> vanishing;  // page pixels
   QvSavedLayer ink;
 };
 
@@ -66,6 +72,12 @@ Saved ReadBack(const std::string &path) {
                          : nullptr;
       for (int k = 0; rulers && k < rulers->GetRulerCount(); ++k) {
         QVRulerObject *r = rulers->GetRulerObject(k);
+        if (auto *v = r->GetType() == 6 ? dynamic_cast<QVRulerVanishV3 *>(r) : nullptr) {
+          ++out.perspectiveRulers;
+          for (int i = 0; i < v->GetVanishCount(); ++i)
+            out.vanishing.emplace_back(v->GetVanishPointInfoDirect(i)->position.x / 16,
+                                       v->GetVanishPointInfoDirect(i)->position.y / 16);
+        }
         if (r->GetType() != 1) continue;
         ++out.curveRulers;
         for (int v = 0; v < r->GetVertexCount(); ++v) out.vertices.emplace_back(r->GetPoint(v).x / 16, r->GetPoint(v).y / 16);
@@ -76,6 +88,12 @@ Saved ReadBack(const std::string &path) {
     if (l.name == "ink") out.ink = l;
   return out;
 }
+
+// The vanishing points the person places, page pixels, above the curve.
+const std::pair<double, double> kVanish[2] = {{250, 150}, {950, 150}};
+// The Filter menu's title, and the vanishing-point dialog's OK (200 x 132 dialog units).
+constexpr int kFilterTitleX = 322;
+const QvStartupQuestion kVanishOk{"Vanishing Point", "OK", 200, 132, RECT{88, 111, 138, 125}};
 
 class RulerCurveJourney : public QvProgramJourney {
  protected:
@@ -158,11 +176,53 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
     EXPECT_TRUE(s.AwaitChange(before, QvBox{tx - 30, ty - 30, tx + 30, ty + 30}, 20)) << "no stroke showed";
     QvSettle(x);
     s.Shot("stroke");
+    // Filter, Render Vanishing Point: greyed on the raster layer, whose status text then says what it
+    // needs; on the ruler layer it opens its dialog, where clicks on the page place vanishing points.
+    const QImage beforeMenu = s.Shot("before_filter_menu");
+    const QvBox status{f.x + 140, f.y + f.height - 18, f.x + f.width / 2, f.y + f.height - 2};
+    s.OpenMenu(f, kFilterTitleX, "filter_menu");
+    const Window menu = x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    ASSERT_TRUE(menu) << "the Filter menu did not open";
+    const QvXWindow items = x.Geometry(menu);
+    x.Move(items.x + 40, items.y + 11);
+    EXPECT_TRUE(s.AwaitChange(beforeMenu, status, 20)) << "the status bar told nothing over the greyed item";
+    s.Shot("vanishing_point_greyed");
+    x.Key(XK_Escape);
+    QvXWait::Poll([&] { return !x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU", 1); }, 3000);
+    QvSettle(x);
+    x.Click(rowX, rulerRow);
+    QvSettle(x);
+    s.Shot("ruler_layer_again");
+    s.OpenMenu(f, kFilterTitleX, "filter_menu_rulers");
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window dialog = x.AwaitByName("Vanishing Point", 10000);
+    ASSERT_TRUE(dialog) << "Render Vanishing Point opened no dialog on the ruler layer";
+    QvSettle(x);
+    const QImage open = s.Shot("vanishing_dialog");
+    for (const auto &[vx, vy] : kVanish) {
+      const auto [px, py] = screen(vx, vy);
+      x.Click(px, py);
+      QvSettle(x);
+    }
+    const auto [v0x, v0y] = screen(kVanish[0].first, kVanish[0].second);
+    EXPECT_TRUE(s.AwaitChange(open, QvBox{v0x - 10, v0y - 10, v0x + 10, v0y + 10}, 3)) << "no vanishing point showed";
+    s.Shot("vanishing_points");
+    EXPECT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kVanishOk})) << "the dialog stayed";
+    QvSettle(x);
+    s.Shot("perspective_ruler");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
     s.QuitProgram(program, f);
   }
 
   const Saved back = ReadBack(saved);
+  // The perspective ruler holds the two points where they were clicked.
+  EXPECT_EQ(back.perspectiveRulers, 1) << "the page holds no perspective ruler";
+  ASSERT_EQ(back.vanishing.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(back.vanishing[i].x, kVanish[i].first, 6) << "vanishing point " << i;
+    EXPECT_NEAR(back.vanishing[i].y, kVanish[i].second, 6) << "vanishing point " << i;
+  }
   ASSERT_EQ(back.curveRulers, 1) << "the page holds no curve ruler";
   ASSERT_EQ(back.vertices.size(), 3u);
   ASSERT_GE(back.ink.width, kWidth) << "no ink layer on the saved page";
