@@ -236,31 +236,27 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
     for (const UCPointD &q : curve) best = std::min(best, std::hypot(q.x - px, q.y - py));
     return best;
   };
-  // Every ink pixel lies on the curve: within 2 pixels of it beyond the pen's half width, which the
-  // thickest column across the stroke gives.
-  int inked = 0, thickest = 0;
-  double farthest = 0;
-  for (int px = 0; px < back.ink.width; ++px) {
-    int column = 0;
-    for (int py = 0; py < back.ink.height; ++py) {
-      if (back.ink.Ink(px, py) <= 128) continue;
-      ++inked;
-      ++column;
-      farthest = std::max(farthest, nearest(px + 0.5, py + 0.5));
-    }
-    thickest = std::max(thickest, column);
-  }
-  ASSERT_GT(inked, 200) << "the stroke left no ink";
-  EXPECT_LE(farthest, thickest / 2.0 + 2) << "ink off the curve; the stroke is " << thickest << " pixels thick";
-  // The stroke runs along the curve through its top, and the middle of its ink there is on the curve.
+  // At the curve's top, where it runs level, the column across the stroke gives the pen's width, and
+  // the middle of its ink lies on the curve.
   const int top = static_cast<int>(std::lround(Quad(back.vertices[0], back.vertices[1], back.vertices[2], 0.5).y));
   const int middle = static_cast<int>(std::lround(back.vertices[0].x + back.vertices[2].x) / 2);
   double sum = 0;
-  int count = 0;
+  int width = 0;
   for (int py = top - 40; py <= top + 40; ++py)
-    if (back.ink.Ink(middle, py) > 128) sum += py + 0.5, ++count;
-  ASSERT_GT(count, 0) << "no ink at the curve's top";
-  EXPECT_NEAR(sum / count, top + 0.5, 2.0) << "the ink's middle at the curve's top";
+    if (back.ink.Ink(middle, py) > 128) sum += py + 0.5, ++width;
+  ASSERT_GT(width, 0) << "no ink at the curve's top";
+  EXPECT_NEAR(sum / width, top + 0.5, 2.0) << "the ink's middle at the curve's top";
+  // Every ink pixel lies on the curve: within 2 pixels of it beyond the pen's half width.
+  int inked = 0;
+  double farthest = 0;
+  for (int py = 0; py < back.ink.height; ++py)
+    for (int px = 0; px < back.ink.width; ++px) {
+      if (back.ink.Ink(px, py) <= 128) continue;
+      ++inked;
+      farthest = std::max(farthest, nearest(px + 0.5, py + 0.5));
+    }
+  ASSERT_GT(inked, 200) << "the stroke left no ink";
+  EXPECT_LE(farthest, width / 2.0 + 2) << "ink off the curve; the pen is " << width << " pixels wide";
   // Nothing went to the control point, far off the curve.
   EXPECT_GT(nearest(back.vertices[1].x, back.vertices[1].y), 300);
   for (int py = static_cast<int>(back.vertices[1].y) - 20; py <= back.vertices[1].y + 20; ++py)
