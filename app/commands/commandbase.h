@@ -50,6 +50,8 @@ class CCommandBase {
   virtual int32_t GetState(const COMMAND_CONTEXT *context);
   // COMMAND_DONE, COMMAND_CANCELLED or COMMAND_FAILED.
   virtual int32_t Execute(const COMMAND_CONTEXT *context);
+  // The text that tells what the command needs to run where it cannot; 0 when it has none of its own.
+  virtual int32_t GetNeedText(const COMMAND_CONTEXT *) { return 0; }
   // Shows the command's dialog over the record: 1 accepted (the record holds the choices), 2 cancelled.
   virtual int32_t EditData(CCommandDataBase *data);
   // New records of the command's own data class, owned by the caller; none without one.

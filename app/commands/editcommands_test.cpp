@@ -1016,10 +1016,48 @@ TEST_F(EditCommandsTest, TheVanishingPointCommandRunsItsDialogOverANewEmptyRuler
       EXPECT_EQ(p.Execute(40700), 3);
     }
     EXPECT_EQ(shown, 0);
-    // Its state follows the line filters'.
-    p.SelectOnly({raster});
-    EXPECT_EQ(p.State(40700), 1);
-    p.SelectOnly({layer});
-    EXPECT_EQ(p.State(40700), 2);
+    winDriverClearDialogScripts();
+  });
+}
+
+TEST_F(EditCommandsTest, TheVanishingPointIsOfferedExactlyWhereItRunsAndOtherwiseSaysWhatItNeeds) {
+  Run([](EditPage &p) {
+    QVLayer *bare = p.Add(QVKIND_RASTER_V3, 8, 0, "bare");
+    QVLayer *rulers = p.Add(QVKIND_RULER, 8, 0, "rulers");
+    QVLayer *locked = p.Add(QVKIND_RULER, 8, 0, "locked");
+    locked->Lock(1);
+    QVLayer *vector = p.Add(QVKIND_VECTOR_V4, 8, 0, "vector");
+    QVLayer *tone = p.Add(QVKIND_TONE, 8, 0, "tone");
+    struct Case {
+      const char *name;
+      QVLayer *current;
+      int state, need;
+    } cases[] = {
+        {"a ruler layer", rulers, 1, 0},
+        {"a raster layer without one", bare, 2, 55711},
+        {"a locked ruler layer", locked, 2, 55712},
+        {"a vector layer", vector, 2, 55710},
+        {"a tone layer", tone, 2, 55710},
+    };
+    int shown = 0;
+    winDriverOnDialog("#2546", [&](HWND d) {
+      ++shown;
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    std::unique_ptr<CCommandBase> command(CreateCommand(40700));
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      p.SelectOnly({c.current});
+      EXPECT_EQ(p.State(40700), c.state);
+      EXPECT_EQ(command->GetNeedText(&p.context), c.need);
+      const int before = shown;
+      EXPECT_EQ(p.Execute(40700), c.state == 1 ? 1 : 3);
+      EXPECT_EQ(shown - before, c.state == 1 ? 1 : 0) << "the dialog runs exactly where the command is offered";
+    }
+    // Without a page window there is nothing to place points on.
+    COMMAND_CONTEXT none{};
+    EXPECT_EQ(command->GetState(&none), 2);
+    EXPECT_EQ(command->GetNeedText(&none), 55700);
+    winDriverClearDialogScripts();
   });
 }

@@ -193,26 +193,63 @@ CCommandDataBase *CCommandFilterStreamLine::CloneData(const CCommandDataBase *da
 
 CCommandFilterVanishingPoint::CCommandFilterVanishingPoint(int32_t id) : CCommandBase(id) { commandCode = 704; }
 
-int32_t CCommandFilterVanishingPoint::GetState(const COMMAND_CONTEXT *context) { return filterState(context); }
+namespace {
 
-int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {
+// What the person is told when the vanishing point cannot be placed.
+enum : int32_t {
+  kNeedPage = 55700,
+  kNeedRulerLayer = 55710,
+  kNeedRulerInRaster = 55711,
+  kNeedEditableRulers = 55712,
+};
+
+// The ruler layer the dialog places points on, and its perspective ruler to edit (none: a new one is
+// made). 0 when the command can run there, else the text of what it needs.
+int32_t vanishTarget(const COMMAND_CONTEXT *context, QVRulerLayer *&rulerLayer, QVRulerVanishV3 *&ruler) {
+  rulerLayer = nullptr;
+  ruler = nullptr;
   CPageWindow *window = context ? context->pageWindow : nullptr;
-  CPageEditView *view = window ? window->GetPageView() : nullptr;
   CPageDocHandler *handler = window ? window->GetPageDocHandler() : nullptr;
   QVPageDocument *page = handler ? handler->GetPageDocument() : nullptr;
-  if (!view || !page) return COMMAND_FAILED;
-  QVLayer *current = page->GetLayerArray()->GetCurrentLayer();
-  if (!current) return COMMAND_FAILED;
+  QVLayer *current = page && window->GetPageView() ? page->GetLayerArray()->GetCurrentLayer() : nullptr;
+  if (!current) return kNeedPage;
+  if (current->GetLayerType() == QVKIND_RULER) {
+    if (!current->CanDrawing()) return kNeedEditableRulers;
+    rulerLayer = dynamic_cast<QVRulerLayer *>(current);
+    return rulerLayer ? 0 : kNeedRulerLayer;
+  }
+  auto *folder = dynamic_cast<QVBitmapFolderLayer *>(current);
+  if (current->GetLayerType() != QVKIND_RASTER_V3 || !folder) return kNeedRulerLayer;
+  // A hidden or locked ruler layer inside is no candidate; the raster layer may take the drawn guides.
+  if (!current->CanDrawing()) return kNeedEditableRulers;
+  if (!folder->GetHaveVanishRuler(1, &ruler, &rulerLayer) || !rulerLayer) {
+    ruler = nullptr;
+    rulerLayer = nullptr;
+    return kNeedRulerInRaster;
+  }
+  return 0;
+}
 
+}  // namespace
+
+int32_t CCommandFilterVanishingPoint::GetState(const COMMAND_CONTEXT *context) {
   QVRulerLayer *rulerLayer = nullptr;
   QVRulerVanishV3 *ruler = nullptr;
-  if (current->GetLayerType() == QVKIND_RULER) {
-    rulerLayer = dynamic_cast<QVRulerLayer *>(current);
-  } else if (filterKind(current->GetLayerType())) {
-    auto *folder = dynamic_cast<QVBitmapFolderLayer *>(current);
-    if (!folder || !folder->GetHaveVanishRuler(1, &ruler, &rulerLayer)) rulerLayer = nullptr;
-  }
-  if (!rulerLayer) return COMMAND_FAILED;
+  return vanishTarget(context, rulerLayer, ruler) == 0 ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandFilterVanishingPoint::GetNeedText(const COMMAND_CONTEXT *context) {
+  QVRulerLayer *rulerLayer = nullptr;
+  QVRulerVanishV3 *ruler = nullptr;
+  return vanishTarget(context, rulerLayer, ruler);
+}
+
+int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {
+  QVRulerLayer *rulerLayer = nullptr;
+  QVRulerVanishV3 *ruler = nullptr;
+  if (vanishTarget(context, rulerLayer, ruler) != 0) return COMMAND_FAILED;
+  CPageWindow *window = context->pageWindow;
+  CPageEditView *view = window->GetPageView();
 
   const int made = ruler ? 0 : 1;
   if (made) {

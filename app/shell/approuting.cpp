@@ -134,6 +134,13 @@ int CBaseApp::GetTableCommandState(int commandId, intptr_t &value) {
   return found == APPCMD_NOTHANDLED ? APPCMD_NOTHANDLED : static_cast<int>(value);
 }
 
+int CBaseApp::GetCommandNeedText(int commandId) {
+  CCommandBase *command = commandTable ? commandTable->FindCommand(commandId) : nullptr;
+  if (!command) return 0;
+  const COMMAND_CONTEXT context{commandTable, nullptr, FindDocWindow(0), GetActivePageWindow()};
+  return command->GetNeedText(&context);
+}
+
 int CBaseApp::ExecuteTableCommand(int commandId, intptr_t value) {
   if (!commandTable) return APPCMD_NOTHANDLED;
   const COMMAND_CONTEXT context{commandTable, reinterpret_cast<CCommandDataBase *>(value), FindDocWindow(0),

@@ -257,6 +257,25 @@ LRESULT CWMainFrm::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefFrameProcA(m_hWnd, m_client, msg, wParam, lParam);
 }
 
+void CWMainFrm::ShowMenuNeed(int textId) {
+  if (!m_status.IsValid()) return;
+  if (textId) {
+    // What the bar showed comes back once the pointer leaves the item or the menu closes.
+    if (!m_menuNeedShown) {
+      char shown[512] = {};
+      SendMessageA(m_status, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(shown));
+      m_menuSaved = shown;
+    }
+    UCString text;
+    text.LoadStringA(static_cast<unsigned>(textId));
+    m_status.SetPartText(text);
+    m_menuNeedShown = true;
+  } else if (m_menuNeedShown) {
+    m_status.SetPartText(m_menuSaved);
+    m_menuNeedShown = false;
+  }
+}
+
 BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD) {
   CBaseApp *app = GetApp();
   switch (msg) {
@@ -274,6 +293,8 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       const bool command = !(flags & MF_POPUP) && !(flags & MF_SEPARATOR) && LOWORD(wParam) != 0;
       if (command && app && app->GetPreferences() && app->GetPreferences()->m_otherShowDynamicHelp)
         m_helpPopup.ShowCommandHelp(LOWORD(wParam));
+      ShowMenuNeed(command && app && !(app->QueryCommandState(LOWORD(wParam)) & 1) ? app->GetCommandNeedText(LOWORD(wParam))
+                                                                                   : 0);
       return FALSE;
     }
     case WM_INITMENUPOPUP: {

@@ -59,11 +59,15 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
 
  private:
   void Layout();
+  // Over a greyed menu item, the status bar tells what its command needs (a text id; 0 takes it away).
+  void ShowMenuNeed(int textId);
   HWND BarWindow(int bar);
 
   HWND m_client = nullptr;
   HWND m_easyView = nullptr;
   CWHelpPopup m_helpPopup;
+  UCString m_menuSaved;
+  bool m_menuNeedShown = false;
   int32_t m_splitterPos = 240;
   UCWProgressStatusBar m_status;
   UCWDialogBar m_toolBar;

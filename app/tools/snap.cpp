@@ -15,6 +15,7 @@
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulercubicbezier.h"
 #include "core/frames/qvrulerguide.h"
 #include "core/frames/qvrulervanish.h"
 #include "core/layers/qvrulerlayer.h"
@@ -150,9 +151,7 @@ int CSnap::SnapAids(int flags, UCPoint &point) {
     HIT hit;
     if (BeginHit(view, nullptr, point, hit, 1)) {
       m_hit = hit;
-      const UCPointD *a = hit.ruler->GetPointDirect(hit.segment);
-      const UCPointD *b = hit.ruler->GetPointDirect((hit.segment + 1) % hit.ruler->GetVertexCount());
-      point = RulerToPage(UCPointD(a->x + (b->x - a->x) * hit.t, a->y + (b->y - a->y) * hit.t));
+      point = RulerToPage(HitPoint(hit, 1));
       m_start = point;
       m_mode = kRuler;
       return m_mode;
@@ -198,29 +197,148 @@ int CSnap::SnapAids(int flags, UCPoint &point) {
 
 UCPoint CSnap::RulerToPage(const UCPointD &p) const { return RoundPoint(p.x / m_rulerFactor, p.y / m_rulerFactor); }
 
-int CSnap::HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, HIT &hit) {
-  QVRulerObject *line = ruler;
-  if (!line) return 0;
-  // Curves are followed as their control polygon.
-  const int shape = line->GetType();
-  if (!(shape == 0 || (kindSet == 2 && (shape == 1 || shape == 7)) || (kindSet == 1 && (shape == 1 || shape == 10))))
-    return 0;
-  const int n = line->GetVertexCount();
-  const int segments = line->IsClosed() ? n : n - 1;
+namespace {
+// How a ruler's line runs for the kind set: 0 it is not followed, else as its polygon, as a spline
+// through its vertices or as its Bezier segments.
+enum Path { kNoPath, kPolygon, kSpline, kBezier };
+
+Path PathOf(QVRulerObject *ruler, int kindSet) {
+  const int shape = ruler->GetType();
+  if (shape == 0) return kPolygon;
+  if (kindSet == 1 && shape == 1) return ruler->GetVertexCount() >= 3 ? kSpline : kNoPath;
+  if (kindSet == 2 && (shape == 1 || shape == 7)) return kPolygon;
+  if ((kindSet == 1 || kindSet == 2) && shape == 10 && dynamic_cast<QVRulerCubicBezier *>(ruler)) return kBezier;
+  return kNoPath;
+}
+
+int SegmentCount(QVRulerObject *ruler, Path path) {
+  const int n = ruler->GetVertexCount();
+  switch (path) {
+    case kPolygon: return ruler->IsClosed() ? n : n - 1;
+    case kSpline: return ruler->GetSplineCount();
+    case kBezier: return static_cast<QVRulerCubicBezier *>(ruler)->GetSegmentCount();
+    default: return 0;
+  }
+}
+
+// The control points of one curve segment (3 of a spline, 4 of a Bezier); their count.
+int ControlPoints(QVRulerObject *ruler, Path path, int segment, UCPointD out[4]) {
+  if (path == kSpline) {
+    ruler->GetSplinePoints(out, segment);
+    return 3;
+  }
+  static_cast<QVRulerCubicBezier *>(ruler)->GetBezierPoints(segment, out);
+  return 4;
+}
+
+UCPointD PointOf(QVRulerObject *ruler, Path path, int segment, double t) {
+  if (path == kPolygon) {
+    const int n = ruler->GetVertexCount();
+    const UCPointD a = ruler->GetPoint(segment), b = ruler->GetPoint((segment + 1) % n);
+    return UCPointD(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+  }
+  UCPointD c[4], out;
+  if (ControlPoints(ruler, path, segment, c) == 3)
+    QVRulerObject::SplineCalc(out, c, t);
+  else
+    out = QVRulerCubicBezier::CalcBezierPoint(c, t);
+  return out;
+}
+
+double ControlLength(const UCPointD *c, int count) {
+  double length = 0;
+  for (int k = 1; k < count; ++k) length += std::hypot(c[k].x - c[k - 1].x, c[k].y - c[k - 1].y);
+  return length;
+}
+
+// Samples of one curve segment, spaced about a step apart by its control polygon.
+int SampleCount(QVRulerObject *ruler, Path path, int segment, double step) {
+  UCPointD c[4];
+  const int count = ControlPoints(ruler, path, segment, c);
+  return std::clamp(static_cast<int>(ControlLength(c, count) / step), 4, 64);
+}
+
+// Distances along one segment from its start at the parameters 0, 1/n, ..., 1 (one step for a straight one).
+std::vector<double> SegmentLengths(QVRulerObject *ruler, Path path, int segment, double step) {
+  const int n = path == kPolygon ? 1 : SampleCount(ruler, path, segment, step);
+  std::vector<double> out(size_t(n) + 1, 0.0);
+  UCPointD last = PointOf(ruler, path, segment, 0);
+  for (int k = 1; k <= n; ++k) {
+    const UCPointD p = PointOf(ruler, path, segment, double(k) / n);
+    out[size_t(k)] = out[size_t(k) - 1] + std::hypot(p.x - last.x, p.y - last.y);
+    last = p;
+  }
+  return out;
+}
+
+// Parameter to distance along a segment, and back, through its table.
+double LengthAt(const std::vector<double> &lengths, double t) {
+  const int n = static_cast<int>(lengths.size()) - 1;
+  const double at = std::clamp(t, 0.0, 1.0) * n;
+  const int k = std::min(n - 1, static_cast<int>(at));
+  return lengths[size_t(k)] + (at - k) * (lengths[size_t(k) + 1] - lengths[size_t(k)]);
+}
+
+double ParameterAt(const std::vector<double> &lengths, double length) {
+  const int n = static_cast<int>(lengths.size()) - 1;
+  int k = 0;
+  while (k < n - 1 && length > lengths[size_t(k) + 1]) ++k;
+  const double piece = lengths[size_t(k) + 1] - lengths[size_t(k)];
+  const double within = piece > 0 ? std::clamp((length - lengths[size_t(k)]) / piece, 0.0, 1.0) : 0.0;
+  return (k + within) / n;
+}
+}  // namespace
+
+UCPointD CSnap::HitPoint(const HIT &hit, int kindSet) {
+  return hit.ruler ? PointOf(hit.ruler, PathOf(hit.ruler, kindSet), hit.segment, hit.t) : UCPointD();
+}
+
+int CSnap::HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, double factor, HIT &hit) {
+  if (!ruler) return 0;
+  const Path path = PathOf(ruler, kindSet);
+  if (path == kNoPath) return 0;
+  const int segments = SegmentCount(ruler, path);
   double best = limit > 0 ? limit : 1e300;
   int found = 0;
+  const auto offer = [&](int segment, double t, double d) {
+    if (d >= best) return;
+    best = d;
+    hit.segment = segment;
+    hit.t = t;
+    hit.distance = d;
+    hit.ruler = ruler;
+    hit.owned = 0;
+    found = 1;
+  };
+  const double step = 32.0 * factor;
   for (int i = 0; i < segments; ++i) {
-    const UCPointD *a = line->GetPointDirect(i), *b = line->GetPointDirect((i + 1) % n);
-    double foot[2], t = 0;
-    const double d = ulPtPosOnLine(point.x, point.y, a->x, a->y, b->x, b->y, foot, &t);
-    if (d < best) {
-      best = d;
-      hit.segment = i;
-      hit.t = t;
-      hit.distance = d;
-      hit.ruler = ruler;
-      hit.owned = 0;
-      found = 1;
+    if (path == kPolygon) {
+      const UCPointD a = PointOf(ruler, path, i, 0), b = PointOf(ruler, path, i, 1);
+      double foot[2], t = 0;
+      const double d = ulPtPosOnLine(point.x, point.y, a.x, a.y, b.x, b.y, foot, &t);
+      offer(i, t, d);
+      continue;
+    }
+    // The nearest sample, then the chords either side of it.
+    const int n = SampleCount(ruler, path, i, step);
+    std::vector<UCPointD> samples(size_t(n) + 1);
+    const double gate = found ? 1.5 * best : 1e300;
+    int nearest = -1;
+    double nearestSq = gate < 1e150 ? gate * gate : 1e300;
+    for (int k = 0; k <= n; ++k) {
+      samples[size_t(k)] = PointOf(ruler, path, i, double(k) / n);
+      const double dx = samples[size_t(k)].x - point.x, dy = samples[size_t(k)].y - point.y;
+      if (dx * dx + dy * dy <= nearestSq) {
+        nearestSq = dx * dx + dy * dy;
+        nearest = k;
+      }
+    }
+    if (nearest < 0) continue;
+    for (int k = std::max(0, nearest - 1); k < std::min(n, nearest + 1); ++k) {
+      const UCPointD &a = samples[size_t(k)], &b = samples[size_t(k) + 1];
+      double foot[2], t = 0;
+      const double d = ulPtPosOnLine(point.x, point.y, a.x, a.y, b.x, b.y, foot, &t);
+      offer(i, (k + t) / n, d);
     }
   }
   return found;
@@ -247,7 +365,7 @@ int CSnap::BeginHit(QVPageView *view, const UCTArray<QVLayer *> *layers, const U
       if (found && hit.distance <= 0) return found;
       HIT candidate;
       // Strictly nearer only: of two at one distance the first found stays.
-      if (HitTest(layer->GetRulerObject(r), p, found ? std::min(limit, hit.distance) : limit, kindSet, candidate)) {
+      if (HitTest(layer->GetRulerObject(r), p, found ? std::min(limit, hit.distance) : limit, kindSet, factor, candidate)) {
         hit = candidate;
         found = 1;
       }
@@ -259,53 +377,55 @@ int CSnap::BeginHit(QVPageView *view, const UCTArray<QVLayer *> *layers, const U
 void CSnap::FollowRuler(const UCPoint &position) {
   QVRulerObject *ruler = m_hit.ruler;
   HIT next;
-  if (!HitTest(ruler, UCPointD(position.x * m_rulerFactor, position.y * m_rulerFactor), 0, 1, next)) return;
-  const int n = ruler->GetVertexCount();
-  QVRulerObject *line = ruler;
-  const int segments = line->IsClosed() ? n : n - 1;
+  if (!HitTest(ruler, UCPointD(position.x * m_rulerFactor, position.y * m_rulerFactor), 0, 1, m_rulerFactor, next))
+    return;
+  const Path path = PathOf(ruler, 1);
+  const int closed = ruler->IsClosed();
+  const int segments = SegmentCount(ruler, path);
+  const double step = 32.0 * m_rulerFactor;
+  // Distances along the line, so that the positions produced lie evenly along curves too.
+  std::vector<std::vector<double>> lengths;
   std::vector<double> starts(size_t(segments) + 1, 0.0);
   for (int i = 0; i < segments; ++i) {
-    const UCPointD *a = ruler->GetPointDirect(i), *b = ruler->GetPointDirect((i + 1) % n);
-    starts[size_t(i) + 1] = starts[size_t(i)] + std::hypot(b->x - a->x, b->y - a->y);
+    lengths.push_back(SegmentLengths(ruler, path, i, step));
+    starts[size_t(i) + 1] = starts[size_t(i)] + lengths.back().back();
   }
   const double total = starts.back();
-  auto arc = [&](const HIT &h) {
-    return starts[size_t(h.segment)] + h.t * (starts[size_t(h.segment) + 1] - starts[size_t(h.segment)]);
-  };
+  auto arc = [&](const HIT &h) { return starts[size_t(h.segment)] + LengthAt(lengths[size_t(h.segment)], h.t); };
   auto at = [&](double s) {
-    if (line->IsClosed() && total > 0) s = std::fmod(std::fmod(s, total) + total, total);
+    if (closed && total > 0) s = std::fmod(std::fmod(s, total) + total, total);
     int i = 0;
     while (i < segments - 1 && s > starts[size_t(i) + 1]) ++i;
-    const double len = starts[size_t(i) + 1] - starts[size_t(i)];
-    const double t = len > 0 ? std::clamp((s - starts[size_t(i)]) / len, 0.0, 1.0) : 0.0;
-    const UCPointD *a = ruler->GetPointDirect(i), *b = ruler->GetPointDirect((i + 1) % n);
-    return UCPointD(a->x + (b->x - a->x) * t, a->y + (b->y - a->y) * t);
+    return PointOf(ruler, path, i, ParameterAt(lengths[size_t(i)], s - starts[size_t(i)]));
   };
   const double s0 = arc(m_hit);
   double s1 = arc(next);
-  if (line->IsClosed() && std::fabs(s1 - s0) > total / 2) s1 += s1 > s0 ? -total : total;
+  if (closed && std::fabs(s1 - s0) > total / 2) s1 += s1 > s0 ? -total : total;
   const int dir = s1 >= s0 ? 1 : -1;
-  const double step = 32.0 * m_rulerFactor;
-  // Pieces end at each vertex crossed; a vertex carries a break mark.
+  const int straight = path == kPolygon;
+  // Pieces end at each vertex crossed; on a straight ruler a vertex carries a break mark.
   double from = s0;
   while (dir * (s1 - from) > 1e-9) {
     double vertex = s1;
     for (int k = -segments - 1; k <= 2 * segments + 1; ++k) {
-      const double base = line->IsClosed() ? std::floor(k / double(segments)) * total : 0.0;
-      const int idx = line->IsClosed() ? ((k % segments) + segments) % segments : k;
+      const double base = closed ? std::floor(k / double(segments)) * total : 0.0;
+      const int idx = closed ? ((k % segments) + segments) % segments : k;
       if (idx < 0 || idx > segments) continue;
       const double v = base + starts[size_t(idx)];
       if (dir * (v - from) > 1e-9 && dir * (vertex - v) > 1e-9) vertex = v;
     }
-    const int count = std::max(2, static_cast<int>(std::fabs(vertex - from) / step));
+    const double piece = std::fabs(vertex - from);
+    const int count = straight ? std::max(2, static_cast<int>(piece / step))
+                               : std::clamp(static_cast<int>(std::ceil(piece / step)), 1, 64);
     for (int k = 1; k <= count; ++k) {
       const UCPointD p = at(from + (vertex - from) * k / count);
-      Produce(RulerToPage(p), m_mode == kRuler && k == count && vertex != s1);
+      Produce(RulerToPage(p), straight && m_mode == kRuler && k == count && vertex != s1);
     }
     from = vertex;
   }
   if (m_output.GetSize() == 0) Produce(RulerToPage(at(s1)), 0);
-  if (m_mode == kRuler && (next.t == 0 || next.t == 1) && m_output.GetSize()) m_breaks[m_output.GetSize() - 1] = 1;
+  if (straight && m_mode == kRuler && (next.t == 0 || next.t == 1) && m_output.GetSize())
+    m_breaks[m_output.GetSize() - 1] = 1;
   next.owned = m_hit.owned;
   m_hit = next;
 }
@@ -369,7 +489,7 @@ int CSnap::SetUpFreeEmit(const UCPoint &point) {
   ruler->AddVertices(v.data(), static_cast<int>(v.size()));
   const double scale = m_view->GetScale() > 0 ? m_view->GetScale() : 1.0;
   HIT hit;
-  if (!HitTest(ruler.get(), press, 32 * m_rulerFactor / scale, 1, hit)) return 0;
+  if (!HitTest(ruler.get(), press, 32 * m_rulerFactor / scale, 1, m_rulerFactor, hit)) return 0;
   hit.ruler = ruler.release();
   hit.owned = 1;
   m_hit = hit;
@@ -398,7 +518,7 @@ int CSnap::SetUpCircle(const UCPoint &point) {
   ruler->SetClosed(1);
   const double scale = m_view->GetScale() > 0 ? m_view->GetScale() : 1.0;
   HIT hit;
-  if (!HitTest(ruler.get(), UCPointD(point.x * m_rulerFactor, point.y * m_rulerFactor), 32 * m_rulerFactor / scale, 1, hit))
+  if (!HitTest(ruler.get(), UCPointD(point.x * m_rulerFactor, point.y * m_rulerFactor), 32 * m_rulerFactor / scale, 1, m_rulerFactor, hit))
     return 0;
   hit.ruler = ruler.release();
   hit.owned = 1;

@@ -84,14 +84,17 @@ class CSnap {
   // the page point.
   int BeginHit(QVPageView *view, const UCTArray<QVLayer *> *layers, const UCPoint &point, HIT &hit, int kindSet);
   double GetRulerFactor() const { return m_rulerFactor; }
+  // The position of a hit on its ruler's line, in 1/9600 inch.
+  static UCPointD HitPoint(const HIT &hit, int kindSet);
 
  private:
   void Produce(const UCPoint &p, int breakMark);
   // Fills the output with the guide-held position (and a corner); 1 when a line held it.
   int SnapGuide(const UCPoint &position);
   UCPoint ProjectSpecial(const UCPoint &position) const;
-  // Nearest point of a straight ruler to a point in 1/9600 inch; a limit of 0 takes any distance.
-  static int HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, HIT &hit);
+  // Nearest point of a ruler's line to a point in 1/9600 inch; a limit of 0 takes any distance. Curves
+  // are sampled about every 32 page pixels (ruler units per page pixel given).
+  static int HitTest(QVRulerObject *ruler, const UCPointD &point, double limit, int kindSet, double factor, HIT &hit);
   void FollowRuler(const UCPoint &position);
   // The held ruler of a circle through the press point; 0 when it is out of reach.
   int SetUpCircle(const UCPoint &point);

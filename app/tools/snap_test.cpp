@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/frames/qvrulercubicbezier.h"
 #include "core/frames/qvrulerguide.h"
 #include "core/frames/qvrulervanish.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -351,6 +353,115 @@ TEST_F(SnapTest, FollowingARulerAroundItsCornerMarksTheVertex) {
   UCPoint end(130, 60);
   snap.End(end);
   EXPECT_EQ(end, UCPoint(130, 100));
+}
+
+// Points along a curve ruler, worked out here from its control points (page pixels): a quadratic
+// through its ends with its middle vertex as control, the closed spline through the midpoints of its
+// sides, or one cubic of anchors and controls.
+struct CurveCase {
+  const char *name;
+  int kind;  // 1 spline, 10 Bezier
+  int closed;
+  std::vector<UCPointD> points;  // the spline's vertices; the Bezier's anchor, control, control, anchor
+  UCPoint press;
+  std::vector<UCPoint> drag;
+};
+
+UCPointD Quad(const UCPointD &a, const UCPointD &c, const UCPointD &b, double t) {
+  const double u = 1 - t;
+  return UCPointD(u * u * a.x + 2 * u * t * c.x + t * t * b.x, u * u * a.y + 2 * u * t * c.y + t * t * b.y);
+}
+
+std::vector<UCPointD> CurveSamples(const CurveCase &c) {
+  std::vector<UCPointD> out;
+  const auto mid = [](const UCPointD &a, const UCPointD &b) { return UCPointD((a.x + b.x) / 2, (a.y + b.y) / 2); };
+  const std::vector<UCPointD> &v = c.points;
+  for (int k = 0; k <= 4000; ++k) {
+    const double t = k / 4000.0;
+    if (c.kind == 10) {
+      const double u = 1 - t;
+      out.emplace_back(u * u * u * v[0].x + 3 * u * u * t * v[1].x + 3 * u * t * t * v[2].x + t * t * t * v[3].x,
+                       u * u * u * v[0].y + 3 * u * u * t * v[1].y + 3 * u * t * t * v[2].y + t * t * t * v[3].y);
+    } else if (!c.closed) {
+      out.push_back(Quad(v[0], v[1], v[2], t));
+    } else {
+      const size_t n = v.size();
+      for (size_t i = 0; i < n; ++i)
+        out.push_back(Quad(mid(v[i], v[(i + 1) % n]), v[(i + 1) % n], mid(v[(i + 1) % n], v[(i + 2) % n]), t));
+    }
+  }
+  return out;
+}
+
+double DistanceToCurve(const std::vector<UCPointD> &curve, const UCPoint &p) {
+  double best = 1e300;
+  for (const UCPointD &q : curve) best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+  return best;
+}
+
+QVRulerObject *CurveRuler(const CurveCase &c) {
+  if (c.kind == 10) {
+    auto *bezier = new QVRulerCubicBezier;
+    const auto r = [](const UCPointD &p) { return UCPointD(p.x * 16, p.y * 16); };
+    bezier->AddVertex(r(c.points[0]), r(c.points[0]), r(c.points[1]), 1);
+    bezier->AddVertex(r(c.points[3]), r(c.points[2]), r(c.points[3]), 1);
+    return bezier;
+  }
+  auto *spline = new QVRulerObject(1);
+  for (const UCPointD &p : c.points) spline->AddVertex(UCPointD(p.x * 16, p.y * 16));
+  spline->SetClosed(c.closed);
+  return spline;
+}
+
+TEST_F(SnapTest, AStrokeNearACurveRulerFollowsTheCurveNotItsControlPolygon) {
+  const CurveCase cases[] = {
+      // The control point (400, 100) lies 200 pixels off the curve's top at (400, 300).
+      {"open spline", 1, 0, {{100, 500}, {400, 100}, {700, 500}}, {110, 478}, {}},
+      {"closed spline", 1, 1, {{300, 200}, {500, 200}, {500, 400}, {300, 400}}, {308, 300}, {}},
+      {"Bezier", 10, 0, {{100, 600}, {200, 200}, {600, 200}, {700, 600}}, {108, 580}, {}},
+  };
+  for (CurveCase c : cases) {
+    SCOPED_TRACE(c.name);
+    NewPage();
+    AddRuler(CurveRuler(c));
+    view().SetSnapMode(QVSNAP_RULER_LAYER);
+    const std::vector<UCPointD> curve = CurveSamples(c);
+    // The drag wobbles up to 12 pixels either side of the curve, from its start to past its middle.
+    for (int k = 1; k <= 60; ++k) {
+      const UCPointD &q = curve[size_t(k) * (curve.size() - 1) * 2 / 3 / 60];
+      c.drag.emplace_back(int(std::lround(q.x + 12 * std::sin(k))), int(std::lround(q.y + 12 * std::cos(k))));
+    }
+    UCPoint p = c.press;
+    ASSERT_EQ(snap.Begin(&view(), 0x31, p, nullptr, 0, 1), CSnap::kRuler);
+    EXPECT_LE(DistanceToCurve(curve, p), 1.0) << p.x << "," << p.y;
+    UCPoint last = p;
+    double longest = 0;
+    int produced = 0;
+    for (const UCPoint &d : c.drag) {
+      ASSERT_TRUE(snap.Track(d));
+      for (auto &[q, mark] : Output()) {
+        ++produced;
+        EXPECT_LE(DistanceToCurve(curve, q), 1.0) << q.x << "," << q.y << " for the mouse at " << d.x << "," << d.y;
+        EXPECT_EQ(mark, 0) << "a curve has no corners";
+        longest = std::max(longest, std::hypot(q.x - last.x, q.y - last.y));
+        last = q;
+      }
+      // Each step ends at the curve's point nearest the mouse.
+      double nearest = 1e300;
+      UCPointD foot;
+      for (const UCPointD &s : curve)
+        if (std::hypot(s.x - d.x, s.y - d.y) < nearest) nearest = std::hypot(s.x - d.x, s.y - d.y), foot = s;
+      EXPECT_NEAR(last.x, foot.x, 2.0);
+      EXPECT_NEAR(last.y, foot.y, 2.0);
+    }
+    // Continuous: no jump longer than the sampling step of 32 pixels.
+    EXPECT_LE(longest, 33.0);
+    EXPECT_GE(produced, int(c.drag.size()));
+    UCPoint end = c.drag.back();
+    end.x += 9;
+    snap.End(end);
+    EXPECT_LE(DistanceToCurve(curve, end), 1.0);
+  }
 }
 
 // A symmetry ruler about page (100, 100) whose mirror line (mode 0) or first ray (mode 1) runs at the

@@ -277,6 +277,18 @@ RECT rowRect(HWND popup, int row) {
   return RECT{r.left, r.top + 1 + row * kRowHeight, r.right, r.top + 1 + (row + 1) * kRowHeight};
 }
 
+// The owner learns which row is hot: a command row by its id, a submenu's by its place, with the row's
+// flags, as the menu bar's own tracking tells it.
+void notifySelect(HWND owner, HMENU menu, int row) {
+  Menu *m = menuOf(menu);
+  if (!m || row < 0 || row >= static_cast<int>(m->items.size())) return;
+  const MenuItem &it = m->items[static_cast<size_t>(row)];
+  const UINT itemFlags = (it.state | it.type | MF_HILITE | (it.sub ? UINT(MF_POPUP) : 0u)) & 0xFFFFu;
+  const UINT item = it.sub ? static_cast<UINT>(row) : it.id;
+  SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(item), static_cast<WORD>(itemFlags)),
+               reinterpret_cast<LPARAM>(menu));
+}
+
 void moveHot(HWND popup, PopupState &p, int step) {
   Menu *m = menuOf(p.menu);
   if (!m || m->items.empty()) return;
@@ -404,8 +416,11 @@ int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify, const 
     switch (msg.message) {
       case WM_KEYDOWN:
         switch (msg.wParam) {
-          case VK_UP: moveHot(popup, state, -1); break;
-          case VK_DOWN: moveHot(popup, state, 1); break;
+          case VK_UP:
+          case VK_DOWN:
+            moveHot(popup, state, msg.wParam == VK_UP ? -1 : 1);
+            if (notify) notifySelect(owner, menu, state.hot);
+            break;
           case VK_RIGHT:
           case VK_RETURN: choose(state.hot); break;
           case VK_LEFT:
@@ -429,7 +444,7 @@ int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify, const 
           state.hot = row;
           InvalidateRect(popup, nullptr, TRUE);
           UpdateWindow(popup);
-          if (notify) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(row), 0), reinterpret_cast<LPARAM>(menu));
+          if (notify) notifySelect(owner, menu, row);
           // Resting on a submenu's row opens it, as a click would.
           if (IsWindow(popup)) openSub(row);
         }
@@ -821,7 +836,11 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
     if (IsWindow(owner) && winDriverHasNativeWindow(top ? top : owner))
       cmd = std::max(0, trackLevel(menu, POINT{x, y}, flags, owner, notify, params ? &params->rcExclude : nullptr));
   }
-  if (notify && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+  if (notify && IsWindow(owner)) {
+    // The menu closed: no row is hot any more.
+    SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+  }
   if (flags & TPM_RETURNCMD) return cmd;
   if (cmd && IsWindow(owner)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(cmd), 0), 0);
   return cmd != 0;
