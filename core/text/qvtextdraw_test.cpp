@@ -121,10 +121,9 @@ RubyInk Inked(QVText &t) {
 }  // namespace
 
 // Ruby stands beside its own column or line, in the room made for it, and covers no word: under a
-// percent pitch as under gaps, when its range begins or ends at a line break as when it does not. The
-// ruby faces have their vertical twin, as the faces with vertical forms have.
+// percent pitch as under gaps, when its range begins or ends at a line break as when it does not, in a
+// face with a vertical twin (as the faces with vertical forms have, pictured) and in one without.
 TEST(QVTextDraw, RubyStandsBesideItsOwnWordsAndCoversNoOther) {
-  QVTextTestFonts fonts({"QvFixture"}, 0, true);
   const struct {
     const char *golden;
     bool vertical;
@@ -144,57 +143,60 @@ TEST(QVTextDraw, RubyStandsBesideItsOwnWordsAndCoversNoOther) {
       {nullptr, true, true, 100, 2, 3},
       {nullptr, false, true, 100, 2, 2},
   };
-  for (const auto &c : cases) {
-    const std::string name = std::string(c.vertical ? "vertical" : "horizontal") + (c.percent ? " percent " : " gap ") +
-                             std::to_string(c.pitch) + " x to " + std::to_string(c.xLast) + " uvw from " +
-                             std::to_string(c.uvwFirst);
-    QVText t = Text(u"ab\r\ncd", (c.vertical ? QVTEXT_VERTICAL : 0) | (c.percent ? QVTEXT_LINE_PERCENT : 0));
-    if (c.percent)
-      t.SetLinePercent(1, c.pitch);
-    else
-      t.SetLineGap(1, c.pitch);
-    t.AddRubi(Rubi(u"x", 0, c.xLast, QVTEXTRUBI_SPREAD | QVTEXTRUBI_CENTER));
-    t.AddRubi(Rubi(u"uvw", c.uvwFirst, 4, QVTEXTRUBI_SPREAD | QVTEXTRUBI_START));
-    const RubyInk ink = Inked(t);
-    if (c.golden) qvExpectGoldenText(ink.picture, c.golden);
-    // Each ruby over its printed words: "x" over a and b, "uvw" over c and d; the line before "uvw" is
-    // that of a and b.
-    const struct {
-      int first, last;
-      int before;  // a word of the line on the ruby's side, or -1
-    } over[] = {{0, 1, -1}, {3, 4, 0}};
-    for (int k = 0; k < 2; ++k) {
-      const UCRect &r = ink.rubies[static_cast<size_t>(k)];
-      ASSERT_FALSE(r.IsRectEmpty()) << name << ": ruby " << k << " left no ink";
-      for (size_t i = 0; i < ink.words.size(); ++i) {
-        EXPECT_FALSE(r.IsIntersectRect(&ink.words[i])) << name << ": ruby " << k << " covers word " << i;
-      }
-      const UCRect base = ink.words[static_cast<size_t>(over[k].first)] | ink.words[static_cast<size_t>(over[k].last)];
-      const UCRect *before = over[k].before < 0 ? nullptr : &ink.words[static_cast<size_t>(over[k].before)];
-      if (c.vertical) {
-        EXPECT_GE(r.left, base.right) << name << ": ruby " << k << " is not on its column's right";
-        if (before) {
-          EXPECT_LE(r.right, before->left) << name << ": ruby " << k << " reaches the column before";
+  for (const bool twin : {true, false}) {
+    QVTextTestFonts fonts({"QvFixture"}, 0, twin);
+    for (const auto &c : cases) {
+      const std::string name = std::string(twin ? "" : "no twin, ") + (c.vertical ? "vertical" : "horizontal") +
+                               (c.percent ? " percent " : " gap ") + std::to_string(c.pitch) + " x to " +
+                               std::to_string(c.xLast) + " uvw from " + std::to_string(c.uvwFirst);
+      QVText t = Text(u"ab\r\ncd", (c.vertical ? QVTEXT_VERTICAL : 0) | (c.percent ? QVTEXT_LINE_PERCENT : 0));
+      if (c.percent)
+        t.SetLinePercent(1, c.pitch);
+      else
+        t.SetLineGap(1, c.pitch);
+      t.AddRubi(Rubi(u"x", 0, c.xLast, QVTEXTRUBI_SPREAD | QVTEXTRUBI_CENTER));
+      t.AddRubi(Rubi(u"uvw", c.uvwFirst, 4, QVTEXTRUBI_SPREAD | QVTEXTRUBI_START));
+      const RubyInk ink = Inked(t);
+      if (c.golden && twin) qvExpectGoldenText(ink.picture, c.golden);
+      // Each ruby over its printed words: "x" over a and b, "uvw" over c and d; the line before "uvw" is
+      // that of a and b.
+      const struct {
+        int first, last;
+        int before;  // a word of the line on the ruby's side, or -1
+      } over[] = {{0, 1, -1}, {3, 4, 0}};
+      for (int k = 0; k < 2; ++k) {
+        const UCRect &r = ink.rubies[static_cast<size_t>(k)];
+        ASSERT_FALSE(r.IsRectEmpty()) << name << ": ruby " << k << " left no ink";
+        for (size_t i = 0; i < ink.words.size(); ++i) {
+          EXPECT_FALSE(r.IsIntersectRect(&ink.words[i])) << name << ": ruby " << k << " covers word " << i;
         }
-        EXPECT_GE(r.top, base.top) << name << ": ruby " << k;
-        EXPECT_LE(r.bottom, base.bottom) << name << ": ruby " << k;
-      } else {
-        EXPECT_LE(r.bottom, base.top) << name << ": ruby " << k << " is not above its line";
-        if (before) {
-          EXPECT_GE(r.top, before->bottom) << name << ": ruby " << k << " reaches the line before";
+        const UCRect base = ink.words[static_cast<size_t>(over[k].first)] | ink.words[static_cast<size_t>(over[k].last)];
+        const UCRect *before = over[k].before < 0 ? nullptr : &ink.words[static_cast<size_t>(over[k].before)];
+        if (c.vertical) {
+          EXPECT_GE(r.left, base.right) << name << ": ruby " << k << " is not on its column's right";
+          if (before) {
+            EXPECT_LE(r.right, before->left) << name << ": ruby " << k << " reaches the column before";
+          }
+          EXPECT_GE(r.top, base.top) << name << ": ruby " << k;
+          EXPECT_LE(r.bottom, base.bottom) << name << ": ruby " << k;
+        } else {
+          EXPECT_LE(r.bottom, base.top) << name << ": ruby " << k << " is not above its line";
+          if (before) {
+            EXPECT_GE(r.top, before->bottom) << name << ": ruby " << k << " reaches the line before";
+          }
+          EXPECT_GE(r.left, base.left) << name << ": ruby " << k;
+          EXPECT_LE(r.right, base.right) << name << ": ruby " << k;
         }
-        EXPECT_GE(r.left, base.left) << name << ": ruby " << k;
-        EXPECT_LE(r.right, base.right) << name << ": ruby " << k;
       }
+      // The centred reading stands at the middle of both its words; the spread one runs over both, the
+      // first of them included.
+      const UCRect &x = ink.rubies[0], ab = ink.words[0] | ink.words[1];
+      const int middle = c.vertical ? (x.top + x.bottom) / 2 - (ab.top + ab.bottom) / 2
+                                    : (x.left + x.right) / 2 - (ab.left + ab.right) / 2;
+      EXPECT_LE(std::abs(middle), 2) << name << ": x is not in the middle of a and b";
+      const UCRect &uvw = ink.rubies[1], &first = ink.words[3];
+      EXPECT_LT(c.vertical ? uvw.top : uvw.left, c.vertical ? first.bottom : first.right) << name;
     }
-    // The centred reading stands at the middle of both its words; the spread one runs over both, the
-    // first of them included.
-    const UCRect &x = ink.rubies[0], ab = ink.words[0] | ink.words[1];
-    const int middle = c.vertical ? (x.top + x.bottom) / 2 - (ab.top + ab.bottom) / 2
-                                  : (x.left + x.right) / 2 - (ab.left + ab.right) / 2;
-    EXPECT_LE(std::abs(middle), 2) << name << ": x is not in the middle of a and b";
-    const UCRect &uvw = ink.rubies[1], &first = ink.words[3];
-    EXPECT_LT(c.vertical ? uvw.top : uvw.left, c.vertical ? first.bottom : first.right) << name;
   }
 }
 
