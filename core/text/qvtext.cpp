@@ -1,5 +1,6 @@
 #include "core/text/qvtext.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -225,9 +226,25 @@ UCWideString QVText::GetLineString(int line) const {
 }
 
 int QVText::IsExistenceRubiLine(int line) const {
-  for (int i = 0; i < GetRubiCount(); ++i)
-    if (GetWordLine(m_rubi.GetAt(i)->GetWordStart()) == line) return 1;
+  for (int i = 0; i < GetRubiCount(); ++i) {
+    int first = 0, last = 0;
+    GetRubiBaseWords(m_rubi.GetAt(i), first, last);
+    if (GetWordLine(first) == line) return 1;
+  }
   return 0;
+}
+
+int QVText::GetRubiBaseWords(const QVTextRubi *rubi, int &first, int &last) const {
+  first = rubi->GetWordStart();
+  last = rubi->GetWordEnd();
+  const auto prints = [&](int i) { return !GetWord(i)->IsReturnCode() && !GetWord(i)->GetText().IsEmpty(); };
+  int a = std::max(first, 0), b = std::min(last, GetWordCount() - 1);
+  while (a <= b && !prints(a)) ++a;
+  while (b >= a && !prints(b)) --b;
+  if (a > b) return 0;
+  first = a;
+  last = b;
+  return 1;
 }
 
 QVTextRubi *QVText::FindRubi(const QVTextWord *word, int *index) const {

@@ -100,6 +100,10 @@ class QVText {
   UCWideString GetLineString(int line) const;
   void GetLineString(int line, UCTArray<QVTextWord *> &words) const;
   int IsExistenceRubiLine(int line) const;
+  // The first and last words of a ruby's range that print: a line break at either end has no glyph to
+  // stand beside, so the ruby's place and room go with the printed words. 0, with the range as it
+  // stands, when none of them prints.
+  int GetRubiBaseWords(const QVTextRubi *rubi, int &first, int &last) const;
   QVTextRubi *FindRubi(const QVTextWord *word, int *index) const;
   int IsKanji(const QVTextWord *word) const;
   static int GetWordCountFromString(const char *text);

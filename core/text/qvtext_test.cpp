@@ -204,6 +204,26 @@ TEST(QVTextQueries, LinesAndCharactersOfABreakC) {
   EXPECT_EQ(QVText::GetWordCountFromString("a\r\nb\x82\xA0"), 4);
 }
 
+TEST(QVTextQueries, ARubysBaseIsItsPrintedWords) {
+  QVTextTestFonts fonts;
+  QVText t;
+  const QVTextWord words[] = {Word(u"a"), Break(), Break(), Word(u"b"), Word(u"c"), Break(), Word(u"d")};
+  t.AddWord(words, 7, -1);
+  const struct {
+    int start, end;
+    int printed, first, last;
+  } cases[] = {{0, 0, 1, 0, 0}, {1, 4, 1, 3, 4}, {3, 5, 1, 3, 4}, {1, 2, 0, 1, 2}, {-4, 99, 1, 0, 6}, {2, 6, 1, 3, 6}};
+  for (const auto &c : cases) {
+    QVTextRubi r;
+    r.SetWordStart(c.start);
+    r.SetWordEnd(c.end);
+    int first = -1, last = -1;
+    EXPECT_EQ(t.GetRubiBaseWords(&r, first, last), c.printed) << c.start << ".." << c.end;
+    EXPECT_EQ(first, c.first) << c.start << ".." << c.end;
+    EXPECT_EQ(last, c.last) << c.start << ".." << c.end;
+  }
+}
+
 TEST(QVTextQueries, EqualityIgnoresTheBlinkCaretButNotAnUnusedLineEntry) {
   QVTextTestFonts fonts;
   QVText a;

@@ -120,7 +120,9 @@ int QVText::DrawGDI(UCGdi *gdi, int dx, int dy) {
 
   for (int r = 0; r < GetRubiCount(); ++r) {
     QVTextRubi *rubi = GetRubi(r);
-    const QVTextWord *a = GetWord(rubi->GetWordStart()), *b = GetWord(rubi->GetWordEnd());
+    int from = 0, to = 0;
+    GetRubiBaseWords(rubi, from, to);
+    const QVTextWord *a = GetWord(from), *b = GetWord(to);
     if (!rubi->IsValid() || !a || !b) continue;
     UCRect base = a->GetDrawRect() | b->GetDrawRect();
     HFONT font = CreateRubiFont(rubi, vertical);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/text/qvtext.h"
 #include "core/text/testsupport/qvtexttest.h"
@@ -70,6 +72,131 @@ TEST(QVTextDraw, GoldenPictures) {
     if (c.golden == std::string("qvtextdraw_vertical_digits.txt"))
       for (int i = 1; i < 3; ++i) t.GetWord(i)->ModifyStyle(0, QVTEXTWORD_SPECIAL);
     qvExpectGoldenText(Drawn(t), c.golden);
+  }
+}
+
+namespace {
+
+// A laid-out text drawn at (2, 2), with where each ruby's own ink lies: the text is drawn once with all
+// its ruby and once with one ruby each, against a drawing of the words alone at the same places.
+struct RubyInk {
+  std::string picture;
+  std::vector<UCRect> words;  // every printed word's drawn box, by word index (empty for line breaks)
+  std::vector<UCRect> rubies;
+};
+
+RubyInk Inked(QVText &t) {
+  RubyInk out;
+  QVTextTestSurface probe(8, 8);
+  UCRect r;
+  EXPECT_EQ(t.GetDrawRect(probe.Gdi(), r), 1);
+  const int w = r.Width() + 4, h = r.Height() + 4;
+  const auto drawn = [&](QVText &copy) {
+    QVTextTestSurface s(w, h);
+    copy.DrawGDI(s.Gdi(), 2, 2);
+    return s.Picture();
+  };
+  out.picture = drawn(t);
+  QVText bare(t);
+  while (bare.GetRubiCount()) bare.DeleteRubi(-1);
+  const std::string words = drawn(bare);
+  for (int i = 0; i < bare.GetWordCount(); ++i)
+    out.words.push_back(bare.GetWord(i)->IsReturnCode() ? UCRect() : bare.GetWord(i)->GetDrawedRect());
+  for (int k = 0; k < t.GetRubiCount(); ++k) {
+    QVText one(t);
+    for (int j = one.GetRubiCount() - 1; j >= 0; --j)
+      if (j != k) one.DeleteRubi(j);
+    const std::string with = drawn(one);
+    UCRect ink;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const size_t at = static_cast<size_t>(y) * (w + 1) + x;
+        if (with[at] == '#' && words[at] == '.') ink.UnionRect(UCRect(x, y, x + 1, y + 1));
+      }
+    out.rubies.push_back(ink);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Ruby stands beside its own column or line, in the room made for it, and covers no word: under a
+// percent pitch as under gaps, when its range begins or ends at a line break as when it does not, in a
+// face with a vertical twin (as the faces with vertical forms have, pictured) and in one without.
+TEST(QVTextDraw, RubyStandsBesideItsOwnWordsAndCoversNoOther) {
+  const struct {
+    const char *golden;
+    bool vertical;
+    bool percent;
+    double pitch;  // the second line's percent or gap
+    int xLast, uvwFirst;
+  } cases[] = {
+      {"qvtextdraw_vertical_rubi_pitch.txt", true, true, 100, 1, 3},
+      {"qvtextdraw_vertical_rubi_break.txt", true, true, 100, 1, 2},
+      // Under a percent pitch of 100 as under no gap, though its range begins at the break.
+      {"qvtextdraw_horizontal_rubi.txt", false, true, 100, 1, 2},
+      {nullptr, false, true, 100, 1, 3},
+      {nullptr, true, false, 0, 1, 2},
+      {nullptr, false, false, 0, 1, 2},
+      {nullptr, true, true, 130, 1, 3},
+      {nullptr, true, true, 80, 1, 3},
+      {nullptr, true, true, 100, 2, 3},
+      {nullptr, false, true, 100, 2, 2},
+  };
+  for (const bool twin : {true, false}) {
+    QVTextTestFonts fonts({"QvFixture"}, 0, twin);
+    for (const auto &c : cases) {
+      const std::string name = std::string(twin ? "" : "no twin, ") + (c.vertical ? "vertical" : "horizontal") +
+                               (c.percent ? " percent " : " gap ") + std::to_string(c.pitch) + " x to " +
+                               std::to_string(c.xLast) + " uvw from " + std::to_string(c.uvwFirst);
+      QVText t = Text(u"ab\r\ncd", (c.vertical ? QVTEXT_VERTICAL : 0) | (c.percent ? QVTEXT_LINE_PERCENT : 0));
+      if (c.percent)
+        t.SetLinePercent(1, c.pitch);
+      else
+        t.SetLineGap(1, c.pitch);
+      t.AddRubi(Rubi(u"x", 0, c.xLast, QVTEXTRUBI_SPREAD | QVTEXTRUBI_CENTER));
+      t.AddRubi(Rubi(u"uvw", c.uvwFirst, 4, QVTEXTRUBI_SPREAD | QVTEXTRUBI_START));
+      const RubyInk ink = Inked(t);
+      if (c.golden && twin) qvExpectGoldenText(ink.picture, c.golden);
+      // Each ruby over its printed words: "x" over a and b, "uvw" over c and d; the line before "uvw" is
+      // that of a and b.
+      const struct {
+        int first, last;
+        int before;  // a word of the line on the ruby's side, or -1
+      } over[] = {{0, 1, -1}, {3, 4, 0}};
+      for (int k = 0; k < 2; ++k) {
+        const UCRect &r = ink.rubies[static_cast<size_t>(k)];
+        ASSERT_FALSE(r.IsRectEmpty()) << name << ": ruby " << k << " left no ink";
+        for (size_t i = 0; i < ink.words.size(); ++i) {
+          EXPECT_FALSE(r.IsIntersectRect(&ink.words[i])) << name << ": ruby " << k << " covers word " << i;
+        }
+        const UCRect base = ink.words[static_cast<size_t>(over[k].first)] | ink.words[static_cast<size_t>(over[k].last)];
+        const UCRect *before = over[k].before < 0 ? nullptr : &ink.words[static_cast<size_t>(over[k].before)];
+        if (c.vertical) {
+          EXPECT_GE(r.left, base.right) << name << ": ruby " << k << " is not on its column's right";
+          if (before) {
+            EXPECT_LE(r.right, before->left) << name << ": ruby " << k << " reaches the column before";
+          }
+          EXPECT_GE(r.top, base.top) << name << ": ruby " << k;
+          EXPECT_LE(r.bottom, base.bottom) << name << ": ruby " << k;
+        } else {
+          EXPECT_LE(r.bottom, base.top) << name << ": ruby " << k << " is not above its line";
+          if (before) {
+            EXPECT_GE(r.top, before->bottom) << name << ": ruby " << k << " reaches the line before";
+          }
+          EXPECT_GE(r.left, base.left) << name << ": ruby " << k;
+          EXPECT_LE(r.right, base.right) << name << ": ruby " << k;
+        }
+      }
+      // The centred reading stands at the middle of both its words; the spread one runs over both, the
+      // first of them included.
+      const UCRect &x = ink.rubies[0], ab = ink.words[0] | ink.words[1];
+      const int middle = c.vertical ? (x.top + x.bottom) / 2 - (ab.top + ab.bottom) / 2
+                                    : (x.left + x.right) / 2 - (ab.left + ab.right) / 2;
+      EXPECT_LE(std::abs(middle), 2) << name << ": x is not in the middle of a and b";
+      const UCRect &uvw = ink.rubies[1], &first = ink.words[3];
+      EXPECT_LT(c.vertical ? uvw.top : uvw.left, c.vertical ? first.bottom : first.right) << name;
+    }
   }
 }
 

@@ -511,6 +511,21 @@ TEST(QVTextStyleApply, RunsRubiAndLines) {
     t.RefreshFromStyle(style, 0, 0, last);
     EXPECT_EQ(t.CheckFromStyle(style, 0, 0, last), 1);
   }
+  {
+    // A ruby whose range begins at a line break carries the line of its first printed word.
+    QVText t = text(u"a\r\nb\r\nc");
+    QVTextRubi r;
+    r.SetText(UCWideString(u"x"));
+    r.SetWordStart(3);
+    r.SetWordEnd(4);
+    t.AddRubi(r);
+    style.SetRubiLineGap(7);
+    style.SetRubiLinePercent(160);
+    t.RefreshFromStyle(style, 0, 0, t.GetWordCount() - 1);
+    EXPECT_EQ(t.GetLinePercent(1), 120);
+    EXPECT_EQ(t.GetLineGap(2), 7);
+    EXPECT_EQ(t.GetLinePercent(2), 160);
+  }
   QVText empty;
   EXPECT_EQ(empty.RefreshFromStyle(style, 0, 0, 0), 0);
   EXPECT_EQ(empty.GetOption(), style.GetOption());

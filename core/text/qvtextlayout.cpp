@@ -461,16 +461,20 @@ int QVText::GetDrawRect(UCGdi *gdi, UCRect &out) {
       const int own = vertical ? W : H;
       if (space < -own) space = -own;
       int rubiRoom = 0;
-      if (!(m_style & QVTEXT_LINE_PERCENT) || line == 0) {
-        for (int r = 0; r < GetRubiCount(); ++r) {
-          QVTextRubi *rubi = GetRubi(r);
-          if (!rubi->IsValid() || rubi->GetWordStart() < first || rubi->GetWordStart() > last) continue;
-          HFONT font = CreateRubiFont(rubi, vertical);
-          const int size = rubi->GetTextSize(gdi, vertical, font);
-          if (font) DeleteObject(font);
-          rubiRoom = std::max(rubiRoom, size + Pixels(rubi->GetDistance()));
-        }
+      for (int r = 0; r < GetRubiCount(); ++r) {
+        QVTextRubi *rubi = GetRubi(r);
+        int from = 0, to = 0;
+        GetRubiBaseWords(rubi, from, to);
+        if (!rubi->IsValid() || from < first || from > last) continue;
+        HFONT font = CreateRubiFont(rubi, vertical);
+        // Across a horizontal line a ruby stands as tall as its characters' cells, not as wide.
+        const int size = std::max(rubi->GetTextSize(gdi, vertical, font), rubi->GetTextSize(gdi, !vertical, font));
+        if (font) DeleteObject(font);
+        rubiRoom = std::max(rubiRoom, size + Pixels(rubi->GetDistance()));
       }
+      // A percent pitch's space lies where the ruby goes: only what it lacks is added, so that the ruby
+      // never covers the line before.
+      if (m_style & QVTEXT_LINE_PERCENT) rubiRoom = std::max(0, rubiRoom - space);
       if (vertical) {
         result.right += space + overhang + rubiRoom;
         for (int k = first; k <= last; ++k) {
@@ -541,7 +545,9 @@ int QVText::GetDrawRect(UCGdi *gdi, UCRect &out) {
     for (int r = 0; r < GetRubiCount(); ++r) {
       QVTextRubi *rubi = GetRubi(r);
       if (!rubi->IsValid()) continue;
-      const QVTextWord *a = GetWord(rubi->GetWordStart()), *b = GetWord(rubi->GetWordEnd());
+      int from = 0, to = 0;
+      GetRubiBaseWords(rubi, from, to);
+      const QVTextWord *a = GetWord(from), *b = GetWord(to);
       if (!a || !b) continue;
       UCRect base = a->GetDrawRect() | b->GetDrawRect();
       HFONT font = CreateRubiFont(rubi, vertical);

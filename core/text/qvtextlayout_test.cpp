@@ -103,6 +103,36 @@ TEST(QVTextLayout, RubyAboveTheFirstCharacterMovesTheWordsDown) {
   EXPECT_GT(moved.Width(), plain.Width()) << "room for the ruby beside the column";
 }
 
+// The space a percent pitch puts before a column lies where its ruby goes: the column gets only the room
+// its ruby still lacks, the first column its ruby's whole room.
+TEST(QVTextLayout, APercentPitchGivesARubyColumnTheRoomItLacks) {
+  QVTextTestFonts fonts;
+  QVTextTestSurface surface(8, 8);
+  QVTextRubi r;
+  r.SetText(UCWideString(u"uvw"));
+  r.SetFontName("QvFixture");
+  r.SetFontSize(10);
+  HFONT font = Text(u"a", 0).CreateRubiFont(&r, 1);
+  const int need = r.GetTextSize(surface.Gdi(), 1, font);
+  DeleteObject(font);
+  ASSERT_GT(need, 0);
+  for (const int start : {0, 3}) {
+    for (const double percent : {100.0, 130.0, 250.0}) {
+      QVText t = Text(u"ab\r\ncd", QVTEXT_VERTICAL | QVTEXT_LINE_PERCENT);
+      t.SetLinePercent(1, percent);
+      UCRect plain, with;
+      ASSERT_EQ(t.GetDrawRect(surface.Gdi(), plain), 1);
+      const int column = std::max(t.GetWord(0)->GetDrawRect().Width(), t.GetWord(1)->GetDrawRect().Width());
+      r.SetWordStart(start);
+      r.SetWordEnd(start + 1);
+      t.AddRubi(r);
+      ASSERT_EQ(t.GetDrawRect(surface.Gdi(), with), 1);
+      const int space = start ? ulDouble2Int(column * (percent - 100) / 100) : 0;
+      EXPECT_EQ(with.Width() - plain.Width(), std::max(0, need - space)) << start << " " << percent;
+    }
+  }
+}
+
 TEST(QVTextLayout, TheExtentStopsAt8192Pixels) {
   QVTextTestFonts fonts;
   QVTextTestSurface surface(8, 8);

@@ -161,11 +161,21 @@ void QVTextRubi::Draw(UCGdi *gdi, UCRect &base, double resolution, int vertical,
     base = vertical ? UCRect(x, y, x + most, y + extent) : UCRect(x, y, x + extent, y + most);
     return;
   }
+  // Vertical text is drawn from the baseline. A face without a vertical twin stands upright above it,
+  // so its characters are set down by the ascent into the cells they were measured in.
+  int drop = 0;
+  if (vertical) {
+    LOGFONTA lf{};
+    const HGDIOBJ font = GetCurrentObject(*gdi, OBJ_FONT);
+    TEXTMETRICA tm{};
+    if ((!font || !GetObjectA(font, sizeof lf, &lf) || lf.lfEscapement == 0) && GetTextMetricsA(*gdi, &tm))
+      drop = tm.tmAscent;
+  }
   UCRect all;
   for (int i = 0; i < n; ++i) {
     const char16_t c = m_text.GetAt(i);
     const SIZE &s = sizes[static_cast<size_t>(i)];
-    TextOutW(*gdi, x + dx, y + dy, &c, 1);
+    TextOutW(*gdi, x + dx, y + dy + drop, &c, 1);
     const UCRect r(x + dx, y + dy, x + dx + s.cx, y + dy + s.cy);
     if (i == 0)
       all = r;

@@ -1,6 +1,6 @@
 // A page file opened again as the program opens it, its texts measured with the system's fonts, and
 // rendered whole for output at its base resolution: each pixel's ink (255 less its grey), and where the
-// rubies of its texts and balloons were drawn (page pixels). Empty when the page does not open or
+// rubies and words of its texts and balloons were drawn (page pixels). Empty when the page does not open or
 // render. Include it after every other header: it brings in Xlib through
 // pagescreen.h.
 #pragma once
@@ -21,6 +21,8 @@
 struct QvReopenedPage {
   QvSavedLayer render;
   std::vector<UCRect> rubies;
+  // Every word's drawn box, text after text in word order; a line break's is empty.
+  std::vector<UCRect> words;
 };
 
 inline QvReopenedPage QvRenderedPage(const std::string &path) {
@@ -81,6 +83,12 @@ inline QvReopenedPage QvRenderedPage(const std::string &path) {
           UCRect r = text->GetText().GetRubi(k)->GetDrawRect();
           r.OffsetRect(area.left, area.top);
           out.rubies.push_back(r);
+        }
+        for (int k = 0; k < text->GetText().GetWordCount(); ++k) {
+          const QVTextWord *w = text->GetText().GetWord(k);
+          UCRect r = w->IsReturnCode() ? UCRect() : w->GetDrawedRect();
+          if (!r.IsRectEmpty()) r.OffsetRect(area.left, area.top);
+          out.words.push_back(r);
         }
       }
     }

@@ -4,7 +4,8 @@
 // balloon of the page the program opens is edited with a double click: its words sized and its frame
 // widened in the text dialog, saved, undone in one step and drawn wide when opened again. A Japanese
 // reading is typed into the balloon through the desktop's input method and given its ruby, which the
-// exported TIFF holds as a render of the saved page draws it.
+// exported TIFF holds as a render of the saved page draws it, beside its words and clear of the column
+// before.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -601,7 +602,8 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
 // switched on, "kanji" typed, converted and committed; the two ideographs selected and given the reading
 // typed into the word page's ruby dialog; the words sized and the frame widened, and the editing ended.
 // The page saved holds the words, the line break, the converted reading with its ruby, the size and the
-// width; one undo takes it all back. Each step waits for what shows it was taken: the input method's
+// width; one undo takes it all back. Exported, the ruby stands beside its ideographs in the second
+// column, clear of the first. Each step waits for what shows it was taken: the input method's
 // state as it answers it, the screen, the dialog.
 TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   QvInputMethod im;
@@ -752,6 +754,42 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   EXPECT_GT(inRender, 20) << "the render draws no ruby";
   EXPECT_GT(inTiff, inRender / 2) << "the ruby's ink is missing from the TIFF";
   EXPECT_GT(QvInkAgreement(image, reopened.render, ruby), 0.9) << "the TIFF's ruby differs from the render's";
+
+  // Beside its words: the reading stands right of the second column's ideographs, in the room between
+  // them and the first column, over no word of either; the TIFF has its ink there.
+  ASSERT_EQ(reopened.words.size(), back.words.size()) << "the reopened page's words";
+  UCRect first, second;
+  for (size_t i = 0; i < back.words.size(); ++i)
+    if (!reopened.words[i].IsRectEmpty()) (i < lineBreak ? first : second).UnionRect(&reopened.words[i]);
+  const UCRect &reading = reopened.rubies[0];
+  ASSERT_FALSE(first.IsRectEmpty() || second.IsRectEmpty());
+  EXPECT_LT(second.right, first.left) << "the second column lies left of the first";
+  EXPECT_GE(reading.left, second.right) << "the ruby is not on its column's right";
+  EXPECT_LE(reading.right, first.left) << "the ruby covers the first column";
+  EXPECT_GE(reading.top, second.top - 2) << "the ruby starts above its words";
+  EXPECT_LE(reading.bottom, second.bottom + 2) << "the ruby runs on below its words";
+  // Between the columns, where the balloon's frame line does not cross them, the TIFF's ink is the ruby's,
+  // from beside the first ideograph's start to beside the second's end.
+  const int line = static_cast<int>(std::lround(1.5 / 25.4 * image.resolution / 2)) + 4;
+  UCRect outer = ReadBalloonBoxes(kana).frame, inner = outer;
+  outer.InflateRect(line, line);
+  inner.DeflateRect(line, line);
+  long between = 0;
+  int top = image.height, bottom = -1;
+  for (int yy = std::max(0, int(second.top) - line); yy < std::min(image.height, int(second.bottom) + line); ++yy)
+    for (int xx = std::max(0, int(second.right)); xx < std::min(image.width, int(first.left)); ++xx) {
+      const UCPoint at(xx, yy);
+      if ((outer.PtInRect(at) && !inner.PtInRect(at)) || image.Ink(xx, yy) <= 128) continue;
+      ++between;
+      top = std::min(top, yy);
+      bottom = std::max(bottom, yy);
+    }
+  ASSERT_GT(between, 100) << "the TIFF has no ruby between the columns";
+  const int slack = reading.Width() / 2;
+  EXPECT_GE(top, reading.top - 2) << "the ruby reaches above its ideographs";
+  EXPECT_LE(top, reading.top + slack) << "the ruby starts below the first ideograph's start";
+  EXPECT_LE(bottom, reading.bottom + 2) << "the ruby reaches below its ideographs";
+  EXPECT_GE(bottom, reading.bottom - slack) << "the ruby ends above the second ideograph's end";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LetteringJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -15,10 +15,12 @@
 
 class QVTextTestFonts {
  public:
-  explicit QVTextTestFonts(std::vector<const char *> faces = {"QvFixture"}, int32_t locale = 0) : m_main(nullptr, QVMAIN_EDITION_DEFAULT, locale) {
+  // With vertical, every face has its "@" twin, as the faces with vertical forms have.
+  explicit QVTextTestFonts(std::vector<const char *> faces = {"QvFixture"}, int32_t locale = 0, bool vertical = false)
+      : m_main(nullptr, QVMAIN_EDITION_DEFAULT, locale) {
     if (HFONT probe = qvTestFixtureFont(12)) DeleteObject(probe);
     std::vector<WinDriverFontFamily> families;
-    for (const char *f : faces) families.push_back(WinDriverFontFamily{f, ANSI_CHARSET, false, FW_NORMAL});
+    for (const char *f : faces) families.push_back(WinDriverFontFamily{f, ANSI_CHARSET, vertical, FW_NORMAL});
     winDriverSetFontFamilies(families.data(), static_cast<int>(families.size()), false);
     m_fonts.Enumerate(UCWFontList::kWithVertical);
     m_main->m_fontList = &m_fonts;
