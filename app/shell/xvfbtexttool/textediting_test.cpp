@@ -1,0 +1,131 @@
+// Editing a text from outside on a virtual X server: with the text tool a vertical text is typed, Ctrl+A
+// selects all of it and the typing replaces it, Shift with the arrow keys selects back across its two
+// columns and a letter replaces that, and the line tool chosen on the tool palette ends the editing.
+// The text stays on the page and in the saved file; one undo takes it away.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/layers/qvlayerarray.h"
+#include "core/text/qvtextlayer.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace textediting_test {
+
+// The line tool's button in the tool palette, from its corner.
+constexpr int kLineToolX = 16, kLineToolY = 241;
+
+struct SavedWords {
+  int texts = 0;
+  std::u16string words;  // a line break as '\n'
+  int vertical = 0;
+};
+
+SavedWords ReadWords(const std::string &path) {
+  QvSavedPage saved(path);
+  SavedWords out;
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    auto *t = dynamic_cast<QVTextLayer *>(layers->GetLayer(i));
+    if (!t || t->GetTextAttribute() != 0) continue;
+    ++out.texts;
+    out.vertical = t->GetText().IsVertical();
+    for (int w = 0; w < t->GetText().GetWordCount(); ++w) {
+      const QVTextWord *word = t->GetText().GetWord(w);
+      out.words += word->IsReturnCode() ? std::u16string(u"\n") : std::u16string(word->GetText().GetStr());
+    }
+  }
+  return out;
+}
+
+class TextEditingJourney : public QvProgramJourney {
+ protected:
+  TextEditingJourney() : QvProgramJourney("textediting") {}
+  // The key pressed while the modifier is held down on its own first, so that the program reads the
+  // modifier as held when the key comes; the program at rest after.
+  void KeyHeld(KeySym key, KeySym modifier) {
+    QvXInput &x = X();
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), True, CurrentTime);
+    XFlush(x.display());
+    Screen().Settle();
+    x.Key(key);
+    Screen().Settle();
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), False, CurrentTime);
+    XFlush(x.display());
+    Screen().Settle();
+  }
+};
+
+TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditingKeepingIt) {
+  const std::string saved = Home().Tmp() + "/text/text.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  QvXWindow f{};
+  const QvBox paper = StartOnPaper(program, f);
+  ASSERT_GT(paper.Width(), 0);
+  const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+  // The text's columns go down and to the left of the click.
+  const QvBox around{cx - 90, cy - 10, cx + 20, cy + 90};
+
+  x.Move(cx, cy);
+  x.Key(XK_t);
+  s.Settle();
+  const QImage blank = s.Shot("blank");
+  x.Click(cx, cy);
+  s.Settle();
+  x.Type("ab");
+  x.Key(XK_Return);
+  x.Type("cd");
+  EXPECT_TRUE(s.AwaitChange(blank, around, 20)) << "the typed text did not show";
+  s.Shot("typed");
+
+  // Ctrl+A selects the text's words, not the page, and what is typed next stands in their place.
+  KeyHeld(XK_a, XK_Control_L);
+  s.Shot("all_selected");
+  x.Type("ef");
+  x.Key(XK_Return);
+  x.Type("gh");
+  s.Settle();
+  s.Shot("retyped");
+
+  // From the end of the second column Shift+Right goes back to the first, Shift+Up one word up it: the
+  // selection spans both columns, and the letter typed takes its place.
+  KeyHeld(XK_Right, XK_Shift_L);
+  KeyHeld(XK_Up, XK_Shift_L);
+  s.Shot("columns_selected");
+  x.Type("x");
+  s.Settle();
+  s.Shot("replaced");
+
+  // The line tool on the tool palette, the narrow one: the editing ends and keeps the text.
+  QvXWindow tools{};
+  for (const QvXWindow &w : x.TopLevels())
+    if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+  ASSERT_TRUE(tools.id) << "no tool palette";
+  x.Click(tools.x + kLineToolX, tools.y + kLineToolY);
+  s.Settle();
+  const QImage ended = s.Shot("line_tool");
+  EXPECT_GT(QvBlack(ended, around), 20) << "the text went with the editing";
+
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  x.Move(cx, cy);
+  KeyHeld(XK_z, XK_Control_L);
+  const QImage undone = s.Shot("undone");
+  EXPECT_LT(QvChanged(blank, undone, around), 10) << "one undo left the text on the page";
+  QuitProgram(program, f);
+
+  const SavedWords back = ReadWords(saved);
+  EXPECT_EQ(back.texts, 1) << "text layers on the saved page";
+  EXPECT_EQ(back.vertical, 1);
+  EXPECT_TRUE(back.words == u"ex") << "the saved words: " << std::string(back.words.begin(), back.words.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TextEditingJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace textediting_test
