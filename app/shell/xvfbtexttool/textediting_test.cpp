@@ -72,7 +72,12 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   // The text's columns go down and to the left of the click.
   const QvBox around{cx - 90, cy - 10, cx + 20, cy + 90};
 
+  // The view zoomed in about the page's middle, so that the letters show large enough to be seen.
   x.Move(cx, cy);
+  for (int i = 0; i < 3; ++i) {
+    x.Key(XK_KP_Add, {XK_Control_L});
+    s.Settle();
+  }
   x.Key(XK_t);
   s.Settle();
   const QImage blank = s.Shot("blank");
