@@ -1,7 +1,8 @@
 // Editing a text from outside on a virtual X server: with the text tool a vertical text is typed, Ctrl+A
 // selects all of it and the typing replaces it, Shift with the arrow keys selects back across its two
-// columns and a letter replaces that, and the line tool chosen on the tool palette ends the editing.
-// The text stays on the page and in the saved file; one undo takes it away.
+// columns and forward again past where the selection began, letters replace each selection, and the
+// line tool chosen on the tool palette ends the editing. The text stays on the page and in the saved
+// file; one undo takes it away.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -104,8 +105,20 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   KeyHeld(XK_Up, XK_Shift_L);
   s.Shot("columns_selected");
   x.Type("x");
+  x.Key(XK_Return);
+  x.Type("yz");
   s.Settle();
   s.Shot("replaced");
+  // Right to the first column's end, Shift+Up a word up it, then Shift+Left past where the selection began
+  // and over into the second column: the line break and the word beside it, which a letter replaces.
+  x.Key(XK_Right);
+  s.Settle();
+  KeyHeld(XK_Up, XK_Shift_L);
+  KeyHeld(XK_Left, XK_Shift_L);
+  s.Shot("turned_over");
+  x.Type("w");
+  s.Settle();
+  s.Shot("joined");
 
   // The line tool on the tool palette, the narrow one: the editing ends and keeps the text.
   QvXWindow tools{};
@@ -116,6 +129,9 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   s.Settle();
   const QImage ended = s.Shot("line_tool");
   EXPECT_GT(QvBlack(ended, around), 20) << "the text went with the editing";
+  // A letter now is no longer the text's (n is no shortcut either).
+  x.Type("n");
+  s.Settle();
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   x.Move(cx, cy);
@@ -127,7 +143,7 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   const SavedWords back = ReadWords(saved);
   EXPECT_EQ(back.texts, 1) << "text layers on the saved page";
   EXPECT_EQ(back.vertical, 1);
-  EXPECT_TRUE(back.words == u"ex") << "the saved words: " << std::string(back.words.begin(), back.words.end());
+  EXPECT_TRUE(back.words == u"exwz") << "the saved words: " << std::string(back.words.begin(), back.words.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TextEditingJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
