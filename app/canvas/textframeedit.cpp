@@ -10,6 +10,8 @@
 #include "app/palettes/propertypalette.h"
 #include "app/palettes/propertytextview.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/texttool.h"
+#include "app/tools/toolmanager.h"
 #include "app/view/pageview.h"
 #include "app/view/pageviewrefresh.h"
 #include "app/windows/pagedochandler.h"
@@ -560,6 +562,7 @@ int CTextFrameControl::OnRelease(const UCPoint &pt, CPageView *view) {
   int something = 0, changed = 0, shapeChanged = 0, textChanged = 0, tailsChanged = 0, frameMoved = 0;
   QVTextLayer *text = GetTextLayer();
   QVTextFrameV4Layer *b = Balloon();
+  const bool bodyPressed = m_textSet.body.pressed || m_frameSet.body.pressed;
   for (_HANDLEINFO &h : m_textSet.handle) {
     if (!h.pressed) continue;
     h.pressed = 0;
@@ -663,7 +666,16 @@ int CTextFrameControl::OnRelease(const UCPoint &pt, CPageView *view) {
     else ControlUpdateView(view, code);
     SetEdited(1);
   }
-  return something || changed ? 1 : 0;
+  const int result = something || changed ? 1 : 0;
+  // With the text tool a click that moved nothing goes into the balloon's text, so that what is typed
+  // next is its words; the editing binds the control anew, so this comes last.
+  if (bodyPressed && !changed && b && text && text->IsEditing() != 1) {
+    CBaseApp *app = GetApp();
+    CToolManager *tools = app ? app->GetToolManager() : nullptr;
+    if (auto *textTool = dynamic_cast<CTextTool *>(tools ? tools->GetCurrentTool() : nullptr))
+      if (app->GetModalDepth() == 0) textTool->OpenForEditing(view, b);
+  }
+  return result;
 }
 
 // ---- keys

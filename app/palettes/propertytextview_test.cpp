@@ -377,6 +377,7 @@ TEST_F(PropertyTest, TheTextToolMakesTextsBesideACurrentTextAndEditsAClickedBall
     EXPECT_EQ(view->GetSourceLayer(), balloon);
     view->Cancel();
     tool.SetParam(nullptr);
+
   });
 }
 

@@ -42,6 +42,8 @@ class CTextTool : public CTool {
   // The topmost shown text or balloon under the window point; with select it becomes the current layer.
   QVLayer *FindTextLayer(CPageView *view, const UCPoint &window, int select);
   QVLayer *GetGrabbedLayer() const { return m_grabbed; }
+  // Shows the text's settings with the text in editing, opening the folders that hide it.
+  void OpenForEditing(CPageView *view, QVLayer *found);
 
  private:
   CTextToolParam *Param() const;
@@ -49,8 +51,7 @@ class CTextTool : public CTool {
   // The release stays within ten window pixels of the press.
   int WithinClick(const TOOL_EVENT &e) const;
   void CreateTextAt(const TOOL_EVENT &e);
-  // Shows the text's settings with the text in editing, opening the folders that hide it.
-  void OpenForEditing(CPageView *view, QVLayer *found);
+
   void BeginGrabMove(const TOOL_EVENT &e);
   void GrabMove(const TOOL_EVENT &e);
   void EndGrabMove(const TOOL_EVENT &e);

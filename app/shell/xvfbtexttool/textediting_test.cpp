@@ -1,4 +1,5 @@
-// Editing a text from outside on a virtual X server: with the text tool a vertical text is typed, Ctrl+A
+// Editing texts from outside on a virtual X server: on a page with a balloon, one click of the text tool
+// on the balloon's words lets a letter be typed into them; then a vertical text is typed, Ctrl+A
 // selects all of it and the typing replaces it, Shift with the arrow keys selects back across its two
 // columns and forward again past where the selection began, letters replace each selection, and the
 // line tool chosen on the tool palette ends the editing. The text stays on the page and in the saved
@@ -8,7 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "app/shell/testsupport/balloonfile.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
 
 // Last: Xlib defines names the other headers use.
@@ -18,11 +21,26 @@ namespace textediting_test {
 
 // The line tool's button in the tool palette, from its corner.
 constexpr int kLineToolX = 16, kLineToolY = 241;
+// The page opened (pixels at 600 dpi) and its balloon, away from the page's middle.
+constexpr int kWidth = 1200, kHeight = 1600;
+constexpr double kLeft = 150, kTop = 150, kRight = 550, kBottom = 450;
+
+std::u16string WordsOf(const QVText &text) {
+  std::u16string out;
+  for (int w = 0; w < text.GetWordCount(); ++w) {
+    const QVTextWord *word = text.GetWord(w);
+    out += word->IsReturnCode() ? std::u16string(u"\n") : std::u16string(word->GetText().GetStr());
+  }
+  return out;
+}
+
+std::string Plain(const std::u16string &s) { return std::string(s.begin(), s.end()); }
 
 struct SavedWords {
   int texts = 0;
   std::u16string words;  // a line break as '\n'
   int vertical = 0;
+  std::u16string balloonWords;
 };
 
 SavedWords ReadWords(const std::string &path) {
@@ -31,14 +49,13 @@ SavedWords ReadWords(const std::string &path) {
   if (!saved.opened) return out;
   QVLayerArray *layers = saved.page.GetLayerArray();
   for (int i = 0; i < layers->GetCount(); ++i) {
+    if (auto *b = dynamic_cast<QVTextFrameV4Layer *>(layers->GetLayer(i)))
+      if (QVTextLayer *inside = b->GetFrameTextLayer()) out.balloonWords = WordsOf(inside->GetText());
     auto *t = dynamic_cast<QVTextLayer *>(layers->GetLayer(i));
     if (!t || t->GetTextAttribute() != 0) continue;
     ++out.texts;
     out.vertical = t->GetText().IsVertical();
-    for (int w = 0; w < t->GetText().GetWordCount(); ++w) {
-      const QVTextWord *word = t->GetText().GetWord(w);
-      out.words += word->IsReturnCode() ? std::u16string(u"\n") : std::u16string(word->GetText().GetStr());
-    }
+    out.words = WordsOf(t->GetText());
   }
   return out;
 }
@@ -62,16 +79,34 @@ class TextEditingJourney : public QvProgramJourney {
 };
 
 TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditingKeepingIt) {
-  const std::string saved = Home().Tmp() + "/text/text.qpg";
+  const std::string start = Home().Tmp() + "/balloon.qpg", saved = Home().Tmp() + "/text/text.qpg";
+  ASSERT_TRUE(QvWriteBalloonPage(start, kWidth, kHeight, UCRectD(kLeft, kTop, kRight, kBottom), {}, "ab"));
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  QvXWindow f{};
-  const QvBox paper = StartOnPaper(program, f);
+  const QvXWindow f = StartProgram(program, {start}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
   ASSERT_GT(paper.Width(), 0);
   const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
   // The text's columns go down and to the left of the click.
   const QvBox around{cx - 90, cy - 10, cx + 20, cy + 90};
+
+  // One click of the text tool on the balloon's words edits them: P, the pen's key, is a letter of the
+  // text then, and Shift+Enter ends the editing.
+  const double scale = double(paper.Width() + 1) / kWidth;
+  const int bx = paper.left + static_cast<int>((kLeft + kRight) / 2 * scale);
+  const int by = paper.top + static_cast<int>((kTop + kBottom) / 2 * scale);
+  x.Move(bx, by);
+  x.Key(XK_t);
+  s.Settle();
+  x.Click(bx, by);
+  s.Settle();
+  s.Shot("balloon_clicked");
+  x.Type("p");
+  s.Settle();
+  KeyHeld(XK_Return, XK_Shift_L);
+  s.Shot("balloon_typed");
 
   // The view zoomed in about the page's middle, so that the letters show large enough to be seen.
   x.Move(cx, cy);
@@ -143,7 +178,8 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   const SavedWords back = ReadWords(saved);
   EXPECT_EQ(back.texts, 1) << "text layers on the saved page";
   EXPECT_EQ(back.vertical, 1);
-  EXPECT_TRUE(back.words == u"exwz") << "the saved words: " << std::string(back.words.begin(), back.words.end());
+  EXPECT_TRUE(back.words == u"exwz") << "the saved words: " << Plain(back.words);
+  EXPECT_TRUE(back.balloonWords == u"abp") << "the balloon's saved words: " << Plain(back.balloonWords);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TextEditingJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
