@@ -175,9 +175,18 @@ int CTextFrameControl::OnPress(const UCPoint &pt, CPageView *view) {
 
 // ---- double click
 
+void CTextFrameControl::NoteOpenedByClick() {
+  m_openedByClick = 1;
+  m_openedAt = ::GetTickCount();
+}
+
 int CTextFrameControl::OnDoublePress(const UCPoint &pt, CPageView *view) {
   QVTextLayer *text = GetTextLayer();
   if (!text || text->IsEditing() != 1) return 0;
+  // As with a new text's second click, a second within the opening click counts as its pair.
+  const bool secondOfOpening = m_openedByClick && static_cast<uint32_t>(::GetTickCount() - m_openedAt) <= 1000;
+  m_openedByClick = 0;
+  if (secondOfOpening) return 0;
   RECT r{0, 0, 0, 0};
   text->GetExtentRect(r);
   const UCRect rect(r.left, r.top, r.right, r.bottom);
@@ -673,7 +682,10 @@ int CTextFrameControl::OnRelease(const UCPoint &pt, CPageView *view) {
     CBaseApp *app = GetApp();
     CToolManager *tools = app ? app->GetToolManager() : nullptr;
     if (auto *textTool = dynamic_cast<CTextTool *>(tools ? tools->GetCurrentTool() : nullptr))
-      if (app->GetModalDepth() == 0) textTool->OpenForEditing(view, b);
+      if (app->GetModalDepth() == 0) {
+        textTool->OpenForEditing(view, b);
+        NoteOpenedByClick();
+      }
   }
   return result;
 }

@@ -375,6 +375,14 @@ TEST_F(PropertyTest, TheTextToolMakesTextsBesideACurrentTextAndEditsAClickedBall
     EXPECT_EQ(texts(), 2) << "a click on the balloon makes no text";
     ASSERT_TRUE(view->IsEditing()) << "the clicked balloon is edited";
     EXPECT_EQ(view->GetSourceLayer(), balloon);
+    // The second click of a double click that opened it leaves the words as they were, the caret after
+    // them, where a double click on a balloon being edited selects its line.
+    const UCPoint middle((words.left + words.right) / 2, (words.top + words.bottom) / 2);
+    view->GetTextFrameControl()->OnDoublePress(middle, pageView);
+    int s = -1, e = -1;
+    EXPECT_EQ(view->GetWorkingText()->GetEditSelection(s, e), 0);
+    view->GetTextFrameControl()->OnDoublePress(middle, pageView);
+    EXPECT_EQ(view->GetWorkingText()->GetEditSelection(s, e), 1) << "a later double click selects the line";
     view->Cancel();
     tool.SetParam(nullptr);
 

@@ -233,7 +233,10 @@ void CTextTool::OnLButtonUp(const TOOL_EVENT &e) {
     QVLayer *clicked = m_grabbed;
     m_grabbed = nullptr;
     // A click that moved nothing on a balloon goes into its text, so that what is typed next is its words.
-    if (clicked->IsBalloonLayer() == 1 && WithinClick(e) && !busy() && !editingView()) OpenForEditing(e.view, clicked);
+    if (clicked->IsBalloonLayer() == 1 && WithinClick(e) && !busy() && !editingView()) {
+      OpenForEditing(e.view, clicked);
+      if (CTextFrameControl *control = frameControl(e.view)) control->NoteOpenedByClick();
+    }
     return;
   }
   if (busy()) m_handled = 1;
