@@ -76,6 +76,9 @@ class CTextFrameControl : public CBitmapControl {
   void BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &area) override;
   int OnPress(const UCPoint &pt, CPageView *view) override;
   int OnDoublePress(const UCPoint &pt, CPageView *view) override;
+  // The editing was opened by a click now: its second click, if it makes a double click, leaves the
+  // words as the editing opened them.
+  void NoteOpenedByClick();
   int OnDrag(const UCPoint &pt, CPageView *view) override;
   int OnRelease(const UCPoint &pt, CPageView *view) override;
   int OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *view) override;
@@ -164,6 +167,8 @@ class CTextFrameControl : public CBitmapControl {
   CPageView *m_view = nullptr;
   int m_mode = 0;
   int m_caretStarted = 0;
+  int m_openedByClick = 0;
+  uint32_t m_openedAt = 0;
   double m_frameWidth = 0, m_frameHeight = 0;
   double m_textWidth = 0, m_textHeight = 0;
   int m_autoFit = 0;

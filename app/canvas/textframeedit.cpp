@@ -10,6 +10,8 @@
 #include "app/palettes/propertypalette.h"
 #include "app/palettes/propertytextview.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/texttool.h"
+#include "app/tools/toolmanager.h"
 #include "app/view/pageview.h"
 #include "app/view/pageviewrefresh.h"
 #include "app/windows/pagedochandler.h"
@@ -173,9 +175,18 @@ int CTextFrameControl::OnPress(const UCPoint &pt, CPageView *view) {
 
 // ---- double click
 
+void CTextFrameControl::NoteOpenedByClick() {
+  m_openedByClick = 1;
+  m_openedAt = ::GetTickCount();
+}
+
 int CTextFrameControl::OnDoublePress(const UCPoint &pt, CPageView *view) {
   QVTextLayer *text = GetTextLayer();
   if (!text || text->IsEditing() != 1) return 0;
+  // As with a new text's second click, a second within the opening click counts as its pair.
+  const bool secondOfOpening = m_openedByClick && static_cast<uint32_t>(::GetTickCount() - m_openedAt) <= 1000;
+  m_openedByClick = 0;
+  if (secondOfOpening) return 0;
   RECT r{0, 0, 0, 0};
   text->GetExtentRect(r);
   const UCRect rect(r.left, r.top, r.right, r.bottom);
@@ -560,6 +571,7 @@ int CTextFrameControl::OnRelease(const UCPoint &pt, CPageView *view) {
   int something = 0, changed = 0, shapeChanged = 0, textChanged = 0, tailsChanged = 0, frameMoved = 0;
   QVTextLayer *text = GetTextLayer();
   QVTextFrameV4Layer *b = Balloon();
+  const bool bodyPressed = m_textSet.body.pressed || m_frameSet.body.pressed;
   for (_HANDLEINFO &h : m_textSet.handle) {
     if (!h.pressed) continue;
     h.pressed = 0;
@@ -663,7 +675,19 @@ int CTextFrameControl::OnRelease(const UCPoint &pt, CPageView *view) {
     else ControlUpdateView(view, code);
     SetEdited(1);
   }
-  return something || changed ? 1 : 0;
+  const int result = something || changed ? 1 : 0;
+  // With the text tool a click that moved nothing goes into the balloon's text, so that what is typed
+  // next is its words; the editing binds the control anew, so this comes last.
+  if (bodyPressed && !changed && b && text && text->IsEditing() != 1) {
+    CBaseApp *app = GetApp();
+    CToolManager *tools = app ? app->GetToolManager() : nullptr;
+    if (auto *textTool = dynamic_cast<CTextTool *>(tools ? tools->GetCurrentTool() : nullptr))
+      if (app->GetModalDepth() == 0) {
+        textTool->OpenForEditing(view, b);
+        NoteOpenedByClick();
+      }
+  }
+  return result;
 }
 
 // ---- keys

@@ -6,6 +6,7 @@
 #include "app/controls/basecontrolwnd.h"
 #include "app/controls/tabctrl.h"
 #include "app/dialogs/textundosnapshot.h"
+#include "app/shell/accelerator.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/textsetting.h"
@@ -57,6 +58,23 @@ bool isEditingKey(WPARAM key) {
   switch (key) {
     case VK_BACK: case VK_RETURN: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME:
     case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: case VK_DELETE: return true;
+    default: return false;
+  }
+}
+
+// The edit commands whose shortcut works on the edited text rather than on the page, and what the text
+// input edit is sent for each.
+bool textEditCommand(WPARAM key, UINT &message, WPARAM &wParam, LPARAM &lParam) {
+  CBaseApp *app = GetApp();
+  CAccelerator *shortcuts = app ? app->GetShortcuts() : nullptr;
+  const CAccelItem *item = shortcuts ? shortcuts->FindVirtualKey(static_cast<UINT>(key)) : nullptr;
+  wParam = 0, lParam = 0;
+  switch (item ? item->commandId : 0) {
+    case 40102: message = WM_CUT; return true;
+    case 40103: message = WM_COPY; return true;
+    case 40104: message = WM_PASTE; return true;
+    case 40400: message = EM_SETSEL, lParam = -1; return true;
+    case 40401: message = EM_SETSEL; return true;
     default: return false;
   }
 }
@@ -361,6 +379,7 @@ BOOL CWPropertyTextDlg::PreTranslateMessage(MSG *msg) {
   CWTextInputEdit &edit = m_wordPage.GetInputEdit();
   HWND e = GetEdit();
   if (!e) return CWPropertyDlg::PreTranslateMessage(msg);
+  if (m_wordPage.TakeSizeFieldKey(*msg)) return TRUE;
   if (isEditClass(msg->hwnd) && !edit.IsComposing() && msg->hwnd != e) return FALSE;
   if (isRoutedInput(msg->message)) {
     ::SendMessageA(e, msg->message, msg->wParam, msg->lParam);
@@ -372,6 +391,13 @@ BOOL CWPropertyTextDlg::PreTranslateMessage(MSG *msg) {
       if (edit.IsComposing()) ::SendMessageA(e, msg->message, msg->wParam, msg->lParam);
       break;
     case WM_KEYDOWN: {
+      UINT command = 0;
+      WPARAM commandW = 0;
+      LPARAM commandL = 0;
+      if (textEditCommand(msg->wParam, command, commandW, commandL)) {
+        ::SendMessageA(e, command, commandW, commandL);
+        return TRUE;
+      }
       ::SendMessageA(e, msg->message, msg->wParam, msg->lParam);
       if (isEditingKey(msg->wParam)) return TRUE;
       // A key that types is the text's, not a shortcut of the page; with Ctrl or Alt it stays a shortcut.

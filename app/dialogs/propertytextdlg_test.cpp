@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/controls/tabctrl.h"
+#include "app/shell/accelerator.h"
 #include "app/dialogs/testsupport/texteditfake.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
 #include "app/tools/textsetting.h"
 #include "core/text/qvtextlayer.h"
+#include "platform/ulw/ulhooks.h"
 #include "platform/win/windriver.h"
 
 namespace propertytextdlg_test {
@@ -150,6 +153,39 @@ TEST(WordPage, ATypedSizeChangesTheWordsAndTheDefaultOnlyWhenItDiffers) {
   });
 }
 
+// An arrow key in the size field steps through its list without touching the words; Return or Tab takes
+// the size shown and is not left to the dialog.
+TEST(WordPage, ArrowsInTheSizeFieldChangeNoSizeAndReturnOrTabApplyIt) {
+  for (const WPARAM done : {WPARAM{VK_RETURN}, WPARAM{VK_TAB}}) {
+    SCOPED_TRACE(done == VK_RETURN ? "Return" : "Tab");
+    WithDialog(u"ab", [&](HostApp &, CWPropertyTextDlg &dialog, FakeView &view) {
+      QVText &text = view.layer->GetTextRef();
+      HWND page = dialog.GetWordPage();
+      HWND combo = ucwFindDlgItem(page, CWPropertyWordDlg::kFontSize);
+      HWND edit = reinterpret_cast<HWND>(::SendMessageA(combo, CBEM_GETEDITCONTROL, 0, 0));
+      ASSERT_TRUE(edit);
+      dialog.GetWordPage().RefreshWordControls();
+      ::SetFocus(edit);
+      for (const WPARAM arrow : {WPARAM{VK_DOWN}, WPARAM{VK_DOWN}, WPARAM{VK_UP}}) {
+        MSG m{edit, WM_KEYDOWN, arrow, 1, 0, {0, 0}};
+        if (!dialog.PreTranslateMessage(&m)) ::DispatchMessageA(&m);
+      }
+      Pump();
+      char shown[32] = {};
+      ::GetWindowTextA(edit, shown, sizeof shown);
+      const double size = std::strtod(shown, nullptr);
+      ASSERT_GT(size, 0) << shown;
+      ASSERT_NE(size, 14) << "the arrows stepped to another size";
+      EXPECT_EQ(text.GetWord(0)->GetFontSize(), 14) << "an arrow alone set the size";
+      EXPECT_EQ(text.GetWord(1)->GetFontSize(), 14);
+      MSG m{edit, WM_KEYDOWN, done, 1, 0, {0, 0}};
+      EXPECT_TRUE(dialog.PreTranslateMessage(&m));
+      EXPECT_EQ(text.GetWord(0)->GetFontSize(), size);
+      EXPECT_EQ(text.GetWord(1)->GetFontSize(), size);
+    });
+  }
+}
+
 TEST(WordPage, VerticalWritingKeepsUnderlineAndStrikeOutFromNewWords) {
   WithDialog(u"", [](HostApp &, CWPropertyTextDlg &dialog, FakeView &) {
     CWPropertyWordDlg &page = dialog.GetWordPage();
@@ -270,6 +306,41 @@ TEST(TextDialog, RoutesTheProgramsInputToTheTextButForItsEditFields) {
     EXPECT_FALSE(dialog.PreTranslateMessage(&m));
     ::DestroyWindow(pageView);
     ::DestroyWindow(field);
+  });
+}
+
+bool g_control = false;
+int ControlState(int key) { return key == VK_CONTROL && g_control ? 1 : 0; }
+
+// Select all and the clipboard commands by their shortcuts work on the edited text, not on the page.
+TEST(TextDialog, TheEditShortcutsWorkOnTheEditedText) {
+  WithDialog(u"ab\ncd", [](HostApp &app, CWPropertyTextDlg &dialog, FakeView &view) {
+    QVText &text = view.layer->GetTextRef();
+    CAccelerator *keys = app.GetShortcuts();
+    ASSERT_TRUE(keys);
+    keys->AddItem(-1, 40400, VirtualKeyToKeyCode('A'), ACCEL_CTRL);
+    keys->AddItem(-1, 40103, VirtualKeyToKeyCode('C'), ACCEL_CTRL);
+    keys->AddItem(-1, 40104, VirtualKeyToKeyCode('V'), ACCEL_CTRL);
+    HWND pageView = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, app.frame, nullptr,
+                                      nullptr, nullptr);
+    ulSetKeyStateProc(ControlState);
+    g_control = true;
+    const auto press = [&](WPARAM key) {
+      MSG m{pageView, WM_KEYDOWN, key, 1, 0, {0, 0}};
+      return dialog.PreTranslateMessage(&m);
+    };
+    EXPECT_TRUE(press('A'));
+    int s = -1, e = -1;
+    EXPECT_EQ(text.GetEditSelection(s, e), 1);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 4) << "every word of the text is selected";
+    EXPECT_TRUE(press('C'));
+    text.SetCaretIndex(5);
+    EXPECT_TRUE(press('V'));
+    EXPECT_EQ(Words(text), u"ab\ncdab\ncd") << "the copy held the selected words";
+    g_control = false;
+    ulSetKeyStateProc(nullptr);
+    ::DestroyWindow(pageView);
   });
 }
 

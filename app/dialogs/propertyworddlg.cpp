@@ -209,6 +209,17 @@ int CWPropertyWordDlg::IsEditFocused() const {
   return Focused(kLineGap) || Focused(kWordGap) || Focused(kEdgeWidth) || Focused(kLinePercent) || Focused(kFontSize);
 }
 
+int CWPropertyWordDlg::TakeSizeFieldKey(const MSG &msg) {
+  if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_TAB)) return 0;
+  HWND box = FindDlgItem(kFontSize);
+  if (!box || !(msg.hwnd == box || ::IsChild(box, msg.hwnd))) return 0;
+  // Return in the open list chooses its item first; the choice then hands the keys back itself.
+  if (::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)) return 0;
+  OnFontSize();
+  if (GetText()) m_edit.FocusPageView();
+  return 1;
+}
+
 void CWPropertyWordDlg::ShowLineFields(int percent) {
   Show(kLineGap, !percent), Show(1116, !percent);
   Show(kLinePercent, percent), Show(1120, percent);
@@ -879,10 +890,12 @@ BOOL CWPropertyWordDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam,
       case kColorMode: if (code == CBN_SELCHANGE) OnColorMode(); return TRUE;
       case kFontSize: {
         // The box first writes a chosen size with its unit; text set that way reports no edit change, so
-        // the choice itself applies the size.
+        // the choice itself applies the size. An arrow key only steps through the list: its size applies
+        // when the list's item is chosen or Return confirms it.
         BOOL reflected = FALSE;
         ReflectNotifications(hwnd, nullptr, msg, wParam, lParam, reflected);
-        if (code == CBN_EDITCHANGE || code == CBN_SELCHANGE) OnFontSize();
+        if (code == CBN_EDITCHANGE || code == CBN_SELENDOK) OnFontSize();
+        if (code == CBN_SELENDOK && GetText()) ::PostMessageA(m_hWnd, kFocusPageLater, 0, 0);
         return TRUE;
       }
       case kTextGuide: case kFrameGuide: if (code == BN_CLICKED) OnGuideToggle(id); return TRUE;

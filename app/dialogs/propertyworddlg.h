@@ -67,6 +67,9 @@ class CWPropertyWordDlg : public UCWDialogImplT<UCWindow>, public CTextInputOwne
   CTextEditView *GetView() const { return m_view; }
   CWTextInputEdit &GetInputEdit() { return m_edit; }
   int IsEditFocused() const;
+  // Return or Tab in the size field applies the size shown and gives the keys back to the page; 1 when
+  // the key was the field's.
+  int TakeSizeFieldKey(const MSG &msg);
   void UpdateControls();
   void RefreshWordControls() override;
   void Activate();

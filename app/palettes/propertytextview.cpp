@@ -11,6 +11,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/tool.h"
 #include "app/view/pageeditview.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
@@ -88,6 +89,14 @@ CPropertyTextView::CPropertyTextView(CPropertyPalette *palette)
     : CPropertyView(palette), m_frameSettings(std::make_unique<QVTextFrameV4Info>()) {}
 
 void CPropertyTextView::OnEvent(int event, intptr_t, void *data) {
+  // Another tool ends the editing as a click beside the text does, but for the one that draws the
+  // balloon's tail for its control.
+  if (event == TOOLEVENT_TOOL_CHANGED && m_layer && !m_ending) {
+    const CTool *tool = static_cast<const CTool *>(data);
+    const uint32_t frameTool = GetTextFrameToolId();
+    if (!(tool && frameTool != TOOL_REQUEST_HAND && tool->GetKindId() == frameTool)) EndEditing(1);
+    return;
+  }
   // A command on the page or a change of its layers ends the editing first, keeping what changed.
   if ((event != 7 && event != 26) || !m_layer || m_ending) return;
   if (event == 7 && data == m_layer) return;

@@ -21,6 +21,7 @@
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
 #include "app/tools/shapetool.h"
+#include "app/tools/testsupport/rulertoolpage.h"
 #include "app/tools/texttool.h"
 #include "app/tools/toolevent.h"
 #include "app/view/pageview.h"
@@ -301,6 +302,91 @@ TEST_F(PropertyTest, ACommandOnThePageEndsTheEditingKeepingWhatChanged) {
     EXPECT_FALSE(view->IsEditing());
     EXPECT_EQ(Words(&text->GetText()), "abcd");
     EXPECT_EQ(p.History(), before + 1);
+  });
+}
+
+TEST_F(PropertyTest, AnotherToolEndsTheEditingKeepingTheTextInOneStep) {
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "abc");
+    const int before = p.History();
+    CPropertyTextView *view = Edit(p, text);
+    Type(view, "abcd");
+    CShapeLineTool line;
+    GetApp()->FireEvent(TOOLEVENT_TOOL_CHANGED, 0, &line, nullptr);
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(Words(&text->GetText()), "abcd");
+    EXPECT_EQ(p.History(), before + 1);
+    // The line tool a balloon's straight tail asks for is the editing's own.
+    view = Edit(p, AddBalloon(p, "abc"));
+    view->GetTextFrameControl()->SetMode(3);
+    GetApp()->FireEvent(TOOLEVENT_TOOL_CHANGED, 0, &line, nullptr);
+    EXPECT_TRUE(view->IsEditing());
+    view->GetTextFrameControl()->SetMode(0);
+    GetApp()->FireEvent(TOOLEVENT_TOOL_CHANGED, 0, &line, nullptr);
+    EXPECT_FALSE(view->IsEditing());
+  });
+}
+
+// The text tool on the page beside the palette: a click where no text is makes one while another text is
+// current, and a click on a balloon edits it.
+TEST_F(PropertyTest, TheTextToolMakesTextsBesideACurrentTextAndEditsAClickedBalloon) {
+  Run([](PropertyPage &p) {
+    CTextTool tool;
+    CTextToolParam param;
+    tool.SetParam(&param);
+    CPageView *pageView = p.window->GetPageView();
+    const auto click = [&](int x, int y) {
+      TOOL_EVENT e;
+      e.view = pageView;
+      e.page = UCPoint(x, y);
+      pageView->PageToWindowPoint(e.window, x, y);
+      tool.OnLButtonDown(e);
+      tool.OnLButtonUp(e);
+    };
+    const auto texts = [&] {
+      int n = 0;
+      for (int i = 0; i < p.page->GetLayerArray()->GetCount(); ++i)
+        n += p.page->GetLayerArray()->GetLayer(i)->GetLayerType() == QVKIND_TEXT;
+      return n;
+    };
+    QVLayer *folder = p.Add(QVKIND_FRAME_FOLDER, 8, "panel");
+    RulerToolPage::Panel(folder, 900, 100, 1400, 1000);
+    QVTextLayer *current = AddText(p, "abc");
+    p.MakeCurrent(current);
+    p.palette->SelectViewByKind(PROPERTY_TEXT);
+    ASSERT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_TEXT);
+    ASSERT_FALSE(p.palette->GetTextView()->IsEditing());
+    click(1100, 500);
+    ASSERT_EQ(texts(), 2) << "the click made a text";
+    QVLayer *made = p.page->GetLayerArray()->GetCurrentLayer();
+    CPropertyTextView *view = p.palette->GetTextView();
+    if (view->IsEditing()) made = view->GetSourceLayer();
+    EXPECT_NE(made, current);
+    EXPECT_EQ(p.page->GetLayerArray()->GetUpperIndentLayer(made), folder) << "the text went into the panel";
+    if (view->IsEditing()) {
+      Type(view, "n");
+      view->Apply();
+    }
+
+    QVTextFrameV4Layer *balloon = AddBalloon(p, "ab");
+    balloon->GetFrameTextLayer()->RefreshTextBitmap();
+    const UCRect words = balloon->GetFrameTextLayer()->GetTextAreaForPage(0);
+    ASSERT_FALSE(words.IsRectEmpty());
+    click((words.left + words.right) / 2, (words.top + words.bottom) / 2);
+    EXPECT_EQ(texts(), 2) << "a click on the balloon makes no text";
+    ASSERT_TRUE(view->IsEditing()) << "the clicked balloon is edited";
+    EXPECT_EQ(view->GetSourceLayer(), balloon);
+    // The second click of a double click that opened it leaves the words as they were, the caret after
+    // them, where a double click on a balloon being edited selects its line.
+    const UCPoint middle((words.left + words.right) / 2, (words.top + words.bottom) / 2);
+    view->GetTextFrameControl()->OnDoublePress(middle, pageView);
+    int s = -1, e = -1;
+    EXPECT_EQ(view->GetWorkingText()->GetEditSelection(s, e), 0);
+    view->GetTextFrameControl()->OnDoublePress(middle, pageView);
+    EXPECT_EQ(view->GetWorkingText()->GetEditSelection(s, e), 1) << "a later double click selects the line";
+    view->Cancel();
+    tool.SetParam(nullptr);
+
   });
 }
 

@@ -46,11 +46,6 @@ CPropertyPalette *propertyPalette() {
   return app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
 }
 
-int propertyShowsText() {
-  CPropertyPalette *palette = propertyPalette();
-  return palette && palette->GetCurrentViewKind() == PROPERTY_TEXT;
-}
-
 // The text the property palette edits now, if any.
 CPropertyTextView *editingView() {
   CPropertyPalette *palette = propertyPalette();
@@ -174,6 +169,7 @@ void CTextTool::OnLButtonDown(const TOOL_EVENT &e) {
   m_grabbed = nullptr;
   m_handled = 0;
   m_clickPending = 0;
+  m_pressPoint = e.page;
   if (altDown()) {
     // Alt makes a new text even over one that is there.
     if (busy()) m_handled = 1;
@@ -191,8 +187,6 @@ void CTextTool::OnLButtonDown(const TOOL_EVENT &e) {
       } else {
         editing->EndEditing(1);
       }
-      m_handled = 1;
-    } else if (propertyShowsText()) {
       m_handled = 1;
     } else {
       QVLayer *found = FindTextLayer(e.view, e.window, 1);
@@ -236,17 +230,25 @@ void CTextTool::OnLButtonUp(const TOOL_EVENT &e) {
       EndGrabMove(e);
     else if (CTextFrameControl *control = frameControl(e.view))
       control->OnRelease(e.page, e.view);
+    QVLayer *clicked = m_grabbed;
     m_grabbed = nullptr;
+    // A click that moved nothing on a balloon goes into its text, so that what is typed next is its words.
+    if (clicked->IsBalloonLayer() == 1 && WithinClick(e) && !busy() && !editingView()) {
+      OpenForEditing(e.view, clicked);
+      if (CTextFrameControl *control = frameControl(e.view)) control->NoteOpenedByClick();
+    }
     return;
   }
   if (busy()) m_handled = 1;
-  if (!m_handled && m_clickPending && e.view) {
-    const double scale = e.view->GetScale();
-    const double reach = scale > 0 ? 10.0 / scale : 10.0;
-    if (std::abs(e.page.x - m_pressPoint.x) <= reach && std::abs(e.page.y - m_pressPoint.y) <= reach) CreateTextAt(e);
-  }
+  if (!m_handled && m_clickPending && e.view && WithinClick(e)) CreateTextAt(e);
   m_clickPending = 0;
   CTool::OnLButtonUp(e);
+}
+
+int CTextTool::WithinClick(const TOOL_EVENT &e) const {
+  const double scale = e.view ? e.view->GetScale() : 0;
+  const double reach = scale > 0 ? 10.0 / scale : 10.0;
+  return std::abs(e.page.x - m_pressPoint.x) <= reach && std::abs(e.page.y - m_pressPoint.y) <= reach;
 }
 
 void CTextTool::CreateTextAt(const TOOL_EVENT &e) {
@@ -301,9 +303,13 @@ void CTextTool::OnDoubleClick(const TOOL_EVENT &e) {
   if (editingView() || busy() || !e.view) return;
   QVLayer *found = FindTextLayer(e.view, e.window, 1);
   if (!found || found->IsEssentialLocked()) return;
+  OpenForEditing(e.view, found);
+}
+
+void CTextTool::OpenForEditing(CPageView *view, QVLayer *found) {
   const uint32_t kind = found->GetLayerType();
   if (kind == QVKIND_TEXT_FRAME_V4 || kind == QVKIND_TEXT) {
-    QVLayerArray *layers = e.view->GetPageDocument()->GetLayerArray();
+    QVLayerArray *layers = view->GetPageDocument()->GetLayerArray();
     QVLayerPtrArray folders;
     layers->GetUpperIndentLayer(found, folders);
     int opened = 0;
@@ -313,7 +319,7 @@ void CTextTool::OnDoubleClick(const TOOL_EVENT &e) {
       opened = 1;
     }
     if (opened)
-      if (CPageDocHandler *handler = e.view->GetDocHandler()) handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr, e.view);
+      if (CPageDocHandler *handler = view->GetDocHandler()) handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr, view);
   }
   CPropertyPalette *palette = propertyPalette();
   if (CPropertyTextView *texts = palette ? palette->GetTextView() : nullptr) texts->RequestEditing();
@@ -328,7 +334,7 @@ void CTextTool::SetCursor(CPageView *view, int x, int y, UCCursor &cursor) {
   int id = textCursor;
   if (m_grabbed) {
     id = kCursorMove;
-  } else if (view && !propertyShowsText()) {
+  } else if (view && !editingView()) {
     if (QVLayer *found = FindTextLayer(view, UCPoint(x, y), 0)) {
       // Over a locked text the cursor stays as it was.
       if (found->IsEssentialLocked()) return;

@@ -1,5 +1,6 @@
 // The text tool: a click on an empty spot makes a new text layer there, a press on a text grabs it and
-// the drag moves its frame, a double click opens the text's settings. Characters are typed elsewhere.
+// the drag moves its frame, a click on a balloon or a double click on a text opens it for editing.
+// Characters are typed elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -41,11 +42,16 @@ class CTextTool : public CTool {
   // The topmost shown text or balloon under the window point; with select it becomes the current layer.
   QVLayer *FindTextLayer(CPageView *view, const UCPoint &window, int select);
   QVLayer *GetGrabbedLayer() const { return m_grabbed; }
+  // Shows the text's settings with the text in editing, opening the folders that hide it.
+  void OpenForEditing(CPageView *view, QVLayer *found);
 
  private:
   CTextToolParam *Param() const;
   int HitsText(CPageView *view, QVLayer *layer, const UCRect &page) const;
+  // The release stays within ten window pixels of the press.
+  int WithinClick(const TOOL_EVENT &e) const;
   void CreateTextAt(const TOOL_EVENT &e);
+
   void BeginGrabMove(const TOOL_EVENT &e);
   void GrabMove(const TOOL_EVENT &e);
   void EndGrabMove(const TOOL_EVENT &e);

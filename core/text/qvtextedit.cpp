@@ -230,17 +230,27 @@ void QVText::MoveCaret(int key, int extend, int byClass) {
   const int active = GetEditSelection(s, e);
   SetCaretIndex(b);
   if (extend != 1) return;
+  // A caret at the start of a selection has its other end after the selection's last word, one after its
+  // last word has it at the start; a move past that end turns the selection over to the other side.
   if (c == s && c != e) {
-    if (active && e < b) return;
+    if (active && e < b) {
+      if (b > e + 1) SetEditSelection(e + 1, b - 1);
+      return;
+    }
     if (!active) --e;
     SetEditSelection(b, e);
   } else if (c == s && c == e) {
     if (b >= c) {
-      if (!active) SetEditSelection(s, b - 1);
+      if (!active)
+        SetEditSelection(s, b - 1);
+      else if (b > c + 1)
+        SetEditSelection(c + 1, b - 1);
     } else {
       if (!active) --e;
       SetEditSelection(b, e);
     }
+  } else if (c == e + 1 && b < s) {
+    SetEditSelection(b, s - 1);
   } else if (c == e + 1 && b - 1 >= 0 && !(b - 1 < s && s >= b)) {
     SetEditSelection(s, b - 1 >= s ? b - 1 : b);
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/text/qvtext.h"
+#include "core/text/qvtextlayer.h"
 #include "core/text/testsupport/qvtexttest.h"
 
 namespace qvtextedit_test {
@@ -148,3 +151,43 @@ TEST(QVTextEdit, ReplacingTheTextKeepsTheFormattingOfWhatStays) {
 }
 
 }  // namespace qvtextedit_test
+
+// Shift with the arrows from a caret with the selection's other end given: a move past that end turns the
+// selection over to the far side, down or across the columns of a vertical text and the lines of a
+// horizontal one. The words are laid out as the page draws them.
+TEST(QVTextEdit, ShiftArrowsTurnTheSelectionOverItsFixedEnd) {
+  QVTextTestFonts fonts;
+  struct Case {
+    const char *name;
+    bool vertical;
+    int caret;
+    std::vector<int> keys;
+    int start, end;  // the selection at the end, inclusive
+  };
+  const Case cases[] = {
+      // Vertical: Left is the next column, Right the previous one, Up and Down the words of a column.
+      {"from the first column's end up a word, then over into the second", true, 2, {38, 37}, 2, 3},
+      {"two words up, then over into the second column", true, 2, {38, 38, 37}, 2, 2},
+      {"a word down the second column, then back over into the first", true, 3, {40, 39}, 1, 2},
+      {"from the end back across both columns", true, 5, {39, 38}, 1, 4},
+      // Horizontal: Up and Down are the lines, Left and Right the words.
+      {"a word along the second line, then up over into the first", false, 4, {39, 38}, 2, 3},
+      {"from the start down into the second line", false, 0, {40}, 0, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QVTextLayer layer;
+    layer.Create(600, nullptr);
+    layer.SetString(u"ef\r\ngh");
+    if (!c.vertical) layer.GetTextRef().SetStyle(0x200000);
+    layer.RefreshTextBitmap();
+    QVText &t = layer.GetTextRef();
+    ASSERT_EQ(t.IsVertical() != 0, c.vertical);
+    t.SetCaretIndex(c.caret);
+    for (int key : c.keys) t.MoveCaret(key, 1, 0);
+    int s = -1, e = -1;
+    EXPECT_EQ(t.GetEditSelection(s, e), 1);
+    EXPECT_EQ(s, c.start);
+    EXPECT_EQ(e, c.end);
+  }
+}

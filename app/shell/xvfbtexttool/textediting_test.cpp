@@ -1,0 +1,188 @@
+// Editing texts from outside on a virtual X server: on a page with a balloon, one click of the text tool
+// on the balloon's words lets a letter be typed into them; then a vertical text is typed, Ctrl+A
+// selects all of it and the typing replaces it, Shift with the arrow keys selects back across its two
+// columns and forward again past where the selection began, letters replace each selection, and the
+// line tool chosen on the tool palette ends the editing. The text stays on the page and in the saved
+// file; one undo takes it away.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/shell/testsupport/balloonfile.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/text/qvtextframev4layer.h"
+#include "core/text/qvtextlayer.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/programjourney.h"
+
+namespace textediting_test {
+
+// The line tool's button in the tool palette, from its corner.
+constexpr int kLineToolX = 16, kLineToolY = 241;
+// The page opened (pixels at 600 dpi) and its balloon, away from the page's middle.
+constexpr int kWidth = 1200, kHeight = 1600;
+constexpr double kLeft = 150, kTop = 150, kRight = 550, kBottom = 450;
+
+std::u16string WordsOf(const QVText &text) {
+  std::u16string out;
+  for (int w = 0; w < text.GetWordCount(); ++w) {
+    const QVTextWord *word = text.GetWord(w);
+    out += word->IsReturnCode() ? std::u16string(u"\n") : std::u16string(word->GetText().GetStr());
+  }
+  return out;
+}
+
+std::string Plain(const std::u16string &s) { return std::string(s.begin(), s.end()); }
+
+struct SavedWords {
+  int texts = 0;
+  std::u16string words;  // a line break as '\n'
+  int vertical = 0;
+  std::u16string balloonWords;
+};
+
+SavedWords ReadWords(const std::string &path) {
+  QvSavedPage saved(path);
+  SavedWords out;
+  if (!saved.opened) return out;
+  QVLayerArray *layers = saved.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    if (auto *b = dynamic_cast<QVTextFrameV4Layer *>(layers->GetLayer(i)))
+      if (QVTextLayer *inside = b->GetFrameTextLayer()) out.balloonWords = WordsOf(inside->GetText());
+    auto *t = dynamic_cast<QVTextLayer *>(layers->GetLayer(i));
+    if (!t || t->GetTextAttribute() != 0) continue;
+    ++out.texts;
+    out.vertical = t->GetText().IsVertical();
+    out.words = WordsOf(t->GetText());
+  }
+  return out;
+}
+
+class TextEditingJourney : public QvProgramJourney {
+ protected:
+  TextEditingJourney() : QvProgramJourney("textediting") {}
+  // The key pressed while the modifier is held down on its own first, so that the program reads the
+  // modifier as held when the key comes; the program at rest after.
+  void KeyHeld(KeySym key, KeySym modifier) {
+    QvXInput &x = X();
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), True, CurrentTime);
+    XFlush(x.display());
+    Screen().Settle();
+    x.Key(key);
+    Screen().Settle();
+    XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), modifier), False, CurrentTime);
+    XFlush(x.display());
+    Screen().Settle();
+  }
+};
+
+TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditingKeepingIt) {
+  const std::string start = Home().Tmp() + "/balloon.qpg", saved = Home().Tmp() + "/text/text.qpg";
+  ASSERT_TRUE(QvWriteBalloonPage(start, kWidth, kHeight, UCRectD(kLeft, kTop, kRight, kBottom), {}, "ab"));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {start}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
+  ASSERT_GT(paper.Width(), 0);
+  const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+  // The text's columns go down and to the left of the click.
+  const QvBox around{cx - 90, cy - 10, cx + 20, cy + 90};
+
+  // One click of the text tool on the balloon's words edits them: P, the pen's key, is a letter of the
+  // text then, and Shift+Enter ends the editing.
+  const double scale = double(paper.Width() + 1) / kWidth;
+  const int bx = paper.left + static_cast<int>((kLeft + kRight) / 2 * scale);
+  const int by = paper.top + static_cast<int>((kTop + kBottom) / 2 * scale);
+  x.Move(bx, by);
+  x.Key(XK_t);
+  s.Settle();
+  x.Click(bx, by);
+  s.Settle();
+  s.Shot("balloon_clicked");
+  x.Type("p");
+  s.Settle();
+  KeyHeld(XK_Return, XK_Shift_L);
+  s.Shot("balloon_typed");
+
+  // The view zoomed in about the page's middle, so that the letters show large enough to be seen.
+  x.Move(cx, cy);
+  for (int i = 0; i < 3; ++i) {
+    x.Key(XK_KP_Add, {XK_Control_L});
+    s.Settle();
+  }
+  x.Key(XK_t);
+  s.Settle();
+  const QImage blank = s.Shot("blank");
+  x.Click(cx, cy);
+  s.Settle();
+  x.Type("ab");
+  x.Key(XK_Return);
+  x.Type("cd");
+  EXPECT_TRUE(s.AwaitChange(blank, around, 20)) << "the typed text did not show";
+  s.Shot("typed");
+
+  // Ctrl+A selects the text's words, not the page, and what is typed next stands in their place.
+  KeyHeld(XK_a, XK_Control_L);
+  s.Shot("all_selected");
+  x.Type("ef");
+  x.Key(XK_Return);
+  x.Type("gh");
+  s.Settle();
+  s.Shot("retyped");
+
+  // From the end of the second column Shift+Right goes back to the first, Shift+Up one word up it: the
+  // selection spans both columns, and the letter typed takes its place.
+  KeyHeld(XK_Right, XK_Shift_L);
+  KeyHeld(XK_Up, XK_Shift_L);
+  s.Shot("columns_selected");
+  x.Type("x");
+  x.Key(XK_Return);
+  x.Type("yz");
+  s.Settle();
+  s.Shot("replaced");
+  // Right to the first column's end, Shift+Up a word up it, then Shift+Left past where the selection began
+  // and over into the second column: the line break and the word beside it, which a letter replaces.
+  x.Key(XK_Right);
+  s.Settle();
+  KeyHeld(XK_Up, XK_Shift_L);
+  KeyHeld(XK_Left, XK_Shift_L);
+  s.Shot("turned_over");
+  x.Type("w");
+  s.Settle();
+  s.Shot("joined");
+
+  // The line tool on the tool palette, the narrow one: the editing ends and keeps the text.
+  QvXWindow tools{};
+  for (const QvXWindow &w : x.TopLevels())
+    if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+  ASSERT_TRUE(tools.id) << "no tool palette";
+  x.Click(tools.x + kLineToolX, tools.y + kLineToolY);
+  s.Settle();
+  const QImage ended = s.Shot("line_tool");
+  EXPECT_GT(QvBlack(ended, around), 20) << "the text went with the editing";
+  // A letter now is no longer the text's (n is no shortcut either).
+  x.Type("n");
+  s.Settle();
+
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  x.Move(cx, cy);
+  KeyHeld(XK_z, XK_Control_L);
+  const QImage undone = s.Shot("undone");
+  EXPECT_LT(QvChanged(blank, undone, around), 10) << "one undo left the text on the page";
+  QuitProgram(program, f);
+
+  const SavedWords back = ReadWords(saved);
+  EXPECT_EQ(back.texts, 1) << "text layers on the saved page";
+  EXPECT_EQ(back.vertical, 1);
+  EXPECT_TRUE(back.words == u"exwz") << "the saved words: " << Plain(back.words);
+  EXPECT_TRUE(back.balloonWords == u"abp") << "the balloon's saved words: " << Plain(back.balloonWords);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TextEditingJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace textediting_test
