@@ -134,6 +134,12 @@ int CBaseApp::GetTableCommandState(int commandId, intptr_t &value) {
   return found == APPCMD_NOTHANDLED ? APPCMD_NOTHANDLED : static_cast<int>(value);
 }
 
+int CBaseApp::GetCommandDisabledText(int commandId, UCString &text) {
+  if (!commandTable) return 0;
+  const COMMAND_CONTEXT context{commandTable, nullptr, FindDocWindow(0), GetActivePageWindow()};
+  return commandTable->GetDisabledText(context, commandId, text);
+}
+
 int CBaseApp::ExecuteTableCommand(int commandId, intptr_t value) {
   if (!commandTable) return APPCMD_NOTHANDLED;
   const COMMAND_CONTEXT context{commandTable, reinterpret_cast<CCommandDataBase *>(value), FindDocWindow(0),

@@ -132,7 +132,11 @@ void CWHelpPopup::ShowCommandHelp(int id) {
     if (!menus.GetCommandPath(title, id, true, false)) return;
     menus.GetCommandTexts(&tip, &reason, id);
   }
-  if (app && (app->QueryCommandState(id) & 1)) reason.Empty();
+  UCString why;
+  if (app && (app->QueryCommandState(id) & 1))
+    reason.Empty();
+  else if (app && app->GetCommandDisabledText(id, why))
+    reason = why;  // the command's own word on what is missing now
   m_title = title;
   m_tip = tip;
   m_reason = reason;

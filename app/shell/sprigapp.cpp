@@ -155,6 +155,25 @@ void CWMainFrm::ShowBar(int bar, int show) {
 
 void CWMainFrm::ToggleBar(int bar) { ShowBar(bar, !IsBarVisible(bar)); }
 
+void CWMainFrm::ShowReason(const UCString &text) {
+  const HWND bar = m_status;
+  if (!bar) return;
+  if (!m_showsReason) {
+    char covered[512] = {};
+    if (LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 1, 0)) < sizeof covered)
+      SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(covered));
+    m_coveredText = covered;
+    m_showsReason = true;
+  }
+  m_status.SetPartText(text);
+}
+
+void CWMainFrm::EndReason() {
+  if (!m_showsReason) return;
+  m_showsReason = false;
+  m_status.SetPartText(m_coveredText);
+}
+
 void CWMainFrm::Layout() {
   if (!IsValid() || !m_client) return;
   RECT r;
@@ -265,8 +284,16 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       const bool command = !(flags & MF_POPUP) && !(flags & MF_SEPARATOR) && LOWORD(wParam) != 0;
       if (command && app && app->GetPreferences() && app->GetPreferences()->m_otherShowDynamicHelp)
         m_helpPopup.ShowCommandHelp(LOWORD(wParam));
+      UCString why;
+      if (command && (flags & MF_GRAYED) && app && app->GetCommandDisabledText(LOWORD(wParam), why))
+        ShowReason(why);
+      else
+        EndReason();
       return FALSE;
     }
+    case WM_EXITMENULOOP:
+      EndReason();
+      return FALSE;
     case WM_INITMENUPOPUP: {
       const auto popup = reinterpret_cast<HMENU>(wParam);
       const HMENU bar = ::GetMenu(m_hWnd);

@@ -331,6 +331,17 @@ bool onOuterLevel(POINT pt) {
   return false;
 }
 
+// WM_MENUSELECT's word pair for a row: a command's id, or a submenu's row, with the item's flags.
+WPARAM menuSelectParam(HMENU menu, int row) {
+  Menu *m = menuOf(menu);
+  if (!m || row < 0 || row >= static_cast<int>(m->items.size())) return MAKEWPARAM(static_cast<WORD>(row), 0);
+  const MenuItem &it = m->items[static_cast<size_t>(row)];
+  UINT flags = it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+  if (it.sub) flags |= MF_POPUP;
+  if (it.type & MFT_SEPARATOR) flags |= MF_SEPARATOR;
+  return MAKEWPARAM(static_cast<WORD>(it.sub ? static_cast<UINT>(row) : it.id), static_cast<WORD>(flags));
+}
+
 constexpr int kBackOut = -3;  // the pointer went to an outer popup, which takes it from there
 
 // One popup level: answers a command id, 0 when dismissed, or -1 when the level was left to its parent.
@@ -429,7 +440,7 @@ int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify, const 
           state.hot = row;
           InvalidateRect(popup, nullptr, TRUE);
           UpdateWindow(popup);
-          if (notify) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(row), 0), reinterpret_cast<LPARAM>(menu));
+          if (notify) SendMessageA(owner, WM_MENUSELECT, menuSelectParam(menu, row), reinterpret_cast<LPARAM>(menu));
           // Resting on a submenu's row opens it, as a click would.
           if (IsWindow(popup)) openSub(row);
         }
