@@ -8,6 +8,7 @@
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/storydochandler.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -442,8 +443,10 @@ int CFileExportRender::RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, c
   const QVOutputDetails &d = info.writeSettings->m_details;
   IConvertProgress *progress = info.progress;
 
+  CStoryMarks marks;  // outlives the array that draws its layers
   QVLayerArray array(0);
   info.page->CreateRenderArray(array, *info.layerArray, info.baseLayer, 0, 1, 1, 1, 1, 0);
+  if (!info.baseLayer) marks.AddTo(array, *info.page, m_story ? m_story->GetStoryDocument() : nullptr);
   QVPageDocument::CreateOutputArray(array);
   // Crop marks go over everything else.
   if (QVLayer *tombow = array.GetTypeLayer(QVKIND_TOMBOW, 0)) {
