@@ -187,11 +187,11 @@ TEST(MainFrame, TheRecentFilesMenuDropsFilesThatAreGone) {
   EXPECT_EQ(kept, 1);
 }
 
-TEST(MainFrame, AGreyedMenuItemThatSaysWhyShowsItInTheStatusBarUntilThePointerMovesOn) {
+TEST(MainFrame, AGreyedMenuItemThatSaysWhyShowsItInTheStatusBarUntilThePointerMovesOnAndInTheHelp) {
   ShellHome home;
   storeReturningUser();
   RunSprig app;
-  std::string reason, back, afterMenu, expected;
+  std::string reason, back, afterMenu, expected, helpReason;
   app.body = [&](RunSprig &a) {
     HWND frame = a.GetMainFrm();
     HWND bar = GetDlgItem(frame, MAINFRM_STATUSBAR);
@@ -212,12 +212,16 @@ TEST(MainFrame, AGreyedMenuItemThatSaysWhyShowsItInTheStatusBarUntilThePointerMo
     SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40054, MF_GRAYED), 0);
     SendMessageA(frame, WM_EXITMENULOOP, TRUE, 0);
     afterMenu = shown();
+    // The help window gives the same reason.
+    a.GetMainFrm().GetHelpPopup().ShowCommandHelp(40054);
+    helpReason = a.GetMainFrm().GetHelpPopup().GetReason().GetStr();
   };
   EXPECT_EQ(RunApplication(app), 0);
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(reason, expected);
   EXPECT_EQ(back, "Pen") << "the text it covered comes back";
   EXPECT_EQ(afterMenu, "Pen");
+  EXPECT_EQ(helpReason, expected);
 }
 
 TEST(MainFrame, TheFrameCarriesItsBarsShowsStatusHelpAndKeepsItsPlacementOnScreen) {
