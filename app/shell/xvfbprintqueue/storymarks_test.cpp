@@ -1,4 +1,5 @@
-// A story page printed from outside on a PDF queue that prints at 600 dpi: the story's page opened from
+// A story page printed from outside on a PDF queue that prints at 600 dpi. First the greyed print-ready
+// export tells in the status bar why (the story is not in its spread view). Then the story's page opened from
 // the story view, File, Print Settings with the story name, folio and page number ticked (the crop marks
 // unticked), Print, the print dialog's OK. The page file holds no marks, as the program makes it; the
 // queue's PDF holds one picture, grey, at the queue's resolution, and drawn by Ghostscript it shows the
@@ -161,8 +162,33 @@ TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResoluti
     const QvXWindow f = StartProgram(program, {storyPath}, 40000);
     unsetenv("CUPS_SERVER");
     ASSERT_GT(f.width, 0);
-    // A double click on the page's cell opens it.
     s.AwaitShot("story_view", [](const QImage &shot) { return !QvStoryPageCells(shot).empty(); });
+    // The story is not in its spread view: File, Export, the print-ready export is greyed, and with the
+    // pointer on it the status bar tells why until the menu closes.
+    const auto statusInk = [&](const QImage &shot) {
+      long n = 0;
+      for (int y = f.y + f.height - 18; y < f.y + f.height - 4; ++y)
+        for (int x0 = f.x + 140; x0 < f.x + f.width - 40; ++x0) n += qGray(shot.pixel(x0, y)) < 100;
+      return n;
+    };
+    const long quiet = statusInk(s.Last());
+    s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu_export");
+    const QvXWindow menu = x.Geometry(x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    ASSERT_GT(menu.width, 0) << "no File menu";
+    // File's rows are 20 pixels high; Export is its fourteenth, the print-ready export its submenu's fourth.
+    constexpr int kExportRow = 13, kNoncomRow = 3;
+    const int exportY = menu.y + 1 + kExportRow * 20 + 10;
+    x.Move(menu.x + 30, exportY);
+    QvSettle(x);
+    x.Move(menu.x + menu.width + 40, exportY);
+    x.Move(menu.x + menu.width + 40, exportY + kNoncomRow * 20);
+    const QImage &why = s.AwaitShot("export_greyed_why", [&](const QImage &shot) { return statusInk(shot) > quiet + 20; });
+    EXPECT_GT(statusInk(why), quiet + 20) << "the status bar does not tell why the print-ready export is greyed";
+    x.Key(XK_Escape);
+    x.Key(XK_Escape);
+    const QImage &closed = s.AwaitShot("export_menu_closed", [&](const QImage &shot) { return statusInk(shot) <= quiet; });
+    EXPECT_LE(statusInk(closed), quiet) << "the reason stayed after the menu closed";
+    // A double click on the page's cell opens it.
     const std::vector<QvBox> cells = QvStoryPageCells(s.Last());
     ASSERT_FALSE(cells.empty()) << "the story view shows no page cell";
     const QvBox &cell = cells.front();
