@@ -40,6 +40,8 @@ int32_t CCommandBase::IsRecordable() { return 1; }
 
 int32_t CCommandBase::GetState(const COMMAND_CONTEXT *) { return APPCMD_ENABLED; }
 
+int32_t CCommandBase::GetDisabledText(const COMMAND_CONTEXT *, UCString &) { return 0; }
+
 int32_t CCommandBase::Execute(const COMMAND_CONTEXT *) { return COMMAND_DONE; }
 
 int32_t CCommandBase::EditData(CCommandDataBase *) { return 1; }

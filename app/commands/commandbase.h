@@ -48,10 +48,10 @@ class CCommandBase {
   virtual int32_t IsRecordable();
   // APPCMD_ENABLED, APPCMD_DISABLED or APPCMD_CHECKED.
   virtual int32_t GetState(const COMMAND_CONTEXT *context);
+  // Why GetState answers disabled, for the status bar: 1 with the text, 0 when the command does not say.
+  virtual int32_t GetDisabledText(const COMMAND_CONTEXT *context, UCString &text);
   // COMMAND_DONE, COMMAND_CANCELLED or COMMAND_FAILED.
   virtual int32_t Execute(const COMMAND_CONTEXT *context);
-  // The text that tells what the command needs to run where it cannot; 0 when it has none of its own.
-  virtual int32_t GetNeedText(const COMMAND_CONTEXT *) { return 0; }
   // Shows the command's dialog over the record: 1 accepted (the record holds the choices), 2 cancelled.
   virtual int32_t EditData(CCommandDataBase *data);
   // New records of the command's own data class, owned by the caller; none without one.

@@ -101,6 +101,11 @@ int CCommandTable::GetState(const COMMAND_CONTEXT &context, int id, intptr_t &st
   return 1;
 }
 
+int CCommandTable::GetDisabledText(const COMMAND_CONTEXT &context, int id, UCString &text) {
+  CCommandBase *command = FindCommand(id);
+  return command && command->GetDisabledText(&context, text) ? 1 : 0;
+}
+
 int CCommandTable::Execute(const COMMAND_CONTEXT &context, int id) {
   abortSpecialOperation();
   CCommandBase *command = FindCommand(id);

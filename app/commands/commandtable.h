@@ -28,6 +28,8 @@ class CCommandTable {
   void AddMenuCommands(const CMenuItem *node);
   // 1 with the command's state, or 4 with state 2 for an id without an object.
   virtual int GetState(const COMMAND_CONTEXT &context, int id, intptr_t &state);
+  // 1 with the text of why the command is disabled; 0 when it has none to give or no object.
+  int GetDisabledText(const COMMAND_CONTEXT &context, int id, UCString &text);
   // The command's result, or 4 for an id without an object; the page's pending work is settled first.
   virtual int Execute(const COMMAND_CONTEXT &context, int id);
   // Takes a recorded step over and keeps nothing of it.

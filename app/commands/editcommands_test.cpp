@@ -1020,6 +1020,17 @@ TEST_F(EditCommandsTest, TheVanishingPointCommandRunsItsDialogOverANewEmptyRuler
   });
 }
 
+// What a greyed command says it needs, or "" when it says nothing.
+std::string NeedText(CCommandBase &command, const COMMAND_CONTEXT &context) {
+  UCString text;
+  return command.GetDisabledText(&context, text) ? std::string(text.GetStr()) : std::string();
+}
+std::string NeedText(int id) {
+  UCString text;
+  if (id) text.LoadStringA(static_cast<unsigned>(id));
+  return text.GetStr();
+}
+
 TEST_F(EditCommandsTest, TheVanishingPointIsOfferedExactlyWhereItRunsAndOtherwiseSaysWhatItNeeds) {
   Run([](EditPage &p) {
     QVLayer *bare = p.Add(QVKIND_RASTER_V3, 8, 0, "bare");
@@ -1049,7 +1060,7 @@ TEST_F(EditCommandsTest, TheVanishingPointIsOfferedExactlyWhereItRunsAndOtherwis
       SCOPED_TRACE(c.name);
       p.SelectOnly({c.current});
       EXPECT_EQ(p.State(40700), c.state);
-      EXPECT_EQ(command->GetNeedText(&p.context), c.need);
+      EXPECT_EQ(NeedText(*command, p.context), NeedText(c.need));
       const int before = shown;
       EXPECT_EQ(p.Execute(40700), c.state == 1 ? 1 : 3);
       EXPECT_EQ(shown - before, c.state == 1 ? 1 : 0) << "the dialog runs exactly where the command is offered";
@@ -1057,7 +1068,7 @@ TEST_F(EditCommandsTest, TheVanishingPointIsOfferedExactlyWhereItRunsAndOtherwis
     // Without a page window there is nothing to place points on.
     COMMAND_CONTEXT none{};
     EXPECT_EQ(command->GetState(&none), 2);
-    EXPECT_EQ(command->GetNeedText(&none), 55700);
+    EXPECT_EQ(NeedText(*command, none), NeedText(55700));
     winDriverClearDialogScripts();
   });
 }

@@ -208,15 +208,35 @@ CCommandFileExportNoncom::CCommandFileExportNoncom(int32_t commandId) : CCommand
   commandCode = 921;
 }
 
-int32_t CCommandFileExportNoncom::GetState(const COMMAND_CONTEXT *context) {
+namespace {
+
+constexpr int kNoncomNeedsStory = 10320, kNoncomNeedsSpreadView = 10321, kNoncomNeedsTiffWriter = 10322;
+
+// 0 when the print-ready export can run, else the text that tells what is missing.
+int NoncomRefusal(const COMMAND_CONTEXT *context) {
   CPageWindow *story = context ? AsStoryPageWindow(context->docWindow) : nullptr;
   CStoryDocHandler *handler = story ? story->GetStoryDocHandler() : nullptr;
   QVStoryDocument *doc = handler ? handler->GetStoryDocument() : nullptr;
-  if (!doc || doc->GetPageView() != 1) return APPCMD_DISABLED;
+  if (!doc) return kNoncomNeedsStory;
+  // The pages are counted as the printer binds them, blank ones included.
+  if (doc->GetPageView() != 1) return kNoncomNeedsSpreadView;
   QVFPIManager *plugins = GetFilePlugIns();
   for (int i = 0; plugins && plugins->GetFPIModule(i, QVFPI_TYPE_WRITE); ++i)
-    if (plugins->GetFPIModule(i, QVFPI_TYPE_WRITE)->HasExtension("TIF")) return APPCMD_ENABLED;
-  return APPCMD_DISABLED;
+    if (plugins->GetFPIModule(i, QVFPI_TYPE_WRITE)->HasExtension("TIF")) return 0;
+  return kNoncomNeedsTiffWriter;
+}
+
+}  // namespace
+
+int32_t CCommandFileExportNoncom::GetState(const COMMAND_CONTEXT *context) {
+  return NoncomRefusal(context) ? APPCMD_DISABLED : APPCMD_ENABLED;
+}
+
+int32_t CCommandFileExportNoncom::GetDisabledText(const COMMAND_CONTEXT *context, UCString &text) {
+  const int why = NoncomRefusal(context);
+  if (!why) return 0;
+  text = Text(why).c_str();
+  return 1;
 }
 
 int32_t CCommandFileExportNoncom::Execute(const COMMAND_CONTEXT *context) {

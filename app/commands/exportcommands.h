@@ -59,6 +59,7 @@ class CCommandFileExportTextFile : public CCommandBase {
 class CCommandFileExportNoncom : public CCommandBase {
  public:
   explicit CCommandFileExportNoncom(int32_t id);
+  int32_t GetDisabledText(const COMMAND_CONTEXT *context, UCString &text) override;
   // 1 for a story in the imposition view while a writing plug-in offers "TIF".
   int32_t GetState(const COMMAND_CONTEXT *context) override;
   int32_t Execute(const COMMAND_CONTEXT *context) override;

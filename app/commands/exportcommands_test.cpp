@@ -93,12 +93,29 @@ TEST_F(ExportCommands, NoncomNeedsTheImpositionViewAndAWritingTIFPlugIn) {
     plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ, {"tif"}));
     CCommandFileExportNoncom noncom(40054);
     COMMAND_CONTEXT context{&table, nullptr, w, GetActivePageWindow()};
+    // Disabled, it says why: the text of what is missing.
+    const auto why = [&](const COMMAND_CONTEXT &c) {
+      UCString text;
+      return noncom.GetDisabledText(&c, text) ? std::string(text.GetStr()) : std::string("none");
+    };
+    const auto text = [](int id) {
+      UCString t;
+      t.LoadStringA(static_cast<UINT>(id));
+      return std::string(t.GetStr());
+    };
     Doc(w)->SetPageView(1);
     EXPECT_EQ(noncom.GetState(&context), APPCMD_DISABLED) << "a TIF reader cannot write";
+    EXPECT_EQ(why(context), text(10322));
     plugins.AddModule(new QVFPITestModule(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, {"png", "Tif"}));
     EXPECT_EQ(noncom.GetState(&context), APPCMD_ENABLED);
+    EXPECT_EQ(why(context), "none");
     Doc(w)->SetPageView(0);
     EXPECT_EQ(noncom.GetState(&context), APPCMD_DISABLED) << "only in the imposition view";
+    EXPECT_EQ(why(context), text(10321));
+    const COMMAND_CONTEXT none{&table, nullptr, nullptr, nullptr};
+    EXPECT_EQ(noncom.GetState(&none), APPCMD_DISABLED);
+    EXPECT_EQ(why(none), text(10320));
+    EXPECT_FALSE(text(10320).empty() || text(10321).empty() || text(10322).empty());
     main->m_fpiManager = kept;
   });
 }
@@ -106,6 +123,12 @@ TEST_F(ExportCommands, NoncomNeedsTheImpositionViewAndAWritingTIFPlugIn) {
 TEST_F(ExportCommands, NoncomWritesEveryPageThroughTheTIFWriterAndThenTheList) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1, 1}, 0);
+    // Colour pages: the default rule gives the covers colour unless a page is drawn in monochrome.
+    for (int i = 0; i < story.doc->GetLayerCount(0); ++i) {
+      QVPageInfo info = *story.doc->GetLayer(i)->GetPageInfo();
+      info.ModifyPageMode(QVPAGEMODE_BITS_MASK, QVPAGEMODE_BITS_32);
+      story.doc->GetLayer(i)->SetPageInfo(info);
+    }
     CPageWindow *w = Open(story);
     Doc(w)->SetPageView(1);
     QVMain *main = QVMain::GetMain();

@@ -238,10 +238,12 @@ int32_t CCommandFilterVanishingPoint::GetState(const COMMAND_CONTEXT *context) {
   return vanishTarget(context, rulerLayer, ruler) == 0 ? APPCMD_ENABLED : APPCMD_DISABLED;
 }
 
-int32_t CCommandFilterVanishingPoint::GetNeedText(const COMMAND_CONTEXT *context) {
+int32_t CCommandFilterVanishingPoint::GetDisabledText(const COMMAND_CONTEXT *context, UCString &text) {
   QVRulerLayer *rulerLayer = nullptr;
   QVRulerVanishV3 *ruler = nullptr;
-  return vanishTarget(context, rulerLayer, ruler);
+  const int need = vanishTarget(context, rulerLayer, ruler);
+  if (need) text.LoadStringA(static_cast<unsigned>(need));
+  return need ? 1 : 0;
 }
 
 int32_t CCommandFilterVanishingPoint::Execute(const COMMAND_CONTEXT *context) {

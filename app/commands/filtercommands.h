@@ -54,5 +54,5 @@ class CCommandFilterVanishingPoint : public CCommandBase {
   int32_t EditData(CCommandDataBase *) override { return 2; }
   int32_t GetState(const COMMAND_CONTEXT *context) override;
   int32_t Execute(const COMMAND_CONTEXT *context) override;
-  int32_t GetNeedText(const COMMAND_CONTEXT *context) override;
+  int32_t GetDisabledText(const COMMAND_CONTEXT *context, UCString &text) override;
 };

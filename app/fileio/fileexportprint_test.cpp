@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/fileio/fileexportrender.h"
+#include "app/windows/storydochandler.h"
+#include "app/windows/testsupport/storytest.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -16,6 +18,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvprintsettings.h"
+#include "core/documents/qvstorydocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayer.h"
@@ -353,6 +356,82 @@ TEST(PrintOutput, AWorkerPrintsWhileTheInterfaceThreadPaints) {
   ASSERT_EQ(result.load(), 1);
   const int dx = (826 - 300) / 2, dy = (1169 - 200) / 2;
   ExpectSheet(p.Sheet(1), {UCRect(10 + dx, 20 + dy, 290 + dx, 50 + dy)}, "page printed beside painting");
+}
+
+
+// The dark pixels of a sheet.
+long InkOf(const QImage &sheet) {
+  long n = 0;
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int x = 0; x < sheet.width(); ++x) n += qGray(sheet.pixel(x, y)) < 128;
+  return n;
+}
+
+TEST(PrintOutput, EachTickedMarkOfAStoryPageIsPrintedThoughThePageHoldsNone) {
+  // A page of a story with crop marks, as a page window holds it: its file has no marks, so its story
+  // name, page number and folio come from the story. They lie outside the finished frame, where the
+  // print of the frame with its bleed cuts the page.
+  PrintPage p(600, 800);
+  QVPageInfo info = *p.page.GetPageInfo();
+  info.SetTombowWidth(UCLength(400, 0, 100));
+  info.SetTombowHeight(UCLength(560, 0, 100));
+  info.SetTombowDitch(UCLength(12, 0, 100));
+  info.SetEdgeWidth(UCLength(320, 0, 100));
+  info.SetEdgeHeight(UCLength(460, 0, 100));
+  info.EnableDimension(1);
+  QvTestStory made({}, 0);
+  made.doc->SetPageInfo(info);
+  made.doc->SetTitle("Story");
+  made.doc->SetViewNombre(1);
+  made.Page(made.Add(1, 0));
+  auto *handler = new CStoryDocHandler;
+  handler->SetDocument(made.Release());
+  UCFilePath file;
+  handler->GetStoryDocument()->GetLayer(0)->GetPageFilePath(file);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  ASSERT_TRUE(page.OnOpenDocument(file));
+
+  const struct {
+    const char *what;
+    int32_t QVOutputDetails::*tick;
+  } cases[] = {{"nothing ticked", nullptr},
+               {"story name", &QVOutputDetails::m_storyName},
+               {"folio", &QVOutputDetails::m_nombre},
+               {"page number", &QVOutputDetails::m_pageNumber}};
+  long plain = -1;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QVOutputDetails &d = p.settings.m_details;
+    d.m_area = 1;
+    d.m_paper = d.m_dimension = 1;
+    d.m_tombow = d.m_storyName = d.m_nombre = d.m_pageNumber = 0;
+    if (c.tick) d.*c.tick = 1;
+    QVPrintSettings pc = p.settings;
+    CFileExportRender render;
+    render.Init(&page, nullptr, handler, -1);
+    render.CalcPrintLayout(&page, pc, p.settings);
+    QVPRINTJOB job;
+    job.dc = p.dc;
+    job.hasDeviceMode = 1;
+    ASSERT_EQ(render.PrintPage(pc, job, 1, nullptr), 1);
+    EndDocA(p.dc);
+    const QImage sheet = p.Sheet(1);
+    ASSERT_FALSE(sheet.isNull());
+    const long ink = InkOf(sheet);
+    DOCINFOA next{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+    p.jobId = StartDocA(p.dc, &next);
+    if (!c.tick) {
+      plain = ink;
+      continue;
+    }
+    EXPECT_GT(ink, plain) << "the mark is not on the sheet";
+  }
+  int marks = 0;
+  for (int i = 0; i < page.GetLayerArray()->GetCount(); ++i)
+    marks += page.GetLayerArray()->GetLayer(i)->GetTextAttribute() != 0;
+  EXPECT_EQ(marks, 0) << "the printed page was changed";
+  handler->Release();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/storydochandler.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -358,6 +359,36 @@ void SetupExportRenderInfo(_EXPORT_RENDERINFO &info, QVPageDocument *page, CPage
   info.pluginModule = nullptr;
 }
 
+CStoryMarks::CStoryMarks() = default;
+CStoryMarks::~CStoryMarks() = default;
+
+void CStoryMarks::AddTo(QVLayerArray &array, QVPageDocument &page, QVStoryDocument *story) {
+  if (!story) return;
+  const auto isMark = [](QVLayer *l) {
+    return l->GetLayerType() == QVKIND_TEXT && l->GetTextAttribute() >= 1 && l->GetTextAttribute() <= 8;
+  };
+  QVLayerArray &own = *page.GetLayerArray();
+  for (int i = 0; i < own.GetCount(); ++i)
+    if (isMark(own.GetLayer(i))) return;
+  UCFilePath file;
+  page.GetDocumentFilePath(file);
+  int number = 0;
+  if (file.IsEmpty() || !story->GetPageNumberFromDocument(number, &page, 0)) return;
+  m_marks = std::make_unique<QVPageDocument>();
+  m_marks->ShowProgress(0);
+  m_marks->CreateNewPage(*page.GetPageInfo(), 1);
+  m_marks->SetDocumentFilePath(file);
+  m_marks->SetStoryInfo(story, 1, 1, 1, 1, 0);
+  QVLayerArray &made = *m_marks->GetLayerArray();
+  for (int i = made.GetCount() - 1; i >= 0; --i) {
+    QVLayer *l = made.GetLayer(i);
+    if (!isMark(l) || !l->IsVisibility() || l->GetTransparency() <= 0) continue;
+    l->SetInRender(1);
+    l->SetRenderSettings(l->IsColorize(), l->GetMainColor(), l->GetSubColor(), l->GetTransparency());
+    array.SimpleInsert(l, -1);
+  }
+}
+
 void CFileExportRender::Init(QVPageDocument *page, CPageView *view, CStoryDocHandler *story, int job) {
   m_page = page;
   m_view = view;
@@ -412,8 +443,10 @@ int CFileExportRender::RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, c
   const QVOutputDetails &d = info.writeSettings->m_details;
   IConvertProgress *progress = info.progress;
 
+  CStoryMarks marks;  // outlives the array that draws its layers
   QVLayerArray array(0);
   info.page->CreateRenderArray(array, *info.layerArray, info.baseLayer, 0, 1, 1, 1, 1, 0);
+  if (!info.baseLayer) marks.AddTo(array, *info.page, m_story ? m_story->GetStoryDocument() : nullptr);
   QVPageDocument::CreateOutputArray(array);
   // Crop marks go over everything else.
   if (QVLayer *tombow = array.GetTypeLayer(QVKIND_TOMBOW, 0)) {

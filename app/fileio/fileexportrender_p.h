@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class IConvertProgress;
 class QVLayer;
+class QVPageDocument;
+class QVStoryDocument;
 class QVOutputDetails;
 class QVLayerArray;
 class QVRenderPool;
@@ -30,3 +33,19 @@ void qvExportStep(IConvertProgress *progress);
 // details switch them on. Crop marks fill outside the page, or outside the finish, when asked.
 void qvPrepareOutputImage(QVLayer *layer, UCVOffscreen *work, const QVOutputDetails &details, int side,
                           int textFolder, int fillOutside = 0, int finishOnly = 0);
+
+// The story's marks (its name and author, folio, page number) for a page of the story that holds none:
+// a page open in a window has only what its file held. They are made on a page of the same geometry and
+// file, so that they take the page's own number and place, and are drawn on top of the page's render
+// array; the page itself is left as it is.
+class CStoryMarks {
+ public:
+  CStoryMarks();
+  ~CStoryMarks();
+  CStoryMarks(const CStoryMarks &) = delete;
+  CStoryMarks &operator=(const CStoryMarks &) = delete;
+  void AddTo(QVLayerArray &array, QVPageDocument &page, QVStoryDocument *story);
+
+ private:
+  std::unique_ptr<QVPageDocument> m_marks;
+};

@@ -22,6 +22,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "app/windows/storydochandler.h"
+#include "app/windows/testsupport/storytest.h"
 #include "core/render/qvrenderpool.h"
 #include "core/tones/qvtone.h"
 #include "core/tones/qvtonelayer.h"
@@ -68,7 +70,7 @@ struct ExportPage {
 
   // Renders at 100 % into a new image of the depth; side by the one-side flag and page number.
   Image Render(int colourMode, int bits, int invert, int oneSide = 1, int pageNumber = 1,
-               IConvertProgress *progress = nullptr, int *result = nullptr) {
+               IConvertProgress *progress = nullptr, int *result = nullptr, CStoryDocHandler *story = nullptr) {
     settings.m_details.m_colorMode = static_cast<uint32_t>(colourMode);
     const QVPageInfo &info = *page.GetPageInfo();
     const int ww = info.GetWidthAsPixel(), wh = info.GetHeightAsPixel();
@@ -85,7 +87,7 @@ struct ExportPage {
     request.memory = ucGetVirtualMemory();
     SetupExportRenderInfo(request, &page, nullptr, nullptr, settings, pageNumber, &target, progress, 100, flag);
     CFileExportRender render;
-    render.Init(&page, nullptr, nullptr, 0);
+    render.Init(&page, nullptr, story, 0);
     const int r = render.RenderToImage(request, invert);
     if (result) *result = r;
     return out;
@@ -396,6 +398,44 @@ TEST(ExportRender, RowsOfBlocksOnSeveralThreadsGiveTheBlockByBlockRender) {
     EXPECT_NE(serial, std::vector<unsigned char>(serial.size(), serial[0])) << d.bits << " bits drew nothing";
     EXPECT_TRUE(serial == rows) << d.bits << " bits";
   }
+}
+
+
+TEST(ExportRender, AStoryPageThatHoldsNoMarksIsExportedWithTheStorysFolio) {
+  // A page as a page window holds it: its file has no marks, so its folio comes from the story.
+  ExportPage p(1200, 1600);
+  QVPageInfo info = *p.page.GetPageInfo();
+  info.SetTombowWidth(UCLength(800, 0, 600));
+  info.SetTombowHeight(UCLength(1100, 0, 600));
+  info.SetTombowDitch(UCLength(24, 0, 600));
+  info.SetEdgeWidth(UCLength(640, 0, 600));
+  info.SetEdgeHeight(UCLength(920, 0, 600));
+  info.EnableDimension(1);
+  *p.page.GetPageInfo() = info;
+  QvTestStory made({}, 0);
+  made.doc->SetPageInfo(info);
+  made.doc->SetViewNombre(1);
+  made.Page(made.Add(1, 0));
+  auto *handler = new CStoryDocHandler;
+  handler->SetDocument(made.Release());
+  UCFilePath file;
+  handler->GetStoryDocument()->GetLayer(0)->GetPageFilePath(file);
+  p.page.SetDocumentFilePath(file);
+  p.settings.m_details.m_paper = p.settings.m_details.m_nombre = 1;
+  const auto ink = [](UCVOffscreen *image) {
+    long n = 0;
+    for (int y = 0; y < image->GetHeight(); ++y)
+      for (int x = 0; x < image->GetWidth(); ++x) n += Inked(image, x, y, 0);
+    return n;
+  };
+  const Image alone = p.Render(0, 1, 0);
+  EXPECT_EQ(ink(alone.get()), 0) << "without its story the page has nothing to show";
+  const Image marked = p.Render(0, 1, 0, 1, 1, nullptr, nullptr, handler);
+  EXPECT_GT(ink(marked.get()), 0) << "the folio is not in the image";
+  int marks = 0;
+  for (int i = 0; i < p.page.GetLayerArray()->GetCount(); ++i) marks += p.page.GetLayerArray()->GetLayer(i)->GetTextAttribute() != 0;
+  EXPECT_EQ(marks, 0) << "the exported page was changed";
+  handler->Release();
 }
 
 }  // namespace

@@ -309,11 +309,13 @@ int CFileExportThread::ExportPages(int job, UCVirtualMemory *memory, CStoryDocHa
           int need = 0;
           switch (record.ncpColorMode) {
             case 2: need = 2; break;
-            case 3: need = page == record.firstPage || page == record.firstPage + 1 || page == record.lastPage - 1 ||
-                                   page == record.lastPage
-                               ? 2
-                               : 0;
+            case 3: {
+              // The covers go out in colour, but a page drawn in monochrome stays so.
+              const bool cover = page == record.firstPage || page == record.firstPage + 1 ||
+                                 page == record.lastPage - 1 || page == record.lastPage;
+              need = cover && !(info.GetPageMode() & 0x10) ? 2 : 0;
               break;
+            }
             case 4: need = GetOutputColorNeed(document, settings.m_zoom, details) == 2 ? 2 : 0; break;
             case 5: need = !(info.GetPageMode() & 0x30) && (info.GetPageMode() & 0x40) ? 2 : 0; break;
             default: need = 0;

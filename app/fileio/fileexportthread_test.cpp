@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/fileio/exportworkers.h"
 #include "app/fileio/testsupport/exportjobs.h"
 #include "common/thread/uccriticalsection.h"
+#include "core/documents/qvpageinfo.h"
 #include "core/plugins/qvfpibuiltin.h"
 
 namespace {
@@ -277,6 +279,54 @@ TEST(ExportWorker, APlugInThatTakesLayersGetsEachPageThroughItsOwnWriteAndLeaves
     EXPECT_NE(r.app, nullptr);
     EXPECT_NE(r.abort, nullptr);
     EXPECT_EQ(module->records.front().name.empty(), false);
+  }
+}
+
+
+TEST(ExportWorker, PrintReadyCoversGoOutInColourUnlessThePageIsDrawnInMonochrome) {
+  // Six single pages: the first two and the last two are the covers of the default rule.
+  const struct {
+    const char *what;
+    uint32_t pageMode;
+    std::vector<int> bits;
+  } cases[] = {
+      {"colour pages", QVPAGEMODE_BITS_32, {24, 24, 1, 1, 24, 24}},
+      {"monochrome pages", QVPAGEMODE_BITS_2, {1, 1, 1, 1, 1, 1}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QvTestStory made({1, 1, 1, 1, 1, 1}, 0);
+    for (int i = 0; i < made.doc->GetLayerCount(0); ++i) {
+      QVStoryLayer *e = made.doc->GetLayer(i);
+      QVPageInfo info = *e->GetPageInfo();
+      info.ModifyPageMode(QVPAGEMODE_BITS_MASK, c.pageMode);
+      e->SetPageInfo(info);
+      made.Page(e);
+    }
+    auto *handler = new CStoryDocHandler;
+    handler->SetDocument(made.Release());
+    handler->noncomResolutions.SetSize(6);
+    handler->noncomColorModes.SetSize(6);
+    QvExportPlugIns plugins;
+    QvRecordingWriter *writer = plugins.Add(new QvRecordingWriter);
+    UCTestFolder out;
+    EXPORTFILE_INFO job = QvExportJob(Folder(out), 1, 6);
+    job.fromPage = 1;
+    job.isNoncom = 1;
+    job.ncpColorMode = 3;
+    job.ncpMonoResolution = 600;
+    job.ncpColorResolution = 350;
+    Heard heard;
+    ASSERT_TRUE(RunJob(handler, QvSmallExportSettings(), job, heard));
+    EXPECT_EQ(heard.endState, EXPORTEND_DONE);
+    std::vector<QvWrite> writes = writer->Writes();
+    std::sort(writes.begin(), writes.end(), [](const QvWrite &a, const QvWrite &b) { return a.name < b.name; });
+    ASSERT_EQ(writes.size(), c.bits.size());
+    for (size_t i = 0; i < writes.size(); ++i) {
+      EXPECT_EQ(writes[i].bits, c.bits[i]) << "page " << i + 1;
+      EXPECT_EQ(writes[i].resolution, c.bits[i] == 1 ? 600 : 350) << "page " << i + 1;
+    }
+    handler->Release();
   }
 }
 

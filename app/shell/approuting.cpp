@@ -134,11 +134,10 @@ int CBaseApp::GetTableCommandState(int commandId, intptr_t &value) {
   return found == APPCMD_NOTHANDLED ? APPCMD_NOTHANDLED : static_cast<int>(value);
 }
 
-int CBaseApp::GetCommandNeedText(int commandId) {
-  CCommandBase *command = commandTable ? commandTable->FindCommand(commandId) : nullptr;
-  if (!command) return 0;
+int CBaseApp::GetCommandDisabledText(int commandId, UCString &text) {
+  if (!commandTable) return 0;
   const COMMAND_CONTEXT context{commandTable, nullptr, FindDocWindow(0), GetActivePageWindow()};
-  return command->GetNeedText(&context);
+  return commandTable->GetDisabledText(context, commandId, text);
 }
 
 int CBaseApp::ExecuteTableCommand(int commandId, intptr_t value) {

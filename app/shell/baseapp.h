@@ -135,8 +135,8 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   int DispatchCommand(int commandId);
   void FireEvent(int type, intptr_t value, void *pointer, CEventHandler *sender);
   int GetTableCommandState(int commandId, intptr_t &value);
-  // The text of what a command of the table needs to run now; 0 when it tells nothing of its own.
-  int GetCommandNeedText(int commandId);
+  // 1 with the table command's text of why it is disabled.
+  int GetCommandDisabledText(int commandId, UCString &text);
   int ExecuteTableCommand(int commandId, intptr_t value);
   void SetFocusedEdit(HWND edit, int enabled = 1) {
     focusedEdit = edit;

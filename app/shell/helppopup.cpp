@@ -131,10 +131,12 @@ void CWHelpPopup::ShowCommandHelp(int id) {
     CAppMenuMap menus;
     if (!menus.GetCommandPath(title, id, true, false)) return;
     menus.GetCommandTexts(&tip, &reason, id);
-    // A command that knows what it lacks says so instead of the general reason.
-    if (const int need = app ? app->GetCommandNeedText(id) : 0) reason.LoadStringA(static_cast<unsigned>(need));
   }
-  if (app && (app->QueryCommandState(id) & 1)) reason.Empty();
+  UCString why;
+  if (app && (app->QueryCommandState(id) & 1))
+    reason.Empty();
+  else if (app && app->GetCommandDisabledText(id, why))
+    reason = why;  // the command's own word on what is missing now
   m_title = title;
   m_tip = tip;
   m_reason = reason;

@@ -164,6 +164,25 @@ void CWMainFrm::ShowBar(int bar, int show) {
 
 void CWMainFrm::ToggleBar(int bar) { ShowBar(bar, !IsBarVisible(bar)); }
 
+void CWMainFrm::ShowReason(const UCString &text) {
+  const HWND bar = m_status;
+  if (!bar) return;
+  if (!m_showsReason) {
+    char covered[512] = {};
+    if (LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 1, 0)) < sizeof covered)
+      SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(covered));
+    m_coveredText = covered;
+    m_showsReason = true;
+  }
+  m_status.SetPartText(text);
+}
+
+void CWMainFrm::EndReason() {
+  if (!m_showsReason) return;
+  m_showsReason = false;
+  m_status.SetPartText(m_coveredText);
+}
+
 void CWMainFrm::Layout() {
   if (!IsValid() || !m_client) return;
   RECT r;
@@ -257,25 +276,6 @@ LRESULT CWMainFrm::DefWindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefFrameProcA(m_hWnd, m_client, msg, wParam, lParam);
 }
 
-void CWMainFrm::ShowMenuNeed(int textId) {
-  if (!m_status.IsValid()) return;
-  if (textId) {
-    // What the bar showed comes back once the pointer leaves the item or the menu closes.
-    if (!m_menuNeedShown) {
-      char shown[512] = {};
-      SendMessageA(m_status, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(shown));
-      m_menuSaved = shown;
-    }
-    UCString text;
-    text.LoadStringA(static_cast<unsigned>(textId));
-    m_status.SetPartText(text);
-    m_menuNeedShown = true;
-  } else if (m_menuNeedShown) {
-    m_status.SetPartText(m_menuSaved);
-    m_menuNeedShown = false;
-  }
-}
-
 BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD) {
   CBaseApp *app = GetApp();
   switch (msg) {
@@ -293,10 +293,16 @@ BOOL CWMainFrm::ProcessWindowMessage(HWND, UINT msg, WPARAM wParam, LPARAM lPara
       const bool command = !(flags & MF_POPUP) && !(flags & MF_SEPARATOR) && LOWORD(wParam) != 0;
       if (command && app && app->GetPreferences() && app->GetPreferences()->m_otherShowDynamicHelp)
         m_helpPopup.ShowCommandHelp(LOWORD(wParam));
-      ShowMenuNeed(command && app && !(app->QueryCommandState(LOWORD(wParam)) & 1) ? app->GetCommandNeedText(LOWORD(wParam))
-                                                                                   : 0);
+      UCString why;
+      if (command && (flags & MF_GRAYED) && app && app->GetCommandDisabledText(LOWORD(wParam), why))
+        ShowReason(why);
+      else
+        EndReason();
       return FALSE;
     }
+    case WM_EXITMENULOOP:
+      EndReason();
+      return FALSE;
     case WM_INITMENUPOPUP: {
       const auto popup = reinterpret_cast<HMENU>(wParam);
       const HMENU bar = ::GetMenu(m_hWnd);

@@ -59,17 +59,18 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
 
  private:
   void Layout();
-  // Over a greyed menu item, the status bar tells what its command needs (a text id; 0 takes it away).
-  void ShowMenuNeed(int textId);
   HWND BarWindow(int bar);
+  void ShowReason(const UCString &text);
+  void EndReason();
 
   HWND m_client = nullptr;
   HWND m_easyView = nullptr;
   CWHelpPopup m_helpPopup;
-  UCString m_menuSaved;
-  bool m_menuNeedShown = false;
   int32_t m_splitterPos = 240;
   UCWProgressStatusBar m_status;
+  // While a greyed menu item's reason is on the status bar: the text it covers, given back after.
+  bool m_showsReason = false;
+  UCString m_coveredText;
   UCWDialogBar m_toolBar;
   UCWModelessDialogImplT<UCWindow> *m_toolPage = nullptr;
 };

@@ -190,6 +190,43 @@ TEST(MainFrame, TheRecentFilesMenuDropsFilesThatAreGone) {
   EXPECT_EQ(kept, 1);
 }
 
+TEST(MainFrame, AGreyedMenuItemThatSaysWhyShowsItInTheStatusBarUntilThePointerMovesOnAndInTheHelp) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  std::string reason, back, afterMenu, expected, helpReason;
+  app.body = [&](RunSprig &a) {
+    HWND frame = a.GetMainFrm();
+    HWND bar = GetDlgItem(frame, MAINFRM_STATUSBAR);
+    const auto shown = [&] {
+      char text[512] = "";
+      SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+      return std::string(text);
+    };
+    UCString why;
+    // No story is open: the print-ready export is greyed and says so.
+    ASSERT_TRUE(a.GetCommandDisabledText(40054, why));
+    expected = why.GetStr();
+    SendMessageA(bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("Pen"));
+    SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40054, MF_GRAYED), 0);
+    reason = shown();
+    SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40001, 0), 0);
+    back = shown();
+    SendMessageA(frame, WM_MENUSELECT, MAKEWPARAM(40054, MF_GRAYED), 0);
+    SendMessageA(frame, WM_EXITMENULOOP, TRUE, 0);
+    afterMenu = shown();
+    // The help window gives the same reason.
+    a.GetMainFrm().GetHelpPopup().ShowCommandHelp(40054);
+    helpReason = a.GetMainFrm().GetHelpPopup().GetReason().GetStr();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(reason, expected);
+  EXPECT_EQ(back, "Pen") << "the text it covered comes back";
+  EXPECT_EQ(afterMenu, "Pen");
+  EXPECT_EQ(helpReason, expected);
+}
+
 TEST(MainFrame, TheFrameCarriesItsBarsShowsStatusHelpAndKeepsItsPlacementOnScreen) {
   ShellHome home;
   const WinDriverMonitor monitor{{0, 0, 1280, 800}, {0, 0, 1280, 760}};

@@ -39,6 +39,7 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/printjourney.h"
+#include "app/shell/xvfbprintqueue/privatecups.h"
 
 namespace printqueue_test {
 
@@ -46,7 +47,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *kQueue = "qvpdf";
+constexpr const char *kQueue = kQvPdfQueue;
 constexpr int kPrinterDpi = 300;  // what the program's printer device renders at
 // The page: 600 dpi, printed at half its pixels, its ink lying off-centre so that a turn or a mirror shows.
 constexpr int kWidth = 2400, kHeight = 3200;
@@ -72,130 +73,6 @@ bool WritePage(const std::string &path) {
   UCFilePath file(path.c_str());
   return page.OnSaveDocument(&file) != 0;
 }
-
-void WriteText(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
-
-// A print server for this test alone. The queue's backend takes its output folder from one fixed
-// configuration file of the system; the server runs in a mount namespace of its own where a file of the
-// test's lies over that one, so the system's file stays as it is and its printers are never seen.
-class PrivateCups {
- public:
-  PrivateCups() = default;
-  PrivateCups(const PrivateCups &) = delete;
-  PrivateCups &operator=(const PrivateCups &) = delete;
-  ~PrivateCups() {
-    Stop();
-    if (!dir_.empty()) {
-      std::error_code e;
-      fs::remove_all(dir_, e);
-    }
-  }
-
-  // Empty when the server runs with the queue; else what is missing.
-  std::string Start() {
-    for (const char *tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/unshare"})
-      if (access(tool, X_OK) != 0) return std::string("no ") + tool + " (scripts/setup installs it)";
-    if (access("/usr/lib/cups/backend/cups-pdf", F_OK) != 0 || access(kPpd, R_OK) != 0 || access(kBackendConf, R_OK) != 0)
-      return "no PDF queue driver (printer-driver-cups-pdf, which scripts/setup installs)";
-    // A socket's path must be short: not below the test's home.
-    char folder[] = "/tmp/qvcups-XXXXXX";
-    if (!mkdtemp(folder)) return "no temporary folder";
-    dir_ = folder;
-    // The server's filters run as another user.
-    chmod(folder, 0755);
-    for (const char *sub : {"etc", "spool", "tmp", "cache", "state", "log", "pdf", "pdfspool"})
-      fs::create_directories(dir_ + "/" + sub);
-    // The filters keep their working files there.
-    chmod((dir_ + "/tmp").c_str(), 01777);
-    WriteText(dir_ + "/etc/cupsd.conf", "Listen " + Socket() +
-                                            "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-                                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n");
-    WriteText(dir_ + "/etc/cups-files.conf",
-              "ServerRoot " + dir_ + "/etc\nRequestRoot " + dir_ + "/spool\nTempDir " + dir_ + "/tmp\nCacheDir " +
-                  dir_ + "/cache\nStateDir " + dir_ + "/state\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n" +
-                  "AccessLog " + dir_ + "/log/access_log\nErrorLog " + dir_ + "/log/error_log\nPageLog " + dir_ +
-                  "/log/page_log\nSystemGroup root\nFileDevice No\n");
-    WriteText(dir_ + "/cups-pdf.conf", "Out " + PdfFolder() + "\nAnonDirName " + PdfFolder() + "\nSpool " + dir_ +
-                                           "/pdfspool\nLog " + dir_ + "/log\nGrp root\n");
-    const std::string script = "mount --bind " + dir_ + "/cups-pdf.conf " + kBackendConf + " && exec /usr/sbin/cupsd -f -c " +
-                               dir_ + "/etc/cupsd.conf -s " + dir_ + "/etc/cups-files.conf";
-    const std::string log = dir_ + "/log/cupsd.out";
-    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    QvChildOptions options;
-    if (out >= 0) options.fds = {{out, 1}, {out, 2}};
-    // The private namespace's mounts do not reach the system's.
-    const bool started = server_.Start("/usr/bin/unshare", {"--mount", "--propagation", "private", "sh", "-c", script},
-                                       options);
-    if (out >= 0) close(out);
-    if (!started) return "no process for the server: " + server_.Error();
-    cupsSetServer(Socket().c_str());
-    const bool up = QvXWait::Poll([&] {
-      if (Exited()) return true;
-      http_t *http = httpConnect2(Socket().c_str(), 0, nullptr, AF_LOCAL, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
-      if (!http) return false;
-      httpClose(http);
-      return true;
-    }, 30000);
-    if (!up || Exited()) return "the print server did not start: " + Log(log);
-    // The driver's note that printer drivers are going away is no failure.
-    const std::string add = std::string("CUPS_SERVER=") + Socket() + " /usr/sbin/lpadmin -p " + kQueue +
-                            " -E -v cups-pdf:/ -P " + kPpd + " >/dev/null 2>&1 && CUPS_SERVER=" + Socket() +
-                            " /usr/sbin/lpadmin -d " + kQueue + " >/dev/null 2>&1";
-    if (std::system(add.c_str()) != 0) return "the PDF queue could not be added: " + Log(dir_ + "/log/error_log");
-    return "";
-  }
-
-  std::string Socket() const { return dir_ + "/cups.sock"; }
-  std::string PdfFolder() const { return dir_ + "/pdf"; }
-
-  // Waits until the queue holds a job and every job it holds has ended or stopped (a filter that
-  // failed stops its job); whether the last one completed.
-  bool AwaitJobs(int timeoutMs) {
-    ipp_jstate_t last = IPP_JSTATE_PENDING;
-    const bool ended = QvXWait::Poll([&] {
-      cups_job_t *jobs = nullptr;
-      const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue, 0, CUPS_WHICHJOBS_ALL);
-      bool done = n > 0;
-      int newest = 0;
-      for (int i = 0; i < n; ++i) {
-        done = done && jobs[i].state >= IPP_JSTATE_STOPPED;
-        if (jobs[i].id > newest) {
-          newest = jobs[i].id;
-          last = jobs[i].state;
-        }
-      }
-      cupsFreeJobs(n, jobs);
-      return done;
-    }, timeoutMs);
-    return ended && last == IPP_JSTATE_COMPLETED;
-  }
-
-  // The PDF files the queue wrote.
-  std::vector<std::string> Written() const {
-    std::vector<std::string> out;
-    std::error_code e;
-    for (const auto &entry : fs::directory_iterator(PdfFolder(), e))
-      if (entry.path().extension() == ".pdf") out.push_back(entry.path().string());
-    return out;
-  }
-  std::string ErrorLog() const { return Log(dir_ + "/log/error_log"); }
-
- private:
-  static constexpr const char *kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
-  static constexpr const char *kBackendConf = "/etc/cups/cups-pdf.conf";
-
-  bool Exited() { return !server_.Running(); }
-  // The server ends its filters' jobs on SIGTERM; the rest of its group goes after the time.
-  void Stop() { server_.Stop(10000); }
-  static std::string Log(const std::string &path) {
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
-  }
-
-  std::string dir_;
-  QvChildProcess server_;
-};
 
 // The sheet the page output renders for the printer from the page file, as the program's File, Print
 // does on a first start: the program's print settings, the paper of the printer's device, one copy.

@@ -30,10 +30,11 @@ const UCRect kMark(300, 400, 500, 600);
 // The print settings (312 x 172 dialog units): its Print button.
 const QvStartupQuestion kPrintNow{"Print Settings", "Print", 312, 172, RECT{145, 150, 195, 164}};
 
-// The box of the printed mark: its ink's bounds, empty when the sheet holds none.
+// The box of the printed mark: its ink's bounds, empty when the sheet holds none. The story's page number
+// and folio print at the page's foot: the mark is looked for in the sheet's upper half.
 QvBox PrintedMark(const QImage &sheet) {
   QvBox b{sheet.width(), sheet.height(), -1, -1};
-  for (int y = 0; y < sheet.height(); ++y)
+  for (int y = 0; y < sheet.height() / 2; ++y)
     for (int x = 0; x < sheet.width(); ++x)
       if (qGray(sheet.pixel(x, y)) < 128) {
         b.left = std::min(b.left, x);

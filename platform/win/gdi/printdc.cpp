@@ -1,15 +1,16 @@
-// Printer device contexts: a memory DC over a page-sized bitmap; every finished page is drawn into a PDF
-// document, which EndDocA hands to the print system (or keeps in the driver's sink folder).
+// Printer device contexts: a memory DC over a page-sized bitmap; every finished page goes as one image into
+// a PDF document, which EndDocA hands to the print system (or keeps in the driver's sink folder). A page
+// drawn only in black and white or in grey goes as such, at the printer's resolution.
 #include <cups/cups.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,149 @@ namespace {
 
 constexpr int kDefaultDpi = 300;
 
+// A PDF of whole-page images, written as the pages come: each page one image in the colour space its
+// pixels need (1-bit or 8-bit grey, else RGB), filling the page at the printer's resolution.
+class PdfFile {
+ public:
+  PdfFile(const std::string &path, int dpi, const std::string &title) : m_dpi(dpi), m_title(title) {
+    m_file = std::fopen(path.c_str(), "wb");
+    m_ok = m_file != nullptr;
+    // Object 1 the catalogue, 2 the page tree, 3 the information: written last, when the pages are known.
+    m_offsets.assign(3, 0);
+    put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  }
+  ~PdfFile() {
+    if (m_file) std::fclose(m_file);
+  }
+  PdfFile(const PdfFile &) = delete;
+  PdfFile &operator=(const PdfFile &) = delete;
+
+  // false when it could not be written
+  bool AddPage(const QImage &rgb) {
+    const int w = rgb.width(), h = rgb.height();
+    bool grey = true, twoLevel = true;
+    for (int y = 0; y < h && grey; ++y) {
+      const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        const int r = qRed(row[x]), g = qGreen(row[x]), b = qBlue(row[x]);
+        if (r != g || g != b) {
+          grey = false;
+          break;
+        }
+        if (r != 0 && r != 255) twoLevel = false;
+      }
+    }
+    QByteArray data;
+    const char *space = grey ? "/DeviceGray" : "/DeviceRGB";
+    const int bits = grey && twoLevel ? 1 : 8;
+    if (grey && twoLevel) {
+      const int stride = (w + 7) / 8;
+      data.resize(static_cast<qsizetype>(stride) * h);
+      std::memset(data.data(), 0, static_cast<size_t>(data.size()));
+      for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        auto *out = reinterpret_cast<unsigned char *>(data.data()) + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < w; ++x)
+          if (qRed(row[x])) out[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
+      }
+    } else {
+      const int channels = grey ? 1 : 3;
+      data.resize(static_cast<qsizetype>(w) * h * channels);
+      auto *out = reinterpret_cast<unsigned char *>(data.data());
+      for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+          *out++ = static_cast<unsigned char>(qRed(row[x]));
+          if (channels == 3) {
+            *out++ = static_cast<unsigned char>(qGreen(row[x]));
+            *out++ = static_cast<unsigned char>(qBlue(row[x]));
+          }
+        }
+      }
+    }
+    // The zlib stream without the four bytes of length that Qt puts before it.
+    const QByteArray packed = qCompress(data, 6).mid(4);
+    data.clear();
+    const double pw = w * 72.0 / m_dpi, ph = h * 72.0 / m_dpi;
+    const int image = Begin();
+    put("<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " + std::to_string(h) +
+        " /ColorSpace " + space + " /BitsPerComponent " + std::to_string(bits) +
+        " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n");
+    write(packed.constData(), static_cast<size_t>(packed.size()));
+    put("\nendstream\nendobj\n");
+    const std::string draw = "q " + Number(pw) + " 0 0 " + Number(ph) + " 0 0 cm /Im Do Q\n";
+    const int content = Begin();
+    put("<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "endstream\nendobj\n");
+    const int page = Begin();
+    put("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(pw) + " " + Number(ph) + "] /Resources << /XObject << /Im " +
+        std::to_string(image) + " 0 R >> >> /Contents " + std::to_string(content) + " 0 R >>\nendobj\n");
+    m_pages.push_back(page);
+    return m_ok;
+  }
+
+  // false when the file is not whole
+  bool Close() {
+    if (!m_file) return false;
+    Begin(1);
+    put("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    Begin(2);
+    std::string kids;
+    for (int p : m_pages) kids += std::to_string(p) + " 0 R ";
+    put("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(m_pages.size()) + " >>\nendobj\n");
+    Begin(3);
+    put("<< /Title (" + Escaped(m_title) + ") /Producer (Quillvessel) >>\nendobj\n");
+    const long xref = std::ftell(m_file);
+    put("xref\n0 " + std::to_string(m_offsets.size() + 1) + "\n0000000000 65535 f \n");
+    for (long at : m_offsets) {
+      char line[32];
+      std::snprintf(line, sizeof line, "%010ld 00000 n \n", at);
+      put(line);
+    }
+    put("trailer\n<< /Size " + std::to_string(m_offsets.size() + 1) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n" +
+        std::to_string(xref) + "\n%%EOF\n");
+    const bool ok = m_ok && std::fflush(m_file) == 0;
+    const bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    return ok && closed;
+  }
+
+ private:
+  // Starts object n (a new one when 0); its number.
+  int Begin(int n = 0) {
+    if (!n) {
+      m_offsets.push_back(0);
+      n = static_cast<int>(m_offsets.size());
+    }
+    m_offsets[static_cast<size_t>(n - 1)] = m_file ? std::ftell(m_file) : 0;
+    put(std::to_string(n) + " 0 obj\n");
+    return n;
+  }
+  void put(const std::string &text) { write(text.data(), text.size()); }
+  void write(const char *bytes, size_t size) {
+    if (m_file && std::fwrite(bytes, 1, size, m_file) != size) m_ok = false;
+  }
+  static std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return text;
+  }
+  static std::string Escaped(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '(' || c == ')' || c == '\\') out += '\\';
+      out += c;
+    }
+    return out;
+  }
+
+  FILE *m_file = nullptr;
+  bool m_ok = false;
+  int m_dpi;
+  std::string m_title;
+  std::vector<long> m_offsets;
+  std::vector<int> m_pages;
+};
+
 struct PrintJob {
   std::string printer;
   int source = 0;  // as printerSource
@@ -42,8 +186,7 @@ struct PrintJob {
   std::string docName;
   std::string path;  // the PDF being written
   std::vector<QString> pictures;  // the sink's page pictures of this document
-  std::unique_ptr<QPdfWriter> writer;
-  std::unique_ptr<QPainter> painter;
+  std::unique_ptr<PdfFile> pdf;
 };
 
 struct PrintTable {
@@ -91,6 +234,43 @@ void paperOf(const DEVMODEA *mode, int &w, int &h) {
   if (mode->dmOrientation == DMORIENT_LANDSCAPE) std::swap(w, h);
 }
 
+// Dots per inch from "600dpi", "600x1200dpi" or "236dpcm": the smaller of the two; 0 when unreadable.
+int resolutionValue(const char *text) {
+  if (!text) return 0;
+  char *end = nullptr;
+  long x = std::strtol(text, &end, 10), y = x;
+  if (end && *end == 'x') y = std::strtol(end + 1, &end, 10);
+  if (!end || end == text) return 0;
+  long dpi = std::min(x, y);
+  if (std::strcmp(end, "dpcm") == 0) dpi = dpi * 254 / 100;
+  else if (std::strcmp(end, "dpi") != 0) return 0;
+  return dpi >= 72 && dpi <= 9600 ? static_cast<int>(dpi) : 0;
+}
+
+// The resolution a print system's queue prints at by default; 0 when it does not tell.
+int queueResolution(const std::string &name) {
+  cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+  if (!dest) return 0;
+  int dpi = 0;
+  for (const char *option : {"printer-resolution", "Resolution"})
+    if (!dpi) dpi = resolutionValue(cupsGetOption(option, dest->num_options, dest->options));
+  if (!dpi) {
+    if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+      if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+        ipp_res_t units = IPP_RES_PER_INCH;
+        int y = 0;
+        const int x = ippGetResolution(a, 0, &y, &units);
+        int least = std::min(x, y);
+        if (units == IPP_RES_PER_CM) least = least * 254 / 100;
+        if (least >= 72 && least <= 9600) dpi = least;
+      }
+      cupsFreeDestInfo(info);
+    }
+  }
+  cupsFreeDests(1, dest);
+  return dpi;
+}
+
 PrintJob *jobOrError(HDC h) {
   PrintJob *job = findJob(h);
   if (!job) setLastError(ERROR_INVALID_HANDLE);
@@ -103,10 +283,8 @@ void whitePage(PrintJob &job) {
 
 // Ends the PDF; false when it could not be written.
 bool closeWriter(PrintJob &job) {
-  bool ok = true;
-  if (job.painter) ok = job.painter->end();
-  job.painter.reset();
-  job.writer.reset();
+  const bool ok = job.pdf && job.pdf->Close();
+  job.pdf.reset();
   return ok;
 }
 
@@ -162,7 +340,12 @@ HDC CreateDCA(LPCSTR, LPCSTR device, LPCSTR, const DEVMODEA *mode) {
   auto job = std::make_unique<PrintJob>();
   job->printer = device;
   job->source = source;
-  if (mode && mode->dmPrintQuality > 0) job->dpi = mode->dmPrintQuality;
+  if (mode && mode->dmPrintQuality > 0) {
+    job->dpi = mode->dmPrintQuality;
+  } else if (source == 1) {
+    // Unless the caller names one, the page is drawn at what the queue prints at.
+    if (const int dpi = queueResolution(device)) job->dpi = dpi;
+  }
   if (mode && (mode->dmFields & DM_COPIES) && mode->dmCopies > 1) job->copies = mode->dmCopies;
   int w = 0, h = 0;
   paperOf(mode, w, h);
@@ -213,12 +396,7 @@ int StartDocA(HDC h, const DOCINFOA *info) {
   }
   // Written under a working name so the sink never shows a half-written job.
   job->path = QString("%1/%2-%3.pdf.part").arg(folder, QString::fromStdString(job->printer)).arg(job->jobId).toStdString();
-  job->writer = std::make_unique<QPdfWriter>(QString::fromStdString(job->path));
-  job->writer->setResolution(job->dpi);
-  job->writer->setPageSize(QPageSize(QSizeF(job->width * 25.4 / job->dpi, job->height * 25.4 / job->dpi),
-                                     QPageSize::Millimeter));
-  job->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-  job->writer->setTitle(QString::fromStdString(job->docName));
+  job->pdf = std::make_unique<PdfFile>(job->path, job->dpi, job->docName);
   job->inDoc = true;
   return job->jobId;
 }
@@ -243,20 +421,12 @@ int EndPage(HDC h) {
     return SP_ERROR;
   }
   job->inPage = false;
-  if (!job->painter) {
-    job->painter = std::make_unique<QPainter>();
-    if (!job->painter->begin(job->writer.get())) {
-      job->painter.reset();
-      setLastError(ERROR_WRITE_FAULT);
-      return SP_ERROR;
-    }
-  } else if (!job->writer->newPage()) {
+  const QImage page(reinterpret_cast<const uchar *>(job->bits), job->width, job->height, job->width * 4,
+                    QImage::Format_RGB32);
+  if (!job->pdf || !job->pdf->AddPage(page)) {
     setLastError(ERROR_WRITE_FAULT);
     return SP_ERROR;
   }
-  const QImage page(reinterpret_cast<const uchar *>(job->bits), job->width, job->height, job->width * 4,
-                    QImage::Format_RGB32);
-  job->painter->drawImage(QRect(0, 0, job->width, job->height), page);
   ++job->pages;
   // The sink also keeps every page as a picture, so that what was printed can be looked at.
   if (job->source == 2) {

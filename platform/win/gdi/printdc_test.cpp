@@ -4,6 +4,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -191,6 +193,44 @@ TEST_F(PrintDC, AFolderNamedInTheEnvironmentGivesTheSinkPrinter) {
   EXPECT_TRUE(DeleteDC(dc));
   unsetenv(QV_PRINT_SINK_VARIABLE);
   EXPECT_TRUE(fs::exists(named / (std::string(QV_SINK_PRINTER) + "-" + std::to_string(job) + ".pdf")));
+}
+
+
+TEST_F(PrintDC, EachPageGoesAsOnePictureInTheColoursItHoldsAtThePrintersResolution) {
+  // Black and white, grey, colour: one page each.
+  const COLORREF inks[] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(200, 40, 40)};
+  const DEVMODEA m = mode(DMPAPER_A4, DMORIENT_PORTRAIT, 40);
+  HDC dc = CreateDCA("cups", "studio", "cups:", &m);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOA info{sizeof(DOCINFOA), "Ink (1)\\", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(dc, &info), 0);
+  for (COLORREF ink : inks) {
+    ASSERT_GT(StartPage(dc), 0);
+    HBRUSH brush = CreateSolidBrush(ink);
+    RECT r{10, 10, 60, 30};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDocA(dc), 0);
+  EXPECT_TRUE(DeleteDC(dc));
+  const std::vector<fs::path> done = jobs();
+  ASSERT_EQ(done.size(), 1u);
+  std::ifstream in(done[0], std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  const std::regex picture("/Width (\\d+) /Height (\\d+) /ColorSpace /(Device[A-Za-z]+) /BitsPerComponent (\\d+)");
+  std::vector<std::string> seen;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), picture); it != std::sregex_iterator(); ++it)
+    seen.push_back((*it)[1].str() + "x" + (*it)[2].str() + " " + (*it)[3].str() + " " + (*it)[4].str());
+  // A4 at 40 dpi is 330 x 467 pixels.
+  EXPECT_EQ(seen, (std::vector<std::string>{"330x467 DeviceGray 1", "330x467 DeviceGray 8", "330x467 DeviceRGB 8"}));
+  // The pages are A4 in points, the title kept with its brackets escaped.
+  EXPECT_NE(text.find("/MediaBox [0 0 594.0000 840.6000]"), std::string::npos);
+  EXPECT_NE(text.find("/Title (Ink \\(1\\)\\\\)"), std::string::npos);
+  EXPECT_EQ(pagesIn(done[0]), 3);
+  EXPECT_NE(text.find("startxref"), std::string::npos);
 }
 
 }  // namespace

@@ -344,6 +344,45 @@ TEST(Menu, SubmenusOpenOnHoverAndCloseWhenThePointerGoesBack) {
   EXPECT_TRUE(openPopups().empty());
 }
 
+std::vector<WPARAM> g_selected;
+
+LRESULT recordSelect(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_MENUSELECT) g_selected.push_back(w);
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST(Menu, ThePointerOnARowTellsTheOwnerTheItemsIdOrItsSubmenusRowWithItsFlags) {
+  Tree t;
+  EnableMenuItem(t.root, 11, MF_BYCOMMAND | MF_GRAYED);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = recordSelect;
+  wc.lpszClassName = "QvMenuSelectOwner";
+  RegisterClassExA(&wc);
+  HWND owner = CreateWindowExA(0, "QvMenuSelectOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  if (!winDriverHasNativeWindow(owner)) {
+    DestroyWindow(owner);
+    GTEST_SKIP() << "no native windows";
+  }
+  g_menuThread = GetWindowThreadProcessId(owner, nullptr);
+  g_menuOwner = owner;
+  g_selected.clear();
+  auto at = [](int row) {
+    std::vector<RECT> p = openPopups();
+    if (!p.empty()) winInjectMouseMove(rowPoint(p[0], row, 5));
+  };
+  {
+    Hand hand({[&] { at(0); }, [&] { at(1); }, [&] { at(3); }});
+    TrackPopupMenuEx(t.root, TPM_RETURNCMD, 200, 200, owner, nullptr);
+  }
+  DestroyWindow(owner);
+  ASSERT_GE(g_selected.size(), 3u);
+  EXPECT_EQ(g_selected[0], MAKEWPARAM(10, 0)) << "a command: its id";
+  EXPECT_EQ(g_selected[1], MAKEWPARAM(11, MF_GRAYED)) << "a greyed command says so";
+  EXPECT_EQ(g_selected[2], MAKEWPARAM(3, MF_POPUP)) << "a submenu: its row";
+}
+
 // A popup that would leave the monitor opens to the other side of its point, and a submenu to the
 // other side of its parent.
 TEST(Menu, PopupsTurnToStayOnTheMonitor) {

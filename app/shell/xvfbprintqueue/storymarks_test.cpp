@@ -1,0 +1,266 @@
+// A story page printed from outside on a PDF queue that prints at 600 dpi. First the greyed print-ready
+// export tells in the status bar why (the story is not in its spread view). Then the story's page opened from
+// the story view, File, Print Settings with the story name, folio and page number ticked (the crop marks
+// unticked), Print, the print dialog's OK. The page file holds no marks, as the program makes it; the
+// queue's PDF holds one picture, grey, at the queue's resolution, and drawn by Ghostscript it shows the
+// three marks where the story places them.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/printjourney.h"
+#include "app/shell/xvfbprintqueue/privatecups.h"
+
+namespace storymarks_test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kQueueDpi = 600;
+// A page at 150 dpi with crop marks; its marks lie below the finished frame and its bleed.
+constexpr int kPageDpi = 150, kPageWidth = 1200, kPageHeight = 1700;
+const UCRect kInk(200, 300, 500, 500);
+
+// The print settings (312 x 172 dialog units): its Print button and the box of its crop marks, which
+// are left out so that only the page's ink and its marks are on the sheet.
+const QvStartupQuestion kPrintNow{"Print Settings", "Print", 312, 172, RECT{145, 150, 195, 164}};
+const QvStartupQuestion kCropMarks{"Print Settings", "", 312, 172, RECT{233, 62, 245, 72}};
+
+struct Mark {
+  const char *what;
+  UCRect rect;  // page pixels
+};
+
+// A one-page story named "Wharf" with its folio shown; the marks of its page as the page file holds them.
+std::vector<Mark> SaveStory(const std::string &storyPath) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{64, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  const UCFilePath storyFile(storyPath.c_str());
+  UCFilePath folder;
+  storyFile.GetFolderPath(folder);
+  QVStoryDocument story;
+  story.SetDocumentFilePath(storyFile);
+  story.SetTitle("Wharf");
+  story.SetViewNombre(1);
+  QVPageInfo info;
+  info.SetBaseResolution(kPageDpi);
+  info.SetUnit(0);
+  info.SetPageSize(UCLength(kPageWidth, 0, kPageDpi), UCLength(kPageHeight, 0, kPageDpi));
+  info.SetTombowWidth(UCLength(900, 0, kPageDpi));
+  info.SetTombowHeight(UCLength(1300, 0, kPageDpi));
+  info.SetTombowDitch(UCLength(30, 0, kPageDpi));
+  info.SetEdgeWidth(UCLength(760, 0, kPageDpi));
+  info.SetEdgeHeight(UCLength(1100, 0, kPageDpi));
+  info.EnableDimension(1);
+  story.SetPageInfo(info);
+  story.SetPageCount(0);
+  // Bound on the left: the page's cell lies at the story view's left, clear of the palettes.
+  story.SetPageEnding(0);
+  auto *e = new QVStoryLayer(folder, 0);
+  e->SetPageFolderName("page1");
+  e->SetPageInfo(info);
+  e->CreatePageFolder();
+  story.AddStoryLayer(e);
+  UCFilePath pagePath;
+  e->GetPageFilePath(pagePath);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  page.CreateNewPage(info, 1);
+  QVLayer *layer = qvAddLayer(page, QVKIND_RASTER_V3, 8, "ink");
+  layer->SetMonoTraceType(static_cast<int>(QVTRACE_GRAY), -1);
+  {
+    UCVOffscreenAutoLock lock(layer->GetOffscreenImage(), 1);
+    layer->GetOffscreenImage()->RectFill(kInk, 0, 0xFF000000);
+  }
+  EXPECT_TRUE(page.OnSaveDocument(&pagePath));
+  EXPECT_TRUE(story.OnSaveDocument(nullptr));
+  // The page file is as the program makes it, without the marks: they come from the story.
+  QVPageDocument marked;
+  marked.ShowProgress(0);
+  marked.CreateNewPage(info, 1);
+  marked.SetStoryInfo(&story, 1, 1, 1, 1, 0);
+  std::vector<Mark> marks;
+  for (int i = 0; i < marked.GetLayerArray()->GetCount(); ++i) {
+    QVLayer *l = marked.GetLayerArray()->GetLayer(i);
+    const uint32_t a = l->GetTextAttribute();
+    if (l->GetLayerType() != QVKIND_TEXT || (a != 1 && a != 2 && a != 3)) continue;
+    RECT r{};
+    l->GetExtentRect(r);
+    marks.push_back({a == 1 ? "story name" : a == 2 ? "folio" : "page number", UCRect(r.left, r.top, r.right, r.bottom)});
+  }
+  return marks;
+}
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool Dark(const QImage &image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+// The top left of the page's ink rectangle on the drawn sheet: the first row with a long dark run.
+QPoint InkCorner(const QImage &image, int run) {
+  for (int y = 0; y < image.height(); ++y) {
+    int length = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      length = Dark(image, x, y) ? length + 1 : 0;
+      if (length >= run) return QPoint(x - run + 1, y);
+    }
+  }
+  return QPoint(-1, -1);
+}
+
+class StoryMarksJourney : public QvPrintJourney {
+ protected:
+  StoryMarksJourney() : QvPrintJourney("storymarks") {}
+};
+
+}  // namespace
+
+TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResolutionInGrey) {
+  PrivateCups cups;
+  const std::string missing = cups.Start(kQueueDpi);
+  if (!missing.empty()) {
+    if (std::getenv("CI")) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  const std::string storyPath = Home().Tmp() + "/wharf/wharf.qst";
+  fs::create_directories(Home().Tmp() + "/wharf");
+  const std::vector<Mark> marks = SaveStory(storyPath);
+  ASSERT_EQ(marks.size(), 3u) << "the page file holds the story name, folio and page number";
+  QvPageScreen &s = Screen();
+  QvXInput &x = X();
+  {
+    setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
+    unsetenv("QV_PRINT_SINK");
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {storyPath}, 40000);
+    unsetenv("CUPS_SERVER");
+    ASSERT_GT(f.width, 0);
+    s.AwaitShot("story_view", [](const QImage &shot) { return !QvStoryPageCells(shot).empty(); });
+    // The story is not in its spread view: File, Export, the print-ready export is greyed, and with the
+    // pointer on it the status bar tells why until the menu closes.
+    const auto statusInk = [&](const QImage &shot) {
+      long n = 0;
+      for (int y = f.y + f.height - 18; y < f.y + f.height - 4; ++y)
+        for (int x0 = f.x + 140; x0 < f.x + f.width - 40; ++x0) n += qGray(shot.pixel(x0, y)) < 100;
+      return n;
+    };
+    const long quiet = statusInk(s.Last());
+    s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu_export");
+    const QvXWindow menu = x.Geometry(x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    ASSERT_GT(menu.width, 0) << "no File menu";
+    // File's rows are 20 pixels high; Export is its fourteenth, the print-ready export its submenu's fourth.
+    constexpr int kExportRow = 13, kNoncomRow = 3;
+    const int exportY = menu.y + 1 + kExportRow * 20 + 10;
+    x.Move(menu.x + 30, exportY);
+    QvSettle(x);
+    x.Move(menu.x + menu.width + 40, exportY);
+    x.Move(menu.x + menu.width + 40, exportY + kNoncomRow * 20);
+    const QImage &why = s.AwaitShot("export_greyed_why", [&](const QImage &shot) { return statusInk(shot) > quiet + 20; });
+    EXPECT_GT(statusInk(why), quiet + 20) << "the status bar does not tell why the print-ready export is greyed";
+    x.Key(XK_Escape);
+    x.Key(XK_Escape);
+    const QImage &closed = s.AwaitShot("export_menu_closed", [&](const QImage &shot) { return statusInk(shot) <= quiet; });
+    EXPECT_LE(statusInk(closed), quiet) << "the reason stayed after the menu closed";
+    // A double click on the page's cell opens it.
+    const std::vector<QvBox> cells = QvStoryPageCells(s.Last());
+    ASSERT_FALSE(cells.empty()) << "the story view shows no page cell";
+    const QvBox &cell = cells.front();
+    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    QvSettle(x);
+    ASSERT_GT(FindPaper(f).Width(), 0) << "the page did not open";
+    s.Shot("page_opened");
+    // File, Print Settings, the row above Print: the marks are ticked in its output details.
+    const Window settings = ChooseMenuRow(f, QvPageScreen::kFileTitleX, kPrintRow - 1, "print_settings", kPrintNow.name);
+    ASSERT_TRUE(settings) << "no print settings dialog";
+    const POINT crop = QvQuestionButtonCentre(x, QvShownQuestion{settings, &kCropMarks});
+    x.Click(crop.x, crop.y);
+    QvSettle(x);
+    s.Shot("print_settings_ticks");
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{settings, &kPrintNow})) << "the print settings stayed";
+    QvXWait::Poll([&] { return !x.FindByName(kPrintNow.name); }, 8000);
+    ASSERT_TRUE(AnswerPrintDialog(x.AwaitByName(kPrintDialog), "1", 120000));
+    QuitProgram(program, f);
+  }
+  ASSERT_TRUE(cups.AwaitJobs(120000)) << "the queue's job did not complete: " << cups.ErrorLog();
+  const std::vector<std::string> written = cups.Written();
+  ASSERT_EQ(written.size(), 1u) << "PDF files the queue wrote";
+
+  // The PDF's one picture: the sheet at the queue's resolution, in grey.
+  const std::string pdf = ReadAll(written[0]);
+  EXPECT_EQ(pdf.find("/DeviceRGB"), std::string::npos) << "the page went to the queue in colour";
+  std::smatch size;
+  const std::regex picture("/Width\\s+(\\d+)[^>]*?/Height\\s+(\\d+)|/Height\\s+(\\d+)[^>]*?/Width\\s+(\\d+)");
+  ASSERT_TRUE(std::regex_search(pdf, size, picture)) << "no picture in " << written[0];
+  const int pw = std::stoi(size[1].matched ? size[1].str() : size[4].str());
+  const int ph = std::stoi(size[1].matched ? size[2].str() : size[3].str());
+  // A4 at 600 dpi.
+  EXPECT_EQ(pw, 4960) << "the picture's width";
+  EXPECT_EQ(ph, 7015) << "the picture's height";
+
+  const std::string name = "storymarks_" + QvJourneyName(::testing::TestParamInfo<QvTestWm>(GetParam(), 0));
+  const std::string png = Home().Tmp() + "/drawn.png";
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r" + std::to_string(kQueueDpi) +
+                              " -sDEVICE=png16m -sOutputFile=" + png + " " + written[0] + " 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "Ghostscript could not draw " << written[0];
+  QImageReader::setAllocationLimit(0);
+  const QImage drawn(QString::fromStdString(png));
+  ASSERT_FALSE(drawn.isNull()) << command;
+  drawn.scaled(drawn.width() / 4, drawn.height() / 4).save(QString::fromStdString(name + "_drawn.png"));
+  long coloured = 0;
+  for (int y = 0; y < drawn.height(); y += 2)
+    for (int x0 = 0; x0 < drawn.width(); x0 += 2) {
+      const QRgb c = drawn.pixel(x0, y);
+      coloured += qRed(c) != qGreen(c) || qGreen(c) != qBlue(c);
+    }
+  EXPECT_EQ(coloured, 0) << "pixels of the drawn PDF that are not grey";
+
+  // The page at actual size: 4 printer pixels to a page pixel, placed by its ink rectangle. The program
+  // sets its texts in its own fonts, so each mark is looked for around where it starts (the marks lie
+  // far enough apart for that).
+  constexpr int kScale = kQueueDpi / kPageDpi, kSlack = 150;
+  const QPoint corner = InkCorner(drawn, kInk.Width() * kScale - 8);
+  ASSERT_GE(corner.x(), 0) << "the page's ink is not on the sheet";
+  for (const Mark &m : marks) {
+    const int left = corner.x() + (m.rect.left - kInk.left) * kScale - kSlack;
+    const int top = corner.y() + (m.rect.top - kInk.top) * kScale - kSlack;
+    const int right = left + std::max(m.rect.Width() * kScale, 300) + 2 * kSlack;
+    const int bottom = top + std::max(m.rect.Height() * kScale, 300) + 2 * kSlack;
+    long ink = 0;
+    for (int y = std::max(0, top); y < std::min(drawn.height(), bottom); ++y)
+      for (int x0 = std::max(0, left); x0 < std::min(drawn.width(), right); ++x0) ink += Dark(drawn, x0, y);
+    EXPECT_GT(ink, 50) << m.what << " is not on the sheet at " << left << "," << top << " - " << right << "," << bottom;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, StoryMarksJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace storymarks_test
