@@ -378,9 +378,9 @@ TEST(Menu, ThePointerOnARowTellsTheOwnerTheItemsIdOrItsSubmenusRowWithItsFlags) 
   }
   DestroyWindow(owner);
   ASSERT_GE(g_selected.size(), 3u);
-  EXPECT_EQ(g_selected[0], MAKEWPARAM(10, 0)) << "a command: its id";
-  EXPECT_EQ(g_selected[1], MAKEWPARAM(11, MF_GRAYED)) << "a greyed command says so";
-  EXPECT_EQ(g_selected[2], MAKEWPARAM(3, MF_POPUP)) << "a submenu: its row";
+  EXPECT_EQ(g_selected[0], MAKEWPARAM(10, MF_HILITE)) << "a command: its id";
+  EXPECT_EQ(g_selected[1], MAKEWPARAM(11, MF_GRAYED | MF_HILITE)) << "a greyed command says so";
+  EXPECT_EQ(g_selected[2], MAKEWPARAM(3, MF_POPUP | MF_HILITE)) << "a submenu: its row";
 }
 
 // A popup that would leave the monitor opens to the other side of its point, and a submenu to the
