@@ -328,9 +328,9 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
     return 0;
   }
   if (S == 1 && B == 1) return QVFPI_RESULT_FAILED;
-  // A depth no conversion reads (16-bit grey, 48-bit colour) was announced by Open: the image is left
-  // as the host made it.
-  if (record->bitCount != 24 && record->bitCount != 32) return 0;
+  // A depth no conversion reads (16-bit grey, 48-bit colour) is refused rather than read as an empty
+  // picture that looks like success.
+  if (record->bitCount != 24 && record->bitCount != 32) return QVFPI_RESULT_FAILED;
   // Colour and four-sample files: 8-bit samples, interleaved.
   const bool rgb = record->bitCount == 24 && S == 3 && B == 8;
   const bool four = record->bitCount == 32 && S == 4 && B == 8;

@@ -432,8 +432,9 @@ TEST_F(Tiff, FilesOfOtherWritersReadInTheProgramsSense) {
   EXPECT_EQ(Pixel(white.get(), 0, 0), 0u);
   EXPECT_EQ(Pixel(white.get(), 1, 0), 1u) << "black where the file had 0";
 
-  // A depth no conversion reads is described, and its read converts nothing: the image stays as made.
+  // A depth no conversion reads is described, and its read is refused: no empty picture as if read.
   const UCFilePath deep = write("deep.tif", 16, PHOTOMETRIC_MINISBLACK, {0, 0, 1, 1}, 2);
+  EXPECT_EQ(ErrorOf([&] { Read(deep); }), QVFPI_RESULT_FAILED);
   QVTIFF plugin;
   FILEPLUGINRECORD record{};
   record.size = sizeof record;
@@ -450,7 +451,7 @@ TEST_F(Tiff, FilesOfOtherWritersReadInTheProgramsSense) {
   IUCVOffscreenImplT offscreen(blank.get());
   QVFPIHostLayer layer(&offscreen, RECT{0, 0, 2, 2}, "deep", 255);
   record.layer = &layer;
-  EXPECT_EQ(plugin.ReadImage(&record), 0);
+  EXPECT_EQ(plugin.ReadImage(&record), QVFPI_RESULT_FAILED);
   EXPECT_EQ(Pixel(blank.get(), 0, 0), 0x123456u);
 }
 
