@@ -24,6 +24,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
 #include "core/frames/qvrulerobject.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvaliasid.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -243,6 +244,20 @@ TEST(C3DLTControl, RulersFollowTheScene) {
   EXPECT_NEAR(line->GetVertex(0).point.x, 100 * 16.0, 16.0);
   EXPECT_NEAR(line->GetVertex(0).point.y, 50 * 16.0, 16.0);
 
+  // The scene's vanishing points land in the layout's perspective ruler, in use, in ruler space.
+  auto *vanish = dynamic_cast<QVRulerVanishV3 *>(rulers.GetVanisihRulerDirect());
+  ASSERT_NE(vanish, nullptr);
+  TZ3DScene *scene = p.control->link.GetScene();
+  int n = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (!scene->vanishingVisible[i]) continue;
+    QVRulerVanishV3::_POINT info;
+    vanish->GetVanishPointInfo(info, n++);
+    EXPECT_EQ(info.inUse, 1);
+    EXPECT_NEAR(info.position.x, scene->vanishingPoints[i].x * 16.0, 1e-6);
+    EXPECT_NEAR(info.position.y, scene->vanishingPoints[i].y * 16.0, 1e-6);
+  }
+  EXPECT_GT(n, 0);
 }
 
 TEST(C3DLTControl, MakingThePreviewLayerIsOneStepWhoseUndoRemovesIt) {
