@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "app/3d/c3dltimport.h"
 #include "app/3d/lock3d.h"
 #include "app/3d/testsupport/z3dscenefixture.h"
 #include "app/3d/z3ddata.h"
+#include "app/3d/z3dfilterdata.h"
 #include "app/3d/z3dpreviewsettings.h"
 #include "app/3d/z3drender.h"
 #include "app/3d/z3dscene.h"
@@ -443,5 +446,45 @@ TEST(C3DLTControl, TheUndoGuard) {
 }
 
 }  // namespace
+
+TEST(C3DLTControl, AnImportedLayoutIsOneStepOverItsRenderedPreview) {
+  ControlPage p;
+  TZ3DScene scene;
+  AddCubeMesh(*scene.AddObject(), -6, 6);
+  TZ3DPreviewSettings settings;
+  TZ3DPreviewExtra extra;
+  settings.SetDefaults();
+  extra.SetDefaults();
+  UCHandle block;
+  ASSERT_EQ(Write3DSceneToHandle(block, scene, settings, extra), 1);
+  QVLayerArray *layers = p.page->GetLayerArray();
+  const int before = layers->GetCount();
+
+  QVFolderLayer *made = Import3DLayout(&p.view, block, "box");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(QVFolderLayer::LayerTo3DLTLayer(made), made);
+  EXPECT_EQ(layers->GetCurrentLayer(), made);
+  EXPECT_EQ(layers->GetCount(), before + 2);
+  QVLayer *preview = made->Find3DPreviewLayer();
+  ASSERT_NE(preview, nullptr);
+  const std::vector<uint32_t> rendered = Z3DImagePixels(preview->GetOffscreenImage());
+  ASSERT_FALSE(rendered.empty());
+  // The cube shows: not every pixel is the untouched white.
+  EXPECT_NE(std::count(rendered.begin(), rendered.end(), rendered.front()), std::ptrdiff_t(rendered.size()));
+  EXPECT_EQ(p.control->link.GetFolder(), made);
+  ASSERT_EQ(p.History().GetCount(), 1);
+
+  p.History().Undo(&p.view, 1);
+  EXPECT_EQ(layers->GetCount(), before);
+  EXPECT_FALSE(layers->IsContainLayer(made));
+  p.History().Redo(&p.view, 1);
+  EXPECT_EQ(layers->GetCount(), before + 2);
+  EXPECT_EQ(made->Find3DPreviewLayer(), preview);
+  EXPECT_EQ(Z3DImagePixels(preview->GetOffscreenImage()), rendered);
+
+  // An empty block is no layout.
+  EXPECT_EQ(Import3DLayout(&p.view, UCHandle(), "none"), nullptr);
+  EXPECT_EQ(layers->GetCount(), before + 2);
+}
 
 }  // namespace c3dltcontrol_test
