@@ -487,4 +487,62 @@ TEST(C3DLTControl, AnImportedLayoutIsOneStepOverItsRenderedPreview) {
   EXPECT_EQ(layers->GetCount(), before + 2);
 }
 
+TEST(C3DLTControl, DraggingMovesTheObjectUnderThePointerOrTurnsTheCameraEachOneUndoableStep) {
+  ControlPage p;
+  p.control->SelectLayer(p.folder, 1, p.folder, 0, 0);
+  ASSERT_EQ(p.page->GetLayerArray()->GetCurrentLayer(), p.folder);
+  p.AddCube();
+  p.control->link.SetModified(1);
+  p.control->UpdateRendering(0, 0);
+  ASSERT_EQ(p.control->IsActive(&p.view), 1);
+  TZ3DScene *scene = p.control->link.GetScene();
+  p.control->UpdateProjection();
+  const UCRect r = scene->objects[0]->screenRect;
+  ASSERT_FALSE(r.IsRectEmpty());
+  const UCPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const std::vector<uint32_t> before = Z3DImagePixels(p.preview->GetOffscreenImage());
+  const std::vector<unsigned char> blockBefore = p.Block(p.folder);
+
+  // A click records nothing.
+  ASSERT_EQ(p.control->OnPress(centre, &p.view), 1);
+  EXPECT_EQ(p.control->OnRelease(centre, &p.view), 0);
+  EXPECT_EQ(p.History().GetCount(), 0);
+  EXPECT_EQ(p.control->pendingUndo, nullptr);
+
+  // The cube follows the pointer to the right, across the view.
+  ASSERT_EQ(p.control->OnPress(centre, &p.view), 1);
+  EXPECT_EQ(p.control->OnDrag(UCPoint(centre.x + 20, centre.y), &p.view), 1);
+  EXPECT_EQ(p.control->OnRelease(UCPoint(centre.x + 40, centre.y), &p.view), 1);
+  EXPECT_GT(scene->objects[0]->translation.x, 0.5);
+  EXPECT_NEAR(scene->objects[0]->translation.y, 0, 1e-9);
+  EXPECT_EQ(p.History().GetCount(), 1);
+  EXPECT_NE(Z3DImagePixels(p.preview->GetOffscreenImage()), before);
+  EXPECT_EQ(Z3DImagePixels(p.preview->GetOffscreenImage()), DirectRender(p, FrameOf(p)));
+  p.History().Undo(&p.view, 1);
+  EXPECT_EQ(p.Block(p.folder), blockBefore);
+  scene = p.control->link.GetScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->objects[0]->translation.x, 0);
+  EXPECT_EQ(Z3DImagePixels(p.preview->GetOffscreenImage()), before);
+
+  // Outside the cube the camera turns round; outside the frame the pointer is not taken.
+  const UCPoint corner(3, 3);
+  ASSERT_EQ(p.control->ObjectAt(UCPointD(corner.x, corner.y)), nullptr);
+  const TZ3DVector angles = scene->cameraAngles;
+  ASSERT_EQ(p.control->OnPress(corner, &p.view), 1);
+  EXPECT_EQ(p.control->OnRelease(UCPoint(corner.x + 30, corner.y + 10), &p.view), 1);
+  EXPECT_NEAR(scene->cameraAngles.x, angles.x + 15, 1e-9);
+  EXPECT_NEAR(scene->cameraAngles.y, angles.y + 5, 1e-9);
+  EXPECT_EQ(p.History().GetCount(), 1) << "the undone move gave way to the turn";
+  p.History().Undo(&p.view, 1);
+  scene = p.control->link.GetScene();
+  EXPECT_EQ(scene->cameraAngles.x, angles.x);
+  EXPECT_EQ(scene->cameraAngles.y, angles.y);
+  EXPECT_EQ(p.control->OnPress(UCPoint(400, 300), &p.view), 0);
+
+  // Not on a layer of the page other than the layout folder.
+  p.page->GetLayerArray()->SetCurrentLayer(p.raster, 0, 0);
+  EXPECT_EQ(p.control->OnPress(centre, &p.view), 0);
+}
+
 }  // namespace c3dltcontrol_test
