@@ -41,7 +41,6 @@ TZ3DFace Face(int a, int b, int c, const TZ3DVector &normal) {
   f.index1 = b;
   f.index2 = c;
   f.faceNormal = f.worldFaceNormal = normal;
-  for (int k = 0; k < 3; ++k) f.vertexNormals[k] = f.worldVertexNormals[k] = normal;
   return f;
 }
 
