@@ -108,13 +108,16 @@ void Write3DDataFile(const UCFilePath &path, TZ3DScene &scene) {
   std::string partialText;
   if (!ulPathFromNative(partial.c_str(), partialText)) ucThrowError(UC_ERR_FILE_FORMAT);
   const UCFilePath partialPath(partialText.c_str());
-  {
+  std::error_code failed;
+  try {
     UCFile file;
     file.Create(partialPath, 0, 0, static_cast<int>(GENERIC_WRITE), 0, CREATE_ALWAYS, 0);
     file.Write(block.GetHandle(), static_cast<DWORD>(block.GetMemSize()));
     file.Close();
+  } catch (...) {
+    std::filesystem::remove(partial, failed);
+    throw;
   }
-  std::error_code failed;
   std::filesystem::rename(partial, target, failed);
   if (failed) {
     std::filesystem::remove(partial, failed);
