@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/3d/z3dltlink.h"
+#include "app/3d/z3dmath.h"
 #include "app/canvas/bitmapcontrol.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
@@ -21,7 +22,6 @@ class QVRulerObject;
 class TZ3DObject;
 class TZ3DScene;
 class UCMatrix2D;
-struct TZ3DVector;
 
 // What a pending edit of the scene touched.
 struct C3DLTEditRecord {
@@ -39,6 +39,17 @@ class C3DLTControl : public CBitmapControl {
   ~C3DLTControl() override;
 
   int ReleaseGoneLayers(CPageView *view) override;
+
+  // The pointer on the linked layout while its folder is the current layer: a press on an object drags
+  // the object across the view, a press elsewhere in the frame turns the camera round its target. Each
+  // drag is one undoable step.
+  int IsActive(CPageView *view) override;
+  int OnPress(const UCPoint &pt, CPageView *view) override;
+  int OnDrag(const UCPoint &pt, CPageView *view) override;
+  int OnRelease(const UCPoint &pt, CPageView *view) override;
+  int OnHover(const UCPoint &pt, int busy, CResourceID *cursor, CPageView *view) override;
+  // The scene object under a point in preview-layer pixels, the nearest first; null for none.
+  TZ3DObject *ObjectAt(const UCPointD &at);
 
   // The view's updates of its document handler: layers and overlay of every page window; the stale
   // rectangle of every page window and the navigator; the layer palette; the palettes.
@@ -90,6 +101,18 @@ class C3DLTControl : public CBitmapControl {
   CDoItem *pendingUndo = nullptr;
 
  private:
+  enum Gesture { GESTURE_NONE, GESTURE_MOVE_OBJECT, GESTURE_TURN_CAMERA };
+  UCPointD ToPreview(const UCPoint &page);
+  void DragTo(const UCPointD &at);
+
+  Gesture m_gesture = GESTURE_NONE;
+  TZ3DObject *m_dragged = nullptr;
+  UCPointD m_dragFrom;
+  TZ3DVector m_startTranslation;
+  TZ3DVector m_startAngles;
+  // Scene units per preview pixel across the view at the dragged object's depth.
+  double m_unitsPerPixel = 0;
+
   void AddDirty(const UCRect &r);
   // Forgets every cached layer of the link that is no longer in the view's page.
   int DropGoneLayers();

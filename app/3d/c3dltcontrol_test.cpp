@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "app/3d/c3dltimport.h"
 #include "app/3d/lock3d.h"
 #include "app/3d/testsupport/z3dscenefixture.h"
 #include "app/3d/z3ddata.h"
+#include "app/3d/z3dfilterdata.h"
 #include "app/3d/z3dpreviewsettings.h"
 #include "app/3d/z3drender.h"
 #include "app/3d/z3dscene.h"
@@ -24,6 +27,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
 #include "core/frames/qvrulerobject.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvaliasid.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -243,6 +247,20 @@ TEST(C3DLTControl, RulersFollowTheScene) {
   EXPECT_NEAR(line->GetVertex(0).point.x, 100 * 16.0, 16.0);
   EXPECT_NEAR(line->GetVertex(0).point.y, 50 * 16.0, 16.0);
 
+  // The scene's vanishing points land in the layout's perspective ruler, in use, in ruler space.
+  auto *vanish = dynamic_cast<QVRulerVanishV3 *>(rulers.GetVanisihRulerDirect());
+  ASSERT_NE(vanish, nullptr);
+  TZ3DScene *scene = p.control->link.GetScene();
+  int n = 0;
+  for (int i = 0; i < 6; ++i) {
+    if (!scene->vanishingVisible[i]) continue;
+    QVRulerVanishV3::_POINT info;
+    vanish->GetVanishPointInfo(info, n++);
+    EXPECT_EQ(info.inUse, 1);
+    EXPECT_NEAR(info.position.x, scene->vanishingPoints[i].x * 16.0, 1e-6);
+    EXPECT_NEAR(info.position.y, scene->vanishingPoints[i].y * 16.0, 1e-6);
+  }
+  EXPECT_GT(n, 0);
 }
 
 TEST(C3DLTControl, MakingThePreviewLayerIsOneStepWhoseUndoRemovesIt) {
@@ -428,5 +446,103 @@ TEST(C3DLTControl, TheUndoGuard) {
 }
 
 }  // namespace
+
+TEST(C3DLTControl, AnImportedLayoutIsOneStepOverItsRenderedPreview) {
+  ControlPage p;
+  TZ3DScene scene;
+  AddCubeMesh(*scene.AddObject(), -6, 6);
+  TZ3DPreviewSettings settings;
+  TZ3DPreviewExtra extra;
+  settings.SetDefaults();
+  extra.SetDefaults();
+  UCHandle block;
+  ASSERT_EQ(Write3DSceneToHandle(block, scene, settings, extra), 1);
+  QVLayerArray *layers = p.page->GetLayerArray();
+  const int before = layers->GetCount();
+
+  QVFolderLayer *made = Import3DLayout(&p.view, block, "box");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(QVFolderLayer::LayerTo3DLTLayer(made), made);
+  EXPECT_EQ(layers->GetCurrentLayer(), made);
+  EXPECT_EQ(layers->GetCount(), before + 2);
+  QVLayer *preview = made->Find3DPreviewLayer();
+  ASSERT_NE(preview, nullptr);
+  const std::vector<uint32_t> rendered = Z3DImagePixels(preview->GetOffscreenImage());
+  ASSERT_FALSE(rendered.empty());
+  // The cube shows: not every pixel is the untouched white.
+  EXPECT_NE(std::count(rendered.begin(), rendered.end(), rendered.front()), std::ptrdiff_t(rendered.size()));
+  EXPECT_EQ(p.control->link.GetFolder(), made);
+  ASSERT_EQ(p.History().GetCount(), 1);
+
+  p.History().Undo(&p.view, 1);
+  EXPECT_EQ(layers->GetCount(), before);
+  EXPECT_FALSE(layers->IsContainLayer(made));
+  p.History().Redo(&p.view, 1);
+  EXPECT_EQ(layers->GetCount(), before + 2);
+  EXPECT_EQ(made->Find3DPreviewLayer(), preview);
+  EXPECT_EQ(Z3DImagePixels(preview->GetOffscreenImage()), rendered);
+
+  // An empty block is no layout.
+  EXPECT_EQ(Import3DLayout(&p.view, UCHandle(), "none"), nullptr);
+  EXPECT_EQ(layers->GetCount(), before + 2);
+}
+
+TEST(C3DLTControl, DraggingMovesTheObjectUnderThePointerOrTurnsTheCameraEachOneUndoableStep) {
+  ControlPage p;
+  p.control->SelectLayer(p.folder, 1, p.folder, 0, 0);
+  ASSERT_EQ(p.page->GetLayerArray()->GetCurrentLayer(), p.folder);
+  p.AddCube();
+  p.control->link.SetModified(1);
+  p.control->UpdateRendering(0, 0);
+  ASSERT_EQ(p.control->IsActive(&p.view), 1);
+  TZ3DScene *scene = p.control->link.GetScene();
+  p.control->UpdateProjection();
+  const UCRect r = scene->objects[0]->screenRect;
+  ASSERT_FALSE(r.IsRectEmpty());
+  const UCPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const std::vector<uint32_t> before = Z3DImagePixels(p.preview->GetOffscreenImage());
+  const std::vector<unsigned char> blockBefore = p.Block(p.folder);
+
+  // A click records nothing.
+  ASSERT_EQ(p.control->OnPress(centre, &p.view), 1);
+  EXPECT_EQ(p.control->OnRelease(centre, &p.view), 0);
+  EXPECT_EQ(p.History().GetCount(), 0);
+  EXPECT_EQ(p.control->pendingUndo, nullptr);
+
+  // The cube follows the pointer to the right, across the view.
+  ASSERT_EQ(p.control->OnPress(centre, &p.view), 1);
+  EXPECT_EQ(p.control->OnDrag(UCPoint(centre.x + 20, centre.y), &p.view), 1);
+  EXPECT_EQ(p.control->OnRelease(UCPoint(centre.x + 40, centre.y), &p.view), 1);
+  EXPECT_GT(scene->objects[0]->translation.x, 0.5);
+  EXPECT_NEAR(scene->objects[0]->translation.y, 0, 1e-9);
+  EXPECT_EQ(p.History().GetCount(), 1);
+  EXPECT_NE(Z3DImagePixels(p.preview->GetOffscreenImage()), before);
+  EXPECT_EQ(Z3DImagePixels(p.preview->GetOffscreenImage()), DirectRender(p, FrameOf(p)));
+  p.History().Undo(&p.view, 1);
+  EXPECT_EQ(p.Block(p.folder), blockBefore);
+  scene = p.control->link.GetScene();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->objects[0]->translation.x, 0);
+  EXPECT_EQ(Z3DImagePixels(p.preview->GetOffscreenImage()), before);
+
+  // Outside the cube the camera turns round; outside the frame the pointer is not taken.
+  const UCPoint corner(3, 3);
+  ASSERT_EQ(p.control->ObjectAt(UCPointD(corner.x, corner.y)), nullptr);
+  const TZ3DVector angles = scene->cameraAngles;
+  ASSERT_EQ(p.control->OnPress(corner, &p.view), 1);
+  EXPECT_EQ(p.control->OnRelease(UCPoint(corner.x + 30, corner.y + 10), &p.view), 1);
+  EXPECT_NEAR(scene->cameraAngles.x, angles.x + 15, 1e-9);
+  EXPECT_NEAR(scene->cameraAngles.y, angles.y + 5, 1e-9);
+  EXPECT_EQ(p.History().GetCount(), 1) << "the undone move gave way to the turn";
+  p.History().Undo(&p.view, 1);
+  scene = p.control->link.GetScene();
+  EXPECT_EQ(scene->cameraAngles.x, angles.x);
+  EXPECT_EQ(scene->cameraAngles.y, angles.y);
+  EXPECT_EQ(p.control->OnPress(UCPoint(400, 300), &p.view), 0);
+
+  // Not on a layer of the page other than the layout folder.
+  p.page->GetLayerArray()->SetCurrentLayer(p.raster, 0, 0);
+  EXPECT_EQ(p.control->OnPress(centre, &p.view), 0);
+}
 
 }  // namespace c3dltcontrol_test

@@ -48,6 +48,7 @@ const COMMANDFACTORYROW kRows[] = {
     {40042, "CCommandFileImportLayerFile", MakeCommand<CCommandFileImportLayerFile>, 0, {0, 0, 0}},
     {40043, "CCommandFileImportImageFile", MakeCommand<CCommandFileImportImageFile>, 0, {0, 0, 0}},
     {40046, "CCommandFileImportTWAIN", MakeCommand<CCommandFileImportTWAIN>, 0, {0, 0, 0}},
+    {40048, "CCommandFileImport3DLayout", MakeCommand<CCommandFileImport3DLayout>, 0, {0, 0, 0}},
     {40051, "CCommandFileExport", MakeCommand<CCommandFileExport>, 1, {0, 0, 0}},
     {40052, "CCommandFileExport", MakeCommand<CCommandFileExport>, 1, {1, 0, 0}},
     {40054, "CCommandFileExportNoncom", MakeCommand<CCommandFileExportNoncom>, 0, {0, 0, 0}},

@@ -95,7 +95,7 @@ TEST(CommandTable, OneObjectPerListedIdInCreationOrder) {
 
 TEST(CommandTable, TheProgramsMenusGiveEveryRowAnObjectAndTheFactoryKnowsElevenMore) {
   CCommandTable table;
-  EXPECT_EQ(table.GetCommandCount(), 158);
+  EXPECT_EQ(table.GetCommandCount(), 159);
   EXPECT_NE(table.FindCommand(40044), nullptr) << "the Photoshop import has its File, Import row";
   std::set<int32_t> seen;
   for (int i = 0; i < table.GetCommandCount(); ++i) {

@@ -1,5 +1,8 @@
 #include "app/commands/importcommands.h"
 
+#include "app/3d/c3dltimport.h"
+#include "app/3d/z3ddatafile.h"
+
 #include "app/commands/commandtable.h"
 #include "app/commands/importdata.h"
 #include "app/dialogs/fpidialog.h"
@@ -140,6 +143,8 @@ namespace {
 constexpr unsigned kAlertNoPlugIn = 0x408002BEu;
 constexpr unsigned kAlertNoPlugInForFile = 0x0080013Cu;
 constexpr unsigned kAlertNoText = 0x808001E5u;
+constexpr unsigned kAlertNo3DLayout = 0x808001E6u;
+constexpr UINT k3DLayoutFilter = 1004;
 constexpr UINT kTextFilter = 1003;
 constexpr UINT kPhotoshopFilter = 1012;
 constexpr DWORD kOpenFlags = 0x81004;
@@ -349,6 +354,44 @@ int32_t CCommandFileImportTextFile::Execute(const COMMAND_CONTEXT *context) {
   file.Close();
   if (!read) {
     if (!context->table || !context->table->IsReplaying()) ShowAlert(kAlertNoText, Owner(w));
+    return COMMAND_FAILED;
+  }
+  RecordStep(context, nullptr);
+  return COMMAND_DONE;
+}
+
+CCommandFileImport3DLayout::CCommandFileImport3DLayout(int32_t commandId) : CCommandBase(commandId) {
+  commandCode = 938;
+}
+
+int32_t CCommandFileImport3DLayout::GetState(const COMMAND_CONTEXT *context) {
+  CPageWindow *w = context ? context->pageWindow : nullptr;
+  return EditableHandler(w) && PageView(w) ? APPCMD_ENABLED : APPCMD_DISABLED;
+}
+
+int32_t CCommandFileImport3DLayout::Execute(const COMMAND_CONTEXT *context) {
+  CPageWindow *w = context ? context->pageWindow : nullptr;
+  CPageEditView *view = PageView(w);
+  CBaseApp *app = GetApp();
+  if (!EditableHandler(w) || !view || !app || !app->GetUserEnvironment()) return COMMAND_FAILED;
+  CInitialFolder initial(CInitialFolder::IMPORT_3DLT, *app->GetUserEnvironment());
+  UCString start;
+  initial.GetPath().GetFullPath(start);
+  UCWFileDialog dialog;
+  dialog.InitFromResource(1, k3DLayoutFilter, kOpenFlags, start.GetStr(), initial.GetFilterIndex(), Owner(w));
+  if (dialog.DoModal() != 1) return COMMAND_CANCELLED;
+  UCFilePath path, folder;
+  dialog.GetFilePath(path, 0);
+  path.GetFolderPath(folder);
+  initial.SetPath(folder);
+  initial.Save();
+
+  UCHandle block;
+  const int read = Read3DDataFile(path, block);
+  UCString name, extension;
+  path.GetNameAndExtension(name, extension);
+  if (!read || !Import3DLayout(view, block, name.GetStr())) {
+    if (!context->table || !context->table->IsReplaying()) ShowAlert(kAlertNo3DLayout, Owner(w));
     return COMMAND_FAILED;
   }
   RecordStep(context, nullptr);

@@ -74,6 +74,14 @@ class CCommandFileImportPSD : public CCommandBase {
   CCommandDataBase *CloneData(const CCommandDataBase *data) override;
 };
 
+// A 3D layout data file as a new 3D layout folder of the shown page.
+class CCommandFileImport3DLayout : public CCommandBase {
+ public:
+  explicit CCommandFileImport3DLayout(int32_t id);
+  int32_t GetState(const COMMAND_CONTEXT *context) override;
+  int32_t Execute(const COMMAND_CONTEXT *context) override;
+};
+
 // The paragraphs of a text file as text layers of the shown page.
 class CCommandFileImportTextFile : public CCommandBase {
  public:

@@ -5,10 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "app/3d/z3ddata.h"
+#include "app/3d/z3ddatafile.h"
 #include "app/commands/testsupport/storycommandtest.h"
 #include "app/windows/pagedlgdata.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorypage.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvlayerarray.h"
 #include "platform/win/wincommdlg.h"
 
 namespace {
@@ -671,6 +675,41 @@ TEST_F(PageImports, APhotoshopFileComesInAtOnceAndIsRecordedWithoutThePlacement)
     CCommandFileImportPSDData record;
     EXPECT_EQ(command->NeedsDialog(&record), 0);
     EXPECT_EQ(command->NeedsDialog(nullptr), 1);
+  });
+}
+
+TEST_F(PageImports, A3DLayoutFileComesInAsALayoutFolderInOneUndoStep) {
+  Run([&](HostApp &) {
+    QV3DLTLayerInfo::SetCallBack(Create3DData, Free3DData, Write3DData);
+    struct Reset {
+      ~Reset() { QV3DLTLayerInfo::SetCallBack(nullptr, nullptr, nullptr); }
+    } reset;
+    const std::string folder = home.Tmp() + "/3d";
+    WriteFactory3DData(UCFilePath(folder.c_str()));
+    std::ofstream(folder + "/junk.z3d") << "not a layout";
+    CPageWindow *w = OpenPage(home.Tmp() + "/target");
+    const int start = Page(w)->GetLayerCount();
+    EXPECT_EQ(State(40048, w), APPCMD_ENABLED);
+
+    winDriverClearMessageBoxes();
+    ChooseFile("");
+    EXPECT_EQ(Exec(40048, w), COMMAND_CANCELLED);
+    ChooseFile(folder + "/junk.z3d");
+    EXPECT_EQ(Exec(40048, w), COMMAND_FAILED);
+    EXPECT_EQ(Shown("3D layout data"), 1);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start);
+
+    ChooseFile(folder + "/Room.z3d");
+    EXPECT_EQ(Exec(40048, w), COMMAND_DONE);
+    ASSERT_EQ(Page(w)->GetLayerCount(), start + 2);
+    QVLayer *current = Page(w)->GetLayerArray()->GetCurrentLayer();
+    QVFolderLayer *layout = QVFolderLayer::LayerTo3DLTLayer(current);
+    ASSERT_EQ(layout, current);
+    EXPECT_STREQ(layout->GetName().GetStr(), "Room");
+    ASSERT_NE(layout->Find3DPreviewLayer(), nullptr);
+    EXPECT_FALSE(layout->Find3DPreviewLayer()->GetOffscreenImage()->IsExtentEmpty());
+    w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
+    EXPECT_EQ(Page(w)->GetLayerCount(), start) << "one undo step takes the layout away";
   });
 }
 

@@ -32,6 +32,7 @@ const MenuRow kAppRows[] = {
     {1, 'S', 0, nullptr, 30040, 0},
     {2, 'C', 40043, "FILE_IMPORT_IMAGE", 30043, 50014},
     {2, 'C', 40044, "FILE_IMPORT_PSD", 30044, 50015},
+    {2, 'C', 40048, "FILE_IMPORT_3DLT", 30048, 50018},
     {2, 'C', 40046, "FILE_IMPORT_TWAIN", 30046, 50017},
     {2, 'C', 40047, "FILE_IMPORT_TWAIN_SELECT", 30047, 50019},
     {2, '-', 0, nullptr, 0, 0},

@@ -64,11 +64,11 @@ TEST(AppMenuMaps, ShapesOfTheThreeTrees) {
   const CMaterialMenuMap material;
   const CShortcutMenuMap shortcuts;
   const std::pair<const CMenuMap *, Case> cases[] = {
-      {&app, {"menu bar", count(app), 250}},
+      {&app, {"menu bar", count(app), 251}},
       {&material, {"material", count(material), 39}},
       {&shortcuts, {"shortcuts", count(shortcuts), 76}},
   };
-  const int commands[] = {178, 28, 60}, separators[] = {48, 9, 12}, submenus[] = {24, 2, 4};
+  const int commands[] = {179, 28, 60}, separators[] = {48, 9, 12}, submenus[] = {24, 2, 4};
   for (int i = 0; i < 3; ++i) {
     const Case &c = cases[i].second;
     EXPECT_EQ(c.counts.rows(), c.rows) << c.what;
@@ -117,7 +117,7 @@ TEST(AppMenuMaps, NamesAndIdsRoundTrip) {
       }
     });
   }
-  EXPECT_EQ(seen.size(), 178u + 60u + 27u);
+  EXPECT_EQ(seen.size(), 179u + 60u + 27u);
   EXPECT_EQ(app.FindCommandId("MATERIAL_INSTALL"), 41021);
   EXPECT_EQ(app.FindCommandId("NO_SUCH_COMMAND"), 0);
 }

@@ -462,7 +462,8 @@ TEST(PageViewControls, TheMadeControlsAreLayersOutsideThePageAndTheSpareSlotsSta
   }
   CBitmapControl *spare = view.GetControlLayer(PAGEVIEW_CONTROL_BITMAP);
   CBitmapControl *lightning = view.GetControlLayer(PAGEVIEW_CONTROL_LIGHTNING);
-  EXPECT_EQ(spare->IsActive(&view), 1);
+  // The 3D layout control takes the pointer only on a 3D layout, which this page has not.
+  EXPECT_EQ(spare->IsActive(&view), 0);
   view.SetViewFlags(0x1FF);
   EXPECT_EQ(lightning->IsActive(&view), 0);
   CResourceID cursor;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "common/archive/ucarchive.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/qvformerror.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerobject.h"
 #include "core/layers/qvrulerlayer.h"
 #include "platform/win/winbase.h"
 
@@ -41,26 +44,26 @@ UCVOffscreen *ReadImage(UCArchive &ar) {
   return image;
 }
 
-// The ruler objects of a layout, by type and bounding box.
-QVRulerObject *NewRuler(int type) { return new QVRulerObject(type); }
-
-void WriteRuler(UCArchive &ar, const QVRulerObject &r) {
-  ar.BeginSection();
-  const UCRectD &b = r.GetBoundingBox();
-  ar << static_cast<int32_t>(r.GetType()) << b.left << b.top << b.right << b.bottom;
-  ar.EndSection();
+// A layout's rulers are the page's own ruler kinds: the vanishing ruler keeps its points.
+QVRulerObject *NewRuler(int type) {
+  QVRulerObject *r = QVRuler::CreateRulerObject(type);
+  if (!r) ucThrowError(UC_ERR_FILE_FORMAT);
+  return r;
 }
+
+void WriteRuler(UCArchive &ar, const QVRulerObject &r) { r.Write(ar); }
 
 QVRulerObject *ReadRuler(UCArchive &ar, int type) {
-  ar.BeginSection();
-  int32_t stored = type;
-  UCRectD b;
-  if (ar.GetRemainingSectionSize() >= 36) ar >> stored >> b.left >> b.top >> b.right >> b.bottom;
-  ar.EndSection();
-  return new QVRulerObject(type, b);
+  std::unique_ptr<QVRulerObject> r(NewRuler(type));
+  r->Read(ar);
+  return r.release();
 }
 
-QVRulerObject *Clone(const QVRulerObject &r) { return new QVRulerObject(r.GetType(), r.GetBoundingBox()); }
+QVRulerObject *Clone(const QVRulerObject &r) {
+  QVRulerObject *copy = r.Clone();
+  if (!copy) ucThrowError(UC_ERR_FILE_FORMAT);
+  return copy;
+}
 
 struct Callbacks {
   QV3DLTLayerInfo::CreateCallback create = nullptr;

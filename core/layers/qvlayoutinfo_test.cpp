@@ -6,6 +6,8 @@
 
 #include "core/documents/qvformerror.h"
 #include "core/documents/testsupport/qvarchivetest.h"
+#include "core/frames/qvrulerobject.h"
+#include "core/frames/qvrulervanish.h"
 #include "core/layers/qvlayerfilterdata.h"
 
 namespace {
@@ -178,6 +180,37 @@ TEST(LayoutInfo, ThreeDimensionalInfoHandsOutTheChangedScene) {
   EXPECT_TRUE(back.GetPreviewLayerID() == id);
   EXPECT_EQ(back.GetFrame(), UCRect(1, 2, 3, 4));
   EXPECT_EQ(back.GetRulerInfo().GetLineRulerCount(), 1);
+}
+
+TEST(LayoutInfo, TheVanishingRulerIsAPerspectiveRulerThatKeepsItsPoints) {
+  QV3DLTLayerInfo info;
+  auto *vanish = dynamic_cast<QVRulerVanishV3 *>(info.GetRulerInfo().GetVanisihRuler());
+  ASSERT_NE(vanish, nullptr);
+  QVRulerVanishV3::_POINT point;
+  vanish->GetVanishPointInfo(point, 1);
+  point.position = UCPointD(480, -960);
+  point.inUse = 1;
+  vanish->SetVanishPointInfo(point, 1);
+  QVRulerObject *line = info.GetRulerInfo().GetNewLineRuler();
+  line->AddVertex(UCPointD(16, 32));
+  line->AddVertex(UCPointD(64, 32));
+
+  QV3DLTLayerInfo copied;
+  copied.CopyMembers(info);
+  QV3DLTLayerInfo back;
+  back.ReadSelf(*qvLoadingArchive(Written([&](UCArchive &ar) { info.WriteSelf(ar); })));
+  for (QV3DLTLayerInfo *other : {&copied, &back}) {
+    auto *v = dynamic_cast<QVRulerVanishV3 *>(other->GetRulerInfo().GetVanisihRulerDirect());
+    ASSERT_NE(v, nullptr);
+    QVRulerVanishV3::_POINT got;
+    v->GetVanishPointInfo(got, 1);
+    EXPECT_EQ(got.inUse, 1);
+    EXPECT_EQ(got.position.x, 480);
+    EXPECT_EQ(got.position.y, -960);
+    ASSERT_EQ(other->GetRulerInfo().GetLineRulerCount(), 1);
+    ASSERT_EQ(other->GetRulerInfo().GetLineRuler(0)->GetVertexCount(), 2);
+    EXPECT_EQ(other->GetRulerInfo().GetLineRuler(0)->GetVertex(1).point.x, 64);
+  }
 }
 
 int RefuseScene(UCHandle &, void *) { return 0; }

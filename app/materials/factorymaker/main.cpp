@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/3d/z3ddatafile.h"
 #include "app/materials/factorymaterials.h"
+#include "app/shell/userenvironment.h"
 #include "common/base/ucexception.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
@@ -30,6 +32,9 @@ int main(int argc, char **argv) {
   int status = 0;
   try {
     WriteFactoryMaterials(UCFilePath(folder.c_str()));
+    UCFilePath data3D;
+    CUserEnvironment::GetFactoryDataPath(data3D, UCFilePath(folder.c_str()), UE_3DDATA);
+    WriteFactory3DData(data3D);
   } catch (const UCException &e) {
     std::fprintf(stderr, "%s: writing the factory materials failed with error %d\n", argv[0], e.GetErrorCode());
     status = 1;

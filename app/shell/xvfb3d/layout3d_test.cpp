@@ -2,8 +2,10 @@
 // a page holds a 3D layout folder over its rendered preview layer and a layer of one free ruler; the
 // ruler layer's row is dragged onto the folder's row in the layer palette, the step undone and redone
 // from the Edit menu and the page saved from the File menu. The saved page holds the ruler's new 3D
-// object in the layout's data, and its preview layer is what the scene renders to. Each step's screen
-// is saved.
+// object in the layout's data, and its preview layer is what the scene renders to. Then the factory box
+// comes in through File, Import, its dialog starting in the factory 3D data folder; the box is dragged
+// to the right and the camera turned by the mouse, the turn undone and the page saved again: the box
+// stays moved, the camera is as it came. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -55,9 +57,11 @@ struct LayoutSession {
     view.AttachDocHandler(&handler);
     control = Find3DLTControl(&view);
   }
-  QVFolderLayer *Layout() {
+  // The first, or the one of the name.
+  QVFolderLayer *Layout(const char *name = nullptr) {
     for (int i = 0; i < page->GetLayerCount(); ++i)
-      if (QVFolderLayer *f = QVFolderLayer::LayerTo3DLTLayer(page->GetLayer(i))) return f;
+      if (QVFolderLayer *f = QVFolderLayer::LayerTo3DLTLayer(page->GetLayer(i)))
+        if (!name || f->GetName() == name) return f;
     return nullptr;
   }
   // The linked layout's frame rendered straight into a fresh image of the preview layer's size.
@@ -148,6 +152,34 @@ SavedLayout readLayout(const std::string &path) {
   return out;
 }
 
+struct SavedBox {
+  int found = 0;
+  double translationX = 0;
+  TZ3DVector cameraAngles;
+  bool previewAsRendered = false;
+};
+
+// The imported box's layout as the saved page holds it.
+SavedBox readBox(const std::string &path) {
+  SavedBox out;
+  LayoutSession s;
+  UCFilePath file(path.c_str());
+  if (!s.page->OnOpenDocument(file)) return out;
+  s.Show();
+  QVFolderLayer *folder = s.Layout("Box");
+  if (!folder) return out;
+  s.control->SelectLayer(folder, 0, nullptr, 0, 0);
+  TZ3DScene *scene = s.control->link.GetScene();
+  QVLayer *preview = s.control->link.GetPreviewLayer();
+  if (!scene || !preview || scene->objects.size() != 1) return out;
+  out.found = 1;
+  out.translationX = scene->objects[0]->translation.x;
+  out.cameraAngles = scene->cameraAngles;
+  const std::vector<uint32_t> shown = Z3DImagePixels(preview->GetOffscreenImage());
+  out.previewAsRendered = !shown.empty() && shown == s.DirectRender();
+  return out;
+}
+
 class Layout3DJourney : public QvProgramJourney {
  protected:
   Layout3DJourney() : QvProgramJourney("layout3d") {}
@@ -172,7 +204,7 @@ class Layout3DJourney : public QvProgramJourney {
   }
 };
 
-TEST_P(Layout3DJourney, ARulerLayerDroppedOnTheLayoutBecomesA3DObjectThatIsUndoneRedoneAndSaved) {
+TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndItsCameraTurnUndone) {
   const std::string path = Home().Tmp() + "/layout3d.qpg";
   saveLayoutPage(path);
   if (HasFailure()) return;
@@ -211,8 +243,49 @@ TEST_P(Layout3DJourney, ARulerLayerDroppedOnTheLayoutBecomesA3DObjectThatIsUndon
     Save(f);
     ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != written; }, 10000))
         << "File, Save did not write the page";
+    const SavedLayout dropped = readLayout(path);
+    EXPECT_EQ(dropped.objects, 3) << "the ruler's 3D object is not in the layout";
+
+    // The box by its bare name: the dialog starts in the factory 3D data folder.
+    // The layout's cubes fill the page's middle: the paper is found by its white top, and is as high as
+    // the page's 1100 by 800 pixels make it.
+    const QvBox top = QvPaperAround(s.Shot("page_top"), f.x + f.width * 3 / 8, f.y + f.height / 8);
+    ASSERT_GT(top.Width(), 100) << "no paper at the top of the page window";
+    const QvBox paper{top.left, top.top, top.right, top.top + top.Width() * 1100 / 800};
+    ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
+    const QImage imported = s.Shot("box_imported");
+    const int px = (paper.left + paper.right) / 2, py = (paper.top + paper.bottom) / 2;
+    auto dragBy = [&](int x0, int y0, int dx, int dy, const char *step) {
+      std::vector<std::pair<int, int>> points;
+      for (int i = 0; i <= 12; ++i) points.emplace_back(x0 + dx * i / 12, y0 + dy * i / 12);
+      x.Drag(points, 30);
+      return s.Shot(step);
+    };
+    const QImage moved = dragBy(px, py, 60, 0, "box_moved");
+    EXPECT_NE(moved.copy(paper.left, paper.top, paper.Width(), paper.Height()),
+              imported.copy(paper.left, paper.top, paper.Width(), paper.Height()))
+        << "the box did not move on the page";
+    const QImage turned = dragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
+    EXPECT_NE(turned.copy(paper.left, paper.top, paper.Width(), paper.Height()),
+              moved.copy(paper.left, paper.top, paper.Width(), paper.Height()))
+        << "the camera did not turn";
+    const QImage undone = s.Undo(f);
+    EXPECT_EQ(undone.copy(paper.left, paper.top, paper.Width(), paper.Height()),
+              moved.copy(paper.left, paper.top, paper.Width(), paper.Height()))
+        << "undoing the turn did not bring back the moved box's view";
+    const auto first = std::filesystem::last_write_time(path);
+    Save(f);
+    ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != first; }, 10000))
+        << "File, Save did not write the page";
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
   }
+
+  const SavedBox box = readBox(path);
+  ASSERT_EQ(box.found, 1) << "the imported box is not in the saved page";
+  EXPECT_GT(box.translationX, 0.5) << "the box's move is not kept";
+  EXPECT_EQ(box.cameraAngles.x, 0) << "the camera's turn was not undone";
+  EXPECT_EQ(box.cameraAngles.y, 15);
+  EXPECT_TRUE(box.previewAsRendered) << "the box's preview layer is not what its scene renders to";
 
   const SavedLayout saved = readLayout(path);
   ASSERT_EQ(saved.opened, 1) << "the saved page";

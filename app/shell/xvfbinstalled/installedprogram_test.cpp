@@ -79,6 +79,10 @@ TEST_P(InstalledJourney, TheInstalledProgramListsTheFactoryTonesAndExportsThroug
   std::error_code error;
   for (const auto &entry : fs::directory_iterator(Installed() + "/Settings/Tone", error)) toneFolders += entry.is_directory();
   EXPECT_GT(toneFolders, 5) << "the install carries no factory tones";
+  int layouts = 0;
+  for (const auto &entry : fs::directory_iterator(Installed() + "/Settings/3d\u30c7\u30fc\u30bf", error))
+    layouts += entry.path().extension() == ".z3d";
+  EXPECT_EQ(layouts, 3) << "the install carries no factory 3D layout data";
   EXPECT_TRUE(fs::exists(Installed() + "/PlugIn/qvwTIFF.qsl")) << "the install carries no TIFF plug-in";
 
   const std::string page = Home().Tmp() + "/page.qpg";
