@@ -445,7 +445,7 @@ TEST_F(PageWindowStory, ANewStoryWithoutAFolderGetsTheNextFreeNameInTheDocuments
     create.folderName = "tale";
     create.pageCount = 2;
     create.pageInfo = qvStoryGeometry();
-    UCFilePath first((home.Data() + "/Quillvessel/tale1").c_str());
+    UCFilePath first((home.Documents() + "/tale1").c_str());
     first.CreateFolder();
     auto *w = new StoryWindow;
     ASSERT_EQ(w->NewStory(&create, 1), 1);
@@ -564,7 +564,7 @@ TEST_F(PageWindowStory, TheStartUpStoryIsMadeFromTheRememberedRecord) {
   winDriverClearMessageBoxes();
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(isNew, 1);
-  EXPECT_EQ(folder, home.Data() + "/Quillvessel");
+  EXPECT_EQ(folder, home.Documents());
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   // The story view shows its pages once the story is made and drawn.
   const auto twoCells = [&](const QImage &shot) { return QvStoryPageCells(shot).size() >= 2; };
   s.AwaitShot("new_story", twoCells);
-  const std::string made = newestStory(Home().Data());
+  const std::string made = newestStory(Home().Documents());
   ASSERT_FALSE(made.empty()) << "no story was written";
   const StoryRead read = readStory(made);
   EXPECT_EQ(read.pages, 4) << made;

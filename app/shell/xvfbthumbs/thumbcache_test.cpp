@@ -224,7 +224,7 @@ TEST_P(ThumbnailJourney, TheImportDialogShowsTheClickedPicturesThumbnail) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   // A JPEG in the folder the dialog first opens on, the user's documents: listed after its folders.
-  const std::string documents = Home().Data() + "/Quillvessel";
+  const std::string documents = Home().Documents();
   std::filesystem::create_directories(documents);
   ASSERT_TRUE(thumbsMakePicture(documents + "/wide.jpg", "red"));
   QvProgram program;
