@@ -642,6 +642,46 @@ TEST_F(PageWindowStory, AnotherPageShownInPlaceIsDrawnWithNothingOfThePageBefore
   });
 }
 
+// A document placed by default ends left of the palettes that stand at the client's right, so that a
+// right-bound story's first pages, at the right end of its first row, are not under them.
+TEST_F(PageWindowStory, ADocumentPlacedByDefaultEndsLeftOfThePalettesAtTheRight) {
+  Run([&](HostApp &a) {
+    auto *history = new CHistoryPaletteObject;
+    a.AddPalette(history);
+    RECT client{};
+    GetWindowRect(a.client, &client);
+    const LONG middle = (client.left + client.right) / 2;
+    const RECT place{middle + 40, client.top + 10, middle + 240, client.top + 300};
+    history->Create(a.frame, &place);
+    ShowWindow(*history, SW_SHOWNOACTIVATE);
+    QvTestStory story({1, 1, 1, 1});
+    story.doc->SetPageEnding(1);
+    StoryWindow *w = Open(story);
+    ASSERT_TRUE(w->GetStoryView());
+    RECT own{};
+    GetWindowRect(*w, &own);
+    EXPECT_LE(own.right, place.left);
+    int firstPages = 0;
+    for (const CStoryView::Cell &c : w->GetStoryView()->GetCells()) {
+      if (c.page < 1 || c.page > 2) continue;
+      RECT box = c.box;
+      MapWindowPoints(*w->GetStoryView(), nullptr, reinterpret_cast<POINT *>(&box), 2);
+      EXPECT_LE(box.right, place.left) << "page " << c.page << " lies under the palette";
+      ++firstPages;
+    }
+    EXPECT_EQ(firstPages, 2);
+
+    // Palettes in the left half, or too little room beside them, leave a new document its size.
+    MoveWindow(*history, middle - 100, client.top + 10, 200, 290, TRUE);
+    auto *next = new StoryWindow;
+    next->Create(ucwGetClientWnd(), nullptr);
+    RECT wide{};
+    GetWindowRect(*next, &wide);
+    EXPECT_GT(wide.right, middle + 40);
+    next->DeleteWindow();
+  });
+}
+
 // With a story's page list in front of a page, Undo has nothing to step, and the history palette shows
 // no history rather than the page behind the list.
 TEST_F(PageWindowStory, WithTheStoryListInFrontTheHistoryPaletteShowsWhatUndoActsOn) {
