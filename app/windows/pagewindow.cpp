@@ -1,6 +1,5 @@
 #include "app/windows/pagewindow.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow_p.h"
-#include "app/windows/palettewindow.h"
 #include "app/windows/storydochandler.h"
 #include "app/windows/storyrecords.h"
 #include "common/base/ucalert.h"
@@ -408,40 +406,10 @@ void CPageWindowObject::GetWndClassInfo(WNDCLASSEXA &wc) {
 int CPageWindowObject::CreateWindowHandle(HWND, const RECT *rect) {
   if (!ucwGetClientWnd()) return 0;
   const bool given = rect != nullptr;
-  const int made = UCWWindowImplT<UCWindow>::Create(ucwGetClientWnd(), 0x46CF0000, WS_EX_MDICHILD, 0, "",
-                                                    given ? rect->left : CW_USEDEFAULT, given ? rect->top : CW_USEDEFAULT,
-                                                    given ? rect->right - rect->left : CW_USEDEFAULT,
-                                                    given ? rect->bottom - rect->top : CW_USEDEFAULT);
-  if (made && !given) KeepClearOfPalettes(m_hWnd);
-  return made;
-}
-
-void pagewindow_detail::KeepClearOfPalettes(HWND window) {
-  CBaseApp *app = GetApp();
-  HWND client = ucwGetClientWnd();
-  if (!app || !client || !window) return;
-  RECT area{}, own{};
-  GetClientRect(client, &area);
-  MapWindowPoints(client, nullptr, reinterpret_cast<POINT *>(&area), 2);
-  GetWindowRect(window, &own);
-  // The palettes standing in the right half of the client, as their first layout puts them in columns
-  // there: a document placed by default ends left of them, so that what it shows first is not under them.
-  LONG limit = own.right;
-  UCTArray<CPaletteWindow *, 0> palettes;
-  app->GetPalettesInZOrder(palettes);
-  for (int i = 0; i < palettes.GetSize(); ++i) {
-    HWND p = *palettes[i];
-    if (!p || !IsWindowVisible(p)) continue;
-    RECT r{};
-    GetWindowRect(p, &r);
-    if (r.left < (area.left + area.right) / 2 || r.bottom <= own.top || r.top >= own.bottom) continue;
-    limit = std::min(limit, r.left);
-  }
-  // Too narrow a document helps no one: it keeps its size then.
-  constexpr LONG kNarrowest = 320;
-  if (limit >= own.right || limit - own.left < kNarrowest) return;
-  SetWindowPos(window, nullptr, 0, 0, limit - own.left, own.bottom - own.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return UCWWindowImplT<UCWindow>::Create(ucwGetClientWnd(), 0x46CF0000, WS_EX_MDICHILD, 0, "",
+                                          given ? rect->left : CW_USEDEFAULT, given ? rect->top : CW_USEDEFAULT,
+                                          given ? rect->right - rect->left : CW_USEDEFAULT,
+                                          given ? rect->bottom - rect->top : CW_USEDEFAULT);
 }
 
 namespace {

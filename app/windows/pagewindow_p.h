@@ -39,8 +39,4 @@ int runDocSaveAs(CWDocSaveAsDlg &dialog, CUserEnvironment &environment, HWND own
 // waiting and leave its work layer in a page saved on closing.
 void endTransformShownIn(CPageDocHandler *handler, CPageView *view, int othersShow);
 
-// Narrows a document window placed by default so that it ends left of the palettes standing in the
-// client's right half, unless that would leave it too narrow.
-void KeepClearOfPalettes(HWND window);
-
 }  // namespace pagewindow_detail

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -642,9 +643,9 @@ TEST_F(PageWindowStory, AnotherPageShownInPlaceIsDrawnWithNothingOfThePageBefore
   });
 }
 
-// A document placed by default ends left of the palettes that stand at the client's right, so that a
+// The story view lays its cells out left of the palettes that stand at the client's right, so that a
 // right-bound story's first pages, at the right end of its first row, are not under them.
-TEST_F(PageWindowStory, ADocumentPlacedByDefaultEndsLeftOfThePalettesAtTheRight) {
+TEST_F(PageWindowStory, TheStoryViewKeepsItsPagesLeftOfThePalettesAtTheRight) {
   Run([&](HostApp &a) {
     auto *history = new CHistoryPaletteObject;
     a.AddPalette(history);
@@ -653,32 +654,31 @@ TEST_F(PageWindowStory, ADocumentPlacedByDefaultEndsLeftOfThePalettesAtTheRight)
     const LONG middle = (client.left + client.right) / 2;
     const RECT place{middle + 40, client.top + 10, middle + 240, client.top + 300};
     history->Create(a.frame, &place);
-    ShowWindow(*history, SW_SHOWNOACTIVATE);
+    ShowWindow(*history, SW_HIDE);
     QvTestStory story({1, 1, 1, 1});
     story.doc->SetPageEnding(1);
     StoryWindow *w = Open(story);
-    ASSERT_TRUE(w->GetStoryView());
-    RECT own{};
-    GetWindowRect(*w, &own);
-    EXPECT_LE(own.right, place.left);
-    int firstPages = 0;
-    for (const CStoryView::Cell &c : w->GetStoryView()->GetCells()) {
-      if (c.page < 1 || c.page > 2) continue;
-      RECT box = c.box;
-      MapWindowPoints(*w->GetStoryView(), nullptr, reinterpret_cast<POINT *>(&box), 2);
-      EXPECT_LE(box.right, place.left) << "page " << c.page << " lies under the palette";
-      ++firstPages;
-    }
-    EXPECT_EQ(firstPages, 2);
-
-    // Palettes in the left half, or too little room beside them, leave a new document its size.
-    MoveWindow(*history, middle - 100, client.top + 10, 200, 290, TRUE);
-    auto *next = new StoryWindow;
-    next->Create(ucwGetClientWnd(), nullptr);
-    RECT wide{};
-    GetWindowRect(*next, &wide);
-    EXPECT_GT(wide.right, middle + 40);
-    next->DeleteWindow();
+    CStoryView *view = w->GetStoryView();
+    ASSERT_TRUE(view);
+    // As wide as the client: the first pages at the right end of the row.
+    MoveWindow(*w, 0, 0, client.right - client.left, 400, TRUE);
+    const auto firstPagesRight = [&] {
+      view->Update(0, nullptr);
+      LONG right = 0;
+      for (const CStoryView::Cell &c : view->GetCells()) {
+        if (c.page < 1 || c.page > 2) continue;
+        RECT box = c.box;
+        MapWindowPoints(*view, nullptr, reinterpret_cast<POINT *>(&box), 2);
+        right = std::max(right, box.right);
+      }
+      return right;
+    };
+    ASSERT_GT(firstPagesRight(), place.left) << "without the palette the first pages lie where it will stand";
+    ShowWindow(*history, SW_SHOWNOACTIVATE);
+    EXPECT_GT(firstPagesRight(), 0);
+    EXPECT_LE(firstPagesRight(), place.left) << "pages 1-2 lie under the palette";
+    ShowWindow(*history, SW_HIDE);
+    EXPECT_GT(firstPagesRight(), place.left) << "the hidden palette still narrows the view";
   });
 }
 
