@@ -161,10 +161,13 @@ UCFilePath CUserEnvironment::ModuleFileName() const {
 }
 
 void CUserEnvironment::DefaultUserDataFolder() {
-  UCFilePath documents;
-  documents.SetDefaultPath();
-  m_userDataFolder = joined(documents, kUserDataFolderName);
-  createIfMissing(documents);
+  // In the program's own data folder, where the stored settings and materials have always been; the
+  // person's documents folder is for documents.
+  UCFilePath data = knownFolder(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE);
+  if (data.IsEmpty()) data = temporaryFolder();
+  data += kProduct;
+  m_userDataFolder = joined(data, kUserDataFolderName);
+  createIfMissing(data);
   createIfMissing(m_userDataFolder);
 }
 

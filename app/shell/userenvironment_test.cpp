@@ -281,7 +281,7 @@ TEST(InitialFolder, StartsPerKindAndWritesOnlyAChange) {
     EXPECT_EQ(native(import3d.GetPath()), home.Root() + "/prog/Settings/3dデータ");
     EXPECT_EQ(import3d.SetDefault(), 1);
     CInitialFolder open(CInitialFolder::OPEN_DOCUMENT, env);
-    EXPECT_EQ(native(open.GetPath()), home.Data() + "/Quillvessel");
+    EXPECT_EQ(native(open.GetPath()), home.Documents());
     EXPECT_EQ(open.GetFilterIndex(), 1);
     EXPECT_EQ(open.SetDefault(), 0);
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controls/testsupport/patternfolders.h"
@@ -800,20 +801,22 @@ TEST(ToolVariant, TheCustomBrushAsksItsOwnDialogWithTheBrushStyle) {
   EXPECT_EQ(current->m_brushStyle, CRasterbrushToolParam::kStyleAirbrush);
 }
 
-// The default folder of the file dialogs, pointed into the fixture.
+// The default folder of the file dialogs, the person's documents, pointed into the fixture.
 struct DefaultFolder {
-  std::string kept;
-  bool had;
+  static constexpr const char *kNames[] = {"HOME", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<bool, std::string>> kept;
   std::string native;
-  explicit DefaultFolder(const std::string &data) : had(getenv("XDG_DATA_HOME") != nullptr) {
-    if (had) kept = getenv("XDG_DATA_HOME");
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    native = data + "/Quillvessel";
+  explicit DefaultFolder(const std::string &data) : native(data) {
+    for (const char *n : kNames) kept.emplace_back(getenv(n) != nullptr, getenv(n) ? getenv(n) : "");
+    setenv("HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (data + "/config").c_str(), 1);
     std::filesystem::create_directories(native);
   }
   ~DefaultFolder() {
-    if (had) setenv("XDG_DATA_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].first) setenv(kNames[i], kept[i].second.c_str(), 1);
+      else unsetenv(kNames[i]);
+    }
   }
 };
 

@@ -196,6 +196,10 @@ int pagewindow_detail::runDocSaveAs(CWDocSaveAsDlg &dialog, CUserEnvironment &en
   chosen.Load();
   chosen.SetPath(dialog.GetFolder());
   chosen.Save();
+  // The open dialog starts where the person last put a document, as well as where one was last opened.
+  CInitialFolder open(CInitialFolder::OPEN_DOCUMENT, environment);
+  open.SetPath(dialog.GetFolder());
+  open.Save();
   const UCString remembered = CWDocSaveAsDlg::WithoutTrailingDigits(dialog.GetName().GetStr());
   if (chosenStory) {
     storyRecord.saveName = remembered;

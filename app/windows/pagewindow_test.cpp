@@ -378,6 +378,11 @@ TEST_F(PageWindowTest, SaveAsWritesThePageIntoAFolderOfItsName) {
     ASSERT_GT(env->GetRecentPathCount(), 0);
     EXPECT_STREQ(env->GetRecentPath(0), path.c_str());
     EXPECT_EQ(events.Of(12), (std::vector<Event>{{12, 0, w->GetPageDocHandler()}}));
+    // The open dialog then starts in the folder the page was put in.
+    app.openResult = IDCANCEL;
+    UCFilePath none;
+    app.ShowOpenDialog(none);
+    EXPECT_STREQ(app.openShownFolder, home.Tmp().c_str());
     w->DeleteWindow();
   });
 }

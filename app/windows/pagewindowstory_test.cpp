@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -445,7 +446,7 @@ TEST_F(PageWindowStory, ANewStoryWithoutAFolderGetsTheNextFreeNameInTheDocuments
     create.folderName = "tale";
     create.pageCount = 2;
     create.pageInfo = qvStoryGeometry();
-    UCFilePath first((home.Data() + "/Quillvessel/tale1").c_str());
+    UCFilePath first((home.Documents() + "/tale1").c_str());
     first.CreateFolder();
     auto *w = new StoryWindow;
     ASSERT_EQ(w->NewStory(&create, 1), 1);
@@ -564,7 +565,7 @@ TEST_F(PageWindowStory, TheStartUpStoryIsMadeFromTheRememberedRecord) {
   winDriverClearMessageBoxes();
   EXPECT_EQ(windows, 1);
   EXPECT_EQ(isNew, 1);
-  EXPECT_EQ(folder, home.Data() + "/Quillvessel");
+  EXPECT_EQ(folder, home.Documents());
 }
 
 }  // namespace
@@ -639,6 +640,45 @@ TEST_F(PageWindowStory, AnotherPageShownInPlaceIsDrawnWithNothingOfThePageBefore
     const std::vector<uint32_t> three = PagePixels(w->GetPageView());
     EXPECT_NE(three, inked);
     EXPECT_EQ(three, PagePixels(fresh->GetPageView())) << "the view shows page 3 as a view made for it does";
+  });
+}
+
+// The story view lays its cells out left of the palettes that stand at the client's right, so that a
+// right-bound story's first pages, at the right end of its first row, are not under them.
+TEST_F(PageWindowStory, TheStoryViewKeepsItsPagesLeftOfThePalettesAtTheRight) {
+  Run([&](HostApp &a) {
+    auto *history = new CHistoryPaletteObject;
+    a.AddPalette(history);
+    RECT client{};
+    GetWindowRect(a.client, &client);
+    const LONG middle = (client.left + client.right) / 2;
+    const RECT place{middle + 40, client.top + 10, middle + 240, client.top + 300};
+    history->Create(a.frame, &place);
+    ShowWindow(*history, SW_HIDE);
+    QvTestStory story({1, 1, 1, 1});
+    story.doc->SetPageEnding(1);
+    StoryWindow *w = Open(story);
+    CStoryView *view = w->GetStoryView();
+    ASSERT_TRUE(view);
+    // As wide as the client: the first pages at the right end of the row.
+    MoveWindow(*w, 0, 0, client.right - client.left, 400, TRUE);
+    const auto firstPagesRight = [&] {
+      view->Update(0, nullptr);
+      LONG right = 0;
+      for (const CStoryView::Cell &c : view->GetCells()) {
+        if (c.page < 1 || c.page > 2) continue;
+        RECT box = c.box;
+        MapWindowPoints(*view, nullptr, reinterpret_cast<POINT *>(&box), 2);
+        right = std::max(right, box.right);
+      }
+      return right;
+    };
+    ASSERT_GT(firstPagesRight(), place.left) << "without the palette the first pages lie where it will stand";
+    ShowWindow(*history, SW_SHOWNOACTIVATE);
+    EXPECT_GT(firstPagesRight(), 0);
+    EXPECT_LE(firstPagesRight(), place.left) << "pages 1-2 lie under the palette";
+    ShowWindow(*history, SW_HIDE);
+    EXPECT_GT(firstPagesRight(), place.left) << "the hidden palette still narrows the view";
   });
 }
 

@@ -6,12 +6,14 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/windows/docwindow.h"
+#include "app/windows/palettewindow.h"
 #include "app/windows/storydochandler.h"
 #include "common/geometry/ucrect.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/time/uctime.h"
 #include "common/window/ucgdi.h"
+#include "common/window/ucwenv.h"
 #include "core/documents/qvstorydocument.h"
 
 namespace {
@@ -241,12 +243,43 @@ void CStoryView::Update(int hint, void *param) {
   Relayout();
 }
 
+namespace {
+
+// The width the cells may take: the view's, less what the palettes standing in the right half of the
+// document area cover of it, so that a right-bound story's first pages, at the right end of its first
+// row, are not under them. The whole width where too little would be left.
+int unhiddenWidth(HWND view, int width) {
+  CBaseApp *app = GetApp();
+  HWND client = ucwGetClientWnd();
+  if (!app || !client || !view || width <= 0) return width;
+  RECT area{}, own{};
+  GetClientRect(client, &area);
+  MapWindowPoints(client, nullptr, reinterpret_cast<POINT *>(&area), 2);
+  GetClientRect(view, &own);
+  MapWindowPoints(view, nullptr, reinterpret_cast<POINT *>(&own), 2);
+  LONG limit = own.right;
+  UCTArray<CPaletteWindow *, 0> palettes;
+  app->GetPalettesInZOrder(palettes);
+  for (int i = 0; i < palettes.GetSize(); ++i) {
+    HWND p = *palettes[i];
+    if (!p || !IsWindowVisible(p)) continue;
+    RECT r{};
+    GetWindowRect(p, &r);
+    if (r.left < (area.left + area.right) / 2 || r.bottom <= own.top || r.top >= own.bottom) continue;
+    limit = std::min(limit, r.left);
+  }
+  const int kept = static_cast<int>(limit - own.left);
+  return kept >= 2 * CStoryView::kSlotWidth + 2 * CStoryView::kMargin ? std::min(width, kept) : width;
+}
+
+}  // namespace
+
 void CStoryView::Relayout() {
   QVStoryDocument *story = GetStoryDocument();
   RECT client{0, 0, 0, 0};
   if (IsValid()) ::GetClientRect(m_hWnd, &client);
   if (story) {
-    m_layout = LayoutCells(*story, client.right, m_fit, m_cells);
+    m_layout = LayoutCells(*story, IsValid() ? unhiddenWidth(m_hWnd, client.right) : client.right, m_fit, m_cells);
   } else {
     m_cells.clear();
     m_layout = Layout();

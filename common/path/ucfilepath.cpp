@@ -15,6 +15,7 @@
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ultext.h"
+#include "platform/win/winshell.h"
 
 namespace {
 
@@ -343,18 +344,16 @@ int UCFilePath::ChangeSubFolderName(const char *name) {
 }
 
 void UCFilePath::SetDefaultPath() {
-  // The user's documents folder of this program.
-  const char *data = getenv("XDG_DATA_HOME");
-  std::string native;
-  if (data && *data == '/') {
-    native = data;
-  } else {
-    const char *home = getenv("HOME");
-    native = std::string(home && *home ? home : "/tmp") + "/.local/share";
+  // The person's documents folder; the home folder when the shell cannot give it.
+  char documents[MAX_PATH] = "";
+  if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents) == S_OK) {
+    SetFullPath(documents);
+    return;
   }
-  native += "/Quillvessel";
+  const char *home = getenv("HOME");
   std::string path;
-  if (!ulPathFromNative(native.c_str(), path)) ucThrowError(static_cast<int>(ulGetLastError()), UC_ALERT_SYSTEM_ERROR);
+  if (!ulPathFromNative(home && *home == '/' ? home : "/tmp", path))
+    ucThrowError(static_cast<int>(ulGetLastError()), UC_ALERT_SYSTEM_ERROR);
   SetFullPath(path.c_str());
 }
 

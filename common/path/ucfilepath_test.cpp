@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include "common/base/ucexception.h"
 #include "common/file/testsupport/uctestfolder.h"
@@ -103,16 +107,22 @@ TEST(UCFilePath, RootAndDefaultFolder) {
   UCFilePath("rel/b").GetRootPath(root);
   EXPECT_EQ(1, root.IsEmpty());
 
-  const char *saved = getenv("XDG_DATA_HOME");
-  std::string keep = saved ? saved : "";
-  setenv("XDG_DATA_HOME", "/data/home", 1);
+  // The person's documents folder: with no folder named by the desktop, the home folder.
+  const char *names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+  std::vector<std::pair<bool, std::string>> kept;
+  for (const char *n : names) kept.emplace_back(getenv(n) != nullptr, getenv(n) ? getenv(n) : "");
+  char dir[] = "/tmp/qv-default-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  setenv("HOME", dir, 1);
+  setenv("XDG_CONFIG_HOME", (std::string(dir) + "/config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (std::string(dir) + "/data").c_str(), 1);
   UCFilePath p;
   p.SetDefaultPath();
-  EXPECT_EQ("/data/home/Quillvessel", Full(p));
-  if (saved) {
-    setenv("XDG_DATA_HOME", keep.c_str(), 1);
-  } else {
-    unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(dir, Full(p));
+  rmdir(dir);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i].first) setenv(names[i], kept[i].second.c_str(), 1);
+    else unsetenv(names[i]);
   }
 }
 

@@ -164,7 +164,7 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
 
   // A pack in the person's documents folder, where the folder chooser starts: nested folders, a hidden
   // file; its name sorts first there.
-  const std::string pack = Home().Data() + "/Quillvessel/00pack";
+  const std::string pack = Home().Documents() + "/00pack";
   MTMakePack(pack, "NAME=Journey pack\r\nUNIQUE=JOURNEY-1\r\n");
   MTWriteFile(pack + "/Material/Settings/Tone/Journey/dots.txt", "dots");
   MTWriteFile(pack + "/Material/Settings/Tone/Journey/.hidden", "hidden");

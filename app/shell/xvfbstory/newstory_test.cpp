@@ -1,5 +1,6 @@
 // A new story made, driven from outside as a person would on a virtual X server, without a window
-// manager and under openbox: File, New, New Story with a template of the person's own chosen on the
+// manager and under openbox: at the first start the story the program made shows all its pages on its
+// story view, and a page saved into a new folder is where File, Open starts; then File, New, New Story with a template of the person's own chosen on the
 // templates' tab and a page count chosen; a page of it opened from the story view, the story saved
 // elsewhere through the save dialog's kind box, read back, and opened again through File, Open with the
 // story under the cursor in the open dialog's preview. Each step's screen is saved.
@@ -104,6 +105,72 @@ class NewStory : public QvProgramJourney {
     return dialog;
   }
 
+  // The page cells the story view shows left of the palettes that stand at the frame's right: a cell
+  // under them is not seen.
+  std::vector<QvBox> CellsLeftOfPalettes(const QvXWindow &frame, const QImage &shot) {
+    int palettesLeft = frame.x + frame.width;
+    for (const QvXWindow &t : X().TopLevels())
+      if (t.x > frame.x + frame.width / 2 && t.width < frame.width / 2 && t.height < frame.height)
+        palettesLeft = std::min(palettesLeft, t.x);
+    EXPECT_LT(palettesLeft, frame.x + frame.width) << "no palette at the right";
+    std::vector<QvBox> cells;
+    for (const QvBox &c : QvStoryPageCells(shot))
+      if (c.right < palettesLeft) cells.push_back(c);
+    return cells;
+  }
+
+  // The first start's story on its story view, with no layout stored: every page of it shows, none
+  // under the palettes. Then its first page saved through the save dialog into a new folder, and File,
+  // Open starting in that folder: the page's folder named alone opens the page.
+  void FirstStart(const QvXWindow &frame) {
+    QvXInput &x = X();
+    QvPageScreen &s = Screen();
+    // The window's view switch at its lower left: Story, then Page.
+    x.Click(frame.x + 40, frame.y + 726);
+    const auto cellsShown = [&](const QImage &shot) { return QvStoryPageCells(shot).size() >= 2; };
+    const QImage shown = s.AwaitShot("first_story_view", cellsShown);
+    const std::string story = newestStory(Home().Documents());
+    ASSERT_FALSE(story.empty()) << "the first start made no story in the documents folder";
+    const int pages = readStory(story).pages;
+    EXPECT_GE(pages, 1) << story;
+    // A right-bound story's first pages are the rightmost of its first row: each shows left of the palettes.
+    const std::vector<QvBox> cells = CellsLeftOfPalettes(frame, shown);
+    EXPECT_EQ(static_cast<int>(cells.size()), pages) << "pages of the first story lie under the palettes";
+    ASSERT_FALSE(cells.empty());
+
+    // A double click on a page cell opens it; its save dialog puts it into a new folder.
+    const QvBox &cell = cells.back();
+    const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
+    x.Click(cx, cy);
+    x.Click(cx, cy);
+    QvSettle(x);
+    // A folder the program never saw, made as a person makes one beside the program.
+    const std::string fresh = Home().Tmp() + "/fresh";
+    ASSERT_TRUE(fs::create_directories(fresh));
+    ASSERT_TRUE(s.SaveAs(fresh + "/Quay/Quay.qpg")) << "the page was not saved into the new folder";
+
+    x.Key(XK_o, {XK_Control_L});
+    const Window open = awaitNamed(x, "Open");
+    ASSERT_TRUE(open) << "no open dialog";
+    QvXWait::Poll([&] { return x.Geometry(open).height > x.Geometry(open).width; }, 5000);
+    QvSettle(x);
+    s.Shot("open_starts_where_saved");
+    const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenName});
+    x.Click(name.x, name.y);
+    QvSettle(x);
+    // Relative to the folder the dialog shows: anywhere else it answers that the file is not found.
+    x.Type("Quay/Quay.qpg");
+    x.Key(XK_Return);
+    QvXWait::Poll([&] { return x.StackIndex(open) < 0; }, 5000);
+    s.Shot("opened_from_there");
+    EXPECT_LT(x.StackIndex(open), 0) << "the open dialog did not start in the folder the page was saved in";
+    if (x.StackIndex(open) >= 0) {
+      x.Key(XK_Return);  // the message
+      x.Key(XK_Escape);
+      QvXWait::Poll([&] { return x.StackIndex(open) < 0; }, 5000);
+    }
+  }
+
   void Quit(QvProgram &program, const QvXWindow &frame) {
     Screen().Quit(frame);
     // Each story the program made itself is asked about.
@@ -119,6 +186,8 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
     QvProgram first;
     const QvXWindow f = StartProgram(first, {}, 40000);
     ASSERT_GT(f.width, 0);
+    QvSettle(x);
+    FirstStart(f);
     Quit(first, f);
   }
   ASSERT_TRUE(QvWriteUserTemplate(Home())) << "no user template folder after the first start";
@@ -149,15 +218,16 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   // The story view shows its pages once the story is made and drawn.
   const auto twoCells = [&](const QImage &shot) { return QvStoryPageCells(shot).size() >= 2; };
   s.AwaitShot("new_story", twoCells);
-  const std::string made = newestStory(Home().Data());
+  const std::string made = newestStory(Home().Documents());
   ASSERT_FALSE(made.empty()) << "no story was written";
   const StoryRead read = readStory(made);
   EXPECT_EQ(read.pages, 4) << made;
   EXPECT_EQ(read.ofTemplateSize, 4) << "the story's pages are not of the template's size";
 
-  // The story view shows its pages (a right-bound story's first pages may lie under the palettes); a
-  // double click on one opens it.
-  const std::vector<QvBox> cells = QvStoryPageCells(s.Last());
+  // The story view shows its pages, the right-bound story's first two at the right end of its row
+  // included, all left of the palettes; a double click on one opens it.
+  const std::vector<QvBox> cells = CellsLeftOfPalettes(f, s.Last());
+  EXPECT_EQ(cells.size(), 4u) << "pages of the new story lie under the palettes";
   ASSERT_GE(cells.size(), 2u) << "the new story's view shows no page cells";
   const QvBox &cell = cells.front();
   const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;

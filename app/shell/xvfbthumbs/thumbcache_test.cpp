@@ -224,7 +224,7 @@ TEST_P(ThumbnailJourney, TheImportDialogShowsTheClickedPicturesThumbnail) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   // A JPEG in the folder the dialog first opens on, the user's documents: listed after its folders.
-  const std::string documents = Home().Data() + "/Quillvessel";
+  const std::string documents = Home().Documents();
   std::filesystem::create_directories(documents);
   ASSERT_TRUE(thumbsMakePicture(documents + "/wide.jpg", "red"));
   QvProgram program;
@@ -248,9 +248,9 @@ TEST_P(ThumbnailJourney, TheImportDialogShowsTheClickedPicturesThumbnail) {
   QvSettle(x);
   const QvXWindow d = x.Geometry(dialog);
   s.Shot("dialog");
-  // Rows of 16 pixels from 62 below the dialog's top: "../", the story folder, the settings folder, the
-  // picture.
-  x.Click(d.x + 60, d.y + 62 + 3 * 16);
+  // Rows of 16 pixels from 62 below the dialog's top: "../", the story folder, the picture; the program's
+  // settings stay out of the documents folder.
+  x.Click(d.x + 60, d.y + 62 + 2 * 16);
   const QvBox preview{d.x + 20, d.y + 300, d.x + 250, d.y + 410};
   auto red = [&](const QImage &shot) {
     int n = 0;

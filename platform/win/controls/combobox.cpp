@@ -205,6 +205,8 @@ void paint(HWND hwnd, ComboState &s) {
     RECT tr{3, 0, arrow.left, s.closedHeight};
     DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   }
+  // A box without an edit shows the focus on its field; one with an edit shows the edit's caret.
+  if (!s.edit && GetFocus() == hwnd) paintFocusFrame(dc, RECT{2, 2, arrow.left - 1, s.closedHeight - 2});
   if (simple) paintItems(dc, s, RECT{0, s.closedHeight, r.right, r.bottom}, 0, true);
   SelectObject(dc, old);
   EndPaint(hwnd, &ps);
@@ -479,12 +481,12 @@ LRESULT comboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       scrollList(*s, s->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
       return 0;
     case WM_KILLFOCUS:
-      if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
+      InvalidateRect(hwnd, nullptr, TRUE);
       if (s->dropped) setDropped(hwnd, *s, false);
       if (!s->edit) notifyCommand(hwnd, CBN_KILLFOCUS);
       return 0;
     case WM_SETFOCUS:
-      if (s->owner.on) InvalidateRect(hwnd, nullptr, TRUE);
+      InvalidateRect(hwnd, nullptr, TRUE);
       if (s->edit) SetFocus(s->edit);
       else notifyCommand(hwnd, CBN_SETFOCUS);
       return 0;

@@ -168,6 +168,89 @@ TEST(Controls, ATickedBoxShowsATickAndTheFocusShowsOnBoxesAndLists) {
   EXPECT_GT(countColour(p.hwnd, face, dots), faceBefore + 20);
 }
 
+// Every kind of list shows the focus also where nothing marks an item as focused, and shows nothing more
+// without it.
+TEST(Controls, EveryKindOfListShowsTheFocus) {
+  struct Case {
+    const char *name;
+    const char *className;
+    DWORD style;
+    void (*fill)(HWND);
+  } cases[] = {
+      {"empty list box", "ListBox", 0, [](HWND) {}},
+      {"owner-drawn list box", "ListBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+       [](HWND h) {
+         SendMessageA(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+         SendMessageA(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+       }},
+      {"list view with a selection but no focused item", WC_LISTVIEWA, LVS_REPORT | LVS_SHOWSELALWAYS,
+       [](HWND h) {
+         LVCOLUMNA c{};
+         c.mask = LVCF_TEXT | LVCF_WIDTH;
+         c.pszText = const_cast<char *>("Name");
+         c.cx = 150;
+         SendMessageA(h, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&c));
+         for (const char *t : {"one", "two"}) {
+           LVITEMA it{};
+           it.mask = LVIF_TEXT;
+           it.iItem = 1 << 20;
+           it.pszText = const_cast<char *>(t);
+           SendMessageA(h, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+         }
+         LVITEMA sel{};
+         sel.stateMask = LVIS_SELECTED;
+         sel.state = LVIS_SELECTED;
+         SendMessageA(h, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&sel));
+       }},
+      {"empty list view", WC_LISTVIEWA, LVS_ICON, [](HWND) {}},
+      {"tree whose selection always shows", WC_TREEVIEWA, TVS_SHOWSELALWAYS,
+       [](HWND h) {
+         HTREEITEM first = nullptr;
+         for (const char *t : {"one", "two"}) {
+           TVINSERTSTRUCTA in{TVI_ROOT, TVI_LAST, {}};
+           in.item.mask = TVIF_TEXT;
+           in.item.pszText = const_cast<char *>(t);
+           auto *item = reinterpret_cast<HTREEITEM>(SendMessageA(h, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&in)));
+           if (!first) first = item;
+         }
+         SendMessageA(h, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(first));
+       }},
+      {"empty tree", WC_TREEVIEWA, 0, [](HWND) {}},
+      {"drop-down list", "ComboBox", CBS_DROPDOWNLIST,
+       [](HWND h) {
+         SendMessageA(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+         SendMessageA(h, CB_SETCURSEL, 0, 0);
+       }},
+      {"tabs", "SysTabControl32", 0,
+       [](HWND h) {
+         for (const char *t : {"One", "Two"}) {
+           TCITEMA item{};
+           item.mask = TCIF_TEXT;
+           item.pszText = const_cast<char *>(t);
+           SendMessageA(h, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&item));
+         }
+       }},
+  };
+  const COLORREF dots = GetSysColor(COLOR_WINDOWTEXT);
+  for (const Case &c : cases) {
+    Parent p;
+    HWND h = CreateWindowExA(0, c.className, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | c.style, 10, 10, 180, 80, p.hwnd,
+                             reinterpret_cast<HMENU>(40), nullptr, nullptr);
+    ASSERT_TRUE(h) << c.name;
+    c.fill(h);
+    SetFocus(p.hwnd);
+    pump();
+    const RECT area{10, 10, 190, 90};
+    const int without = countColour(p.hwnd, area, dots);
+    SetFocus(h);
+    pump();
+    EXPECT_GT(countColour(p.hwnd, area, dots), without + 20) << c.name;
+    SetFocus(p.hwnd);
+    pump();
+    EXPECT_EQ(countColour(p.hwnd, area, dots), without) << c.name << ": the focus left something behind";
+  }
+}
+
 TEST(Controls, ScrollDCMovesPixelsAndReportsWhatItUncovered) {
   Parent p;
   HDC dc = GetDC(p.hwnd);

@@ -296,6 +296,8 @@ void paint(HWND hwnd, ListBoxState &s) {
       if (!IsWindowEnabled(hwnd)) state |= ODS_DISABLED;
       if (GetFocus() == hwnd && i == s.current) state |= ODS_FOCUS;
       s.owner.draw(dc, i, ODA_DRAWENTIRE, state, row, s.items.at(static_cast<WPARAM>(i)).data);
+      // Over what the owner drew, as the owners here leave the focus to the list.
+      if (GetFocus() == hwnd && (i == s.current || (s.current < 0 && i == s.top))) paintFocusFrame(dc, row);
       continue;
     }
     if (sel) FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -306,6 +308,8 @@ void paint(HWND hwnd, ListBoxState &s) {
     // The row the keys act on, or the first one while none is, shows the focus.
     if (GetFocus() == hwnd && (i == s.current || (s.current < 0 && i == s.top))) paintFocusFrame(dc, row);
   }
+  // An empty list frames its first row.
+  if (GetFocus() == hwnd && s.items.count() == 0) paintFocusFrame(dc, RECT{0, 0, r.right, std::min<LONG>(r.bottom, s.itemHeight)});
   SelectObject(dc, old);
   EndPaint(hwnd, &ps);
 }

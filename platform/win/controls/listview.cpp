@@ -652,6 +652,19 @@ void paint(HWND h, View &v) {
     if (b.bottom <= cell.header || b.top >= c.bottom || b.right <= 0 || b.left >= c.right) continue;
     drawItem(h, v, dc, cell, i, focused);
   }
+  // Without a focused item the focus still shows: on the first selected item, else the first one, else
+  // around the empty list.
+  if (focused && std::none_of(v.items.begin(), v.items.end(), [](const Item &it) { return it.state & LVIS_FOCUSED; })) {
+    const auto selected = std::find_if(v.items.begin(), v.items.end(), [](const Item &it) { return it.state & LVIS_SELECTED; });
+    const int at = selected != v.items.end() ? static_cast<int>(selected - v.items.begin()) : v.items.empty() ? -1 : 0;
+    if (at >= 0 && valid(v, at)) {
+      RECT label = partsOf(h, v, cell, at).label;
+      if (viewType(h) == LVS_REPORT && (v.exStyle & LVS_EX_FULLROWSELECT)) label.right = boundsOf(h, v, cell, at).right;
+      paintFocusFrame(dc, label);
+    } else if (at < 0) {
+      paintFocusFrame(dc, RECT{c.left, c.top + cell.header, c.right, c.bottom});
+    }
+  }
   if (viewType(h) == LVS_REPORT && cell.header > 0) {
     int x = -v.origin.x;
     RECT band{0, 0, c.right, cell.header};

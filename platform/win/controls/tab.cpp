@@ -91,6 +91,7 @@ void paint(HWND h, const Tabs &t) {
     DrawEdge(dc, &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
     DrawTextA(dc, t.items[i].text.c_str(), static_cast<int>(t.items[i].text.size()), &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (i == t.current && GetFocus() == h) paintFocusFrame(dc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 2});
   }
   if (old) SelectObject(dc, old);
   EndPaint(h, &ps);
@@ -138,6 +139,8 @@ LRESULT tabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   const int index = static_cast<int>(wParam);
   switch (msg) {
     case WM_PAINT: paint(h, *t); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(h, nullptr, FALSE); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: click(h, *t, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return 0;
     case TCM_GETITEMCOUNT: return count;

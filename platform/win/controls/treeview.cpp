@@ -296,6 +296,15 @@ void paint(HWND h, Tree &t) {
   HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
   HGDIOBJ oldPen = SelectObject(dc, pen);
   SetViewportOrgEx(dc, -t.scrollX, 0, nullptr);
+  // With the focus, the item the keys act on shows a dotted frame: the selected one, else the first shown;
+  // an empty tree frames itself. A selection lit without the focus (TVS_SHOWSELALWAYS) tells nothing.
+  const bool hasFocus = GetFocus() == h;
+  uintptr_t focusId = 0;
+  for (const Row &r : rows)
+    if (r.id == t.selected) focusId = r.id;
+  if (!focusId && static_cast<size_t>(t.top) < rows.size()) focusId = rows[static_cast<size_t>(t.top)].id;
+  RECT focusBox{};
+  bool focusShown = false;
   for (size_t i = static_cast<size_t>(t.top); i < rows.size() && (static_cast<int>(i) - t.top) * height < c.bottom;
        ++i) {
     const Node &n = t.nodes[rows[i].id];
@@ -308,7 +317,13 @@ void paint(HWND h, Tree &t) {
       asked = customDraw(h, dc, CDDS_ITEMPREPAINT, RECT{0, top, c.right, top + height}, rows[i].id, &n, rows[i].level, bg);
       SetViewportOrgEx(dc, -t.scrollX, 0, nullptr);
       SetBkMode(dc, TRANSPARENT);
-      if (asked & CDRF_SKIPDEFAULT) continue;
+      if (asked & CDRF_SKIPDEFAULT) {
+        if (rows[i].id == focusId) {
+          focusBox = RECT{l.text, top, c.right + t.scrollX, top + height};
+          focusShown = true;
+        }
+        continue;
+      }
     }
     if ((style & TVS_HASBUTTONS) && hasButton(n) && l.button >= 0) {
       const int cx = l.button + kIndent / 2, cy = top + height / 2;
@@ -338,8 +353,14 @@ void paint(HWND h, Tree &t) {
     }
     DrawTextA(dc, n.text.c_str(), static_cast<int>(n.text.size()), &label,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (rows[i].id == focusId) {
+      focusBox = label;
+      focusShown = true;
+    }
   }
+  if (hasFocus && focusShown) paintFocusFrame(dc, focusBox);
   SetViewportOrgEx(dc, 0, 0, nullptr);
+  if (hasFocus && rows.empty()) paintFocusFrame(dc, c);
   SelectObject(dc, oldPen);
   DeleteObject(pen);
   if (oldFont) SelectObject(dc, oldFont);

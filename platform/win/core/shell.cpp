@@ -1,4 +1,5 @@
 // Drop-file blocks and the known folders.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,6 +37,30 @@ std::string home() {
 std::string xdg(const char *var, const char *fallback) {
   const char *v = std::getenv(var);
   return v && *v == '/' ? std::string(v) : home() + fallback;
+}
+
+// The person's documents folder as the desktop names it in user-dirs.dirs, else the home folder. Only
+// "$HOME/..." and absolute values count, the two forms the desktop writes.
+std::string documents() {
+  auto expand = [](std::string v) -> std::string {
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0 && (v.size() == 5 || v[5] == '/')) v = home() + v.substr(5);
+    if (v.empty() || v[0] != '/') return std::string();
+    while (v.size() > 1 && v.back() == '/') v.pop_back();
+    return v;
+  };
+  std::string found;
+  if (FILE *f = std::fopen((xdg("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs").c_str(), "r")) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, f)) {
+      std::string l = line;
+      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+      static const std::string kKey = "XDG_DOCUMENTS_DIR=";
+      if (l.rfind(kKey, 0) == 0) found = expand(l.substr(kKey.size()));
+    }
+    std::fclose(f);
+  }
+  return found.empty() ? home() : found;
 }
 
 }  // namespace
@@ -119,7 +144,7 @@ LONG SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
     case CSIDL_APPDATA: native = xdg("XDG_CONFIG_HOME", "/.config"); break;
     case CSIDL_LOCAL_APPDATA:
     case CSIDL_COMMON_APPDATA: native = xdg("XDG_DATA_HOME", "/.local/share"); break;
-    case CSIDL_PERSONAL: native = xdg("XDG_DATA_HOME", "/.local/share") + "/Quillvessel"; break;
+    case CSIDL_PERSONAL: native = documents(); break;
     case CSIDL_MYPICTURES: native = home() + "/Pictures"; break;
     case CSIDL_DESKTOP: native = home() + "/Desktop"; break;
     case CSIDL_WINDOWS:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/win/windows.h"
@@ -61,16 +63,44 @@ TEST(Shell, GlobalBlocksGrowZeroFilled) {
 TEST(Shell, KnownFoldersFollowTheXdgFolders) {
   char dir[] = "/tmp/qvw-shell-XXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
+  const std::string root = dir;
+  const char *keptHome = std::getenv("HOME");
+  const std::string home = keptHome ? keptHome : "";
+  setenv("HOME", (root + "/home").c_str(), 1);
   setenv("XDG_CONFIG_HOME", dir, 1);
-  setenv("XDG_DATA_HOME", (std::string(dir) + "/data").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
   char path[MAX_PATH];
   EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path), S_OK);
   EXPECT_STREQ(path, dir);
-  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, path), E_FAIL);  // not made yet
-  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
-  EXPECT_EQ(std::string(path), std::string(dir) + "/data/Quillvessel");
+  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, path), E_FAIL);  // not made yet
+  EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
+  EXPECT_EQ(std::string(path), root + "/data");
   EXPECT_EQ(SHGetFolderPathA(nullptr, 0x7F, nullptr, 0, path), E_INVALIDARG);
-  std::system((std::string("rm -rf ") + dir).c_str());
+
+  // The documents folder is the one the desktop names, never the program's data folder.
+  struct Case {
+    std::string dirs;  // user-dirs.dirs; empty: none
+    std::string documents;
+  } cases[] = {
+      {"", root + "/home"},
+      {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n",
+       root + "/home/Papers"},
+      {"XDG_DOCUMENTS_DIR=\"" + root + "/elsewhere/\"\r\n", root + "/elsewhere"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", root + "/home"},
+      {"XDG_DOCUMENTS_DIR=\"relative\"\n", root + "/home"},
+      {"XDG_DOCUMENTS_DIR=\"$HOMEWORK/x\"\n", root + "/home"},
+  };
+  for (const Case &c : cases) {
+    std::remove((root + "/user-dirs.dirs").c_str());
+    if (!c.dirs.empty()) std::ofstream(root + "/user-dirs.dirs") << c.dirs;
+    std::system(("rm -rf '" + root + "/home' '" + root + "/elsewhere'").c_str());
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, path), E_FAIL) << c.documents;
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, path), S_OK);
+    EXPECT_EQ(std::string(path), c.documents) << c.dirs;
+  }
+  std::system(("rm -rf " + root).c_str());
+  if (keptHome) setenv("HOME", home.c_str(), 1);
+  else unsetenv("HOME");
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_DATA_HOME");
 }
