@@ -34,7 +34,7 @@ void WritePhoto(const std::string &path) {
 // The Template tab, from the palette's right edge in its tab row, and on its form the read-layer page's
 // check box "Lines and tones", beside "White becomes transparent", from the palette's top-left corner.
 constexpr int kTemplateTabFromRight = 105, kTabRowY = 32;
-constexpr int kLayoutCheckX = 215, kLayoutCheckY = 247;
+constexpr int kLayoutCheckX = 240, kLayoutCheckY = 247;
 
 class LayoutJourney : public QvReadImageJourney {
  protected:
