@@ -83,6 +83,11 @@ void CWPropertyReadLayerDlg::SetTarget(CPageDocHandler *handler, CPageWindow *wi
   if (!m_pane->IsValid()) return;
   CWNewLayerCtrl &pane = *m_pane;
   if (CReadImageInfo *info = Info()) {
+    // Only an image read from a file may become a layout; a template placed again stays one.
+    const int layoutable = !info->templateInfo && !info->targetLayer &&
+                           (info->kind == CReadImageInfo::KIND_IMAGE_FILE || info->IsLayoutKind());
+    EnableDlgItem(m_hWnd, kLayoutCheck, layoutable);
+    CheckDlgItem(m_hWnd, kLayoutCheck, info->IsLayoutKind());
     if (info->templateInfo) {
       pane.SetLayerType(kTemplateWord);
       pane.m_name = info->templateInfo->name;
@@ -100,8 +105,13 @@ void CWPropertyReadLayerDlg::SetTarget(CPageDocHandler *handler, CPageWindow *wi
         pane.m_traceType2 = info->conversionChoice;
       pane.m_threshold = info->threshold;
       CheckDlgItem(m_hWnd, kWhiteCheck, info->transparentWhite);
-      pane.EnableAll(1);
-      Apply();
+      if (info->IsLayoutKind()) {
+        pane.EnableAll(0);
+        EnableDlgItem(m_hWnd, kWhiteCheck, 0);
+      } else {
+        pane.EnableAll(1);
+        Apply();
+      }
     }
   }
   HWND place = GetDlgItem(m_hWnd, kPanePlace);
@@ -202,6 +212,23 @@ void CWPropertyReadLayerDlg::OnWhiteClicked() {
   SetChanged(1);
 }
 
+void CWPropertyReadLayerDlg::OnLayoutClicked() {
+  CReadImageInfo *info = Info();
+  if (!info || !m_pane) return;
+  const int layout = DlgItemChecked(m_hWnd, kLayoutCheck);
+  info->SetLayoutKind(layout);
+  // The layers of a layout take their depth and conversion from its own settings.
+  m_pane->EnableAll(layout ? 0 : 1);
+  if (layout) {
+    EnableDlgItem(m_hWnd, kWhiteCheck, 0);
+    info->UpdateImage(1);
+    refreshViews(m_docHandler, kDerived);
+    SetChanged(1);
+  } else {
+    Apply();
+  }
+}
+
 int CWPropertyReadLayerDlg::CanLeave() {
   if (!Info() || !m_pane || !m_pane->IsValid()) return 1;
   return DlgItemText(*m_pane, kNameEdit).IsEmpty() ? 0 : 1;
@@ -224,6 +251,10 @@ BOOL CWPropertyReadLayerDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wP
     }
     if (LOWORD(wParam) == kWhiteCheck && HIWORD(wParam) == BN_CLICKED) {
       OnWhiteClicked();
+      return MessageHandled(result);
+    }
+    if (LOWORD(wParam) == kLayoutCheck && HIWORD(wParam) == BN_CLICKED) {
+      OnLayoutClicked();
       return MessageHandled(result);
     }
   }

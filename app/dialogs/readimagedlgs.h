@@ -22,7 +22,7 @@ class CReadImageInfo;
 
 class CWPropertyReadLayerDlg : public UCWModelessDialogImplT<UCWindow> {
  public:
-  enum : int { kTemplate = 887, kPanePlace = 1608, kWhiteCheck = 1274 };
+  enum : int { kTemplate = 887, kPanePlace = 1608, kWhiteCheck = 1274, kLayoutCheck = 1290 };
   CWPropertyReadLayerDlg();
   ~CWPropertyReadLayerDlg() override;
 
@@ -48,6 +48,8 @@ class CWPropertyReadLayerDlg : public UCWModelessDialogImplT<UCWindow> {
   void Apply();
   void OnPaneChanged(WORD code);
   void OnWhiteClicked();
+  // The image becomes line and tone layers (a 2D layout) instead of a layer of the pane's kind.
+  void OnLayoutClicked();
   void SetupPane(CPageWindow *window);
 
   CPageWindow *m_pageWindow = nullptr;

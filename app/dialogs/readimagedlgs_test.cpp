@@ -88,6 +88,49 @@ TEST_F(PropertyTest, TheLayerPageWritesTheConversionByKindAndDepth) {
   });
 }
 
+// The line and tone choice makes the placement a layout and back, with the conversion it showed before;
+// a template read or placed again cannot become one.
+TEST_F(PropertyTest, TheLineAndToneChoiceMakesTheImageALayoutAndBack) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    for (int edited : {0, 1}) {
+      CReadImageInfo *info = Reading(p);
+      info->targetBitCount = 2;
+      info->conversionChoice = 100;
+      READIMAGETEMPLATE read{"template"};
+      if (edited) info->templateInfo = &read;
+      CWPropertyReadLayerDlg page;
+      ASSERT_TRUE(page.Create(static_cast<UCWMessageLoop *>(nullptr), *p.palette));
+      page.SetTarget(p.handler, p.window);
+      EXPECT_EQ(Enabled(page, CWPropertyReadLayerDlg::kLayoutCheck), edited ? 0 : 1);
+      EXPECT_EQ(DlgItemChecked(page, CWPropertyReadLayerDlg::kLayoutCheck), 0);
+      if (edited) {
+        page.Destroy();
+        continue;
+      }
+      EXPECT_EQ(info->conversionMode, CReadImageInfo::CONVERT_THRESHOLD);
+      const int updates = info->imageUpdates;
+      CheckDlgItem(page, CWPropertyReadLayerDlg::kLayoutCheck, 1);
+      ClickItem(page, CWPropertyReadLayerDlg::kLayoutCheck);
+      EXPECT_TRUE(info->IsLayoutKind());
+      EXPECT_EQ(info->conversionMode, CReadImageInfo::CONVERT_NONE) << "a layout previews no depth of its own";
+      EXPECT_EQ(info->imageUpdates, updates + 1);
+      EXPECT_EQ(Enabled(page, CWPropertyReadLayerDlg::kWhiteCheck), 0);
+      // Shown again, the page keeps the layout and does not derive the depth's conversion over it.
+      page.SetTarget(p.handler, p.window);
+      EXPECT_EQ(DlgItemChecked(page, CWPropertyReadLayerDlg::kLayoutCheck), 1);
+      EXPECT_EQ(info->conversionMode, CReadImageInfo::CONVERT_NONE);
+      CheckDlgItem(page, CWPropertyReadLayerDlg::kLayoutCheck, 0);
+      ClickItem(page, CWPropertyReadLayerDlg::kLayoutCheck);
+      EXPECT_EQ(info->kind, CReadImageInfo::KIND_IMAGE_FILE);
+      EXPECT_EQ(info->conversionMode, CReadImageInfo::CONVERT_THRESHOLD);
+      EXPECT_EQ(Enabled(page, CWPropertyReadLayerDlg::kWhiteCheck), 1);
+      page.Destroy();
+    }
+    p.handler->SetReadImageInfo(nullptr);
+  });
+}
+
 TEST_F(PropertyTest, ATemplateReadIsReadOnlyAndAnEmptyNameCannotLeave) {
   qvTestProgramTexts();
   Run([](PropertyPage &p) {

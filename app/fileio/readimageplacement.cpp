@@ -25,12 +25,15 @@
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucexception.h"
 #include "common/color/uclookuptable.h"
+#include "common/resource/ucstringresource.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpageinfo.h"
 #include "core/documents/qvpagedocument.h"
+#include "app/filters/filter2dlt.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvtemplatelayer.h"
 #include "core/vector/qvresolvetransform.h"
@@ -78,6 +81,18 @@ namespace {
 constexpr int kImportImageName = 30043;
 constexpr int kImportMergedName = 5066;
 constexpr uint32_t kLowerRulerKind = 0x2000001;
+constexpr uint32_t kFolderWord = 0x10001;
+// The 8-bit layers' tone settings: a grey tone for the tones, the threshold for the lines.
+constexpr int kGreyTone = 3;
+constexpr int kThresholdTone = 1;
+constexpr int kLinesName = 8751;
+constexpr int kTonesName = 8703;
+
+UCString LayoutName(int id) {
+  UCString text;
+  ucGetStringResource()->LoadStringA(text, id);
+  return text;
+}
 
 OwnedImage NewImage(int bits, int width, int height, double resolution) {
   OwnedImage image(UCVOffscreen::CreateOffscreen(bits), UCVOffscreen::DeleteOffscreen);
@@ -319,10 +334,10 @@ void FillOpaque(UCVOffscreen *image, const UCRect &part) {
 class CImagePlacement : public CReadImageInfo {
  public:
   // Takes the image over: a template keeps it as its source.
-  CImagePlacement(CPageDocHandler *handler, QVPageDocument *page, const QVLayerPtrArray &tree,
+  CImagePlacement(CPageDocHandler *handler, CPageView *view, QVPageDocument *page, const QVLayerPtrArray &tree,
                   const IMPORTIMAGE_SETTINGS &settings, UCVOffscreen *image, std::function<void(QVLayer *)> placed,
                   QVTemplateLayer *edited, int editedSelected)
-      : m_handler(handler), m_page(page), m_source(image, UCVOffscreen::DeleteOffscreen), m_placed(std::move(placed)),
+      : m_handler(handler), m_view(view), m_page(page), m_source(image, UCVOffscreen::DeleteOffscreen), m_placed(std::move(placed)),
         m_edited(edited), m_editedSelected(editedSelected) {
     for (int i = 0; i < tree.GetSize(); ++i) m_tree.Add(tree[i]);
     SetPlacement(settings);
@@ -349,7 +364,8 @@ class CImagePlacement : public CReadImageInfo {
   // raster layer instead of a template; 2 short even for that, the layer came in without pixels.
   int Render(CTransform *transform) override {
     QVLayer *work = m_tree.GetSize() ? m_tree[0] : nullptr;
-    if (!transform || !work || !work->GetOffscreenImage()) return 0;
+    // A 2D layout makes its layers of its own.
+    if (IsLayoutKind() || !transform || !work || !work->GetOffscreenImage()) return 0;
     IMPORTIMAGE_SETTINGS settings;
     GetPlacement(settings);
     const QVPageInfo &info = *m_page->GetPageInfo();
@@ -438,6 +454,94 @@ class CImagePlacement : public CReadImageInfo {
     if (m_placed) m_placed(layer);
     return answer;
   }
+  // The placed image at the layout's resolution as a folder of two 8-bit layers, its tones beneath its
+  // lines, which keeps the layout's settings and the densities they were drawn from; one undo step.
+  int RenderLayout(CTransform *transform) override {
+    QVLayer *work = m_tree.GetSize() ? m_tree[0] : nullptr;
+    if (!IsLayoutKind() || !transform || !work || !m_source) return 0;
+    UCWaitCursor wait;
+    const QVPageInfo &info = *m_page->GetPageInfo();
+    const double base = info.GetBaseResolution();
+    const UCPointD *corners = transform->GetCorners();
+    const double resolution = m_page->RevisionResolution(layout.Resolution > 0 ? layout.Resolution : base);
+    OwnedImage placed = RenderSource(transform, m_source.get(), info);
+    ApplyFilterSlots(placed.get());
+    UCPointD quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = UCPointD(corners[i].x * resolution / base, corners[i].y * resolution / base);
+    const UCString &name = work->GetName();
+    auto make = [&](int suffix) {
+      UCString layerName(name);
+      layerName += " ";
+      layerName += LayoutName(suffix);
+      std::unique_ptr<QVLayer> layer(m_page->CreateNewLayer(0, 0, 8, resolution, layerName.GetStr(), QVKIND_RASTER_V3, 1));
+      if (!layer || !layer->GetOffscreenImage()) ucThrowError(UC_ERR_PARAMETER);
+      return layer;
+    };
+    std::unique_ptr<QVLayer> tones = make(kTonesName), lines = make(kLinesName);
+    std::unique_ptr<QVLayer> folder(m_page->CreateNewLayer(0, 0, 2, base, name.GetStr(), kFolderWord, -1));
+    auto *layoutFolder = dynamic_cast<QVFolderLayer *>(folder.get());
+    if (!layoutFolder) ucThrowError(UC_ERR_PARAMETER);
+    IMPORTIMAGE_SETTINGS grey;
+    grey.bitCount = 8;
+    ConvertPlaced(placed.get(), tones->GetOffscreenImage(), grey, quad);
+    placed.reset();
+    OwnedImage densities(tones->GetOffscreenImage()->CreateAndCopyAll(), UCVOffscreen::DeleteOffscreen);
+    _IMPORT2DLTINFO pass;
+    QV2DLTLayerInfo::CopyMembers(pass, layout, 0);
+    pass.sourceImage = densities.get();
+    pass.textureImage = nullptr;
+    pass.LayersType = CReadImageInfo::LayoutToneMode(layout.LayersType);
+    CFilter2DLT().Execute(pass, m_view, tones->GetOffscreenImage());
+    pass.LayersType = 0;
+    CFilter2DLT().Execute(pass, m_view, lines->GetOffscreenImage());
+    tones->SetMonoTraceType(kGreyTone, 127);
+    lines->SetMonoTraceType(kThresholdTone, 127);
+    tones->RefreshExtentBlock();
+    lines->RefreshExtentBlock();
+
+    // The folder keeps where the image lies, in millimetres, and what it was drawn from.
+    double l = corners[0].x, r = l, t = corners[0].y, b = t;
+    for (int i = 0; i < 4; ++i) {
+      l = std::min(l, corners[i].x), r = std::max(r, corners[i].x), t = std::min(t, corners[i].y),
+      b = std::max(b, corners[i].y);
+      pass.Transform[i] = {corners[i].x * 25.4 / base, corners[i].y * 25.4 / base};
+    }
+    pass.ImageLeft = l * 25.4 / base, pass.ImageTop = t * 25.4 / base;
+    pass.ImageWidth = (r - l) * 25.4 / base, pass.ImageHeight = (b - t) * 25.4 / base;
+    pass.LayersType = layout.LayersType;
+    pass.Resolution = resolution;
+    layoutFolder->SetExtraDataType(QVFolderLayer::EXTRA_2DLT);
+    layoutFolder->Set2DLTLayerInfo(pass);
+    densities.reset();
+
+    QVLayerArray *array = m_page->GetLayerArray();
+    const int at = array->GetIndex(work);
+    const int indent = work->GetPaletteIndent();
+    m_made = 1;
+    RemoveTree(m_page, m_tree);
+    // A folder lies above its members.
+    QVLayer *below = tones.release(), *above = lines.release(), *made = folder.release();
+    below->SetPaletteIndent(indent + 1);
+    above->SetPaletteIndent(indent + 1);
+    made->SetPaletteIndent(indent);
+    m_page->InsertLayer(below, at, 0);
+    m_page->InsertLayer(above, at + 1, 1);
+    m_page->InsertLayer(made, at + 2, 0);
+    layout.layerList.SetSize(0);
+    layout.layerList.Add(below);
+    layout.layerList.Add(above);
+    QVLayerPtrArray added;
+    CollectTree(m_page, made, added);
+    RecordAdded(m_handler, m_page, added, kImportMergedName);
+    UCPointD kept[4];
+    for (int i = 0; i < 4; ++i) kept[i] = UCPointD(corners[i].x * 25.4 / base, corners[i].y * 25.4 / base);
+    SaveReadImageImagePos(kept);
+    m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+    if (CBaseApp *app = GetApp())
+      if (auto *palette = dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY))) palette->Update(0, nullptr);
+    if (m_placed) m_placed(made);
+    return 0;
+  }
   // The image being placed, filtered anew from its unfiltered copy when the slots changed since they
   // were last applied; without keepSource the image as it is becomes the unfiltered copy. The preview
   // then shows it through the frame.
@@ -448,12 +552,15 @@ class CImagePlacement : public CReadImageInfo {
     QVLayer *held = t && t->GetSourceCopies().GetSize() ? t->GetSourceCopies()[0] : nullptr;
     UCVOffscreen *image = held ? held->GetOffscreenImage() : nullptr;
     // The preview shows the conversion; the layer is made from the filtered pixels alone.
-    const PreviewMapping mapping{conversionMode, threshold, transparentWhite};
+    const PreviewMapping mapping{conversionMode, threshold, transparentWhite, kind, layoutRevision};
     if (!image || (keepSource && SameSlots() && mapping == m_mapping)) return;
     if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
     else m_unfiltered.reset(image->CreateAndCopyAll());
     ApplyFilterSlots(image);
-    MapPreview(image);
+    if (IsLayoutKind())
+      DrawLayout(image, m_view);
+    else
+      MapPreview(image);
     KeepSlots();
     m_mapping = mapping;
     m_deriving = 1;
@@ -476,6 +583,7 @@ class CImagePlacement : public CReadImageInfo {
 
  private:
   CPageDocHandler *m_handler;
+  CPageView *m_view;
   QVPageDocument *m_page;
   QVLayerPtrArray m_tree;
   OwnedImage m_source;
@@ -502,11 +610,11 @@ class CImagePlacement : public CReadImageInfo {
   }
   int m_deriving = 0;
   struct PreviewMapping {
-    int32_t mode, threshold, white;
+    int32_t mode, threshold, white, kind, revision;
     bool operator==(const PreviewMapping &) const = default;
   };
   // How the image was last mapped for the preview; mode -1 not at all.
-  PreviewMapping m_mapping{-1, 0, 0};
+  PreviewMapping m_mapping{-1, 0, 0, 0, 0};
   // The slots as they were last applied to the image.
   int32_t m_appliedKinds[kFilterSlots] = {};
   QVLayerFilterData m_applied[kFilterSlots];
@@ -623,7 +731,7 @@ int readimage::BeginImagePlacement(CPageDocHandler *handler, CPageView *view, in
   CSelectArea *selection = handler->GetSelectArea();
   const uint32_t selected = selection ? selection->GetState() : uint32_t(SELECTAREA_NONE);
   if (selected != SELECTAREA_NONE && selection->GetOffscreen(0)) mask.reset(selection->GetOffscreen(0)->CreateAndCopyAll());
-  auto *placement = new CImagePlacement(handler, page, tree, settings, owned.release(), std::move(placed), edited, editedSelected);
+  auto *placement = new CImagePlacement(handler, view, page, tree, settings, owned.release(), std::move(placed), edited, editedSelected);
   // The popup's zoom counts the image's size on the page, not the preview's.
   placement->imageWidth = w;
   placement->imageHeight = h;

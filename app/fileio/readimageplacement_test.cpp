@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 
@@ -319,6 +321,99 @@ TEST_F(ReadImagePlacement, ClosingThePageWhileAnImageIsPlacedEndsThePlacement) {
       saved.ShowProgress(0);
       ASSERT_TRUE(saved.OnOpenDocument(path));
       EXPECT_EQ(saved.GetLayerCount(), layers) << "the placement's work layer was saved";
+    }
+  });
+}
+
+// A photo at 600 per inch: white to black from left to right over the left half, a light grey square
+// with sharp edges on white over the right.
+UCVOffscreen *LayoutPhoto() {
+  UCVOffscreen *image = UCVOffscreen::CreateOffscreen(32);
+  image->Create(ucGetVirtualMemory(), 192, 128, 600);
+  UCVOffscreenAutoLock lock(image, 1);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 192; ++x) {
+      const uint32_t g = x < 96 ? 255 - x * 255 / 95 : x >= 128 && x < 160 && y >= 48 && y < 80 ? 0xC0 : 0xFF;
+      image->MoveCursor(x, y);
+      image->Set32BitColor(0xFF000000u | g << 16 | g << 8 | g);
+    }
+  return image;
+}
+
+uint32_t Density(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  return image->GetCurrentAddress() ? image->Get8BitImage() : 0;
+}
+
+// The read-layer page's choice turns the placement into a 2D layout: the preview shows the conversion
+// and the apply makes a layout folder holding a tone layer beneath a line layer, one undo step; a
+// cancel leaves the page as it was. The page's image import itself takes no layout kind.
+TEST_F(ReadImagePlacement, AnImageTurnedIntoALayoutBecomesAFolderOfToneAndLineLayers) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    const int start = page->GetLayerCount();
+    for (int kind : {CReadImageInfo::KIND_LAYOUT, CReadImageInfo::KIND_LAYOUT2})
+      EXPECT_EQ(handler->ImportImage(w->GetPageView(), kind, LayoutPhoto(), "photo", nullptr), 0);
+    for (int apply : {0, 1}) {
+      SCOPED_TRACE(apply ? "applied" : "cancelled");
+      CDoManager *history = handler->GetDoManager();
+      const int steps = history->GetPosition();
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, LayoutPhoto(), "photo", nullptr), 1);
+      CReadImageInfo *info = handler->GetReadImageInfo();
+      ASSERT_TRUE(info);
+      CTransform *t = handler->GetTransform();
+      UCVOffscreen *preview = t->GetSourceCopies()[0]->GetOffscreenImage();
+      const uint32_t mid = Density(preview, 12, 4);
+      info->SetLayoutKind(1);
+      EXPECT_EQ(info->kind, CReadImageInfo::KIND_LAYOUT);
+      EXPECT_EQ(info->conversionMode, CReadImageInfo::CONVERT_NONE);
+      info->UpdateImage(1);
+      EXPECT_NE(Density(preview, 12, 4), mid) << "the preview shows the conversion";
+      const UCPointD upright[4] = {{100, 200}, {100, 328}, {292, 328}, {292, 200}};
+      t->SetCorners(upright);
+      handler->EndTransform(apply, 0);
+      EXPECT_FALSE(handler->GetReadImageInfo());
+      if (!apply) {
+        EXPECT_EQ(page->GetLayerCount(), start);
+        EXPECT_EQ(history->GetPosition(), steps);
+        continue;
+      }
+      ASSERT_EQ(page->GetLayerCount(), start + 3);
+      EXPECT_EQ(history->GetPosition(), steps + 1);
+      // The folder above its members, the lines above the tones.
+      auto *folder = dynamic_cast<QVFolderLayer *>(page->GetLayer(start + 2));
+      ASSERT_TRUE(folder);
+      EXPECT_EQ(folder->GetExtraDataType(), uint32_t(QVFolderLayer::EXTRA_2DLT));
+      const _IMPORT2DLTINFO &kept = folder->Get2DLTLayerInfo().Info();
+      ASSERT_TRUE(kept.sourceImage) << "the folder keeps the densities its layers were drawn from";
+      EXPECT_NEAR(kept.ImageLeft, 100 * 25.4 / 600, 1e-9);
+      EXPECT_NEAR(kept.ImageWidth, 192 * 25.4 / 600, 1e-9);
+      QVLayer *tones = page->GetLayer(start), *lines = page->GetLayer(start + 1);
+      QVLayerPtrArray members;
+      page->GetLayerArray()->GetLowerIndentLayer(folder, 0, members);
+      EXPECT_EQ(members.GetSize(), 2) << "the folder holds both layers";
+      for (QVLayer *l : {tones, lines}) {
+        EXPECT_EQ(l->GetPaletteIndent(), folder->GetPaletteIndent() + 1);
+        EXPECT_EQ(l->GetBitCount(), 8);
+      }
+      EXPECT_EQ(std::string(folder->GetName().GetStr()), "photo");
+      const double f = tones->GetResolution() / 600;
+      auto at = [&](QVLayer *l, int x, int y) { return Density(l->GetOffscreenImage(), int((100 + x) * f), int((200 + y) * f)); };
+      std::set<uint32_t> levels;
+      for (int x = 0; x < 96; x += 2) levels.insert(at(tones, x, 20));
+      EXPECT_GE(levels.size(), 3u) << "the gradient becomes tone levels";
+      EXPECT_LE(levels.size(), 6u);
+      EXPECT_EQ(at(tones, 94, 20), 255u) << "the darkest is solid black";
+      int inked = 0;
+      for (int y = 40; y < 88; y += 2)
+        for (int x : {124, 126, 128, 130, 158, 160, 162, 164}) inked += at(lines, x, y) == 255;
+      EXPECT_GT(inked, 6) << "the square's sides are lines";
+      EXPECT_EQ(at(lines, 180, 10), 0u) << "no line on white";
+      history->Undo(w->GetPageView(), 0);
+      EXPECT_EQ(page->GetLayerCount(), start);
     }
   });
 }

@@ -4,14 +4,17 @@
 #include <memory>
 #include <vector>
 
+#include "app/filters/filter2dlt.h"
 #include "app/filters/layerfilterapply.h"
 #include "app/view/transform.h"
 #include "app/windows/importsettings.h"
 #include "app/windows/pagedochandler.h"
+#include "common/base/ucexception.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageinfo.h"
@@ -41,6 +44,52 @@ UCSize ReadImagePreviewSize(int w, int h, const UCSize &limit) {
   if (w <= limit.cx && h <= limit.cy) return UCSize(w, h);
   const double f = std::min(double(limit.cx) / w, double(limit.cy) / h);
   return UCSize(std::max(1, ulDouble2Int(w * f)), std::max(1, ulDouble2Int(h * f)));
+}
+
+void CReadImageInfo::SetLayoutKind(int on) {
+  if (on == IsLayoutKind()) return;
+  if (on) {
+    _IMPORT2DLTINFO saved;
+    Load2DLTInfoSettings(saved);
+    QV2DLTLayerInfo::CopyMembers(layout, saved, 0);
+    layout.sourceImage = layout.textureImage = nullptr;
+    m_mapped = conversionMode;
+    kind = KIND_LAYOUT;
+    conversionMode = CONVERT_NONE;
+  } else {
+    kind = KIND_IMAGE_FILE;
+    conversionMode = m_mapped;
+  }
+  ++layoutRevision;
+}
+
+void CReadImageInfo::Get2DLTInfo(_IMPORT2DLTINFO &out, int flag) const {
+  QV2DLTLayerInfo::CopyMembers(out, layout, flag);
+  out.layerList.SetSize(0);
+  for (int i = 0; i < layout.layerList.GetSize(); ++i) out.layerList.Add(layout.layerList[i]);
+}
+
+void CReadImageInfo::DrawLayout(UCVOffscreen *image, CPageView *view) {
+  if (!image || image->GetWidth() <= 0 || image->GetHeight() <= 0) return;
+  using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
+  Image copy(image->CreateAndCopyAll(), UCVOffscreen::DeleteOffscreen);
+  Image lines(UCVOffscreen::CreateOffscreen(8), UCVOffscreen::DeleteOffscreen);
+  if (!copy || !lines) ucThrowError(UC_ERR_PARAMETER);
+  lines->Create(ucGetVirtualMemory(), image->GetWidth(), image->GetHeight(), image->GetResolution());
+  // The record refers to the copy only while the passes read it.
+  struct Release {
+    _IMPORT2DLTINFO &record;
+    ~Release() { record.sourceImage = nullptr; }
+  } release{layout};
+  layout.sourceImage = copy.get();
+  _IMPORT2DLTINFO pass;
+  QV2DLTLayerInfo::CopyMembers(pass, layout, 0);
+  pass.LayersType = LayoutToneMode(layout.LayersType);
+  // A mode that draws nothing (an empty list) leaves the image as it was read.
+  CFilter2DLT().Execute(pass, view, image);
+  pass.LayersType = 0;
+  if (CFilter2DLT().Execute(pass, view, lines.get()))
+    CFilter2DLT::CombineMax(image, image, lines.get(), image->GetRect());
 }
 
 void CReadImageInfo::GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const {

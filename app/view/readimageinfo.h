@@ -8,8 +8,10 @@
 #include "common/string/ucstring.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerfilterdata.h"
+#include "core/layers/qvlayoutinfo.h"
 
 class CPageDocHandler;
+class CPageView;
 class CTransform;
 struct IMPORTIMAGE_SETTINGS;
 class UCPoint;
@@ -46,6 +48,9 @@ class CReadImageInfo {
     ++renders;
     return renderAnswer;
   }
+  // The line and tone layers of a 2D layout placement (kinds 1 and 2), which has no raster layer of its
+  // own to make; the answers of Render.
+  virtual int RenderLayout(CTransform *) { return 0; }
   virtual void DeleteWorkLayers() {
     for (int i = 0; i < workLayers.GetSize(); ++i) delete workLayers[i];
     workLayers.SetSize(0);
@@ -75,6 +80,18 @@ class CReadImageInfo {
   // takes the layer's name, depth, resolution and kind.
   void SetTemplateLayer(QVLayer *layer);
 
+  int IsLayoutKind() const { return kind == KIND_LAYOUT || kind == KIND_LAYOUT2; }
+  // A placement becomes a 2D layout (kind 1) or an image file's again (kind 0); a layout takes the
+  // conversion settings last used.
+  void SetLayoutKind(int layout);
+  // The 2D layout data: its settings and images as references, and the layers made from it in place of
+  // those the output held.
+  void Get2DLTInfo(_IMPORT2DLTINFO &out, int flag) const;
+  // The tone pass a layout's mode names; a line mode still has its tone levels beneath the lines.
+  static uint32_t LayoutToneMode(uint32_t mode) { return mode == 1 || mode == 3 || mode == 4 ? mode : 4; }
+  // The preview of a 2D layout: the image's tones, with its lines drawn over them, in place.
+  void DrawLayout(UCVOffscreen *image, CPageView *view);
+
   // The placements of the image's frame: on a page rectangle by the flag word (reference 1, 2, 4, 8 or
   // 0x400, fitting 0x10 to 0x80, the spread's second page 0x200), at a zoom of the image's own pixel
   // size about the frame's centre, or on four points in pixels. Each updates the preview as one step.
@@ -97,6 +114,10 @@ class CReadImageInfo {
   // At 8 bits the list index (1 the threshold); at 1 and 2 bits the index + 100 (100 the threshold).
   int32_t conversionChoice = 0;
   int32_t conversionMode = CONVERT_THRESHOLD;
+  // The 2D layout's settings, and the layers made from them (not owned). Raised by whoever changes
+  // the settings, so that the preview is derived again.
+  _IMPORT2DLTINFO layout;
+  int32_t layoutRevision = 0;
   // Null unless a template is being read. Not owned.
   const READIMAGETEMPLATE *templateInfo = nullptr;
   // The image as read, and the copy kept once it has been derived. Not owned.
@@ -120,6 +141,8 @@ class CReadImageInfo {
   UCTArray<QVLayer *> workLayers;
 
  private:
+  // The conversion shown before the placement became a layout.
+  int32_t m_mapped = CONVERT_THRESHOLD;
   int32_t m_filterKinds[kFilterSlots] = {};
   QVLayerFilterData m_filters[kFilterSlots];
 };

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "common/vmem/ucvirtualmemory.h"
+
 namespace readimageinfo_test {
 
 TEST(ReadImagePreview, PixelsShowTheConversionToCome) {
@@ -26,6 +33,63 @@ TEST(ReadImagePreview, PixelsShowTheConversionToCome) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(CReadImageInfo::MapPreviewPixel(c.pixel, c.mode, c.threshold, c.white), c.shown) << c.what;
+}
+
+// A photo: white to black from left to right over the left half, a light grey square with sharp edges
+// on white over the right.
+std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> Photo() {
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(32),
+                                                                UCVOffscreen::DeleteOffscreen);
+  image->Create(ucGetVirtualMemory(), 96, 64, 600);
+  UCVOffscreenAutoLock lock(image.get(), 1);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const uint32_t g = x < 48 ? 255 - x * 255 / 47 : x >= 64 && x < 80 && y >= 24 && y < 40 ? 0xC0 : 0xFF;
+      image->MoveCursor(x, y);
+      image->Set32BitColor(0xFF000000u | g << 16 | g << 8 | g);
+    }
+  return image;
+}
+
+uint32_t Pixel(UCVOffscreen *image, int x, int y) {
+  UCVOffscreenAutoLock lock(image, 0);
+  image->MoveCursor(x, y);
+  return image->Get32BitColor();
+}
+
+TEST(ReadImageLayout, ThePreviewShowsAFewTonesAndBlackLinesAtTheEdges) {
+  CReadImageInfo info;
+  info.kind = CReadImageInfo::KIND_LAYOUT;
+  auto image = Photo();
+  info.DrawLayout(image.get(), nullptr);
+  EXPECT_EQ(info.layout.sourceImage, nullptr) << "the record keeps no image once drawn";
+  std::set<uint32_t> gradient;
+  for (int x = 0; x < 48; ++x) gradient.insert(Pixel(image.get(), x, 8) & 0xFFFFFF);
+  EXPECT_GE(gradient.size(), 3u) << "the gradient keeps tone levels";
+  EXPECT_LE(gradient.size(), 6u) << "the gradient is reduced to a few flat tones";
+  EXPECT_EQ(Pixel(image.get(), 47, 8) & 0xFFFFFF, 0u) << "the darkest is solid black";
+  int inked = 0;
+  for (int y = 20; y < 44; ++y)
+    for (int x : {62, 63, 64, 65, 78, 79, 80, 81}) inked += (Pixel(image.get(), x, y) & 0xFFFFFF) == 0;
+  EXPECT_GT(inked, 10) << "the square's sides are drawn as lines";
+  EXPECT_EQ(Pixel(image.get(), 90, 4) & 0xFFFFFF, 0xFFFFFFu) << "white stays white";
+}
+
+TEST(ReadImageLayout, TheLayoutDataGoesOutWithTheLayersMadeInPlaceOfTheOutputs) {
+  CReadImageInfo info;
+  info.layout.LineThreshold = 77;
+  info.layout.LayersType = 1;
+  QVLayer *made[2] = {reinterpret_cast<QVLayer *>(0x10), reinterpret_cast<QVLayer *>(0x20)};
+  info.layout.layerList.Add(made[0]);
+  info.layout.layerList.Add(made[1]);
+  _IMPORT2DLTINFO out;
+  out.layerList.Add(reinterpret_cast<QVLayer *>(0x30));
+  info.Get2DLTInfo(out, 0);
+  EXPECT_EQ(out.LineThreshold, 77);
+  EXPECT_EQ(out.LayersType, 1u);
+  ASSERT_EQ(out.layerList.GetSize(), 2);
+  EXPECT_EQ(out.layerList[0], made[0]);
+  EXPECT_EQ(out.layerList[1], made[1]);
 }
 
 }  // namespace readimageinfo_test

@@ -269,9 +269,7 @@ void CTransform::End(int apply, int quiet) {
   CSelectArea *selection = handler ? handler->GetSelectArea() : nullptr;
   if (CReadImageInfo *import = handler ? handler->GetReadImageInfo() : nullptr) {
     if (apply) {
-      const int answer = import->kind == CReadImageInfo::KIND_LAYOUT || import->kind == CReadImageInfo::KIND_LAYOUT2
-                             ? 0
-                             : import->Render(this);
+      const int answer = import->IsLayoutKind() ? import->RenderLayout(this) : import->Render(this);
       if (answer == 1 || answer == 2) {
         UCAlert alert;
         alert.SetAlertID(answer == 1 ? kAlertPlaceFailed : kAlertPlacePartly, 0);
