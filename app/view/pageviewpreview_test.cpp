@@ -106,19 +106,23 @@ std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> ExportPicture(QVPageDocu
   return out;
 }
 
-// The gray level of an output pixel: a set bit is black, a missing block white.
-int OutputGray(UCVOffscreen *image, int x, int y) {
+// An output pixel as the screen holds it (blue lowest): a set bit is black, a missing block white.
+uint32_t OutputPixel(UCVOffscreen *image, int x, int y) {
   UCVOffscreenAutoLock lock(image, 0);
   int n = 0;
   const unsigned char *p = image->GetSpan(x, y, n);
-  if (!p) return 255;
-  return image->GetBitCount() == 1 ? ((p[0] >> (7 - (x & 7))) & 1 ? 0 : 255) : p[0];
+  if (!p) return 0xFFFFFF;
+  switch (image->GetBitCount()) {
+    case 1: return (p[0] >> (7 - (x & 7))) & 1 ? 0 : 0xFFFFFF;
+    case 8: return p[0] * 0x010101u;
+    default: return p[0] | p[1] << 8 | p[2] << 16;
+  }
 }
 
-TEST(PageViewPreview, AMonochromeOrGrayPreviewShowsThePixelsTheExportWrites) {
+TEST(PageViewPreview, ThePreviewShowsThePixelsTheExportWritesAtTheViewsZoom) {
   ImagePage t;
   // Colour, a tone and a half-transparent tone over the gray and the ink, so that neither gray weights nor a
-  // cut at the middle gray give the export's pixels.
+  // cut at the middle gray give the export's pixels; every colour mode, at full and half size.
   QVLayer *colour = t.page->CreateNewLayer(512, 512, 32, 600, "colour", QVKIND_RASTER_V3, 1);
   t.page->InsertLayer(colour, -1, 2);
   Paint(colour, UCRect(320, 320, 480, 480), 0xFFE02010);
@@ -144,7 +148,7 @@ TEST(PageViewPreview, AMonochromeOrGrayPreviewShowsThePixelsTheExportWrites) {
   const struct {
     uint32_t colourMode;
     int bits, renderScale;
-  } cases[] = {{0, 1, 4096}, {1, 8, 4096}, {0, 1, 2048}, {1, 8, 2048}};
+  } cases[] = {{0, 1, 4096}, {1, 8, 4096}, {2, 24, 4096}, {0, 1, 2048}, {1, 8, 2048}, {2, 24, 2048}};
   for (int batch : {1, 0}) {
     for (const auto &c : cases) {
       SCOPED_TRACE(testing::Message() << "mode " << c.colourMode << " scale " << c.renderScale << " batch " << batch);
@@ -159,8 +163,8 @@ TEST(PageViewPreview, AMonochromeOrGrayPreviewShowsThePixelsTheExportWrites) {
       for (int y = 0; y < out->GetHeight() && misses < 3; ++y)
         for (int x = 0; x < out->GetWidth() && misses < 3; ++x) {
           const uint32_t p = PreviewPixelAt(t.view, x * 4096 / c.renderScale, y * 4096 / c.renderScale);
-          const int want = OutputGray(out.get(), x, y);
-          if (PreviewIsGray(p) && static_cast<int>(p & 255) == want) continue;
+          const uint32_t want = OutputPixel(out.get(), x, y);
+          if ((p & 0xFFFFFF) == want) continue;
           ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << p << " for " << want;
           ++misses;
         }
