@@ -1,8 +1,9 @@
 // The page view between an edit and the pixels: on a B4 page at 600 dpi with 30 layers (1, 8 and 32 bits,
 // every other one drawn) in a 1920 x 1080 view, a full redraw (the whole page stale, rendered and
 // presented at once) at 25 %, 100 % and 400 % on one thread, two and one per core, a redraw from a warm
-// cache, and the refresh batch after one 30-pixel brush dab; beside a plain memcpy of the view's 1920 x 1080 x 4 bytes
-// and row copies on one thread and two, which tell how far the memory lets the copying steps scale. Then the kernels: a
+// cache, a full redraw of the output preview in each colour mode, and the refresh batch after one 30-pixel
+// brush dab; beside a plain memcpy of the view's 1920 x 1080 x 4 bytes and row copies on one thread and two,
+// which tell how far the memory lets the copying steps scale. Then the kernels: a
 // block's straight copy beside memcpy, its scaled copies beside pixman's nearest and bilinear scaling, and
 // the overlay composition beside pixman's OVER.
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvwritesettings.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvbitmap.h"
 #include "core/render/qvrender.h"
@@ -122,6 +124,28 @@ void BM_WarmRedraw(benchmark::State &state) {
   ViewBytes(state);
 }
 BENCHMARK(BM_WarmRedraw)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A full redraw of the export's output preview. Args: the export's colour mode (0 monochrome, 1 gray, 2 colour),
+// the display scale in percent.
+void BM_OutputPreviewRedraw(benchmark::State &state) {
+  Page &p = Page::Get();
+  QVWriteSettings *settings = QVMain::GetMain()->m_writeSettings;
+  if (!settings) {
+    state.SkipWithError("no write settings");
+    return;
+  }
+  settings->m_details.m_colorMode = static_cast<uint32_t>(state.range(0));
+  settings->m_details.m_autoColorSetting = 0;
+  p.view.SetOutputPreviewMode(0x102);
+  qvBenchFullRedraw(state, p.view, static_cast<int>(state.range(1)), 0);
+  p.view.SetOutputPreviewMode(0);
+}
+BENCHMARK(BM_OutputPreviewRedraw)
+    ->ArgsProduct({{0, 1, 2}, {25, 100}})
+    ->ArgNames({"colour", "scale"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One 30-pixel dab on an 8-bit layer in the middle of the view, then its refresh batch.
 void BM_DabRefresh(benchmark::State &state) {

@@ -243,9 +243,11 @@ void CPageView::OrderDirtyBlocks(UCTArray<int32_t> &order, const UCRect &, int c
 int CPageView::RenderCacheBlock(const UCRect &rect, const UCPoint &origin, const QVRender::RENDER_INFO &info,
                                 uint32_t flags) {
   if (!render) return 0;
-  const int done = render->BlockRender(rect, origin, displayLayers, info, this, flags);
-  qvReducePreviewColours(render->m_pageCache ? render->m_pageCache->GetThisOffscreen() : nullptr,
-                         qvPreviewColourMode(outputPreview), &rect, 1, &done);
+  const int colourMode = qvPreviewColourMode(outputPreview);
+  if (colourMode >= 2) return render->BlockRender(rect, origin, displayLayers, info, this, flags);
+  int done = 0;
+  qvRenderPreviewBlocks(render->m_pageCache, displayLayers, outputPreview, colourMode, &rect, 1, &done, origin,
+                        info.partial);
   return done;
 }
 
@@ -257,11 +259,9 @@ int CPageView::RenderCacheBlocks(const UCRect *rects, int count, int *done, cons
   const int colourMode = qvPreviewColourMode(outputPreview);
   if (colourMode >= 2)
     return render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags, blockDone);
-  // The blocks change after they are drawn, so none may be taken while it is drawn.
-  const int rendered = render->BlocksRender(rects, count, done, origin, displayLayers, info, this, flags, {});
-  qvReducePreviewColours(render->m_pageCache ? render->m_pageCache->GetThisOffscreen() : nullptr, colourMode, rects,
-                         count, done);
-  return rendered;
+  // A monochrome or gray output is drawn as the export draws it, not reduced from the screen's colours.
+  return qvRenderPreviewBlocks(render->m_pageCache, displayLayers, outputPreview, colourMode, rects, count, done,
+                               origin, info.partial);
 }
 
 void CPageView::FillRenderInfo(QVRender::RENDER_INFO &info, uint32_t &flags) const {
