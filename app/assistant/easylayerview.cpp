@@ -449,15 +449,19 @@ void CEasyLayerView::RenderRows() {
   if (n == 0 && m_mode != kFrameMode) {
     HGDIOBJ oldFont = SelectObject(dc, GetPaletteFont(1));
     SetTextColor(dc, 0);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    // Where a single row would be.
-    const UCRect first(0, -m_scrollPos, w, kRowHeight - m_scrollPos);
+    // From where a single row would be; a text wider than the list breaks between its words rather than
+    // losing both its ends.
+    int top = 4 - m_scrollPos;
     for (int k = 0; k < 2; ++k) {
       UCString text;
       text.LoadStringA(static_cast<UINT>(4032 + 2 * m_mode + k));
-      RECT tr{first.left, first.top + 4 + k * tm.tmHeight, first.right, first.top + 4 + (k + 1) * tm.tmHeight};
-      DrawTextA(dc, text, text.GetLength(), &tr, DT_SINGLELINE | DT_CENTER | DT_TOP | DT_NOPREFIX);
+      const UINT format = DT_WORDBREAK | DT_CENTER | DT_TOP | DT_NOPREFIX;
+      RECT tr{0, top, w, top};
+      DrawTextA(dc, text, text.GetLength(), &tr, format | DT_CALCRECT);
+      const int height = tr.bottom - tr.top;
+      tr = RECT{0, top, w, top + height};
+      DrawTextA(dc, text, text.GetLength(), &tr, format);
+      top += height;
     }
     SelectObject(dc, oldFont);
   }

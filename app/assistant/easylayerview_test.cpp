@@ -171,6 +171,23 @@ TEST(EasyLayerView, AnEmptyListShowsItsTwoLinesExceptForFrames) {
   });
 }
 
+// A list as narrow as the panel's right-hand one: the lines break between words instead of losing both
+// ends, so nothing is drawn at the list's sides and the broken-off words go on below the two rows.
+TEST(EasyLayerView, TheEmptyListsLinesBreakToFitANarrowList) {
+  WithLists([](ListApp &, CPageWindow *, QVPageDocument &page, Views &views) {
+    page.GetLayerArray()->SetCurrentLayer(Add(page, QVKIND_RASTER_V3, "paper"), 0, 1);
+    constexpr int kNarrow = 120;
+    for (int mode : {0, 3, 4}) {
+      ::MoveWindow(views[mode], 0, 0, kNarrow, 160, TRUE);
+      views[mode].Update(0, nullptr);
+      ASSERT_EQ(views[mode].GetList().GetSize(), 0) << mode;
+      EXPECT_EQ(DarkPixels(views[mode], RECT{0, 4, 3, 120}), 0) << mode << ": a line cut at the left";
+      EXPECT_EQ(DarkPixels(views[mode], RECT{kNarrow - 3, 4, kNarrow, 120}), 0) << mode << ": cut at the right";
+      EXPECT_GT(DarkPixels(views[mode], RECT{3, 34, kNarrow - 3, 120}), 20) << mode << ": the rest on further lines";
+    }
+  });
+}
+
 TEST(EasyLayerView, RowsAlternateAndTheCurrentOneTakesTheSelectionColour) {
   WithLists([](ListApp &app, CPageWindow *, QVPageDocument &page, Views &views) {
     Add(page, QVKIND_RASTER_V3, "zero");

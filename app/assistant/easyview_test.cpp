@@ -14,6 +14,7 @@
 #include "app/controls/popupwindow.h"
 #include "app/controls/sliderbutton.h"
 #include "app/controls/tabctrl.h"
+#include "app/controls/staticctrl.h"
 #include "app/history/domanager.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/userenvironment.h"
@@ -361,6 +362,34 @@ TEST(EasyView, EachTabMakesItsRememberedToolCurrent) {
       ASSERT_TRUE(tools->GetCurrentTool());
       EXPECT_EQ(tools->GetCurrentTool()->GetKindId(), kTabTools[tab]) << tab;
     }
+  });
+}
+
+}  // namespace easyview_test
+
+namespace easyview_test {
+
+// The information row names the current layer only while the tab's list shows it: never the crop marks
+// the frame list highlights for a ruler, nor a layer another tab made current before.
+TEST(EasyView, TheInformationRowNamesOnlyAListedCurrentLayer) {
+  WithApp([](PanelApp &app) {
+    PanelPage p({{QVKIND_RASTER_V3, "paper"}, {QVKIND_RULER, "Ruler"}, {QVKIND_TOMBOW, "crop"}});
+    QVLayer *ruler = p.layers->GetLayer(1);
+    p.layers->GetLayer(2)->SetCommonLayer(1);
+    p.layers->SetCurrentLayer(ruler, 0, 1);
+    auto panel = MakePanel(app.frame);
+    app.FireEvent(1, 0, nullptr, nullptr);
+    auto info = [&] { return std::string(static_cast<CStatic *>(panel->FindControl(1012))->GetText().GetStr()); };
+    EXPECT_EQ(info(), "") << "the drawing tab does not list a ruler";
+    for (int tab : {0, 1, 3, 4}) {
+      panel->SelectTab(tab);
+      EXPECT_EQ(info(), "") << tab;
+    }
+    panel->SelectTab(2);
+    EXPECT_EQ(info(), "Current layer : paper");
+    p.layers->SetCurrentLayer(ruler, 0, 1);
+    app.FireEvent(7, 0, nullptr, nullptr);
+    EXPECT_EQ(info(), "");
   });
 }
 

@@ -57,12 +57,15 @@ void takeRecord(QVFilter *filter, const COMMAND_CONTEXT *context) {
 // The copy of the current layer that carries the filter while it is edited: the layer hidden, the copy
 // shown, current and directly above it.
 QVLayer *createFilterWorkLayer(QVFilter *filter, QVPageDocument *page, QVBitmapLayer *layer) {
-  std::unique_ptr<QVLayer> copy(layer->CopyLayer(0, page, 0, 0));
+  // The preview stands for the layer while it is hidden: the copy takes its pixels, which the filter
+  // draws over.
+  std::unique_ptr<QVLayer> copy(layer->CopyLayer(1, page, 0, 0));
   auto *bitmap = dynamic_cast<QVBitmapLayer *>(copy.get());
   if (!bitmap) ucThrowError(3);
   bitmap->SetFilter(filter);
   layer->SetVisibility(0);
   copy->SetVisibility(1);
+  copy->SetSettingTemp(1);
   QVLayer *work = copy.release();
   page->InsertLayer(work, nullptr, layer);
   page->GetLayerArray()->SetCurrentLayer(work, 1, 1);

@@ -12,9 +12,12 @@
 #include "app/dialogs/testsupport/pagedialogtest.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/plugins/qvfpibuiltin.h"
 #include "core/render/qvimageconvert.h"
 #include "platform/win/windriver.h"
@@ -198,6 +201,42 @@ TEST_F(OpenDocDialog, APageWithoutItsPictureDrawsItsPaperFilledAndOneWithItDraws
   });
   EXPECT_EQ(centre[0], RGB(255, 255, 255)) << "the bare page's paper is not filled";
   EXPECT_LT(GetRValue(centre[1]), 0x60) << "the page's picture is not drawn";
+}
+
+// The picture the program writes when it saves a page: a page inked in its top left quarter shows the
+// ink there in the preview, under the outline, and paper elsewhere.
+TEST_F(OpenDocDialog, ASavedPagesPictureShowsItsDrawing) {
+  const std::string path = Page("drawn/drawn.qpg", 182, 0);
+  {
+    QVPageDocument page;
+    page.ShowProgress(0);
+    UCFilePath file(path.c_str());
+    ASSERT_TRUE(page.OnOpenDocument(file));
+    QVLayer *layer = page.GetLayerArray()->GetCurrentLayer();
+    ASSERT_TRUE(layer && layer->GetOffscreenImage());
+    UCVOffscreen *image = layer->GetOffscreenImage();
+    {
+      UCVOffscreenAutoLock lock(image, 1);
+      image->RectFill(UCRect(0, 0, image->GetWidth() / 2, image->GetHeight() / 2), 0, 0xFF000000u);
+    }
+    layer->PushModify();
+    ASSERT_EQ(page.OnSaveAndRefreshTumbnail(nullptr), 1);
+  }
+  QVPageInfo info;
+  QVPageDocument::ReadPageInfo(info, UCFilePath(path.c_str()));
+  COLORREF inked = 0, blank = 0;
+  Run([&](CWOpenDocDlg &dialog, HWND d) {
+    dialog.ShowFile(UCFilePath(path.c_str()));
+    pump(300);
+    pagedialogtest::drawItem(d, CWOpenDocDlg::ID_PREVIEW, [&](const RECT &r, HDC dc) {
+      UCRect page;
+      info.CalcPreviewRect(page, r);
+      inked = GetPixel(dc, page.left + page.Width() / 4, page.top + page.Height() / 4 + 1);
+      blank = GetPixel(dc, page.left + page.Width() * 3 / 4, page.top + page.Height() * 3 / 4 + 1);
+    });
+  });
+  EXPECT_LT(GetRValue(inked), 0x60) << "the drawing is not in the preview";
+  EXPECT_GT(GetRValue(blank), 0xC0) << "the blank part";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/plugins/qvfpfilterpreview.h"
+#include "core/plugins/qvfilterrecord.h"
 #include "plugins/testfilters/previewpane.h"
 #include "core/plugins/testsupport/qvfpfakehost.h"
 #include "platform/win/testsupport/xserver.h"
@@ -509,6 +510,26 @@ TEST(FilterPreviewOnScreen, APluginWindowsPaneScrollsByHandAndShowsThePositionMa
   QVFPOffscreen image;
   image.CreateOffscreen(300, 300, 8, 300.0);
   host.layer = {&image, 2};
+  // The layer's drawing: a white square over grey in its top left quarter, so that the pane shows where
+  // the page lies and a scroll moves the drawing itself.
+  host.layerSuite.Render2 = [](void *, void *target, const RECT *) {
+    QVFPOffscreen out(target, 0);
+    QVFPOffscreenLocker lock(&out, 1);
+    for (int32_t y = 0; y < out.GetHeight(); ++y)
+      for (int32_t x = 0; x < out.GetWidth(); ++x) {
+        out.MoveCursor(x, y);
+        const bool square = x < out.GetWidth() / 4 && y < out.GetHeight() / 4;
+        out.Set32BitColor(square ? 0xFFFFFFFFu : 0xFF404040u);
+      }
+  };
+  // The square's bottom right corner in a shot, which stays in view when the pane scrolls down right.
+  auto corner = [](const QImage &shot) {
+    QPoint last(-1, -1);
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if ((shot.pixel(x, y) & 0xFFFFFF) == 0xFFFFFFu) last = QPoint(std::max(last.x(), x), std::max(last.y(), y));
+    return last;
+  };
   PositionedFiltering filtering;
   {
     // At a quarter of the page's size the whole layer shows inside its frame line and margins.
@@ -536,6 +557,9 @@ TEST(FilterPreviewOnScreen, APluginWindowsPaneScrollsByHandAndShowsThePositionMa
     EXPECT_EQ(pane.GetScrollX(), sx + 60);
     EXPECT_EQ(pane.GetScrollY(), sy + 40);
     const QImage scrolled = pane.Shot();
+    const QPoint before = corner(centred), after = corner(scrolled);
+    ASSERT_NE(before, QPoint(-1, -1)) << "no drawing in the pane";
+    EXPECT_EQ(after - before, QPoint(-60, -40)) << "the drawing did not follow the hand";
     scrolled.save("filter_preview_scrolled_screenshot.png");
     qvExpectGoldenImage(scrolled, "filter_preview_scrolled_golden.png");
 

@@ -1,7 +1,8 @@
 // The speed-line filter driven from outside on a virtual X server, without a window manager and under
-// openbox: run from the Filter menu, its centre dragged to another place on the page, the property
-// palette's layer tab clicked and its question answered Yes. The lines are in the saved page, the very
-// pixels a fresh run of the saved filter draws on the layer as it was; Edit, Undo gives every layer back
+// openbox: run from the Filter menu on an inked layer over another, its centre dragged to another place
+// on the page, the property palette's layer tab clicked and its question answered Yes. With "Other
+// layers" ticked the layer below shows all the while. The lines are in the saved page, the very pixels a
+// fresh run of the saved filter draws on the inked layer as it was; Edit, Undo gives every layer back
 // pixel for pixel. Focus lines, over-sampled by a preset on a 300 ppi layer, show their lag outline with
 // the lag pen and are applied the same way. Each step's screen is saved, and the palette's on its own.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
@@ -157,14 +159,57 @@ long freshRunDifference(const std::string &pathBefore, const std::string &pathAf
   return differ;
 }
 
+// A page of A4 at 600 ppi, which the window shows whole, with two 1-bit layers, each inked with a square
+// in the page's lower left, clear of the lines and of the paper's search: "Below", and over it "Lines",
+// the current one, which the filter works on.
+constexpr int kPageWidth = 4960, kPageHeight = 7016;
+constexpr RECT kBelowInk{500, 4800, 1500, 5800}, kLinesInk{2000, 4800, 3000, 5800};
+
+bool writeTwoLayerPage(const std::string &path) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  qvTestGeometry(page, kPageWidth, kPageHeight);
+  QVLayer *current = nullptr;
+  for (const auto &[name, ink] : {std::pair{"Below", kBelowInk}, std::pair{"Lines", kLinesInk}}) {
+    QVLayer *layer = qvAddLayer(page, QVKIND_RASTER_V3, 1, name);
+    if (!layer) return false;
+    UCVOffscreen *image = qvNewTestImage(1, kPageWidth, kPageHeight, 600);
+    {
+      UCVOffscreenAutoLock lock(image, 1);
+      image->RectFill(UCRect(ink.left, ink.top, ink.right, ink.bottom), 0, 0xFF000000);
+    }
+    UCVOffscreen::DeleteOffscreen(layer->GetOffscreenImage());
+    layer->SetOffscreenImage(image);
+    current = layer;
+  }
+  page.GetLayerArray()->RefreshLowerStatus();
+  page.GetLayerArray()->SetCurrentLayer(current, 0, 1);
+  UCFilePath file(path.c_str());
+  return page.OnSaveDocument(&file) != 0;
+}
+
+// The share of a layer square's place on the paper that shows dark, in per cent (its rim left out).
+int darkShare(const QImage &shot, const QvBox &paper, const RECT &ink) {
+  const int l = paper.left + ink.left * paper.Width() / kPageWidth, r = paper.left + ink.right * paper.Width() / kPageWidth;
+  const int t = paper.top + ink.top * paper.Height() / kPageHeight, b = paper.top + ink.bottom * paper.Height() / kPageHeight;
+  long dark = 0, all = 0;
+  for (int y = t + 2; y < b - 2; ++y)
+    for (int x = l + 2; x < r - 2; ++x, ++all) dark += qGray(shot.pixel(x, y)) < 100;
+  return all ? static_cast<int>(dark * 100 / all) : 0;
+}
+
 TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
   const std::string tmp = Home().Tmp();
-  const std::string before = tmp + "/before/before.qpg", after = tmp + "/after/after.qpg", undone = tmp + "/undone/undone.qpg";
+  const std::string start = tmp + "/two.qpg", before = tmp + "/before/before.qpg", after = tmp + "/after/after.qpg",
+                    undone = tmp + "/undone/undone.qpg";
+  ASSERT_TRUE(writeTwoLayerPage(start));
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
+    const QvXWindow f = StartProgram(program, {start}, 40000);
     ASSERT_GT(f.width, 0);
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
@@ -184,6 +229,9 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     }
     s.Shot("filter_started");
     ASSERT_TRUE(shows) << "no centre cross on the page";
+    // "Other layers" is ticked: the layer below shows beside the filtered one.
+    EXPECT_GT(darkShare(s.Last(), paper, kLinesInk), 80) << "the filtered layer's own ink is not in the preview";
+    EXPECT_GT(darkShare(s.Last(), paper, kBelowInk), 80) << "the other layer is hidden in the preview";
 
     // The centre is taken by the pointer and put a third into the page.
     const int toX = paper.left + paper.Width() / 3, toY = paper.top + paper.Height() / 3;
