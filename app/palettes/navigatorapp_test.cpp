@@ -1,6 +1,9 @@
 // The navigator palette inside a running application follows the page window the application opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/shell/testsupport/apphost.h"
 #include "app/palettes/navigator.h"
 #include "app/windows/pagedochandler.h"
@@ -33,13 +36,13 @@ uint32_t ComposedPixel(const QVBitmap &image, int x, int y) {
   return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
 }
 
-CPageWindow *NewStoryWindow(const ShellHome &home, const char *name) {
+CPageWindow *NewStoryWindow(const ShellHome &home, const char *name, int width = 30, int height = 40) {
   QVStoryDocument::CREATESTRUCT cs;
   cs.parentFolder = UCFilePath(home.Tmp().c_str());
   cs.folderName = name;
   cs.pageInfo.SetBaseResolution(150);
   cs.pageInfo.SetUnit(2);
-  cs.pageInfo.SetPageSize(UCLength(30, 2, 150), UCLength(40, 2, 150));
+  cs.pageInfo.SetPageSize(UCLength(width, 2, 150), UCLength(height, 2, 150));
   cs.pageInfo.SetAlignPageSize();
   auto *window = new CPageWindowObject;
   if (window->NewStory(&cs, 1) != 1) {
@@ -130,6 +133,61 @@ TEST(NavigatorInApp, AChangeToldToAllViewsIsShownInTheSmallPage) {
     window->GetPageDocHandler()->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     ::UpdateWindow(*view);
     EXPECT_EQ(ComposedPixel(*view->GetBaseImage(), centre.x, centre.y), 0u) << "the small page kept its old picture";
+    window->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+// The small page is a reduction of many page pixels to one: a band one reduced pixel thick, wherever it
+// lies, still shows, as the page view's own reduced drawing shows it; and every change is drawn again,
+// also one told with the bits a ruler cut sends.
+TEST(NavigatorInApp, ThinBandsStayInTheSmallPageAndEveryChangeIsDrawnAgain) {
+  ShellHome home;
+  NavigatorApp app;
+  app.body = [&](HostApp &) {
+    CPageWindow *window = NewStoryWindow(home, "bands", 300, 400);
+    ASSERT_TRUE(window);
+    CPageNavigateView *view = app.navigator->GetNavigateView();
+    ::UpdateWindow(*view);
+    QVPageDocument *page = window->GetPageDocument();
+    QVLayer *layer = page->GetCurrentLayer();
+    ASSERT_TRUE(layer && layer->GetOffscreenImage());
+    const UCSize size = page->GetPageInfo()->GetBaseSize();
+    UCPoint top, bottom;
+    view->PageToWindowPoint(top, 0, 0);
+    view->PageToWindowPoint(bottom, 0, size.cy);
+    ASSERT_LT(bottom.y - top.y, size.cy / 10) << "the small page is a strong reduction";
+    const int thick = 16;  // a reduced pixel's height at the small page's scale, or more
+    UCPoint centre;
+    view->PageToWindowPoint(centre, size.cx / 2, size.cy / 2);
+    // Whether some pixel of the column at the page's centre, over the band's rows, is dark.
+    auto shown = [&](int top) {
+      UCPoint a, b;
+      view->PageToWindowPoint(a, size.cx / 2, top);
+      view->PageToWindowPoint(b, size.cx / 2, top + thick);
+      const QVBitmap *image = view->GetBaseImage();
+      for (int y = std::max(0, a.y - 1); image && y <= std::min(image->GetHeight() - 1, b.y + 1); ++y)
+        if ((ComposedPixel(*image, centre.x, y) & 0xFF) < 0xC0) return true;
+      return false;
+    };
+    std::vector<int> tops;
+    for (int top = 96; top + thick < size.cy - 96; top += 144 + 4) tops.push_back(top);
+    struct Step {
+      int code;
+      const char *what;
+    };
+    const Step steps[] = {{PAGEVIEW_UPDATE_ALL, "a change told to all views"},
+                          {PAGEVIEW_OVERLAY | PAGEVIEW_RENDER, "a change told as a ruler cut tells it"}};
+    for (const Step &step : steps) {
+      UCVOffscreen *image = layer->GetOffscreenImage();
+      image->RectFill(UCRect(0, 0, layer->GetWidth(), layer->GetHeight()), 1, 0);
+      for (int top : tops) image->RectFill(UCRect(0, top, layer->GetWidth(), top + thick), 0, 0xFF000000u);
+      window->GetPageDocHandler()->UpdateAllViews(0, step.code, nullptr);
+      ::UpdateWindow(*view);
+      for (int top : tops) EXPECT_TRUE(shown(top)) << step.what << ": the band at " << top;
+      // The next step moves every band, so that a picture left from before shows.
+      for (int &top : tops) top += thick * 3;
+    }
     window->DeleteWindow();
   };
   ASSERT_EQ(RunApplication(app), 0);

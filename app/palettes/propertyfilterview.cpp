@@ -30,6 +30,8 @@
 #include "common/pref/ucpreferencefile.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvlayerarray.h"
 #include "core/plugins/qvfilter.h"
 #include "core/plugins/qvfilterlines.h"
 #include "core/layers/qvlayerarray.h"
@@ -400,6 +402,13 @@ int CPropertyFilterView::End(int applying) {
     FreePresets();
     if (CFilterControl *control = filterControl(window)) control->SetFilter(nullptr);
     if (view) view->SetViewFlag(0, 0, 1);
+    // A closed folder shows its stored picture of what it holds: taken while the preview copy stood in
+    // for the layer, it would hide the outcome until a step of the history refreshed it.
+    QVLayerArray *layers = page->GetLayerArray();
+    for (int i = 0; i < layers->GetCount(); ++i)
+      if (auto *folder = dynamic_cast<QVFolderLayer *>(layers->GetLayer(i));
+          folder && folder->IsNormalFolderLayer() && folder->CanUsePreview(0u))
+        folder->RefreshPreview(0);
     handler->UpdateAllViews(8, hint, nullptr);
   }
   m_filter = nullptr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/commands/filtercommands.h"
 #include "app/history/domanager.h"
@@ -13,6 +14,9 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/pref/ucpreferencefile.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/render/qvbitmap.h"
+#include "app/view/pageeditview.h"
 #include "core/plugins/qvfilter.h"
 #include "core/plugins/qvfilterlines.h"
 
@@ -202,6 +206,66 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
     while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     GetApp()->RemoveIdleHandler(&ender);
+  });
+}
+
+// Speed lines applied in a closed folder (a panel) with a stroke of its own: the page shows at once what
+// it shows after Undo and Redo, the stroke and the lines.
+TEST_F(PropertyTest, SpeedLinesAppliedInAClosedFolderAreShownAtOnceWithItsStroke) {
+  qvTestProgramTexts();
+  Run([&](PropertyPage &p) {
+    p.Add(QVKIND_RASTER_V3, 8, "paper");
+    QVLayer *stroke = p.Add(QVKIND_RASTER_V3, 8, "stroke", 1);
+    auto *layer = dynamic_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3, 8, "lines", 1));
+    auto *folder = dynamic_cast<QVFolderLayer *>(p.Add(QVKIND_FOLDER, 8, "panel"));
+    ASSERT_TRUE(stroke && layer && folder);
+    p.page->GetLayerArray()->RefreshLowerStatus();
+    const UCRect mark(10, 10, 30, 30);
+    stroke->GetOffscreenImage()->RectFill(mark, 0, 0xFF000000u);
+    stroke->PushModify();
+    folder->SetUsePreview(1);
+    folder->SetOpen(0);
+    folder->RefreshPreview(1);
+    ASSERT_TRUE(folder->IsNormalFolderLayer());
+    CPageEditView *view = p.window->GetPageView();
+    // What the view shows, as presented from what it has rendered.
+    const auto shown = [&] {
+      view->Update(PAGEVIEW_IMMEDIATE, nullptr);
+      const QVBitmap *image = view->GetBaseImage();
+      std::vector<uint32_t> out;
+      for (int y = 0; image && y < image->GetHeight(); ++y)
+        for (int x = 0; x < image->GetWidth(); ++x)
+          out.push_back(*reinterpret_cast<const uint32_t *>(image->GetBaseAddress() + y * image->GetRowBytes() + x * 4));
+      return out;
+    };
+    view->Update(PAGEVIEW_RENDER, nullptr);
+    const auto before = shown();
+    struct Ender : UCWIdleHandler {
+      CPropertyPalette *palette = nullptr;
+      BOOL OnIdle() override {
+        auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
+        if (view && view->IsEditing()) view->Apply();
+        return FALSE;
+      }
+    } ender;
+    ender.palette = p.palette;
+    GetApp()->AddIdleHandler(&ender);
+    p.MakeCurrent(layer);
+    RunLineFilter(p.window->GetPageView(), QVFILTER_SPEED_LINE, 1, 5378, nullptr);
+    GetApp()->RemoveIdleHandler(&ender);
+    ASSERT_NE(layer->GetFilter(), nullptr) << "the lines went in";
+    const auto applied = shown();
+    ASSERT_FALSE(applied.empty());
+    EXPECT_TRUE(applied != before) << "the lines were not drawn";
+    p.handler->GetDoManager()->Undo(view, 1);
+    p.handler->GetDoManager()->Redo(view, 1);
+    const auto again = shown();
+    EXPECT_TRUE(applied == again) << "the page showed the folder's picture from before the lines";
+    UCPoint at;
+    view->PageToWindowPoint(at, mark.CenterPoint().x, mark.CenterPoint().y);
+    const QVBitmap *image = view->GetBaseImage();
+    ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x < image->GetWidth() && at.y < image->GetHeight());
+    EXPECT_EQ(applied[size_t(at.y * image->GetWidth() + at.x)] & 0xFFFFFF, 0u) << "the stroke";
   });
 }
 

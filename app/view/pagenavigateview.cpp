@@ -24,6 +24,9 @@ CPageNavigateView::CPageNavigateView() {
   progressiveRender = 0;
   showRuler = 0;
   isNavigator = 1;
+  // Drawn at its own scale: a cache at the next power of two, sampled down, skips whole rows and columns,
+  // and with them the thin lines of panel edges.
+  quantiseRenderScale = 0;
 }
 
 CPageView *CPageNavigateView::ActiveView() {

@@ -27,9 +27,19 @@ class NewPage : public QvProgramJourney {
   Window OpenNewPageDialog(const QvXWindow &frame) {
     QvXInput &x = X();
     Screen().OpenMenu(frame, QvPageScreen::kFileTitleX, "file_menu");
-    x.Key(XK_Down);
-    x.Key(XK_Right);
+    // The pointer resting on New opens its submenu; a click on the row then keeps it open.
+    const auto popups = [&] {
+      int n = 0;
+      for (const QvXWindow &t : x.TopLevels())
+        for (const std::string &type : x.WindowTypes(x.Client(t.id))) n += type == "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+      return n;
+    };
+    const QvXWindow file = x.Geometry(x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    x.Move(file.x + 30, file.y + 11);
+    EXPECT_TRUE(QvXWait::Poll([&] { return popups() == 2; }, 8000)) << "resting on New opened no submenu";
+    x.Click(file.x + 30, file.y + 11);
     QvSettle(x);
+    EXPECT_EQ(popups(), 2) << "a click on New closed the menu";
     Screen().Shot("new_submenu");
     x.Key(XK_Down);
     x.Key(XK_Down);

@@ -343,6 +343,14 @@ bool onOuterLevel(POINT pt) {
   return false;
 }
 
+// Whether a point lies on the row an open submenu came from.
+bool onOpenerRow(POINT pt) {
+  const auto &levels = openLevels();
+  for (size_t i = 0; i + 1 < levels.size(); ++i)
+    if (PtInRect(&levels[i].opener, pt)) return true;
+  return false;
+}
+
 constexpr int kBackOut = -3;  // the pointer went to an outer popup, which takes it from there
 
 // One popup level: answers a command id, 0 when dismissed, or -1 when the level was left to its parent.
@@ -452,7 +460,8 @@ int trackLevel(HMENU menu, POINT at, UINT flags, HWND owner, bool notify, const 
       }
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
-        if (rowAt(popup, msg.pt) == -2) {
+        // A press on the row this submenu came from keeps it open, as the pointer resting there opened it.
+        if (rowAt(popup, msg.pt) == -2 && !onOpenerRow(msg.pt)) {
           result = onOuterLevel(msg.pt) ? kBackOut : 0;
           done = true;
         }

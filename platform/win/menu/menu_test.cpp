@@ -344,6 +344,36 @@ TEST(Menu, SubmenusOpenOnHoverAndCloseWhenThePointerGoesBack) {
   EXPECT_TRUE(openPopups().empty());
 }
 
+// A click on the row whose submenu the pointer already opened keeps that submenu open, and
+// clicking into the submenu then chooses from it.
+TEST(Menu, AClickOnAnOpenSubmenusRowKeepsItOpen) {
+  Tree t;
+  NativeOwner owner;
+  if (!owner.native()) GTEST_SKIP() << "no native windows";
+  std::vector<size_t> open;
+  auto click = [] {
+    POINT p;
+    GetCursorPos(&p);
+    winInjectMouseButton(VK_LBUTTON, true, p);
+    winInjectMouseButton(VK_LBUTTON, false, p);
+  };
+  auto at = [](size_t level, int row, int items) {
+    std::vector<RECT> p = openPopups();
+    if (level < p.size()) winInjectMouseMove(rowPoint(p[level], row, items));
+  };
+  Hand hand({
+      [&] { at(0, 3, 5); },                             // rest on Recent: it opens
+      [&] { open.push_back(openPopups().size()), click(); },  // then click it
+      [&] { open.push_back(openPopups().size()), at(1, 1, 2); },  // More inside it, opened
+      [&] { open.push_back(openPopups().size()), at(1, 1, 2), click(); },  // and clicked too
+      [&] { open.push_back(openPopups().size()), at(1, 0, 2); },
+      click,
+  });
+  EXPECT_EQ(TrackPopupMenuEx(t.root, TPM_RETURNCMD, 200, 200, owner.hwnd, nullptr), 20);
+  EXPECT_EQ(open, (std::vector<size_t>{2, 2, 3, 3}));
+  EXPECT_TRUE(openPopups().empty());
+}
+
 std::vector<WPARAM> g_selected;
 
 LRESULT recordSelect(HWND h, UINT m, WPARAM w, LPARAM l) {
