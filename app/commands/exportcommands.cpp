@@ -81,11 +81,17 @@ CTemporaryStoryPages::CTemporaryStoryPages(QVStoryDocument *story) {
       Made made{static_cast<const char *>(folder), std::string()};
       // A folder left without its page file still holds what a save would overwrite: a copy outside
       // the story keeps it.
+      // A page without its copy is not made: the output then goes without it, as without any file.
       if (folder.IsExistence()) {
-        std::string temp = (fs::temp_directory_path() / "qvpageXXXXXX").string();
-        if (!mkdtemp(temp.data())) continue;
+        std::error_code error;
+        std::string temp = (fs::temp_directory_path(error) / "qvpageXXXXXX").string();
+        if (error || !mkdtemp(temp.data())) continue;
+        fs::copy(made.folder, temp, fs::copy_options::recursive, error);
+        if (error) {
+          fs::remove_all(temp, error);
+          continue;
+        }
         made.backup = temp;
-        fs::copy(made.folder, made.backup, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
       }
       m_made.push_back(made);
       e->CreatePage();
@@ -104,8 +110,10 @@ void CTemporaryStoryPages::Remove() {
     std::error_code ignored;
     fs::remove_all(made.folder, ignored);
     if (made.backup.empty()) continue;
-    fs::copy(made.backup, made.folder, fs::copy_options::recursive, ignored);
-    fs::remove_all(made.backup, ignored);
+    std::error_code error;
+    fs::copy(made.backup, made.folder, fs::copy_options::recursive, error);
+    // A copy that could not go back stays where it is rather than be lost.
+    if (!error) fs::remove_all(made.backup, ignored);
   }
   m_made.clear();
 }
