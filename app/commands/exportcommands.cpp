@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,56 @@ std::string Format(const char *format, double value) {
 }
 
 }  // namespace
+
+CTemporaryStoryPages::CTemporaryStoryPages(QVStoryDocument *story) {
+  if (!story) return;
+  namespace fs = std::filesystem;
+  try {
+    for (int i = 0; i < story->GetLayerCount(0); ++i) {
+      QVStoryLayer *e = story->GetLayer(i);
+      if (!e || e->IsBlank() || e->IsExistencePage()) continue;
+      UCFilePath folder;
+      e->GetPageFolderPath(folder);
+      if (folder.IsEmpty()) continue;
+      Made made{static_cast<const char *>(folder), std::string()};
+      // A folder left without its page file still holds what a save would overwrite: a copy outside
+      // the story keeps it.
+      // A page without its copy is not made: the output then goes without it, as without any file.
+      if (folder.IsExistence()) {
+        std::error_code error;
+        std::string temp = (fs::temp_directory_path(error) / "qvpageXXXXXX").string();
+        if (error || !mkdtemp(temp.data())) continue;
+        fs::copy(made.folder, temp, fs::copy_options::recursive, error);
+        if (error) {
+          fs::remove_all(temp, error);
+          continue;
+        }
+        made.backup = temp;
+      }
+      m_made.push_back(made);
+      e->CreatePage();
+    }
+  } catch (...) {
+    Remove();
+    throw;
+  }
+}
+
+CTemporaryStoryPages::~CTemporaryStoryPages() { Remove(); }
+
+void CTemporaryStoryPages::Remove() {
+  namespace fs = std::filesystem;
+  for (const Made &made : m_made) {
+    std::error_code ignored;
+    fs::remove_all(made.folder, ignored);
+    if (made.backup.empty()) continue;
+    std::error_code error;
+    fs::copy(made.backup, made.folder, fs::copy_options::recursive, error);
+    // A copy that could not go back stays where it is rather than be lost.
+    if (!error) fs::remove_all(made.backup, ignored);
+  }
+  m_made.clear();
+}
 
 void WriteReplacingFile(const UCFilePath &path, const std::string &bytes) {
   CReplacingFile file(path);
@@ -287,7 +339,7 @@ int32_t CCommandFileExportNoncom::Execute(const COMMAND_CONTEXT *context) {
     story->noncomResolutions[i] = 0;
     story->noncomColorModes[i] = 0;
   }
-  doc->CreateAllPage(0);  // pages never opened have no file yet
+  const CTemporaryStoryPages pages(doc);
   CWFileExportDlg exporter(story, nullptr, settings, job);
   exporter.DoModal();
   if (exporter.IsAllDone()) {
@@ -520,7 +572,7 @@ int32_t CCommandFileExport::Execute(const COMMAND_CONTEXT *context) {
 
   UCFilePath::ConvertCannotUseCharactors(job.baseName, 0);
   // A page never opened has no file yet; every writer needs one to read.
-  if (story) doc->CreateAllPage(0);
+  const CTemporaryStoryPages pages(story ? doc : nullptr);
   CWFileExportDlg exporter(story, view, settings, job);
   exporter.DoModal();
   if (exporter.IsAllDone()) ShowAlert(kAlertExported, owner);

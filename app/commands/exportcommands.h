@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/commands/commandbase.h"
 #include "app/commands/exportinfo.h"
@@ -12,6 +13,7 @@
 class CPageEditView;
 class CStoryDocHandler;
 class QVPrintSettings;
+class QVStoryDocument;
 class QVWriteSettings;
 
 // The pages as image files through the file-format plug-ins, by pixel size (unit 0) or by physical
@@ -70,3 +72,21 @@ class CCommandFileExportNoncom : public CCommandBase {
 // Writes the bytes to the path through a temporary file in the same folder that then replaces it, so
 // that a failure leaves the old file as it was. Errors are raised.
 void WriteReplacingFile(const UCFilePath &path, const std::string &bytes);
+
+// The pages of a story that have no file yet (never opened) get a new one for the output to read while
+// this lives; it takes them away again, so an export or a print leaves the story's folder as it was.
+class CTemporaryStoryPages {
+ public:
+  explicit CTemporaryStoryPages(QVStoryDocument *story);
+  ~CTemporaryStoryPages();
+  CTemporaryStoryPages(const CTemporaryStoryPages &) = delete;
+  CTemporaryStoryPages &operator=(const CTemporaryStoryPages &) = delete;
+
+ private:
+  void Remove();
+  // A page folder made or filled, with the copy of what it held before (none when it was not there).
+  struct Made {
+    std::string folder, backup;
+  };
+  std::vector<Made> m_made;
+};

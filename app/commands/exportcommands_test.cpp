@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ std::string ReadAll(const std::string &path) {
 }
 
 // The bytes against the golden file of the name beside this test; QV_WRITE_GOLDEN writes it instead.
+// Every file and folder under the folder with its bytes.
+std::map<std::string, std::string> Contents(const std::string &folder) {
+  std::map<std::string, std::string> out;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string bytes = "folder";
+    if (e.is_regular_file()) bytes = ReadAll(e.path().string());
+    out[std::filesystem::relative(e.path(), folder).string()] = bytes;
+  }
+  return out;
+}
+
 void ExpectGolden(const std::string &got, const std::string &name) {
   const char *dir = std::getenv("QV_TEST_SOURCE_DIR");
   const std::string golden = std::string(dir ? dir : ".") + "/testdata/" + name;
@@ -155,6 +167,13 @@ TEST_F(ExportCommands, NoncomWritesEveryPageThroughTheTIFWriterAndThenTheList) {
     EXPECT_EQ(Exec(40054, w), COMMAND_CANCELLED);
     EXPECT_EQ(tif->writes, 0);
 
+    // The third page was never opened: it has no file in the story's folder.
+    UCFilePath third;
+    Doc(w)->GetLayer(2)->GetPageFilePath(third);
+    third.Delete();
+    ASSERT_FALSE(third.IsExistence());
+    const std::string storyFolder = static_cast<const char *>(story.dir.PathOf());
+    const auto before = Contents(storyFolder);
     winDriverAnswerDialog("#592", IDOK);
     winDriverClearMessageBoxes();
     try {
@@ -163,6 +182,10 @@ TEST_F(ExportCommands, NoncomWritesEveryPageThroughTheTIFWriterAndThenTheList) {
       ADD_FAILURE() << "error " << e.GetErrorCode();
     }
     EXPECT_EQ(tif->writes, 3);
+    const auto after = Contents(storyFolder);
+    for (const auto &[name, bytes] : after)
+      EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name << " made or changed by the export";
+    for (const auto &[name, bytes] : before) EXPECT_TRUE(after.count(name)) << name << " gone after the export";
     const std::string folder = home.Tmp() + "/delivery/sea";
     for (const char *name : {"sea0001.TIF", "sea0002.TIF", "sea0003.TIF"})
       EXPECT_TRUE(std::filesystem::exists(folder + "/" + name)) << name;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,7 +143,8 @@ TEST_F(ImageExport, TheSourceDecidesThePagesAndTheSettings) {
   });
 }
 
-// A story page never opened has no file yet: the export makes it and writes it with the others.
+// A story page never opened has no file yet: the export writes it with the others and leaves the story's
+// folder as it was.
 TEST_F(ImageExport, AStoryPageNeverOpenedIsExportedToo) {
   Run([&](HostApp &) {
     Writer writer;
@@ -152,9 +155,24 @@ TEST_F(ImageExport, AStoryPageNeverOpenedIsExportedToo) {
     Doc(w)->GetLayer(2)->GetPageFilePath(third);
     third.Delete();
     ASSERT_FALSE(third.IsExistence());
+    const fs::path folder(static_cast<const char *>(story.dir.PathOf()));
+    const auto contents = [&] {
+      std::map<std::string, std::string> out;
+      for (const auto &e : fs::recursive_directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        out[fs::relative(e.path(), folder).string()] =
+            e.is_regular_file() ? std::string(std::istreambuf_iterator<char>(in), {}) : "folder";
+      }
+      return out;
+    };
+    const auto before = contents();
     Answer(home.Tmp() + "/every");
     winDriverClearMessageBoxes();
     ASSERT_EQ(Exec(40051, w), COMMAND_DONE);
+    const auto after = contents();
+    for (const auto &[name, bytes] : after)
+      EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name << " made or changed by the export";
+    for (const auto &[name, bytes] : before) EXPECT_TRUE(after.count(name)) << name << " gone after the export";
     EXPECT_EQ(Files(home.Tmp() + "/every"),
               (std::vector<std::string>{"Bay0001.TIF", "Bay0002.TIF", "Bay0003.TIF"}));
     EXPECT_EQ(Shown("export is finished"), 1);

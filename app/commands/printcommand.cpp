@@ -324,7 +324,7 @@ int32_t CCommandFilePrint::RunPrint(CStoryDocHandler *story, CPageEditView *view
       range.firstPage = first;
       range.lastPage = last;
       // Pages never opened have no file yet; the printing reads every page from its file.
-      if (story && story->GetStoryDocument()) story->GetStoryDocument()->CreateAllPage(0);
+      const CTemporaryStoryPages pages(story ? story->GetStoryDocument() : nullptr);
       CWFileExportDlg printer(story, view, p, range);
       printer.DoModal();
       completed = printer.IsAllDone();

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -19,6 +24,12 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvprintsettings.h"
+#include "core/documents/qvstorypage.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerkind.h"
+#include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "platform/win/wincommdlg.h"
 
 namespace {
@@ -232,19 +243,104 @@ TEST_F(PrintCommand, NoPrinterAndAFailingJobAreShown) {
   });
 }
 
-TEST_F(PrintCommand, SeveralPagesPerSheetPrintTwoSpreadsOnOneSheet) {
+// Every file and folder under the folder with its bytes.
+std::map<std::string, std::string> Contents(const std::string &folder) {
+  std::map<std::string, std::string> out;
+  for (const auto &e : fs::recursive_directory_iterator(folder)) {
+    std::string bytes = "folder";
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      bytes = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    out[fs::relative(e.path(), folder).string()] = bytes;
+  }
+  return out;
+}
+
+// The filled black squares in each quarter of the sheet: upper left, upper right, lower left, lower right.
+std::vector<int> SquaresByQuarter(const QImage &sheet) {
+  std::vector<int> squares(4, 0);
+  const int w = sheet.width(), h = sheet.height();
+  std::vector<char> seen(static_cast<size_t>(w) * h, 0);
+  const auto black = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 128; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (seen[size_t(y) * w + x] || !black(x, y)) continue;
+      int left = x, top = y, right = x, bottom = y, count = 0;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[size_t(y) * w + x] = 1;
+      while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        ++count;
+        left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
+        for (const auto &[nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[size_t(ny) * w + nx] || !black(nx, ny)) continue;
+          seen[size_t(ny) * w + nx] = 1;
+          todo.emplace_back(nx, ny);
+        }
+      }
+      // Crop marks are lines and the page numbers' figures are no squares; a square's corners may be cut.
+      const int width = right - left + 1, height = bottom - top + 1;
+      if (width >= 8 && std::abs(width - height) <= 1 && count >= width * height * 9 / 10)
+        ++squares[size_t((y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1))];
+    }
+  return squares;
+}
+
+TEST_F(PrintCommand, SeveralPagesPerSheetPutEachPageInItsQuarterAndLeaveTheStoryAsItWas) {
   Run([&](HostApp &) {
-    QvTestStory story({0, 0}, 0);
-    CPageWindow *w = Open(story);
+    QvTestStory story({0, 0, 0}, 0);
+    // Page n carries n black squares; the third spread was never opened and has no file.
+    for (int spread = 0; spread < 2; ++spread) {
+      QVStoryLayer *e = story.doc->GetLayer(spread);
+      QVPageDocument page;
+      page.CreateNewPage(*e->GetPageInfo(), 1);
+      const QVPageInfo &info = *page.GetPageInfo();
+      ASSERT_EQ(info.GetPageCount(), 2);
+      const int half = info.GetWidthAsPixel() / 2, size = half / 12;
+      QVLayer *ink = qvAddLayer(page, QVKIND_RASTER_V3, 1, "ink");
+      UCVOffscreen *image = qvNewTestImage(1, info.GetWidthAsPixel(), info.GetHeightAsPixel(), info.GetBaseResolution());
+      {
+        UCVOffscreenAutoLock lock(image, 1);
+        for (int side = 0; side < 2; ++side)
+          for (int k = 0; k < 2 * spread + side + 1; ++k) {
+            const int x = side * half + size * (2 + 2 * k), y = info.GetHeightAsPixel() / 2;
+            image->RectFill(UCRect(x, y, x + size, y + size), 0, 0xFF000000);
+          }
+      }
+      UCVOffscreen::DeleteOffscreen(ink->GetOffscreenImage());
+      ink->SetOffscreenImage(image);
+      UCFilePath file;
+      e->GetPageFilePath(file);
+      ASSERT_TRUE(page.OnSaveDocument(&file));
+    }
+    CPageWindow *w = Open(story, 0);
+    UCFilePath third;
+    Doc(w)->GetLayer(2)->GetPageFolderPath(third);
+    fs::remove_all(static_cast<const char *>(third));
+    const std::string folder = static_cast<const char *>(story.dir.PathOf());
+    const auto before = Contents(folder);
     QVMain::GetMain()->m_printSettings->m_outputSize = 5;
-    // Left pages open the spreads: pages 1 and 2, then 3 and 4.
+    // Left pages open the spreads: pages 1 and 2 above, 3 and 4 below; 5 and 6 on a sheet of their own.
     Doc(w)->SetPageEnding(0);
     AnswerPrint(IDOK);
     winDriverClearMessageBoxes();
     EXPECT_EQ(Exec(40062, w), COMMAND_DONE);
-    EXPECT_EQ(Jobs(), std::vector<int>{1}) << "four pages, one sheet";
+    EXPECT_EQ(Jobs(), std::vector<int>{2}) << "six pages, two sheets";
     EXPECT_EQ(Shown("printing is finished"), 1);
     QVMain::GetMain()->m_printSettings->m_outputSize = 0;
+    std::vector<std::string> sheets;
+    for (const auto &e : fs::directory_iterator(sink))
+      if (e.path().extension() == ".png") sheets.push_back(e.path().string());
+    std::sort(sheets.begin(), sheets.end());
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(SquaresByQuarter(QImage(QString::fromStdString(sheets[0]))), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(SquaresByQuarter(QImage(QString::fromStdString(sheets[1]))), (std::vector<int>{0, 0, 0, 0}));
+    const auto after = Contents(folder);
+    for (const auto &[name, bytes] : after)
+      EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << name << " made or changed by the print";
+    for (const auto &[name, bytes] : before) EXPECT_TRUE(after.count(name)) << name << " gone after the print";
   });
 }
 

@@ -2,6 +2,7 @@
 // sheet shows.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/fileio/fileexportrender.h"
 #include "app/view/pageview.h"
@@ -73,6 +74,38 @@ UCRect SelectionOf(CPageView *view) {
   return r;
 }
 
+// Sheets of e by d in rows and columns over the whole rectangle, as few as cover it; neighbours overlap
+// evenly and a single sheet in a direction is centred.
+struct SheetGrid {
+  UCRect area;
+  int e = 1, d = 1, columns = 1, rows = 1;
+  int Count() const { return columns * rows; }
+  // Row by row from the top, each row from the left.
+  std::vector<UCRect> Sheets() const {
+    const auto at = [](int start, int length, int sheet, int n, int k) {
+      if (n == 1) return start + (length - sheet) / 2;
+      return start + k * (sheet - (sheet * n - length) / (n - 1));
+    };
+    std::vector<UCRect> out;
+    for (int j = 0; j < rows; ++j)
+      for (int i = 0; i < columns; ++i) {
+        const int x = at(area.left, area.Width(), e, columns, i), y = at(area.top, area.Height(), d, rows, j);
+        out.emplace_back(x, y, x + e, y + d);
+      }
+    return out;
+  }
+};
+
+SheetGrid GridOver(const UCRect &area, int e, int d) {
+  SheetGrid g;
+  g.area = area;
+  g.e = std::max(1, e);
+  g.d = std::max(1, d);
+  g.columns = std::max(1, (area.Width() + g.e - 1) / g.e);
+  g.rows = std::max(1, (area.Height() + g.d - 1) / g.d);
+  return g;
+}
+
 void Rotate(const QVPrintSettings &s, int pageWidth, int pageHeight, int &w, int &h, int &rotated) {
   rotated = 0;
   const bool pageLandscape = pageHeight < pageWidth, areaLandscape = h < w;
@@ -141,51 +174,21 @@ int CFileExportRender::CalcPrintLayout(QVPageDocument *page, QVPrintSettings &pc
   }
 
   pc.m_separate = 1;
-  int m = 0, rows = 1, turned = 0;
-  for (int columns : {1, 2, 4}) {
-    if (P < columns * paperW) {
-      m = columns;
-      rows = static_cast<int>(std::trunc(static_cast<double>(Q) / paperH + 0.9));
-      break;
-    }
-    if (P < columns * paperH) {
-      m = columns;
-      turned = 1;
-      rows = static_cast<int>(std::trunc(static_cast<double>(Q) / paperW + 0.9));
-      break;
-    }
-  }
-  if (!m) m = rows = 1;
-  rows = std::clamp(rows, 1, 4 / m);
+  // Sheets turned across the page when that takes fewer of them.
+  const SheetGrid upright = GridOver(UCRect(0, 0, P, Q), paperW, paperH),
+                  across = GridOver(UCRect(0, 0, P, Q), paperH, paperW);
+  const int turned = across.Count() < upright.Count() ? 1 : 0;
   pc.m_rotate = static_cast<uint32_t>(turned);
-  pc.m_separateCount = m * rows;
+  pc.m_separateCount = (turned ? across : upright).Count();
   const int e = turned ? paperH : paperW, d = turned ? paperW : paperH;
   for (int side = 0; side < 2; ++side) {
     UCRect f;
     if (!(side ? right : left) || !finish(side, f)) continue;
     own(side, f);
-    std::vector<UCRect> sheets;
-    if (m == 2 && rows == 2) {
-      sheets = {UCRect(f.left, f.top, f.left + e, f.top + d), UCRect(f.right - e, f.top, f.right, f.top + d),
-                UCRect(f.left, f.bottom - d, f.left + e, f.bottom), UCRect(f.right - e, f.bottom - d, f.right, f.bottom)};
-    } else if (rows == 1) {
-      // One sheet alone needs no overlap.
-      const int o = m > 1 ? (e * m - f.Width()) / (m - 1) : 0;
-      const int cy = (f.top + f.bottom) / 2;
-      for (int k = 0; k < m; ++k) {
-        const int x = f.left + k * (e - o);
-        sheets.emplace_back(x, cy - d / 2, x + e, cy - d / 2 + d);
-      }
-    } else {
-      const int o = (d * rows - f.Height()) / (rows - 1);
-      const int cx = (f.left + f.right) / 2;
-      for (int k = 0; k < rows; ++k) {
-        const int y = f.top + k * (d - o);
-        sheets.emplace_back(cx - e / 2, y, cx - e / 2 + e, y + d);
-      }
-    }
-    for (int k = 0; k < pc.m_separateCount && k < static_cast<int>(sheets.size()); ++k)
-      Slot(pc, side, k + 1) = Placement(sheets[static_cast<size_t>(k)], paperRes);
+    // The slots hold the first sheets only; the print itself lays every sheet out again.
+    const std::vector<UCRect> sheets = GridOver(f, e, d).Sheets();
+    for (int k = 0; k + 1 < QVPRINT_PLACEMENTS && k < static_cast<int>(sheets.size()); ++k)
+      Slot(pc, side, k + 1) = Placement(sheets[static_cast<size_t>(k)], finishRes);
   }
   return 0;
 }
@@ -286,12 +289,26 @@ int CFileExportRender::CalcCallerRects(const QVPrintSettings &s, int side, int a
     whole = side ? UCRect(half, 0, request.pageWidth, request.pageHeight) : UCRect(0, 0, half, request.pageHeight);
   }
   if (!(mode == 2 || mode == 4 || (mode == 1 && !focus)) && Slot(s, printed, 0).enable) {
-    for (int k = 0; k < count; ++k) {
+    const UCRect own = RectOf(Slot(s, printed, 0), res);
+    const UCRect page = (mode == 0 || mode == 3) && area != 3 ? whole : own & whole;
+    std::vector<UCRect> sheets;
+    if (s.m_separate == 1 && mode != 6) {
+      // A split page: sheets of the printable size over all of it. The page's rectangle comes back from
+      // millimetres a pixel off at times; no edge pixel may fall between the sheets for that.
+      UCRect covered = own;
+      if (page == whole) {
+        if (std::abs(covered.left - whole.left) <= 1) covered.left = whole.left;
+        if (std::abs(covered.top - whole.top) <= 1) covered.top = whole.top;
+        if (std::abs(covered.right - whole.right) <= 1) covered.right = whole.right;
+        if (std::abs(covered.bottom - whole.bottom) <= 1) covered.bottom = whole.bottom;
+      }
+      sheets = GridOver(covered, a, b).Sheets();
+    } else {
+      for (int k = 0; k < count; ++k) sheets.push_back(RectOf(Slot(s, printed, k + 1), res));
+    }
+    for (const UCRect &sheet : sheets) {
       _PRINT_CALLERRECT record;
-      UCRect pageRect = (mode == 0 || mode == 3) && area != 3 ? whole : RectOf(Slot(s, printed, 0), res) & whole;
-      const UCRect sheet = RectOf(Slot(s, printed, k + 1), res);
-      pageRect &= sheet;
-      UCRect source = pageRect;
+      UCRect source = page & sheet;
       int dx = source.left - sheet.left, dy = source.top - sheet.top;
       if (dx < 0) {
         source.left -= dx;

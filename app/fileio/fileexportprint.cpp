@@ -312,9 +312,7 @@ int CFileExportRender::PrintPage(QVPrintSettings &ps, const QVPRINTJOB &job, int
   const int bits = SheetBits(ps, prefs), copies = Copies(job, prefs);
   for (int pass = 0; pass < passes; ++pass) {
     const int side = passes == 1 ? static_cast<int>(ps.m_outputPage) : leftFirst ? pass : 1 - pass;
-    const int count = ps.m_separate == 1 ? std::max(1, ps.m_separateCount) : 1;
     Sheets sheets;
-    for (int i = 0; i < count; ++i) sheets.images.Add(NewImage(bits, W, H, r).release());
     _PRINT_RENDERINFO request;
     request.settings = &ps;
     request.sheets = &sheets.images;
@@ -330,6 +328,9 @@ int CFileExportRender::PrintPage(QVPrintSettings &ps, const QVPRINTJOB &job, int
     request.pageWidth = pageWidth;
     request.pageHeight = pageHeight;
     CalcCallerRects(ps, side, W, H, zoom, request);
+    // One sheet per record: a split page takes as many as cover it.
+    const int count = request.callerRects.GetSize();
+    for (int i = 0; i < count; ++i) sheets.images.Add(NewImage(bits, W, H, r).release());
     if (RenderPrintSheets(request) == 1) return 0;
     if (progress) {
       progress->ReportMessage(kPrintMessage);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <atomic>
@@ -149,7 +150,7 @@ TEST(PrintLayout, APageThatFitsIsNeverSplitAndItsSheetIsThePaperCentredOnIt) {
   EXPECT_EQ(pc.GetLeftData(2).enable, 0);
 }
 
-TEST(PrintLayout, LargePagesAreCutIntoSheetsAtTheCornersOrInARow) {
+TEST(PrintLayout, LargePagesAreCutIntoRowsAndColumnsOfSheets) {
   const struct {
     int width, height;
     int count;
@@ -157,8 +158,10 @@ TEST(PrintLayout, LargePagesAreCutIntoSheetsAtTheCornersOrInARow) {
   } cases[] = {
       // One and a half sheets both ways: the four corners.
       {1239, 1753, 4, {{0, 0}, {1239 - 826, 0}, {0, 1753 - 1169}, {1239 - 826, 1753 - 1169}}},
-      // Three sheets wide, one high: four in a row with equal overlaps.
-      {2478, 1000, 4, {{0, 500 - 584}, {551, 500 - 584}, {1102, 500 - 584}, {1653, 500 - 584}}},
+      // Three sheets wide, one high: three in a row, edge to edge.
+      {2478, 1000, 3, {{0, 500 - 584}, {826, 500 - 584}, {1652, 500 - 584}}},
+      // Two and a half sheets wide, one and a half high: two rows of three, the first four in the slots.
+      {2065, 1753, 6, {{0, 0}, {620, 0}, {1240, 0}, {0, 1753 - 1169}}},
   };
   for (const auto &c : cases) {
     PrintPage p(c.width, c.height);
@@ -170,12 +173,75 @@ TEST(PrintLayout, LargePagesAreCutIntoSheetsAtTheCornersOrInARow) {
     ASSERT_EQ(render.CalcPrintLayout(&p.page, pc, p.settings), 0);
     EXPECT_EQ(pc.m_separate, 1u);
     ASSERT_EQ(pc.m_separateCount, c.count) << c.width;
-    for (int k = 0; k < c.count; ++k) {
+    for (int k = 0; k < static_cast<int>(c.origins.size()); ++k) {
       const QVPrintPlacement &s = pc.GetLeftData(k + 1);
       EXPECT_EQ(s.enable, 1);
       EXPECT_NEAR(Px(s.centerX - s.width / 2, 100), c.origins[size_t(k)].first, 1) << c.width << " sheet " << k;
       EXPECT_NEAR(Px(s.centerY - s.height / 2, 100), c.origins[size_t(k)].second, 1) << c.width << " sheet " << k;
     }
+  }
+}
+
+// The black squares wholly on the sheet that touch neither its edges nor another square, by side.
+std::vector<int> SquaresOn(const QImage &sheet) {
+  std::vector<int> sides;
+  const int w = sheet.width(), h = sheet.height();
+  std::vector<char> seen(static_cast<size_t>(w) * h, 0);
+  const auto black = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 128; };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (seen[size_t(y) * w + x] || !black(x, y)) continue;
+      int left = x, top = y, right = x, bottom = y, count = 0;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[size_t(y) * w + x] = 1;
+      while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        ++count;
+        left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
+        for (const auto &[nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[size_t(ny) * w + nx] || !black(nx, ny)) continue;
+          seen[size_t(ny) * w + nx] = 1;
+          todo.emplace_back(nx, ny);
+        }
+      }
+      const int side = right - left + 1;
+      if (left > 0 && top > 0 && right < w - 1 && bottom < h - 1 && bottom - top + 1 == side && count == side * side)
+        sides.push_back(side);
+    }
+  return sides;
+}
+
+TEST(PrintOutput, ASplitPagePrintsEveryPartOfItOnSomeSheet) {
+  // Pages wider and higher than the paper (826 x 1169), at the printer's resolution and at the page's.
+  const struct {
+    int width, height;
+    uint32_t size;
+  } cases[] = {{2065, 1753, 0}, {2065, 1753, 3}, {3000, 1200, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " mode " + std::to_string(c.size));
+    PrintPage p(c.width, c.height);
+    p.settings.m_separate = 1;
+    p.settings.m_outputSize = c.size;
+    // Squares of their own sizes at the corners, the middles of the edges and the middle, one pixel in.
+    std::vector<int> marks;
+    int side = 6;
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 3; ++column, side += 2) {
+        const int x = column == 0 ? 1 : column == 1 ? (c.width - side) / 2 : c.width - 1 - side;
+        const int y = row == 0 ? 1 : row == 1 ? (c.height - side) / 2 : c.height - 1 - side;
+        p.Ink(UCRect(x, y, x + side, y + side));
+        marks.push_back(side);
+      }
+    ASSERT_EQ(p.Print(), 1);
+    std::vector<int> found;
+    int sheets = 0;
+    for (; !p.Sheet(sheets + 1).isNull(); ++sheets) {
+      const std::vector<int> on = SquaresOn(p.Sheet(sheets + 1));
+      found.insert(found.end(), on.begin(), on.end());
+    }
+    EXPECT_GE(sheets, 6);
+    for (int mark : marks) EXPECT_GT(std::count(found.begin(), found.end(), mark), 0) << "the mark of side " << mark;
   }
 }
 
