@@ -255,19 +255,21 @@ void OnScreen() {
   s.view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
   EXPECT_EQ(Differing(cut, QvSettledScreen(s.view), s.area), 0) << "Cancel left the preview on the page";
 
-  // A tone layer holding a ruler layer; Filter, Vanishing Point starts a ruler of its own there.
+  // A tone layer holding a ruler layer; Filter, Vanishing Point on that ruler layer starts a ruler of
+  // its own there and draws the sub-lines into the tone above it.
   QVLayer *rulers = qvAddLayer(*s.page, QVKIND_RULER, 8, "rulers", 1);
   auto *ink = dynamic_cast<QVBitmapLayer *>(qvAddLayer(*s.page, QVKIND_TONE, 8, "ink"));
   ASSERT_TRUE(rulers && ink);
   rulers->SetLayerCategory(ink->GetLayerCategory());
-  s.page->SetCurrentLayer(ink);
+  s.page->SetCurrentLayer(rulers);
   {
     QVRulerVanishV3 *none = nullptr;
     QVRulerLayer *holder = nullptr;
     auto *folder = dynamic_cast<QVBitmapFolderLayer *>(ink);
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->GetHaveVanishRuler(1, &none, &holder), 1);
-    EXPECT_EQ(s.page->GetLayerArray()->GetCurrentLayer(), ink);
+    EXPECT_EQ(holder, rulers);
+    EXPECT_EQ(s.page->GetLayerArray()->GetCurrentLayer(), rulers);
     intptr_t state = 0;
     s.table.GetState(s.Context(), 40700, state);
     EXPECT_EQ(state & APPCMD_ENABLED, APPCMD_ENABLED) << "Filter, Vanishing Point is not offered";
@@ -320,6 +322,8 @@ void OnScreen() {
                       "sub_lines_golden.png");
 
   // Selection, Colour Level: a click on the paper, clear of the dialog, selects at once; OK keeps it.
+  // It picks from the tone, not from the ruler layer inside it.
+  s.page->SetCurrentLayer(ink);
   CSelectArea *area = s.window->GetPageDocHandler()->GetSelectArea();
   ASSERT_NE(area, nullptr);
   uint32_t picked = 0;

@@ -123,9 +123,9 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
 }
 
 // The whole page selected by colour, a tone layer made from the selection launcher (it holds a ruler
-// layer), then Filter, Vanishing Point: two points clicked on the page, the first dragged below the
-// second, the sub-lines drawn into the cleared layer with OK; a new frame folder cut two by two from
-// the Ruler menu. The saved page holds four frame folders, a layer with the lines alone and a
+// layer), that ruler layer listed and made current, then Filter, Vanishing Point: two points clicked on
+// the page, the first dragged below the second, the sub-lines drawn into the cleared tone with OK; a
+// new frame folder cut two by two from the Ruler menu. The saved page holds four frame folders, a layer with the lines alone and a
 // vanishing-point filter holding the points drawn, and the ruler with the dragged point; an undo of the
 // lines, saved on the way and redone, gives the layers back as they were.
 TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
@@ -150,6 +150,28 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   QvSettle(x);
   const int cx = (paper.left + paper.right) / 2;
   ASSERT_TRUE(MakeTone(s.Shot("page_selected"), cx + 30 * 4 + 15, paper.bottom + 2, "30", "60"));
+  // The tone keeps its ruler layer inside; listed as a layer of its own (the property palette's check
+  // box, 4 64 in dialog units below the caption and tab strip), that ruler layer, the row below the
+  // tone's, becomes current: the vanishing point is placed on it and draws its sub-lines into the tone.
+  {
+    const Window properties = x.AwaitByName("Properties");
+    const Window layers = x.AwaitByName("Layers");
+    ASSERT_TRUE(properties && layers) << "no property or layer palette";
+    const QvXWindow pp = x.Geometry(properties);
+    int lx = 0, ly = 0;
+    const QImage toned = s.Shot("tone_rulers_inside");
+    ASSERT_TRUE(QvLayerPaletteClient(toned, x.Geometry(layers), lx, ly)) << "no layer palette";
+    const QvLayerRows rows(lx, ly);
+    x.Click(pp.x + 9 * pp.width / 140, pp.y + 22 + 12 + 6 + 1 + 70 * 12 / 8);
+    EXPECT_TRUE(s.AwaitChange(toned, QvBox{rows.NameX() - 20, rows.Y(1) - 5, rows.NameX() + 20, rows.Y(1) + 5}, 3))
+        << "the tone's ruler layer was not listed";
+    const QImage listed = s.Shot("tone_rulers_listed");
+    x.Click(rows.NameX(), rows.Y(1));
+    EXPECT_TRUE(s.AwaitChange(listed, QvBox{rows.NameX() - 20, rows.Y(0) - 5, rows.NameX() + 20, rows.Y(0) + 5}, 3))
+        << "the tone's ruler layer did not become current";
+    QvSettle(x);
+    s.Shot("tone_ruler_current");
+  }
 
   const std::string before = Home().Tmp() + "/before/before.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
   ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved before the vanishing point";
