@@ -75,7 +75,8 @@ void CWHelpPopup::GetWndClassInfo(WNDCLASSEXA &wc) {
 }
 
 int CWHelpPopup::Create(HWND owner) {
-  return UCWWindowImplT<UCWindow>::Create(owner, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, "",
+  // It shows beside an open menu and what the pointer rests on: it must never take the keys from them.
+  return UCWWindowImplT<UCWindow>::Create(owner, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_NOACTIVATE, 0, "",
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
 }
 
