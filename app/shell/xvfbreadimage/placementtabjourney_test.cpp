@@ -27,8 +27,10 @@ void WriteBlackPicture(const std::string &path) {
 }
 
 // The tab row's lower strip keeps the palette's right edge: its last tab (the placement's transform)
-// ends at the edge, the Template tab lies left of it and the layer tab ("...") left of that.
-constexpr int kTemplateTabFromRight = 105, kLayerTabFromRight = 150, kTabRowY = 32;
+// ends at the edge, the Template tab lies left of it and the layer tab ("...") left of that. The
+// Template form widens the palette, whose strip then takes the room and shows those titles whole, so
+// the layer tab lies further left there than on the layer form.
+constexpr int kTemplateTabFromRight = 105, kLayerTabFromRight = 222, kTabRowY = 32;
 // The template form's check box "White becomes transparent", from the palette's top-left corner.
 constexpr int kWhiteCheckX = 16, kWhiteCheckY = 247;
 
