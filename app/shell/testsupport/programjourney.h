@@ -75,10 +75,10 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     return X().Geometry(frame);
   }
 
-  // The program started on its first page: the frame in frame and the paper in it; an empty box, with the
-  // failure recorded, when either did not show.
-  QvBox StartOnPaper(QvProgram &program, QvXWindow &frame) {
-    frame = StartProgram(program, {}, 40000);
+  // The program started on its first page (or on the files given): the frame in frame and the paper in
+  // it; an empty box, with the failure recorded, when either did not show.
+  QvBox StartOnPaper(QvProgram &program, QvXWindow &frame, const std::vector<std::string> &files = {}) {
+    frame = StartProgram(program, files, 40000);
     return frame.width > 0 ? FindPaper(frame) : QvBox{};
   }
 

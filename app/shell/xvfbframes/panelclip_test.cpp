@@ -60,9 +60,8 @@ TEST_P(PanelClip, AStrokeOnThePanelsLayerStaysInThePanelWhileThatLayerIsCurrent)
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {start}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f, {start});
   ASSERT_GT(paper.Width(), 0);
   // Page pixels to the screen: the page's top left is in sight, its foot may lie below the window.
   auto sx = [&](int px) { return paper.left + px * paper.Width() / kPageWidth; };

@@ -107,9 +107,8 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {start}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {start});
     ASSERT_GT(paper.Width(), 0);
     const double scale = double(paper.Width() + 1) / kWidth;
     const auto screen = [&](double px, double py) {

@@ -84,9 +84,8 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {start}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f, {start});
   ASSERT_GT(paper.Width(), 0);
   const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
   // The text's columns go down and to the left of the click.
