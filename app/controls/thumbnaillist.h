@@ -115,6 +115,8 @@ class CThumbnailListCtrl {
   uint32_t m_paintBudget = 100;
   int32_t m_layoutValid = 0;
   int32_t m_pressed = 0;
+  // Return acts on its release only when its press came here: a press a menu took is not the list's.
+  int32_t m_returnDown = 0;
   int32_t m_contextMenu = 1;
   COLORREF m_imageBackColor = RGB(255, 255, 255);
   COLORREF m_backColor;

@@ -216,8 +216,15 @@ TEST_F(ThumbnailList, ClicksAndEnterNotifyTheOwner) {
   SendMessageA(list, WM_LBUTTONUP, 0, At(10, 30));
   EXPECT_EQ(list.GetSelected(), 1);
   parent.commands.clear();
+  // A release whose press went elsewhere (a menu chose with it) does nothing.
+  SendMessageA(list, WM_KEYUP, VK_RETURN, 0);
+  EXPECT_TRUE(parent.commands.empty());
+  SendMessageA(list, WM_KEYDOWN, VK_RETURN, 0);
   SendMessageA(list, WM_KEYUP, VK_RETURN, 0);
   EXPECT_EQ(parent.Codes(), (std::vector<int>{2, 1}));
+  parent.commands.clear();
+  SendMessageA(list, WM_KEYUP, VK_RETURN, 0);
+  EXPECT_TRUE(parent.commands.empty()) << "one press, one choice";
   parent.commands.clear();
   SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, At(10, 30));
   SendMessageA(list, WM_LBUTTONUP, 0, At(10, 30));

@@ -164,9 +164,15 @@ BOOL ThumbnailListMessage(CThumbnailListCtrl &list, HWND hwnd, HWND &tip, UINT m
       list.OnMouseLeave();
       return TRUE;
     }
-    case WM_KEYDOWN: return TRUE;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN) list.m_returnDown = 1;
+      return TRUE;
+    case WM_KILLFOCUS:
+      list.m_returnDown = 0;
+      return FALSE;
     case WM_KEYUP:
-      if (wParam != VK_RETURN) return TRUE;
+      if (wParam != VK_RETURN || !list.m_returnDown) return TRUE;
+      list.m_returnDown = 0;
       list.NotifySelChange();
       list.NotifyClick();
       return TRUE;
