@@ -17,6 +17,7 @@
 #include "app/commands/exportcommands.h"
 #include "app/commands/exportdata.h"
 #include "app/commands/testsupport/storycommandtest.h"
+#include "app/fileio/testsupport/inkblobs.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
@@ -261,30 +262,12 @@ std::map<std::string, std::string> Contents(const std::string &folder) {
 std::vector<int> SquaresByQuarter(const QImage &sheet) {
   std::vector<int> squares(4, 0);
   const int w = sheet.width(), h = sheet.height();
-  std::vector<char> seen(static_cast<size_t>(w) * h, 0);
-  const auto black = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 128; };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (seen[size_t(y) * w + x] || !black(x, y)) continue;
-      int left = x, top = y, right = x, bottom = y, count = 0;
-      std::vector<std::pair<int, int>> todo{{x, y}};
-      seen[size_t(y) * w + x] = 1;
-      while (!todo.empty()) {
-        const auto [px, py] = todo.back();
-        todo.pop_back();
-        ++count;
-        left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
-        for (const auto &[nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[size_t(ny) * w + nx] || !black(nx, ny)) continue;
-          seen[size_t(ny) * w + nx] = 1;
-          todo.emplace_back(nx, ny);
-        }
-      }
-      // Crop marks are lines and the page numbers' figures are no squares; a square's corners may be cut.
-      const int width = right - left + 1, height = bottom - top + 1;
-      if (width >= 8 && std::abs(width - height) <= 1 && count >= width * height * 9 / 10)
-        ++squares[size_t((y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1))];
-    }
+  for (const QvInkBlob &b : QvInkBlobs(sheet)) {
+    // Crop marks are lines and the page numbers' figures are no squares; a square's corners may be cut.
+    const int width = b.Width();
+    if (width >= 8 && std::abs(width - b.Height()) <= 1 && b.count >= width * b.Height() * 9 / 10)
+      ++squares[size_t((b.top < h / 2 ? 0 : 2) + (b.left < w / 2 ? 0 : 1))];
+  }
   return squares;
 }
 

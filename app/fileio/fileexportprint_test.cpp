@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/fileio/fileexportrender.h"
+#include "app/fileio/testsupport/inkblobs.h"
 #include "app/windows/storydochandler.h"
 #include "app/windows/testsupport/storytest.h"
 #include "common/base/ucexception.h"
@@ -186,29 +187,11 @@ TEST(PrintLayout, LargePagesAreCutIntoRowsAndColumnsOfSheets) {
 std::vector<int> SquaresOn(const QImage &sheet) {
   std::vector<int> sides;
   const int w = sheet.width(), h = sheet.height();
-  std::vector<char> seen(static_cast<size_t>(w) * h, 0);
-  const auto black = [&](int x, int y) { return qGray(sheet.pixel(x, y)) < 128; };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      if (seen[size_t(y) * w + x] || !black(x, y)) continue;
-      int left = x, top = y, right = x, bottom = y, count = 0;
-      std::vector<std::pair<int, int>> todo{{x, y}};
-      seen[size_t(y) * w + x] = 1;
-      while (!todo.empty()) {
-        const auto [px, py] = todo.back();
-        todo.pop_back();
-        ++count;
-        left = std::min(left, px), right = std::max(right, px), top = std::min(top, py), bottom = std::max(bottom, py);
-        for (const auto &[nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[size_t(ny) * w + nx] || !black(nx, ny)) continue;
-          seen[size_t(ny) * w + nx] = 1;
-          todo.emplace_back(nx, ny);
-        }
-      }
-      const int side = right - left + 1;
-      if (left > 0 && top > 0 && right < w - 1 && bottom < h - 1 && bottom - top + 1 == side && count == side * side)
-        sides.push_back(side);
-    }
+  for (const QvInkBlob &b : QvInkBlobs(sheet)) {
+    const int side = b.Width();
+    if (b.left > 0 && b.top > 0 && b.right < w - 1 && b.bottom < h - 1 && b.Height() == side && b.count == side * side)
+      sides.push_back(side);
+  }
   return sides;
 }
 
