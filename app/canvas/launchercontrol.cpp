@@ -201,8 +201,10 @@ int CLauncherControl::OnRelease(const UCPoint &pt, CPageView *view) {
     ::ReleaseCapture();
     b.state = STATE_HOT;
     handled = 1;
+    // The commands go to the page in front: once another page came forward, even between the two
+    // commands of a button, they would act on a page other than the one under the pointer.
     for (unsigned command : b.command)
-      if (command && GetCommandState(command) == 1) DispatchCommand(command);
+      if (command && IsActiveWindow(view) && GetCommandState(command) == 1) DispatchCommand(command);
     if (IsActive(view)) {
       UCPoint window, page;
       GetCursorPoint(view, window);

@@ -21,6 +21,7 @@ class TestLauncher : public CLauncherControl {
   std::vector<unsigned> ran;
   UCPoint cursorAt{-100, -100};
   CSelectArea *deselect = nullptr;  // the deselect command clears this selection
+  unsigned bringsAnotherForward = 0;  // the command after which another page is in front
 
  protected:
   int IsActiveWindow(CPageView *) override { return activeWindow; }
@@ -29,6 +30,7 @@ class TestLauncher : public CLauncherControl {
   void DispatchCommand(unsigned command) override {
     ran.push_back(command);
     if (command == 40401 && deselect) deselect->SetState(0, 0);
+    if (command == bringsAnotherForward) activeWindow = 0;
   }
   void GetCursorPoint(CPageView *, UCPoint &window) override { window = cursorAt; }
 };
@@ -110,6 +112,29 @@ TEST(CLauncherControl, ReleasingOffTheButtonRunsNothing) {
   EXPECT_TRUE(f.launcher.ran.empty());
   EXPECT_EQ(f.launcher.GetButton(2).state, CLauncherControl::STATE_NORMAL);
   EXPECT_EQ(f.launcher.OnPress(f.Away(), f.view()), 0);  // between buttons the press reaches the tool
+}
+
+TEST(CLauncherControl, ItsCommandsRunOnlyWhileItsPageIsInFront) {
+  // Another page came forward between the press and the release, or after the first of two commands:
+  // what the front page would be given is not run.
+  struct Case {
+    const char *what;
+    bool forwardBeforeRelease;
+    unsigned forwardAfter;
+    std::vector<unsigned> ran;
+  } cases[] = {{"before the release", true, 0, {}},
+               {"after the cut", false, 40102, {40102}},
+               {"in front throughout", false, 0, {40102, 40104}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.launcher.bringsAnotherForward = c.forwardAfter;
+    ASSERT_EQ(f.launcher.OnPress(f.On(5), f.view()), 1);
+    if (c.forwardBeforeRelease) f.launcher.activeWindow = 0;
+    EXPECT_EQ(f.launcher.OnRelease(f.On(5), f.view()), 1);
+    EXPECT_EQ(f.launcher.ran, c.ran);
+    EXPECT_EQ(f.launcher.GetButton(5).state, CLauncherControl::STATE_NORMAL);
+  }
 }
 
 TEST(CLauncherControl, DeselectingEndsTheRowAndHoverLightsTheButtonUnderThePointer) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/palettes/tooloptionpalette.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/viewtools.h"
 #include "app/view/pageeditview.h"
@@ -23,6 +24,12 @@ constexpr int kCommands[3] = {40805, 40804, 40806};
 
 CPageView *activeView() {
   CPageWindow *window = GetActivePageWindow();
+  return window ? window->GetPageView() : nullptr;
+}
+
+// The view an act of the pane goes to: the one it shows, none when another came forward unheard.
+CPageView *actedView() {
+  CPageWindow *window = ToolOptionPageWindow();
   return window ? window->GetPageView() : nullptr;
 }
 
@@ -171,7 +178,7 @@ BOOL CWViewToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
                                          DWORD map) {
   if (map == 0 && hwnd == m_hWnd && m_param) {
     if (msg == UCW_POPUPSLIDER_NOTIFY) {
-      CPageView *view = activeView();
+      CPageView *view = actedView();
       const HWND slider = reinterpret_cast<HWND>(lParam);
       if (view && slider && slider == static_cast<HWND>(m_zoomSlider)) OnZoomSlider(*view, HIWORD(wParam));
       if (view && slider && slider == static_cast<HWND>(m_rotationSlider)) OnRotationSlider(*view, HIWORD(wParam));
@@ -183,7 +190,7 @@ BOOL CWViewToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
       auto *zoom = dynamic_cast<CZoomToolParam *>(m_param);
       for (int i = 0; i < 3; ++i)
         if (id == kCommandIds[i] && code == BN_CLICKED) {
-          if (CBaseApp *app = GetApp()) app->DispatchCommand(kCommands[i]);
+          if (CBaseApp *app = GetApp(); app && actedView()) app->DispatchCommand(kCommands[i]);
           return MessageHandled(result);
         }
       // The pane's buttons are not told their own clicks: the sliders are opened here.
@@ -207,7 +214,7 @@ BOOL CWViewToolDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
         }
         return MessageHandled(result);
       }
-      CPageView *view = code == 1 && (id == kZoom || id == kRotation) ? activeView() : nullptr;
+      CPageView *view = code == 1 && (id == kZoom || id == kRotation) ? actedView() : nullptr;
       if (view && id == kZoom) {
         double v = 0;
         if (m_zoom.GetDouble(v, 1)) view->SetScaleAt(v / 100.0, nullptr, 0);

@@ -18,6 +18,7 @@
 #include "app/shell/appmenumap.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
+#include "app/windows/pagewindow.h"
 #include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
 #include "common/string/ucmbstring.h"
@@ -723,6 +724,8 @@ void CMaterialPalette::Update(int hint, void *param) {
 
 void CMaterialPalette::UpdateButtons() {
   CBaseApp *app = GetApp();
+  // The paste button's state is the page in front's: that is the page a press on it pastes onto.
+  NoteShownPage(GetActivePageWindow());
   for (const auto &m : kButtonCommands) EnableControl(m.control, app && (app->QueryCommandState(m.command) & 1), 1);
   HTREEITEM selected = m_treeWindow ? m_tree.UCWTreeViewCtrl::GetSelectedItem() : nullptr;
   EnableControl(kUp, selected && m_tree.GetNextItem(selected, TVGN_PARENT), 1);
@@ -847,6 +850,7 @@ int CMaterialPalette::OnControlNotify(CBaseControl *control, int sent, int code,
   if (!sent && code == 0) {
     for (const auto &b : kButtonCommands)
       if (b.control == id) {
+        if (id == kPasteButton && !ShowsFrontPage()) return 1;
         if (app) app->DispatchCommand(b.command);
         return 1;
       }

@@ -31,6 +31,7 @@ class TestPalette : public CMaterialPalette {
  public:
   UCFilePath exportTo;
   std::vector<UCFilePath> imports;
+  using CMaterialPalette::OnControlNotify;
 
  protected:
   int ChooseToneFiles(std::vector<UCFilePath> &files) override {
@@ -74,9 +75,19 @@ struct Env {
   }
 };
 
+class PaletteHost : public HostApp {
+ public:
+  // The desktop moves another page forward while the palette hears nothing of it.
+  void ActivateUnheard(CPageWindow *window) {
+    ++eventsSuppressed;
+    SendMessageA(ucwGetClientWnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*window)), 0);
+    --eventsSuppressed;
+  }
+};
+
 void WithPalette(const std::function<void(Env &)> &body) {
   ShellHome home;
-  HostApp app;
+  PaletteHost app;
   app.body = [&](HostApp &host) {
     AddProgramTexts({18, 22, 23, 330, 373, 474});
     MaterialTree tree;
@@ -280,6 +291,43 @@ TEST(MaterialPaletteCommands, PastedTonesAndMaterialsGoOntoThePageAndIntoTheirHi
     EXPECT_TRUE(record.GetAt(0)->GetPath() == e.tree.Path("User/Tone/mix/zm"));
     layers.SetCurrentLayer(nullptr, 0, 1);
     window->DeleteWindow();
+  });
+}
+
+TEST(MaterialPaletteCommands, ThePasteButtonPastesOntoThePageThePaletteShowsOnly) {
+  WithPalette([](Env &e) {
+    e.tree.Tone("User/Tone/good.tne", "good");
+    e.Show("User/Tone", {"good"});
+    CPageWindowObject *pages[2];
+    for (auto *&p : pages) {
+      p = NewTestPageWindow(300, 400, 600);
+      ASSERT_TRUE(p);
+      p->PresetCloseAnswer(0);
+    }
+    e.palette.OnIdle();
+    ASSERT_EQ(e.palette.GetShownPage(), pages[1]);
+    const auto count = [&](int i) { return pages[i]->GetPageDocument()->GetLayerArray()->GetCount(); };
+    const int before[2] = {count(0), count(1)};
+    const auto paste = [&] {
+      CBaseControl *button = e.palette.FindControl(CMaterialPalette::kPasteButton);
+      ASSERT_TRUE(button);
+      e.palette.OnControlNotify(button, 0, 0, nullptr);
+    };
+
+    // The button's state was the back page's: the press pastes nowhere, and the palette shows the front.
+    static_cast<PaletteHost &>(e.app).ActivateUnheard(pages[0]);
+    ASSERT_EQ(GetActivePageWindow(), pages[0]);
+    paste();
+    EXPECT_EQ(count(0), before[0]);
+    EXPECT_EQ(count(1), before[1]);
+    EXPECT_EQ(e.palette.GetShownPage(), pages[0]);
+    paste();
+    EXPECT_EQ(count(0), before[0] + 1);
+    EXPECT_EQ(count(1), before[1]);
+    for (CPageWindowObject *p : pages) {
+      p->GetPageDocument()->GetLayerArray()->SetCurrentLayer(nullptr, 0, 1);
+      p->DeleteWindow();
+    }
   });
 }
 

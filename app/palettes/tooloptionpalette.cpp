@@ -18,13 +18,14 @@
 #include "app/tools/toolparam.h"
 #include "app/tools/toolvariantcommands.h"
 #include "app/tools/toolvariantops.h"
+#include "app/windows/pagewindow.h"
 #include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
 #include "platform/ulw/ulerror.h"
 
 namespace {
 
-constexpr int kPreferencesChanged = 2;
+constexpr int kActivePageChanged = 1, kPreferencesChanged = 2;
 
 HWND mainWindow() {
   CBaseApp *app = GetApp();
@@ -126,6 +127,14 @@ int CWToolListPopup::TakeChoice(int index) {
 }
 
 // ---- CToolOptionPalette
+
+CPageWindow *ToolOptionPageWindow() {
+  CPageWindow *front = GetActivePageWindow();
+  CBaseApp *app = GetApp();
+  auto *palette = app ? dynamic_cast<CToolOptionPalette *>(app->FindPalette(PALETTE_TOOLOPTION)) : nullptr;
+  if (!palette) return front;
+  return palette->ShowsPage(front) ? front : nullptr;
+}
 
 CTool *ToolOfVariant(CToolManager *tools, CToolParam *variant) {
   CToolParamGroup *group = tools && variant ? tools->FindToolParamGroup(variant->GetKindInfo()->id) : nullptr;
@@ -270,6 +279,8 @@ void CToolOptionPalette::RebuildPanes() {
 }
 
 void CToolOptionPalette::RefreshPanes() {
+  // The panes read the page in front as they update: that is the page they act on.
+  NoteShownPage(GetActivePageWindow());
   ++m_refreshing;
   for (int i = 0; i < m_container.GetPaneCount(); ++i)
     if (CWPaneViewDlg *pane = m_container.GetPaneView(i)) pane->UpdatePane();
@@ -299,6 +310,9 @@ void CToolOptionPalette::UpdateTitle() {
 
 void CToolOptionPalette::OnEvent(int type, intptr_t, void *pointer) {
   switch (type) {
+    case kActivePageChanged:
+      RefreshPanes();
+      return;
     case kPreferencesChanged:
     case TOOLEVENT_TOOL_CHANGED:
       RebuildPanes();

@@ -159,5 +159,9 @@ class CToolOptionPalette : public CPaneContainerPalette {
   TOOLLISTSETTINGS m_patternList{0, 0, 33, 0, 8};
 };
 
+// The page window an option pane acts on: the one in front while the palette shows it. When another came
+// forward unheard, none, and the palette and its panes show the front page from then on.
+CPageWindow *ToolOptionPageWindow();
+
 // The tool behind a variant: the owner of its variant group.
 CTool *ToolOfVariant(CToolManager *tools, CToolParam *variant);

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/controls/bitmapbutton.h"
+#include "app/dialogs/testsupport/panecontrols.h"
+#include "app/dialogs/viewpane.h"
 #include "app/materials/materialpalette.h"
 #include "app/palettes/historypalette.h"
 #include "app/palettes/layerpalette.h"
 #include "app/palettes/layerview.h"
 #include "app/palettes/navigator.h"
+#include "app/palettes/tooloptionpalette.h"
 #include "app/shell/paletteobjects.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/testsupport/shellhome.h"
+#include "app/tools/viewtools.h"
 #include "app/windows/docwindow.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "app/windows/testsupport/newpagewindow.h"
@@ -192,6 +197,7 @@ class PalettesApp : public HostApp {
   CHistoryPalette *history = nullptr;
   CNavigator *navigator = nullptr;
   CMaterialPalette *material = nullptr;
+  CToolOptionPalette *options = nullptr;
   CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
   // The desktop moves another page forward while the palettes hear nothing of it.
   void ActivateUnheard(CPageWindow *window) {
@@ -207,7 +213,7 @@ class PalettesApp : public HostApp {
     history = add<CHistoryPaletteObject>(RECT{300, 200, 560, 420});
     navigator = add<CNavigatorObject>(RECT{300, 0, 580, 200});
     add<CPropertyPaletteObject>(RECT{0, 420, 300, 700});
-    add<CToolOptionPaletteObject>(RECT{0, 200, 300, 420});
+    options = add<CToolOptionPaletteObject>(RECT{0, 200, 300, 420});
     material = add<CMaterialPaletteObject>(RECT{300, 420, 700, 700});
   }
 
@@ -365,6 +371,47 @@ TEST(PaletteFrontPage, APressActsOnlyOnThePageThePaletteShows) {
     EXPECT_EQ(pages[0]->GetPageView()->GetScale(), scale[0]);
     EXPECT_GT(pages[1]->GetPageView()->GetScale(), scale[1]);
 
+    for (CPageWindowObject *p : pages) p->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+TEST(PaletteFrontPage, TheToolOptionPanesZoomOnlyTheViewThePaletteShows) {
+  ShellHome home;
+  PalettesApp app;
+  app.body = [&](HostApp &) {
+    CPageWindowObject *pages[2];
+    for (auto *&p : pages) {
+      p = NewTestPageWindow(300, 400, 600);
+      ASSERT_TRUE(p);
+      p->PresetCloseAnswer(0);
+      p->GetPageView()->SetScaleAt(1.0, nullptr, 0);
+    }
+    ASSERT_EQ(app.options->GetShownPage(), pages[1]);
+    // The hand tool's pane in the palette.
+    CHandToolParam hand;
+    UCWindow parent(*app.options);
+    std::unique_ptr<UCWindow> made(hand.CreatePane(&parent, 0));
+    auto *pane = dynamic_cast<CWViewToolDlg *>(made.get());
+    ASSERT_TRUE(pane);
+    const auto scale = [&](int i) { return pages[i]->GetPageView()->GetScale(); };
+    const auto typeZoom = [&] {
+      panetest::retype(*pane, CWViewToolDlg::kZoom, "250");
+      panetest::enter(*pane, CWViewToolDlg::kZoom);
+    };
+
+    // The pane showed the back page's view: the typed zoom goes nowhere, and the palette shows the front.
+    app.ActivateUnheard(pages[0]);
+    ASSERT_EQ(GetActivePageWindow(), pages[0]);
+    typeZoom();
+    EXPECT_EQ(scale(0), 1.0);
+    EXPECT_EQ(scale(1), 1.0);
+    EXPECT_EQ(app.options->GetShownPage(), pages[0]);
+    typeZoom();
+    EXPECT_NEAR(scale(0), 2.5, 1e-9);
+    EXPECT_EQ(scale(1), 1.0);
+
+    DestroyWindow(*pane);
     for (CPageWindowObject *p : pages) p->DeleteWindow();
   };
   ASSERT_EQ(RunApplication(app), 0);
