@@ -56,11 +56,17 @@ TEST(ShapeToolRun, ARulerLineOnTheBaseRasterLayerThenAPenStrokeKeepTheBackupInSt
     ASSERT_TRUE(base && base->GetOffscreenImage());
     const HWND view = *w->GetPageView();
     CDoManager *history = handler->GetDoManager();
+    // After every step the backup holds the layer it should, equal to it: none before the first press
+    // (the copy is taken as a press is about to change the layer), the base layer from then on.
+    QVLayer *held = nullptr;
     const auto inStep = [&](const char *step) {
       history->FlushDelayed();
-      UCVOffscreen *image = base->GetOffscreenImage();
-      if (handler->GetLayerBackup()->GetLayer() != base) return;
-      EXPECT_EQ(DoBackupMatchesLayer(handler, base, image->GetRect()), 1) << "after " << step;
+      ASSERT_EQ(handler->GetLayerBackup()->GetLayer(), held) << "after " << step;
+      if (!held) return;
+      ASSERT_TRUE(handler->GetLayerBackup()->GetImage()) << "after " << step;
+      UCVOffscreen *image = held->GetOffscreenImage();
+      ASSERT_TRUE(image) << "after " << step;
+      EXPECT_EQ(DoBackupMatchesLayer(handler, held, image->GetRect()), 1) << "after " << step;
     };
     // The view's middle and points around it, in its window.
     RECT client;
@@ -79,6 +85,7 @@ TEST(ShapeToolRun, ARulerLineOnTheBaseRasterLayerThenAPenStrokeKeepTheBackupInSt
     tools.line->GetShapeParam()->m_createType = CShapeDrawToolParamBase::kRuler;
     const int itemsBefore = history->GetCount();
     Drag(view, POINT{mid.x - 60, mid.y - 5}, POINT{mid.x + 60, mid.y + 5});
+    held = base;
     inStep("the ruler line");
     EXPECT_EQ(history->GetCount(), itemsBefore + 1) << "the line is one undo step";
 
