@@ -5,7 +5,11 @@
 #include <map>
 #include <vector>
 
+#include "app/shell/testsupport/apphost.h"
+#include "app/shell/testsupport/shellhome.h"
+#include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "core/render/qvbitmap.h"
 
@@ -135,6 +139,40 @@ TEST(CLauncherControl, ItsCommandsRunOnlyWhileItsPageIsInFront) {
     EXPECT_EQ(f.launcher.ran, c.ran);
     EXPECT_EQ(f.launcher.GetButton(5).state, CLauncherControl::STATE_NORMAL);
   }
+}
+
+TEST(CLauncherControl, TheBackPagesDeselectButtonLeavesThePageInFrontAlone) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &a) {
+    CPageWindowObject *pages[2];
+    const auto forward = [](CPageWindowObject *w) {
+      SendMessageA(ucwGetClientWnd(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*w)), 0);
+    };
+    for (auto *&p : pages) {
+      p = NewTestPageWindow(300, 400, 600);
+      ASSERT_TRUE(p);
+      p->PresetCloseAnswer(0);
+      forward(p);
+      a.DispatchCommand(40400);  // Selection, Select All
+      ASSERT_TRUE(p->GetPageView()->HasSelection());
+    }
+    CPageView *view = pages[1]->GetPageView();
+    auto *launcher = dynamic_cast<CLauncherControl *>(view->GetControlLayer(8));
+    ASSERT_TRUE(launcher);
+    ASSERT_EQ(launcher->IsActive(view), 1);
+    launcher->BuildItems(view);
+    UCPoint deselect;
+    view->WindowToPagePoint(deselect, launcher->GetButton(0).x, launcher->GetButton(0).y);
+    ASSERT_EQ(launcher->OnPress(deselect, view), 1);
+    // The other page comes forward before the release: its selection is not the one the button was for.
+    forward(pages[0]);
+    launcher->OnRelease(deselect, view);
+    EXPECT_TRUE(pages[0]->GetPageView()->HasSelection());
+    EXPECT_TRUE(pages[1]->GetPageView()->HasSelection());
+    for (CPageWindowObject *p : pages) p->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
 }
 
 TEST(CLauncherControl, DeselectingEndsTheRowAndHoverLightsTheButtonUnderThePointer) {
