@@ -1,10 +1,11 @@
 // The memory a person meets: QV_Sprig started on a virtual X server in an empty home, its start-up
 // questions answered, and its page drawn, either the first start's own new page or an empty B4 page at
-// 600 dpi (6071 x 8598) made and saved here and given to the program to open; then the
-// program's resident memory read from /proc and reported as counters in MB: all of it (VmRSS), its
-// anonymous and file-backed parts (smaps_rollup), and where it lies by mapping (smaps): the heap and
-// other anonymous memory, the thread stacks, Qt, the program's own libraries, fonts, fontconfig's
-// caches, CUPS, SANE and the other libraries.
+// 600 dpi (6071 x 8598) made and saved here and given to the program to open; then the program's
+// resident memory read from /proc and reported as counters in MB: all of it and its anonymous part
+// (rss, anon: smaps_rollup), its file-backed and shared parts (file, shmem: status), and where it lies
+// by mapping (in_*: smaps): anonymous memory with the heap, the thread stacks, Qt, the program's own
+// libraries, the other libraries, fonts, fontconfig's caches, CUPS, SANE and shared memory (the
+// pictures the X server shows).
 //
 // The program run is QV_START_COMMAND when set, else the release build's (build-release/app beside
 // this build), else the checked build's (build/app).
