@@ -556,6 +556,7 @@ QImage &Surface::Image() {
 }
 
 void Surface::Resize(const QSize &to) {
+  std::lock_guard<std::mutex> g(making_);
   if (size_ == to) return;
   size_ = to;
   shownStale = true;
