@@ -247,7 +247,7 @@ class NativeWindow : public QWindow {
  protected:
   void exposeEvent(QExposeEvent *) override {
     qvw::Window *w = findWindow(hwnd_);
-    if (w && w->surface && isExposed()) surfaceFlush(w, QRegion(0, 0, w->surface->image.width(), w->surface->image.height()));
+    if (w && w->surface && isExposed()) surfaceFlush(w, QRegion(0, 0, w->surface->Size().width(), w->surface->Size().height()));
   }
   void resizeEvent(QResizeEvent *) override { followNative(); }
   void moveEvent(QMoveEvent *) override { followNative(); }
@@ -539,18 +539,36 @@ void flushNativeDisplay() {
 
 void surfaceResize(Window *top) {
   if (!top->surface) top->surface = std::make_unique<Surface>();
-  int w = std::max<int>(top->rect.right - top->rect.left, 1), h = std::max<int>(top->rect.bottom - top->rect.top, 1);
-  QImage &img = top->surface->image;
-  if (img.width() == w && img.height() == h) return;
-  QImage next(w, h, QImage::Format_RGB32);
+  top->surface->Resize(QSize(std::max<int>(top->rect.right - top->rect.left, 1),
+                             std::max<int>(top->rect.bottom - top->rect.top, 1)));
+}
+
+QImage &Surface::Image() {
+  if (!made_.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> g(making_);
+    if (!made_.load(std::memory_order_relaxed)) {
+      pixels_ = QImage(size_, QImage::Format_RGB32);
+      pixels_.fill(0xFFFFFFFF);
+      made_.store(true, std::memory_order_release);
+    }
+  }
+  return pixels_;
+}
+
+void Surface::Resize(const QSize &to) {
+  std::lock_guard<std::mutex> g(making_);
+  if (size_ == to) return;
+  size_ = to;
+  shownStale = true;
+  if (!made_.load(std::memory_order_acquire)) return;
+  QImage next(to, QImage::Format_RGB32);
   next.fill(0xFFFFFFFF);
-  if (!img.isNull()) {
+  if (!pixels_.isNull()) {
     QPainter p(&next);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, img);
+    p.drawImage(0, 0, pixels_);
   }
-  img = std::move(next);
-  top->surface->shownStale = true;
+  pixels_ = std::move(next);
 }
 
 namespace {
@@ -697,7 +715,7 @@ void surfaceFlush(Window *top, const QRegion &rgn) {
     presentComposed(top);
   else {
     top->surface->native->clearShape();
-    top->surface->native->present(top->surface->image, rgn);
+    top->surface->native->present(top->surface->Image(), rgn);
   }
 }
 
@@ -785,7 +803,7 @@ void winDriverSetNativeWindows(bool on) { g_native = on; }
 bool winDriverSurface(HWND topLevel, WinSurfacePixels *out) {
   Window *w = findWindow(topLevel);
   if (!w || w->parent || !w->surface || !out) return false;
-  const QImage &img = w->surface->image;
+  const QImage &img = w->surface->Image();
   out->pixels = reinterpret_cast<const uint32_t *>(img.constBits());
   out->width = img.width();
   out->height = img.height();
@@ -796,7 +814,7 @@ bool winDriverSurface(HWND topLevel, WinSurfacePixels *out) {
 bool winDriverSaveSurface(HWND topLevel, const char *path) {
   Window *w = findWindow(topLevel);
   if (!w || w->parent || !w->surface || !path) return false;
-  return w->surface->image.save(QString::fromUtf8(path), "PNG");
+  return w->surface->Image().save(QString::fromUtf8(path), "PNG");
 }
 
 bool winDriverHasNativeWindow(HWND topLevel) {

@@ -1,8 +1,10 @@
 // A top-level window's surface, for the drawing code that writes into it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QImage>
@@ -17,7 +19,13 @@ class NativeWindow;
 struct Surface {
   Surface();
   ~Surface();
-  QImage image;  // 32-bit, 0xFFRRGGBB
+  // The pixels (32-bit, 0xFFRRGGBB), made white at the window's size when first asked for: a window
+  // that is never drawn nor shown (a tooltip, a dialog or palette kept for later) holds none, where each
+  // would hold a screen-sized picture from its default size.
+  QImage &Image();
+  // Sets the window's size: pixels made keep what lies inside it, and what grows is white.
+  void Resize(const QSize &to);
+  const QSize &Size() const { return size_; }
   std::unique_ptr<NativeWindow> native;
   // A layered window's attributes (SetLayeredWindowAttributes), or the picture of its last update
   // (UpdateLayeredWindow, premultiplied, with the constant alpha it is shown with).
@@ -30,6 +38,12 @@ struct Surface {
   QImage shown;  // composed from the above, the surface and the window's shape
   QRegion shownMask;  // its pixels that are not fully transparent
   bool shownStale = true;
+
+ private:
+  QSize size_{1, 1};
+  QImage pixels_;
+  std::atomic<bool> made_{false};
+  std::mutex making_;
 };
 
 // Creates the process's GUI application when none exists yet; false where none can be made here.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <vector>
 
@@ -248,6 +249,50 @@ TEST(CaptionClose, AGreyedCloseItemKeepsTheWindowOpen) {
   EXPECT_FALSE(IsWindow(w));
   if (IsWindow(w)) DestroyWindow(w);
   UnregisterClassA("QvCaptionClose", nullptr);
+}
+
+// Tooltips, palettes and dialogs are made hidden at their default size, three quarters of the screen:
+// their surfaces cost nothing until drawn or shown, and then hold what a surface made at once would.
+TEST(HiddenSurface, CostsNothingUntilDrawnAndThenHoldsWhatWasDrawn) {
+  MsgLog log;
+  const auto heap = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  const size_t before = heap();
+  std::vector<HWND> hidden;
+  for (int i = 0; i < 16; ++i)
+    hidden.push_back(log.create("hidden", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT));
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(hidden[0], &r));
+  const size_t eager = size_t(r.right - r.left) * size_t(r.bottom - r.top) * 4 * hidden.size();
+  ASSERT_GT(eager, size_t(16) << 20);
+  EXPECT_LT(heap() - before, eager / 8) << "hidden windows made their surfaces";
+
+  // Shown small, drawn and grown: the drawing stays, what grew is white.
+  HWND w = hidden[0];
+  SetWindowPos(w, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  UpdateWindow(w);
+  HDC dc = GetDC(w);
+  HBRUSH b = CreateSolidBrush(RGB(0, 128, 0));
+  const RECT part{2, 3, 12, 9};
+  FillRect(dc, &part, b);
+  DeleteObject(b);
+  ReleaseDC(w, dc);
+  SetWindowPos(w, nullptr, 0, 0, 50, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  WinSurfacePixels s{};
+  ASSERT_TRUE(winDriverSurface(w, &s));
+  EXPECT_EQ(s.width, 50);
+  EXPECT_EQ(s.height, 40);
+  EXPECT_EQ(surfacePixel(w, 2, 3), 0x008000u);
+  EXPECT_EQ(surfacePixel(w, 11, 8), 0x008000u);
+  EXPECT_EQ(surfacePixel(w, 12, 9), 0xFFFFFFu);
+  EXPECT_EQ(surfacePixel(w, 45, 35), 0xFFFFFFu);
+  // One never drawn reads white at its size.
+  SetWindowPos(hidden[1], nullptr, 0, 0, 7, 5, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const std::vector<uint32_t> white(7 * 5, 0xFFFFFFu);
+  EXPECT_EQ(surfaceCopy(hidden[1]), white);
+  for (HWND h : hidden) DestroyWindow(h);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ inline uint32_t clampToAlpha(uint32_t px) {
 
 void compose(Window *top) {
   Surface &s = *top->surface;
-  const QImage &img = s.image;
+  const QImage &img = s.Image();
   QImage out(img.size(), QImage::Format_ARGB32_Premultiplied);
   out.fill(0);
   const bool layered = (top->exStyle & WS_EX_LAYERED) != 0;
@@ -92,7 +92,7 @@ Window *layeredTop(HWND hwnd) {
 
 void showChange(Window *top) {
   top->surface->shownStale = true;
-  surfaceFlush(top, QRegion(0, 0, top->surface->image.width(), top->surface->image.height()));
+  surfaceFlush(top, QRegion(0, 0, top->surface->Size().width(), top->surface->Size().height()));
 }
 
 // The pixels of a device context with their alpha bytes; what lies outside its device is transparent.
@@ -126,7 +126,7 @@ bool readWithAlpha(HDC h, int x, int y, int w, int ht, QImage &out) {
     const POINT o = surfaceOrigin(win, dc->whole);
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, top->surface->image, o.x + x, o.y + y, w, ht);
+    p.drawImage(0, 0, top->surface->Image(), o.x + x, o.y + y, w, ht);
     return true;
   }
   std::vector<uint32_t> px(static_cast<size_t>(w) * ht);
@@ -144,7 +144,7 @@ bool composedSurface(const Window *top) { return top->shaped || (top->exStyle & 
 const QImage &shownImage(Window *top) {
   if (!top->surface) surfaceResize(top);
   Surface &s = *top->surface;
-  if (s.shownStale || s.shown.size() != s.image.size()) compose(top);
+  if (s.shownStale || s.shown.size() != s.Size()) compose(top);
   return s.shown;
 }
 
@@ -174,7 +174,7 @@ void readScreen(int x, int y, int width, int height, uint32_t *out) {
       if (composedSurface(t))
         p.drawImage(at, shownImage(t));
       else
-        p.drawImage(at, t->surface->image);
+        p.drawImage(at, t->surface->Image());
     }
   }
   for (int j = 0; j < height; ++j) {
@@ -289,7 +289,7 @@ bool winDriverShownSurface(HWND topLevel, WinSurfacePixels *out) {
   Window *w = findWindow(topLevel);
   if (!w || w->parent || !out) return false;
   if (!w->surface) surfaceResize(w);
-  const QImage *img = &w->surface->image;
+  const QImage *img = &w->surface->Image();
   if (composedSurface(w)) img = &shownImage(w);
   out->pixels = reinterpret_cast<const uint32_t *>(img->constBits());
   out->width = img->width();

@@ -91,7 +91,7 @@ bool readSource(DC *dc, int x, int y, int w, int h, Source &s) {
     if (!win) return false;
     Window *top = topLevelOf(win);
     if (!top->surface) return false;
-    const QImage &img = top->surface->image;
+    const QImage &img = top->surface->Image();
     POINT o = surfaceOrigin(win, dc->whole);
     for (int j = 0; j < h; ++j)
       for (int i = 0; i < w; ++i) {

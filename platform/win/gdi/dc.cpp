@@ -198,7 +198,7 @@ bool beginTarget(DC *dc, Target &t, const QRect *within, bool overwrites) {
       if (!w) return false;
       Window *top = topLevelOf(w);
       if (!top->surface) return false;
-      QImage &img = top->surface->image;
+      QImage &img = top->surface->Image();
       POINT o = surfaceOrigin(w, dc->whole);
       t.stride = img.bytesPerLine() / 4;
       t.origin = reinterpret_cast<uint32_t *>(img.bits()) + o.y * t.stride + o.x;

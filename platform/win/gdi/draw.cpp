@@ -158,7 +158,7 @@ COLORREF GetPixel(HDC h, int x, int y) {
     if (!w || !PtVisible(h, x, y)) return CLR_INVALID;
     Window *top = topLevelOf(w);
     POINT o = surfaceOrigin(w, dc->whole);
-    const QImage &img = top->surface->image;
+    const QImage &img = top->surface->Image();
     return toColour(reinterpret_cast<const uint32_t *>(img.constScanLine(o.y + p.y))[o.x + p.x] & 0xFFFFFF);
   }
   return RGB(255, 255, 255);
