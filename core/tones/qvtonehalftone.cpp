@@ -1,0 +1,279 @@
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "core/tones/qvtonedraw.h"
+#include "core/tones/qvtonedraw_p.h"
+#include "core/tones/qvtonedotshape.h"
+#include "core/tones/qvdistortionoffscreen.h"
+#include "core/tones/qvtoneworkdata.h"
+#include "platform/ulw/ulmath.h"
+
+using namespace qvtonedraw;
+
+// ---- halftone rendering
+
+struct QVToneDraw::Context {
+  const QVToneDraw &draw;
+  const QVToneWorkData &work;
+  const QVTONE_TILE_GEOMETRY &tile;
+  int W, a, b;
+  double ox, oy;
+  int opacity;
+  uint32_t colour;
+  Writer writer;
+  RowCursor mask;
+  bool hasMask;
+
+  explicit Context(QVToneDraw &d)
+      : draw(d),
+        work(*d.m_work),
+        tile(d.m_work->GetTileGeometry()),
+        W(tile.width),
+        a(d.m_work->GetScreenA()),
+        b(d.m_work->GetScreenB()),
+        ox(d.m_param->toneOrigin.x),
+        oy(d.m_param->toneOrigin.y),
+        opacity(d.m_param->opacity),
+        colour(d.DotColor()),
+        writer(d.m_param->target, d.WriterFlags(), d.PinsOf(d.m_param->target)),
+        mask(d.m_param->mask, d.PinsOf(d.m_param->mask)),
+        hasMask(d.m_param->mask != nullptr) {}
+
+  // Visits every tile pixel inside its cell and inside the drawing rectangle, cell by cell: f(x, y,
+  // tile index). Every step-th cell with a supercell, whose tile starts offset from its first cell.
+  template <class F>
+  void ForEachCell(int step, int extraMargin, F &&f) {
+    const tagRECT &r = draw.m_drawRect;
+    if (W <= 0 || r.right <= r.left || r.bottom <= r.top) return;
+    tagRECT range = CellRange(r, work.GetPitch(), work.GetScreenSine(), work.GetScreenCosine(), ox, oy);
+    if (step > 1) ExpandRectByTilingCount(range, step);
+    const int M = ulDouble2Int(2 * work.GetPitch()) + extraMargin;
+    const tagPOINT shift = step > 1 ? work.GetSupercellOffset() : tagPOINT{0, 0};
+    // Cells are convex: each tile row holds one run of inside pixels.
+    const std::vector<unsigned char> &tileMask = work.GetTileMask();
+    std::vector<std::pair<int, int>> runs(size_t(W), {0, 0});
+    for (int row = 0; row < W; ++row) {
+      int first = W, last = -1;
+      for (int c = 0; c < W; ++c)
+        if (tileMask[size_t(row * W + c)] != QVTONE_TILE_OUTSIDE) first = std::min(first, c), last = c;
+      if (last >= first) runs[size_t(row)] = {first, last + 1};
+    }
+    const int reduction = draw.m_reduction;
+    const bool fastMask = hasMask && (mask.Bits() == 8 || mask.Bits() == 1) && reduction > 0;
+    for (int j = range.top; j <= range.bottom; j += step)
+      for (int i = range.left; i <= range.right; i += step) {
+        const int X = static_cast<int>(double(a) * i - double(b) * j + ox) + shift.x;
+        const int Y = static_cast<int>(double(b) * i + double(a) * j + oy) + shift.y;
+        if (X < r.left - M || X >= r.right + M || Y < r.top - M || Y >= r.bottom + M) continue;
+        const int y0 = std::max<int>(Y, r.top), y1 = std::min<int>(Y + W, r.bottom);
+        for (int y = y0; y < y1; ++y) {
+          const auto [first, end] = runs[size_t(y - Y)];
+          const int xs = std::max<int>(X + first, r.left), xe = std::min<int>(X + end, r.right);
+          if (xs >= xe) continue;
+          const int rowBase = (y - Y) * W - X;
+          if (!hasMask) {
+            for (int x = xs; x < xe; ++x) f(x, y, rowBase + x);
+            continue;
+          }
+          const int my = draw.MaskY(y), mx0 = draw.MaskX(xs), mx1 = draw.MaskX(xe - 1);
+          if (fastMask && mx0 >= 0 && (mx0 >> UCVOffscreen::kBlockShift) == (mx1 >> UCVOffscreen::kBlockShift)) {
+            int off;
+            const unsigned char *m = mask.Row(mx0, my, off);
+            if (!m || mx1 >= mask.Width()) {
+              if (m) goto slow;
+              continue;
+            }
+            if (mask.Bits() == 1) {
+              for (int x = xs, bit = off; x < xe; ++x, bit += reduction)
+                if ((m[bit >> 3] >> UCVOffscreen::cb1BitShift[bit & 7]) & 1) f(x, y, rowBase + x);
+              continue;
+            }
+            m += off;
+            for (int x = xs; x < xe; ++x, m += reduction)
+              if (*m) f(x, y, rowBase + x);
+            continue;
+          }
+        slow:
+          for (int x = xs; x < xe; ++x)
+            if (mask.Value(draw.MaskX(x), my)) f(x, y, rowBase + x);
+        }
+      }
+  }
+
+  int Coverage(int g) const {
+    if (writer.Flags() & QVTONE_WRITE_BILEVEL) return g < 128 ? opacity : 0;
+    return opacity - g * opacity / 255;
+  }
+};
+
+void QVToneDraw::DrawHalfToneNormalEx() {
+  Context ctx(*this);
+  const std::vector<unsigned char> &gray = m_work->GetGrayTile();
+  if (gray.size() != size_t(ctx.tile.size)) return;
+  ctx.ForEachCell(1, 0, [&](int x, int y, int index) {
+    const int g = gray[size_t(index)];
+    if (g != 255) ctx.writer.Write(x, y, ctx.Coverage(g), ctx.colour);
+  });
+}
+
+void QVToneDraw::DrawHalfToneGradation() {
+  Context ctx(*this);
+  if (ctx.opacity <= 0) return;
+  const int st = m_work->GetScreeningType();
+  if (!((st >= 1 && st <= 6) || QVToneDotShape::IsPolar(st))) return;
+  const std::vector<double> &profile = m_work->GetDotProfile();
+  const std::vector<double> &rotated = m_work->GetRotatedCoordinates();
+  if (profile.size() != 4097) return;
+  double step, flatness;
+  const int32_t *table = PrepareGradationParam(step, flatness);
+  const int type = m_tone->GetToneType();
+  const bool ownDensity = type == 2 || type == 3 || type == 6 || type == 7;
+  const double h = m_work->GetPitch() / 2;
+  const int angle = m_work->GetScreenAngle();
+  QVDistortionOffscreen *map = m_param->distortion;
+  ctx.ForEachCell(1, 0, [&](int x, int y, int index) {
+    int dx = 0, dy = 0;
+    if (map && m_param->mask && !CheckMask(m_param->mask, x, y, map, dx, dy, nullptr, nullptr)) return;
+    int d = 0;
+    if (ownDensity) {
+      d = std::clamp(PixelDensity(x - dx, y - dy, false, table, step, flatness), 0, 4096);
+    }
+    const double u = rotated[size_t(2 * index)], v = rotated[size_t(2 * index + 1)];
+    if (QVToneDotShape::Inside(st, u, v, profile[size_t(d)], h, QVToneDotShape::Phase(st, d), angle))
+      ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
+  });
+}
+
+void QVToneDraw::DrawHalfToneGradationEx() {
+  Context ctx(*this);
+  if (ctx.opacity <= 0) return;
+  const std::vector<int32_t> &thresholds = m_work->GetThresholdTile();
+  if (thresholds.size() != size_t(ctx.tile.size)) return;
+  const int dotDensity = ulDouble2Int(m_tone->GetDensity() / 100.0 * 4096);
+  double step, flatness;
+  const int32_t *table = PrepareGradationParam(step, flatness);
+  const int type = m_tone->GetToneType();
+  const bool ownDensity = (type == 2 || type == 3 || type == 6 || type == 7) &&
+                          !(type == QVTone::TONE_GRAY && !m_tone->GetGrayImage());
+  const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
+  const int s = std::max(1, m_work->GetSupercellSize());
+  const int extra = s > 1 ? ulDouble2Int(s * m_work->GetPitch()) + ctx.W : 0;
+  // Cells visit the pixels in no column order: an upright linear gradation's densities are worked out
+  // once for every column of the drawing rectangle.
+  std::vector<int> columns;
+  const tagRECT &r = m_drawRect;
+  if (ownDensity && UprightLinearGradation() && r.right > r.left) {
+    columns.resize(size_t(r.right - r.left));
+    for (int x = r.left; x < r.right; ++x) columns[size_t(x - r.left)] = PixelDensity(x, r.top, true, table, step, flatness);
+  }
+  ctx.ForEachCell(s, extra, [&](int x, int y, int index) {
+    int d = dotDensity;
+    if (!columns.empty())
+      d = columns[size_t(x - r.left)];
+    else if (ownDensity)
+      d = PixelDensity(x, y, true, table, step, flatness);
+    if (d >= thresholds[size_t(index)])
+      ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
+    else if (white)
+      ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
+  });
+}
+
+void QVToneDraw::DrawHalfToneNormalDistorted() {
+  Context ctx(*this);
+  const std::vector<unsigned char> &gray = m_work->GetGrayTile();
+  const std::vector<unsigned char> &tileMask = m_work->GetTileMask();
+  if (gray.size() != size_t(ctx.tile.size) || ctx.W <= 0) return;
+  const int a = ctx.a, b = ctx.b, W = ctx.W;
+  const double n2 = double(a) * a + double(b) * b;
+  if (n2 == 0) return;
+  uint32_t buffer[1025] = {};
+  QVDistortionOffscreen *map = m_param->distortion;
+  const bool gapFill = m_param->noGapFill == 0;
+  const tagRECT &r = m_drawRect;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      int dx = 0, dy = 0;
+      tagRECT spread{0, 0, 1, 1};
+      if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
+      const int u = static_cast<int>(x - dx - ctx.ox), v = static_cast<int>(y - dy - ctx.oy);
+      const double hd = std::trunc((a * double(v) - b * double(u)) / n2);
+      if (hd < INT32_MIN || hd > INT32_MAX) continue;
+      const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2)), H = static_cast<int>(hd);
+      int m = 255;
+      for (int j = H - 1; j <= H + 1; ++j)
+        for (int i = G - 1; i <= G + 1; ++i) {
+          const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
+          for (int sy = spread.top; sy < spread.bottom; ++sy)
+            for (int sx = spread.left; sx < spread.right; ++sx) {
+              const int cu = tu + sx, cv = tv + sy;
+              if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
+              const size_t index = size_t(cv * W + cu);
+              if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
+              m = std::min<int>(m, gray[index]);
+            }
+        }
+      if (m > 254) continue;
+      ctx.writer.Write(x, y, ctx.Coverage(m), ctx.colour);
+    }
+}
+
+void QVToneDraw::DrawHalfToneGradationDistorted() {
+  Context ctx(*this);
+  if (ctx.opacity <= 0) return;
+  const std::vector<int32_t> &thresholds = m_work->GetThresholdTile();
+  const std::vector<unsigned char> &tileMask = m_work->GetTileMask();
+  if (thresholds.size() != size_t(ctx.tile.size) || ctx.W <= 0) return;
+  // With a supercell the lattice steps by whole supercells.
+  const int s = std::max(1, m_work->GetSupercellSize());
+  const int a = ctx.a * s, b = ctx.b * s, W = ctx.W;
+  const tagPOINT shift = s > 1 ? m_work->GetSupercellOffset() : tagPOINT{0, 0};
+  const double n2 = double(a) * a + double(b) * b;
+  if (n2 == 0) return;
+  const int dotDensity = ulDouble2Int(m_tone->GetDensity() / 100.0 * 4096);
+  double step, flatness;
+  const int32_t *table = PrepareGradationParam(step, flatness);
+  const int type = m_tone->GetToneType();
+  const bool ownDensity = (type == 2 || type == 3 || type == 6 || type == 7) &&
+                          !(type == QVTone::TONE_GRAY && !m_tone->GetGrayImage());
+  const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
+  uint32_t buffer[1025] = {};
+  QVDistortionOffscreen *map = m_param->distortion;
+  const bool gapFill = m_param->noGapFill == 0;
+  const tagRECT &r = m_drawRect;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      int dx = 0, dy = 0;
+      tagRECT spread{0, 0, 1, 1};
+      if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
+      int d = dotDensity;
+      if (ownDensity) {
+        d = PixelDensity(x - dx, y - dy, true, table, step, flatness);
+      }
+      const int u = x - dx - shift.x, v = y - dy - shift.y;
+      const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2));
+      const int H = static_cast<int>(std::trunc((a * double(v) - b * double(u)) / n2));
+      bool drawn = false;
+      for (int j = H - 2; j <= H + 1 && !drawn; ++j)
+        for (int i = G - 2; i <= G + 1 && !drawn; ++i) {
+          const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
+          for (int sy = spread.top; sy < spread.bottom && !drawn; ++sy)
+            for (int sx = spread.left; sx < spread.right; ++sx) {
+              const int cu = tu + sx, cv = tv + sy;
+              if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
+              const size_t index = size_t(cv * W + cu);
+              if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
+              if (d >= thresholds[index]) {
+                drawn = true;
+                break;
+              }
+            }
+        }
+      if (drawn)
+        ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
+      else if (white)
+        ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
+    }
+}
