@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -175,4 +178,27 @@ class Writer {
 // The cell range along both screen axes that may touch rect: the corners' lattice coordinates, widened.
 tagRECT CellRange(const tagRECT &rect, double p, double s, double c, double ox, double oy);
 
+// Tests draw through the cell walk alone to compare it with the cell plane.
+void UseCellPlane(bool on);
+bool UsesCellPlane();
+
+// The rows' run of inside pixels of each tile row (first, end), empty where the row has none.
+std::vector<std::pair<int, int>> TileRuns(const std::vector<unsigned char> &tileMask, int width);
+
 }  // namespace qvtonedraw
+
+// One period of a halftone's cell lattice (cells at i (a, b) + j (-b, a) + shift from the tone origin): for each
+// pixel the tile index of the one cell whose run covers it, -1 for none. With it rows are drawn in order,
+// not cell by cell. index is empty where cells overlap or the period is too long to keep.
+struct QVToneCellPlane {
+  int32_t a = 0, b = 0, width = 0, period = 0;
+  tagPOINT shift{0, 0};
+  std::vector<std::pair<int, int>> runs;
+  std::vector<int32_t> index;
+
+  static std::shared_ptr<const QVToneCellPlane> Build(int a, int b, int width, tagPOINT shift,
+                                                      std::vector<std::pair<int, int>> runs);
+  bool Matches(int a_, int b_, int width_, tagPOINT shift_, const std::vector<std::pair<int, int>> &runs_) const {
+    return a == a_ && b == b_ && width == width_ && shift.x == shift_.x && shift.y == shift_.y && runs == runs_;
+  }
+};

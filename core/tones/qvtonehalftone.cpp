@@ -1,5 +1,10 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -11,6 +16,65 @@
 #include "platform/ulw/ulmath.h"
 
 using namespace qvtonedraw;
+
+namespace {
+std::atomic<bool> g_cellPlane{true};
+}  // namespace
+
+void qvtonedraw::UseCellPlane(bool on) { g_cellPlane = on; }
+bool qvtonedraw::UsesCellPlane() { return g_cellPlane; }
+
+std::vector<std::pair<int, int>> qvtonedraw::TileRuns(const std::vector<unsigned char> &tileMask, int W) {
+  // Cells are convex: each tile row holds one run of inside pixels.
+  std::vector<std::pair<int, int>> runs(size_t(std::max(W, 0)), {0, 0});
+  if (tileMask.size() < size_t(W) * size_t(W)) return runs;
+  for (int row = 0; row < W; ++row) {
+    int first = W, last = -1;
+    for (int c = 0; c < W; ++c)
+      if (tileMask[size_t(row * W + c)] != QVTONE_TILE_OUTSIDE) first = std::min(first, c), last = c;
+    if (last >= first) runs[size_t(row)] = {first, last + 1};
+  }
+  return runs;
+}
+
+std::shared_ptr<const QVToneCellPlane> QVToneCellPlane::Build(int a, int b, int W, tagPOINT shift,
+                                                              std::vector<std::pair<int, int>> runs) {
+  auto plane = std::make_shared<QVToneCellPlane>();
+  plane->a = a, plane->b = b, plane->width = W, plane->shift = shift, plane->runs = std::move(runs);
+  const int64_t n2 = int64_t(a) * a + int64_t(b) * b;
+  if (n2 <= 0 || W <= 0) return plane;
+  // (P, 0) and (0, P) are the shortest lattice vectors along the axes.
+  const int64_t P = n2 / std::gcd(std::abs(a), std::abs(b));
+  constexpr int64_t kLongestPeriod = 512;
+  if (P > kLongestPeriod) return plane;
+  const int p = static_cast<int>(P);
+  std::vector<int32_t> index(size_t(p) * size_t(p), -1);
+  // The cells whose tiles meet the period's square, from the lattice coordinates of its corners widened
+  // by a tile.
+  double iMin = 1e18, iMax = -1e18, jMin = 1e18, jMax = -1e18;
+  for (const double X : {double(-W - shift.x), double(p - shift.x)})
+    for (const double Y : {double(-W - shift.y), double(p - shift.y)}) {
+      const double i = (a * X + b * Y) / double(n2), j = (a * Y - b * X) / double(n2);
+      iMin = std::min(iMin, i), iMax = std::max(iMax, i), jMin = std::min(jMin, j), jMax = std::max(jMax, j);
+    }
+  for (int j = static_cast<int>(std::floor(jMin)) - 1; j <= static_cast<int>(std::ceil(jMax)) + 1; ++j)
+    for (int i = static_cast<int>(std::floor(iMin)) - 1; i <= static_cast<int>(std::ceil(iMax)) + 1; ++i) {
+      const int X = a * i - b * j + shift.x, Y = b * i + a * j + shift.y;
+      if (X >= p || Y >= p || X + W <= 0 || Y + W <= 0) continue;
+      for (int y = std::max(Y, 0); y < std::min(Y + W, p); ++y) {
+        const auto [first, end] = plane->runs[size_t(y - Y)];
+        for (int x = std::max(X + first, 0); x < std::min(X + end, p); ++x) {
+          int32_t &slot = index[size_t(y) * size_t(p) + size_t(x)];
+          // Overlapping cells draw in lattice order: left to the cell walk.
+          if (slot >= 0) return plane;
+          slot = (y - Y) * W + (x - X);
+        }
+      }
+    }
+  plane->period = p;
+  plane->index = std::move(index);
+  return plane;
+}
 
 // ---- halftone rendering
 
@@ -41,25 +105,48 @@ struct QVToneDraw::Context {
         mask(d.m_param->mask, d.PinsOf(d.m_param->mask)),
         hasMask(d.m_param->mask != nullptr) {}
 
-  // Visits every tile pixel inside its cell and inside the drawing rectangle, cell by cell: f(x, y,
-  // tile index). Every step-th cell with a supercell, whose tile starts offset from its first cell.
+  // Visits every tile pixel inside its cell and inside the drawing rectangle: f(x, y, tile index). Every
+  // step-th cell with a supercell, whose tile starts offset from its first cell. Without supercells the
+  // pixels come row by row from the cell plane, except in the rows and columns next to the tone origin's
+  // lattice cell, where the cells' corners are rounded toward it.
   template <class F>
   void ForEachCell(int step, int extraMargin, F &&f) {
     const tagRECT &r = draw.m_drawRect;
     if (W <= 0 || r.right <= r.left || r.bottom <= r.top) return;
+    const std::vector<std::pair<int, int>> runs = TileRuns(work.GetTileMask(), W);
+    const int M = ulDouble2Int(2 * work.GetPitch()) + extraMargin;
+    std::shared_ptr<const QVToneCellPlane> plane;
+    // Supercells of two lie on even cells in every block; of three, the walk's first cell depends on the
+    // block.
+    const tagPOINT shift = step > 1 ? work.GetSupercellOffset() : tagPOINT{0, 0};
+    if ((step == 1 || step == 2) && W <= M && UsesCellPlane() && std::abs(ox) < 1e9 && std::abs(oy) < 1e9) {
+      plane = work.GetCellPlane();
+      if (!plane || !plane->Matches(a * step, b * step, W, shift, runs)) {
+        plane = QVToneCellPlane::Build(a * step, b * step, W, shift, runs);
+        work.KeepCellPlane(plane);
+      }
+    }
+    if (!plane || plane->index.empty()) {
+      Cells(r, step, M, runs, f);
+      return;
+    }
+    // Cells left of or above the origin round toward it and reach at most a tile past the shift.
+    const double fx = std::floor(ox), fy = std::floor(oy);
+    const int left = fx == ox ? r.left : std::max<int>(r.left, W + std::max<int>(shift.x, 0));
+    const int top = fy == oy ? r.top : std::max<int>(r.top, W + std::max<int>(shift.y, 0));
+    if (top > r.top) Cells(tagRECT{r.left, r.top, r.right, std::min<LONG>(top, r.bottom)}, step, M, runs, f);
+    if (left > r.left && top < r.bottom)
+      Cells(tagRECT{r.left, top, std::min<LONG>(left, r.right), r.bottom}, step, M, runs, f);
+    if (left < r.right && top < r.bottom)
+      Rows(tagRECT{left, top, r.right, r.bottom}, *plane, static_cast<int>(fx), static_cast<int>(fy), f);
+  }
+
+  // The cells of r in lattice order.
+  template <class F>
+  void Cells(const tagRECT &r, int step, int M, const std::vector<std::pair<int, int>> &runs, F &&f) {
     tagRECT range = CellRange(r, work.GetPitch(), work.GetScreenSine(), work.GetScreenCosine(), ox, oy);
     if (step > 1) ExpandRectByTilingCount(range, step);
-    const int M = ulDouble2Int(2 * work.GetPitch()) + extraMargin;
     const tagPOINT shift = step > 1 ? work.GetSupercellOffset() : tagPOINT{0, 0};
-    // Cells are convex: each tile row holds one run of inside pixels.
-    const std::vector<unsigned char> &tileMask = work.GetTileMask();
-    std::vector<std::pair<int, int>> runs(size_t(W), {0, 0});
-    for (int row = 0; row < W; ++row) {
-      int first = W, last = -1;
-      for (int c = 0; c < W; ++c)
-        if (tileMask[size_t(row * W + c)] != QVTONE_TILE_OUTSIDE) first = std::min(first, c), last = c;
-      if (last >= first) runs[size_t(row)] = {first, last + 1};
-    }
     const int reduction = draw.m_reduction;
     const bool fastMask = hasMask && (mask.Bits() == 8 || mask.Bits() == 1) && reduction > 0;
     for (int j = range.top; j <= range.bottom; j += step)
@@ -100,6 +187,60 @@ struct QVToneDraw::Context {
             if (mask.Value(draw.MaskX(x), my)) f(x, y, rowBase + x);
         }
       }
+  }
+
+  // The pixels of r row by row from the plane, the lattice's origin at (fx, fy).
+  template <class F>
+  void Rows(const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy, F &&f) {
+    const int P = plane.period;
+    const auto mod = [P](int v) { return ((v % P) + P) % P; };
+    const int reduction = draw.m_reduction;
+    const bool fastMask = hasMask && (mask.Bits() == 8 || mask.Bits() == 1) && reduction > 0;
+    // Visits x in [xs, xe) of row y where the plane has a cell and keep(x) holds.
+    const auto span = [&](int xs, int xe, int y, const int32_t *row, auto &&keep) {
+      for (int x = xs, c = mod(xs - fx); x < xe; ++x) {
+        const int32_t index = row[c];
+        if (++c == P) c = 0;
+        if (index >= 0 && keep(x)) f(x, y, index);
+      }
+    };
+    for (int y = r.top; y < r.bottom; ++y) {
+      const int32_t *row = plane.index.data() + size_t(mod(y - fy)) * size_t(P);
+      if (!hasMask) {
+        span(r.left, r.right, y, row, [](int) { return true; });
+        continue;
+      }
+      const int my = draw.MaskY(y);
+      if (!fastMask) {
+        span(r.left, r.right, y, row, [&](int x) { return mask.Value(draw.MaskX(x), my) != 0; });
+        continue;
+      }
+      // A piece per mask block: its row read once.
+      for (int xs = r.left; xs < r.right;) {
+        const int mx0 = draw.MaskX(xs);
+        int xe = r.right;
+        if (mx0 >= 0) {
+          const int blockEnd = ((mx0 >> UCVOffscreen::kBlockShift) + 1) << UCVOffscreen::kBlockShift;
+          xe = std::min<int>(r.right, xs + (blockEnd - mx0 + reduction - 1) / reduction);
+        } else {
+          xe = std::min<int>(r.right, xs + (-mx0 + reduction - 1) / reduction);
+        }
+        const int mx1 = draw.MaskX(xe - 1);
+        int off = 0;
+        const unsigned char *m = mx0 >= 0 ? mask.Row(mx0, my, off) : nullptr;
+        if (mx0 < 0 || (m && mx1 >= mask.Width())) {
+          span(xs, xe, y, row, [&](int x) { return mask.Value(draw.MaskX(x), my) != 0; });
+        } else if (m && mask.Bits() == 1) {
+          span(xs, xe, y, row, [&](int x) {
+            const int bit = off + (x - xs) * reduction;
+            return ((m[bit >> 3] >> UCVOffscreen::cb1BitShift[bit & 7]) & 1) != 0;
+          });
+        } else if (m) {
+          span(xs, xe, y, row, [&](int x) { return m[off + (x - xs) * reduction] != 0; });
+        }
+        xs = xe;
+      }
+    }
   }
 
   int Coverage(int g) const {
