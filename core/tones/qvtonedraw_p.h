@@ -156,16 +156,39 @@ class Writer {
   }
   // Pixels x0..x1 - 1 of row y, pixel x at coverage[x - x0], as Write on each.
   void WriteRow(int x0, int x1, int y, const int *coverage, uint32_t colour) {
-    if (m_cursor.Bits() != 32 || (m_flags & QVTONE_WRITE_PREVIEW)) {
-      for (int x = x0; x < x1; ++x) Write(x, y, coverage[x - x0], colour);
-      return;
-    }
+    const int bits = m_cursor.Bits();
+    if (bits == 1) return;
+    const bool plain = !(m_flags & (QVTONE_WRITE_PREVIEW | QVTONE_WRITE_PREMULTIPLIED));
+    const int g = GrayOfColour(colour);
     for (int x = std::max(x0, 0), end = std::min(x1, m_cursor.Width()); x < end;) {
       int off = 0;
       unsigned char *row = m_cursor.Row(x, y, off);
       const int n = std::min(end - x, UCVOffscreen::kBlockSize - (x & (UCVOffscreen::kBlockSize - 1)));
-      if (row) PutRow32(row + 4 * off, coverage + (x - x0), n, colour, m_flags);
+      const int *c = coverage + (x - x0);
       x += n;
+      if (!row) continue;
+      switch (bits) {
+        case 8:
+          for (int i = 0; i < n; ++i)
+            if (c[i] > 0) Put8(row + off + i, c[i]);
+          continue;
+        case 2:
+          for (int i = 0; i < n; ++i)
+            if (c[i] > 0) Put2(row, off + i, colour, m_flags);
+          continue;
+        case 16:
+          if (!plain) break;
+          for (int i = 0; i < n; ++i)
+            if (c[i] > 0) Put16Plain(row + 2 * (off + i), c[i], g);
+          continue;
+        case 32:
+          if (m_flags & QVTONE_WRITE_PREVIEW) break;
+          PutRow32(row + 4 * off, c, n, colour, m_flags);
+          continue;
+        default:
+          break;
+      }
+      for (int i = 0; i < n; ++i) Put(row + (off + i) * (bits / 8), bits, off + i, c[i], colour, m_flags);
     }
   }
   int Flags() const { return m_flags; }

@@ -111,6 +111,30 @@ struct QVToneDraw::Context {
   // lattice cell, where the cells' corners are rounded toward it.
   template <class F>
   void ForEachCell(int step, int extraMargin, F &&f) {
+    Walk(step, extraMargin, f, [&](const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy) {
+      Rows(r, plane, fx, fy, f, [](int) {});
+    });
+  }
+
+  // As ForEachCell writing cover(x, y, tile index) in colour (0 or less: not written), a row at a time
+  // where the plane serves.
+  template <class C>
+  void WriteCells(int step, int extraMargin, C &&cover) {
+    const auto one = [&](int x, int y, int index) { writer.Write(x, y, cover(x, y, index), colour); };
+    Walk(step, extraMargin, one, [&](const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy) {
+      std::vector<int> row(size_t(r.right - r.left), 0);
+      Rows(
+          r, plane, fx, fy, [&](int x, int y, int index) { row[size_t(x - r.left)] = cover(x, y, index); },
+          [&](int y) {
+            writer.WriteRow(r.left, r.right, y, row.data(), colour);
+            std::fill(row.begin(), row.end(), 0);
+          });
+    });
+  }
+
+  // cells(r) for the parts the plane cannot serve, rows(r, plane, fx, fy) for the others.
+  template <class F, class R>
+  void Walk(int step, int extraMargin, F &&cells, R &&rows) {
     const tagRECT &r = draw.m_drawRect;
     if (W <= 0 || r.right <= r.left || r.bottom <= r.top) return;
     const std::vector<std::pair<int, int>> runs = TileRuns(work.GetTileMask(), W);
@@ -127,18 +151,18 @@ struct QVToneDraw::Context {
       }
     }
     if (!plane || plane->index.empty()) {
-      Cells(r, step, M, runs, f);
+      Cells(r, step, M, runs, cells);
       return;
     }
     // Cells left of or above the origin round toward it and reach at most a tile past the shift.
     const double fx = std::floor(ox), fy = std::floor(oy);
     const int left = fx == ox ? r.left : std::max<int>(r.left, W + std::max<int>(shift.x, 0));
     const int top = fy == oy ? r.top : std::max<int>(r.top, W + std::max<int>(shift.y, 0));
-    if (top > r.top) Cells(tagRECT{r.left, r.top, r.right, std::min<LONG>(top, r.bottom)}, step, M, runs, f);
+    if (top > r.top) Cells(tagRECT{r.left, r.top, r.right, std::min<LONG>(top, r.bottom)}, step, M, runs, cells);
     if (left > r.left && top < r.bottom)
-      Cells(tagRECT{r.left, top, std::min<LONG>(left, r.right), r.bottom}, step, M, runs, f);
+      Cells(tagRECT{r.left, top, std::min<LONG>(left, r.right), r.bottom}, step, M, runs, cells);
     if (left < r.right && top < r.bottom)
-      Rows(tagRECT{left, top, r.right, r.bottom}, *plane, static_cast<int>(fx), static_cast<int>(fy), f);
+      rows(tagRECT{left, top, r.right, r.bottom}, *plane, static_cast<int>(fx), static_cast<int>(fy));
   }
 
   // The cells of r in lattice order.
@@ -189,9 +213,9 @@ struct QVToneDraw::Context {
       }
   }
 
-  // The pixels of r row by row from the plane, the lattice's origin at (fx, fy).
-  template <class F>
-  void Rows(const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy, F &&f) {
+  // The pixels of r row by row from the plane, the lattice's origin at (fx, fy); done(y) after each row.
+  template <class F, class D>
+  void Rows(const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy, F &&f, D &&done) {
     const int P = plane.period;
     const auto mod = [P](int v) { return ((v % P) + P) % P; };
     const int reduction = draw.m_reduction;
@@ -208,11 +232,13 @@ struct QVToneDraw::Context {
       const int32_t *row = plane.index.data() + size_t(mod(y - fy)) * size_t(P);
       if (!hasMask) {
         span(r.left, r.right, y, row, [](int) { return true; });
+        done(y);
         continue;
       }
       const int my = draw.MaskY(y);
       if (!fastMask) {
         span(r.left, r.right, y, row, [&](int x) { return mask.Value(draw.MaskX(x), my) != 0; });
+        done(y);
         continue;
       }
       // A piece per mask block: its row read once.
@@ -240,6 +266,7 @@ struct QVToneDraw::Context {
         }
         xs = xe;
       }
+      done(y);
     }
   }
 
@@ -253,9 +280,9 @@ void QVToneDraw::DrawHalfToneNormalEx() {
   Context ctx(*this);
   const std::vector<unsigned char> &gray = m_work->GetGrayTile();
   if (gray.size() != size_t(ctx.tile.size)) return;
-  ctx.ForEachCell(1, 0, [&](int x, int y, int index) {
+  ctx.WriteCells(1, 0, [&](int, int, int index) {
     const int g = gray[size_t(index)];
-    if (g != 255) ctx.writer.Write(x, y, ctx.Coverage(g), ctx.colour);
+    return g != 255 ? ctx.Coverage(g) : 0;
   });
 }
 
@@ -309,15 +336,21 @@ void QVToneDraw::DrawHalfToneGradationEx() {
     columns.resize(size_t(r.right - r.left));
     for (int x = r.left; x < r.right; ++x) columns[size_t(x - r.left)] = PixelDensity(x, r.top, true, table, step, flatness);
   }
+  const auto density = [&](int x, int y) {
+    if (!columns.empty()) return columns[size_t(x - r.left)];
+    return ownDensity ? PixelDensity(x, y, true, table, step, flatness) : dotDensity;
+  };
+  // A mosaic writes white too: two colours, a pixel at a time.
+  if (!white) {
+    ctx.WriteCells(s, extra, [&](int x, int y, int index) {
+      return density(x, y) >= thresholds[size_t(index)] ? ctx.opacity : 0;
+    });
+    return;
+  }
   ctx.ForEachCell(s, extra, [&](int x, int y, int index) {
-    int d = dotDensity;
-    if (!columns.empty())
-      d = columns[size_t(x - r.left)];
-    else if (ownDensity)
-      d = PixelDensity(x, y, true, table, step, flatness);
-    if (d >= thresholds[size_t(index)])
+    if (density(x, y) >= thresholds[size_t(index)])
       ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
-    else if (white)
+    else
       ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
   });
 }

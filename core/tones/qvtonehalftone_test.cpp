@@ -48,7 +48,8 @@ QVTestImage Mask(int bits, int w, int h, unsigned seed) {
 
 // Halftones drawn row by row from the cell plane give every byte the cell walk gives: screens at several
 // angles, rulings and zooms, with the tone origin on and between pixels, with and without a mask of 1 or
-// 8 bits, onto every depth the tone drawing writes, in blocks at the page's corner and inside it.
+// 8 bits, onto every depth the tone drawing writes, plain, premultiplied and bilevel, in blocks at the
+// page's corner and inside it.
 TEST(ToneHalftone, TheCellPlaneDrawsWhatTheCellWalkDraws) {
   struct Case {
     int type;  // 1 halftone, 2 linear gradation
@@ -57,14 +58,17 @@ TEST(ToneHalftone, TheCellPlaneDrawsWhatTheCellWalkDraws) {
     double zoom;
     tagPOINTD origin;
     int maskBits, targetBits;
+    int renderMode = 0;
+    bool premultiplied = false;
   } cases[] = {
       {1, 60, 45, 1, 1, 100, {0, 0}, 0, 8},       {1, 60, 0, 1, 1, 100, {3.5, 7.25}, 1, 8},
-      {1, 60, 45, 2, 1, 100, {-12.5, 4}, 8, 8},   {1, 85, 30, 1, 1, 100, {0, 0}, 1, 32},
-      {1, 27, 15, 1, 1, 100, {1.75, 0.5}, 8, 16}, {1, 60, 45, 1, 3, 25, {0, 0}, 1, 8},
+      {1, 60, 45, 2, 1, 100, {-12.5, 4}, 8, 8},   {1, 85, 30, 1, 1, 100, {0, 0}, 1, 32, 0, true},
+      {1, 27, 15, 1, 1, 100, {1.75, 0.5}, 8, 16, 0, true}, {1, 60, 45, 1, 3, 25, {0, 0}, 1, 8},
       {1, 60, 45, 1, 1, 50, {2.5, 2.5}, 8, 2},    {1, 42, 60, 1, 1, 33.3, {0, 0}, 1, 8},
       {2, 60, 45, 1, 1, 100, {0.5, 0}, 0, 8},       {2, 60, 0, 2, 1, 100, {5.5, 0.25}, 8, 32},
       {2, 85, 30, 1, 1, 25, {0, 0}, 0, 8},        {2, 60, 45, 1, 1, 50, {-3.5, 9}, 1, 2},
-      {1, 60, 90, 1, 1, 100, {0, 0}, 0, 8},       {1, 100, 45, 1, 1, 100, {0.5, 0.5}, 0, 8},
+      {1, 60, 90, 1, 1, 100, {0, 0}, 0, 8},       {1, 100, 45, 1, 1, 100, {0.5, 0.5}, 0, 8, 2},
+      {1, 60, 45, 1, 1, 100, {0, 0}, 8, 16},       {2, 60, 45, 1, 1, 100, {0, 0}, 8, 16, 0, true},
   };
   constexpr int W = 300, H = 280;
   int planeCases = 0;
@@ -96,6 +100,8 @@ TEST(ToneHalftone, TheCellPlaneDrawsWhatTheCellWalkDraws) {
         p.lineRevision = 1;
         p.lineRevisionDpi = 600;
         p.toneOrigin = c.origin;
+        p.renderMode = c.renderMode;
+        p.premultiplied = c.premultiplied;
         if (mask) {
           p.mask = mask.get();
           p.maskExtent = tagRECT{0, 0, W * 4, H * 4};
