@@ -428,11 +428,12 @@ int ImageIndex(double p) { return std::isfinite(p) ? static_cast<int>(std::clamp
 int QVToneDraw::ImageDensity(UCVOffscreen *image, int x, int y) const {
   if (!image || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return 0;
   const UCVOffscreenBlockPins *pins = PinsOf(image);
-  if (pins && image->GetBitCount() == 8) {
-    // The pinned blocks stay where they are: the last row found serves the next pixels on it.
+  if (image->GetBitCount() == 8) {
+    // The last row found serves the next pixels on it, as the writer's rows do.
     const int bx = x >> UCVOffscreen::kBlockShift;
     if (image != m_densityImage || y != m_densityY || bx != m_densityColumn) {
-      m_densityRow = pins->Held(bx << UCVOffscreen::kBlockShift, y);
+      int n = 0;
+      m_densityRow = pins ? pins->Held(bx << UCVOffscreen::kBlockShift, y) : image->GetSpan(bx << UCVOffscreen::kBlockShift, y, n);
       m_densityImage = image, m_densityY = y, m_densityColumn = bx;
     }
     return m_densityRow ? 4096 - 16 * (255 - m_densityRow[x - (bx << UCVOffscreen::kBlockShift)]) : 0;
@@ -522,6 +523,7 @@ int QVToneDraw::Draw(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData *wo
   m_param = param;
   m_tone = tone;
   m_work = nullptr;
+  m_densityImage = nullptr;
   if (!CalcDrawingRect()) return 1;
   const int type = tone->GetToneType();
   if (type == QVTone::TONE_IMAGE || type == QVTone::TONE_MOSAIC) {

@@ -280,10 +280,10 @@ void QVToneDraw::DrawHalfToneNormalEx() {
   Context ctx(*this);
   const std::vector<unsigned char> &gray = m_work->GetGrayTile();
   if (gray.size() != size_t(ctx.tile.size)) return;
-  ctx.WriteCells(1, 0, [&](int, int, int index) {
-    const int g = gray[size_t(index)];
-    return g != 255 ? ctx.Coverage(g) : 0;
-  });
+  // A pixel's coverage depends on its tile index alone.
+  std::vector<int> cover(gray.size());
+  for (size_t i = 0; i < gray.size(); ++i) cover[i] = gray[i] != 255 ? ctx.Coverage(gray[i]) : 0;
+  ctx.WriteCells(1, 0, [&](int, int, int index) { return cover[size_t(index)]; });
 }
 
 void QVToneDraw::DrawHalfToneGradation() {
