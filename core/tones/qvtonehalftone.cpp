@@ -116,20 +116,79 @@ struct QVToneDraw::Context {
     });
   }
 
-  // As ForEachCell writing cover(x, y, tile index) in colour (0 or less: not written), a row at a time
-  // where the plane serves.
+  // As ForEachCell writing cover(x, y, byIndex[tile index]) in colour (0 or less: not written). Where the
+  // plane serves, the rows' values are laid out a period at a time and the mask clears them to none,
+  // which cover must answer 0 for, before each row is written whole.
   template <class C>
-  void WriteCells(int step, int extraMargin, C &&cover) {
-    const auto one = [&](int x, int y, int index) { writer.Write(x, y, cover(x, y, index), colour); };
+  void WriteByIndex(int step, int extraMargin, const int32_t *byIndex, int32_t none, C &&cover) {
+    const auto one = [&](int x, int y, int index) { writer.Write(x, y, cover(x, y, byIndex[index]), colour); };
     Walk(step, extraMargin, one, [&](const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy) {
-      std::vector<int> row(size_t(r.right - r.left), 0);
-      Rows(
-          r, plane, fx, fy, [&](int x, int y, int index) { row[size_t(x - r.left)] = cover(x, y, index); },
-          [&](int y) {
-            writer.WriteRow(r.left, r.right, y, row.data(), colour);
-            std::fill(row.begin(), row.end(), 0);
-          });
+      const int P = plane.period, n = r.right - r.left;
+      const auto mod = [P](int v) { return ((v % P) + P) % P; };
+      std::vector<int32_t> period(static_cast<size_t>(P)), row(static_cast<size_t>(n));
+      for (int y = r.top; y < r.bottom; ++y) {
+        const int32_t *index = plane.index.data() + size_t(mod(y - fy)) * size_t(P);
+        for (int k = 0; k < P; ++k) period[size_t(k)] = index[k] >= 0 ? byIndex[index[k]] : none;
+        for (int i = 0, c = mod(r.left - fx); i < n;) {
+          const int m = std::min(n - i, P - c);
+          std::copy_n(period.data() + c, m, row.data() + i);
+          i += m, c = 0;
+        }
+        if (hasMask) ClearUnmasked(r.left, r.right, y, row.data(), none);
+        for (int i = 0; i < n; ++i) row[size_t(i)] = cover(r.left + i, y, row[size_t(i)]);
+        writer.WriteRow(r.left, r.right, y, row.data(), colour);
+      }
     });
+  }
+
+  // Sets values[x - x0] to none for x in [x0, x1) of row y where the mask is clear, as Rows tests it.
+  void ClearUnmasked(int x0, int x1, int y, int32_t *values, int32_t none) {
+    const int reduction = draw.m_reduction, my = draw.MaskY(y);
+    const bool fastMask = (mask.Bits() == 8 || mask.Bits() == 1) && reduction > 0;
+    const auto slow = [&](int xs, int xe) {
+      for (int x = xs; x < xe; ++x)
+        if (!mask.Value(draw.MaskX(x), my)) values[x - x0] = none;
+    };
+    if (!fastMask) return slow(x0, x1);
+    for (int xs = x0; xs < x1;) {
+      const int mx0 = draw.MaskX(xs);
+      int xe;
+      if (mx0 >= 0) {
+        const int blockEnd = ((mx0 >> UCVOffscreen::kBlockShift) + 1) << UCVOffscreen::kBlockShift;
+        xe = std::min<int>(x1, xs + (blockEnd - mx0 + reduction - 1) / reduction);
+      } else {
+        xe = std::min<int>(x1, xs + (-mx0 + reduction - 1) / reduction);
+      }
+      const int mx1 = draw.MaskX(xe - 1);
+      int off = 0;
+      const unsigned char *m = mx0 >= 0 ? mask.Row(mx0, my, off) : nullptr;
+      int32_t *v = values + (xs - x0);
+      if (mx0 < 0 || (m && mx1 >= mask.Width())) {
+        slow(xs, xe);
+      } else if (!m) {
+        std::fill(v, v + (xe - xs), none);
+      } else if (mask.Bits() == 1) {
+        const int n = xe - xs;
+        int i = 0, bit = off;
+        const auto test = [&] {
+          if (!((m[bit >> 3] >> UCVOffscreen::cb1BitShift[bit & 7]) & 1)) v[i] = none;
+        };
+        if (reduction == 1) {
+          // Whole bytes at a time: a full one clears nothing.
+          for (; i < n && (bit & 7); ++i, ++bit) test();
+          for (; i + 8 <= n; i += 8, bit += 8)
+            if (m[bit >> 3] != 0xFF)
+              for (int k = 0; k < 8; ++k)
+                if (!((m[bit >> 3] >> UCVOffscreen::cb1BitShift[k]) & 1)) v[i + k] = none;
+        }
+        for (; i < n; ++i, bit += reduction) test();
+      } else {
+        m += off;
+        for (int i = 0; i < xe - xs; ++i, m += reduction)
+          if (!*m) v[i] = none;
+      }
+      xs = xe;
+    }
   }
 
   // cells(r) for the parts the plane cannot serve, rows(r, plane, fx, fy) for the others.
@@ -281,9 +340,9 @@ void QVToneDraw::DrawHalfToneNormalEx() {
   const std::vector<unsigned char> &gray = m_work->GetGrayTile();
   if (gray.size() != size_t(ctx.tile.size)) return;
   // A pixel's coverage depends on its tile index alone.
-  std::vector<int> cover(gray.size());
+  std::vector<int32_t> cover(gray.size());
   for (size_t i = 0; i < gray.size(); ++i) cover[i] = gray[i] != 255 ? ctx.Coverage(gray[i]) : 0;
-  ctx.WriteCells(1, 0, [&](int, int, int index) { return cover[size_t(index)]; });
+  ctx.WriteByIndex(1, 0, cover.data(), 0, [](int, int, int32_t c) { return c; });
 }
 
 void QVToneDraw::DrawHalfToneGradation() {
@@ -342,8 +401,10 @@ void QVToneDraw::DrawHalfToneGradationEx() {
   };
   // A mosaic writes white too: two colours, a pixel at a time.
   if (!white) {
-    ctx.WriteCells(s, extra, [&](int x, int y, int index) {
-      return density(x, y) >= thresholds[size_t(index)] ? ctx.opacity : 0;
+    // None is a threshold no density reaches: a pixel without a cell or mask is never asked its density.
+    constexpr int32_t none = INT32_MAX;
+    ctx.WriteByIndex(s, extra, thresholds.data(), none, [&](int x, int y, int32_t threshold) {
+      return threshold != none && density(x, y) >= threshold ? ctx.opacity : 0;
     });
     return;
   }
