@@ -201,7 +201,8 @@ class Writer {
 // The cell range along both screen axes that may touch rect: the corners' lattice coordinates, widened.
 tagRECT CellRange(const tagRECT &rect, double p, double s, double c, double ox, double oy);
 
-// Tests draw through the cell walk alone to compare it with the cell plane.
+// Tests draw through the cell walk and the per-pixel density alone to compare them with the cell plane
+// and the density rows.
 void UseCellPlane(bool on);
 bool UsesCellPlane();
 

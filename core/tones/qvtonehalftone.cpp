@@ -395,8 +395,20 @@ void QVToneDraw::DrawHalfToneGradationEx() {
     columns.resize(size_t(r.right - r.left));
     for (int x = r.left; x < r.right; ++x) columns[size_t(x - r.left)] = PixelDensity(x, r.top, true, table, step, flatness);
   }
+  // A gray layer screened through its own pixels reads them where the mask does, a row at a time.
+  UCVOffscreen *gray = type == QVTone::TONE_GRAY ? m_tone->GetGrayImage() : nullptr;
+  if (!gray || gray != m_param->mask || m_tone->GetDefaultViewAngle() != 0 || gray->GetBitCount() != 8 ||
+      m_reduction <= 0 || !UsesCellPlane())
+    gray = nullptr;
+  RowCursor grayRows(gray, PinsOf(gray));
   const auto density = [&](int x, int y) {
     if (!columns.empty()) return columns[size_t(x - r.left)];
+    if (gray) {
+      int off;
+      const unsigned char *row =
+          grayRows.Row(x * m_reduction - m_layerOffset.x, y * m_reduction - m_layerOffset.y, off);
+      return row ? 4096 - 16 * (255 - row[off]) : 0;
+    }
     return ownDensity ? PixelDensity(x, y, true, table, step, flatness) : dotDensity;
   };
   // A mosaic writes white too: two colours, a pixel at a time.

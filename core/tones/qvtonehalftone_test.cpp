@@ -52,7 +52,7 @@ QVTestImage Mask(int bits, int w, int h, unsigned seed) {
 // page's corner and inside it.
 TEST(ToneHalftone, TheCellPlaneDrawsWhatTheCellWalkDraws) {
   struct Case {
-    int type;  // 1 halftone, 2 linear gradation
+    int type;  // 1 halftone, 2 linear gradation, 7 the mask's own gray
     double line;
     int angle, screening, viewType;
     double zoom;
@@ -68,7 +68,8 @@ TEST(ToneHalftone, TheCellPlaneDrawsWhatTheCellWalkDraws) {
       {2, 60, 45, 1, 1, 100, {0.5, 0}, 0, 8},       {2, 60, 0, 2, 1, 100, {5.5, 0.25}, 8, 32},
       {2, 85, 30, 1, 1, 25, {0, 0}, 0, 8},        {2, 60, 45, 1, 1, 50, {-3.5, 9}, 1, 2},
       {1, 60, 90, 1, 1, 100, {0, 0}, 0, 8},       {1, 100, 45, 1, 1, 100, {0.5, 0.5}, 0, 8, 2},
-      {1, 60, 45, 1, 1, 100, {0, 0}, 8, 16},       {2, 60, 45, 1, 1, 100, {0, 0}, 8, 16, 0, true},
+      {1, 60, 45, 1, 1, 100, {0, 0}, 8, 16},       {7, 60, 45, 1, 1, 100, {0, 0}, 8, 8},
+      {7, 85, 0, 1, 1, 50, {1.5, 0}, 8, 2},       {7, 42, 30, 1, 1, 100, {0, 0}, 8, 32},       {2, 60, 45, 1, 1, 100, {0, 0}, 8, 16, 0, true},
   };
   constexpr int W = 300, H = 280;
   int planeCases = 0;
