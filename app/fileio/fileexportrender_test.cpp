@@ -21,6 +21,7 @@
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "app/windows/storydochandler.h"
 #include "app/windows/testsupport/storytest.h"
@@ -370,12 +371,14 @@ TEST(ExportRender, RowsOfBlocksOnSeveralThreadsGiveTheBlockByBlockRender) {
   p.page.CreateRenderArray(array, *p.page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
   QVPageDocument::CreateOutputArray(array);
   const uint32_t flags = QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW;
+  // The output may trace the gray layers its own way, for the render only.
   const struct {
-    int mode, bits;
-  } depths[] = {{0, 2}, {1, 8}, {1, 16}, {2, 32}};
+    int mode, bits, trace;
+  } depths[] = {{0, 2, -1}, {0, 2, int(QVTRACE_DITHER)}, {1, 8, -1}, {1, 16, -1}, {2, 32, -1}};
   QVRenderPool pool(4);
   for (const auto &d : depths) {
     p.settings.m_details.m_colorMode = static_cast<uint32_t>(d.mode);
+    p.settings.m_details.m_monoTraceType = d.trace;
     Image image[2] = {Image(UCVOffscreen::CreateOffscreen(d.bits), UCVOffscreen::DeleteOffscreen),
                       Image(UCVOffscreen::CreateOffscreen(d.bits), UCVOffscreen::DeleteOffscreen)};
     for (Image &i : image) {
@@ -396,7 +399,7 @@ TEST(ExportRender, RowsOfBlocksOnSeveralThreadsGiveTheBlockByBlockRender) {
     }
     const std::vector<unsigned char> serial = ExportWorkBytes(image[0].get()), rows = ExportWorkBytes(image[1].get());
     EXPECT_NE(serial, std::vector<unsigned char>(serial.size(), serial[0])) << d.bits << " bits drew nothing";
-    EXPECT_TRUE(serial == rows) << d.bits << " bits";
+    EXPECT_TRUE(serial == rows) << d.bits << " bits, trace " << d.trace;
   }
 }
 

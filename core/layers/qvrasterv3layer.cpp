@@ -15,6 +15,7 @@
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/qvdisplaykernels.h"
+#include "core/render/qvrenderbatch.h"
 
 namespace {
 const QVLayerMaker kRegistered = qvRegisterLayerClass(QVKIND_RASTER_V3, qvMakeLayer<QVRasterV3Layer>);
@@ -140,6 +141,8 @@ void QVRasterV3Layer::Render(UCVOffscreen *target, QVPageView *view, const _REND
   else if (m_monoTraceType == QVTRACE_GRAY && details->m_colorMode == 0)
     SetMonoTraceType(static_cast<int>(QVTRACE_DITHER), details->m_monoTraceThreshold);
   Render8Bit(target, view, info);
+  // What waits in the batch reads the output's trace.
+  if (info.batch) info.batch->Run();
 }
 
 void QVRasterV3Layer::MaskRender(UCVOffscreen *target, QVPageView *view, const _RENDERLAYERINFO &info) {

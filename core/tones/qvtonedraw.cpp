@@ -15,126 +15,13 @@
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "core/tones/qvtonedraw_p.h"
 #include "core/tones/qvdistortionoffscreen.h"
 #include "core/tones/qvtoneworkdata.h"
 #include "core/vector/qvmath.h"
 #include "platform/ulw/ulmath.h"
 
-namespace {
-
-// Raw pixel access through a block-row pointer cached per row and block column, so that the loops make no
-// virtual call per pixel. With pins the rows come from the pinned blocks and the image is not touched.
-class RowCursor {
- public:
-  explicit RowCursor(UCVOffscreen *image, const UCVOffscreenBlockPins *pins = nullptr)
-      : m_image(image), m_pins(pins), m_bits(image ? image->GetBitCount() : 0) {}
-  int Bits() const { return m_bits; }
-  int Width() const { return m_image ? m_image->GetWidth() : 0; }
-  // The block row holding (x, y) and x's offset in it; null outside the image or without memory.
-  unsigned char *Row(int x, int y, int &offset) {
-    if (!m_image || x < 0 || y < 0 || x >= m_image->GetWidth() || y >= m_image->GetHeight()) return nullptr;
-    const int bx = x >> UCVOffscreen::kBlockShift;
-    if (y != m_y || bx != m_bx) {
-      int n = 0;
-      m_row = m_pins ? m_pins->Held(bx << UCVOffscreen::kBlockShift, y)
-                     : m_image->GetSpan(bx << UCVOffscreen::kBlockShift, y, n);
-      m_y = y;
-      m_bx = bx;
-    }
-    offset = x - (bx << UCVOffscreen::kBlockShift);
-    return m_row;
-  }
-  // Non-zero for a set mask pixel.
-  unsigned Value(int x, int y) {
-    int off;
-    const unsigned char *row = Row(x, y, off);
-    if (!row) return 0;
-    switch (m_bits) {
-      case 1:
-        return (row[off >> 3] >> UCVOffscreen::cb1BitShift[off & 7]) & 1;
-      case 2:
-        return (row[off >> 2] >> UCVOffscreen::cb2BitShift[off & 3]) & 3;
-      case 8:
-        return row[off];
-      case 16:
-        return row[off * 2];
-      case 24:
-        return 1;
-      default:
-        return row[off * 4 + 3];
-    }
-  }
-  // A 32-bit colour value (alpha on top) of a picture pixel.
-  uint32_t Colour(int x, int y) {
-    int off;
-    const unsigned char *row = Row(x, y, off);
-    if (!row) return 0;
-    switch (m_bits) {
-      case 24: {
-        const unsigned char *p = row + off * 3;
-        return 0xFF000000u | uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
-      }
-      case 32: {
-        const unsigned char *p = row + off * 4;
-        return uint32_t(p[3]) << 24 | uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
-      }
-      case 16: {
-        const unsigned char *p = row + off * 2;
-        return uint32_t(p[0]) << 24 | uint32_t(p[1]) * 0x010101u;
-      }
-      default:
-        return Value(x, y);
-    }
-  }
-
- private:
-  UCVOffscreen *m_image;
-  const UCVOffscreenBlockPins *m_pins;
-  int m_bits;
-  unsigned char *m_row = nullptr;
-  int m_y = -1, m_bx = -1;
-};
-
-int Unpremultiply(int s, int a) { return std::max(0, static_cast<int>(255 - (255 - s) * 255.0 / a)); }
-int Premultiply(int v, int a) { return 255 - (255 - v) * a / 255; }
-
-// The writers on 8- and 2-bit pixels, which the tone loops call most.
-inline void Put8(unsigned char *p, int c) { *p = static_cast<unsigned char>(c < 255 ? c : 255); }
-inline void Put2(unsigned char *row, int offset, uint32_t colour, int flags) {
-  if (flags & QVTONE_WRITE_PREVIEW) return;
-  const unsigned char code = (colour & 0xFFFFFF) == 0xFFFFFF ? UCVOffscreen::cbWhite2Bit : UCVOffscreen::cbBlack2Bit;
-  unsigned char &byte = row[offset >> 2];
-  byte = static_cast<unsigned char>((byte & UCVOffscreen::cb2BitMask[offset & 3]) |
-                                    (code << UCVOffscreen::cb2BitShift[offset & 3]));
-}
-
-// The gray of a drawing colour (red in bits 0-7).
-inline int GrayOfColour(uint32_t colour) {
-  return (int(colour & 0xFF) + 4 * int((colour >> 8) & 0xFF) + 2 * int((colour >> 16) & 0xFF)) / 7;
-}
-// A plain (not premultiplied) gray pixel: coverage in byte 0, gray g in byte 1; c is 1 or more.
-inline void Put16Plain(unsigned char *p, int c, int g) {
-  if (c >= 255) {
-    p[1] = static_cast<unsigned char>(g), p[0] = 255;
-    return;
-  }
-  const int t = 255 - c;
-  p[1] = static_cast<unsigned char>((g * c + p[1] * t) / 255);
-  p[0] = static_cast<unsigned char>((255 * c + p[0] * t) / 255);
-}
-
-// A plain (not premultiplied) colour pixel, coverage on top; c is 1 or more.
-inline void Put32Plain(unsigned char *p, int c, uint32_t colour) {
-  const int ks[3] = {int((colour >> 16) & 0xFF), int((colour >> 8) & 0xFF), int(colour & 0xFF)};
-  if (c >= 255) {
-    p[0] = static_cast<unsigned char>(ks[0]), p[1] = static_cast<unsigned char>(ks[1]);
-    p[2] = static_cast<unsigned char>(ks[2]), p[3] = 255;
-    return;
-  }
-  const int t = 255 - c;
-  for (int i = 0; i < 3; ++i) p[i] = static_cast<unsigned char>((ks[i] * c + p[i] * t) / 255);
-  p[3] = static_cast<unsigned char>((255 * c + p[3] * t) / 255);
-}
+namespace qvtonedraw {
 
 // The writer on one pixel's bytes.
 void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int flags) {
@@ -200,8 +87,8 @@ void Put(unsigned char *p, int bits, int bitOffset, int c, uint32_t colour, int 
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // PutRow32's four-pixel steps eight at a time; answers the pixels done.
-__attribute__((target("avx2"))) int PutRow32Avx2(unsigned char *p, const int *coverage, int n, uint32_t colour,
-                                                 bool premultiplied) {
+static __attribute__((target("avx2"))) int PutRow32Avx2(unsigned char *p, const int *coverage, int n,
+                                                        uint32_t colour, bool premultiplied) {
   const short k0 = short(colour & 0xFF), k1 = short((colour >> 8) & 0xFF), k2 = short((colour >> 16) & 0xFF);
   const __m256i k = _mm256_setr_epi16(k2, k1, k0, 255, k2, k1, k0, 255, k2, k1, k0, 255, k2, k1, k0, 255);
   const __m256i full = _mm256_set1_epi16(255), div = _mm256_set1_epi16(short(0x8081)), zero = _mm256_setzero_si256();
@@ -274,48 +161,25 @@ void PutRow32(unsigned char *p, const int *coverage, int n, uint32_t colour, int
   for (; i < n; ++i) Put(p + 4 * i, 32, 0, coverage[i], colour, flags);
 }
 
-class Writer {
- public:
-  Writer(UCVOffscreen *target, int flags, const UCVOffscreenBlockPins *pins = nullptr)
-      : m_cursor(target, pins), m_flags(flags) {}
-  void Write(int x, int y, int c, uint32_t colour) {
-    if (c <= 0) return;
-    const int bits = m_cursor.Bits();
-    if (bits == 1) return;
-    int off;
-    unsigned char *row = m_cursor.Row(x, y, off);
-    if (!row) return;
-    if (bits == 8)
-      Put8(row + off, c);
-    else if (bits == 16 && !(m_flags & (QVTONE_WRITE_PREVIEW | QVTONE_WRITE_PREMULTIPLIED)))
-      Put16Plain(row + 2 * off, c, GrayOfColour(colour));
-    else if (bits == 2)
-      Put2(row, off, colour, m_flags);
-    else if (bits == 32 && !(m_flags & (QVTONE_WRITE_PREVIEW | QVTONE_WRITE_PREMULTIPLIED)))
-      Put32Plain(row + 4 * off, c, colour);
-    else
-      Put(row + off * (bits / 8), bits, off, c, colour, m_flags);
-  }
-  // Pixels x0..x1 - 1 of row y, pixel x at coverage[x - x0], as Write on each.
-  void WriteRow(int x0, int x1, int y, const int *coverage, uint32_t colour) {
-    if (m_cursor.Bits() != 32 || (m_flags & QVTONE_WRITE_PREVIEW)) {
-      for (int x = x0; x < x1; ++x) Write(x, y, coverage[x - x0], colour);
-      return;
+tagRECT CellRange(const tagRECT &rect, double p, double s, double c, double ox, double oy) {
+  if (p == 0) return tagRECT{-3, -3, 3, 3};
+  const double xs[2] = {std::trunc((rect.left - ox) / p), std::trunc((rect.right - ox) / p)};
+  const double ys[2] = {std::trunc((rect.top - oy) / p), std::trunc((rect.bottom - oy) / p)};
+  double iMin = 1e18, iMax = -1e18, jMin = 1e18, jMax = -1e18;
+  for (double u : xs)
+    for (double v : ys) {
+      iMin = std::min(iMin, u * c + v * s), iMax = std::max(iMax, u * c + v * s);
+      jMin = std::min(jMin, v * c - u * s), jMax = std::max(jMax, v * c - u * s);
     }
-    for (int x = std::max(x0, 0), end = std::min(x1, m_cursor.Width()); x < end;) {
-      int off = 0;
-      unsigned char *row = m_cursor.Row(x, y, off);
-      const int n = std::min(end - x, UCVOffscreen::kBlockSize - (x & (UCVOffscreen::kBlockSize - 1)));
-      if (row) PutRow32(row + 4 * off, coverage + (x - x0), n, colour, m_flags);
-      x += n;
-    }
-  }
-  int Flags() const { return m_flags; }
+  return tagRECT{static_cast<LONG>(std::trunc(iMin)) - 3, static_cast<LONG>(std::trunc(jMin)) - 3,
+                 static_cast<LONG>(std::trunc(iMax)) + 3, static_cast<LONG>(std::trunc(jMax)) + 3};
+}
 
- private:
-  RowCursor m_cursor;
-  int m_flags;
-};
+}  // namespace qvtonedraw
+
+using namespace qvtonedraw;
+
+namespace {
 
 // The mask pixel under the cursor without a virtual call; 0 where the block has no memory.
 unsigned MaskAtCursor(const UCVOffscreen *mask) {
@@ -335,21 +199,6 @@ unsigned MaskAtCursor(const UCVOffscreen *mask) {
     default:
       return p[3];
   }
-}
-
-// The cell range along both screen axes that may touch rect: the corners' lattice coordinates, widened.
-tagRECT CellRange(const tagRECT &rect, double p, double s, double c, double ox, double oy) {
-  if (p == 0) return tagRECT{-3, -3, 3, 3};
-  const double xs[2] = {std::trunc((rect.left - ox) / p), std::trunc((rect.right - ox) / p)};
-  const double ys[2] = {std::trunc((rect.top - oy) / p), std::trunc((rect.bottom - oy) / p)};
-  double iMin = 1e18, iMax = -1e18, jMin = 1e18, jMax = -1e18;
-  for (double u : xs)
-    for (double v : ys) {
-      iMin = std::min(iMin, u * c + v * s), iMax = std::max(iMax, u * c + v * s);
-      jMin = std::min(jMin, v * c - u * s), jMax = std::max(jMax, v * c - u * s);
-    }
-  return tagRECT{static_cast<LONG>(std::trunc(iMin)) - 3, static_cast<LONG>(std::trunc(jMin)) - 3,
-                 static_cast<LONG>(std::trunc(iMax)) + 3, static_cast<LONG>(std::trunc(jMax)) + 3};
 }
 
 }  // namespace
@@ -579,11 +428,12 @@ int ImageIndex(double p) { return std::isfinite(p) ? static_cast<int>(std::clamp
 int QVToneDraw::ImageDensity(UCVOffscreen *image, int x, int y) const {
   if (!image || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) return 0;
   const UCVOffscreenBlockPins *pins = PinsOf(image);
-  if (pins && image->GetBitCount() == 8) {
-    // The pinned blocks stay where they are: the last row found serves the next pixels on it.
+  if (image->GetBitCount() == 8) {
+    // The last row found serves the next pixels on it, as the writer's rows do.
     const int bx = x >> UCVOffscreen::kBlockShift;
     if (image != m_densityImage || y != m_densityY || bx != m_densityColumn) {
-      m_densityRow = pins->Held(bx << UCVOffscreen::kBlockShift, y);
+      int n = 0;
+      m_densityRow = pins ? pins->Held(bx << UCVOffscreen::kBlockShift, y) : image->GetSpan(bx << UCVOffscreen::kBlockShift, y, n);
       m_densityImage = image, m_densityY = y, m_densityColumn = bx;
     }
     return m_densityRow ? 4096 - 16 * (255 - m_densityRow[x - (bx << UCVOffscreen::kBlockShift)]) : 0;
@@ -673,6 +523,7 @@ int QVToneDraw::Draw(QVTone::_DRAWPARAM *param, QVTone *tone, QVToneWorkData *wo
   m_param = param;
   m_tone = tone;
   m_work = nullptr;
+  m_densityImage = nullptr;
   if (!CalcDrawingRect()) return 1;
   const int type = tone->GetToneType();
   if (type == QVTone::TONE_IMAGE || type == QVTone::TONE_MOSAIC) {
@@ -1360,268 +1211,3 @@ void QVToneDraw::DrawPatternTone(int usePatternCache) {
   }
 }
 
-// ---- halftone rendering
-
-struct QVToneDraw::Context {
-  const QVToneDraw &draw;
-  const QVToneWorkData &work;
-  const QVTONE_TILE_GEOMETRY &tile;
-  int W, a, b;
-  double ox, oy;
-  int opacity;
-  uint32_t colour;
-  Writer writer;
-  RowCursor mask;
-  bool hasMask;
-
-  explicit Context(QVToneDraw &d)
-      : draw(d),
-        work(*d.m_work),
-        tile(d.m_work->GetTileGeometry()),
-        W(tile.width),
-        a(d.m_work->GetScreenA()),
-        b(d.m_work->GetScreenB()),
-        ox(d.m_param->toneOrigin.x),
-        oy(d.m_param->toneOrigin.y),
-        opacity(d.m_param->opacity),
-        colour(d.DotColor()),
-        writer(d.m_param->target, d.WriterFlags(), d.PinsOf(d.m_param->target)),
-        mask(d.m_param->mask, d.PinsOf(d.m_param->mask)),
-        hasMask(d.m_param->mask != nullptr) {}
-
-  // Visits every tile pixel inside its cell and inside the drawing rectangle, cell by cell: f(x, y,
-  // tile index). Every step-th cell with a supercell, whose tile starts offset from its first cell.
-  template <class F>
-  void ForEachCell(int step, int extraMargin, F &&f) {
-    const tagRECT &r = draw.m_drawRect;
-    if (W <= 0 || r.right <= r.left || r.bottom <= r.top) return;
-    tagRECT range = CellRange(r, work.GetPitch(), work.GetScreenSine(), work.GetScreenCosine(), ox, oy);
-    if (step > 1) ExpandRectByTilingCount(range, step);
-    const int M = ulDouble2Int(2 * work.GetPitch()) + extraMargin;
-    const tagPOINT shift = step > 1 ? work.GetSupercellOffset() : tagPOINT{0, 0};
-    // Cells are convex: each tile row holds one run of inside pixels.
-    const std::vector<unsigned char> &tileMask = work.GetTileMask();
-    std::vector<std::pair<int, int>> runs(size_t(W), {0, 0});
-    for (int row = 0; row < W; ++row) {
-      int first = W, last = -1;
-      for (int c = 0; c < W; ++c)
-        if (tileMask[size_t(row * W + c)] != QVTONE_TILE_OUTSIDE) first = std::min(first, c), last = c;
-      if (last >= first) runs[size_t(row)] = {first, last + 1};
-    }
-    const int reduction = draw.m_reduction;
-    const bool fastMask = hasMask && (mask.Bits() == 8 || mask.Bits() == 1) && reduction > 0;
-    for (int j = range.top; j <= range.bottom; j += step)
-      for (int i = range.left; i <= range.right; i += step) {
-        const int X = static_cast<int>(double(a) * i - double(b) * j + ox) + shift.x;
-        const int Y = static_cast<int>(double(b) * i + double(a) * j + oy) + shift.y;
-        if (X < r.left - M || X >= r.right + M || Y < r.top - M || Y >= r.bottom + M) continue;
-        const int y0 = std::max<int>(Y, r.top), y1 = std::min<int>(Y + W, r.bottom);
-        for (int y = y0; y < y1; ++y) {
-          const auto [first, end] = runs[size_t(y - Y)];
-          const int xs = std::max<int>(X + first, r.left), xe = std::min<int>(X + end, r.right);
-          if (xs >= xe) continue;
-          const int rowBase = (y - Y) * W - X;
-          if (!hasMask) {
-            for (int x = xs; x < xe; ++x) f(x, y, rowBase + x);
-            continue;
-          }
-          const int my = draw.MaskY(y), mx0 = draw.MaskX(xs), mx1 = draw.MaskX(xe - 1);
-          if (fastMask && mx0 >= 0 && (mx0 >> UCVOffscreen::kBlockShift) == (mx1 >> UCVOffscreen::kBlockShift)) {
-            int off;
-            const unsigned char *m = mask.Row(mx0, my, off);
-            if (!m || mx1 >= mask.Width()) {
-              if (m) goto slow;
-              continue;
-            }
-            if (mask.Bits() == 1) {
-              for (int x = xs, bit = off; x < xe; ++x, bit += reduction)
-                if ((m[bit >> 3] >> UCVOffscreen::cb1BitShift[bit & 7]) & 1) f(x, y, rowBase + x);
-              continue;
-            }
-            m += off;
-            for (int x = xs; x < xe; ++x, m += reduction)
-              if (*m) f(x, y, rowBase + x);
-            continue;
-          }
-        slow:
-          for (int x = xs; x < xe; ++x)
-            if (mask.Value(draw.MaskX(x), my)) f(x, y, rowBase + x);
-        }
-      }
-  }
-
-  int Coverage(int g) const {
-    if (writer.Flags() & QVTONE_WRITE_BILEVEL) return g < 128 ? opacity : 0;
-    return opacity - g * opacity / 255;
-  }
-};
-
-void QVToneDraw::DrawHalfToneNormalEx() {
-  Context ctx(*this);
-  const std::vector<unsigned char> &gray = m_work->GetGrayTile();
-  if (gray.size() != size_t(ctx.tile.size)) return;
-  ctx.ForEachCell(1, 0, [&](int x, int y, int index) {
-    const int g = gray[size_t(index)];
-    if (g != 255) ctx.writer.Write(x, y, ctx.Coverage(g), ctx.colour);
-  });
-}
-
-void QVToneDraw::DrawHalfToneGradation() {
-  Context ctx(*this);
-  if (ctx.opacity <= 0) return;
-  const int st = m_work->GetScreeningType();
-  if (!((st >= 1 && st <= 6) || QVToneDotShape::IsPolar(st))) return;
-  const std::vector<double> &profile = m_work->GetDotProfile();
-  const std::vector<double> &rotated = m_work->GetRotatedCoordinates();
-  if (profile.size() != 4097) return;
-  double step, flatness;
-  const int32_t *table = PrepareGradationParam(step, flatness);
-  const int type = m_tone->GetToneType();
-  const bool ownDensity = type == 2 || type == 3 || type == 6 || type == 7;
-  const double h = m_work->GetPitch() / 2;
-  const int angle = m_work->GetScreenAngle();
-  QVDistortionOffscreen *map = m_param->distortion;
-  ctx.ForEachCell(1, 0, [&](int x, int y, int index) {
-    int dx = 0, dy = 0;
-    if (map && m_param->mask && !CheckMask(m_param->mask, x, y, map, dx, dy, nullptr, nullptr)) return;
-    int d = 0;
-    if (ownDensity) {
-      d = std::clamp(PixelDensity(x - dx, y - dy, false, table, step, flatness), 0, 4096);
-    }
-    const double u = rotated[size_t(2 * index)], v = rotated[size_t(2 * index + 1)];
-    if (QVToneDotShape::Inside(st, u, v, profile[size_t(d)], h, QVToneDotShape::Phase(st, d), angle))
-      ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
-  });
-}
-
-void QVToneDraw::DrawHalfToneGradationEx() {
-  Context ctx(*this);
-  if (ctx.opacity <= 0) return;
-  const std::vector<int32_t> &thresholds = m_work->GetThresholdTile();
-  if (thresholds.size() != size_t(ctx.tile.size)) return;
-  const int dotDensity = ulDouble2Int(m_tone->GetDensity() / 100.0 * 4096);
-  double step, flatness;
-  const int32_t *table = PrepareGradationParam(step, flatness);
-  const int type = m_tone->GetToneType();
-  const bool ownDensity = (type == 2 || type == 3 || type == 6 || type == 7) &&
-                          !(type == QVTone::TONE_GRAY && !m_tone->GetGrayImage());
-  const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
-  const int s = std::max(1, m_work->GetSupercellSize());
-  const int extra = s > 1 ? ulDouble2Int(s * m_work->GetPitch()) + ctx.W : 0;
-  // Cells visit the pixels in no column order: an upright linear gradation's densities are worked out
-  // once for every column of the drawing rectangle.
-  std::vector<int> columns;
-  const tagRECT &r = m_drawRect;
-  if (ownDensity && UprightLinearGradation() && r.right > r.left) {
-    columns.resize(size_t(r.right - r.left));
-    for (int x = r.left; x < r.right; ++x) columns[size_t(x - r.left)] = PixelDensity(x, r.top, true, table, step, flatness);
-  }
-  ctx.ForEachCell(s, extra, [&](int x, int y, int index) {
-    int d = dotDensity;
-    if (!columns.empty())
-      d = columns[size_t(x - r.left)];
-    else if (ownDensity)
-      d = PixelDensity(x, y, true, table, step, flatness);
-    if (d >= thresholds[size_t(index)])
-      ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
-    else if (white)
-      ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
-  });
-}
-
-void QVToneDraw::DrawHalfToneNormalDistorted() {
-  Context ctx(*this);
-  const std::vector<unsigned char> &gray = m_work->GetGrayTile();
-  const std::vector<unsigned char> &tileMask = m_work->GetTileMask();
-  if (gray.size() != size_t(ctx.tile.size) || ctx.W <= 0) return;
-  const int a = ctx.a, b = ctx.b, W = ctx.W;
-  const double n2 = double(a) * a + double(b) * b;
-  if (n2 == 0) return;
-  uint32_t buffer[1025] = {};
-  QVDistortionOffscreen *map = m_param->distortion;
-  const bool gapFill = m_param->noGapFill == 0;
-  const tagRECT &r = m_drawRect;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      int dx = 0, dy = 0;
-      tagRECT spread{0, 0, 1, 1};
-      if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
-      const int u = static_cast<int>(x - dx - ctx.ox), v = static_cast<int>(y - dy - ctx.oy);
-      const double hd = std::trunc((a * double(v) - b * double(u)) / n2);
-      if (hd < INT32_MIN || hd > INT32_MAX) continue;
-      const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2)), H = static_cast<int>(hd);
-      int m = 255;
-      for (int j = H - 1; j <= H + 1; ++j)
-        for (int i = G - 1; i <= G + 1; ++i) {
-          const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
-          for (int sy = spread.top; sy < spread.bottom; ++sy)
-            for (int sx = spread.left; sx < spread.right; ++sx) {
-              const int cu = tu + sx, cv = tv + sy;
-              if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
-              const size_t index = size_t(cv * W + cu);
-              if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
-              m = std::min<int>(m, gray[index]);
-            }
-        }
-      if (m > 254) continue;
-      ctx.writer.Write(x, y, ctx.Coverage(m), ctx.colour);
-    }
-}
-
-void QVToneDraw::DrawHalfToneGradationDistorted() {
-  Context ctx(*this);
-  if (ctx.opacity <= 0) return;
-  const std::vector<int32_t> &thresholds = m_work->GetThresholdTile();
-  const std::vector<unsigned char> &tileMask = m_work->GetTileMask();
-  if (thresholds.size() != size_t(ctx.tile.size) || ctx.W <= 0) return;
-  // With a supercell the lattice steps by whole supercells.
-  const int s = std::max(1, m_work->GetSupercellSize());
-  const int a = ctx.a * s, b = ctx.b * s, W = ctx.W;
-  const tagPOINT shift = s > 1 ? m_work->GetSupercellOffset() : tagPOINT{0, 0};
-  const double n2 = double(a) * a + double(b) * b;
-  if (n2 == 0) return;
-  const int dotDensity = ulDouble2Int(m_tone->GetDensity() / 100.0 * 4096);
-  double step, flatness;
-  const int32_t *table = PrepareGradationParam(step, flatness);
-  const int type = m_tone->GetToneType();
-  const bool ownDensity = (type == 2 || type == 3 || type == 6 || type == 7) &&
-                          !(type == QVTone::TONE_GRAY && !m_tone->GetGrayImage());
-  const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
-  uint32_t buffer[1025] = {};
-  QVDistortionOffscreen *map = m_param->distortion;
-  const bool gapFill = m_param->noGapFill == 0;
-  const tagRECT &r = m_drawRect;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      int dx = 0, dy = 0;
-      tagRECT spread{0, 0, 1, 1};
-      if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
-      int d = dotDensity;
-      if (ownDensity) {
-        d = PixelDensity(x - dx, y - dy, true, table, step, flatness);
-      }
-      const int u = x - dx - shift.x, v = y - dy - shift.y;
-      const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2));
-      const int H = static_cast<int>(std::trunc((a * double(v) - b * double(u)) / n2));
-      bool drawn = false;
-      for (int j = H - 2; j <= H + 1 && !drawn; ++j)
-        for (int i = G - 2; i <= G + 1 && !drawn; ++i) {
-          const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
-          for (int sy = spread.top; sy < spread.bottom && !drawn; ++sy)
-            for (int sx = spread.left; sx < spread.right; ++sx) {
-              const int cu = tu + sx, cv = tv + sy;
-              if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
-              const size_t index = size_t(cv * W + cu);
-              if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
-              if (d >= thresholds[index]) {
-                drawn = true;
-                break;
-              }
-            }
-        }
-      if (drawn)
-        ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
-      else if (white)
-        ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
-    }
-}

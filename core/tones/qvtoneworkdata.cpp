@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -57,6 +59,7 @@ void QVToneWorkData::Init() {
   m_supercellOffset = tagPOINT{0, 0};
   m_mosaic = 0;
   m_saved = QVTone::_DRAWPARAM{};
+  KeepCellPlane(nullptr);
 }
 
 void QVToneWorkData::Dispose() {
@@ -64,6 +67,20 @@ void QVToneWorkData::Dispose() {
   for (auto *v : {&m_tileMask, &m_grayTile, &m_noise}) std::vector<unsigned char>().swap(*v);
   for (auto *v : {&m_rotated, &m_profile}) std::vector<double>().swap(*v);
   Init();
+}
+
+namespace {
+std::mutex g_cellPlaneLock;
+}  // namespace
+
+std::shared_ptr<const QVToneCellPlane> QVToneWorkData::GetCellPlane() const {
+  std::lock_guard<std::mutex> hold(g_cellPlaneLock);
+  return m_cellPlane;
+}
+
+void QVToneWorkData::KeepCellPlane(std::shared_ptr<const QVToneCellPlane> plane) const {
+  std::lock_guard<std::mutex> hold(g_cellPlaneLock);
+  m_cellPlane = std::move(plane);
 }
 
 int QVToneWorkData::CompareDrawParam(const QVTone::_DRAWPARAM &p) const {

@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/tones/qvtone.h"
 #include "core/tones/qvtonedotshape.h"
+
+struct QVToneCellPlane;
 
 class QVToneWorkData {
  public:
@@ -75,6 +78,9 @@ class QVToneWorkData {
   const std::vector<double> &GetDotProfile() const { return m_profile; }
   const std::vector<unsigned char> &GetNoiseTable() const { return m_noise; }
   const QVTone::_DRAWPARAM &GetSavedRequest() const { return m_saved; }
+  // The halftone drawing's cell plane, kept between draws; safe to call from the drawing threads.
+  std::shared_ptr<const QVToneCellPlane> GetCellPlane() const;
+  void KeepCellPlane(std::shared_ptr<const QVToneCellPlane> plane) const;
 
   // Screen vector (a, b) of pitch and angle; with snap the pitch becomes |(a, b)| and the sine and
   // cosine are rounded to 1/10000.
@@ -116,4 +122,5 @@ class QVToneWorkData {
   std::vector<double> m_profile;
   std::vector<unsigned char> m_noise;
   QVTone::_DRAWPARAM m_saved{};
+  mutable std::shared_ptr<const QVToneCellPlane> m_cellPlane;
 };
