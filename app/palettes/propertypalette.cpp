@@ -231,7 +231,7 @@ void CPropertyPalette::ResetControls() {
   for (int i = 0; i < m_upperList.GetSize(); ++i) m_upperList[i].view->CreateDialogs();
   for (int i = 0; i < m_lowerList.GetSize(); ++i) m_lowerList[i].view->CreateDialogs();
   if (!m_upper) {
-    m_upper = new CTabCtrl(1);
+    m_upper = new CTabCtrl(TABCTRL_LEFT | TABCTRL_SCROLL);
     m_upper->Create(this, kUpperStrip, RECT{0, 0, 0, kStripHeight});
     AddControl(m_upper);
     for (int i = 0; i < m_upperList.GetSize(); ++i) {
@@ -242,7 +242,7 @@ void CPropertyPalette::ResetControls() {
     m_upper->SetCurSel(-1, 0);
   }
   if (!m_lower) {
-    m_lower = new CTabCtrl(0);
+    m_lower = new CTabCtrl(TABCTRL_SCROLL);
     m_lower->Create(this, kLowerStrip, RECT{0, 0, 0, kStripHeight});
     AddControl(m_lower);
   }
