@@ -236,8 +236,12 @@ int CTabCtrl::Scroll(int mode) {
   const int n = m_tabs.GetSize(), width = m_rect.Width();
   const bool left = m_tabStyle & TABCTRL_LEFT;
   const int x0 = m_tabStyle & TABCTRL_ARROW ? 14 : 0;
+  // A tab's slant may go under the buttons; its caption (and close button) may not.
+  const auto captionOf = [&](const TABINFO &t) {
+    return (left ? t.textEdge - t.left : t.right - t.textEdge) + (t.hasClose ? 16 : 0);
+  };
   int widest = 0;
-  for (int i = 0; i < n; ++i) widest = std::max(widest, m_tabs[i]->right - m_tabs[i]->left);
+  for (int i = 0; i < n; ++i) widest = std::max(widest, captionOf(*m_tabs[i]));
   const int natural = left ? m_tabs[n - 1]->right + 4 : m_tabs[n - 1]->right - m_tabs[0]->left + 12;
   const int least = std::min(natural, x0 + kEdge + widest + kButtons + 4);
   if (mode != 0) return least;
@@ -254,10 +258,13 @@ int CTabCtrl::Scroll(int mode) {
     return left ? m_tabs[0]->left - m_tabs[s]->left : m_tabs[n - 1]->right - m_tabs[n - 1 - s]->right;
   };
   const auto whole = [&](int i, int s) {
-    return left ? m_tabs[i]->right + shiftAt(s) <= BandRight() : m_tabs[i]->left + shiftAt(s) >= BandLeft();
+    const TABINFO &t = *m_tabs[i];
+    return left ? t.left + captionOf(t) + shiftAt(s) <= BandRight() : t.right - captionOf(t) + shiftAt(s) >= BandLeft();
   };
   m_maxScroll = 0;
   while (m_maxScroll < n - 1 && !whole(left ? n - 1 : 0, m_maxScroll)) ++m_maxScroll;
+  // Without a selection the strip shows the tabs at its anchored edge.
+  if (moved && (m_selected < 0 || m_selected >= n)) m_scroll = 0;
   if (moved && m_selected >= 0 && m_selected < n) {
     const int place = left ? m_selected : n - 1 - m_selected;
     m_scroll = std::min(m_scroll, place);
@@ -321,7 +328,7 @@ int CTabCtrl::HitTest(POINT pt, int *index) const {
   if (m_scrolling) {
     if (GetScrollRect(0).PtInRect(pt)) return HIT_SCROLL_LEFT;
     if (GetScrollRect(1).PtInRect(pt)) return HIT_SCROLL_RIGHT;
-    if (pt.x < BandLeft() || pt.x >= BandRight()) return 0;
+    if (pt.x < BandLeft() || pt.x > BandRight() - ((m_tabStyle & TABCTRL_LEFT) ? 1 : 0)) return 0;
   }
   for (int i = 0; i < m_tabs.GetSize(); ++i) {
     TABINFO &t = *m_tabs[i];
@@ -375,7 +382,8 @@ void CTabCtrl::DrawScrollButtons(UCGdi *gdi) {
   // What lies beyond the band is cut off, whole tabs showing only inside it.
   const bool left = m_tabStyle & TABCTRL_LEFT;
   const int x0 = m_tabStyle & TABCTRL_ARROW ? 14 : 0;
-  for (const auto &[from, to] : {std::pair{x0, BandLeft()}, std::pair{BandRight(), w}}) {
+  // A right-aligned strip's edge tab keeps its right side, on the band's last column.
+  for (const auto &[from, to] : {std::pair{x0, BandLeft()}, std::pair{BandRight() + (left ? 0 : 1), w}}) {
     gdi->RectFill(RECT{from, 0, to, h - 1}, face);
     gdi->RectFill(RECT{from, h - 1, to, h}, dark);
   }

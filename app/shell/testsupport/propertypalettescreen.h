@@ -26,3 +26,12 @@ inline Window QvShowPropertyPalette(QvXInput &x) {
   QvSettle(x);
   return palette;
 }
+
+// The wheel turned towards the person over the right end of the palette's tab row (rowY below its top):
+// a strip whose tabs do not fit scrolls to its last tab, which then ends at the palette's right edge as
+// when all fit. Does nothing to strips that show all their tabs.
+inline void QvScrollPropertyTabsToEnd(QvXInput &x, Window palette, int rowY) {
+  const QvXWindow g = x.Geometry(palette);
+  for (int i = 0; i < 4; ++i) x.Click(g.x + g.width - 12, g.y + rowY, 5);
+  QvSettle(x);
+}
