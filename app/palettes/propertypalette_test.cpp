@@ -163,6 +163,15 @@ TEST_F(PropertyTest, AtItsBaseWidthEveryTabTitleIsWhole) {
       EXPECT_GE(left ? t.left : t.textEdge, left || !scrolls ? 0 : strip->GetScrollRect(1).right) << kind;
       EXPECT_LE(left ? t.textEdge : t.right, left && scrolls ? strip->GetScrollRect(0).left : strip->GetRect().Width()) << kind;
     }
+    // The wheel over a strip that scrolls moves it, whatever hidden view lies under the row.
+    CTabCtrl *scrolling = upper->IsScrolling() ? upper : lower;
+    ASSERT_TRUE(scrolling->IsScrolling());
+    const int before = scrolling->GetScroll();
+    const UCRect &r = scrolling->GetRect();
+    const POINT over{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    for (const int notches : {1, -1})
+      if (scrolling->GetScroll() == before) static_cast<CBaseWindow *>(p.palette)->OnMouseWheel(over, notches, 0, 0, 0, 1);
+    EXPECT_NE(scrolling->GetScroll(), before);
   });
 }
 
