@@ -14,7 +14,7 @@ constexpr int kOverlap = 8;
 constexpr int kMinCaption = 22;
 constexpr int kEdge = 6;
 // A scrolling strip's two buttons and the gap beside them.
-constexpr int kButtons = 26;
+constexpr int kButtons = 24;
 
 }  // namespace
 
@@ -319,7 +319,7 @@ UCRect CTabCtrl::GetArrowRect() const {
 UCRect CTabCtrl::GetScrollRect(int right) const {
   const int mid = m_rect.Height() / 2;
   const int x = (m_tabStyle & TABCTRL_LEFT) ? BandRight() : BandLeft() - kButtons;
-  return right ? UCRect(x + 13, mid - 7, x + 25, mid + 7) : UCRect(x + 1, mid - 7, x + 13, mid + 7);
+  return right ? UCRect(x + 12, mid - 7, x + 23, mid + 7) : UCRect(x + 1, mid - 7, x + 12, mid + 7);
 }
 
 int CTabCtrl::HitTest(POINT pt, int *index) const {

@@ -132,7 +132,7 @@ TEST(TabCtrl, AScrollingStripKeepsWholeCaptionsAndScrollsThemIntoView) {
     const int near = left ? 0 : 3, far = 3 - near;
     f.tabs->EnableToolTips(1);
     f.tabs->SetCurSel(near, 0);
-    EXPECT_EQ(f.tabs->CalcCompressedWidth(), 6 + c + 26 + 4);
+    EXPECT_EQ(f.tabs->CalcCompressedWidth(), 6 + c + 24 + 4);
     f.tabs->CalcWidth();
     ASSERT_TRUE(f.tabs->IsScrolling());
     for (int i = 0; i < 4; ++i) {
@@ -151,7 +151,7 @@ TEST(TabCtrl, AScrollingStripKeepsWholeCaptionsAndScrollsThemIntoView) {
     const auto whole = [&](int i) {
       const CTabCtrl::TABINFO &t = f.tabs->GetTab(i);
       // The slant may lie under the buttons, the caption not.
-      return left ? t.left >= 6 && t.textEdge <= 144 : t.textEdge >= 26 && t.right <= 164;
+      return left ? t.left >= 6 && t.textEdge <= 146 : t.textEdge >= 24 && t.right <= 164;
     };
     // Towards the hidden tabs, a tab at a time, up to the far tab and no further.
     for (int step = 1; step <= 3; ++step) {
