@@ -122,6 +122,76 @@ TEST(TabCtrl, KeepingTheSelectedWidthShrinksOnlyTheOthers) {
   EXPECT_EQ(f.tabs->GetTab(0).right - f.tabs->GetTab(0).textEdge, f.tabs->GetTab(1).right - f.tabs->GetTab(1).textEdge);
 }
 
+// A scrolling strip too narrow for its tabs: every caption keeps its natural width, the buttons scroll by
+// a tab (as the wheel does), and a newly selected tab is scrolled into view; the anchored edge stays.
+TEST(TabCtrl, AScrollingStripKeepsWholeCaptionsAndScrollsThemIntoView) {
+  const int c = naturalCaption("Palette pane");
+  for (const uint32_t side : {static_cast<uint32_t>(TABCTRL_LEFT), 0u}) {
+    const bool left = side != 0;
+    Fixture f(side | TABCTRL_SCROLL, 170, 4, "Palette pane");
+    const int near = left ? 0 : 3, far = 3 - near;
+    f.tabs->EnableToolTips(1);
+    f.tabs->SetCurSel(near, 0);
+    EXPECT_EQ(f.tabs->CalcCompressedWidth(), 6 + c + 24 + 4);
+    f.tabs->CalcWidth();
+    ASSERT_TRUE(f.tabs->IsScrolling());
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(f.tabs->GetTab(i).right - f.tabs->GetTab(i).left, c + 14) << i;
+      EXPECT_EQ(f.tabs->GetTab(i).compressed, 0);
+    }
+    EXPECT_EQ(f.host.hints(), 0);
+    // The tab at the anchored edge shows whole; the buttons lie at the other end.
+    EXPECT_EQ(left ? f.tabs->GetTab(near).left : f.tabs->GetTab(near).right, left ? 6 : 164);
+    const auto press = [&](int right) {
+      const UCRect r = f.tabs->GetScrollRect(right);
+      const POINT at{(r.left + r.right) / 2, 10 + (r.top + r.bottom) / 2};
+      f.click(at, at);
+      f.tabs->CalcWidth();
+    };
+    const auto whole = [&](int i) {
+      const CTabCtrl::TABINFO &t = f.tabs->GetTab(i);
+      // The slant may lie under the buttons, the caption not.
+      return left ? t.left >= 6 && t.textEdge <= 146 : t.textEdge >= 24 && t.right <= 164;
+    };
+    // Towards the hidden tabs, a tab at a time, up to the far tab and no further.
+    for (int step = 1; step <= 3; ++step) {
+      press(left ? 1 : 0);
+      EXPECT_EQ(f.tabs->GetScroll(), std::min(step, 3)) << step;
+    }
+    EXPECT_TRUE(whole(far));
+    EXPECT_FALSE(whole(near));
+    press(left ? 0 : 1);
+    EXPECT_EQ(f.tabs->GetScroll(), 2);
+    // The wheel turned away shows the tabs further left; towards the person, further right.
+    const POINT over = f.on(far);
+    f.tabs->OnMouseWheel(over, left ? 1 : -1, 0, 0, 0, 1);
+    f.tabs->CalcWidth();
+    EXPECT_EQ(f.tabs->GetScroll(), 1);
+    EXPECT_TRUE(f.host.log.empty()) << "scrolling changes no selection";
+    // A newly selected tab comes into view: the far one, then the one at the anchored edge.
+    f.tabs->SetCurSel(far, 0);
+    f.tabs->CalcWidth();
+    EXPECT_TRUE(whole(far));
+    f.tabs->SetCurSel(near, 0);
+    f.tabs->CalcWidth();
+    ASSERT_EQ(f.tabs->GetScroll(), 0);
+    // A click on the tab the buttons cut brings it in whole.
+    const int cut = left ? 1 : 2;
+    ASSERT_FALSE(whole(cut));
+    const CTabCtrl::TABINFO &t = f.tabs->GetTab(cut);
+    const POINT inside{left ? t.left + 10 : t.right - 10, 21};
+    f.click(inside, inside);
+    f.tabs->CalcWidth();
+    EXPECT_EQ(f.tabs->GetCurSel(), cut);
+    EXPECT_TRUE(whole(cut));
+  }
+  // Room enough: no buttons, and a press where they would be selects nothing.
+  Fixture roomy(TABCTRL_LEFT | TABCTRL_SCROLL, 400, 2, "Palette pane");
+  roomy.tabs->CalcWidth();
+  EXPECT_FALSE(roomy.tabs->IsScrolling());
+  EXPECT_EQ(roomy.tabs->HitTest(POINT{400 - 7, 11}, nullptr), 0);
+}
+
 TEST(TabCtrl, ClickingAnotherTabAsksThenSelectsUnlessRefused) {
   Fixture f(TABCTRL_LEFT, 300, 3);
   f.click(f.on(2), f.on(2));

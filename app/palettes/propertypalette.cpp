@@ -231,7 +231,7 @@ void CPropertyPalette::ResetControls() {
   for (int i = 0; i < m_upperList.GetSize(); ++i) m_upperList[i].view->CreateDialogs();
   for (int i = 0; i < m_lowerList.GetSize(); ++i) m_lowerList[i].view->CreateDialogs();
   if (!m_upper) {
-    m_upper = new CTabCtrl(1);
+    m_upper = new CTabCtrl(TABCTRL_LEFT | TABCTRL_SCROLL);
     m_upper->Create(this, kUpperStrip, RECT{0, 0, 0, kStripHeight});
     AddControl(m_upper);
     for (int i = 0; i < m_upperList.GetSize(); ++i) {
@@ -242,7 +242,7 @@ void CPropertyPalette::ResetControls() {
     m_upper->SetCurSel(-1, 0);
   }
   if (!m_lower) {
-    m_lower = new CTabCtrl(0);
+    m_lower = new CTabCtrl(TABCTRL_SCROLL);
     m_lower->Create(this, kLowerStrip, RECT{0, 0, 0, kStripHeight});
     AddControl(m_lower);
   }
@@ -502,7 +502,8 @@ void CPropertyPalette::LayoutTabs(int redraw) {
   int upperWidth = available - lowerNatural;
   if (available < upperNatural + lowerNatural) {
     if (m_upper->GetCurSel() < 0) {
-      upperWidth = std::max(upperWidth, upperSmall);
+      // Scrolling strips: the lower one, which holds the current view, keeps room for its widest title.
+      upperWidth = std::max(upperWidth, std::min(upperSmall, available - lowerSmall));
     } else {
       upperWidth = upperNatural;
       if (available - upperWidth < lowerSmall) upperWidth = available - lowerSmall;
@@ -690,6 +691,15 @@ int CPropertyPalette::OnControlNotify(CBaseControl *control, int sent, int code,
 void CPropertyPalette::OnSize(int width, int height) {
   LayoutTabs(0);
   CPaletteWindow::OnSize(width, height);
+}
+
+int CPropertyPalette::OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) {
+  for (CTabCtrl *strip : {m_upper, m_lower})
+    if (strip && strip->IsVisible() && PtInRect(&strip->GetRect(), pt)) {
+      strip->OnMouseWheel(pt, notches, control, shift, alt, vertical);
+      return 1;
+    }
+  return CPaletteWindow::OnMouseWheel(pt, notches, control, shift, alt, vertical);
 }
 
 void CPropertyPalette::OnDestroy() {

@@ -31,9 +31,10 @@ void WritePhoto(const std::string &path) {
   ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
 }
 
-// The Template tab, from the palette's right edge in its tab row, and on its form the read-layer page's
+// The Template tab, from the palette's right edge in its tab row once its strip, short of room, is scrolled
+// to end one tab before its last, and on its form the read-layer page's
 // check box "Lines and tones", beside "White becomes transparent", from the palette's top-left corner.
-constexpr int kTemplateTabFromRight = 105, kTabRowY = 32;
+constexpr int kTemplateTabFromRight = 30, kTabRowY = 32;
 constexpr int kLayoutCheckX = 240, kLayoutCheckY = 247;
 
 class LayoutJourney : public QvReadImageJourney {
@@ -57,6 +58,7 @@ TEST_P(LayoutJourney, APhotoBecomesALayoutFolderOfToneAndLineLayers) {
   const QvBox picture = AwaitPicture(paper);
   ASSERT_GT(picture.Width(), 60) << "the photo did not come in";
   const int idleHeight = x.Geometry(palette).height;
+  QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
   const QvXWindow tabs = x.Geometry(palette);
   x.Click(tabs.x + tabs.width - kTemplateTabFromRight, tabs.y + kTabRowY);
   ASSERT_TRUE(QvXWait::Poll([&] { return x.Geometry(palette).height != idleHeight; }, 10000))

@@ -27,10 +27,10 @@ void WriteBlackPicture(const std::string &path) {
 }
 
 // The tab row's lower strip keeps the palette's right edge: its last tab (the placement's transform)
-// ends at the edge, the Template tab lies left of it and the layer tab ("...") left of that. The
-// Template form widens the palette, whose strip then takes the room and shows those titles whole, so
-// the layer tab lies further left there than on the layer form.
-constexpr int kTemplateTabFromRight = 105, kLayerTabFromRight = 222, kTabRowY = 32;
+// ends at the edge, the Template tab lies left of it and the layer tab ("...") left of that. On the
+// layer form the strip has no room for them all: scrolled to end one tab before its last, the Template
+// tab ends at the edge. The Template form widens the palette, whose strip then shows all its titles.
+constexpr int kTemplateTabFromRight = 30, kLayerTabFromRight = 222, kTabRowY = 32;
 // The template form's check box "White becomes transparent", from the palette's top-left corner.
 constexpr int kWhiteCheckX = 16, kWhiteCheckY = 247;
 
@@ -45,10 +45,12 @@ class PlacementTabJourney : public QvReadImageJourney {
     return answer == IDNO ? no : cancel;
   }
 
-  // A click on a tab of the palette's lower strip, the given distance from its right edge; then whatever
-  // came first of a question and the palette's form changing its height. Whether it asked.
+  // A click on a tab of the palette's lower strip, the given distance from its right edge (the Template
+  // tab's once the strip is scrolled to it); then whatever came first of a question and the palette's
+  // form changing its height. Whether it asked.
   bool ClickTab(Window palette, int fromRight, const std::string &step) {
     QvXInput &x = X();
+    if (fromRight == kTemplateTabFromRight) QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
     const QvXWindow before = x.Geometry(palette);
     x.Click(before.x + before.width - fromRight, before.y + kTabRowY);
     QvShownQuestion asked;

@@ -14,7 +14,7 @@
 #include "core/layers/qvlayerarray.h"
 
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/programjourney.h"
+#include "app/shell/testsupport/propertypalettescreen.h"
 
 namespace typedscale_test {
 
@@ -107,7 +107,9 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
     x.Click(f.x + 381, f.y + 472);
     QvSettle(x);
-    // The palette offers the transform on the last tab of its lower strip, at its right.
+    // The palette offers the transform on the last tab of its lower strip, at its right once the strip
+    // is scrolled to its end.
+    QvScrollPropertyTabsToEnd(x, palette, 36);
     const QvXWindow strip = x.Geometry(palette);
     s.Shot("transform_tab");
     x.Click(strip.x + strip.width - 25, strip.y + 36);
