@@ -57,8 +57,9 @@ void CWToolSettingDlg::UpdateControls() {
     tool->GetSubIconID(icon);
     if (!icon.GetID() || !m_tool.LoadIcon(icon.GetID(), 0, qvResGetModule())) {
       tool->GetIconID(icon);
-      if (icon.GetID()) m_tool.LoadIcon(icon.GetID(), 0, qvResGetModule());
+      if (icon.GetID() && !m_tool.LoadIcon(icon.GetID(), 0, qvResGetModule())) icon = CResourceID();
     }
+    m_toolIcon = icon.GetID();
   }
   m_variant.SetText(m_param->m_name, 0);
   m_variantTip.LoadStringA(15104);
