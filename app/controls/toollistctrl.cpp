@@ -191,18 +191,38 @@ void CToolListCtrl::DrawItem(UCGdi *gdi, const RECT &cell, CToolParam *param) {
     area.right = cell.left + kStrokeLeft;
   }
   if (!param) return;
+  // The set's own short description (a shape set's width) follows its name, its picture (what a shape
+  // set makes) stands in the cell's corner over the rest.
+  UCString label;
+  CResourceID labelIcon;
+  param->GetSummaryText(label, labelIcon);
   if (!(m_viewMode & TLV_SMALL)) {
     const RECT band{area.left, area.bottom - kNameBand, area.right, area.bottom};
     CBaseApp *app = GetApp();
     CSharedUIResources *shared = app ? app->GetSharedUIResources() : nullptr;
     UCFont *font = shared ? shared->GetFont(0) : nullptr;
     if (font) gdi->PushFont(*font);
-    const SIZE s = gdi->GetTextSize(param->m_name);
+    UCString text = param->m_name;
+    if (!label.IsEmpty()) {
+      text += " ";
+      text += label;
+    }
+    const SIZE s = gdi->GetTextSize(text);
     gdi->DrawString(std::max<int>(band.left, (band.left + band.right - s.cx) / 2),
-                    band.top + (kNameBand - s.cy) / 2, param->m_name, RGB(0, 0, 0));
+                    band.top + (kNameBand - s.cy) / 2, text, RGB(0, 0, 0));
     if (font) gdi->PopFont();
     area.bottom = band.top;
   }
+  struct Badge {
+    UCGdi *gdi;
+    const RECT &cell;
+    const CResourceID &icon;
+    ~Badge() {
+      if (!icon.IsValid()) return;
+      if (HICON handle = LoadIconA(icon.GetModuleHandle(), icon.GetName()))
+        gdi->DrawIcon(cell.left + 1, cell.top + 1, 16, 16, handle);
+    }
+  } badge{gdi, cell, labelIcon};
   if (m_displayKind == TOOLLIST_PREVIEWS) {
     PARAMPREVIEWREQUEST request;
     request.width = area.right - area.left;

@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/controls/menu.h"
 #include "app/controls/testsupport/buttonparent.h"
 #include "app/tools/pentool.h"
+#include "app/tools/shapetool.h"
 #include "app/tools/toolparam.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/ucgdi.h"
+#include "common/window/ucwenv.h"
+#include "platform/res/qvres.h"
 
 namespace {
 
@@ -216,6 +220,49 @@ TEST_F(ToolList, SetsWithoutAToolTakeTheGroupsIcon) {
     else
       EXPECT_EQ(Count(list, index, list, RGB(0, 200, 100)), 0);
   }
+}
+
+// A shape set's cell tells its width after its name and shows the picture of what it makes in its corner; a
+// set without such a label has neither.
+TEST_F(ToolList, AShapeSetShowsItsLabelAndCreateTypePicture) {
+  const HINSTANCE before = ucwSetInstanceHandle(qvResGetModule());
+  QvButtonParent parent;
+  ASSERT_TRUE(parent.Open(100, 100, 300, 300));
+  CShapeRectToolParam shape(nullptr);
+  shape.m_name = "Box";
+  shape.m_general.m_size = UCLength(25.4, 2, 600);
+  CToolParam plain;
+  plain.m_name = "Box";
+  CToolParamGroup sets;
+  sets.m_params = {&plain, &shape};
+  ToolListWindow list;
+  list.SetTools(sets);
+  list.m_viewMode = 0x20;
+  ASSERT_TRUE(list.Create(parent, WS_CHILD | WS_VISIBLE, 0, 5, "", 0, 0, 260, 260));
+  UCBitmap screen;
+  screen.Create(list, 260, 260, 32, 1);
+  UCGdi *gdi = screen.GetGDI(list);
+  ASSERT_NE(gdi, nullptr);
+  list.Draw(gdi, nullptr);
+  screen.ReleaseGDI(gdi);
+  const int at = list.GetItem(0).param == &shape ? 0 : 1;
+  const auto dark = [&](int index, int x0, int y0, int x1, int y1) {
+    UCBitmap *image = list.GetItem(index).image.get();
+    if (!image) return -1;
+    UCGdi *cell = image->GetGDI(list);
+    int n = 0;
+    for (int y = y0; y < std::min(y1, image->GetHeight()); ++y)
+      for (int x = x0; x < std::min(x1, image->GetWidth()); ++x)
+        if (const COLORREF c = GetPixel(*cell, x, y); GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100)
+          ++n;
+    image->ReleaseGDI(cell);
+    return n;
+  };
+  EXPECT_GT(dark(at, 0, 0, 18, 18), 0) << "the stroke picture in the corner";
+  EXPECT_EQ(dark(1 - at, 0, 0, 18, 18), 0);
+  const int h = list.GetItem(at).image->GetHeight();
+  EXPECT_GT(dark(at, 0, h - 13, 400, h), dark(1 - at, 0, h - 13, 400, h)) << "the width after the name";
+  ucwSetInstanceHandle(before);
 }
 
 }  // namespace

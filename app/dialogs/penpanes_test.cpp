@@ -19,6 +19,8 @@
 #include "app/dialogs/rasterbrushpanes.h"
 #include "app/tools/erasertool.h"
 #include "app/tools/rasterbrushtool.h"
+#include "app/tools/shapetool.h"
+#include "app/tools/toolmanager.h"
 #include "app/tools/pentool.h"
 #include "app/tools/toolvariantops.h"
 #include "common/window/ucwenv.h"
@@ -451,6 +453,27 @@ TEST(ToolSettingPane, AVariantWithoutANameShowsAnEmptyName) {
     pen.m_name = "G";
     pane->UpdatePane();
     EXPECT_STREQ(pane->GetVariantTip(), static_cast<const char *>(tip + " [G]"));
+  });
+}
+
+// The pane's small tool button shows the tool's second picture; the polygon's second is its first.
+TEST(ToolSettingPane, TheToolButtonShowsTheSecondPictureWhereItIsAnIcon) {
+  runIn([](PaneApp &run) {
+    CToolManager *tools = run.app.GetToolManager();
+    ASSERT_NE(tools, nullptr);
+    auto *rect = new CShapeRectTool;
+    auto *polygon = new CShapePolygonTool;
+    tools->AddTool(rect);
+    tools->AddTool(polygon);
+    tools->LoadAll();
+    for (const auto &[tool, id] : {std::pair<CTool *, int>{rect, 1011}, {polygon, 20127}}) {
+      CToolParamGroup *group = tools->FindToolParamGroup(tool->GetKindId());
+      ASSERT_TRUE(group && group->GetCount() > 0) << id;
+      auto *pane = run.Make<CWToolSettingDlg>(*group->GetAt(0), 0);
+      ASSERT_TRUE(pane) << id;
+      pane->UpdatePane();
+      EXPECT_EQ(pane->GetToolIconId(), id);
+    }
   });
 }
 

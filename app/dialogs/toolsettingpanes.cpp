@@ -52,8 +52,14 @@ void CWToolSettingDlg::UpdateControls() {
   CBaseApp *app = GetApp();
   if (CTool *tool = ToolOfVariant(app ? app->GetToolManager() : nullptr, m_param)) {
     CResourceID icon;
-    tool->GetIconID(icon);
-    if (icon.GetID()) m_tool.LoadIcon(icon.GetID(), 0, qvResGetModule());
+    // The pane's tool button is small: it shows the tool's second, small picture, or its first where the
+    // second is no icon.
+    tool->GetSubIconID(icon);
+    if (!icon.GetID() || !m_tool.LoadIcon(icon.GetID(), 0, qvResGetModule())) {
+      tool->GetIconID(icon);
+      if (icon.GetID() && !m_tool.LoadIcon(icon.GetID(), 0, qvResGetModule())) icon = CResourceID();
+    }
+    m_toolIcon = icon.GetID();
   }
   m_variant.SetText(m_param->m_name, 0);
   m_variantTip.LoadStringA(15104);

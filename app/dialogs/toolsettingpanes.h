@@ -20,12 +20,15 @@ class CWToolSettingDlg : public CWToolOptionDlg {
   void UpdateControls() override;
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
   const UCString &GetVariantTip() const { return m_variantTip; }
+  // The picture the tool button shows: the tool's second, or its first where the second is no icon.
+  int GetToolIconId() const { return m_toolIcon; }
 
  private:
   UCWFlatButton m_tool;
   UCWFlatButton m_variant{UCWFB_FRAME};
   UCWFlatButton m_menu;
   UCString m_variantTip;
+  int m_toolIcon = 0;
 };
 
 // The preview lives only while the palette's preview setting is on; without it the pane has no

@@ -615,6 +615,7 @@ void CPropertyPalette::OnTabSelected(int strip) {
   if (next == m_current) return;
   CPropertyView *old = m_current;
   if (!next) {
+    ReleaseHeldTool();
     if (old) old->Hide();
     m_current = nullptr;
     return;
@@ -627,13 +628,23 @@ void CPropertyPalette::OnTabSelected(int strip) {
   m_selecting = 1;
   CBaseApp *app = GetApp();
   PROPERTYTOOLREQUEST request;
-  const int wants = next->GetToolRequest(request);
+  const int asks = next->GetToolRequest(request);
+  // A view that holds only the tool takes it without the modal mode, which would close the program to the
+  // person meanwhile; the person's tool comes back when such views are left, unless the person took another.
+  const int holds = asks && request.toolOnly && request.useTool && request.tool;
+  const int wants = asks && !holds;
+  CToolManager *tools = app ? app->GetToolManager() : nullptr;
+  if (tools && !holds && m_toolHeld) {
+    CTool *before = m_toolBefore, *taken = m_toolTaken;
+    ReleaseHeldTool();
+    if (before && tools->GetCurrentTool() == taken) tools->SelectTool(before);
+  }
   if (app) {
     if (!m_modalBegun) {
       if (m_hWnd && next != m_layerView) {
         if (IsWindowVisible(m_hWnd)) {
           ::SetActiveWindow(m_hWnd);
-        } else if (wants) {
+        } else if (asks) {
           ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
           m_autoShown = 1;
         }
@@ -664,11 +675,22 @@ void CPropertyPalette::OnTabSelected(int strip) {
       }
     }
   }
+  if (tools && holds && !m_toolHeld) {
+    m_toolBefore = tools->GetCurrentTool();
+    if (CTool *tool = tools->FindTool(request.tool)) tools->SelectTool(tool);
+    m_toolTaken = tools->GetCurrentTool();
+    m_toolHeld = 1;
+  }
   if (old) old->Hide();
   m_noticePanel->SetShown(0);
   ShowView(next, old && IsLowerView(old) ? 1 : 0, 0);
   m_selecting = selecting.kept;
   UpdateTabs();
+}
+
+void CPropertyPalette::ReleaseHeldTool() {
+  m_toolHeld = 0;
+  m_toolBefore = m_toolTaken = nullptr;
 }
 
 int CPropertyPalette::OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) {

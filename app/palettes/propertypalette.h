@@ -23,6 +23,7 @@ class CPropertyMaterialView;
 class CPropertySelectAreaView;
 class CPropertyTransformView;
 class CPropertyTextView;
+class CTool;
 class CPropertyPlugInView;
 
 // Asked before a view with edits is left; the second while a placement has no target layer.
@@ -98,6 +99,10 @@ class CPropertyPalette : public CPaletteWindow {
   CPropertySelectAreaView *GetSelectAreaView() const { return m_selectView; }
   CPropertyTransformView *GetTransformView() const { return m_transformView; }
   CPropertyTextView *GetTextView() const { return m_textView; }
+  // 1 while a tab's selection runs: tool changes then are the palette's own, not the person's.
+  int IsSelecting() const { return m_selecting; }
+  // Lets go of the tool the shown view holds, keeping the view and the tool now current.
+  void ReleaseHeldTool();
 
   // Strip notifications, as the strips send them: 2 before the selection moves (0 vetoes), 1 after.
   int OnTabChanging(int strip, int index);
@@ -148,6 +153,10 @@ class CPropertyPalette : public CPaletteWindow {
   int32_t m_refreshCounter = -1;
   int32_t m_placement = 0;
   int32_t m_modalBegun = 0;
+  // The tool a shown view holds without the modal mode: the person's tool before it, and the one it took.
+  int32_t m_toolHeld = 0;
+  CTool *m_toolBefore = nullptr;
+  CTool *m_toolTaken = nullptr;
   int32_t m_selecting = 0;
   std::unique_ptr<CWPropertyDlg> m_noticePanel;
   UCTArray<TABINFO> m_upperList;

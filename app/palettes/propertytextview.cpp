@@ -91,10 +91,16 @@ CPropertyTextView::CPropertyTextView(CPropertyPalette *palette)
 void CPropertyTextView::OnEvent(int event, intptr_t, void *data) {
   // Another tool ends the editing as a click beside the text does, but for the one that draws the
   // balloon's tail for its control.
-  if (event == TOOLEVENT_TOOL_CHANGED && m_layer && !m_ending) {
+  if (event == TOOLEVENT_TOOL_CHANGED && !m_ending) {
+    // The tab's own hand tool, and the person's tool coming back after it, end nothing.
+    CPropertyPalette *palette = GetPalette();
+    if (palette && palette->IsSelecting()) return;
     const CTool *tool = static_cast<const CTool *>(data);
     const uint32_t frameTool = GetTextFrameToolId();
-    if (!(tool && frameTool != TOOL_REQUEST_HAND && tool->GetKindId() == frameTool)) EndEditing(1);
+    if (tool && frameTool != TOOL_REQUEST_HAND && tool->GetKindId() == frameTool) return;
+    // A tool the person takes on the tool palette stays theirs when the tab is left.
+    if (m_layer) EndEditing(1);
+    if (palette && palette->GetCurrentView() == this) palette->ReleaseHeldTool();
     return;
   }
   // A command on the page or a change of its layers ends the editing first, keeping what changed.

@@ -37,6 +37,14 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void ShowAt(const RECT &rect) override;
   void Hide() override;
   int HasChanges() override;
+  // The page shows the hand tool while the tab is; the frame control picks its own tool over it. The rest
+  // of the program stays open: another tool taken on the tool palette ends the edit, keeping it.
+  int GetToolRequest(PROPERTYTOOLREQUEST &request) override {
+    request.useTool = 1;
+    request.tool = TOOL_REQUEST_HAND;
+    request.toolOnly = 1;
+    return 1;
+  }
   void Apply() override;
   void Cancel() override;
   void RefreshWordAttributes();

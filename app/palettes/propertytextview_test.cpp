@@ -23,6 +23,8 @@
 #include "app/tools/shapetool.h"
 #include "app/tools/testsupport/rulertoolpage.h"
 #include "app/tools/texttool.h"
+#include "app/tools/viewtools.h"
+#include "app/shell/paletteobjects.h"
 #include "app/tools/toolevent.h"
 #include "app/view/pageview.h"
 #include "app/windows/basewindow.h"
@@ -634,6 +636,64 @@ TEST_F(PropertyTest, ALineDrawnFromAnEditedBalloonBecomesItsTail) {
     p.handler->GetDoManager()->Undo(nullptr, 0);
     EXPECT_EQ(b->GetRulerCount(), rulers) << "undo brings the balloon without its tail";
     line.Terminate();
+  });
+}
+
+// While the text tab is shown the page has the hand tool, the tool palette shown beside it and the program
+// open to the person: no modal mode. The person's tool comes back when the tab is left; a tool the person
+// takes on the tool palette meanwhile ends the edit, keeping it, and stays the tool.
+TEST_F(PropertyTest, ATextEditHoldsTheHandToolBesideTheShownToolPalette) {
+  Run([](PropertyPage &p) {
+    CToolManager *tools = GetApp()->GetToolManager();
+    ASSERT_NE(tools, nullptr);
+    auto *text = new CTextTool;
+    auto *zoom = new CZoomTool;
+    tools->AddTool(text);
+    tools->AddTool(zoom);
+    if (!tools->FindTool(TOOL_REQUEST_HAND)) tools->AddTool(new CHandTool);
+    auto *toolPalette = new CToolPaletteObject;
+    const RECT place{0, 0, 80, 400};
+    toolPalette->Create(p.app.frame, &place);
+    ShowWindow(*toolPalette, SW_SHOWNOACTIVATE);
+    p.app.AddPalette(toolPalette);
+    QVTextLayer *layer = AddText(p, "abc");
+    for (const bool pick : {false, true}) {
+      tools->SelectTool(text);
+      CPropertyTextView *view = Edit(p, layer);
+      EXPECT_EQ(tools->GetCurrentTool()->GetKindId(), TOOL_REQUEST_HAND) << "the hand tool while the tab is shown";
+      EXPECT_TRUE(IsWindowVisible(*toolPalette)) << "the tool palette stays shown";
+      EXPECT_EQ(GetApp()->GetModalDepth(), 0) << "commands, keys and quitting stay the person's";
+      if (pick) {
+        Type(view, "abcd");
+        tools->SelectTool(zoom);
+        EXPECT_FALSE(view->IsEditing()) << "another tool ends the edit";
+        EXPECT_EQ(Words(&layer->GetText()), "abcd") << "keeping it";
+      } else {
+        // The hand's click on the text leaves it in editing; beside it, it ends the editing, keeping it.
+        Type(view, "abcx");
+        CTool *held = tools->GetCurrentTool();
+        const auto click = [&](const UCPoint &at) {
+          TOOL_EVENT e;
+          e.view = view->GetPageView();
+          e.page = at;
+          e.view->PageToWindowPoint(e.window, at.x, at.y);
+          held->OnLButtonDown(e);
+          held->OnLButtonUp(e);
+        };
+        const UCRect words = view->GetEditedTextLayer()->GetTextAreaForPage(0);
+        click(UCPoint((words.left + words.right) / 2, (words.top + words.bottom) / 2));
+        EXPECT_TRUE(view->IsEditing()) << "a click on the text";
+        const UCPoint beside(1400, 1000);
+        ASSERT_FALSE(words.PtInRect(beside));
+        click(beside);
+        EXPECT_FALSE(view->IsEditing()) << "a click beside the text";
+        EXPECT_EQ(Words(&layer->GetText()), "abcx");
+        EXPECT_EQ(tools->GetCurrentTool()->GetKindId(), TOOL_REQUEST_HAND) << "the tab is still shown";
+      }
+      p.palette->SelectViewByKind(0);
+      EXPECT_EQ(tools->GetCurrentTool(), pick ? static_cast<CTool *>(zoom) : text) << pick;
+      EXPECT_TRUE(IsWindowVisible(*toolPalette)) << pick;
+    }
   });
 }
 

@@ -42,6 +42,9 @@ inline constexpr uint32_t TOOL_REQUEST_HAND = 0x48414E44u;  // 'HAND'
 struct PROPERTYTOOLREQUEST {
   int32_t useTool = 0;
   uint32_t tool = 0;
+  // 1: only the tool changes while the view is shown; palettes, documents, commands and keys stay the
+  // person's, who may take another tool on the tool palette.
+  int32_t toolOnly = 0;
 };
 
 // The dialog a view shows inside the palette: a modeless child of it.

@@ -922,7 +922,7 @@ CBrushToolParam::CBrushToolParam(const TOOLKINDINFO *descriptor, const QVLengthR
   m_tiltCurve.count = SetDefaultTiltCurve(m_tiltCurve.points, BRUSH_CURVE_CAPACITY);
 }
 
-void CBrushToolParam::GetSummaryText(UCString &text, UCString & /*extra*/) {
+void CBrushToolParam::GetSummaryText(UCString &text, CResourceID & /*icon*/) {
   CBaseApp *app = GetApp();
   const CAppPreference *pref = app ? app->GetPreferences() : nullptr;
   const int unit = pref ? pref->m_otherGlobalLengthUnit : 2;
@@ -931,7 +931,7 @@ void CBrushToolParam::GetSummaryText(UCString &text, UCString & /*extra*/) {
     std::snprintf(buffer, sizeof buffer, "%.1f", m_general.m_size.GetData());
   else
     std::snprintf(buffer, sizeof buffer, "%d", m_general.m_size.GetAsPixel(600));
-  text = buffer;
+  text += buffer;
 }
 
 int CBrushToolParam::DoCommand(PARAM_COMMAND &command) {

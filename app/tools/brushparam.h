@@ -264,7 +264,7 @@ class CBrushToolParam : public CToolParam {
   CBrushToolParam(const TOOLKINDINFO *descriptor, const QVLengthRange &sizeRange);
 
   int HasVariantData() override { return 1; }
-  void GetSummaryText(UCString &text, UCString &extra) override;
+  void GetSummaryText(UCString &text, CResourceID &icon) override;
   int DoCommand(PARAM_COMMAND &command) override;
   int Activate() override;
   int Resume() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "app/dialogs/headshapepanes.h"
@@ -123,6 +124,26 @@ void CShapeDrawToolParamBase::AttachPane(UCWindow *dialog, int index) {
   if (auto *pane = dynamic_cast<CWHeadShapeToolDlg *>(dialog)) {
     pane->SetShape(&m_shape);
     pane->SetParam(this);
+  }
+}
+
+void CShapeDrawToolParamBase::GetSummaryText(UCString &text, CResourceID &icon) {
+  // A ruler has no width of its own to tell.
+  if (m_createType != kRuler) {
+    CBaseApp *app = GetApp();
+    char buffer[64];
+    if (app && app->GetGlobalLengthUnit() != 0)
+      std::snprintf(buffer, sizeof buffer, "%.1f", m_general.m_size.GetData());
+    else
+      std::snprintf(buffer, sizeof buffer, "%d", m_general.m_size.GetAsPixel(600));
+    text += buffer;
+  }
+  switch (m_createType) {
+    case kStroke: icon = CResourceID(20191, 1); break;
+    case kRuler:
+    case kFrameRuler: icon = CResourceID(20193, 1); break;
+    case kPanelFolder: icon = CResourceID(20190, 1); break;
+    default: break;
   }
 }
 

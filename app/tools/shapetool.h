@@ -34,6 +34,8 @@ class CShapeDrawToolParamBase : public CShapeToolParamBase {
   // The pen-head pane edits the block's head; the others are bound to the block.
   UCWindow *CreatePane(UCWindow *parent, int index) override;
   void AttachPane(UCWindow *dialog, int index) override;
+  // The brush size for every create type that draws, and the create type's picture.
+  void GetSummaryText(UCString &text, CResourceID &icon) override;
   // The magnet's distance in screen pixels: 8, 12 or 20 by power 1 to 3, else 0.
   int GetMagnetPixels() const;
 
@@ -156,12 +158,14 @@ class CShapeRectTool : public CShapeFaceToolBase {
  public:
   CShapeRectTool();
   CToolParam *CreateParam() override;
+  void GetSubIconID(CResourceID &out) override { out = CResourceID(1011, 1); }
 };
 
 class CShapeEllipseTool : public CShapeFaceToolBase {
  public:
   CShapeEllipseTool();
   CToolParam *CreateParam() override;
+  void GetSubIconID(CResourceID &out) override { out = CResourceID(1032, 1); }
 };
 
 class CShapePolygonTool : public CShapeFaceToolBase {

@@ -19,6 +19,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvvec4database.h"
+#include "common/window/ucbuttonicon.h"
 #include "common/window/ucwenv.h"
 #include "platform/res/qvres.h"
 #include "platform/win/winmsg.h"
@@ -150,6 +151,26 @@ TEST(ShapeTool, TheSelectionShapeAndBucketToolsHaveTheirPictures) {
     EXPECT_TRUE(icon.GetID() && picture.Load(icon)) << icon.GetID();
   }
   ucwSetInstanceHandle(before);
+}
+
+// The rectangle and the ellipse have small second pictures of their own, icons the tool setting pane's
+// small button loads; the polygon's second picture is its first.
+TEST(ShapeTool, TheRectangleAndEllipseHaveSecondPicturesThePolygonItsFirst) {
+  CShapeRectTool rect;
+  CShapeEllipseTool ellipse;
+  CShapePolygonTool polygon;
+  const struct {
+    CTool *tool;
+    int id;
+  } cases[] = {{&rect, 1011}, {&ellipse, 1032}, {&polygon, 20127}};
+  for (const auto &c : cases) {
+    CResourceID second;
+    c.tool->GetSubIconID(second);
+    EXPECT_EQ(second.GetID(), c.id);
+    HICON icon = ulLoadButtonIconResource(qvResGetModule(), second.GetID());
+    EXPECT_NE(icon, nullptr) << c.id;
+    if (icon) DestroyIcon(icon);
+  }
 }
 
 TEST(ShapeTool, TheMagnetAtPowerThreeAndScaleTwoIsTenPixelsOnAVectorLayer) {

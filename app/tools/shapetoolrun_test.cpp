@@ -108,4 +108,32 @@ TEST(ShapeToolRun, ARulerLineOnTheBaseRasterLayerThenAPenStrokeKeepTheBackupInSt
   ASSERT_EQ(RunApplication(app), 0);
 }
 
+// A shape set's label in the lists of sets: its width in the length unit the person shows lengths in, or
+// in pixels at 600 dpi, for every create type that draws; and the picture of what it makes.
+TEST(ShapeToolRun, ASetsLabelIsItsWidthByTheLengthUnitAndThePictureOfItsCreateType) {
+  ShellHome home;
+  ShapeApp app;
+  app.body = [](HostApp &a) {
+    CShapeRectToolParam p(nullptr);
+    p.m_general.m_size = UCLength(25.4, 2, 600);
+    const struct {
+      int unit;
+      int32_t createType;
+      const char *text;
+      int icon;
+    } cases[] = {{2, 0, "25.4", 20191}, {0, 0, "600", 20191}, {2, 1, "", 20193}, {0, 2, "600", 20193},
+                 {1, 3, "25.4", 20190}};
+    for (const auto &c : cases) {
+      a.Preferences()->m_otherGlobalLengthUnit = c.unit;
+      p.m_createType = c.createType;
+      UCString text = "set ";
+      CResourceID icon;
+      p.GetSummaryText(text, icon);
+      EXPECT_STREQ(text, (std::string("set ") + c.text).c_str()) << c.unit << " " << c.createType;
+      EXPECT_EQ(icon.GetID(), c.icon) << c.createType;
+    }
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 }  // namespace

@@ -116,7 +116,7 @@ int CTextTool::CanStart(CPageView *view) {
   return handler && handler->GetEditMode() != 1;
 }
 
-int CTextTool::HitsText(CPageView *view, QVLayer *layer, const UCRect &rect) const {
+int CTextTool::HitsText(CPageView *view, QVLayer *layer, const UCRect &rect) {
   if (layer->GetLayerType() == QVKIND_TEXT) {
     auto *text = dynamic_cast<QVTextLayer *>(layer);
     if (!text || !shownByView(view, text->GetTextAttribute())) return 0;
@@ -163,6 +163,14 @@ QVLayer *CTextTool::FindTextLayer(CPageView *view, const UCPoint &window, int se
     handler->BackupLayer(found, 1);
   }
   return found;
+}
+
+int CTextTool::EndEditingOutside(CPageView *view, const UCPoint &window) {
+  CPropertyTextView *editing = editingView();
+  if (!view || !editing || editing->GetPageView() != view) return 0;
+  if (FindTextLayer(view, window, 0) == editing->GetWorkingLayer()) return 0;
+  editing->EndEditing(1);
+  return 1;
 }
 
 void CTextTool::OnLButtonDown(const TOOL_EVENT &e) {

@@ -40,14 +40,17 @@ class CTextTool : public CTool {
   void SetCursor(CPageView *view, int x, int y, UCCursor &cursor) override;
 
   // The topmost shown text or balloon under the window point; with select it becomes the current layer.
-  QVLayer *FindTextLayer(CPageView *view, const UCPoint &window, int select);
+  static QVLayer *FindTextLayer(CPageView *view, const UCPoint &window, int select);
+  // A click at the window point outside the text the text tab edits in the view ends the editing, keeping
+  // it, as a click beside it with this tool does: 1 when it ended one.
+  static int EndEditingOutside(CPageView *view, const UCPoint &window);
   QVLayer *GetGrabbedLayer() const { return m_grabbed; }
   // Shows the text's settings with the text in editing, opening the folders that hide it.
   void OpenForEditing(CPageView *view, QVLayer *found);
 
  private:
   CTextToolParam *Param() const;
-  int HitsText(CPageView *view, QVLayer *layer, const UCRect &page) const;
+  static int HitsText(CPageView *view, QVLayer *layer, const UCRect &page);
   // The release stays within ten window pixels of the press.
   int WithinClick(const TOOL_EVENT &e) const;
   void CreateTextAt(const TOOL_EVENT &e);

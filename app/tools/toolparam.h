@@ -68,7 +68,9 @@ class CToolParam {
   virtual ~CToolParam();
   virtual int HasVariantData() { return 0; }
   virtual int LoadVariant();
-  virtual void GetSummaryText(UCString & /*text*/, UCString & /*extra*/) {}
+  // A short text for the lists of sets, appended to text, and the picture that goes with it (left
+  // alone when the block has none).
+  virtual void GetSummaryText(UCString & /*text*/, CResourceID & /*icon*/) {}
   virtual int DoCommand(PARAM_COMMAND & /*command*/) { return 1; }
   virtual int Activate() { return 1; }
   virtual int Deactivate() { return 1; }

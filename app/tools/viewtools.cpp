@@ -6,6 +6,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/tools/navigatorredraw.h"
+#include "app/tools/texttool.h"
 #include "app/view/pageview.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/window/uccursor.h"
@@ -98,7 +99,11 @@ void CHandTool::OnLButtonDrag(const TOOL_EVENT &e) {
 void CHandTool::OnLButtonUp(const TOOL_EVENT &e) {
   if (e.view) {
     e.view->ReleaseCapture();
-    if (e.window != m_last || e.window != m_press) e.view->FinishScroll();
+    if (e.window != m_last || e.window != m_press)
+      e.view->FinishScroll();
+    else
+      // The hand the text tab holds: a click beside the edited text ends its editing, as the text tool's does.
+      CTextTool::EndEditingOutside(e.view, e.window);
   }
   CTool::OnLButtonUp(e);
 }
