@@ -1,6 +1,8 @@
 // The TIFF plug-in writing and reading a 2400 x 3400 page (A5 at 600 ppi) through the program's plug-in
 // host, beside libtiff alone doing the same work on the same pixels: one LZW strip per row for colour,
 // one strip of the whole image for grey (LZW) and black-and-white (CCITT Group 4), read back strip by strip.
+// Reads are measured on line art, on one flat tone and on noise. Compare within one run, with
+// --benchmark_enable_random_interleaving, so that a changing load falls on both sides alike.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
