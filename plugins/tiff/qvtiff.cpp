@@ -16,6 +16,7 @@
 #include "common/base/ucexception.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
+#include "plugins/tiff/qvtiffsamples.h"
 
 namespace {
 
@@ -79,30 +80,14 @@ void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t widt
   }
 }
 
-enum class SampleOrder { kRgba, kCmyk, kRgbTo32, kRgbTo24 };
-
-// Interleaved 8-bit samples of the file into the image's byte order: blue, green, red (and alpha) for
-// colour; black, yellow, magenta, cyan for CMYK. The three- and four-byte swaps undo themselves, so a
-// write takes them too.
-void ConvertSamples(const unsigned char *__restrict src, unsigned char *__restrict dst, int32_t count,
-                    SampleOrder order) {
-  switch (order) {
-    case SampleOrder::kRgba:
-      for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
-        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
-      break;
-    case SampleOrder::kCmyk:
-      for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
-        dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
-      break;
-    case SampleOrder::kRgbTo32:
-      for (int32_t i = 0; i < count; ++i, src += 3, dst += 4)
-        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
-      break;
-    case SampleOrder::kRgbTo24:
-      for (int32_t i = 0; i < count; ++i, src += 3, dst += 3) dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
-      break;
-  }
+// Rows of a band of a file row rowBytes long: a power of two up to a block's height, so that a band
+// lies in one block row, and small enough that the band stays in the processor's cache while its
+// blocks are filled from it.
+int32_t BandRows(size_t rowBytes) {
+  constexpr size_t kBandBytes = 192 * 1024;
+  int32_t rows = kBlock;
+  while (rows > 1 && size_t(rows) * rowBytes > kBandBytes) rows /= 2;
+  return rows;
 }
 
 // Strips handed out row by row, a row possibly spanning two strips.
@@ -256,9 +241,15 @@ int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
 int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
   CheckFileOpens(record->filePath);
   m_filePath = record->filePath;
-  const bool stripwise = record->bitCount == 24 || record->bitCount == 32;
-  if (!m_file->OpenRead(record->filePath, stripwise, true)) return QVFPI_RESULT_FAILED;
+  // Rows are decoded as they are converted, a band at a time.
+  if (!m_file->OpenRead(record->filePath, true, true)) return QVFPI_RESULT_FAILED;
   const QVTIFFTags &t = m_file->GetTags();
+  // A grey or black-and-white read refuses an image that would not fit in memory whole, as it did
+  // when it read one.
+  if (record->bitCount != 24 && record->bitCount != 32) {
+    const uint64_t size = QVTIFFFile::ImageSize(t);
+    if (size == 0 || size > QVTIFFFile::MemoryBudget()) return QVFPI_RESULT_FAILED;
+  }
   HandOverProfile(record);
   IUCOffscreen *image = record->layer ? record->layer->GetOffscreen() : nullptr;
   if (!image) return QVFPI_RESULT_FAILED;
@@ -271,39 +262,39 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
 
   if (S == 1 && (B == 1 || B == 8) && P != PHOTOMETRIC_PALETTE) {
     if (B == 1 && P != PHOTOMETRIC_MINISWHITE && P != PHOTOMETRIC_MINISBLACK) return QVFPI_RESULT_FAILED;
-    const unsigned char *data = m_file->GetBuffer();
-    if (!data) return QVFPI_RESULT_FAILED;
     const size_t rowBytes = B == 1 ? (size_t(w) + 7) / 8 : size_t(w);
+    if (m_file->RowBytes() != int64_t(rowBytes)) return QVFPI_RESULT_FAILED;
     // 1 black, or density: what the offscreen stores, from the file's sense of 0.
     const bool invert = P != PHOTOMETRIC_MINISWHITE;
     if ((B == 1 && bits == 1) || (B == 8 && bits == 8)) {
+      const int32_t bandRows = BandRows(rowBytes);
+      std::unique_ptr<unsigned char[]> band(new (std::nothrow) unsigned char[rowBytes * size_t(bandRows)]);
+      if (!band) return QVFPI_RESULT_NO_MEMORY;
       const auto copy = [&](int32_t x, int32_t n, int32_t y, unsigned char *out) {
         if (!out) return;
         const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
-        const unsigned char *in = data + size_t(y) * rowBytes + (B == 1 ? size_t(x) / 8 : size_t(x));
-        if (invert)
-          for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(~in[i]);
-        else
-          std::memcpy(out, in, bytes);
+        const unsigned char *in = band.get() + size_t(y % bandRows) * rowBytes + (B == 1 ? size_t(x) / 8 : size_t(x));
+        QVTIFFCopyBytes(in, out, bytes, invert);
         if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
       };
-      // The file is decoded by now: a band of blocks is copied in little time. Each row is asked about
-      // first, and a cancel keeps the rows before it.
-      for (int32_t y = 0; y < h; y += kBlock) {
-        const int32_t n = std::min(kBlock, h - y);
-        int32_t asked = 0;
-        while (asked < n && !Aborted(record)) ++asked;
-        if (asked) ForEachBlockRow(image, y, asked, w, copy);
-        if (asked < n) return QVFPI_RESULT_CANCELLED;
+      // Each row is asked about before it is decoded, and a cancel keeps the rows before it.
+      for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
+        const int32_t n = std::min(bandRows, h - y0);
+        int32_t read = 0;
+        for (; read < n && !Aborted(record); ++read)
+          if (!m_file->ReadRow(uint32_t(y0 + read), band.get() + size_t(read) * rowBytes)) return QVFPI_RESULT_FAILED;
+        if (read) ForEachBlockRow(image, y0, read, w, copy);
+        if (read < n) return QVFPI_RESULT_CANCELLED;
       }
       return 0;
     }
+    std::vector<unsigned char> row(rowBytes);
     for (int32_t y = 0; y < h; ++y) {
       if (Aborted(record)) return QVFPI_RESULT_CANCELLED;
-      const unsigned char *row = data + size_t(y) * rowBytes;
+      if (!m_file->ReadRow(uint32_t(y), row.data())) return QVFPI_RESULT_FAILED;
       image->MoveCursor(0, y);
       for (int32_t x = 0; x < w; ++x) {
-        int ink = B == 1 ? (row[x / 8] >> (7 - x % 8)) & 1 : row[x];
+        int ink = B == 1 ? (row[size_t(x) / 8] >> (7 - x % 8)) & 1 : row[size_t(x)];
         if (invert) ink = B == 1 ? 1 - ink : 255 - ink;
         const uint32_t level = B == 1 ? (ink ? 0 : 255) : static_cast<uint32_t>(255 - ink);
         image->Set24BitColor(level * 0x010101u);
@@ -338,20 +329,22 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
   const size_t rowBytes = size_t(w) * size_t(S);
   StripRows rows(*m_file, rowBytes);
   if ((rgb && (bits == 24 || bits == 32)) || (four && bits == 32)) {
-    // A band of rows at a time, so that each block is reached once for its 256 rows.
-    // Every byte is filled from the file before it is read.
-    std::unique_ptr<unsigned char[]> band(new (std::nothrow) unsigned char[rowBytes * kBlock]);
+    // A band of rows at a time, each block reached once for the band's rows. Every byte is filled from
+    // the file before it is read.
+    const int32_t bandRows = BandRows(rowBytes);
+    std::unique_ptr<unsigned char[]> band(new (std::nothrow) unsigned char[rowBytes * size_t(bandRows)]);
     if (!band) return QVFPI_RESULT_NO_MEMORY;
-    const SampleOrder order = four ? (P == PHOTOMETRIC_RGB ? SampleOrder::kRgba : SampleOrder::kCmyk)
-                                   : (bits == 32 ? SampleOrder::kRgbTo32 : SampleOrder::kRgbTo24);
-    for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
-      const int32_t n = std::min(kBlock, h - y0);
+    const QVTIFFSampleOrder order = four ? (P == PHOTOMETRIC_RGB ? QVTIFFSampleOrder::kRgba : QVTIFFSampleOrder::kCmyk)
+                                         : (bits == 32 ? QVTIFFSampleOrder::kRgbTo32 : QVTIFFSampleOrder::kRgbTo24);
+    for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
+      const int32_t n = std::min(bandRows, h - y0);
       int32_t read = 0;
       for (; read < n && !Aborted(record); ++read) rows.Fill(band.get() + size_t(read) * rowBytes, 1);
       // A cancel keeps the rows read before it.
       if (read)
         ForEachBlockRow(image, y0, read, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
-          if (dst) ConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
+          if (dst)
+            QVTIFFConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
         });
       if (read < n) return QVFPI_RESULT_CANCELLED;
     }
@@ -400,13 +393,13 @@ int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
       m_file->EndWrite();
       return QVFPI_RESULT_NO_MEMORY;
     }
-    const SampleOrder order = cmyk ? SampleOrder::kCmyk : SampleOrder::kRgbTo24;
+    const QVTIFFSampleOrder order = cmyk ? QVTIFFSampleOrder::kCmyk : QVTIFFSampleOrder::kRgbTo24;
     for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
       const int32_t n = std::min(kBlock, h - y0);
       ForEachBlockRow(image, y0, n, w, [&](int32_t x, int32_t count, int32_t y, const unsigned char *src) {
         unsigned char *dst = band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(samples);
         if (src)
-          ConvertSamples(src, dst, count, order);
+          QVTIFFConvertSamples(src, dst, count, order);
         else  // no ink, or white
           std::memset(dst, cmyk ? 0 : 255, size_t(count) * size_t(samples));
       });

@@ -1023,3 +1023,193 @@ TEST_F(TiffMends, WrittenFilesPassOtherReaders) {
 }
 
 }  // namespace tiffmends
+
+namespace tiffreads {
+
+namespace fs = std::filesystem;
+using tiffmends::Ramp;
+
+struct Layout {
+  uint16_t bits, photometric, compression;
+  uint32_t rowsPerStrip;  // 0: one strip
+};
+
+// Packed rows written by libtiff in the layout given.
+void WriteLayout(const fs::path &path, uint32_t w, uint32_t h, const Layout &k, const std::vector<unsigned char> &rows) {
+  const uint16_t samples = k.bits == 24 ? 3 : 1;
+  const size_t rowBytes = k.bits == 1 ? (w + 7) / 8 : size_t(w) * samples;
+  TIFF *t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, k.bits == 1 ? 1 : 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, k.photometric);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, k.compression);
+  const uint32_t per = k.rowsPerStrip ? k.rowsPerStrip : h;
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, per);
+  std::vector<unsigned char> copy(rows);
+  for (uint32_t s = 0, y = 0; y < h; ++s, y += per)
+    TIFFWriteEncodedStrip(t, s, copy.data() + rowBytes * y, tmsize_t(rowBytes * std::min(per, h - y)));
+  TIFFClose(t);
+}
+
+// libtiff's own decode of the file, row by row.
+std::vector<unsigned char> LibtiffRows(const fs::path &path) {
+  TIFF *t = TIFFOpen(path.c_str(), "r");
+  uint32_t h = 0;
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+  const size_t rowBytes = size_t(TIFFScanlineSize64(t));
+  std::vector<unsigned char> rows(rowBytes * h);
+  for (uint32_t y = 0; y < h; ++y)
+    if (TIFFReadScanline(t, rows.data() + rowBytes * y, y, 0) != 1) rows.clear();
+  TIFFClose(t);
+  return rows;
+}
+
+// What the image holds at (x, y) for the file's decoded rows: ink, density or colour.
+uint32_t Expected(const std::vector<unsigned char> &rows, uint32_t w, const Layout &k, int x, int y) {
+  if (k.bits == 1) {
+    const int bit = rows[size_t(y) * ((w + 7) / 8) + size_t(x) / 8] >> (7 - x % 8) & 1;
+    return k.photometric == PHOTOMETRIC_MINISWHITE ? uint32_t(bit) : uint32_t(1 - bit);
+  }
+  if (k.bits == 8) {
+    const unsigned v = rows[size_t(y) * w + size_t(x)];
+    return k.photometric == PHOTOMETRIC_MINISWHITE ? v : 255 - v;
+  }
+  const unsigned char *p = rows.data() + (size_t(y) * w + size_t(x)) * 3;
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+}
+
+class TiffReads : public Tiff {
+ protected:
+  // Pixels of the plug-in's read that differ from libtiff's decode.
+  int Mismatches(const fs::path &path, uint32_t w, uint32_t h, const Layout &k) {
+    const std::vector<unsigned char> rows = LibtiffRows(path);
+    Image back = Read(UCFilePath(path.c_str()));
+    if (!back || rows.empty() || back->GetBitCount() != (k.bits == 24 ? 24 : k.bits)) return -1;
+    int wrong = 0;
+    for (int y = 0; y < int(h); ++y)
+      for (int x = 0; x < int(w); ++x) wrong += Pixel(back.get(), x, y) != Expected(rows, w, k, x, y);
+    return wrong;
+  }
+};
+
+// Every depth the plug-in reads, flat and noise, widths that are no multiple of 8 and cross block
+// columns, heights that cross a block row, in strips of one row, of several and one of the whole image.
+TEST_F(TiffReads, EveryDepthAndLayoutReadsAsLibtiffDecodesIt) {
+  const Layout layouts[] = {
+      {1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 0}, {1, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 7},
+      {1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 0},      {1, PHOTOMETRIC_MINISWHITE, COMPRESSION_PACKBITS, 1},
+      {8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0},       {8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 1},
+      {8, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 7},       {8, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 0},
+      {8, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, 64}, {24, PHOTOMETRIC_RGB, COMPRESSION_LZW, 1},
+      {24, PHOTOMETRIC_RGB, COMPRESSION_LZW, 0},             {24, PHOTOMETRIC_RGB, COMPRESSION_NONE, 7},
+  };
+  const uint32_t sizes[][2] = {{517, 23}, {261, 300}};
+  for (const Layout &k : layouts)
+    for (const auto &size : sizes)
+      for (int content = 0; content < 3; ++content) {
+        const uint32_t w = size[0], h = size[1];
+        SCOPED_TRACE(std::to_string(k.bits) + " bits, photometric " + std::to_string(k.photometric) + ", compression " +
+                     std::to_string(k.compression) + ", rows per strip " + std::to_string(k.rowsPerStrip) + ", " +
+                     std::to_string(w) + " x " + std::to_string(h) + ", content " + std::to_string(content));
+        const size_t bytes = (k.bits == 1 ? (w + 7) / 8 : size_t(w) * (k.bits / 8)) * h;
+        // Flat, noise, and bands of tone: strings long and short across the rows' ends.
+        std::vector<unsigned char> rows = content == 0 ? std::vector<unsigned char>(bytes, 0x6C) : Ramp(bytes);
+        if (content == 1)
+          for (size_t i = 0; i < bytes; ++i) rows[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+        const fs::path path = folder / "layout.tif";
+        WriteLayout(path, w, h, k, rows);
+        EXPECT_EQ(Mismatches(path, w, h, k), 0);
+      }
+}
+
+// Spoiled codes in the middle of a well-shrunk LZW strip, which the plug-in decodes itself as far as
+// they go: the read gives what libtiff gives, or fails where libtiff fails, and never passes a
+// made-up row.
+TEST_F(TiffReads, SpoiledLzwStripsReadAsLibtiffReadsThem) {
+  const uint32_t w = 300, h = 200;
+  const Layout k{8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0};
+  std::vector<unsigned char> rows(size_t(w) * h, 0);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = (i % w) / 30 % 2 ? 0x20 : 0;
+  const fs::path good = folder / "good.tif";
+  WriteLayout(good, w, h, k, rows);
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  TIFF *t = TIFFOpen(good.c_str(), "r");
+  const uint64_t offset = TIFFGetStrileOffset(t, 0), count = TIFFGetStrileByteCount(t, 0);
+  TIFFClose(t);
+  int failures = 0, reads = 0;
+  for (uint64_t at : {count / 3, count / 2, count - 3}) {
+    for (unsigned char spoil : {0xFF, 0x00, 0x5A}) {
+      SCOPED_TRACE("byte " + std::to_string(at) + " made " + std::to_string(spoil));
+      std::string damaged = bytes;
+      damaged[size_t(offset + at)] = static_cast<char>(spoil);
+      damaged[size_t(offset + at + 1)] = static_cast<char>(spoil ^ 0x33);
+      const fs::path path = folder / "spoiled.tif";
+      std::ofstream(path, std::ios::binary) << damaged;
+      // libtiff's answer: the whole strip decoded, or an error.
+      std::vector<unsigned char> strip(rows.size());
+      TIFF *d = TIFFOpen(path.c_str(), "r");
+      const bool libtiffReads = TIFFReadEncodedStrip(d, 0, strip.data(), tmsize_t(strip.size())) == tmsize_t(strip.size());
+      TIFFClose(d);
+      if (!libtiffReads) {
+        ++failures;
+        EXPECT_EQ(ErrorOf([&] { Read(UCFilePath(path.c_str())); }), QVFPI_RESULT_FAILED);
+        continue;
+      }
+      ++reads;
+      Image back = Read(UCFilePath(path.c_str()));
+      ASSERT_TRUE(back);
+      int wrong = 0;
+      for (int y = 0; y < int(h); ++y)
+        for (int x = 0; x < int(w); ++x) wrong += Pixel(back.get(), x, y) != strip[size_t(y) * w + size_t(x)];
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  EXPECT_GT(failures + reads, 0);
+}
+
+// A coder that never clears its table goes on past the 4096th code, which libtiff still decodes: the
+// plug-in's own decoder stops there and libtiff takes the strip over.
+TEST_F(TiffReads, AnLzwStripPastAFullTableReadsAsLibtiffReadsIt) {
+  const uint32_t w = 1000, h = 840;
+  // 'A', strings of 'A' two to 200 long, then the longest again and again, every code adding one more.
+  std::vector<uint32_t> codes = {256, 'A'};
+  size_t have = 1;
+  for (uint32_t code = 258; code < 258 + 199; ++code, have += code - 258 + 1) codes.push_back(code);
+  for (; have < size_t(w) * h; have += 200) codes.push_back(258 + 198);
+  codes.push_back(257);
+  std::vector<unsigned char> raw;
+  uint64_t bits = 0;
+  int pending = 0, width = 9;
+  uint32_t next = 258;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    bits = bits << width | codes[i];
+    for (pending += width; pending >= 8; pending -= 8) raw.push_back(static_cast<unsigned char>(bits >> (pending - 8)));
+    if (i >= 2 && ++next > (1u << width) - 2 && width < 12) ++width;
+  }
+  if (pending) raw.push_back(static_cast<unsigned char>(bits << (8 - pending)));
+  ASSERT_GT(codes.size(), 4200u);
+  const fs::path path = folder / "full.tif";
+  TIFF *t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+  TIFFWriteRawStrip(t, 0, raw.data(), tmsize_t(raw.size()));
+  TIFFClose(t);
+  EXPECT_EQ(Mismatches(path, w, h, {8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0}), 0);
+  Image back = Read(UCFilePath(path.c_str()));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Pixel(back.get(), int(w) - 1, int(h) - 1), uint32_t('A'));
+}
+
+}  // namespace tiffreads

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <new>
 #include <utility>
 
 #include "common/base/ucexception.h"
@@ -121,6 +122,11 @@ void QVTIFFFile::Close() {
   if (m_tif) TIFFClose(m_tif);
   m_tif = nullptr;
   m_buffer.reset();
+  m_nextRow = 0;
+  m_strip.reset();
+  m_stripRoom = 0;
+  m_lzwAllowed = m_byLzw = false;
+  m_raw = std::vector<unsigned char>();
 }
 
 uint64_t QVTIFFFile::ImageSize(const QVTIFFTags &t) {
@@ -140,8 +146,17 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
   m_tif = OpenNative(path, "r");
   if (!m_tif) return false;
   ReadTags(withProfile);
-  if (!Plausible() || (!tagsOnly && !ReadWhole())) Close();
-  return m_tif != nullptr;
+  if (!Plausible() || (!tagsOnly && !ReadWhole())) {
+    Close();
+    return false;
+  }
+  // Plain LZW strips, their bits packed as TIFF's coders pack them, may go to the plug-in's decoder.
+  uint16_t predictor = 1, fillOrder = FILLORDER_MSB2LSB;
+  TIFFGetFieldDefaulted(m_tif, TIFFTAG_PREDICTOR, &predictor);
+  TIFFGetFieldDefaulted(m_tif, TIFFTAG_FILLORDER, &fillOrder);
+  m_lzwAllowed = m_tags.compression == COMPRESSION_LZW && predictor == 1 && fillOrder == FILLORDER_MSB2LSB &&
+                 !TIFFIsTiled(m_tif) && m_tags.planarConfig == PLANARCONFIG_CONTIG;
+  return true;
 }
 
 // The strips lie apart inside the file, and together hold enough bytes for the image declared.
@@ -231,6 +246,55 @@ int32_t QVTIFFFile::ReadStrip(int32_t index, unsigned char *buffer, int32_t size
   if (!m_tif || index < 0 || index >= m_tags.stripCount) return -1;
   const tmsize_t got = TIFFReadEncodedStrip(m_tif, static_cast<uint32_t>(index), buffer, size);
   return got < 0 ? -1 : static_cast<int32_t>(std::min<tmsize_t>(got, INT32_MAX));
+}
+
+int64_t QVTIFFFile::RowBytes() const { return m_tif ? int64_t(TIFFScanlineSize64(m_tif)) : 0; }
+
+bool QVTIFFFile::DecodeStrip(uint32_t strip) {
+  const int32_t want = StripBytes(int32_t(strip));
+  if (want <= 0) return false;
+  if (m_stripRoom < size_t(want)) {
+    m_strip.reset(new (std::nothrow) unsigned char[size_t(want)]);
+    m_stripRoom = m_strip ? size_t(want) : 0;
+    if (!m_strip) return false;
+  }
+  // A strip shorter than its rows would leave blank rows in the picture.
+  return TIFFReadEncodedStrip(m_tif, strip, m_strip.get(), want) >= want;
+}
+
+bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer) {
+  if (!m_tif || row != m_nextRow || row >= m_tags.height) return false;
+  const uint32_t height = m_tags.height;
+  const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
+  const uint32_t strip = row / per, first = strip * per;
+  const size_t rowBytes = size_t(TIFFScanlineSize64(m_tif));
+  if (row == first) {
+    m_byLzw = false;
+    int error = 0;
+    const uint64_t stored = m_lzwAllowed ? TIFFGetStrileByteCountWithErr(m_tif, strip, &error) : 0;
+    // Poorly shrunk strips (noise, photographs) decode faster whole.
+    if (stored > 0 && !error && stored * 4 <= uint64_t(StripBytes(int32_t(strip)))) {
+      m_raw.resize(size_t(stored));
+      if (TIFFReadRawStrip(m_tif, strip, m_raw.data(), tmsize_t(stored)) == tmsize_t(stored)) {
+        if (!m_lzw) m_lzw = std::make_unique<QVTIFFLzw>();
+        m_lzw->Start(m_raw.data(), m_raw.size());
+        m_byLzw = true;
+      }
+    }
+    if (!m_byLzw && !DecodeStrip(strip)) return false;
+  }
+  if (m_byLzw) {
+    if (m_lzw->Read(buffer, rowBytes)) {
+      ++m_nextRow;
+      return true;
+    }
+    // What the decoder leaves is libtiff's: the strip again, whole, which also words any error.
+    m_byLzw = false;
+    if (!DecodeStrip(strip)) return false;
+  }
+  std::memcpy(buffer, m_strip.get() + size_t(row - first) * rowBytes, rowBytes);
+  ++m_nextRow;
+  return true;
 }
 
 int32_t QVTIFFFile::StripBytes(int32_t index) const {

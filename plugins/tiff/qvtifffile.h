@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/path/ucfilepath.h"
+#include "plugins/tiff/qvtifflzw.h"
 
 struct tiff;
 
@@ -49,6 +50,13 @@ class QVTIFFFile {
   int32_t ReadStrip(int32_t index, unsigned char *buffer, int32_t size);
   // The bytes the strip's rows take: a strip that gives fewer is damaged.
   int32_t StripBytes(int32_t index) const;
+  // The next row, from the first on, into buffer (RowBytes long); false when it cannot be decoded
+  // whole. A strip is decoded whole by libtiff and handed out a row at a time, or, when it is plain
+  // LZW that shrank well (a page of line art or flat tones), decoded as its rows are asked for, so that
+  // each row is still in the processor's cache when it is converted.
+  bool ReadRow(uint32_t row, unsigned char *buffer);
+  // The bytes of one decoded row, 0 without a file.
+  int64_t RowBytes() const;
 
   // The image of a one-piece write; the buffer stays the caller's.
   void SetImage(const unsigned char *buffer, uint32_t width, uint32_t height, uint16_t bitsPerSample,
@@ -85,11 +93,19 @@ class QVTIFFFile {
   void ExtractProfile();
   bool Plausible() const;
   bool ReadWhole();
+  bool DecodeStrip(uint32_t strip);
   // A file for writing with these tags; null when it cannot be made.
   std::unique_ptr<QVTIFFFile> CreateOutput(const char *path, uint16_t compression);
 
   tiff *m_tif = nullptr;
   QVTIFFTags m_tags;
+  // ReadRow's state: the row it gives next, the strip libtiff decoded, the LZW decoder and its strip.
+  uint32_t m_nextRow = 0;
+  std::unique_ptr<unsigned char[]> m_strip;
+  size_t m_stripRoom = 0;
+  bool m_lzwAllowed = false, m_byLzw = false;
+  std::unique_ptr<QVTIFFLzw> m_lzw;
+  std::vector<unsigned char> m_raw;
   std::unique_ptr<unsigned char[]> m_buffer;
   const unsigned char *m_image = nullptr;  // the caller's, for a one-piece write
   std::unique_ptr<unsigned char[]> m_adopted;  // or the file's own, which the encoder may spoil

@@ -1,0 +1,115 @@
+#include "plugins/tiff/qvtiffsamples.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QV_TIFF_X86 1
+#endif
+
+void QVTIFFConvertSamplesPlain(const unsigned char *__restrict src, unsigned char *__restrict dst, int32_t count,
+                               QVTIFFSampleOrder order) {
+  switch (order) {
+    case QVTIFFSampleOrder::kRgba:
+      for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
+        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = src[3];
+      break;
+    case QVTIFFSampleOrder::kCmyk:
+      for (int32_t i = 0; i < count; ++i, src += 4, dst += 4)
+        dst[0] = src[3], dst[1] = src[2], dst[2] = src[1], dst[3] = src[0];
+      break;
+    case QVTIFFSampleOrder::kRgbTo32:
+      for (int32_t i = 0; i < count; ++i, src += 3, dst += 4)
+        dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
+      break;
+    case QVTIFFSampleOrder::kRgbTo24:
+      for (int32_t i = 0; i < count; ++i, src += 3, dst += 3) dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
+      break;
+  }
+}
+
+#ifdef QV_TIFF_X86
+namespace {
+
+// Sixteen bytes at a time through one byte shuffle. A three-byte source is read 16 bytes at a time,
+// past the pixels a step takes: the loop stops while that much is left, the plain loop ends the run.
+__attribute__((target("ssse3"))) void ConvertSsse3(const unsigned char *__restrict src, unsigned char *__restrict dst,
+                                                  int32_t count, QVTIFFSampleOrder order) {
+  int32_t i = 0;
+  switch (order) {
+    case QVTIFFSampleOrder::kRgba:
+    case QVTIFFSampleOrder::kCmyk: {
+      const __m128i shuffle = order == QVTIFFSampleOrder::kRgba
+                                  ? _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15)
+                                  : _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+      for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 4 * i), _mm_shuffle_epi8(v, shuffle));
+      }
+      break;
+    }
+    case QVTIFFSampleOrder::kRgbTo32: {
+      const __m128i shuffle = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+      const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+      for (; i + 6 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 4 * i), _mm_or_si128(_mm_shuffle_epi8(v, shuffle), alpha));
+      }
+      break;
+    }
+    case QVTIFFSampleOrder::kRgbTo24: {
+      // Five pixels a step; the sixteenth byte stored is the next step's to write.
+      const __m128i shuffle = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+      for (; i + 6 <= count; i += 5) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 3 * i), _mm_shuffle_epi8(v, shuffle));
+      }
+      break;
+    }
+  }
+  const int32_t in = order == QVTIFFSampleOrder::kRgba || order == QVTIFFSampleOrder::kCmyk ? 4 : 3;
+  const int32_t out = order == QVTIFFSampleOrder::kRgbTo24 ? 3 : 4;
+  QVTIFFConvertSamplesPlain(src + size_t(i) * size_t(in), dst + size_t(i) * size_t(out), count - i, order);
+}
+
+bool HasSsse3() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
+}
+
+const QVTIFFSampleKernel kChosen = HasSsse3() ? ConvertSsse3 : QVTIFFConvertSamplesPlain;
+
+}  // namespace
+
+void QVTIFFConvertSamples(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order) {
+  kChosen(src, dst, count, order);
+}
+
+std::vector<QVTIFFSampleKernel> QVTIFFSampleKernels() {
+  std::vector<QVTIFFSampleKernel> kernels{QVTIFFConvertSamplesPlain};
+  if (HasSsse3()) kernels.push_back(ConvertSsse3);
+  return kernels;
+}
+#else
+void QVTIFFConvertSamples(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order) {
+  QVTIFFConvertSamplesPlain(src, dst, count, order);
+}
+
+std::vector<QVTIFFSampleKernel> QVTIFFSampleKernels() { return {QVTIFFConvertSamplesPlain}; }
+#endif
+
+void QVTIFFCopyBytes(const unsigned char *__restrict src, unsigned char *__restrict dst, size_t bytes, bool invert) {
+  if (!invert) {
+    std::memcpy(dst, src, bytes);
+    return;
+  }
+  // Eight bytes a word: the compiler's own loop stays byte by byte at this optimisation level.
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, src + i, 8);
+    w = ~w;
+    std::memcpy(dst + i, &w, 8);
+  }
+  for (; i < bytes; ++i) dst[i] = static_cast<unsigned char>(~src[i]);
+}

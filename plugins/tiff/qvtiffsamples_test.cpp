@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plugins/tiff/qvtifflzw.h"
+#include "plugins/tiff/qvtiffsamples.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<unsigned char> Noise(size_t n, uint64_t seed) {
+  std::vector<unsigned char> v(n);
+  for (auto &b : v) {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    b = static_cast<unsigned char>(seed >> 24);
+  }
+  return v;
+}
+
+// Every variant the machine runs gives the plain loop's bytes, for every run length around the
+// vector steps, and writes nothing past the run.
+TEST(TiffSamples, EveryVariantMatchesThePlainLoopByteForByte) {
+  const QVTIFFSampleOrder orders[] = {QVTIFFSampleOrder::kRgba, QVTIFFSampleOrder::kCmyk, QVTIFFSampleOrder::kRgbTo32,
+                                      QVTIFFSampleOrder::kRgbTo24};
+  const std::vector<unsigned char> src = Noise(4 * 300, 7);
+  const auto kernels = QVTIFFSampleKernels();
+  ASSERT_GE(kernels.size(), 1u);
+  for (QVTIFFSampleOrder order : orders)
+    for (int32_t count : {0, 1, 3, 4, 5, 6, 7, 11, 16, 17, 255, 256, 257, 300}) {
+      const size_t out = order == QVTIFFSampleOrder::kRgbTo24 ? 3 : 4;
+      std::vector<unsigned char> want(out * 300 + 16, 0xA5);
+      QVTIFFConvertSamplesPlain(src.data(), want.data(), count, order);
+      for (size_t k = 0; k < kernels.size(); ++k) {
+        SCOPED_TRACE("order " + std::to_string(int(order)) + ", count " + std::to_string(count) + ", variant " +
+                     std::to_string(k));
+        std::vector<unsigned char> got(want.size(), 0xA5);
+        kernels[k](src.data(), got.data(), count, order);
+        EXPECT_EQ(got, want);
+      }
+      std::vector<unsigned char> chosen(want.size(), 0xA5);
+      QVTIFFConvertSamples(src.data(), chosen.data(), count, order);
+      EXPECT_EQ(chosen, want);
+    }
+}
+
+TEST(TiffSamples, CopiedBytesAreInvertedOnlyWhenAsked) {
+  const std::vector<unsigned char> src = Noise(70, 3);
+  for (size_t n : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(70)}) {
+    std::vector<unsigned char> same(71, 0x11), inverted(71, 0x11);
+    QVTIFFCopyBytes(src.data(), same.data(), n, false);
+    QVTIFFCopyBytes(src.data(), inverted.data(), n, true);
+    for (size_t i = 0; i < 71; ++i) {
+      EXPECT_EQ(same[i], i < n ? src[i] : 0x11) << n << " " << i;
+      EXPECT_EQ(inverted[i], i < n ? static_cast<unsigned char>(~src[i]) : 0x11) << n << " " << i;
+    }
+  }
+}
+
+// One LZW strip of the bytes written by libtiff: its compressed bytes, and what libtiff decodes.
+struct LzwStrip {
+  std::vector<unsigned char> raw, decoded;
+};
+
+LzwStrip Compress(const std::vector<unsigned char> &bytes, uint32_t width) {
+  const fs::path path = fs::temp_directory_path() / ("qvtifflzw_" + std::to_string(getpid()) + ".tif");
+  const uint32_t height = uint32_t(bytes.size() / width);
+  TIFF *t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  std::vector<unsigned char> copy(bytes);
+  TIFFWriteEncodedStrip(t, 0, copy.data(), tmsize_t(copy.size()));
+  TIFFClose(t);
+  LzwStrip s;
+  t = TIFFOpen(path.c_str(), "r");
+  s.raw.resize(size_t(TIFFGetStrileByteCount(t, 0)));
+  TIFFReadRawStrip(t, 0, s.raw.data(), tmsize_t(s.raw.size()));
+  s.decoded.resize(bytes.size());
+  TIFFReadEncodedStrip(t, 0, s.decoded.data(), tmsize_t(s.decoded.size()));
+  TIFFClose(t);
+  fs::remove(path);
+  return s;
+}
+
+// Flat bytes make strings longer than a row, noise strings of one or two bytes and many table resets;
+// pieces of every size cut through strings and resets alike.
+TEST(TiffLzw, PiecesOfAStripAreLibtiffsDecodeByteForByte) {
+  const uint32_t width = 301;
+  std::vector<unsigned char> art(size_t(width) * 157, 0);
+  for (size_t i = 0; i < art.size(); ++i) art[i] = (i % width) / 40 % 3 == 0 ? 0 : static_cast<unsigned char>((i / width) & 0xF0);
+  const struct Case {
+    const char *what;
+    std::vector<unsigned char> bytes;
+  } cases[] = {{"flat", std::vector<unsigned char>(size_t(width) * 400, 0x80)},
+               {"noise", Noise(size_t(width) * 200, 11)},
+               {"line art", art}};
+  for (const Case &c : cases) {
+    const LzwStrip strip = Compress(c.bytes, width);
+    ASSERT_EQ(strip.decoded, c.bytes) << c.what;
+    for (size_t piece : {size_t(1), size_t(7), size_t(width), size_t(4096), size_t(5000)}) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+      QVTIFFLzw lzw;
+      lzw.Start(strip.raw.data(), strip.raw.size());
+      std::vector<unsigned char> got(c.bytes.size());
+      for (size_t at = 0; at < got.size(); at += piece)
+        ASSERT_TRUE(lzw.Read(got.data() + at, std::min(piece, got.size() - at))) << at;
+      EXPECT_EQ(got, c.bytes);
+      unsigned char more;
+      EXPECT_FALSE(lzw.Read(&more, 1)) << "nothing after the strip's end";
+    }
+  }
+}
+
+TEST(TiffLzw, CutOrSpoiledCodesAreRefusedNotMadeUp) {
+  const std::vector<unsigned char> bytes = Noise(3000, 5);
+  const LzwStrip strip = Compress(bytes, 300);
+  std::vector<unsigned char> out(bytes.size());
+  QVTIFFLzw lzw;
+  lzw.Start(strip.raw.data(), strip.raw.size() / 2);
+  EXPECT_FALSE(lzw.Read(out.data(), out.size())) << "half the codes";
+  const unsigned char noClear[] = {0x00, 0x01, 0x02, 0x03};
+  lzw.Start(noClear, sizeof noClear);
+  EXPECT_FALSE(lzw.Read(out.data(), 2)) << "a strip that does not start with a clear";
+  // A clear, then 300 in 9 bits: a code not made yet.
+  const unsigned char unmade[] = {0x80, 0x4B, 0x00, 0x00};
+  lzw.Start(unmade, sizeof unmade);
+  EXPECT_FALSE(lzw.Read(out.data(), 2));
+  lzw.Start(nullptr, 0);
+  EXPECT_FALSE(lzw.Read(out.data(), 1));
+}
+
+}  // namespace
