@@ -469,11 +469,18 @@ class Flood {
       }
       ++p;
 #ifdef __SSE2__
-      for (; p + 15 <= stop; p += 16) {
+      // Sixteen at a time while they lie in the blocks, also past stop: lanes past it are not looked at.
+      const int room = std::min(r ? m_rv.hi : INT_MAX, t ? m_tv.hi : INT_MAX);
+      for (; p <= stop && p <= room - 15; p += 16) {
         unsigned shut = r ? m_lanes.Match(r + p) : 0xFFFF;
         if (t) shut &= m_lanes.Shut(t + p);
-        if (shut != 0xFFFF) return p + __builtin_ctz(~shut) - 1;
+        if (shut != 0xFFFF) {
+          const int end = p + __builtin_ctz(~shut);
+          if (end <= stop) return end - 1;
+          p = stop + 1;
+        }
       }
+      p = std::min(p, stop + 1);
 #endif
       for (; p <= stop; ++p)
         if (!RefMatch(r, p) || (t && t[p] != fillRead)) return p - 1;
@@ -508,11 +515,17 @@ class Flood {
         continue;
       }
 #ifdef __SSE2__
-      for (; x - 15 >= stop; x -= 16) {
+      const int floor = std::max(m_tv.lo, r ? m_rv.lo : INT_MIN);
+      for (; x >= stop && x >= floor + 15; x -= 16) {
         unsigned open = ~m_lanes.Shut(t + x - 15) & 0xFFFF;
         if (r) open &= m_lanes.Match(r + x - 15);
-        if (open) return x - 15 + 31 - __builtin_clz(open);
+        if (open) {
+          const int at = x - 15 + 31 - __builtin_clz(open);
+          if (at >= stop) return at;
+          x = stop - 1;
+        }
       }
+      x = std::max(x, stop - 1);
 #endif
       for (; x >= stop; --x)
         if (RefMatch(r, x) && t[x] != fillRead) return x;
@@ -532,8 +545,13 @@ class Flood {
       }
       const unsigned char *r = m_rv.Row(y) - m_rv.lo;
 #ifdef __SSE2__
-      for (; x + 15 <= stop; x += 16)
-        if (const unsigned match = m_lanes.Match(r + x)) return x + __builtin_ctz(match);
+      for (; x <= stop && x <= m_rv.hi - 15; x += 16)
+        if (const unsigned match = m_lanes.Match(r + x)) {
+          const int at = x + __builtin_ctz(match);
+          if (at <= stop) return at;
+          x = stop + 1;
+        }
+      x = std::min(x, stop + 1);
 #endif
       for (; x <= stop; ++x)
         if (unsigned(r[x]) - m_lo <= m_range) return x;
