@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreen_p.h"
@@ -93,6 +97,56 @@ struct Rules {
 struct Segment {
   int row, x1, x2, dir;
 };
+
+// The segments still to look at. Pushing is on the hot path: growing stays out of line.
+class SegmentStack {
+ public:
+  bool Empty() const { return m_size == 0; }
+  Segment Pop() { return m_data[--m_size]; }
+  void Push(const Segment &s) {
+    if (m_size == m_data.size()) Grow();
+    m_data[m_size++] = s;
+  }
+
+ private:
+  [[gnu::noinline]] void Grow() { m_data.resize(std::max<size_t>(1024, 2 * m_data.size())); }
+  std::vector<Segment> m_data;
+  size_t m_size = 0;
+};
+
+#ifdef __SSE2__
+// Sixteen pixels of the bytes path at once: a bit for each pixel whose reference byte matches, and for
+// each whose target byte reads as the fill.
+struct Lanes {
+  Lanes(unsigned lo, unsigned range, unsigned char fillRead)
+      : lo(_mm_set1_epi8(char(lo))), span(_mm_set1_epi8(char(std::min(range, 255 - lo)))),
+        fillRead(_mm_set1_epi8(char(fillRead))) {}
+  // v - lo <= range, unsigned, as bytes: below lo wraps past the span.
+  unsigned Match(const unsigned char *r) const {
+    const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(r)), lo);
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, span), d)));
+  }
+  unsigned Shut(const unsigned char *t) const {
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t)), fillRead)));
+  }
+  __m128i lo, span, fillRead;
+};
+
+// Writes fill over lanes first to last of the sixteen pixels at t, the others as they were.
+inline void PutLanes(unsigned char *t, int first, int last, unsigned char fill) {
+  __m128i *p = reinterpret_cast<__m128i *>(t);
+  if (first == 0 && last == 15) {
+    _mm_storeu_si128(p, _mm_set1_epi8(char(fill)));
+    return;
+  }
+  const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i sel = _mm_andnot_si128(_mm_or_si128(_mm_cmplt_epi8(lane, _mm_set1_epi8(char(first))),
+                                                    _mm_cmpgt_epi8(lane, _mm_set1_epi8(char(last)))),
+                                       _mm_set1_epi8(char(-1)));
+  const __m128i old = _mm_loadu_si128(p);
+  _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(sel, _mm_set1_epi8(char(fill))), _mm_andnot_si128(sel, old)));
+}
+#endif
 
 // The block rows of an 8-bit image, reached by block index without moving its cursor, so that a fill
 // going to and fro over a block edge locks nothing. A bounded number of blocks stay held: past that all
@@ -208,12 +262,15 @@ class Flood {
       m_none = !m_rules.noMargin && m_rules.margin < 0;
       m_lo = m_rules.noMargin ? m_rules.seed : unsigned(std::max(int(m_rules.seed) - m_rules.margin, 0));
       m_range = m_rules.noMargin || m_none ? 0 : m_rules.seed + unsigned(m_rules.margin) - m_lo;
+#ifdef __SSE2__
+      m_lanes = Lanes(m_lo, m_range, static_cast<unsigned char>(m_fillRead));
+#endif
     }
 
     result = UCRect(sx, sy, sx, sy);
     m_count = 0;
-    if (RowIn(sy + 1)) m_stack.push_back({sy, sx, sx, +1});
-    m_stack.push_back({sy + 1, sx, sx, -1});
+    if (RowIn(sy + 1)) m_stack.Push({sy, sx, sx, +1});
+    m_stack.Push({sy + 1, sx, sx, -1});
     try {
       try {
         if (m_bytes)
@@ -240,11 +297,21 @@ class Flood {
   template <bool Bytes>
   void Loop(UCRect &result, int abort) {
     UCAbort check(1, 0);
-    std::vector<Segment> &stack = m_stack;
-    while (!stack.empty()) {
+    SegmentStack &stack = m_stack;
+    while (!stack.Empty()) {
       if (abort == 1) check.CheckAbort();
-      const Segment s = stack.back();
-      stack.pop_back();
+      Segment s = stack.Pop();
+      if constexpr (Bytes) {
+        if (s.dir == 2 || s.dir == -2) {
+          // A run of empty segments, the last pushed on top: most open nothing. The first that does is
+          // taken on its own, the rest go back beneath what it pushes.
+          s.dir /= 2;
+          const int at = FirstOpening(s.x1, s.x2, s.row + s.dir, result);
+          if (at < s.x1) continue;
+          if (at > s.x1) stack.Push({s.row, s.x1, at - 1, 2 * s.dir});
+          s.x1 = at, s.x2 = at - 1;
+        }
+      }
       const int y = s.row + s.dir;
       Grow(result, s.x1, y);
       Grow(result, s.x2, y);
@@ -260,20 +327,28 @@ class Flood {
       }
       int l = x + 1;
       if (x == s.x1) goto skip;
-      if (l < s.x1 && RowIn(y - s.dir)) stack.push_back({y, l, s.x1 - 1, -s.dir});
+      if (l < s.x1 && RowIn(y - s.dir)) stack.Push({y, l, s.x1 - 1, -s.dir});
       x = s.x1 + 1;
       for (;;) {
         if (abort == 1) check.CheckAbort();
         if constexpr (Bytes) {
           x = ScanBytes<+1>(x, y);
+          if (x == l) {
+            // Nothing opens here: each pixel of the run that matches and stays shut would push an empty
+            // segment and be skipped to the next. They go on the stack as one run.
+            const int last = ShutRun(x, y, s.x2);
+            if (RowIn(y + s.dir)) stack.Push({y, x, last, 2 * s.dir});
+            x = last;
+            goto skip;
+          }
         } else {
           while (x <= m_right && x < m_w && Open(x, y)) {
             Write(x, y);
             ++x;
           }
         }
-        if (RowIn(y + s.dir)) stack.push_back({y, l, x - 1, s.dir});
-        if (x > s.x2 + 1 && RowIn(y - s.dir)) stack.push_back({y, s.x2 + 1, x - 1, -s.dir});
+        if (RowIn(y + s.dir)) stack.Push({y, l, x - 1, s.dir});
+        if (x > s.x2 + 1 && RowIn(y - s.dir)) stack.Push({y, s.x2 + 1, x - 1, -s.dir});
       skip:
         if constexpr (Bytes)
           x = SkipBytes(x + 1, y, s.x2);
@@ -322,18 +397,42 @@ class Flood {
       if (!m_tv.base) return x;  // no memory for the target: nothing can be written there
       if (!m_rv.Has(x, y)) m_rv = m_refBytes->At(x, y, m_ox, m_oy);
       const int stop = Dir > 0 ? std::min({limit, m_tv.hi, m_rv.hi}) : std::max({limit, m_tv.lo, m_rv.lo});
-      unsigned char *t = m_tv.Row(y);
-      const int tlo = m_tv.lo, start = x;
-      if (m_rv.base) {
-        const unsigned char *r = m_rv.Row(y);
-        const int rlo = m_rv.lo;
-        while ((Dir > 0 ? x <= stop : x >= stop) && unsigned(r[x - rlo]) - lo <= range && t[x - tlo] != fillRead) {
-          t[x - tlo] = fill;
+      unsigned char *t = m_tv.Row(y) - m_tv.lo;  // t[x] is pixel x
+      const unsigned char *r = m_rv.base ? m_rv.Row(y) - m_rv.lo : nullptr;
+      const int start = x;
+      if (!r && lo != 0) return x;  // no reference data: reads 0, which does not match
+#ifdef __SSE2__
+      // Sixteen at a time while they lie inside the piece; a run ending among them ends the scan.
+      while (Dir > 0 ? x + 15 <= stop : x - 15 >= stop) {
+        const int at = Dir > 0 ? x : x - 15;
+        unsigned open = ~m_lanes.Shut(t + at) & 0xFFFF;
+        if (r) open &= m_lanes.Match(r + at);
+        if (open == 0xFFFF) {
+          PutLanes(t + at, 0, 15, fill);
+          x += 16 * Dir;
+          continue;
+        }
+        if (Dir > 0) {
+          const int n = __builtin_ctz(~open);
+          if (n) PutLanes(t + at, 0, n - 1, fill);
+          x += n;
+        } else {
+          const int h = 31 - __builtin_clz(~open & 0xFFFF);
+          if (h < 15) PutLanes(t + at, h + 1, 15, fill);
+          x -= 15 - h;
+        }
+        m_count += Dir * (x - start);
+        return x;
+      }
+#endif
+      if (r) {
+        while ((Dir > 0 ? x <= stop : x >= stop) && unsigned(r[x]) - lo <= range && t[x] != fillRead) {
+          t[x] = fill;
           x += Dir;
         }
-      } else if (lo == 0) {
-        while ((Dir > 0 ? x <= stop : x >= stop) && t[x - tlo] != fillRead) {
-          t[x - tlo] = fill;
+      } else {
+        while ((Dir > 0 ? x <= stop : x >= stop) && t[x] != fillRead) {
+          t[x] = fill;
           x += Dir;
         }
       }
@@ -342,21 +441,120 @@ class Flood {
     }
     return x;
   }
+  bool RefMatch(const unsigned char *r, int x) const { return r ? unsigned(r[x]) - m_lo <= m_range : m_lo == 0; }
+  // The last p from x to last such that each pixel after x up to p matches and ScanBytes<+1> would fill
+  // nothing there: the pixels the loop pushes an empty segment for one by one. Blocks are taken as the
+  // loop takes them: the target's only where the reference matches.
+  int ShutRun(int x, int y, int last) {
+    if (m_none) return x;
+    const int limit = std::min(m_right, m_w - 1);
+    const unsigned char fillRead = static_cast<unsigned char>(m_fillRead);
+    int p = x + 1;
+    while (p <= last) {
+      if (!m_rv.Has(p, y)) m_rv = m_refBytes->At(p, y, m_ox, m_oy);
+      const unsigned char *r = m_rv.base ? m_rv.Row(y) - m_rv.lo : nullptr;
+      if (!RefMatch(r, p)) return p - 1;
+      // Past the limit or without target memory nothing is filled: the reference alone decides.
+      int stop = std::min(last, m_rv.hi);
+      const unsigned char *t = nullptr;
+      if (p <= limit) {
+        if (!m_tv.Has(p, y)) m_tv = m_targetBytes->At(p, y, 0, 0);
+        stop = std::min({stop, limit, m_tv.hi});
+        if (m_tv.base) t = m_tv.Row(y) - m_tv.lo;
+      }
+      if (t && t[p] != fillRead) return p - 1;
+      if (!r && !t) {
+        p = stop + 1;
+        continue;
+      }
+      ++p;
+#ifdef __SSE2__
+      // Sixteen at a time while they lie in the blocks, also past stop: lanes past it are not looked at.
+      const int room = std::min(r ? m_rv.hi : INT_MAX, t ? m_tv.hi : INT_MAX);
+      for (; p <= stop && p <= room - 15; p += 16) {
+        unsigned shut = r ? m_lanes.Match(r + p) : 0xFFFF;
+        if (t) shut &= m_lanes.Shut(t + p);
+        if (shut != 0xFFFF) {
+          const int end = p + __builtin_ctz(~shut);
+          if (end <= stop) return end - 1;
+          p = stop + 1;
+        }
+      }
+      p = std::min(p, stop + 1);
+#endif
+      for (; p <= stop; ++p)
+        if (!RefMatch(r, p) || (t && t[p] != fillRead)) return p - 1;
+    }
+    return last;
+  }
+  // A run of empty segments on row y, from b down to a as they come off the stack: grows the result by
+  // them and answers the first whose pixel ScanBytes<-1> would fill, or a - 1 where none does.
+  int FirstOpening(int a, int b, int y, UCRect &result) {
+    Grow(result, b, y);
+    const int at = OpeningFrom(a, b, y);
+    Grow(result, (at < a ? a : at) - 1, y);
+    return at;
+  }
+  int OpeningFrom(int a, int b, int y) {
+    if (m_none || y < 0 || y >= m_h) return a - 1;
+    const int limit = std::max({m_left, 0, a});
+    const unsigned char fillRead = static_cast<unsigned char>(m_fillRead);
+    int x = std::min(b, m_w - 1);
+    while (x >= limit) {
+      if (!m_tv.Has(x, y)) m_tv = m_targetBytes->At(x, y, 0, 0);
+      if (!m_tv.base) {
+        x = std::max(limit, m_tv.lo) - 1;
+        continue;
+      }
+      if (!m_rv.Has(x, y)) m_rv = m_refBytes->At(x, y, m_ox, m_oy);
+      const int stop = std::max({limit, m_tv.lo, m_rv.lo});
+      const unsigned char *t = m_tv.Row(y) - m_tv.lo;
+      const unsigned char *r = m_rv.base ? m_rv.Row(y) - m_rv.lo : nullptr;
+      if (!r && m_lo != 0) {
+        x = stop - 1;
+        continue;
+      }
+#ifdef __SSE2__
+      const int floor = std::max(m_tv.lo, r ? m_rv.lo : INT_MIN);
+      for (; x >= stop && x >= floor + 15; x -= 16) {
+        unsigned open = ~m_lanes.Shut(t + x - 15) & 0xFFFF;
+        if (r) open &= m_lanes.Match(r + x - 15);
+        if (open) {
+          const int at = x - 15 + 31 - __builtin_clz(open);
+          if (at >= stop) return at;
+          x = stop - 1;
+        }
+      }
+      x = std::max(x, stop - 1);
+#endif
+      for (; x >= stop; --x)
+        if (RefMatch(r, x) && t[x] != fillRead) return x;
+    }
+    return a - 1;
+  }
   // The first x from x to last whose reference byte matches, or last + 1: Matches pixel by pixel.
   int SkipBytes(int x, int y, int last) {
     if (m_none) return last + 1;
-    const unsigned lo = m_lo, range = m_range;
     while (x <= last) {
       if (!m_rv.Has(x, y)) m_rv = m_refBytes->At(x, y, m_ox, m_oy);
       const int stop = std::min(last, m_rv.hi);
-      if (m_rv.base) {
-        const unsigned char *r = m_rv.Row(y);
-        for (const int rlo = m_rv.lo; x <= stop; ++x)
-          if (unsigned(r[x - rlo]) - lo <= range) return x;
-      } else {
-        if (lo == 0) return x;
+      if (!m_rv.base) {
+        if (m_lo == 0) return x;
         x = stop + 1;
+        continue;
       }
+      const unsigned char *r = m_rv.Row(y) - m_rv.lo;
+#ifdef __SSE2__
+      for (; x <= stop && x <= m_rv.hi - 15; x += 16)
+        if (const unsigned match = m_lanes.Match(r + x)) {
+          const int at = x + __builtin_ctz(match);
+          if (at <= stop) return at;
+          x = stop + 1;
+        }
+      x = std::min(x, stop + 1);
+#endif
+      for (; x <= stop; ++x)
+        if (unsigned(r[x]) - m_lo <= m_range) return x;
     }
     return x;
   }
@@ -391,7 +589,10 @@ class Flood {
   ByteBlocks::View m_tv, m_rv;  // kept from segment to segment: most stay in the block of the last
   bool m_none = false;
   unsigned m_lo = 0, m_range = 0;
-  std::vector<Segment> m_stack;
+#ifdef __SSE2__
+  Lanes m_lanes{0, 0, 0};
+#endif
+  SegmentStack m_stack;
 };
 
 int RunFlood(UCVOffscreen *target, UCRect &result, const UCPoint &seed, UCVOffscreen *reference,

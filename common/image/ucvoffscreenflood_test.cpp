@@ -164,7 +164,19 @@ struct BytesCase {
   UCRect bounds;
   unsigned char field;
   int minCount;
+  int speck = 0;  // non-zero: no noise, but one pixel of another value on a grid of this pitch
+  int bar = 0;    // non-zero: the target also starts with broken rows of the fill on a pitch of this
+  bool pockets = false;  // closed pockets whose only way in is through a row the target starts filled in
 };
+
+// A pocket in each cell of 150 x 90 target pixels: reference walls round 20 x 20 pixels, open on the side
+// of a lid of 100 pixels that the target starts filled in, above or below by the cell.
+bool PocketPart(int x, int y, bool lid) {
+  const int cx = x % 150, cy0 = y % 90, cy = ((x / 150) + (y / 90)) % 2 ? 41 - cy0 : cy0;
+  if (lid) return cy == 10 && cx >= 10 && cx <= 109;
+  return (cy == 11 && cx >= 10 && cx <= 109 && (cx < 50 || cx > 69)) || ((cx == 49 || cx == 70) && cy >= 11 && cy <= 31) ||
+         (cy == 31 && cx >= 49 && cx <= 70);
+}
 
 UCVOffscreen *NewImageOn(UCVirtualMemory *vm, int bits, int w, int h) {
   if (!vm) return NewImage(bits, w, h);
@@ -183,6 +195,14 @@ void ExpectBytesEqualPixels(const BytesCase &c, UCVirtualMemory *vm = nullptr, b
       for (int x = 0; x < c.rw; ++x) {
         if (c.field == 0 && ((x >> 8) + 2 * (y >> 8)) % 3 == 1) continue;
         if ((x >> 8) == 1 && (y >> 8) == 1) continue;
+        if (c.pockets && x + c.offX >= 0 && y + c.offY >= 0 && PocketPart(x + c.offX, y + c.offY, false)) {
+          PutRaw(ref.get(), x, y, c.field + 50);
+          continue;
+        }
+        if (c.speck) {
+          PutRaw(ref.get(), x, y, x % c.speck == 0 && y % c.speck == 0 ? c.field + 100 : c.field);
+          continue;
+        }
         const uint32_t v = rng();
         PutRaw(ref.get(), x, y, (v & 3) == 0 ? v >> 8 & 0xFF : c.field);
       }
@@ -200,7 +220,8 @@ void ExpectBytesEqualPixels(const BytesCase &c, UCVirtualMemory *vm = nullptr, b
     UCVOffscreenAutoLock tl(target.get(), 1), wl(want.get(), 1);
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) {
-        const uint32_t v = rng() % 61 == 0 && (x != c.seedX || y != c.seedY) ? 255 : 0;
+        const bool bar = (c.bar && y % c.bar == 5 && (x / 40) % 4 != 0) || (c.pockets && PocketPart(x, y, true));
+        const uint32_t v = (rng() % 61 == 0 || bar) && (x != c.seedX || y != c.seedY) ? 255 : 0;
         PutRaw(target.get(), x, y, v);
         PutRaw(want.get(), x, y, v);
       }
@@ -236,6 +257,18 @@ TEST(FloodFill, EightBitBytesEqualThePixelPathOnNoise) {
       {"a margin below 0 fills nothing", 300, 300, 300, 300, 10, 10, 0, 0, -1, UCRect(0, 0, 300, 300), 9, 0},
       {"a margin taking every value", 600, 300, 600, 300, 10, 10, 0, 0, 255, UCRect(0, 0, 600, 300), 9, 150000},
       {"a seed outside the bounds", 300, 300, 300, 300, 10, 10, 0, 0, 0, UCRect(50, 50, 300, 300), 9, 0},
+      // Filled rows met again from the rows beside them: long runs of pixels that open nothing, and
+      // some that do open in their midst.
+      {"specks on a grid", 1100, 900, 1100, 900, 1, 1, 0, 0, 0, UCRect(0, 0, 1100, 900), 9, 900000, 37},
+      {"specks, broken filled rows, clipped", 1000, 800, 1000, 800, 500, 7, 13, -5, 0, UCRect(3, 0, 990, 790), 9,
+       500000, 37, 23},
+      {"noise and broken filled rows, a margin", 700, 600, 700, 600, 10, 10, 0, 0, 2, UCRect(0, 0, 700, 600), 9,
+       100000, 0, 17},
+      {"pockets behind filled rows", 1000, 700, 1000, 700, 1, 1, 0, 0, 0, UCRect(0, 0, 1000, 700), 9, 500000, 37, 0,
+       true},
+      {"pockets, noise, offset and clipped", 900, 650, 900, 700, 600, 100, 7, -20, 1, UCRect(5, 0, 880, 640), 9, 200000, 0,
+       0, true},
+      {"specks at every other pixel, field 0", 520, 520, 600, 600, 1, 1, 0, 0, 0, UCRect(0, 0, 520, 520), 0, 100000, 2},
   };
   for (const BytesCase &c : cases) ExpectBytesEqualPixels(c);
 }

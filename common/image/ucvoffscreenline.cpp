@@ -1,7 +1,9 @@
 // Thick segments, discs (plain, through the fast mixer, anti-aliased), circle outlines, and clearing
 // that gives wholly cleared blocks back to memory.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
@@ -170,20 +172,23 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
     while ((u + 1) * (u + 1) <= limit) ++u;
     return u;
   };
-  // Per row: the corner lines above and below, and the five sample lines.
+  // Per row: the corner lines above and below, and the five sample lines. A row's top corner line is the
+  // bottom one of the row above.
   long long cornerTop = 0, cornerBottom = 0, sample[5] = {0, 0, 0, 0, 0};
+  int rowSet = INT_MIN;
   auto setRow = [&](int y) {
     const long long top = (long long)y * 32 - cy32, bottom = top + 32;
-    cornerTop = halfWidth(r32 - top * top, false);
+    cornerTop = rowSet != INT_MIN && y == rowSet + 1 ? cornerBottom : halfWidth(r32 - top * top, false);
     cornerBottom = halfWidth(r32 - bottom * bottom, false);
+    rowSet = y;
     for (int l = 0; l < 5; ++l) {
       const long long ddy = (long long)y * 5 - cy5 + l;
       sample[l] = halfWidth(r5 - ddy * ddy, true);
     }
   };
-  auto inside = [](long long offset, long long u) { return offset <= u && -offset <= u; };
+  auto inside = [](long long offset, long long u) { return int(offset <= u) & int(-offset <= u); };
   // Coverage of pixel x of the row set last: -1 full, else the weight.
-  auto coverageAt = [&](int x, int) {
+  auto coverageAt = [&](int x) {
     int corners = 4;
     if (!small) {
       const long long left = (long long)x * 32 - cx32, right = left + 32;
@@ -197,12 +202,12 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
     int n = 0;
     for (int l = 0; l < 5; ++l) {
       const long long from = std::max(first, -sample[l]), to = std::min(last, sample[l]);
-      if (to >= from) n += int(to - from + 1);
+      n += int(std::max(to - from + 1, 0LL));
     }
     return n * q;
   };
-  // One block piece of a row at a time: never wider than a block.
-  int cover[UCVOffscreen::kBlockSize];
+  // One block piece of a row at a time: never wider than a block. Each pixel is mixed at the alpha of
+  // its coverage, a full one at A; those of no weight are left out at either end of the row.
   unsigned char alphas[UCVOffscreen::kBlockSize];
   int lastAlpha = -1;
   UCBlockGetter blocks(img, box, 1);
@@ -210,37 +215,42 @@ void CircleFillAA(UCVOffscreen *img, double cx, double cy, double r, UCFastPixel
   while (blocks.GetNextBlock(piece)) {
     for (int y = piece.top; y < piece.bottom; ++y) {
       setRow(y);
-      // Pixels whose four corners lie in the disc form one run of the row: only the pixels on either
-      // side of it are weighed.
       const int x0 = piece.left, x1 = piece.right;
-      int *cv = cover - x0;
-      int l = x0;
-      for (; l < x1; ++l)
-        if ((cv[l] = coverageAt(l, y)) < 0 && !small) break;
-      if (l < x1) {
-        int r = x1 - 1;
-        for (; r > l; --r)
-          if ((cv[r] = coverageAt(r, y)) < 0) break;
-        for (int x = l + 1; x < r; ++x) cv[x] = -1;
-      }
-      // One call a row, each pixel at the alpha that the run or the single pixel would be mixed at;
-      // the mixer is left at the alpha last set, as mixing run by run leaves it.
-      int first = -1, last = -1;
-      for (int x = x0; x < x1; ++x) {
-        const int coverage = cv[x];
-        unsigned char &a = alphas[size_t(x - x0)];
-        if (coverage < 0 || coverage == A) {
-          a = static_cast<unsigned char>(A);
-        } else {
-          a = static_cast<unsigned char>(coverage);
-          if (coverage > 0) lastAlpha = coverage;
-          if (coverage == 0) continue;
+      int from = x0, to = x1 - 1;        // the pixels that may weigh
+      int fullFrom = x1, fullTo = x1 - 1;
+      if (!small && A != 0) {
+        // left = 32x - cx32. Some corner in the disc: -U - 32 <= left <= U; all four: -u <= left <= u - 32.
+        // Outside the first range a pixel weighs nothing.
+        const long long U = std::max(cornerTop, cornerBottom), u = std::min(cornerTop, cornerBottom);
+        if (U < 0) continue;
+        from = int(std::max<long long>(x0, (cx32 - U - 32 + 31) >> 5));
+        to = int(std::min<long long>(x1 - 1, (cx32 + U) >> 5));
+        if (from > to) continue;
+        if (u >= 0) {
+          fullFrom = int(std::max<long long>(from, (cx32 - u + 31) >> 5));
+          fullTo = int(std::min<long long>(to, (cx32 + u - 32) >> 5));
         }
-        if (coverage < 0 || coverage == A) lastAlpha = A;
-        if (first < 0) first = x;
-        last = x;
+        if (fullFrom > fullTo) fullFrom = to + 1, fullTo = to;
       }
-      if (first >= 0) mixer->DoLineRowAlphas(first, last, y, alphas + (first - x0));
+      // Without a full run every pixel is weighed; A of 0 mixes each pixel, at 0.
+      int first = -1, last = -1;
+      for (int x = from; x <= to; ++x) {
+        if (x == fullFrom) {
+          std::memset(alphas + (fullFrom - x0), A, size_t(fullTo - fullFrom + 1));
+          if (first < 0) first = fullFrom;
+          last = x = fullTo;
+          continue;
+        }
+        const int coverage = coverageAt(x);
+        alphas[x - x0] = static_cast<unsigned char>(coverage < 0 ? A : coverage);
+        if (coverage != 0 || A == 0) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      }
+      if (first < 0) continue;
+      lastAlpha = alphas[last - x0];
+      mixer->DoLineRowAlphas(first, last, y, alphas + (first - x0));
     }
   }
   if (lastAlpha >= 0) setAlpha(lastAlpha);

@@ -286,6 +286,12 @@ TEST(SpanKernels, AntiAliasedDiscEqualsThePixelPath) {
       {8, -5.5, 100.2, 14, 1, 0, 60, 0xFF000000},       // past the left edge
       {8, 64.0, 64.0, 16, 1, 0, 128, 0xFF000000},       // whole-pixel centre: corners on the circle
       {32, 256.3, 150.1, 140, 1, 0, 255, 0xFF102030},   // large, over six blocks
+      {8, 100.2, 100.9, 15, 1, 0, 0, 0xFF000000},       // alpha 0: every pixel of the box mixed, at 0
+      {32, 50.5, 50.5, 15, 1, 1, 20, 0xFF336699},       // alpha below 25: partial pixels weigh nothing
+      {8, 30.9, 2.1, 3.2, 1, 0, 255, 0xFF000000},       // just too large to be small, over the top edge
+      {32, 515.3, 298.6, 12.7, 1, 0, 170, 0xFF445566},  // past the right and bottom edges
+      {8, 128.0, 77.3, 0.6, 1, 0, 255, 0xFF000000},     // below a pixel
+      {32, 255.9, 40.05, 7.49, 1, 1, 255, 0xFF778899},  // a block edge through the middle
   };
   int n = 0;
   for (const Case &c : cases) {
