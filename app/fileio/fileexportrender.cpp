@@ -26,6 +26,7 @@
 #include "core/layers/qvtombowlayer.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/render/qvrender.h"
+#include "core/render/qvrenderbatch.h"
 #include "core/render/qvrenderpool.h"
 #include "core/text/qvtextfolderlayer.h"
 #include "platform/ulw/ulerror.h"
@@ -141,13 +142,14 @@ void qvExportRenderBlock(UCVOffscreen *work, QVLayerArray &array, const UCRect &
 
 void qvExportRenderBand(UCVOffscreen *work, QVLayerArray &array, const UCRect &band, uint32_t flags,
                         QVRenderPool *pool, uint32_t clear) {
-  qvExportDrawBlock(work, band, flags, clear, [&array, pool](UCVOffscreen *target, const _RENDERLAYERINFO &info) {
-    QVRender::BandRender(target, &array, info, pool);
-  });
+  qvExportDrawBlock(
+      work, band, flags, clear,
+      [&array, pool](UCVOffscreen *target, const _RENDERLAYERINFO &info) { QVRender::BandRender(target, &array, info, pool); },
+      pool);
 }
 
 void qvExportDrawBlock(UCVOffscreen *work, const UCRect &block, uint32_t flags, uint32_t clear,
-                       const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw) {
+                       const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw, QVRenderPool *pool) {
   _RENDERLAYERINFO info;
   info.targetRect = block;
   info.origin = UCPoint(0, 0);
@@ -164,7 +166,20 @@ void qvExportDrawBlock(UCVOffscreen *work, const UCRect &block, uint32_t flags, 
   draw(colour.get(), info);
   UCBlockGetter blocks(colour.get(), block, 1);
   UCRect piece;
-  while (blocks.GetNextBlock(piece)) QVBitmapLayer::BlockReduceImageColor(work, colour.get(), piece, 0);
+  if (!pool) {
+    while (blocks.GetNextBlock(piece)) QVBitmapLayer::BlockReduceImageColor(work, colour.get(), piece, 0);
+    return;
+  }
+  QVRenderBatch batch(pool);
+  UCVOffscreenBlockPins &from = batch.Pins(colour.get(), 0), &to = batch.Pins(work, 1);
+  while (blocks.GetNextBlock(piece)) {
+    if (!colour->GetBlockExist(piece.left, piece.top)) continue;
+    if (!from.Address(piece.left, piece.top) || !to.Address(piece.left, piece.top)) continue;
+    batch.Add(piece.left, piece.top, [&from, &to, work, source = colour.get(), piece] {
+      QVBitmapLayer::BlockReduceImageColor(to, work, from, source, piece, 0);
+    });
+  }
+  batch.Run();
 }
 
 void qvExportStep(IConvertProgress *progress) { Step(progress); }

@@ -24,9 +24,11 @@ void qvExportRenderBlock(UCVOffscreen *image, QVLayerArray &array, const UCRect 
 // are those qvExportRenderBlock gives on each block.
 void qvExportRenderBand(UCVOffscreen *image, QVLayerArray &array, const UCRect &band, uint32_t flags,
                         QVRenderPool *pool, uint32_t clear = 0xFFFFFFFF);
-// The same with a drawing of the caller's own into the block (or blocks).
+// The same with a drawing of the caller's own into the block (or blocks); a 2-bit image's colour is
+// turned into its pixels on the pool's threads when there is one.
 void qvExportDrawBlock(UCVOffscreen *image, const UCRect &block, uint32_t flags, uint32_t clear,
-                       const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw);
+                       const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw,
+                       QVRenderPool *pool = nullptr);
 // One progress step and the pause and cancel check.
 void qvExportStep(IConvertProgress *progress);
 // Builds the image a crop-mark or grid layer (and a text folder, when asked) renders from, as the output

@@ -367,6 +367,7 @@ TEST(ExportRender, RowsOfBlocksOnSeveralThreadsGiveTheBlockByBlockRender) {
     p.page.GetLayerArray()->SimpleInsert(layer, -1);
     p.Ink(UCRect(100 * i, 250 - 30 * i, 100 * i + 230, 300 + 40 * i), i % 2 ? 8 : 1, i % 2 ? 0xFF404040u : 0xFF000000u);
   }
+  p.Ink(UCRect(300, 60, 650, 480), 32, 0xC02080C0u);
   QVLayerArray array(0);
   p.page.CreateRenderArray(array, *p.page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
   QVPageDocument::CreateOutputArray(array);

@@ -18,6 +18,8 @@ struct _QVLRENDERPARAM;
 class QVFilter;
 class QVLPIModule;
 
+class UCVOffscreenBlockPins;
+
 class QVBitmapLayer : public QVLayer {
  public:
   QVBitmapLayer();
@@ -87,6 +89,9 @@ class QVBitmapLayer : public QVLayer {
   static void RevisionImageColor(UCVOffscreen *image);
   // 32-, 24-, 16- or 8-bit pixels into a 1-, 2- or 8-bit image of the same geometry.
   static void BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, UCRect block, int dither);
+  // As BlockReduceImageColor on a block both pin sets hold: safe on several threads, one block each.
+  static void BlockReduceImageColor(UCVOffscreenBlockPins &dst, UCVOffscreen *dstImage, const UCVOffscreenBlockPins &src,
+                                    UCVOffscreen *srcImage, UCRect block, int dither);
   static void ReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, int dither);
 
   // ---- filters (qvbitmaplayerfilter.cpp)

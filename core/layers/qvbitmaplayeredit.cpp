@@ -754,18 +754,15 @@ void ReduceRow16To1(const unsigned char *s, unsigned char *d, int x, int y, int 
 
 }  // namespace
 
-void QVBitmapLayer::BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, UCRect block, int dither) {
-  if (!dst || !src || !src->GetBlockExist(block.left, block.top)) return;
-  const int srcBits = src->GetBitCount(), dstBits = dst->GetBitCount();
-  if ((dstBits != 1 && dstBits != 2 && dstBits != 8) ||
-      (srcBits != 32 && srcBits != 24 && srcBits != 16 && srcBits != 8))
-    return;
-  UCVOffscreenAutoLock srcLock(src, 0), dstLock(dst, 1);
-  const UCRect area = block & src->GetRect() & dst->GetRect();
+namespace {
+
+// Rows of area from row(image, x, y) to row(image, x, y) as BlockReduceImageColor reduces them.
+template <class SourceRow, class DestinationRow>
+void ReduceRows(int srcBits, int dstBits, const UCRect &area, int dither, SourceRow &&source, DestinationRow &&destination) {
   for (int y = area.top; y < area.bottom; ++y) {
     int sc = 0, dc = 0;
-    const unsigned char *s = src->GetSpan(area.left, y, sc);
-    unsigned char *d = dst->GetSpan(area.left, y, dc);
+    const unsigned char *s = source(area.left, y, sc);
+    unsigned char *d = destination(area.left, y, dc);
     const int count = std::min({sc, dc, area.right - area.left});
     if (!s || !d || count <= 0) continue;
     switch (srcBits) {
@@ -782,6 +779,40 @@ void QVBitmapLayer::BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, 
       default: ReduceRow<8>(s, d, area.left, y, count, dstBits, dither); break;
     }
   }
+}
+
+bool Reducible(int srcBits, int dstBits) {
+  return (dstBits == 1 || dstBits == 2 || dstBits == 8) && (srcBits == 32 || srcBits == 24 || srcBits == 16 || srcBits == 8);
+}
+
+}  // namespace
+
+void QVBitmapLayer::BlockReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, UCRect block, int dither) {
+  if (!dst || !src || !src->GetBlockExist(block.left, block.top)) return;
+  const int srcBits = src->GetBitCount(), dstBits = dst->GetBitCount();
+  if (!Reducible(srcBits, dstBits)) return;
+  UCVOffscreenAutoLock srcLock(src, 0), dstLock(dst, 1);
+  ReduceRows(srcBits, dstBits, block & src->GetRect() & dst->GetRect(), dither,
+             [src](int x, int y, int &n) -> const unsigned char * { return src->GetSpan(x, y, n); },
+             [dst](int x, int y, int &n) { return dst->GetSpan(x, y, n); });
+}
+
+void QVBitmapLayer::BlockReduceImageColor(UCVOffscreenBlockPins &dst, UCVOffscreen *dstImage,
+                                          const UCVOffscreenBlockPins &src, UCVOffscreen *srcImage, UCRect block,
+                                          int dither) {
+  const int srcBits = srcImage->GetBitCount(), dstBits = dstImage->GetBitCount();
+  if (!Reducible(srcBits, dstBits)) return;
+  // The pinned rows run to their block's end.
+  const auto span = [](int x, int &n) { n = UCVOffscreen::kBlockSize - (x & (UCVOffscreen::kBlockSize - 1)); };
+  ReduceRows(srcBits, dstBits, block & srcImage->GetRect() & dstImage->GetRect(), dither,
+             [&](int x, int y, int &n) -> const unsigned char * {
+               span(x, n);
+               return src.Held(x, y);
+             },
+             [&](int x, int y, int &n) {
+               span(x, n);
+               return dst.Held(x, y);
+             });
 }
 
 void QVBitmapLayer::ReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, int dither) {

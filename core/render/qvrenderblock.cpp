@@ -339,12 +339,11 @@ namespace {
 // rectangle of several blocks at once and queue the calls per block. Only these classes themselves: a
 // kind of its own may draw through its own callers, which read the layer while they run.
 bool DrawsBlocksTogether(QVLayer *layer, QVPageView *, uint32_t flags) {
-  // For output only the tone screens: the tone layer sets its output state once for all the blocks, and
-  // a gray raster layer, screened as a tone, draws what it queued before its output state is put back.
+  // For output the tone layer sets its output state once for all the blocks, and a gray raster layer
+  // draws what it queued before its output state is put back.
   if (flags & QVRENDER_OUTPUT) {
     if (typeid(*layer) == typeid(QVToneLayer)) return true;
-    return typeid(*layer) == typeid(QVRasterV3Layer) && layer->GetBitCount() == 8 &&
-           !static_cast<QVRasterV3Layer *>(layer)->GetParentFrameLayer();
+    return typeid(*layer) == typeid(QVRasterV3Layer) && !static_cast<QVRasterV3Layer *>(layer)->GetParentFrameLayer();
   }
   if (typeid(*layer) == typeid(QVBitmapLayer) || typeid(*layer) == typeid(QVToneLayer)) return true;
   if (typeid(*layer) != typeid(QVRasterV3Layer)) return false;
