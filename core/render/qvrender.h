@@ -73,6 +73,17 @@ class QVRender {
   // rendered; the count rendered is returned.
   int BlocksRender(const UCRect *requests, int count, int *done, UCPoint origin, QVLayerArray *array,
                    const RENDER_INFO &request2, QVPageView *view, uint32_t options, const BlockDone &blockDone = {});
+  // Whether BlocksRender keeps, block by block, the page as it stands below the current layer between
+  // renders, so that a render of an unchanged page draws only the current layer and those above it over
+  // the kept pixels (on at the start). Off, every render draws every layer and leaves what is kept as
+  // it is.
+  void SetBaseCache(int on) { m_baseOn = on ? 1 : 0; }
+  int IsBaseCache() const { return m_baseOn; }
+  // The kept pixels are forgotten.
+  void DropBaseCache();
+  // The blocks drawn from kept pixels so far.
+  int GetKeptBlocksUsed() const { return m_baseUsed; }
+
   // The threads BlocksRender uses, the calling one counted; 0 (the start) one per core.
   void SetThreadCount(int threads);
   int GetThreadCount() const;
@@ -112,16 +123,34 @@ class QVRender {
  private:
   int RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done, UCPoint origin, QVLayerArray *array,
                         const RENDER_INFO &request2, QVPageView *view, uint32_t options, const BlockDone &blockDone);
+  // Where a render of the layer array starts, and the call made (or queued, with a batch) when the
+  // layers below at are drawn: at the array's count, after the last layer.
+  struct Split {
+    int from = 0;
+    int at = -1;
+    std::function<void()> take;
+  };
   // The array over the blocks (which info's target rectangle covers exactly), layer by layer. With a
   // batch, queueLast queues what follows each block's last layer.
   static void RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view,
                           const std::vector<UCRect> &blocks,
-                          const std::function<void(QVRenderBatch &)> &queueLast = {});
+                          const std::function<void(QVRenderBatch &)> &queueLast = {}, const Split *split = nullptr);
+  // The index of the first layer not kept below (-1: nothing may be kept for this render) and the key
+  // the kept pixels were drawn under.
+  int BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info, const RENDER_INFO &request2,
+                std::vector<uint64_t> &key) const;
   // Proofs the block's pixels through the print profile when the output colour mode is 2.
   void SoftProof(UCVOffscreen *image, const UCRect &rect, uint32_t flags);
 
   std::unique_ptr<QVRenderPool> m_pool;
   int m_threads = 0;
+  // The page below the current layer, the same size as the page cache; a block's pixels count only
+  // while its flag is set and the key is the one they were drawn under.
+  int m_baseOn = 1;
+  int m_baseUsed = 0;
+  UCVOffscreen *m_baseImage = nullptr;
+  std::vector<char> m_baseValid;
+  std::vector<uint64_t> m_baseKey;
 };
 
 // A transform result as a proof byte: clamped to 0..1, rounded half up.

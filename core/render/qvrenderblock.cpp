@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreencache.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -174,7 +175,226 @@ void QueueFirstRowCopies(QVRenderBatch &batch, UCVOffscreen *page, const std::ve
   }
 }
 
+// The part of a block that holds pixels: the block clipped to the image.
+UCRect WholeBlock(UCVOffscreen *image, int index) {
+  int across = 0, down = 0;
+  image->GetBlockCount(&across, &down);
+  constexpr int s = UCVOffscreen::kBlockSize;
+  const int x = index % across * s, y = index / across * s;
+  return UCRect(x, y, x + s, y + s) & image->GetRect();
+}
+
+// The rectangle (inside one block of both images, which share their size and depth) copied from one to
+// the other's held blocks; 0 where either holds no pixels.
+int CopyHeld(unsigned char *to, const unsigned char *from, const UCRect &r, int bits, ptrdiff_t rowBytes) {
+  if (!to || !from) return 0;
+  const size_t bytes = size_t(r.Width()) * size_t(bits / 8);
+  for (int y = 0; y < r.Height(); ++y) std::memcpy(to + y * rowBytes, from + y * rowBytes, bytes);
+  return 1;
+}
+
+// The same on this thread, the images locked here.
+int CopyRect(UCVOffscreen *to, UCVOffscreen *from, const UCRect &r) {
+  UCVOffscreenAutoLock lockTo(to, 1), lockFrom(from, 0);
+  UCVOffscreenBlockPins pinsTo(to), pinsFrom(from);
+  return CopyHeld(pinsTo.Address(r.left, r.top), pinsFrom.Address(r.left, r.top), r, to->GetBitCount(),
+                  to->GetBlockRowBytes());
+}
+
+// Queued copies of the blocks' rectangles from one image to the other, each before the calls queued
+// after it for its block.
+void QueueCopies(QVRenderBatch &batch, UCVOffscreen *to, UCVOffscreen *from, const std::vector<UCRect> &rects) {
+  UCVOffscreenBlockPins &pinsTo = batch.Pins(to, 1);
+  UCVOffscreenBlockPins &pinsFrom = batch.Pins(from, 0);
+  const int bits = to->GetBitCount();
+  const ptrdiff_t rowBytes = to->GetBlockRowBytes();
+  for (const UCRect &r : rects) {
+    unsigned char *t = pinsTo.Address(r.left, r.top);
+    const unsigned char *f = pinsFrom.Address(r.left, r.top);
+    if (!t || !f) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+    batch.Add(r.left, r.top, [t, f, r, bits, rowBytes] { CopyHeld(t, f, r, bits, rowBytes); });
+  }
+}
+
+void Mix(std::vector<uint64_t> &key, uint64_t v) { key.push_back(v); }
+void Mix(std::vector<uint64_t> &key, const void *p) { key.push_back(reinterpret_cast<uintptr_t>(p)); }
+void Mix(std::vector<uint64_t> &key, double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  key.push_back(bits);
+}
+
+// An image as a key: which one it is and its pixels' stamp.
+void MixImage(std::vector<uint64_t> &key, const UCVOffscreen *image) {
+  Mix(key, image);
+  Mix(key, image ? image->GetWriteStamp() : 0);
+  if (!image) return;
+  Mix(key, uint64_t(uint32_t(image->GetTransparency())) << 32 | uint32_t(image->GetMonoBWThreshold()));
+  Mix(key, uint64_t(uint32_t(image->GetMonoTransThreshold())) << 32 | uint32_t(image->IsLoadImage()));
+  uint64_t index = 0;
+  for (int i = 0; i < 256; ++i) index = index * 1099511628211ull ^ uint32_t(image->GetIndexColor(i));
+  Mix(key, index);
+}
+
+// What a layer's drawing depends on, as far as the layer tells it.
+void MixLayer(std::vector<uint64_t> &key, QVLayer *layer) {
+  Mix(key, layer);
+  Mix(key, uint64_t(layer->GetLayerType()));
+  Mix(key, uint64_t(uint32_t(layer->GetModifyCount())));
+  // The settings a display list draws the layer with in place of its own.
+  Mix(key, uint64_t(uint32_t(layer->IsInRender())) << 32 | uint32_t(layer->GetRenderColorize()));
+  Mix(key, uint64_t(layer->GetRenderMainColor()) << 32 | layer->GetRenderSubColor());
+  Mix(key, uint64_t(uint32_t(layer->GetRenderTransparency())));
+  Mix(key, uint64_t(layer->IsVisibility()) | uint64_t(layer->IsUpperVisibility()) << 8 |
+               uint64_t(layer->IsEssentialVisibility()) << 16 | uint64_t(layer->IsColorize()) << 24 |
+               uint64_t(layer->GetUseMainColor()) << 32 | uint64_t(layer->GetUseSubColor()) << 40 |
+               uint64_t(layer->GetPrintRender()) << 48);
+  Mix(key, uint64_t(uint32_t(layer->GetTransparency())) << 32 | uint32_t(layer->GetMaskTransparency()));
+  Mix(key, uint64_t(layer->GetMainColor()) << 32 | layer->GetSubColor());
+  Mix(key, uint64_t(layer->GetMaskColor()) << 32 | layer->GetBlendMode());
+  const UCRect &clip = layer->GetRenderClipArea();
+  Mix(key, uint64_t(uint32_t(clip.left)) << 32 | uint32_t(clip.top));
+  Mix(key, uint64_t(uint32_t(clip.right)) << 32 | uint32_t(clip.bottom));
+  Mix(key, uint64_t(uint32_t(layer->GetOffset().x)) << 32 | uint32_t(layer->GetOffset().y));
+  Mix(key, uint64_t(uint32_t(layer->GetWidth())) << 32 | uint32_t(layer->GetHeight()));
+  Mix(key, uint64_t(uint32_t(layer->GetBitCount())));
+  Mix(key, layer->GetResolution());
+  int traceType = 0, threshold = 0;
+  layer->GetMonoTraceType(traceType, threshold);
+  Mix(key, uint64_t(uint32_t(traceType)) << 32 | uint32_t(threshold));
+  Mix(key, uint64_t(uint32_t(layer->GetSimpleRender())));
+  QVLayerToneSettings tone;
+  if (layer->GetToneSettings(tone)) {
+    Mix(key, uint64_t(tone.spotColor) << 32 | uint32_t(tone.viewType));
+    Mix(key, uint64_t(uint32_t(tone.density)) << 32 | uint32_t(tone.brightness));
+    Mix(key, uint64_t(uint32_t(tone.lineRevision)));
+    Mix(key, tone.lineRevisionResolution);
+  }
+  MixImage(key, layer->GetOffscreenImage());
+  if (QVLayer *mask = layer->GetRenderMask()) {
+    Mix(key, mask);
+    MixImage(key, mask->GetOffscreenImage());
+  }
+  if (const auto *toneLayer = dynamic_cast<const QVToneLayer *>(layer)) {
+    const QVTone &t = toneLayer->GetTone();
+    Mix(key, uint64_t(uint32_t(t.GetToneType())) << 32 | uint32_t(t.GetViewType()));
+    Mix(key, uint64_t(uint32_t(t.GetDensity())) << 32 | uint32_t(t.GetScreeningAngle()));
+    Mix(key, uint64_t(uint32_t(t.GetScreeningType())) << 32 | t.GetSpotColor());
+    Mix(key, uint64_t(uint32_t(t.GetGradationType())) << 32 | uint32_t(t.GetCtrlPointCount()));
+    Mix(key, uint64_t(uint32_t(t.GetNoiseSize())) << 32 | uint32_t(t.GetNoiseDw()));
+    Mix(key, uint64_t(uint32_t(t.GetRepeatType())) << 32 | uint32_t(t.GetRepeatLineCount()));
+    Mix(key, uint64_t(uint32_t(t.GetImageContrast())) << 32 | uint32_t(t.GetImageBrightness()));
+    Mix(key, uint64_t(uint32_t(t.GetDefaultViewAngle())) << 32 | uint32_t(t.GetImageToneOptimize()));
+    Mix(key, t.GetLine());
+    Mix(key, t.GetRepeatSize());
+    Mix(key, t.GetCircleFlatness());
+    Mix(key, t.GetImageResolution());
+    Mix(key, t.GetLineRevisionDpi());
+    Mix(key, uint64_t(uint32_t(t.GetModifyCount())));
+    MixImage(key, t.GetOffImage());
+    MixImage(key, t.GetGrayImage());
+    MixImage(key, t.GetMaskPattern());
+  }
+}
+
+// The output settings the layers draw by (the kinds shown, colours, tone and mono display).
+void MixDetails(std::vector<uint64_t> &key, const QVOutputDetails *d) {
+  Mix(key, d);
+  if (!d) return;
+  const int32_t ints[] = {d->m_draft,          d->m_template,          d->m_finish,          d->m_paper,
+                          d->m_tone,           d->m_toneMono,          d->m_text,            d->m_tombow,
+                          d->m_edge,           d->m_grid,              d->m_pageNumber,      d->m_storyName,
+                          d->m_nombre,         d->m_dimension,         d->m_monoTraceType,   d->m_monoTraceThreshold,
+                          d->m_revisionBlack,  d->m_revisionWhite,     d->m_revisionTrans,   d->m_toneViewType,
+                          d->m_toneLineType,   d->m_mergeLayer,        d->m_useLayerSet,     d->m_layerClass,
+                          d->m_outputTextLayer, d->m_outputHiddenLayer, d->m_useSubset,      d->m_useLumoraAttribute};
+  for (int32_t v : ints) Mix(key, uint64_t(uint32_t(v)));
+  const uint32_t colours[] = {d->m_draftColor,    d->m_templateColor,   d->m_textColor,    d->m_otherColor,
+                              d->m_tombowColor,   d->m_edgeColor,       d->m_gridColor,    d->m_pageNumberColor,
+                              d->m_storyNameColor, d->m_nombreColor,    d->m_area,         d->m_colorMode,
+                              d->m_autoColorSetting};
+  for (uint32_t v : colours) Mix(key, uint64_t(v));
+  for (int32_t v : d->m_lumoraAttribute) Mix(key, uint64_t(uint32_t(v)));
+  Mix(key, d->m_revisionBlackValue);
+  Mix(key, d->m_revisionWhiteValue);
+  Mix(key, d->m_outputResolution);
+}
+
 }  // namespace
+
+void QVRender::DropBaseCache() {
+  UCVOffscreen::DeleteOffscreen(m_baseImage);
+  m_baseImage = nullptr;
+  m_baseValid.clear();
+  m_baseKey.clear();
+}
+
+int QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info,
+                        const RENDER_INFO &request2, std::vector<uint64_t> &key) const {
+  key.clear();
+  if (!m_baseOn || !view || !array || !m_pageCache) return -1;
+  if (info.renderFlags & (QVRENDER_REBUILD_TONES | QVRENDER_OUTPUT | QVRENDER_USE_FOLDER_PREVIEW)) return -1;
+  const int count = array->GetCount();
+  if (array->GetHaveEffectLayer(1, 0, count - 1) == 1) return -1;
+  QVPageDocument *document = view->GetPageDocument();
+  if (document && document->IsSLToolSelect()) return -1;
+  QVLayer *current = array->GetCurrentLayer();
+  int split = count;
+  for (int i = 0; i < count; ++i)
+    if (current && array->GetLayer(i) == current) {
+      split = i;
+      break;
+    }
+  // A layer clipped to those below draws through them.
+  if (split < count && array->IsClippingMaskRender(split)) return -1;
+  UCVOffscreen *page = m_pageCache->GetThisOffscreen();
+  Mix(key, page);
+  Mix(key, uint64_t(page->GetBitCount()));
+  Mix(key, uint64_t(uint32_t(page->GetWidth())) << 32 | uint32_t(page->GetHeight()));
+  Mix(key, page->GetResolution());
+  Mix(key, view);
+  Mix(key, document);
+  Mix(key, array);
+  Mix(key, current);
+  Mix(key, uint64_t(uint32_t(split)) << 32 | uint32_t(count));
+  Mix(key, uint64_t(uint32_t(info.origin.x)) << 32 | uint32_t(info.origin.y));
+  Mix(key, uint64_t(info.renderFlags));
+  Mix(key, uint64_t(request2.backColor1) << 32 | request2.backColor2);
+  Mix(key, uint64_t(uint32_t(request2.viewZoom)) << 32 | uint32_t(request2.cacheScale));
+  Mix(key, uint64_t(uint32_t(request2.unitScale)));
+  // What the layers may ask the view while they draw.
+  const int state[] = {view->IsRotate(),          view->GetRotate(),          view->GetReverseH(),
+                       view->GetReverseV(),       view->GetViewMode(),        view->IsShowFrameArea(),
+                       view->IsShowFrameLine(),   view->IsShowLayerFrameArea(), view->IsShowTextFrame(),
+                       view->IsShowRulerFrame(),  view->GetOutputPreviewMode(), view->HasFrameTarget(),
+                       view->GetFrameTargetState(), view->GetHostViewState(), view->GetHandlerMode(),
+                       view->GetHandlerState(),   view->GetHostFlag0(),       view->GetHostFlag1(),
+                       view->GetHostFlag2(),      view->GetHostFlag3()};
+  for (int v : state) Mix(key, uint64_t(uint32_t(v)));
+  Mix(key, view->GetScale());
+  Mix(key, view->GetTargetLayer());
+  Mix(key, view->GetPropertyLayer());
+  UCPoint pageOrigin;
+  view->GetPageOrigin(pageOrigin);
+  Mix(key, uint64_t(uint32_t(pageOrigin.x)) << 32 | uint32_t(pageOrigin.y));
+  if (const QVMain *main = QVMain::GetMain()) {
+    MixDetails(key, main->m_writeSettings ? &main->m_writeSettings->m_details : nullptr);
+    MixDetails(key, main->m_printSettings ? &main->m_printSettings->m_details : nullptr);
+    Mix(key, main->m_writeSettings ? main->m_writeSettings->m_zoom : 0.0);
+    Mix(key, uint64_t(main->m_frameColor));
+  }
+  for (int i = 0; i < split; ++i) {
+    QVLayer *layer = array->GetLayer(i);
+    if (!layer) continue;
+    // Only plain layers at the top of the tree, each drawn straight onto the page.
+    if (array->GetUpperIndentLayer(layer) || layer->IsNormalFolderLayer() || layer->IsGroupLayer() ||
+        array->GetTextFrame(i) || array->GetTextFrameInclude(i))
+      return -1;
+    Mix(key, uint64_t(uint32_t(array->IsClippingMaskRender(i))));
+    MixLayer(key, layer);
+  }
+  return split;
+}
 
 void QVRender::SetThreadCount(int threads) {
   if (m_pool && (threads <= 0 ? 0 : threads) == m_threads) return;
@@ -242,8 +462,44 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
   int across = 0, down = 0;
   page->GetBlockCount(&across, &down);
   if (!m_pool && blocks.size() > 1) SetThreadCount(m_threads);
+  // The layers below the current one come from what was kept of them, where it is still theirs.
+  std::vector<uint64_t> key;
+  const int split = BaseSplit(array, view, info, request2, key);
+  if (split < 0) {
+    if (m_baseOn) DropBaseCache();
+  } else if (key != m_baseKey || !m_baseImage) {
+    if (!m_baseImage || m_baseImage->GetWidth() != page->GetWidth() || m_baseImage->GetHeight() != page->GetHeight() ||
+        m_baseImage->GetBitCount() != page->GetBitCount()) {
+      DropBaseCache();
+      m_baseImage = page->CreateSameSizeOffscr();
+      // Only the rectangles copied in are ever read.
+      m_baseImage->EnableClear(0);
+    }
+    m_baseValid.assign(size_t(across) * size_t(down), 0);
+    m_baseKey = std::move(key);
+  }
+  // Blocks drawn from kept pixels are grouped apart from those drawn from the bottom.
+  std::vector<std::vector<int>> groups;
+  {
+    std::vector<int> from[2];
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const CacheBlock &b = blocks[i];
+      const bool kept = split >= 0 && m_baseValid[size_t(b.index)] && b.rect == WholeBlock(page, b.index) &&
+                        m_baseImage->CheckAreaType(b.index) == UCVOffscreen::AREA_DATA;
+      from[kept ? 0 : 1].push_back(static_cast<int>(i));
+    }
+    for (const std::vector<int> &part : from) {
+      if (part.empty()) continue;
+      std::vector<CacheBlock> some;
+      for (int i : part) some.push_back(blocks[size_t(i)]);
+      for (std::vector<int> &group : GroupBlocks(some, across)) {
+        for (int &i : group) i = part[size_t(i)];
+        groups.push_back(std::move(group));
+      }
+    }
+  }
   int rendered = 0;
-  for (const std::vector<int> &group : GroupBlocks(blocks, across)) {
+  for (const std::vector<int> &group : groups) {
     std::vector<UCRect> rects;
     UCRect united;
     for (int i : group) {
@@ -251,6 +507,18 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
       united |= blocks[size_t(i)].rect;
     }
     std::vector<char> keepValid(group.size(), 0);
+    // Every block of the group whole and kept: drawn from the kept pixels up; whole: kept on the way.
+    bool restore = split >= 0, keep = split >= 0;
+    for (int i : group) {
+      const CacheBlock &b = blocks[size_t(i)];
+      const bool whole = b.rect == WholeBlock(page, b.index);
+      restore = restore && whole && m_baseValid[size_t(b.index)] &&
+                m_baseImage->CheckAreaType(b.index) == UCVOffscreen::AREA_DATA;
+      keep = keep && whole;
+    }
+    keep = keep && !restore;
+    if (keep)
+      for (int i : group) m_baseValid[size_t(blocks[size_t(i)].index)] = 0;
     try {
       QVRenderBatch batch(m_pool.get());
       // One thread takes the same path as several, so that each block's layers are drawn while it is in
@@ -268,20 +536,42 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
         // A block with storage is filled where it is rather than freed and mapped anew; a new whole block
         // is not cleared first, as the fill writes every byte of it.
         const int clears = page->IsEnableClear();
-        if (b.full) page->EnableClear(0);
+        if (b.full || restore) page->EnableClear(0);
         try {
-          // Together, only the first row here: the threads copy it down each block before its layers.
-          page->RectFill(together ? UCRect(b.rect.left, b.rect.top, b.rect.right, b.rect.top + 1) : b.rect, 0,
-                         0x00FFFFFFu);
+          if (restore) {
+            // Together, the threads copy the kept pixels in before the block's layers.
+            if (!together && !CopyRect(page, m_baseImage, b.rect)) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+          } else {
+            // Together, only the first row here: the threads copy it down each block before its layers.
+            page->RectFill(together ? UCRect(b.rect.left, b.rect.top, b.rect.right, b.rect.top + 1) : b.rect, 0,
+                           0x00FFFFFFu);
+          }
         } catch (...) {
           page->EnableClear(clears);
           throw;
         }
         page->EnableClear(clears);
       }
-      if (together) QueueFirstRowCopies(batch, page, rects);
+      if (together) {
+        if (restore) QueueCopies(batch, page, m_baseImage, rects);
+        else QueueFirstRowCopies(batch, page, rects);
+      }
       info.targetRect = united;
       info.batch = together ? &batch : nullptr;
+      Split base;
+      if (restore) {
+        base.from = split;
+      } else if (keep) {
+        base.at = split;
+        base.take = [&] {
+          if (together) {
+            QueueCopies(batch, m_baseImage, page, rects);
+            return;
+          }
+          for (const UCRect &r : rects)
+            if (!CopyRect(m_baseImage, page, r)) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+        };
+      }
       const auto queueDone = [&](QVRenderBatch &last) {
         UCVOffscreenBlockPins &pins = last.Pins(page, 0);
         for (int i : group) {
@@ -290,7 +580,11 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
           last.Add(b.rect.left, b.rect.top, [&blockDone, request = b.request, pixels] { blockDone(request, pixels); });
         }
       };
-      RenderArray(page, array, info, view, rects, tell ? std::function<void(QVRenderBatch &)>(queueDone) : nullptr);
+      RenderArray(page, array, info, view, rects, tell ? std::function<void(QVRenderBatch &)>(queueDone) : nullptr,
+                  restore || keep ? &base : nullptr);
+      if (keep)
+        for (int i : group) m_baseValid[size_t(blocks[size_t(i)].index)] = 1;
+      if (restore) m_baseUsed += static_cast<int>(group.size());
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
         if (options & 0x10) m_pageCache->RenderBackground(b.rect, request2.backColor1, request2.backColor2, 1);
@@ -353,7 +647,8 @@ bool DrawsBlocksTogether(QVLayer *layer, QVPageView *, uint32_t flags) {
 // block's run of such layers is drawn by one thread without a wait between layers; everything else is
 // drawn on this thread, after what waits.
 void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &given, QVPageView *view,
-                           const std::vector<UCRect> &blocks, const std::function<void(QVRenderBatch &)> &queueLast) {
+                           const std::vector<UCRect> &blocks, const std::function<void(QVRenderBatch &)> &queueLast,
+                           const Split *split) {
   if (!target || !array || array->GetCount() == 0) return;
   _RENDERLAYERINFO info = given;
   QVRenderBatch *const batch = info.batch;
@@ -392,7 +687,11 @@ void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _REN
   QVDummyLayerManager *dummy = main ? main->m_dummyLayerManager : nullptr;
   if (dummy && !dummy->HasDummyLayer()) dummy = nullptr;
   const int dummyType = dummy && !(flags & QVRENDER_USE_FOLDER_PREVIEW) ? dummy->GetRenderType() : 0;
-  for (int i = 0; i < count; ++i) {
+  const auto take = [&](int i) {
+    if (split && split->take && split->at == i) split->take();
+  };
+  for (int i = split ? split->from : 0; i < count; ++i) {
+    take(i);
     QVLayer *layer = array->GetLayer(i);
     if (!layer) continue;
     const int textFrame = array->GetTextFrame(i), insideTextFrame = array->GetTextFrameInclude(i);
@@ -490,6 +789,7 @@ void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _REN
         plain();
     }
   }
+  take(count);
   if (info.drawSelection && view) {
     if (QVSelectArea *area = view->GetSelectArea()) {
       const int index = view->GetSelectMaskIndex() ? 1 : 0;
