@@ -91,14 +91,19 @@ struct Step {
   const char *name;
   // The change; the rectangle it made stale, or none for the whole page.
   std::function<void(KeptPage &, UCRect *&)> change;
-  // Whether the unchanged redraw after it must take blocks from the kept pixels.
+  // Whether the unchanged redraw after it must take blocks from the kept pixels, or all of them (an
+  // edit below kept everything outside the stale part, and the redraw kept that part again).
   bool kept;
+  bool all = false;
+  // The change drew the page itself.
+  bool drawn = false;
 };
 
 void RunSteps(int together) {
   KeptPage t;
   t.view.SetRenderBatch(together ? 0 : 1);
   UCRect r;
+  int allBlocks = 0;
   const std::vector<Step> steps = {
       {"first", [](KeptPage &, UCRect *&) {}, true},
       {"unchanged", [](KeptPage &, UCRect *&) {}, true},
@@ -108,7 +113,17 @@ void RunSteps(int together) {
          PaintRect(p.layers[1], r, 0xFF204060u);
          stale = &r;
        },
-       true},
+       true, true},
+      {"edit below drawn at once in a window rectangle",
+       [](KeptPage &p, UCRect *&) {
+         PaintRect(p.layers[0], UCRect(1200, 300, 1500, 600), 0xFF000000u);
+         // The page's top-left is the view's; the view is at 50 %.
+         UCRect v;
+         p.view.GetViewRect(v, 1);
+         const RECT w{v.left + 600, v.top + 150, v.left + 750, v.top + 300};
+         p.view.Update(PAGEVIEW_IMMEDIATE, const_cast<RECT *>(&w));
+       },
+       true, false, true},
       {"edit below, the whole page stale",
        [](KeptPage &p, UCRect *&) { PaintRect(p.layers[2], UCRect(1000, 100, 1600, 900), 0xFF80A0C0u); }, true},
       {"edit on the current layer",
@@ -162,16 +177,21 @@ void RunSteps(int together) {
     SCOPED_TRACE(std::string(step.name) + (together ? ", together" : ", one by one"));
     UCRect *stale = nullptr;
     step.change(t, stale);
-    const std::vector<uint8_t> fast = t.Redraw(stale);
+    const std::vector<uint8_t> fast = step.drawn ? t.Picture() : t.Redraw(stale);
     const std::vector<uint8_t> plain = t.PlainRedraw();
     ASSERT_FALSE(plain.empty());
     EXPECT_TRUE(fast == plain);
     // With nothing changed the kept pixels serve, and still give the same bytes.
     const int before = t.view.GetRender()->GetKeptBlocksUsed();
     const std::vector<uint8_t> again = t.Redraw(nullptr);
+    const int used = t.view.GetRender()->GetKeptBlocksUsed() - before;
     if (step.kept) {
-      EXPECT_GT(t.view.GetRender()->GetKeptBlocksUsed(), before);
+      EXPECT_GT(used, 0);
     }
+    if (step.all) {
+      EXPECT_EQ(used, allBlocks);
+    }
+    if (std::string(step.name) == "unchanged") allBlocks = used;
     EXPECT_TRUE(again == plain);
   }
 }

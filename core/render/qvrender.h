@@ -83,6 +83,9 @@ class QVRender {
   void DropBaseCache();
   // The blocks drawn from kept pixels so far.
   int GetKeptBlocksUsed() const { return m_baseUsed; }
+  // Told of every page-cache rectangle (null: the whole cache) made stale, as the view learns of edits:
+  // kept pixels of a layer that changed go only where the page went stale.
+  void NoteStale(const UCRect *cacheRect);
 
   // The threads BlocksRender uses, the calling one counted; 0 (the start) one per core.
   void SetThreadCount(int threads);
@@ -138,7 +141,7 @@ class QVRender {
   // The index of the first layer not kept below (-1: nothing may be kept for this render) and the key
   // the kept pixels were drawn under.
   int BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info, const RENDER_INFO &request2,
-                std::vector<uint64_t> &key) const;
+                std::vector<uint64_t> &key, std::vector<uint64_t> &stamps) const;
   // Proofs the block's pixels through the print profile when the output colour mode is 2.
   void SoftProof(UCVOffscreen *image, const UCRect &rect, uint32_t flags);
 
@@ -151,6 +154,10 @@ class QVRender {
   UCVOffscreen *m_baseImage = nullptr;
   std::vector<char> m_baseValid;
   std::vector<uint64_t> m_baseKey;
+  // The pixel stamps of the kept layers' images, and where the page went stale since they were taken.
+  std::vector<uint64_t> m_baseStamps;
+  int m_staleAll = 0;
+  std::vector<UCRect> m_staleRects;
 };
 
 // A transform result as a proof byte: clamped to 0..1, rounded half up.

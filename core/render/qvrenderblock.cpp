@@ -224,10 +224,10 @@ void Mix(std::vector<uint64_t> &key, double v) {
   key.push_back(bits);
 }
 
-// An image as a key: which one it is and its pixels' stamp.
-void MixImage(std::vector<uint64_t> &key, const UCVOffscreen *image) {
+// An image as a key: which one it is and how it is drawn; its pixels' stamp apart.
+void MixImage(std::vector<uint64_t> &key, std::vector<uint64_t> &stamps, const UCVOffscreen *image) {
   Mix(key, image);
-  Mix(key, image ? image->GetWriteStamp() : 0);
+  Mix(stamps, image ? image->GetWriteStamp() : 0);
   if (!image) return;
   Mix(key, uint64_t(uint32_t(image->GetTransparency())) << 32 | uint32_t(image->GetMonoBWThreshold()));
   Mix(key, uint64_t(uint32_t(image->GetMonoTransThreshold())) << 32 | uint32_t(image->IsLoadImage()));
@@ -237,7 +237,7 @@ void MixImage(std::vector<uint64_t> &key, const UCVOffscreen *image) {
 }
 
 // What a layer's drawing depends on, as far as the layer tells it.
-void MixLayer(std::vector<uint64_t> &key, QVLayer *layer) {
+void MixLayer(std::vector<uint64_t> &key, std::vector<uint64_t> &stamps, QVLayer *layer) {
   Mix(key, layer);
   Mix(key, uint64_t(layer->GetLayerType()));
   Mix(key, uint64_t(uint32_t(layer->GetModifyCount())));
@@ -270,10 +270,10 @@ void MixLayer(std::vector<uint64_t> &key, QVLayer *layer) {
     Mix(key, uint64_t(uint32_t(tone.lineRevision)));
     Mix(key, tone.lineRevisionResolution);
   }
-  MixImage(key, layer->GetOffscreenImage());
+  MixImage(key, stamps, layer->GetOffscreenImage());
   if (QVLayer *mask = layer->GetRenderMask()) {
     Mix(key, mask);
-    MixImage(key, mask->GetOffscreenImage());
+    MixImage(key, stamps, mask->GetOffscreenImage());
   }
   if (const auto *toneLayer = dynamic_cast<const QVToneLayer *>(layer)) {
     const QVTone &t = toneLayer->GetTone();
@@ -291,9 +291,9 @@ void MixLayer(std::vector<uint64_t> &key, QVLayer *layer) {
     Mix(key, t.GetImageResolution());
     Mix(key, t.GetLineRevisionDpi());
     Mix(key, uint64_t(uint32_t(t.GetModifyCount())));
-    MixImage(key, t.GetOffImage());
-    MixImage(key, t.GetGrayImage());
-    MixImage(key, t.GetMaskPattern());
+    MixImage(key, stamps, t.GetOffImage());
+    MixImage(key, stamps, t.GetGrayImage());
+    MixImage(key, stamps, t.GetMaskPattern());
   }
 }
 
@@ -327,11 +327,24 @@ void QVRender::DropBaseCache() {
   m_baseImage = nullptr;
   m_baseValid.clear();
   m_baseKey.clear();
+  m_baseStamps.clear();
+}
+
+void QVRender::NoteStale(const UCRect *cacheRect) {
+  constexpr size_t kMostRects = 256;
+  if (!cacheRect || m_staleRects.size() >= kMostRects) {
+    m_staleAll = 1;
+    m_staleRects.clear();
+  } else if (!m_staleAll && !cacheRect->IsRectEmpty()) {
+    m_staleRects.push_back(*cacheRect);
+  }
 }
 
 int QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info,
-                        const RENDER_INFO &request2, std::vector<uint64_t> &key) const {
+                        const RENDER_INFO &request2, std::vector<uint64_t> &key,
+                        std::vector<uint64_t> &stamps) const {
   key.clear();
+  stamps.clear();
   if (!m_baseOn || !view || !array || !m_pageCache) return -1;
   if (info.renderFlags & (QVRENDER_REBUILD_TONES | QVRENDER_OUTPUT | QVRENDER_USE_FOLDER_PREVIEW)) return -1;
   const int count = array->GetCount();
@@ -386,12 +399,15 @@ int QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYE
   for (int i = 0; i < split; ++i) {
     QVLayer *layer = array->GetLayer(i);
     if (!layer) continue;
-    // Only plain layers at the top of the tree, each drawn straight onto the page.
-    if (array->GetUpperIndentLayer(layer) || layer->IsNormalFolderLayer() || layer->IsGroupLayer() ||
-        array->GetTextFrame(i) || array->GetTextFrameInclude(i))
+    // Only layers whose whole drawing comes from their images and settings, at the top of the tree and
+    // drawn straight onto the page: the others draw from data no stamp follows.
+    const bool plain = typeid(*layer) == typeid(QVToneLayer) ||
+                       (typeid(*layer) == typeid(QVRasterV3Layer) &&
+                        !static_cast<QVRasterV3Layer *>(layer)->GetParentFrameLayer());
+    if (!plain || array->GetUpperIndentLayer(layer) || array->GetTextFrame(i) || array->GetTextFrameInclude(i))
       return -1;
     Mix(key, uint64_t(uint32_t(array->IsClippingMaskRender(i))));
-    MixLayer(key, layer);
+    MixLayer(key, stamps, layer);
   }
   return split;
 }
@@ -463,10 +479,23 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
   page->GetBlockCount(&across, &down);
   if (!m_pool && blocks.size() > 1) SetThreadCount(m_threads);
   // The layers below the current one come from what was kept of them, where it is still theirs.
-  std::vector<uint64_t> key;
-  const int split = BaseSplit(array, view, info, request2, key);
+  std::vector<uint64_t> key, stamps;
+  const int split = BaseSplit(array, view, info, request2, key, stamps);
   if (split < 0) {
     if (m_baseOn) DropBaseCache();
+  } else if (key == m_baseKey && m_baseImage && stamps != m_baseStamps) {
+    // Pixels changed below: they changed only where the page went stale or is drawn in part (below), as
+    // the page cache relies on that too.
+    const auto drop = [&](const UCRect &r) {
+      int c0, c1, r0, r1;
+      if (!m_baseImage->GetBlockAreaIndex(r, c0, c1, r0, r1)) return;
+      for (int row = r0; row <= r1; ++row)
+        for (int c = c0; c <= c1; ++c) m_baseValid[size_t(row) * size_t(across) + size_t(c)] = 0;
+    };
+    if (m_staleAll) m_baseValid.assign(m_baseValid.size(), 0);
+    else
+      for (const UCRect &r : m_staleRects) drop(r);
+    m_baseStamps = std::move(stamps);
   } else if (key != m_baseKey || !m_baseImage) {
     if (!m_baseImage || m_baseImage->GetWidth() != page->GetWidth() || m_baseImage->GetHeight() != page->GetHeight() ||
         m_baseImage->GetBitCount() != page->GetBitCount()) {
@@ -477,6 +506,14 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
     }
     m_baseValid.assign(size_t(across) * size_t(down), 0);
     m_baseKey = std::move(key);
+    m_baseStamps = std::move(stamps);
+  }
+  if (split >= 0) {
+    m_staleAll = 0;
+    m_staleRects.clear();
+    // A block drawn in part is drawn so for a change there, maybe below.
+    for (const CacheBlock &b : blocks)
+      if (b.rect != WholeBlock(page, b.index)) m_baseValid[size_t(b.index)] = 0;
   }
   // Blocks drawn from kept pixels are grouped apart from those drawn from the bottom.
   std::vector<std::vector<int>> groups;
