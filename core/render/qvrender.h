@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/geometry/ucpoint.h"
@@ -126,36 +127,46 @@ class QVRender {
  private:
   int RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done, UCPoint origin, QVLayerArray *array,
                         const RENDER_INFO &request2, QVPageView *view, uint32_t options, const BlockDone &blockDone);
-  // Where a render of the layer array starts, and the call made (or queued, with a batch) when the
-  // layers below at are drawn: at the array's count, after the last layer.
+  // Where a render of the layer array starts, and the calls made (or queued, with a batch) when the
+  // layers below each one's index are drawn: at the array's count, after the last layer.
   struct Split {
     int from = 0;
-    int at = -1;
-    std::function<void()> take;
+    std::vector<std::pair<int, std::function<void()>>> takes;
+  };
+  // A kept stage of the page: the layers below at, the prefix lengths of the render's key and stamps
+  // it depends on.
+  struct Stage {
+    int at;
+    size_t keyLength, stampLength;
   };
   // The array over the blocks (which info's target rectangle covers exactly), layer by layer. With a
   // batch, queueLast queues what follows each block's last layer.
   static void RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view,
                           const std::vector<UCRect> &blocks,
                           const std::function<void(QVRenderBatch &)> &queueLast = {}, const Split *split = nullptr);
-  // The index of the first layer not kept below (-1: nothing may be kept for this render) and the key
-  // the kept pixels were drawn under.
-  int BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info, const RENDER_INFO &request2,
-                std::vector<uint64_t> &key, std::vector<uint64_t> &stamps) const;
+  // The stages that may be kept for this render (none, the layers below the current one, and those up
+  // to the last layer that may be kept above it), with the key and stamps they depend on.
+  void BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info, const RENDER_INFO &request2,
+                 std::vector<uint64_t> &key, std::vector<uint64_t> &stamps, std::vector<Stage> &stages) const;
   // Proofs the block's pixels through the print profile when the output colour mode is 2.
   void SoftProof(UCVOffscreen *image, const UCRect &rect, uint32_t flags);
 
   std::unique_ptr<QVRenderPool> m_pool;
   int m_threads = 0;
-  // The page below the current layer, the same size as the page cache; a block's pixels count only
-  // while its flag is set and the key is the one they were drawn under.
+  // The page below the current layer, and up to the last layer that may be kept, each the same size as
+  // the page cache; a block's pixels count only while its flag is set and the key and the pixel stamps
+  // of its layers' images are the ones they were drawn under (or the stamps moved only where the page
+  // went stale since).
+  struct Kept {
+    int at = -1;
+    UCVOffscreen *image = nullptr;
+    std::vector<char> valid;
+    std::vector<uint64_t> key, stamps;
+  };
+  static constexpr int kStages = 2;
   int m_baseOn = 1;
   int m_baseUsed = 0;
-  UCVOffscreen *m_baseImage = nullptr;
-  std::vector<char> m_baseValid;
-  std::vector<uint64_t> m_baseKey;
-  // The pixel stamps of the kept layers' images, and where the page went stale since they were taken.
-  std::vector<uint64_t> m_baseStamps;
+  Kept m_kept[kStages];
   int m_staleAll = 0;
   std::vector<UCRect> m_staleRects;
 };

@@ -323,11 +323,10 @@ void MixDetails(std::vector<uint64_t> &key, const QVOutputDetails *d) {
 }  // namespace
 
 void QVRender::DropBaseCache() {
-  UCVOffscreen::DeleteOffscreen(m_baseImage);
-  m_baseImage = nullptr;
-  m_baseValid.clear();
-  m_baseKey.clear();
-  m_baseStamps.clear();
+  for (Kept &k : m_kept) {
+    UCVOffscreen::DeleteOffscreen(k.image);
+    k = Kept{};
+  }
 }
 
 void QVRender::NoteStale(const UCRect *cacheRect) {
@@ -340,17 +339,18 @@ void QVRender::NoteStale(const UCRect *cacheRect) {
   }
 }
 
-int QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info,
-                        const RENDER_INFO &request2, std::vector<uint64_t> &key,
-                        std::vector<uint64_t> &stamps) const {
+void QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info,
+                         const RENDER_INFO &request2, std::vector<uint64_t> &key, std::vector<uint64_t> &stamps,
+                         std::vector<Stage> &stages) const {
   key.clear();
   stamps.clear();
-  if (!m_baseOn || !view || !array || !m_pageCache) return -1;
-  if (info.renderFlags & (QVRENDER_REBUILD_TONES | QVRENDER_OUTPUT | QVRENDER_USE_FOLDER_PREVIEW)) return -1;
+  stages.clear();
+  if (!m_baseOn || !view || !array || !m_pageCache) return;
+  if (info.renderFlags & (QVRENDER_REBUILD_TONES | QVRENDER_OUTPUT | QVRENDER_USE_FOLDER_PREVIEW)) return;
   const int count = array->GetCount();
-  if (array->GetHaveEffectLayer(1, 0, count - 1) == 1) return -1;
+  if (array->GetHaveEffectLayer(1, 0, count - 1) == 1) return;
   QVPageDocument *document = view->GetPageDocument();
-  if (document && document->IsSLToolSelect()) return -1;
+  if (document && document->IsSLToolSelect()) return;
   QVLayer *current = array->GetCurrentLayer();
   int split = count;
   for (int i = 0; i < count; ++i)
@@ -358,8 +358,8 @@ int QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYE
       split = i;
       break;
     }
-  // A layer clipped to those below draws through them.
-  if (split < count && array->IsClippingMaskRender(split)) return -1;
+  // A layer clipped to those below draws through them: no stage ends under it.
+  if (split < count && array->IsClippingMaskRender(split)) return;
   UCVOffscreen *page = m_pageCache->GetThisOffscreen();
   Mix(key, page);
   Mix(key, uint64_t(page->GetBitCount()));
@@ -370,6 +370,7 @@ int QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYE
   Mix(key, array);
   Mix(key, current);
   Mix(key, uint64_t(uint32_t(split)) << 32 | uint32_t(count));
+  const QVMain *main = QVMain::GetMain();
   Mix(key, uint64_t(uint32_t(info.origin.x)) << 32 | uint32_t(info.origin.y));
   Mix(key, uint64_t(info.renderFlags));
   Mix(key, uint64_t(request2.backColor1) << 32 | request2.backColor2);
@@ -390,13 +391,22 @@ int QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYE
   UCPoint pageOrigin;
   view->GetPageOrigin(pageOrigin);
   Mix(key, uint64_t(uint32_t(pageOrigin.x)) << 32 | uint32_t(pageOrigin.y));
-  if (const QVMain *main = QVMain::GetMain()) {
+  if (main) {
     MixDetails(key, main->m_writeSettings ? &main->m_writeSettings->m_details : nullptr);
     MixDetails(key, main->m_printSettings ? &main->m_printSettings->m_details : nullptr);
     Mix(key, main->m_writeSettings ? main->m_writeSettings->m_zoom : 0.0);
     Mix(key, uint64_t(main->m_frameColor));
   }
-  for (int i = 0; i < split; ++i) {
+  // A stroke drawn with the current layer makes it, and what lies above, change at every event.
+  const QVDummyLayerManager *dummy = main && main->m_dummyLayerManager && main->m_dummyLayerManager->HasDummyLayer()
+                                         ? main->m_dummyLayerManager
+                                         : nullptr;
+  const int dummyType = dummy ? dummy->GetRenderType() : 0;
+  Mix(key, uint64_t(dummy != nullptr) << 32 | uint32_t(dummyType));
+  const int last = dummyType == 2 || dummyType == 3 ? split : count;
+  int i = 0;
+  for (; i < last; ++i) {
+    if (i == split) stages.push_back(Stage{split, key.size(), stamps.size()});
     QVLayer *layer = array->GetLayer(i);
     if (!layer) continue;
     // Only layers whose whole drawing comes from their images and settings, at the top of the tree and
@@ -404,12 +414,39 @@ int QVRender::BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYE
     const bool plain = typeid(*layer) == typeid(QVToneLayer) ||
                        (typeid(*layer) == typeid(QVRasterV3Layer) &&
                         !static_cast<QVRasterV3Layer *>(layer)->GetParentFrameLayer());
-    if (!plain || array->GetUpperIndentLayer(layer) || array->GetTextFrame(i) || array->GetTextFrameInclude(i))
-      return -1;
+    if (!plain || array->GetUpperIndentLayer(layer) || array->GetTextFrame(i) || array->GetTextFrameInclude(i)) {
+      if (i < split) stages.clear();
+      if (i <= split) return;
+      break;
+    }
     Mix(key, uint64_t(uint32_t(array->IsClippingMaskRender(i))));
     MixLayer(key, stamps, layer);
   }
-  return split;
+  if (i == split) {
+    stages.push_back(Stage{split, key.size(), stamps.size()});
+    return;
+  }
+  // The upper stage ends under a layer that is not clipped, above the current one.
+  while (i > split && i < count && array->IsClippingMaskRender(i)) --i;
+  if (i > split) {
+    // The key up to layer i: the prefixes of layers above it are dropped.
+    size_t keyLength = key.size(), stampLength = stamps.size();
+    if (i < last) {
+      std::vector<uint64_t> k, st;
+      // Mixed again up to i, as the stage's prefix.
+      k.assign(key.begin(), key.begin() + static_cast<ptrdiff_t>(stages[0].keyLength));
+      st.assign(stamps.begin(), stamps.begin() + static_cast<ptrdiff_t>(stages[0].stampLength));
+      for (int j = split; j < i; ++j) {
+        Mix(k, uint64_t(uint32_t(array->IsClippingMaskRender(j))));
+        MixLayer(k, st, array->GetLayer(j));
+      }
+      keyLength = k.size();
+      stampLength = st.size();
+      key = std::move(k);
+      stamps = std::move(st);
+    }
+    stages.push_back(Stage{i, keyLength, stampLength});
+  }
 }
 
 void QVRender::SetThreadCount(int threads) {
@@ -478,65 +515,90 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
   int across = 0, down = 0;
   page->GetBlockCount(&across, &down);
   if (!m_pool && blocks.size() > 1) SetThreadCount(m_threads);
-  // The layers below the current one come from what was kept of them, where it is still theirs.
+  // The layers below the current one, and up to the last that may be kept, come from what was kept of
+  // them, where it is still theirs.
   std::vector<uint64_t> key, stamps;
-  const int split = BaseSplit(array, view, info, request2, key, stamps);
-  if (split < 0) {
-    if (m_baseOn) DropBaseCache();
-  } else if (key == m_baseKey && m_baseImage && stamps != m_baseStamps) {
-    // Pixels changed below: they changed only where the page went stale or is drawn in part (below), as
-    // the page cache relies on that too.
-    const auto drop = [&](const UCRect &r) {
-      int c0, c1, r0, r1;
-      if (!m_baseImage->GetBlockAreaIndex(r, c0, c1, r0, r1)) return;
-      for (int row = r0; row <= r1; ++row)
-        for (int c = c0; c <= c1; ++c) m_baseValid[size_t(row) * size_t(across) + size_t(c)] = 0;
-    };
-    if (m_staleAll) m_baseValid.assign(m_baseValid.size(), 0);
-    else
-      for (const UCRect &r : m_staleRects) drop(r);
-    m_baseStamps = std::move(stamps);
-  } else if (key != m_baseKey || !m_baseImage) {
-    if (!m_baseImage || m_baseImage->GetWidth() != page->GetWidth() || m_baseImage->GetHeight() != page->GetHeight() ||
-        m_baseImage->GetBitCount() != page->GetBitCount()) {
-      DropBaseCache();
-      m_baseImage = page->CreateSameSizeOffscr();
-      // Only the rectangles copied in are ever read.
-      m_baseImage->EnableClear(0);
+  std::vector<Stage> stages;
+  BaseSplit(array, view, info, request2, key, stamps, stages);
+  const int staged = static_cast<int>(stages.size());
+  if (m_baseOn) {
+    for (int j = staged; j < kStages; ++j) {
+      UCVOffscreen::DeleteOffscreen(m_kept[j].image);
+      m_kept[j] = Kept{};
     }
-    m_baseValid.assign(size_t(across) * size_t(down), 0);
-    m_baseKey = std::move(key);
-    m_baseStamps = std::move(stamps);
   }
-  if (split >= 0) {
-    m_staleAll = 0;
-    m_staleRects.clear();
+  for (int j = 0; j < staged; ++j) {
+    Kept &k = m_kept[j];
+    const Stage &st = stages[size_t(j)];
+    const std::vector<uint64_t> stageKey(key.begin(), key.begin() + static_cast<ptrdiff_t>(st.keyLength));
+    std::vector<uint64_t> stageStamps(stamps.begin(), stamps.begin() + static_cast<ptrdiff_t>(st.stampLength));
+    if (k.image && k.at == st.at && stageKey == k.key) {
+      if (stageStamps != k.stamps) {
+        // Pixels changed below: they changed only where the page went stale or is drawn in part (below),
+        // as the page cache relies on that too.
+        if (m_staleAll) {
+          k.valid.assign(k.valid.size(), 0);
+        } else {
+          for (const UCRect &r : m_staleRects) {
+            int c0, c1, r0, r1;
+            if (!k.image->GetBlockAreaIndex(r, c0, c1, r0, r1)) continue;
+            for (int row = r0; row <= r1; ++row)
+              for (int c = c0; c <= c1; ++c) k.valid[size_t(row) * size_t(across) + size_t(c)] = 0;
+          }
+        }
+        k.stamps = std::move(stageStamps);
+      }
+    } else {
+      if (!k.image || k.image->GetWidth() != page->GetWidth() || k.image->GetHeight() != page->GetHeight() ||
+          k.image->GetBitCount() != page->GetBitCount()) {
+        UCVOffscreen::DeleteOffscreen(k.image);
+        k.image = nullptr;
+        k.image = page->CreateSameSizeOffscr();
+        // Only the rectangles copied in are ever read.
+        k.image->EnableClear(0);
+      }
+      k.at = st.at;
+      k.valid.assign(size_t(across) * size_t(down), 0);
+      k.key = stageKey;
+      k.stamps = std::move(stageStamps);
+    }
     // A block drawn in part is drawn so for a change there, maybe below.
     for (const CacheBlock &b : blocks)
-      if (b.rect != WholeBlock(page, b.index)) m_baseValid[size_t(b.index)] = 0;
+      if (b.rect != WholeBlock(page, b.index)) k.valid[size_t(b.index)] = 0;
   }
-  // Blocks drawn from kept pixels are grouped apart from those drawn from the bottom.
+  if (staged > 0) {
+    m_staleAll = 0;
+    m_staleRects.clear();
+  }
+  // The highest stage a block may start from (-1: the bottom).
+  const auto startStage = [&](const CacheBlock &b) {
+    if (b.rect != WholeBlock(page, b.index)) return -1;
+    for (int j = staged - 1; j >= 0; --j)
+      if (m_kept[j].valid[size_t(b.index)] && m_kept[j].image->CheckAreaType(b.index) == UCVOffscreen::AREA_DATA)
+        return j;
+    return -1;
+  };
+  // Blocks are grouped with those starting from the same stage.
   std::vector<std::vector<int>> groups;
+  std::vector<int> groupStage;
   {
-    std::vector<int> from[2];
-    for (size_t i = 0; i < blocks.size(); ++i) {
-      const CacheBlock &b = blocks[i];
-      const bool kept = split >= 0 && m_baseValid[size_t(b.index)] && b.rect == WholeBlock(page, b.index) &&
-                        m_baseImage->CheckAreaType(b.index) == UCVOffscreen::AREA_DATA;
-      from[kept ? 0 : 1].push_back(static_cast<int>(i));
-    }
-    for (const std::vector<int> &part : from) {
+    std::vector<int> from[kStages + 1];
+    for (size_t i = 0; i < blocks.size(); ++i) from[startStage(blocks[i]) + 1].push_back(static_cast<int>(i));
+    for (int f = kStages; f >= 0; --f) {
+      const std::vector<int> &part = from[f];
       if (part.empty()) continue;
       std::vector<CacheBlock> some;
       for (int i : part) some.push_back(blocks[size_t(i)]);
       for (std::vector<int> &group : GroupBlocks(some, across)) {
         for (int &i : group) i = part[size_t(i)];
         groups.push_back(std::move(group));
+        groupStage.push_back(f - 1);
       }
     }
   }
   int rendered = 0;
-  for (const std::vector<int> &group : groups) {
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<int> &group = groups[g];
     std::vector<UCRect> rects;
     UCRect united;
     for (int i : group) {
@@ -544,18 +606,16 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
       united |= blocks[size_t(i)].rect;
     }
     std::vector<char> keepValid(group.size(), 0);
-    // Every block of the group whole and kept: drawn from the kept pixels up; whole: kept on the way.
-    bool restore = split >= 0, keep = split >= 0;
-    for (int i : group) {
-      const CacheBlock &b = blocks[size_t(i)];
-      const bool whole = b.rect == WholeBlock(page, b.index);
-      restore = restore && whole && m_baseValid[size_t(b.index)] &&
-                m_baseImage->CheckAreaType(b.index) == UCVOffscreen::AREA_DATA;
-      keep = keep && whole;
-    }
-    keep = keep && !restore;
-    if (keep)
-      for (int i : group) m_baseValid[size_t(blocks[size_t(i)].index)] = 0;
+    // The group starts from its stage's kept pixels and keeps the stages above it on the way, when its
+    // blocks are whole.
+    const int start = groupStage[g];
+    bool whole = staged > 0;
+    for (int i : group) whole = whole && blocks[size_t(i)].rect == WholeBlock(page, blocks[size_t(i)].index);
+    const int keepFrom = whole ? start + 1 : staged;
+    for (int j = keepFrom; j < staged; ++j)
+      for (int i : group) m_kept[j].valid[size_t(blocks[size_t(i)].index)] = 0;
+    const bool restore = start >= 0;
+    UCVOffscreen *const restoreFrom = restore ? m_kept[start].image : nullptr;
     try {
       QVRenderBatch batch(m_pool.get());
       // One thread takes the same path as several, so that each block's layers are drawn while it is in
@@ -577,7 +637,7 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
         try {
           if (restore) {
             // Together, the threads copy the kept pixels in before the block's layers.
-            if (!together && !CopyRect(page, m_baseImage, b.rect)) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+            if (!together && !CopyRect(page, restoreFrom, b.rect)) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
           } else {
             // Together, only the first row here: the threads copy it down each block before its layers.
             page->RectFill(together ? UCRect(b.rect.left, b.rect.top, b.rect.right, b.rect.top + 1) : b.rect, 0,
@@ -590,24 +650,23 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
         page->EnableClear(clears);
       }
       if (together) {
-        if (restore) QueueCopies(batch, page, m_baseImage, rects);
+        if (restore) QueueCopies(batch, page, restoreFrom, rects);
         else QueueFirstRowCopies(batch, page, rects);
       }
       info.targetRect = united;
       info.batch = together ? &batch : nullptr;
       Split base;
-      if (restore) {
-        base.from = split;
-      } else if (keep) {
-        base.at = split;
-        base.take = [&] {
+      if (restore) base.from = m_kept[start].at;
+      for (int j = keepFrom; j < staged; ++j) {
+        UCVOffscreen *const to = m_kept[j].image;
+        base.takes.emplace_back(m_kept[j].at, [&, to] {
           if (together) {
-            QueueCopies(batch, m_baseImage, page, rects);
+            QueueCopies(batch, to, page, rects);
             return;
           }
           for (const UCRect &r : rects)
-            if (!CopyRect(m_baseImage, page, r)) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
-        };
+            if (!CopyRect(to, page, r)) ucThrowError(ERROR_NOT_ENOUGH_MEMORY);
+        });
       }
       const auto queueDone = [&](QVRenderBatch &last) {
         UCVOffscreenBlockPins &pins = last.Pins(page, 0);
@@ -618,9 +677,9 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
         }
       };
       RenderArray(page, array, info, view, rects, tell ? std::function<void(QVRenderBatch &)>(queueDone) : nullptr,
-                  restore || keep ? &base : nullptr);
-      if (keep)
-        for (int i : group) m_baseValid[size_t(blocks[size_t(i)].index)] = 1;
+                  restore || keepFrom < staged ? &base : nullptr);
+      for (int j = keepFrom; j < staged; ++j)
+        for (int i : group) m_kept[j].valid[size_t(blocks[size_t(i)].index)] = 1;
       if (restore) m_baseUsed += static_cast<int>(group.size());
       for (size_t k = 0; k < group.size(); ++k) {
         const CacheBlock &b = blocks[size_t(group[k])];
@@ -725,7 +784,9 @@ void QVRender::RenderArray(UCVOffscreen *target, QVLayerArray *array, const _REN
   if (dummy && !dummy->HasDummyLayer()) dummy = nullptr;
   const int dummyType = dummy && !(flags & QVRENDER_USE_FOLDER_PREVIEW) ? dummy->GetRenderType() : 0;
   const auto take = [&](int i) {
-    if (split && split->take && split->at == i) split->take();
+    if (split)
+      for (const auto &t : split->takes)
+        if (t.first == i) t.second();
   };
   for (int i = split ? split->from : 0; i < count; ++i) {
     take(i);
