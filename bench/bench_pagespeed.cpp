@@ -1,14 +1,15 @@
 // A working page's own speed: a B4 page at 600 dpi (6071 x 8598) with ten tone layers (dot, line and
 // gradation tones at 60 lines, each masked over the whole page) and twenty raster layers of 1, 8 and 32
 // bits, drawn in part, redrawn whole in a 1920 x 1080 view at 25 % and 100 %, on one renderer thread per
-// core and on one, with no layer current and with the ink layer current. A display frame (16.7 ms) is
-// the limit at 25 % on one thread and at 100 % on one per core; memcpy of the view's bytes stands beside
-// it. Then that page saved in place with every layer changed, and opened to its first view at
-// 25 %, beside zlib compressing (limit 1.5 x) and uncompressing (limit 2 x) the same block bytes. Then
-// the page exported: rendered at its own size in 1 and 8 bits and written through the TIFF plug-in as
-// CCITT Group 4 and LZW, beside libtiff writing the same strips (limit 1.3 x). Last, a 1000-point pen
-// stroke on the page in the view at 25 %, from the press to the pixels in the window: the 99th
-// percentile of the time from an event to its pixels is held to 8 ms.
+// core and on one, with no layer current, with every layer drawn at each redraw (nothing kept between
+// redraws) and with the ink layer current. A display frame (16.7 ms) is the limit at 25 % on one thread
+// and at 100 % on one per core; memcpy of the view's bytes stands beside it. Then that page saved in
+// place with every layer changed, and opened to its first view at 25 %, beside zlib compressing (limit
+// 1.5 x) and uncompressing (limit 2 x) the same block bytes. Then the page exported: rendered at its own
+// size in 1 and 8 bits and written through the TIFF plug-in as CCITT Group 4 and LZW, beside libtiff
+// writing the same strips (limit 1.3 x). Last, a 1000-point pen stroke on the page in the view at 25 %,
+// from the press to the pixels in the window: the 99th percentile of the time from an event to its
+// pixels is held to 8 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -115,7 +116,22 @@ BENCHMARK(BM_PageSpeedRedraw)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same with the ink layer current: every layer above it is drawn again at each redraw.
+// The same with every layer drawn at each redraw, nothing kept between them.
+void BM_PageSpeedRedrawEveryLayer(benchmark::State &state) {
+  QVRender *render = SpeedPage::Get().view.GetRender();
+  render->SetBaseCache(0);
+  qvBenchFullRedraw(state, SpeedPage::Get().view, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  render->SetBaseCache(1);
+  render->DropBaseCache();
+}
+BENCHMARK(BM_PageSpeedRedrawEveryLayer)
+    ->ArgsProduct({{25, 100}, {0, 1}})
+    ->ArgNames({"scale", "threads"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// With the ink layer current.
 void BM_PageSpeedRedrawOnInk(benchmark::State &state) {
   SpeedPage &p = SpeedPage::Get();
   QVLayer *const before = p.page->GetCurrentLayer();

@@ -565,6 +565,16 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
     // A block drawn in part is drawn so for a change there, maybe below.
     for (const CacheBlock &b : blocks)
       if (b.rect != WholeBlock(page, b.index)) k.valid[size_t(b.index)] = 0;
+    // The stage is kept for what the view shows and a margin, not for the whole page once scrolled over
+    // at a large scale: past the bound it starts again.
+    constexpr int kMostBlocks = 256;
+    int held = 0;
+    for (size_t index = 0; index < k.valid.size(); ++index)
+      held += k.image->CheckAreaType(static_cast<int>(index)) != UCVOffscreen::AREA_NONE;
+    if (held > kMostBlocks) {
+      k.image->DestroyAllBlock();
+      k.valid.assign(k.valid.size(), 0);
+    }
   }
   if (staged > 0) {
     m_staleAll = 0;
