@@ -27,13 +27,20 @@ void PaintRect(QVLayer *layer, const UCRect &r, uint32_t colour) {
   image->RectFill(r, 0, colour);
 }
 
-// From the bottom: 1-, 8- and 32-bit layers, a dot tone, two more raster layers, a gradation tone and a
-// last 8-bit layer; the second 8-bit layer current, at 50 % in a 900 x 700 view.
+// From the bottom: 1-, 8- and 32-bit layers, a dot tone, two more raster layers, a gradation tone, a plain
+// bitmap layer and a last 8-bit layer; the second 8-bit layer current, at 50 % in a 900 x 700 view.
 struct KeptPage : RenderPage {
   std::vector<QVLayer *> layers;
   KeptPage() : RenderPage(kW, kH, 900 + GetSystemMetrics(SM_CXVSCROLL), 700 + GetSystemMetrics(SM_CYHSCROLL)) {
     const int bits[] = {1, 8, 32, 0, 8, 1, 0, 8};
     for (int i = 0; i < 8; ++i) {
+      // A layer drawn from data of its own under the last one: what is kept above the current layer
+      // ends below it.
+      if (i == 7) {
+        QVLayer *other = page->CreateNewLayer(kW, kH, 8, 600, "bitmap", QVKIND_BITMAP, 1);
+        PaintRect(other, UCRect(200, 300, 1400, 900), 0xFF6090F0u);
+        page->InsertLayer(other, -1, 0);
+      }
       QVLayer *l;
       if (bits[i] == 0) {
         auto *tone = new QVToneLayer;
@@ -54,6 +61,7 @@ struct KeptPage : RenderPage {
       page->InsertLayer(l, -1, 0);
       layers.push_back(l);
     }
+    EXPECT_EQ(page->GetLayer(page->GetLayerArray()->GetIndex(layers[7]) - 1)->GetLayerType(), QVKIND_BITMAP);
     page->SetCurrentLayer(layers[4]);
     view.pattern = 0;
     view.SetProgressiveRender(0);
