@@ -74,10 +74,11 @@ class QVRender {
   // rendered; the count rendered is returned.
   int BlocksRender(const UCRect *requests, int count, int *done, UCPoint origin, QVLayerArray *array,
                    const RENDER_INFO &request2, QVPageView *view, uint32_t options, const BlockDone &blockDone = {});
-  // Whether BlocksRender keeps, block by block, the page as it stands below the current layer between
-  // renders, so that a render of an unchanged page draws only the current layer and those above it over
-  // the kept pixels (on at the start). Off, every render draws every layer and leaves what is kept as
-  // it is.
+  // Whether BlocksRender keeps, block by block, the page as it stands below the current layer and as it
+  // stands up to the last layer drawn wholly from its images above it, between renders: a render of an
+  // unchanged page draws only what lies above the kept pixels, one after an edit of the current layer
+  // the current layer and those above it (on at the start). Off, every render draws every layer and
+  // leaves what is kept as it is.
   void SetBaseCache(int on) { m_baseOn = on ? 1 : 0; }
   int IsBaseCache() const { return m_baseOn; }
   // The kept pixels are forgotten.
