@@ -1,13 +1,15 @@
 // A working page's own speed: a B4 page at 600 dpi (6071 x 8598) with ten tone layers (dot, line and
 // gradation tones at 60 lines, each masked over the whole page) and twenty raster layers of 1, 8 and 32
 // bits, drawn in part, redrawn whole in a 1920 x 1080 view at 25 % and 100 %, on one renderer thread per
-// core and on one. A display frame (16.7 ms) is the limit at 25 %; memcpy of the view's bytes stands
-// beside it. Then that page saved in place with every layer changed, and opened to its first view at
-// 25 %, beside zlib compressing (limit 1.5 x) and uncompressing (limit 2 x) the same block bytes. Then
-// the page exported: rendered at its own size in 1 and 8 bits and written through the TIFF plug-in as
-// CCITT Group 4 and LZW, beside libtiff writing the same strips (limit 1.3 x). Last, a 1000-point pen
-// stroke on the page in the view at 25 %, from the press to the pixels in the window: the 99th
-// percentile of the time from an event to its pixels is held to 8 ms.
+// core and on one, with no layer current, with every layer drawn at each redraw (nothing kept between
+// redraws) and with the ink layer current. A display frame (16.7 ms) is the limit at 25 % on one thread
+// and at 100 % on one per core; memcpy of the view's bytes stands beside it. Then that page saved in
+// place with every layer changed, and opened to its first view at 25 %, beside zlib compressing (limit
+// 1.5 x) and uncompressing (limit 2 x) the same block bytes. Then the page exported: rendered at its own
+// size in 1 and 8 bits and written through the TIFF plug-in as CCITT Group 4 and LZW, beside libtiff
+// writing the same strips (limit 1.3 x). Last, a 1000-point pen stroke on the page in the view at 25 %,
+// from the press to the pixels in the window: the 99th percentile of the time from an event to its
+// pixels is held to 8 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -83,13 +85,65 @@ struct SpeedPage {
 void BM_PageSpeedViewMemcpy(benchmark::State &state) { qvBenchViewMemcpy(state); }
 BENCHMARK(BM_PageSpeedViewMemcpy)->Unit(benchmark::kMillisecond);
 
+// The page's first 8-bit layer (under the tones and most raster layers), as a pen draws on it.
+QVLayer *SpeedInk() {
+  QVPageDocument *page = SpeedPage::Get().page;
+  for (int i = 0; i < page->GetLayerCount(); ++i)
+    if (page->GetLayer(i)->GetLayerType() == QVKIND_RASTER_V3 && page->GetLayer(i)->GetOffscreenImage() &&
+        page->GetLayer(i)->GetOffscreenImage()->GetBitCount() == 8)
+      return page->GetLayer(i);
+  return nullptr;
+}
+
+// The redraw limits: 16.7 ms at 25 % on one thread and at 100 % on one per core.
+double RedrawLimit(const benchmark::State &state) {
+  return (state.range(0) == 25 && state.range(1) == 1) || (state.range(0) == 100 && state.range(1) == 0) ? 16.7 : 0;
+}
+
 // Args: the display scale in percent, the renderer's threads (0: one per core); the limit in ms is the
-// counter "limit_ms" (0: none). The CPU time counts every thread.
+// counter "limit_ms" (0: none), the current layer's index the counter "current" (-1: none, as the page
+// is made). The CPU time counts every thread.
 void BM_PageSpeedRedraw(benchmark::State &state) {
+  QVPageDocument *page = SpeedPage::Get().page;
   qvBenchFullRedraw(state, SpeedPage::Get().view, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  state.counters["limit_ms"] = state.range(0) == 25 && state.range(1) == 0 ? 16.7 : 0;
+  state.counters["limit_ms"] = RedrawLimit(state);
+  state.counters["current"] = page->GetCurrentLayer() ? page->GetLayerArray()->GetIndex(page->GetCurrentLayer()) : -1;
 }
 BENCHMARK(BM_PageSpeedRedraw)
+    ->ArgsProduct({{25, 100}, {0, 1}})
+    ->ArgNames({"scale", "threads"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same with every layer drawn at each redraw, nothing kept between them.
+void BM_PageSpeedRedrawEveryLayer(benchmark::State &state) {
+  QVRender *render = SpeedPage::Get().view.GetRender();
+  render->SetBaseCache(0);
+  qvBenchFullRedraw(state, SpeedPage::Get().view, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  render->SetBaseCache(1);
+  render->DropBaseCache();
+}
+BENCHMARK(BM_PageSpeedRedrawEveryLayer)
+    ->ArgsProduct({{25, 100}, {0, 1}})
+    ->ArgNames({"scale", "threads"})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// With the ink layer current.
+void BM_PageSpeedRedrawOnInk(benchmark::State &state) {
+  SpeedPage &p = SpeedPage::Get();
+  QVLayer *const before = p.page->GetCurrentLayer();
+  p.page->SetCurrentLayer(SpeedInk());
+  p.view.RebuildLayerArray();
+  qvBenchFullRedraw(state, p.view, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  state.counters["limit_ms"] = RedrawLimit(state);
+  state.counters["current"] = p.page->GetLayerArray()->GetIndex(p.page->GetCurrentLayer());
+  p.page->SetCurrentLayer(before);
+  p.view.RebuildLayerArray();
+}
+BENCHMARK(BM_PageSpeedRedrawOnInk)
     ->ArgsProduct({{25, 100}, {0, 1}})
     ->ArgNames({"scale", "threads"})
     ->MeasureProcessCPUTime()
@@ -310,12 +364,7 @@ struct SpeedPen {
 // A 30 px pen on an 8-bit layer under the tones; each event ends with its pixels in the window.
 void BM_PageSpeedPenStroke(benchmark::State &state) {
   SpeedPage &p = SpeedPage::Get();
-  QVLayer *ink = nullptr;
-  for (int i = 0; i < p.page->GetLayerCount() && !ink; ++i)
-    if (p.page->GetLayer(i)->GetLayerType() == QVKIND_RASTER_V3 && p.page->GetLayer(i)->GetOffscreenImage() &&
-        p.page->GetLayer(i)->GetOffscreenImage()->GetBitCount() == 8)
-      ink = p.page->GetLayer(i);
-  p.page->SetCurrentLayer(ink);
+  p.page->SetCurrentLayer(SpeedInk());
   p.view.Show(1024);
   p.view.InvalidateDocRect(nullptr);
   p.view.OnPaint(nullptr, nullptr);

@@ -136,7 +136,10 @@ void CPageView::SetOutputPreviewMode(int mode) {
   // The shown layers and every cached block were made for the other form.
   delete displayLayers;
   displayLayers = nullptr;
-  if (render && render->m_pageCache) render->m_pageCache->SetFlag(nullptr, UCVOffscreenCache::kAllFlags, 0);
+  if (render && render->m_pageCache) {
+    render->m_pageCache->SetFlag(nullptr, UCVOffscreenCache::kAllFlags, 0);
+    render->NoteStale(nullptr);
+  }
 }
 
 uint32_t CPageView::GetRenderFlags() {

@@ -94,6 +94,7 @@ void CPageView::InvalidateDocRect(const UCRect *pageRect) {
     // The whole cache goes by index, without a list of every block: at high zoom a page has thousands.
     const bool whole = image && (cache & image->GetRect()) == image->GetRect();
     render->m_pageCache->SetFlag(whole ? nullptr : &cache, UCVOffscreenCache::kAllFlags, 0);
+    render->NoteStale(whole ? nullptr : &cache);
   }
   InvalidateAll();
 }
@@ -212,6 +213,7 @@ int CPageView::CollectDirtyBlocks(const UCRect &c, UCTArray<RECT> &list, int mar
   }
   if (staleOnly) {
     cache->SetFlag(&c, UCVOffscreenCache::kCached | kKeep, 0);
+    render->NoteStale(&c);
     return n;
   }
   for (int i = 0; i < n; ++i) {

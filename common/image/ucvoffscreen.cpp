@@ -203,6 +203,7 @@ void UCVOffscreen::Create(UCVirtualMemory *memory, int width, int height, double
   m_nBlockRowBytes = m_nBitCount * kBlockSize / 8;
   m_nBlocksDown = (height + kBlockSize - 1) / kBlockSize;
   m_nBlocksAcross = (width + kBlockSize - 1) / kBlockSize;
+  TouchWriteStamp();
   try {
     BuildBlockTable(m_nBlocksAcross, m_nBlocksDown, m_blocks);
   } catch (...) {
@@ -220,6 +221,7 @@ void UCVOffscreen::Destroy() {
     Initialize();
   }
   FreeRawData();
+  TouchWriteStamp();
 }
 
 void UCVOffscreen::FreeRawData() {
@@ -292,6 +294,7 @@ int UCVOffscreen::AllocateRect(const UCRect &area, UCRect *out) {
       m_rcProtect = m_rcProtect & GetRect();
     }
     m_bEditLockChecker = 1;
+    TouchWriteStamp();
     if (out) *out = UCRect(L * kBlockSize, T * kBlockSize, L * kBlockSize + m_nWidth, T * kBlockSize + m_nHeight);
     return 1;
   } catch (...) {

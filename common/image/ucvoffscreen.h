@@ -308,7 +308,16 @@ class UCVOffscreen {
   void Unlock();
   int GetLockCount() const { return m_nLockCount; }
   int IsWriteMode() const { return m_bWriteMode; }
-  void SetWriteMode(int on) { m_bWriteMode = on; }
+  void SetWriteMode(int on) {
+    m_bWriteMode = on;
+    if (on) TouchWriteStamp();
+  }
+  // A value that changes whenever the pixels may have changed (a write lock or write mode, blocks freed,
+  // a new size) and is never shared by two images, so that whoever keeps what it drew from an image
+  // sees both an edit and a replaced image.
+  uint64_t GetWriteStamp() const { return m_writeStamp; }
+  void TouchWriteStamp() { m_writeStamp = NextWriteStamp(); }
+  static uint64_t NextWriteStamp();
 
   int GetBlockArea(const UCRect &area, UCTArray<tagRECT> &pieces, int clip) const;
   int GetBlockArea(const UCRect &area, int index, tagRECT *piece, int clip) const;
@@ -634,6 +643,7 @@ class UCVOffscreen {
   unsigned char m_bRawChannelOrder = 0;
   int m_nRawEndianMode = 0;
   int m_bEditLockChecker = 0;
+  uint64_t m_writeStamp = NextWriteStamp();
 
  private:
   static void BuildBlockTable(int across, int down, std::vector<UCVOffscreenBlock> &table);

@@ -2,7 +2,14 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/image/ucvoffscreen_p.h"
 
+#include <atomic>
+
 #include "common/vmem/ucvirtualmemory.h"
+
+uint64_t UCVOffscreen::NextWriteStamp() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // ---- the image lock
 
@@ -11,6 +18,7 @@ void UCVOffscreen::Lock(int x, int y, int write) {
   if (write) {
     m_bWriteMode = 1;
     m_bEditLockChecker = 1;
+    TouchWriteStamp();
   }
   try {
     if (m_nLockCount++ > 0) {
@@ -327,6 +335,7 @@ int UCVOffscreen::DestroyBlock(int index) {
   }
   m_pVirtualMemory->Free(s);
   m_blocks[size_t(index)].SetSwapBlock(nullptr);
+  TouchWriteStamp();
   return 1;
 }
 

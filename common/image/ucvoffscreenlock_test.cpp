@@ -27,6 +27,35 @@ TEST(ImageLock, AReadLockNeverAllocatesAndAWriteLockFillsWithTheClearColour) {
   EXPECT_EQ(image->GetEditLockChecker(), 1);
 }
 
+// What keeps pixels drawn from an image knows them stale by the stamp: every way of changing the pixels
+// moves it, reading does not, and no two images share one.
+TEST(ImageLock, TheWriteStampMovesWithEveryChangeOfThePixelsOnly) {
+  ImagePtr image(NewImage(8, 600, 300)), other(NewImage(8, 600, 300));
+  EXPECT_NE(image->GetWriteStamp(), other->GetWriteStamp());
+  uint64_t stamp = image->GetWriteStamp();
+  const auto moved = [&] {
+    const bool m = image->GetWriteStamp() != stamp;
+    stamp = image->GetWriteStamp();
+    return m;
+  };
+  { UCVOffscreenAutoLock lock(image.get(), 0, 0, 0); }
+  EXPECT_FALSE(moved());
+  {
+    UCVOffscreenAutoLock lock(image.get(), 0, 0, 1);
+    image->Set8BitColor(9);
+  }
+  EXPECT_TRUE(moved());
+  image->DestroyBlock(0);
+  EXPECT_TRUE(moved());
+  image->DestroyBlock(0);  // nothing to free
+  EXPECT_FALSE(moved());
+  image->SetWriteMode(1);
+  EXPECT_TRUE(moved());
+  image->SetWriteMode(0);
+  image->Destroy();
+  EXPECT_TRUE(moved());
+}
+
 TEST(ImageLock, NestedLocksRestoreTheOuterCursorAndMode) {
   ImagePtr image(NewImage(8, 1000, 1000));
   UCVOffscreenAutoLock outer(image.get(), 10, 10, 0);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/geometry/ucpoint.h"
@@ -73,6 +74,21 @@ class QVRender {
   // rendered; the count rendered is returned.
   int BlocksRender(const UCRect *requests, int count, int *done, UCPoint origin, QVLayerArray *array,
                    const RENDER_INFO &request2, QVPageView *view, uint32_t options, const BlockDone &blockDone = {});
+  // Whether BlocksRender keeps, block by block, the page as it stands below the current layer and as it
+  // stands up to the last layer drawn wholly from its images above it, between renders: a render of an
+  // unchanged page draws only what lies above the kept pixels, one after an edit of the current layer
+  // the current layer and those above it (on at the start). Off, every render draws every layer and
+  // leaves what is kept as it is.
+  void SetBaseCache(int on) { m_baseOn = on ? 1 : 0; }
+  int IsBaseCache() const { return m_baseOn; }
+  // The kept pixels are forgotten.
+  void DropBaseCache();
+  // The blocks drawn from kept pixels so far.
+  int GetKeptBlocksUsed() const { return m_baseUsed; }
+  // Told of every page-cache rectangle (null: the whole cache) made stale, as the view learns of edits:
+  // kept pixels of a layer that changed go only where the page went stale.
+  void NoteStale(const UCRect *cacheRect);
+
   // The threads BlocksRender uses, the calling one counted; 0 (the start) one per core.
   void SetThreadCount(int threads);
   int GetThreadCount() const;
@@ -112,16 +128,48 @@ class QVRender {
  private:
   int RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done, UCPoint origin, QVLayerArray *array,
                         const RENDER_INFO &request2, QVPageView *view, uint32_t options, const BlockDone &blockDone);
+  // Where a render of the layer array starts, and the calls made (or queued, with a batch) when the
+  // layers below each one's index are drawn: at the array's count, after the last layer.
+  struct Split {
+    int from = 0;
+    std::vector<std::pair<int, std::function<void()>>> takes;
+  };
+  // A kept stage of the page: the layers below at, the prefix lengths of the render's key and stamps
+  // it depends on.
+  struct Stage {
+    int at;
+    size_t keyLength, stampLength;
+  };
   // The array over the blocks (which info's target rectangle covers exactly), layer by layer. With a
   // batch, queueLast queues what follows each block's last layer.
   static void RenderArray(UCVOffscreen *target, QVLayerArray *array, const _RENDERLAYERINFO &info, QVPageView *view,
                           const std::vector<UCRect> &blocks,
-                          const std::function<void(QVRenderBatch &)> &queueLast = {});
+                          const std::function<void(QVRenderBatch &)> &queueLast = {}, const Split *split = nullptr);
+  // The stages that may be kept for this render (none, the layers below the current one, and those up
+  // to the last layer that may be kept above it), with the key and stamps they depend on.
+  void BaseSplit(QVLayerArray *array, QVPageView *view, const _RENDERLAYERINFO &info, const RENDER_INFO &request2,
+                 std::vector<uint64_t> &key, std::vector<uint64_t> &stamps, std::vector<Stage> &stages) const;
   // Proofs the block's pixels through the print profile when the output colour mode is 2.
   void SoftProof(UCVOffscreen *image, const UCRect &rect, uint32_t flags);
 
   std::unique_ptr<QVRenderPool> m_pool;
   int m_threads = 0;
+  // The page below the current layer, and up to the last layer that may be kept, each the same size as
+  // the page cache; a block's pixels count only while its flag is set and the key and the pixel stamps
+  // of its layers' images are the ones they were drawn under (or the stamps moved only where the page
+  // went stale since).
+  struct Kept {
+    int at = -1;
+    UCVOffscreen *image = nullptr;
+    std::vector<char> valid;
+    std::vector<uint64_t> key, stamps;
+  };
+  static constexpr int kStages = 2;
+  int m_baseOn = 1;
+  int m_baseUsed = 0;
+  Kept m_kept[kStages];
+  int m_staleAll = 0;
+  std::vector<UCRect> m_staleRects;
 };
 
 // A transform result as a proof byte: clamped to 0..1, rounded half up.

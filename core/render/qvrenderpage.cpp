@@ -11,12 +11,14 @@
 QVRender::QVRender() = default;
 
 QVRender::~QVRender() {
+  DropBaseCache();
   UCVOffscreen::DeleteOffscreenCache(m_pageCache);
   UCVOffscreen::DeleteOffscreenCache(m_backgroundCache);
   m_pageCache = m_backgroundCache = nullptr;
 }
 
 void QVRender::Initialize(int use16) {
+  DropBaseCache();
   UCVOffscreen::DeleteOffscreenCache(m_pageCache);
   UCVOffscreen::DeleteOffscreenCache(m_backgroundCache);
   m_pageCache = m_backgroundCache = nullptr;
@@ -32,6 +34,7 @@ void QVRender::Initialize(int use16) {
 }
 
 void QVRender::Create(int width, int height, double resolution) {
+  DropBaseCache();
   if (!m_pageCache || !m_backgroundCache) return;
   try {
     m_pageCache->Destroy();
@@ -45,6 +48,7 @@ void QVRender::Create(int width, int height, double resolution) {
 }
 
 void QVRender::Destroy() {
+  DropBaseCache();
   if (m_pageCache) m_pageCache->Destroy();
 }
 
