@@ -272,24 +272,33 @@ void WeighRowsWide(double *S, const double *const *R, const double *wy, int rows
   WeighRowsWith<4>(S, R, wy, rows, n);
 }
 
+// Byte masks taking tap j of four cells of F taps into their dwords: the low half from the first
+// cell's first tap, the high half from 16 bytes before the eighth cell's end.
+template <int F>
+struct UniformPicks {
+  alignas(32) unsigned char m[F][32];
+  constexpr UniformPicks() : m{} {
+    for (int j = 0; j < F; ++j)
+      for (int b = 0; b < 32; ++b)
+        m[j][b] = (b & 3) ? 0x80 : static_cast<unsigned char>(F * ((b & 15) >> 2) + j + (b >= 16 ? 16 - 4 * F : 0));
+  }
+};
+template <int F>
+constexpr UniformPicks<F> kUniformPicks{};
+
 // The column sums of 8-bit cells of F whole taps each, the cells side by side: cell c's taps start F c
-// bytes after the first one's. Eight cells a round, four in each half of the register; the rest as
-// CellSums does them. Answers the cells done.
+// bytes after the first one's, and avail bytes from there may be read. Eight cells a round, four in each
+// half of the register; the rest as CellSums does them. Answers the cells done.
 template <int F>
 int UniformSums8Wide(const unsigned char *p, int n, int avail, double *R) {
   static_assert(F >= 2 && F <= 4);
-  // Byte F c + j of a half into dword c, for tap j.
   __m256i pick[F];
-  for (int j = 0; j < F; ++j) {
-    alignas(32) unsigned char m[32];
-    for (int b = 0; b < 32; ++b) m[b] = (b & 3) ? 0x80 : static_cast<unsigned char>(F * ((b & 15) >> 2) + j);
-    pick[j] = _mm256_load_si256(reinterpret_cast<const __m256i *>(m));
-  }
+  for (int j = 0; j < F; ++j) pick[j] = _mm256_load_si256(reinterpret_cast<const __m256i *>(kUniformPicks<F>.m[j]));
   int c = 0;
-  // The second half reads 16 bytes from 4 F on.
-  for (; c + 8 <= n && F * c + 4 * F + 16 <= avail; c += 8) {
+  for (; c + 8 <= n && F * c + 8 * F <= avail; c += 8) {
     const unsigned char *q = p + F * c;
-    const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(q + 4 * F), reinterpret_cast<const __m128i *>(q));
+    const __m256i v =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(q + 8 * F - 16), reinterpret_cast<const __m128i *>(q));
     __m256i sum = _mm256_shuffle_epi8(v, pick[0]);
     for (int j = 1; j < F; ++j) sum = _mm256_add_epi32(sum, _mm256_shuffle_epi8(v, pick[j]));
     _mm256_storeu_pd(R + c, _mm256_cvtepi32_pd(_mm256_castsi256_si128(sum)));
@@ -468,6 +477,7 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
   // The source blocks of one block row stay locked while its rows are summed.
   UCVOffscreenBlockPins pins(src);
   int band = -1;
+  const ptrdiff_t srcRowBytes = src->GetBlockRowBytes();
   auto sumRow = [&](int y, double *R) {
     if (y / UCVOffscreen::kBlockSize != band) {
       pins.Release();
@@ -477,6 +487,10 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
       const unsigned char *p = pins.Address(xmin + segments[i].x0, y);
       bases[i] = p ? p : neutralRow.data();
     }
+    // A row takes a short run from each block; the hardware's read-ahead does not follow so many runs,
+    // so each piece asks for its row two on as its cells start.
+    const bool ahead = (y + 2) / UCVOffscreen::kBlockSize == band;
+    int asked = -1;
     // Cells [c0, c1) on the piece seg of the row from origin to end.
     auto run = [&](const unsigned char *seg, int origin, int end, int c0, int c1) {
 #if defined(__x86_64__)
@@ -498,6 +512,12 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
     };
     for (const Step &step : plan) {
       const Segment &g = segments[size_t(step.segment)];
+      if (ahead && step.segment != asked) {
+        asked = step.segment;
+        const unsigned char *p = bases[size_t(asked)];
+        if (p != neutralRow.data())
+          for (int b = 0; b < (g.x1 - g.x0) * pb; b += 64) __builtin_prefetch(p + 2 * srcRowBytes + b);
+      }
       if (!step.joined) {
         run(bases[size_t(step.segment)], g.x0, g.x1, step.c0, step.c1);
         continue;
