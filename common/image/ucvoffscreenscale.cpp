@@ -201,6 +201,9 @@ inline __m256i HoleGroup(const unsigned char *r0, const unsigned char *r1, const
       _mm256_permutevar8x32_epi32(_mm256_packus_epi16(mean(sum.lo, kept.lo), mean(sum.hi, kept.hi)), order);
   const __m256i none = _mm256_permutevar8x32_epi32(
       _mm256_packs_epi16(_mm256_cmpeq_epi16(kept.lo, zero), _mm256_cmpeq_epi16(kept.hi, zero)), order);
+  // The destination is read only for a box with nothing kept: a store that waits on a read of memory
+  // holds up the loop.
+  if (_mm256_testz_si256(none, none)) return v;
   return _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp)), none);
 }
 
