@@ -178,12 +178,10 @@ inline __m256i HoleGroup(const unsigned char *r0, const unsigned char *r1, const
   for (const unsigned char *r : {r0, r1}) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
-    const __m256i ka = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero), ones);
-    const __m256i kb = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero), ones);
-    // A kept pixel's bytes times 0xFF is the pixel itself.
-    const HalfRowPart s = PairSumsOf(_mm256_and_si256(a, _mm256_mullo_epi32(ka, _mm256_set1_epi32(0xFF))),
-                                     _mm256_and_si256(b, _mm256_mullo_epi32(kb, _mm256_set1_epi32(0xFF))));
-    const HalfRowPart k = PairSumsOf(ka, kb);
+    const __m256i ha = _mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero);
+    const __m256i hb = _mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero);
+    const HalfRowPart s = PairSumsOf(_mm256_andnot_si256(ha, a), _mm256_andnot_si256(hb, b));
+    const HalfRowPart k = PairSumsOf(_mm256_andnot_si256(ha, ones), _mm256_andnot_si256(hb, ones));
     sum.lo = _mm256_add_epi16(sum.lo, s.lo), sum.hi = _mm256_add_epi16(sum.hi, s.hi);
     kept.lo = _mm256_add_epi16(kept.lo, k.lo), kept.hi = _mm256_add_epi16(kept.hi, k.hi);
   }

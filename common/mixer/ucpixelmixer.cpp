@@ -362,12 +362,13 @@ __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, uns
     const __m256i spread = _mm256_madd_epi16(ia, dA);
     const __m256i opaque = _mm256_cmpeq_epi32(dA, c255);
     // den = 255 a + spread, exact in floats; a = 0 with dA = 0 leaves it 0, and one gives that clear
-    // pixel its colour.
+    // pixel its colour. A plain weight of 0 is a pixel left alone, whatever its lanes hold.
     const __m256 sf = _mm256_cvtepi32_ps(spread);
-    const __m256 d = _mm256_max_ps(_mm256_fmadd_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(255.0f), sf), fOne);
+    __m256 d = _mm256_fmadd_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(255.0f), sf);
+    if (!kPlainWeight) d = _mm256_max_ps(d, fOne);
     const __m256 t = _mm256_div_ps(sf, d);
     // z + 1/2 rounded to nearest; its distance from the rounded value, the largest of the three channels.
-    __m256 farthest = _mm256_setzero_ps();
+    __m256 farthest;
     __m256i q[3];
     // Unrolled, the loop keeps its values in registers.
 #pragma GCC unroll 3
@@ -375,7 +376,8 @@ __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, uns
       const __m256i e = _mm256_sub_epi32(_mm256_shuffle_epi8(px, byte[c]), colour[c]);
       const __m256 z = _mm256_fmadd_ps(_mm256_cvtepi32_ps(e), t, lower[c]);
       const __m256 r = _mm256_round_ps(z, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      farthest = _mm256_max_ps(farthest, _mm256_andnot_ps(sign, _mm256_sub_ps(z, r)));
+      const __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(z, r));
+      farthest = c ? _mm256_max_ps(farthest, off) : off;
       q[c] = _mm256_cvttps_epi32(r);
     }
     const __m256i ruledOut = _mm256_or_si256(opaque, skipped);
