@@ -11,6 +11,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -97,57 +101,123 @@ BENCHMARK(BM_Reduce)
     ->ArgsProduct({{8, 32}, {2, 4, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// A plain separable area-weighted reduction by f of the same pixels: each row's columns weighed by the
-// cell overlap into a float row, then the rows, per channel. The same work as the area resampler.
+#if defined(__x86_64__)
+// A separable area-weighted reduction by f of the same pixels, its inner loops in SSE: each row's columns
+// weighed by the cell overlap, then added into a float row of sums with the row's weight. The same work as
+// the area resampler. A 32-bit pixel's four channels go in one register; 8-bit cells go four side by side,
+// their taps laid out per tap for the four.
+struct SeparableTap {
+  int first, count;
+  float w[8];
+};
+
+std::vector<SeparableTap> SeparableTaps(int n, double step) {
+  std::vector<SeparableTap> t(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double a = i * step, b = a + step;
+    SeparableTap &p = t[size_t(i)];
+    p.first = int(a);
+    p.count = 0;
+    for (int x = p.first; x < b && p.count < 8; ++x)
+      p.w[p.count++] = float((std::min(b, x + 1.0) - std::max(a, double(x))) / step);
+  }
+  return t;
+}
+
+__attribute__((target("sse4.1"))) void SeparableRow32(const unsigned char *src, const SeparableTap *cols, int dw,
+                                                     float wy, float *acc) {
+  const __m128 vy = _mm_set1_ps(wy);
+  for (int c = 0; c < dw; ++c) {
+    const SeparableTap &cx = cols[c];
+    const unsigned char *p = src + size_t(cx.first) * 4;
+    __m128 v = _mm_setzero_ps();
+    for (int i = 0; i < cx.count; ++i, p += 4) {
+      int32_t px;
+      std::memcpy(&px, p, 4);
+      v = _mm_add_ps(v, _mm_mul_ps(_mm_set1_ps(cx.w[i]), _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(px)))));
+    }
+    _mm_storeu_ps(acc + 4 * c, _mm_add_ps(_mm_loadu_ps(acc + 4 * c), _mm_mul_ps(vy, v)));
+  }
+}
+
+// Four cells at a time: first[4] and the weights of tap i for the four, 0 past a cell's count.
+struct SeparableQuad {
+  int first[4], count;
+  float w[8][4];
+};
+
+__attribute__((target("sse4.1"))) void SeparableRow8(const unsigned char *src, const SeparableQuad *quads, int dw,
+                                                    float wy, float *acc) {
+  const __m128 vy = _mm_set1_ps(wy);
+  for (int q = 0; q < dw / 4; ++q) {
+    const SeparableQuad &g = quads[q];
+    const unsigned char *p0 = src + g.first[0], *p1 = src + g.first[1], *p2 = src + g.first[2], *p3 = src + g.first[3];
+    __m128 v = _mm_setzero_ps();
+    for (int i = 0; i < g.count; ++i) {
+      const __m128i px = _mm_setr_epi32(p0[i], p1[i], p2[i], p3[i]);
+      v = _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(g.w[i]), _mm_cvtepi32_ps(px)));
+    }
+    _mm_storeu_ps(acc + 4 * q, _mm_add_ps(_mm_loadu_ps(acc + 4 * q), _mm_mul_ps(vy, v)));
+  }
+}
+
+// The sums rounded to bytes, four at a time.
+__attribute__((target("sse4.1"))) void SeparableOut(const float *acc, size_t n, unsigned char *o) {
+  const __m128 half = _mm_set1_ps(0.5f), top = _mm_set1_ps(255.0f);
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(_mm_loadu_ps(acc + i), half), top));
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), v));
+    std::memcpy(o + i, &bytes, 4);
+  }
+  for (; i < n; ++i) o[i] = static_cast<unsigned char>(std::min(acc[i] + 0.5f, 255.0f));
+}
+
 void BM_SeparableReference(benchmark::State &state) {
+  if (!__builtin_cpu_supports("sse4.1")) {
+    state.SkipWithError("the reference needs SSE4.1");
+    return;
+  }
   const int bits = int(state.range(0)), f = int(state.range(1));
   Sample &s = Source(bits, int(state.range(2)));
   const int channels = bits / 8, stride = bits == 8 ? (s.w + 3) / 4 * 4 : s.w * 4;
-  const int dw = s.w / f, dh = s.h / f;
-  const double step = double(s.w) / dw, stepY = double(s.h) / dh;
-  struct Tap {
-    int first, count;
-    float w[8];
-  };
-  auto taps = [](int n, double step) {
-    std::vector<Tap> t(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const double a = i * step, b = a + step;
-      Tap &p = t[size_t(i)];
-      p.first = int(a);
-      p.count = 0;
-      for (int x = p.first; x < b && p.count < 8; ++x)
-        p.w[p.count++] = float((std::min(b, x + 1.0) - std::max(a, double(x))) / step);
+  // 8-bit rows in whole quads of cells.
+  const int dw = bits == 8 ? s.w / f / 4 * 4 : s.w / f, dh = s.h / f;
+  const double step = double(s.w) / (s.w / f), stepY = double(s.h) / dh;
+  const std::vector<SeparableTap> cols = SeparableTaps(dw, step), rows = SeparableTaps(dh, stepY);
+  std::vector<SeparableQuad> quads(size_t(dw / 4));
+  for (int q = 0; q < dw / 4; ++q) {
+    SeparableQuad &g = quads[size_t(q)];
+    g.count = 0;
+    for (int k = 0; k < 4; ++k) {
+      const SeparableTap &t = cols[size_t(4 * q + k)];
+      g.first[k] = t.first;
+      g.count = std::max(g.count, t.count);
+      for (int i = 0; i < 8; ++i) g.w[i][k] = i < t.count ? t.w[i] : 0.0f;
     }
-    return t;
-  };
-  const std::vector<Tap> cols = taps(dw, step), rows = taps(dh, stepY);
-  std::vector<float> line(size_t(dw) * size_t(channels)), acc(line.size());
+  }
+  std::vector<float> acc(size_t(dw) * size_t(channels));
   std::vector<unsigned char> out(size_t(dw) * size_t(dh) * size_t(channels));
   const auto *bytes = reinterpret_cast<const unsigned char *>(s.flat.data());
   for (auto _ : state) {
     for (int r = 0; r < dh; ++r) {
       std::fill(acc.begin(), acc.end(), 0.0f);
-      const Tap &ry = rows[size_t(r)];
+      const SeparableTap &ry = rows[size_t(r)];
       for (int j = 0; j < ry.count; ++j) {
         const unsigned char *src = bytes + size_t(ry.first + j) * size_t(stride);
-        for (int c = 0; c < dw; ++c) {
-          const Tap &cx = cols[size_t(c)];
-          for (int ch = 0; ch < channels; ++ch) {
-            float v = 0;
-            for (int i = 0; i < cx.count; ++i) v += cx.w[i] * src[size_t(cx.first + i) * size_t(channels) + size_t(ch)];
-            acc[size_t(c) * size_t(channels) + size_t(ch)] += ry.w[j] * v;
-          }
-        }
+        if (bits == 8)
+          SeparableRow8(src, quads.data(), dw, ry.w[j], acc.data());
+        else
+          SeparableRow32(src, cols.data(), dw, ry.w[j], acc.data());
       }
-      unsigned char *o = out.data() + size_t(r) * size_t(dw) * size_t(channels);
-      for (size_t i = 0; i < acc.size(); ++i) o[i] = static_cast<unsigned char>(std::min(acc[i] + 0.5f, 255.0f));
+      SeparableOut(acc.data(), acc.size(), out.data() + size_t(r) * size_t(dw) * size_t(channels));
     }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * s.w * s.h);
 }
 BENCHMARK(BM_SeparableReference)->ArgsProduct({{8, 32}, {3}, {0, 1}})->Unit(benchmark::kMillisecond);
+#endif
 
 // The output image is made once, as pixman's is: each round re-creates it in place. range(0):
 // interpolated; range(1): noise; range(2): depth of the source and the result.

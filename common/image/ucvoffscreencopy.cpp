@@ -339,6 +339,7 @@ void CompositAlpha(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen
                     dst != alphaSrc;
   UCBlend32 blend(mix.GetColor(), blendHead ? blendHead->IsNotChangeAlpha() : 0);
   UCBlockGetter blocks(alphaSrc, R, 1);
+  const ptrdiff_t alphaRow = alphaSrc->GetBlockRowBytes(), colourRow = colourSrc->GetBlockRowBytes();
   UCRect r;
   while (blocks.GetNextBlock(r)) {
     if (!alphaSrc->GetBlockExist(r.left, r.top)) continue;
@@ -350,6 +351,14 @@ void CompositAlpha(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen
       if (rows) {
         if (!ap) continue;
         if (!colourExists) cp = nullptr;
+        // The block rows two on: a row is a short run of each image, which the hardware's read-ahead
+        // follows only up to a page.
+        if (y + 2 < r.bottom) {
+          const int w = r.Width();
+          for (int b = 0; b < w; b += 64) __builtin_prefetch(ap + 2 * alphaRow + b);
+          if (cp)
+            for (int b = 0; b < 4 * w; b += 64) __builtin_prefetch(cp + 2 * colourRow + b);
+        }
         // The destination row may cross one block edge.
         for (int x = r.left; x < r.right;) {
           unsigned char *dp = dst->GetSpan(x + ox, y + oy, count);

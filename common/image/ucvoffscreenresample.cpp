@@ -154,38 +154,13 @@ UCVOffscreen::_UCRESOLUTIONTABLE NextTable(double &start, double step) {
 }
 
 // The taps of one destination cell inside the image: the first one's place in the plain row, how many,
-// where their weights start.
+// where their weights start; inner marks four taps whose middle two weigh 1, the usual cell of a
+// reduction by between 2 and 3.
 struct Taps {
   int first = 0, count = 0;
   size_t weights = 0;
+  bool inner = false;
 };
-
-#if defined(__x86_64__)
-// The weighted 32-bit cells of one destination row, the four channels side by side in the lanes of one
-// register: each lane does the scalar operations of its channel in their order, so the sums are the same
-// to the bit.
-__attribute__((target("avx2"))) void WeightedCells32(int dw, int rows, const Taps *taps, const double *weights,
-                                                     const unsigned char *const *rowData, const double *rowWeights,
-                                                     double *sums) {
-  for (int c = 0; c < dw; ++c) {
-    const Taps &tp = taps[c];
-    const double *w = weights + tp.weights;
-    __m256d S = _mm256_setzero_pd();
-    for (int k = 0; k < rows; ++k) {
-      const unsigned char *p = rowData[k] + ptrdiff_t(tp.first) * 4;
-      __m256d R = _mm256_setzero_pd();
-      for (int j = 0; j < tp.count; ++j, p += 4) {
-        int32_t bytes;
-        std::memcpy(&bytes, p, 4);
-        const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
-        R = _mm256_add_pd(R, _mm256_mul_pd(_mm256_set1_pd(w[j]), v));
-      }
-      S = _mm256_add_pd(S, _mm256_mul_pd(_mm256_set1_pd(rowWeights[k]), R));
-    }
-    _mm256_storeu_pd(sums + size_t(c) * 4, S);
-  }
-}
-#endif
 
 // The sum of n bytes; the few taps of a reducing cell are added straight, not through a vector loop's
 // set-up.
@@ -203,9 +178,220 @@ inline unsigned SumBytes(const unsigned char *p, int n) {
   }
 }
 
-// The area-weighted resampler for sources of whole bytes a pixel: each source row is read once into a
-// plain row per destination row it weighs in, and every destination cell sums its cells in the order and
-// with the operations of CalcPixelValue, so the results are the same to the bit.
+// The column sums of cells [c0, c1) on one source row, kSums doubles a cell, each as CalcPixelValue sums
+// a cell's row; the cell's first tap is at seg + (first - origin) pixels. Where every column weight is 1
+// the sums are whole numbers, exact in integers as in doubles.
+template <int Bits>
+void CellSums(const unsigned char *seg, int origin, const Taps *taps, const double *weights, int c0, int c1,
+              bool unit, double *R) {
+  constexpr int pb = Bits / 8, kSums = Bits == 8 ? 1 : Bits == 16 ? 2 : 4;
+  for (int c = c0; c < c1; ++c) {
+    const Taps &tp = taps[c];
+    double *out = R + size_t(c) * kSums;
+    if (!tp.count) {
+      std::fill(out, out + kSums, 0.0);
+      continue;
+    }
+    const unsigned char *p = seg + ptrdiff_t(tp.first - origin) * pb;
+    if (unit) {
+      if constexpr (Bits == 8) {
+        out[0] = double(SumBytes(p, tp.count));
+      } else {
+        unsigned S[4] = {0, 0, 0, 0};
+        for (int j = 0; j < tp.count; ++j, p += pb)
+          for (int ch = 0; ch < std::min(pb, 4); ++ch) S[ch] += p[ch];
+        for (int ch = 0; ch < kSums; ++ch) out[ch] = double(S[ch]);
+      }
+      continue;
+    }
+    const double *w = weights + tp.weights;
+    double S[4] = {0, 0, 0, 0};
+    for (int j = 0; j < tp.count; ++j, p += pb) {
+      S[0] += w[j] * p[0];
+      if constexpr (Bits >= 16) S[1] += w[j] * p[1];
+      if constexpr (Bits >= 24) {
+        S[2] += w[j] * p[2];
+        S[3] += w[j] * (Bits == 32 ? p[3] : 0);
+      }
+    }
+    std::copy(S, S + kSums, out);
+  }
+}
+
+// The running sums of the destination row: n doubles, the rows' column sums weighed and added in the rows'
+// order, as each cell's sum adds them. 0 + wy R is wy R: every weight and sum is positive.
+// L lanes of doubles a step, in the vector unit the caller was built for.
+template <int L>
+inline __attribute__((always_inline)) void WeighRowsWith(double *S, const double *const *R, const double *wy,
+                                                         int rows, size_t n) {
+  // Unaligned, and loaded in place: a call returning the vector would not keep the caller's unit.
+  // (GCC 12 drops the attributes from the alias-declaration form in a template.)
+  typedef double V __attribute__((vector_size(8 * L), aligned(8)));
+  if (!rows) {
+    std::fill(S, S + n, 0.0);
+    return;
+  }
+#define load(p) (*reinterpret_cast<const V *>(p))
+  // Up to four rows a pass, so that the sums are read and written once for them.
+  for (int k = 0; k < rows; k += 4) {
+    const int m = std::min(rows - k, 4);
+    const double *r0 = R[k], *r1 = m > 1 ? R[k + 1] : r0, *r2 = m > 2 ? R[k + 2] : r0, *r3 = m > 3 ? R[k + 3] : r0;
+    const double w0 = wy[k], w1 = m > 1 ? wy[k + 1] : 0, w2 = m > 2 ? wy[k + 2] : 0, w3 = m > 3 ? wy[k + 3] : 0;
+    size_t i = 0;
+    for (; i + L <= n; i += L) {
+      V v = w0 * load(r0 + i);
+      if (k) v = load(S + i) + v;
+      if (m > 1) v = v + w1 * load(r1 + i);
+      if (m > 2) v = v + w2 * load(r2 + i);
+      if (m > 3) v = v + w3 * load(r3 + i);
+      *reinterpret_cast<V *>(S + i) = v;
+    }
+    for (; i < n; ++i) {
+      double v = k ? S[i] + w0 * r0[i] : w0 * r0[i];
+      if (m > 1) v = v + w1 * r1[i];
+      if (m > 2) v = v + w2 * r2[i];
+      if (m > 3) v = v + w3 * r3[i];
+      S[i] = v;
+    }
+  }
+#undef load
+}
+
+void WeighRows(double *S, const double *const *R, const double *wy, int rows, size_t n) {
+  WeighRowsWith<2>(S, R, wy, rows, n);
+}
+
+#if defined(__x86_64__)
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+void WeighRowsWide(double *S, const double *const *R, const double *wy, int rows, size_t n) {
+  WeighRowsWith<4>(S, R, wy, rows, n);
+}
+
+// Byte masks taking tap j of four cells of F taps into their dwords: the low half from the first
+// cell's first tap, the high half from 16 bytes before the eighth cell's end.
+template <int F>
+struct UniformPicks {
+  alignas(32) unsigned char m[F][32];
+  constexpr UniformPicks() : m{} {
+    for (int j = 0; j < F; ++j)
+      for (int b = 0; b < 32; ++b)
+        m[j][b] = (b & 3) ? 0x80 : static_cast<unsigned char>(F * ((b & 15) >> 2) + j + (b >= 16 ? 16 - 4 * F : 0));
+  }
+};
+template <int F>
+constexpr UniformPicks<F> kUniformPicks{};
+
+// The column sums of 8-bit cells of F whole taps each, the cells side by side: cell c's taps start F c
+// bytes after the first one's, and avail bytes from there may be read. Eight cells a round, four in each
+// half of the register; the rest as CellSums does them. Answers the cells done.
+template <int F>
+int UniformSums8Wide(const unsigned char *p, int n, int avail, double *R) {
+  static_assert(F >= 2 && F <= 4);
+  __m256i pick[F];
+  for (int j = 0; j < F; ++j) pick[j] = _mm256_load_si256(reinterpret_cast<const __m256i *>(kUniformPicks<F>.m[j]));
+  int c = 0;
+  for (; c + 8 <= n && F * c + 8 * F <= avail; c += 8) {
+    const unsigned char *q = p + F * c;
+    const __m256i v =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(q + 8 * F - 16), reinterpret_cast<const __m128i *>(q));
+    __m256i sum = _mm256_shuffle_epi8(v, pick[0]);
+    for (int j = 1; j < F; ++j) sum = _mm256_add_epi32(sum, _mm256_shuffle_epi8(v, pick[j]));
+    _mm256_storeu_pd(R + c, _mm256_cvtepi32_pd(_mm256_castsi256_si128(sum)));
+    _mm256_storeu_pd(R + c + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(sum, 1)));
+  }
+  return c;
+}
+#ifdef __clang__
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+// One 32-bit pixel's four bytes as doubles.
+__attribute__((target("avx2"), always_inline)) inline __m256d Pixel4(const unsigned char *p) {
+  int32_t bytes;
+  std::memcpy(&bytes, p, 4);
+  return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+}
+
+// CellSums<32> with weights, the four channels side by side in the lanes of one register: each lane does
+// the scalar operations of its channel in their order, so the sums are the same to the bit. A weight of 1
+// leaves the product exact, and a sum from 0 is its first product.
+__attribute__((target("avx2"))) void CellSums32Wide(const unsigned char *seg, int origin, const Taps *taps,
+                                                    const double *weights, int c0, int c1, double *R) {
+  for (int c = c0; c < c1; ++c) {
+    const Taps &tp = taps[c];
+    const unsigned char *p = seg + ptrdiff_t(tp.first - origin) * 4;
+    const double *w = weights + tp.weights;
+    __m256d S;
+    if (tp.inner) {
+      S = _mm256_mul_pd(_mm256_set1_pd(w[0]), Pixel4(p));
+      S = _mm256_add_pd(S, Pixel4(p + 4));
+      S = _mm256_add_pd(S, Pixel4(p + 8));
+      S = _mm256_add_pd(S, _mm256_mul_pd(_mm256_set1_pd(w[3]), Pixel4(p + 12)));
+    } else {
+      S = _mm256_setzero_pd();
+      for (int j = 0; j < tp.count; ++j, p += 4) S = _mm256_add_pd(S, _mm256_mul_pd(_mm256_set1_pd(w[j]), Pixel4(p)));
+    }
+    _mm256_storeu_pd(R + size_t(c) * 4, S);
+  }
+}
+
+// RoundCell of four values, exact for the values a cell gives: trunc(v) plus 1 where the fraction reaches
+// a half. false where a value lies outside [0, 1e9), which the scalar rule takes.
+__attribute__((target("avx2"), always_inline)) inline bool RoundCells(__m256d v, __m128i &out) {
+  const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                       _mm256_cmp_pd(v, _mm256_set1_pd(1e9), _CMP_LT_OQ));
+  if (_mm256_movemask_pd(inside) != 0xF) return false;
+  const __m256d t = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m256d up = _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(v, t), _mm256_set1_pd(0.5), _CMP_GE_OQ),
+                                   _mm256_set1_pd(1.0));
+  out = _mm256_cvttpd_epi32(_mm256_add_pd(t, up));
+  return true;
+}
+
+// AreaResult of n 32-bit cells stored as a 32-bit image stores them: byte i of a pixel is its capped sum i.
+__attribute__((target("avx2"))) void Results32Wide(const double *S, double k, unsigned char *q, int n) {
+  const __m256d K = _mm256_set1_pd(k);
+  for (int i = 0; i < n; ++i) {
+    __m128i v;
+    if (!RoundCells(_mm256_mul_pd(K, _mm256_loadu_pd(S + 4 * i)), v)) {
+      ucvoffscreen_p::PutBGRA(q + 4 * i, AreaResult(32, S + 4 * i, k));
+      continue;
+    }
+    v = _mm_packus_epi16(_mm_packus_epi32(v, v), v);
+    const int32_t bytes = _mm_cvtsi128_si32(v);
+    std::memcpy(q + 4 * i, &bytes, 4);
+  }
+}
+
+// The same for 8-bit cells onto an 8-bit image, four at a time: the value cut to [0, 255].
+__attribute__((target("avx2"))) void Results8Wide(const double *S, double k, unsigned char *q, int n) {
+  const __m256d K = _mm256_set1_pd(k);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i v;
+    if (!RoundCells(_mm256_mul_pd(K, _mm256_loadu_pd(S + i)), v)) {
+      for (int j = i; j < i + 4; ++j) q[j] = static_cast<unsigned char>(AreaResult(8, S + j, k) >> 24);
+      continue;
+    }
+    v = _mm_packus_epi16(_mm_packus_epi32(v, v), v);
+    const int32_t bytes = _mm_cvtsi128_si32(v);
+    std::memcpy(q + i, &bytes, 4);
+  }
+  for (; i < n; ++i) q[i] = static_cast<unsigned char>(AreaResult(8, S + i, k) >> 24);
+}
+#endif
+
+// The area-weighted resampler for sources of whole bytes a pixel. Each source row's column sums are taken
+// once, on the block rows themselves, and kept while destination rows weigh them; every destination cell
+// then sums its cells in the order and with the operations of CalcPixelValue, so the results are the same
+// to the bit.
 template <int Bits>
 void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src, int sx, int sy,
                      const UCVOffscreen::_UCRESOLUTIONTABLE *col, double stepY, double k, int merge) {
@@ -222,11 +408,14 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
   // A missing block reads as the depth's neutral colour would through the cursor.
   unsigned char neutral[4] = {0, 0, 0, 0};
   if (bits == 24) neutral[0] = neutral[1] = neutral[2] = 255;
-  const size_t lineBytes = size_t(xmax - xmin + 1) * size_t(pb);
-  std::vector<double> sums(size_t(dw) * kSums);
+  std::vector<unsigned char> neutralRow(size_t(UCVOffscreen::kBlockSize) * pb);
+  for (size_t i = 0; i < neutralRow.size(); ++i) neutralRow[i] = neutral[i % pb];
+  const size_t rowSums = size_t(dw) * kSums;
+  std::vector<double> sums(rowSums);
   // Per cell the taps inside the image, with their weights, in the order CalcPixelValue takes them.
   std::vector<Taps> taps(static_cast<size_t>(dw));
   std::vector<double> weights;
+  int widest = 0;
   for (int c = 0; c < dw; ++c) {
     const UCVOffscreen::_UCRESOLUTIONTABLE &t = col[c];
     Taps &tp = taps[size_t(c)];
@@ -240,125 +429,180 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
       weights.push_back(j == 0 ? t.firstWeight : (j == t.span ? t.lastWeight : 1.0));
       ++tp.count;
     }
+    if (tp.count == 0) tp.first = c ? taps[size_t(c) - 1].first : 0;
+    tp.inner = tp.count == 4 && weights[tp.weights + 1] == 1.0 && weights[tp.weights + 2] == 1.0;
+    widest = std::max(widest, tp.count);
   }
-  // Where every column weight is 1 the row sums are whole numbers, exact in integers as in doubles.
   const bool unitColumns = std::all_of(weights.begin(), weights.end(), [](double w) { return w == 1.0; });
-  // The source rows of one destination row, each read into a plain row of its own; they are read block
-  // column by block column so that the cursor stays on one block for all of them.
-  std::vector<std::vector<unsigned char>> lines;
+#if defined(__x86_64__)
+  const bool wide = ucvresample::WideKernels();
+  // 8-bit cells of F whole taps each, side by side, as a reduction by a whole ratio gives them.
+  int uniform = 0;
+  if (Bits == 8 && unitColumns && wide && taps[0].count >= 2 && taps[0].count <= 4) {
+    uniform = taps[0].count;
+    for (int c = 0; c < dw && uniform; ++c)
+      if (taps[size_t(c)].count != uniform || taps[size_t(c)].first != taps[0].first + c * uniform) uniform = 0;
+  }
+#endif
+  // The pieces of a source row in its blocks, the same columns on every row, and the cells whose taps all
+  // lie in one piece; a cell across a block edge has its taps put together.
+  struct Segment {
+    int x0, x1;
+  };
+  std::vector<Segment> segments;
+  for (int x = xmin; x <= xmax;) {
+    const int end = std::min((x | (UCVOffscreen::kBlockSize - 1)) + 1, xmax + 1);
+    segments.push_back({x - xmin, end - xmin});
+    x = end;
+  }
+  struct Step {
+    int segment, c0, c1;
+    bool joined;
+  };
+  std::vector<Step> plan;
+  for (int c = 0, s = 0; c < dw;) {
+    while (s + 1 < int(segments.size()) && segments[size_t(s)].x1 <= taps[size_t(c)].first) ++s;
+    int e = c;
+    while (e < dw && taps[size_t(e)].first + taps[size_t(e)].count <= segments[size_t(s)].x1) ++e;
+    if (e > c) {
+      plan.push_back({s, c, e, false});
+      c = e;
+    } else {
+      plan.push_back({s, c, c + 1, true});
+      ++c;
+    }
+  }
+  std::vector<const unsigned char *> bases(segments.size());
+  std::vector<unsigned char> joined(size_t(widest) * pb);
+  // The source blocks of one block row stay locked while its rows are summed.
+  UCVOffscreenBlockPins pins(src);
+  int band = -1;
+  const ptrdiff_t srcRowBytes = src->GetBlockRowBytes();
+  auto sumRow = [&](int y, double *R) {
+    if (y / UCVOffscreen::kBlockSize != band) {
+      pins.Release();
+      band = y / UCVOffscreen::kBlockSize;
+    }
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const unsigned char *p = pins.Address(xmin + segments[i].x0, y);
+      bases[i] = p ? p : neutralRow.data();
+    }
+    // A row takes a short run from each block; the hardware's read-ahead does not follow so many runs,
+    // so each piece asks for its row two on as its cells start.
+    const bool ahead = (y + 2) / UCVOffscreen::kBlockSize == band;
+    int asked = -1;
+    // Cells [c0, c1) on the piece seg of the row from origin to end.
+    auto run = [&](const unsigned char *seg, int origin, int end, int c0, int c1) {
+#if defined(__x86_64__)
+      if (Bits == 32 && !unitColumns && wide) {
+        CellSums32Wide(seg, origin, taps.data(), weights.data(), c0, c1, R);
+        return;
+      }
+      if (uniform) {
+        const int first = taps[size_t(c0)].first, n = c1 - c0, avail = end - first;
+        const unsigned char *p = seg + (first - origin);
+        c0 += uniform == 2   ? UniformSums8Wide<2>(p, n, avail, R + c0)
+              : uniform == 3 ? UniformSums8Wide<3>(p, n, avail, R + c0)
+                             : UniformSums8Wide<4>(p, n, avail, R + c0);
+      }
+#else
+      (void)end;
+#endif
+      CellSums<Bits>(seg, origin, taps.data(), weights.data(), c0, c1, unitColumns, R);
+    };
+    for (const Step &step : plan) {
+      const Segment &g = segments[size_t(step.segment)];
+      if (ahead && step.segment != asked) {
+        asked = step.segment;
+        const unsigned char *p = bases[size_t(asked)];
+        if (p != neutralRow.data())
+          for (int b = 0; b < (g.x1 - g.x0) * pb; b += 64) __builtin_prefetch(p + 2 * srcRowBytes + b);
+      }
+      if (!step.joined) {
+        run(bases[size_t(step.segment)], g.x0, g.x1, step.c0, step.c1);
+        continue;
+      }
+      const Taps &tp = taps[size_t(step.c0)];
+      for (int j = 0, t = step.segment; j < tp.count; ++j) {
+        const int x = tp.first + j;
+        while (segments[size_t(t)].x1 <= x) ++t;
+        std::memcpy(&joined[size_t(j) * pb], bases[size_t(t)] + ptrdiff_t(x - segments[size_t(t)].x0) * pb,
+                    size_t(pb));
+      }
+      run(joined.data(), tp.first, tp.first + tp.count, step.c0, step.c1);
+    }
+  };
+  // The column sums of the source rows the current destination row weighs, by source row.
+  std::vector<std::vector<double>> kept;
+  std::vector<int> keptRow;
   std::vector<double> rowWeights;
-  std::vector<const unsigned char *> rowData;
+  std::vector<const double *> rowData;
+  // The destination blocks of one block row stay locked while its rows are written.
+  UCVOffscreenBlockPins dstPins(dst);
+  int dstBand = -1;
   double rowStart = 0;
   for (int r = 0; r < dh; ++r) {
     const UCVOffscreen::_UCRESOLUTIONTABLE row = NextTable(rowStart, stepY);
-    int rows = 0;
+    rowWeights.clear();
+    rowData.clear();
+    const int firstY = std::max(sy + row.first, 0);
     for (int i = 0; i <= row.span; ++i) {
       const int y = sy + row.first + i;
       if (y < 0) continue;
       if (y >= height) break;
-      if (int(lines.size()) <= rows) lines.emplace_back(lineBytes);
-      if (int(rowWeights.size()) <= rows) rowWeights.push_back(0), rowData.push_back(nullptr);
-      rowWeights[size_t(rows)] = i == 0 ? row.firstWeight : (i == row.span ? row.lastWeight : 1.0);
-      rowData[size_t(rows)] = lines[size_t(rows)].data();
-      ++rows;
-    }
-    const int firstY = std::max(sy + row.first, 0);
-    for (int x = xmin; x <= xmax;) {
-      int n = 0;
-      for (int k = 0; k < rows; ++k) {
-        int count = 0;
-        const unsigned char *p = src->GetSpan(x, firstY + k, count);
-        n = std::min(count, xmax - x + 1);
-        unsigned char *q = lines[size_t(k)].data() + size_t(x - xmin) * size_t(pb);
-        if (p) {
-          std::memcpy(q, p, size_t(n) * size_t(pb));
-        } else {
-          for (int j = 0; j < n; ++j) std::memcpy(q + size_t(j) * size_t(pb), neutral, size_t(pb));
+      rowWeights.push_back(i == 0 ? row.firstWeight : (i == row.span ? row.lastWeight : 1.0));
+      size_t slot = 0;
+      while (slot < kept.size() && keptRow[slot] != y) ++slot;
+      if (slot == kept.size()) {
+        // A row above this destination row's is no longer needed.
+        slot = 0;
+        while (slot < kept.size() && keptRow[slot] >= firstY) ++slot;
+        if (slot == kept.size()) {
+          kept.emplace_back(rowSums);
+          keptRow.push_back(-1);
         }
+        sumRow(y, kept[slot].data());
+        keptRow[slot] = y;
       }
-      if (!rows) break;
-      x += n;
+      rowData.push_back(kept[slot].data());
     }
-    // Each cell adds its rows in order, as one sum over the rows would.
-    bool summed = false;
-    if constexpr (Bits == 8) {
-      if (unitColumns) {
-        int c = 0;
-        // Four cells side by side, so that their chains of additions overlap.
-        for (; c + 4 <= dw; c += 4) {
-          const Taps *t = &taps[size_t(c)];
-          double S0 = 0, S1 = 0, S2 = 0, S3 = 0;
-          for (int k = 0; k < rows; ++k) {
-            const unsigned char *p = rowData[size_t(k)];
-            const double w = rowWeights[size_t(k)];
-            S0 += w * double(SumBytes(p + t[0].first, t[0].count));
-            S1 += w * double(SumBytes(p + t[1].first, t[1].count));
-            S2 += w * double(SumBytes(p + t[2].first, t[2].count));
-            S3 += w * double(SumBytes(p + t[3].first, t[3].count));
-          }
-          sums[size_t(c)] = S0, sums[size_t(c) + 1] = S1, sums[size_t(c) + 2] = S2, sums[size_t(c) + 3] = S3;
-        }
-        for (; c < dw; ++c) {
-          const int first = taps[size_t(c)].first, n = taps[size_t(c)].count;
-          double S = 0;
-          for (int k = 0; k < rows; ++k) {
-            const unsigned char *p = rowData[size_t(k)] + first;
-            S += rowWeights[size_t(k)] * double(SumBytes(p, n));
-          }
-          sums[size_t(c)] = S;
-        }
-        summed = true;
-      }
-    }
+    const int rows = int(rowData.size());
 #if defined(__x86_64__)
-    if constexpr (Bits == 32) {
-      static const bool wide = __builtin_cpu_supports("avx2");
-      if (!unitColumns && wide) {
-        WeightedCells32(dw, rows, taps.data(), weights.data(), rowData.data(), rowWeights.data(), sums.data());
-        summed = true;
-      }
-    }
+    if (wide)
+      WeighRowsWide(sums.data(), rowData.data(), rowWeights.data(), rows, rowSums);
+    else
 #endif
-    for (int c = 0; c < dw && !summed; ++c) {
-      const Taps &tp = taps[size_t(c)];
-      double S[4] = {0, 0, 0, 0};
-      for (int k = 0; k < rows; ++k) {
-        const double wy = rowWeights[size_t(k)];
-        const unsigned char *p = rowData[size_t(k)] + ptrdiff_t(tp.first) * pb;
-        if (unitColumns) {
-          unsigned R[4] = {0, 0, 0, 0};
-          for (int j = 0; j < tp.count; ++j, p += pb)
-            for (int ch = 0; ch < std::min(pb, 4); ++ch) R[ch] += p[ch];
-          for (int ch = 0; ch < kSums; ++ch) S[ch] += wy * double(R[ch]);
-          continue;
-        }
-        const double *w = weights.data() + tp.weights;
-        double R[4] = {0, 0, 0, 0};
-        for (int j = 0; j < tp.count; ++j, p += pb) {
-          R[0] += w[j] * p[0];
-          if constexpr (bits >= 16) R[1] += w[j] * p[1];
-          if constexpr (bits >= 24) {
-            R[2] += w[j] * p[2];
-            R[3] += w[j] * (bits == 32 ? p[3] : 0);
-          }
-        }
-        for (int ch = 0; ch < kSums; ++ch) S[ch] += wy * R[ch];
-      }
-      std::copy(S, S + kSums, &sums[size_t(c) * kSums]);
-    }
+      WeighRows(sums.data(), rowData.data(), rowWeights.data(), rows, rowSums);
     if (!merge && (dbits == 8 || dbits == 32)) {
       // The values as the setters store them, on the destination's block rows.
+      const int ty = dy + r;
+      if (ty / UCVOffscreen::kBlockSize != dstBand) {
+        dstPins.Release();
+        dstBand = ty / UCVOffscreen::kBlockSize;
+      }
       for (int c = 0; c < dw;) {
-        int count = 0;
-        unsigned char *q = dst->GetSpan(dx + c, dy + r, count);
-        const int n = std::min(count, dw - c);
-        if (n <= 0) break;
-        for (int i = 0; i < n && q; ++i) {
-          const uint32_t v = AreaResult(bits, &sums[size_t(c + i) * kSums], k);
-          if (dbits == 8)
-            q[i] = static_cast<unsigned char>(v >> 24);
-          else
-            ucvoffscreen_p::PutBGRA(q + 4 * i, v);
+        const int tx = dx + c;
+        unsigned char *q = dstPins.Address(tx, ty);
+        const int n = std::min(((tx | (UCVOffscreen::kBlockSize - 1)) + 1) - tx, dw - c);
+        if (q) {
+          const double *S = &sums[size_t(c) * kSums];
+#if defined(__x86_64__)
+          if (wide && bits == dbits && (bits == 8 || bits == 32)) {
+            if (bits == 8)
+              Results8Wide(S, k, q, n);
+            else
+              Results32Wide(S, k, q, n);
+            c += n;
+            continue;
+          }
+#endif
+          for (int i = 0; i < n; ++i) {
+            const uint32_t v = AreaResult(bits, S + size_t(i) * kSums, k);
+            if (dbits == 8)
+              q[i] = static_cast<unsigned char>(v >> 24);
+            else
+              ucvoffscreen_p::PutBGRA(q + 4 * i, v);
+          }
         }
         c += n;
       }
@@ -414,6 +658,26 @@ void AreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscree
 
 
 }  // namespace
+
+namespace ucvresample {
+
+namespace {
+#if defined(__x86_64__)
+// The feature bits are set up before the library's own constructors would see them.
+const bool kHasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+const bool kHasAvx2 = false;
+#endif
+bool gWide = kHasAvx2;
+}  // namespace
+
+bool WideKernels() { return gWide; }
+void SetWideKernels(bool on) { gWide = on && kHasAvx2; }
+
+}  // namespace ucvresample
 
 void UCVOffscreen::SetResolutionTable(_UCRESOLUTIONTABLE *t, const double &start, const double &end) {
   t->first = static_cast<int>(start);

@@ -1,9 +1,15 @@
-// Writing one resampled value: 8-bit values merge by darkening, colour values go under the pixel.
+// Writing one resampled value: 8-bit values merge by darkening, colour values go under the pixel. The
+// choice of the resamplers' kernel forms.
 #pragma once
 
 #include "common/image/ucvoffscreen.h"
 
 namespace ucvresample {
+
+// Whether the resampling kernels take their AVX2 forms: where the processor has them, unless a test
+// turned them off to check the plain forms against them.
+bool WideKernels();
+void SetWideKernels(bool on);
 
 // The 8-bit merge of a new value v over d; a v of 0 keeps d.
 inline unsigned char Merge8(unsigned d, unsigned v) {

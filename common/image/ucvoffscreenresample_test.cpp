@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/image/testsupport/transformtestutil.h"
+#include "common/image/ucvoffscreenresample_p.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -196,6 +197,102 @@ TEST(Resample, AreaModeEqualsABruteForceReferenceAcrossBlocks) {
               << bits << " to " << dw << ": " << x << "," << y;
       }
     }
+}
+
+// The area resampler one destination pixel at a time through the source's own cell sums: the plain path
+// the row resampler has to match byte for byte.
+void PlainArea(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src, int sx, int sy, int sw, int sh,
+               int merge) {
+  const double stepX = double(sw) / dw, stepY = double(sh) / dh, k = 1.0 / (stepX * stepY);
+  std::vector<Table> cols(static_cast<size_t>(dw));
+  double start = 0;
+  for (Table &t : cols) {
+    const double end = start + stepX;
+    UCVOffscreen::SetResolutionTable(&t, start, end);
+    start = end;
+  }
+  UCVOffscreenAutoLock ls(src, 0), ld(dst, 1);
+  double rowStart = 0;
+  for (int y = 0; y < dh; ++y) {
+    Table row;
+    const double rowEnd = rowStart + stepY;
+    UCVOffscreen::SetResolutionTable(&row, rowStart, rowEnd);
+    rowStart = rowEnd;
+    for (int x = 0; x < dw; ++x) {
+      dst->MoveCursor(dx + x, dy + y);
+      uint32_t c = 0;
+      src->CalcPixelValue(&cols[size_t(x)], &row, sx, sy, k, c);
+      if (dst->GetBitCount() == 8)
+        ucvresample::PutByte(dst, c >> 24, merge);
+      else
+        ucvresample::PutColour(dst, c, merge);
+    }
+  }
+}
+
+// Cells of 37 x 29 pixels of one value each, every block present: the flat content of a scan.
+void FillCells(UCVOffscreen *image, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint32_t> cells(size_t((image->GetWidth() + 36) / 37) * size_t((image->GetHeight() + 28) / 29));
+  for (uint32_t &c : cells) c = rng() | 0xFF000000u;
+  const size_t across = size_t((image->GetWidth() + 36) / 37);
+  UCVOffscreenAutoLock lock(image, 1);
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      const uint32_t v = cells[size_t(y / 29) * across + size_t(x / 37)];
+      if (image->GetBitCount() == 8)
+        image->Set8BitColor(static_cast<unsigned char>(v));
+      else if (image->GetBitCount() == 16)
+        image->Set16BitColor(v);
+      else
+        image->Set32BitColor(v);
+    }
+}
+
+// Reductions by whole and broken ratios, enlargements, rectangles inside both images, over every depth
+// pair the row resampler takes, with and without the merge, on noise with empty blocks and on flat cells,
+// through the wide kernels where the processor has them and through the plain ones: every destination
+// byte and block as the plain path leaves them.
+TEST(Resample, AreaModeMatchesThePlainPathByteForByte) {
+  const bool wide = ucvresample::WideKernels();
+  struct Case {
+    int sbits, dbits, sw, sh, dw, dh, sx, sy, dx, dy;
+  } cases[] = {
+      {32, 32, 600, 300, 200, 100, 0, 0, 0, 0},   {32, 32, 600, 300, 199, 97, 0, 0, 0, 0},
+      {32, 32, 520, 290, 131, 101, 37, 5, 3, 20}, {32, 32, 90, 70, 250, 160, 100, 200, 0, 0},
+      {32, 32, 600, 300, 7, 3, 0, 0, 1, 1},       {8, 8, 600, 300, 200, 100, 0, 0, 0, 0},
+      {8, 8, 600, 300, 199, 97, 0, 0, 0, 0},      {8, 8, 513, 270, 171, 90, 40, 10, 5, 3},
+      {8, 8, 90, 70, 250, 160, 100, 200, 0, 0},   {8, 8, 600, 300, 201, 3, 0, 0, 0, 0},
+      {8, 32, 600, 300, 200, 100, 0, 0, 0, 0},    {32, 8, 600, 300, 199, 97, 0, 0, 0, 0},
+      {16, 32, 600, 300, 199, 97, 0, 0, 0, 0},    {24, 32, 600, 300, 200, 100, 0, 0, 0, 0},
+      {24, 24, 600, 300, 199, 97, 0, 0, 0, 0},    {16, 8, 600, 300, 200, 100, 0, 0, 0, 0},
+  };
+  for (int kernels = 0; kernels < 2; ++kernels)
+  for (const Case &c : cases)
+    for (int flat = 0; flat < 2; ++flat)
+      for (int merge = 0; merge < 2; ++merge) {
+        ucvresample::SetWideKernels(kernels == 0);
+        ImagePtr src(NewImage(c.sbits, 600, 300)), fast(NewImage(c.dbits, 260, 170)), plain(NewImage(c.dbits, 260, 170));
+        if (flat) FillCells(src.get(), 5); else FillRandom(src.get(), 5);
+        FillRandom(fast.get(), 6);
+        FillRandom(plain.get(), 6);
+        fast->ChangeResolution(c.dx, c.dy, c.dw, c.dh, src.get(), c.sx, c.sy, c.sw, c.sh,
+                               UCVOffscreen::CHANGE_RESOLUTION_AREA, merge);
+        ucvresample::SetWideKernels(wide);
+        PlainArea(plain.get(), c.dx, c.dy, c.dw, c.dh, src.get(), c.sx, c.sy, c.sw, c.sh, merge);
+        const Snapshot f = Snap(fast.get(), Native), p = Snap(plain.get(), Native);
+        int wrong = 0, first = -1;
+        for (size_t i = 0; i < f.v.size(); ++i)
+          if (f.v[i] != p.v[i] || f.exists[i] != p.exists[i]) {
+            ++wrong;
+            if (first < 0) first = int(i);
+          }
+        EXPECT_EQ(wrong, 0) << c.sbits << " to " << c.dbits << ", " << c.sw << " x " << c.sh << " onto " << c.dw
+                            << " x " << c.dh << (flat ? ", flat" : ", noise") << (merge ? ", merged" : "")
+                            << (kernels ? ", plain kernels" : "")
+                            << ": first at " << first % 260 << "," << first / 260;
+      }
 }
 
 TEST(Resample, AreaResultPerSourceDepth) {

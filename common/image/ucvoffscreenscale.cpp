@@ -139,7 +139,7 @@ inline void HoleBox32(const unsigned char *r0, const unsigned char *r1, unsigned
 #pragma GCC target("avx2")
 #endif
 // One row's part of eight boxes: per box its two pixels' channels summed in 16-bit lanes (boxes 0 1 4 5
-// in lo, 2 3 6 7 in hi, as the pack below puts them), and the mark of boxes holding a pixel of alpha 0.
+// in lo, 2 3 6 7 in hi, as the pack below puts them).
 struct HalfRowPart {
   __m256i lo, hi;
 };
@@ -152,19 +152,13 @@ inline HalfRowPart PairSumsOf(__m256i a, __m256i b) {
   return {_mm256_add_epi16(_mm256_unpacklo_epi64(aLo, aHi), _mm256_unpackhi_epi64(aLo, aHi)),
           _mm256_add_epi16(_mm256_unpacklo_epi64(bLo, bHi), _mm256_unpackhi_epi64(bLo, bHi))};
 }
+// With marks non-zero where one of the sixteen pixels has alpha 0, seen in the alpha bytes of the
+// smaller of a's and b's bytes.
 inline HalfRowPart PairSums(const unsigned char *r, uint32_t &marks) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i alphas = _mm256_set1_epi32(int(0xFF000000u));
   const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
-  const __m256i ea = _mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero);
-  const __m256i eb = _mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero);
-  // The boxes of a pixel pair; lanes 0, 2, 4, 6 of pa and pb are boxes 0-3 and 4-7.
-  const __m256i pa = _mm256_or_si256(ea, _mm256_shuffle_epi32(ea, 0xB1));
-  const __m256i pb = _mm256_or_si256(eb, _mm256_shuffle_epi32(eb, 0xB1));
-  const __m256i h = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(pa, _mm256_slli_epi64(pb, 32), 0xAA),
-                                                _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
-  marks = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(h)));
+  marks = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(a, b), zero))) & 0x88888888u;
   return PairSumsOf(a, b);
 }
 
@@ -178,12 +172,10 @@ inline __m256i HoleGroup(const unsigned char *r0, const unsigned char *r1, const
   for (const unsigned char *r : {r0, r1}) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(r + 32));
-    const __m256i ka = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero), ones);
-    const __m256i kb = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero), ones);
-    // A kept pixel's bytes times 0xFF is the pixel itself.
-    const HalfRowPart s = PairSumsOf(_mm256_and_si256(a, _mm256_mullo_epi32(ka, _mm256_set1_epi32(0xFF))),
-                                     _mm256_and_si256(b, _mm256_mullo_epi32(kb, _mm256_set1_epi32(0xFF))));
-    const HalfRowPart k = PairSumsOf(ka, kb);
+    const __m256i ha = _mm256_cmpeq_epi32(_mm256_and_si256(a, alphas), zero);
+    const __m256i hb = _mm256_cmpeq_epi32(_mm256_and_si256(b, alphas), zero);
+    const HalfRowPart s = PairSumsOf(_mm256_andnot_si256(ha, a), _mm256_andnot_si256(hb, b));
+    const HalfRowPart k = PairSumsOf(_mm256_andnot_si256(ha, ones), _mm256_andnot_si256(hb, ones));
     sum.lo = _mm256_add_epi16(sum.lo, s.lo), sum.hi = _mm256_add_epi16(sum.hi, s.hi);
     kept.lo = _mm256_add_epi16(kept.lo, k.lo), kept.hi = _mm256_add_epi16(kept.hi, k.hi);
   }
@@ -201,6 +193,9 @@ inline __m256i HoleGroup(const unsigned char *r0, const unsigned char *r1, const
       _mm256_permutevar8x32_epi32(_mm256_packus_epi16(mean(sum.lo, kept.lo), mean(sum.hi, kept.hi)), order);
   const __m256i none = _mm256_permutevar8x32_epi32(
       _mm256_packs_epi16(_mm256_cmpeq_epi16(kept.lo, zero), _mm256_cmpeq_epi16(kept.hi, zero)), order);
+  // The destination is read only for a box with nothing kept: a store that waits on a read of memory
+  // holds up the loop.
+  if (_mm256_testz_si256(none, none)) return v;
   return _mm256_blendv_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dp)), none);
 }
 
@@ -212,14 +207,14 @@ void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__re
                    unsigned char *__restrict dp, int w) {
   constexpr int kGroups = UCVOffscreen::kBlockSize / 8;
   HalfRowPart first[kGroups];
-  uint8_t firstMarks[kGroups];
+  bool firstMarks[kGroups];
   for (int start = 0; start + 8 <= w; start += 8 * kGroups) {
     const int groups = std::min((w - start) / 8, kGroups);
     for (int g = 0; g < groups; ++g) {
       uint32_t m;
       _mm_prefetch(reinterpret_cast<const char *>(r0 + 4 * (r1 - r0) + 8 * (start + 8 * g)), _MM_HINT_T0);
       first[g] = PairSums(r0 + 8 * (start + 8 * g), m);
-      firstMarks[g] = static_cast<uint8_t>(m);
+      firstMarks[g] = m != 0;
     }
     for (int g = 0; g < groups; ++g) {
       const int X = start + 8 * g;

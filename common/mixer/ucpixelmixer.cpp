@@ -318,6 +318,7 @@ __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, uns
     // Byte c of each pixel into its lane's low byte.
     byte[c] = _mm256_add_epi32(_mm256_set1_epi32(int(0x80808000u) + c), _mm256_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12));
   }
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   // The last octet of pixels and weights worked out, so that flat runs store the same result again.
   __m256i lastPx = zero, lastV = zero;
   uint64_t lastM = 0;
@@ -328,11 +329,16 @@ __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, uns
     if (!m8) continue;
     const __m256i w = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(m8)));
     const __m256i skipped = _mm256_cmpeq_epi32(w, zero);
+    // Whether a weight is 0, in the integer unit: then the pixel keeps the destination's value.
+    const bool holes = ((m8 - kOnes) & ~m8 & kHighs) != 0;
     unsigned char *o = out + 4 * i;
+    auto put = [&](__m256i v) __attribute__((always_inline)) {
+      if (holes) v = Select(skipped, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), v);
+    };
     const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i));
     if (m8 == lastM && _mm256_movemask_epi8(_mm256_cmpeq_epi32(px, lastPx)) == -1) {
-      const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o));
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), Select(skipped, old, lastV));
+      put(lastV);
       continue;
     }
     __m256i a = w;
@@ -343,23 +349,26 @@ __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, uns
       a = Select(_mm256_cmpeq_epi32(alpha, c255), vA, FloorDiv255(_mm256_madd_epi16(alpha, vA)));
     }
     const __m256i dA = _mm256_srli_epi32(px, 24);
-    if (_mm256_testc_si256(_mm256_or_si256(_mm256_cmpeq_epi32(a, c255), skipped), _mm256_set1_epi32(-1))) {
+    // Every weight 0 or 255 (for plain weights: every byte's low seven bits copies its top bit).
+    const bool whole = kPlainWeight ? (m8 & ~kHighs) == ((m8 >> 7) & kOnes) * 0x7F
+                                    : _mm256_testc_si256(_mm256_or_si256(_mm256_cmpeq_epi32(a, c255), skipped),
+                                                         _mm256_set1_epi32(-1));
+    if (whole) {
       // Every weighed pixel takes the colour whole.
-      const __m256i full = _mm256_or_si256(rgb, kKeep ? _mm256_slli_epi32(dA, 24) : _mm256_set1_epi32(int(0xFF000000u)));
-      const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o));
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), Select(skipped, old, full));
+      put(_mm256_or_si256(rgb, kKeep ? _mm256_slli_epi32(dA, 24) : _mm256_set1_epi32(int(0xFF000000u))));
       continue;
     }
     const __m256i ia = _mm256_sub_epi32(c255, a);
     const __m256i spread = _mm256_madd_epi16(ia, dA);
     const __m256i opaque = _mm256_cmpeq_epi32(dA, c255);
     // den = 255 a + spread, exact in floats; a = 0 with dA = 0 leaves it 0, and one gives that clear
-    // pixel its colour.
+    // pixel its colour. A plain weight of 0 is a pixel left alone, whatever its lanes hold.
     const __m256 sf = _mm256_cvtepi32_ps(spread);
-    const __m256 d = _mm256_max_ps(_mm256_fmadd_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(255.0f), sf), fOne);
+    __m256 d = _mm256_fmadd_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(255.0f), sf);
+    if (!kPlainWeight) d = _mm256_max_ps(d, fOne);
     const __m256 t = _mm256_div_ps(sf, d);
     // z + 1/2 rounded to nearest; its distance from the rounded value, the largest of the three channels.
-    __m256 farthest = _mm256_setzero_ps();
+    __m256 farthest;
     __m256i q[3];
     // Unrolled, the loop keeps its values in registers.
 #pragma GCC unroll 3
@@ -367,7 +376,8 @@ __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, uns
       const __m256i e = _mm256_sub_epi32(_mm256_shuffle_epi8(px, byte[c]), colour[c]);
       const __m256 z = _mm256_fmadd_ps(_mm256_cvtepi32_ps(e), t, lower[c]);
       const __m256 r = _mm256_round_ps(z, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      farthest = _mm256_max_ps(farthest, _mm256_andnot_ps(sign, _mm256_sub_ps(z, r)));
+      const __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(z, r));
+      farthest = c ? _mm256_max_ps(farthest, off) : off;
       q[c] = _mm256_cvttps_epi32(r);
     }
     const __m256i ruledOut = _mm256_or_si256(opaque, skipped);
@@ -390,8 +400,7 @@ __attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, uns
       }
       v = Select(opaque, rule, v);
     }
-    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), Select(skipped, old, v));
+    put(v);
     lastPx = px;
     lastM = m8;
     lastV = v;

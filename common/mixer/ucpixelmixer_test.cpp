@@ -216,6 +216,49 @@ TEST(PixelMixer, BlendRowsOfEveryWeightAndAlphaEqualTheThirtyTwoBitRule) {
       }
 }
 
+// Octets whose weights are only 0 and 255, only 0 and one weight, or a 0 among full weights, repeated
+// and not, plain and scaled: the whole-weight and left-alone tests on the mask bytes give what Do32Bit
+// gives, and a weight of 0 keeps the destination's pixel.
+TEST(PixelMixer, BlendRowsOfWholeAndEmptyWeightsEqualTheThirtyTwoBitRule) {
+  std::mt19937 rng(21);
+  const int n = 8 * 600 + 3;
+  std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
+  for (int i = 0; i < n; ++i) {
+    const int octet = i / 8, kind = octet % 4;
+    const uint32_t r = rng();
+    mask[size_t(i)] = static_cast<unsigned char>(kind == 0 ? (r & 1) * 255
+                                                 : kind == 1 ? (r & 1) * (1 + octet % 254)
+                                                 : kind == 2 ? (i % 8 == octet % 8 ? 0 : 255)
+                                                             : (r % 3 ? 255 : r >> 24));
+    // Every other run of the four kinds repeats the run before it, as flat content does.
+    const bool again = (octet / 4) % 2 == 1;
+    for (int c = 0; c < 4; ++c)
+      in[size_t(4 * i + c)] = again ? in[size_t(4 * (i - 32) + c)] : static_cast<unsigned char>(rng() >> (8 * c));
+    if (again) mask[size_t(i)] = mask[size_t(i - 32)];
+  }
+  for (int keep = 0; keep < 2; ++keep)
+    for (uint32_t colour : {0xFF204060u, 0x80336699u})
+      for (unsigned scale : {255u, 200u}) {
+        UCPixelMixerBlend blend;
+        blend.SetNotChangeAlpha(keep);
+        UCBlend32 rows(colour, keep);
+        for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
+        const std::vector<unsigned char> before = out;
+        rows.DoRow(in.data(), out.data(), mask.data(), scale, n);
+        for (int i = 0; i < n; ++i) {
+          const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)], *q = &out[size_t(4 * i)];
+          uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
+          if (mask[size_t(i)]) {
+            want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+            blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+          }
+          const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+          ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " scale " << scale << " keep " << keep
+                               << " pixel " << i << " weight " << int(mask[size_t(i)]);
+        }
+      }
+}
+
 // Every weight, pixel alpha and channel value: the wide kernel's integer quotient and its ties, where the
 // real-number rounding decides, give what Do32Bit gives.
 TEST(PixelMixer, BlendRowsOfEveryChannelValueEqualTheThirtyTwoBitRule) {
