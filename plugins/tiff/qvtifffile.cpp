@@ -277,7 +277,7 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer) {
       m_raw.resize(size_t(stored));
       if (TIFFReadRawStrip(m_tif, strip, m_raw.data(), tmsize_t(stored)) == tmsize_t(stored)) {
         if (!m_lzw) m_lzw = std::make_unique<QVTIFFLzw>();
-        m_lzw->Start(m_raw.data(), m_raw.size());
+        m_lzw->Start(m_raw.data(), m_raw.size(), size_t(StripBytes(int32_t(strip))));
         m_byLzw = true;
       }
     }
