@@ -50,6 +50,7 @@ void QVOffscreenForPlugIn::Lock(int32_t mode) {
 void QVOffscreenForPlugIn::Unlock() {
   if (m_lock && !m_fillBlocks.empty()) EndRowFill(m_fillRows);
   m_fillBlocks.clear();
+  m_fillClear.clear();
   delete m_lock;
   m_lock = nullptr;
 }
@@ -91,18 +92,23 @@ void QVOffscreenForPlugIn::EndRowFill(int32_t written) {
   written = std::clamp(written, 0, m_fillRows);
   const int32_t size = UCVOffscreen::kBlockSize, bits = m_image->GetBitCount(), width = m_image->GetWidth();
   const size_t rowBytes = size_t(m_image->GetBlockRowBytes());
-  // A new block as the image clears it, copied where the writer did not write.
-  std::vector<unsigned char> clear(size_t(m_image->GetBlockBytes()));
-  m_image->ClearBlock(clear.data());
+  // A new block as the image clears it, copied where the writer did not write; made once a lock.
+  std::vector<unsigned char> &clear = m_fillClear;
+  if (clear.empty()) {
+    clear.resize(size_t(m_image->GetBlockBytes()));
+    m_image->ClearBlock(clear.data());
+  }
   int across = 0;
   m_image->GetBlockCount(&across, nullptr);
   for (int index : blocks) {
     const int32_t left = index % across * size, top = index / across * size;
+    const int32_t pixels = std::min(size, width - left);
+    const size_t inside = std::min(rowBytes, (size_t(pixels) * size_t(bits) + 7) / 8);
+    // A block written whole is not reached again.
+    if (inside == rowBytes && top >= m_fillTop && top + size <= m_fillTop + written) continue;
     m_image->MoveCursor(left, top);
     unsigned char *base = m_image->GetCurrentAddress();
     if (!base) continue;
-    const int32_t pixels = std::min(size, width - left);
-    const size_t inside = std::min(rowBytes, (size_t(pixels) * size_t(bits) + 7) / 8);
     for (int32_t r = 0; r < size; ++r) {
       const size_t from = top + r >= m_fillTop && top + r < m_fillTop + written ? inside : 0;
       const size_t at = size_t(r) * rowBytes + from;

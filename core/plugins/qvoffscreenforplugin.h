@@ -90,6 +90,7 @@ class QVOffscreenForPlugIn {
   // The open row fill: its rows and the blocks it made without clearing them.
   int32_t m_fillTop = 0, m_fillRows = 0;
   std::vector<int> m_fillBlocks;
+  std::vector<unsigned char> m_fillClear;  // a cleared block
 };
 
 // The file-format plug-ins' view of such an image.

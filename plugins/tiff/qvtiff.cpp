@@ -285,7 +285,7 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
   // when it read one.
   if (record->bitCount != 24 && record->bitCount != 32) {
     const uint64_t size = QVTIFFFile::ImageSize(t);
-    if (size == 0 || size > QVTIFFFile::MemoryBudget()) return QVFPI_RESULT_FAILED;
+    if (size == 0 || size > m_file->OpenBudget()) return QVFPI_RESULT_FAILED;
   }
   HandOverProfile(record);
   IUCOffscreen *image = record->layer ? record->layer->GetOffscreen() : nullptr;

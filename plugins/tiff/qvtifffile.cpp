@@ -160,10 +160,11 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
 }
 
 // The strips lie apart inside the file, and together hold enough bytes for the image declared.
-bool QVTIFFFile::Plausible() const {
+bool QVTIFFFile::Plausible() {
   const QVTIFFTags &t = m_tags;
-  if (t.width == 0 || t.height == 0 || t.stripCount <= 0 || t.stripSize <= 0 || uint64_t(t.stripSize) > MemoryBudget())
-    return false;
+  if (t.width == 0 || t.height == 0 || t.stripCount <= 0 || t.stripSize <= 0) return false;
+  m_openBudget = MemoryBudget();
+  if (uint64_t(t.stripSize) > m_openBudget) return false;
   const uint64_t fileSize = TIFFGetSizeProc(m_tif)(TIFFClientdata(m_tif));
   std::vector<std::pair<uint64_t, uint64_t>> strips;
   strips.reserve(size_t(t.stripCount));
