@@ -86,7 +86,7 @@ void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t widt
 // the rest cleared).
 class RowFill {
  public:
-  RowFill(IUCOffscreen *image, int32_t height) : m_image(image), m_height(height) {}
+  RowFill(IUCOffscreen *image, int32_t height, bool on = true) : m_image(image), m_height(height), m_on(on) {}
   ~RowFill() {
     try {
       End();
@@ -102,7 +102,7 @@ class RowFill {
     End();
     m_top = top;
     m_written = 0;
-    m_open = m_image->BeginRowFill(top, std::min(kBlock, m_height - top)) != 0;
+    m_open = m_on && m_image->BeginRowFill(top, std::min(kBlock, m_height - top)) != 0;
   }
   // After the rows up to end (exclusive) are copied.
   void Wrote(int32_t end) { m_written = end - m_top; }
@@ -114,7 +114,7 @@ class RowFill {
   }
   IUCOffscreen *m_image;
   int32_t m_height, m_top = 0, m_written = 0;
-  bool m_open = false;
+  bool m_on, m_open = false;
 };
 
 // Rows of a band of a file row rowBytes long: a power of two up to a block's height, so that a band
@@ -314,8 +314,9 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
         QVTIFFCopyBytes(in, out, bytes, invert);
         if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
       };
-      // Each row is asked about before it is decoded, and a cancel keeps the rows before it.
-      RowFill fill(image, h);
+      // Each row is asked about before it is decoded, and a cancel keeps the rows before it. A
+      // black-and-white block is small enough that clearing it costs less than the fill's visits.
+      RowFill fill(image, h, B != 1);
       for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
         const int32_t n = std::min(bandRows, h - y0);
         int32_t read = 0;

@@ -16,6 +16,7 @@
 #include "common/memory/ucimagebudget.h"
 #include "core/plugins/qvfpiinterface.h"
 #include "platform/ulw/ulfile.h"
+#include "platform/ulw/ulmem.h"
 #include "platform/win/winbase.h"
 
 namespace {
@@ -115,6 +116,8 @@ UCFilePath QVTIFFWriteProfile(const std::vector<unsigned char> &profile) {
 void QVTIFFFile::SetMemoryBudget(uint64_t bytes) { ucSetImageMemoryBudget(bytes); }
 
 uint64_t QVTIFFFile::MemoryBudget() { return ucImageMemoryBudget(); }
+
+void QVTIFFFile::UlFree::operator()(unsigned char *p) const { ulFree(p); }
 
 QVTIFFFile::~QVTIFFFile() { Close(); }
 
@@ -255,7 +258,9 @@ bool QVTIFFFile::DecodeStrip(uint32_t strip) {
   const int32_t want = StripBytes(int32_t(strip));
   if (want <= 0) return false;
   if (m_stripRoom < size_t(want)) {
-    m_strip.reset(new (std::nothrow) unsigned char[size_t(want)]);
+    m_strip.reset();
+    DWORD error = 0;
+    m_strip.reset(static_cast<unsigned char *>(ulAllocUncleared(size_t(want), 0, &error)));
     m_stripRoom = m_strip ? size_t(want) : 0;
     if (!m_strip) return false;
   }

@@ -104,7 +104,11 @@ class QVTIFFFile {
   // ReadRow's state: the row it gives next, the strip libtiff decoded, the LZW decoder and its strip.
   uint32_t m_nextRow = 0;
   uint64_t m_openBudget = 0;
-  std::unique_ptr<unsigned char[]> m_strip;
+  // Through the utility library, which keeps a large freed block for the next read of its size.
+  struct UlFree {
+    void operator()(unsigned char *p) const;
+  };
+  std::unique_ptr<unsigned char, UlFree> m_strip;
   size_t m_stripRoom = 0;
   bool m_lzwAllowed = false, m_byLzw = false;
   std::unique_ptr<QVTIFFLzw> m_lzw;
