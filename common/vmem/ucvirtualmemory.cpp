@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "common/base/ucexception.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr unsigned int kSlotSizes[5] = {8192, 16384, 65536, 131072, 262144};
+constexpr unsigned int kSlotSizes[6] = {8192, 16384, 65536, 131072, 196608, 262144};
 
 struct VMSettings {
   int minPercent = 20;
@@ -203,7 +204,7 @@ UCVirtualMemory::~UCVirtualMemory() {
 }
 
 int UCVirtualMemory::PoolIndex(unsigned int size) {
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < int(std::size(kSlotSizes)); ++i)
     if (kSlotSizes[i] == size) return i;
   return -1;
 }
@@ -271,7 +272,7 @@ int UCVirtualMemory::AllocHandle(unsigned int size, UCVMHandle &handle) {
   }
   if (!chunk) {
     own.Leave();
-    ULHANDLE mem = ulAllocUncleared(UCVMPoolChunk::kChunkBytes, 0, &error);
+    ULHANDLE mem = ulAllocUncleared(UCVMPoolChunk::ChunkBytes(size), 0, &error);
     if (!mem) ucThrowError(static_cast<int>(error ? error : ERROR_NOT_ENOUGH_MEMORY), UC_ALERT_SYSTEM_ERROR);
     own.Enter(&m_lock);
     try {

@@ -88,7 +88,7 @@ class UCVirtualMemory {
   bool IsCreated() const { return m_nPhysicalSize != 0; }
   const UCSwap *GetSwap() const { return m_pSwap; }
   const UCVMCache &GetCache() const { return m_cache; }
-  // The chunks of one pooled slot size (8192, 16384, 65536, 131072 or 262144), in list order.
+  // The chunks of one pooled slot size (8192, 16384, 65536, 131072, 196608 or 262144), in list order.
   const std::vector<UCVMPoolChunk *> *GetPoolList(unsigned int slotSize) const;
 
   // The process-wide lock, taken before any instance's own.
@@ -104,7 +104,7 @@ class UCVirtualMemory {
   uint32_t m_nPhysicalSize = 0;
   uint32_t m_nMinimumUnit = 32768;
   UCVMCache m_cache;
-  std::vector<UCVMPoolChunk *> m_pools[5];
+  std::vector<UCVMPoolChunk *> m_pools[6];  // by slot size, smallest first
   UCCriticalSection m_lock;
 };
 

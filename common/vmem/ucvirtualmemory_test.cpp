@@ -14,7 +14,8 @@ namespace {
 
 constexpr unsigned kMiB = 1048576;
 constexpr unsigned kBlock32 = 262144;  // a 32-bit image block: one pooled slot of four per chunk
-constexpr unsigned kBlock24 = 196608;  // a 24-bit image block: memory of its own
+constexpr unsigned kBlock24 = 196608;  // a 24-bit image block: one pooled slot of eight per chunk
+constexpr unsigned kOwn = 200704;  // a page past a 24-bit block: memory of its own
 
 class VirtualMemoryTest : public ::testing::Test {
  protected:
@@ -50,7 +51,7 @@ TEST_F(VirtualMemoryTest, SwapFileIsUnlinkedAndSizedToTheBudget) {
 }
 
 TEST_F(VirtualMemoryTest, ASecondCreateChangesNothing) {
-  UCSwapBlock *b = vm.Allocate(kBlock24);
+  UCSwapBlock *b = vm.Allocate(kOwn);
   Fill(b, 5);
   const uint32_t budget = vm.GetPhysicalMemorySize();
   vm.Create(64 * kMiB, folder.Path().c_str(), 1);
@@ -83,12 +84,12 @@ TEST_F(VirtualMemoryTest, SixtyFourBlocksSurviveEvictionThroughTheSwapFile) {
 }
 
 TEST_F(VirtualMemoryTest, ALockedBlockIsNeverEvicted) {
-  UCSwapBlock *held = vm.Allocate(kBlock24);
+  UCSwapBlock *held = vm.Allocate(kOwn);
   Fill(held, 7);
   auto *p = static_cast<uint32_t *>(vm.Lock(held, 1, nullptr));
   std::vector<UCSwapBlock *> others;
   for (uint32_t i = 0; i < 40; ++i) {
-    others.push_back(vm.Allocate(kBlock24));
+    others.push_back(vm.Allocate(kOwn));
     Fill(others.back(), 100 + i);
   }
   EXPECT_TRUE(held->IsOnMemory());
@@ -107,24 +108,44 @@ TEST_F(VirtualMemoryTest, PoolSlotsComeFromTheTopAndChunksGoWhenEmpty) {
   EXPECT_EQ(b->GetMemory().m_pChunk, (*list)[0]);
   vm.Free(b);
   EXPECT_TRUE(list->empty());
-  UCSwapBlock *own = vm.Allocate(kBlock24);
+  UCSwapBlock *own = vm.Allocate(100000);
   EXPECT_EQ(own->GetMemory().m_pChunk, nullptr);
   EXPECT_NE(own->GetMemory().m_hMemory, nullptr);
   vm.Free(own);
 }
 
+// 24-bit blocks share chunks too, eight to one chunk with no room left over, so a page read again
+// takes memory given back by the last one rather than fresh pages.
+TEST_F(VirtualMemoryTest, TwentyFourBitBlocksShareChunksOfEight) {
+  std::vector<UCSwapBlock *> blocks;
+  for (uint32_t i = 0; i < 9; ++i) {
+    blocks.push_back(vm.Allocate(kBlock24));
+    Fill(blocks.back(), i);
+  }
+  const auto *list = vm.GetPoolList(kBlock24);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_EQ((*list)[0]->GetSlotCount(), 8u);
+  EXPECT_EQ(size_t((*list)[0]->GetSlotCount()) * kBlock24, size_t(UCVMPoolChunk::ChunkBytes(kBlock24)));
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(blocks[i]->GetMemory().m_pChunk, (*list)[0]) << i;
+  EXPECT_EQ(blocks[8]->GetMemory().m_pChunk, (*list)[1]);
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_TRUE(Holds(blocks[i], i)) << i;
+  for (UCSwapBlock *b : blocks) vm.Free(b);
+  EXPECT_TRUE(list->empty());
+}
+
 TEST_F(VirtualMemoryTest, EvictionTakesTemporaryBlocksFirstAndDropsTheirContents) {
   std::vector<UCSwapBlock *> kept, temp;
   for (int i = 0; i < 6; ++i) {
-    kept.push_back(vm.Allocate(kBlock24));
+    kept.push_back(vm.Allocate(kOwn));
     Fill(kept.back(), i);
-    temp.push_back(vm.Allocate(kBlock24));
+    temp.push_back(vm.Allocate(kOwn));
     temp.back()->SetTemporary(1);
     Fill(temp.back(), 50 + i);
   }
-  // 21 blocks of 192 KiB fit in 4 MiB: 15 more force exactly six out
+  // 20 blocks of 196 KiB fit in 4 MiB: 14 more force exactly six out
   std::vector<UCSwapBlock *> more;
-  for (int i = 0; i < 15; ++i) more.push_back(vm.Allocate(kBlock24));
+  for (int i = 0; i < 14; ++i) more.push_back(vm.Allocate(kOwn));
   for (UCSwapBlock *t : temp) EXPECT_FALSE(t->IsOnMemory());
   for (UCSwapBlock *k : kept) EXPECT_TRUE(k->IsOnMemory());
   EXPECT_EQ(vm.GetUsedDiskSize(), 0u);  // dropping temporary blocks writes nothing
@@ -135,7 +156,7 @@ TEST_F(VirtualMemoryTest, EvictionTakesTemporaryBlocksFirstAndDropsTheirContents
 }
 
 TEST_F(VirtualMemoryTest, EditedBlockIsWrittenOnceAndComesBackWithWasRead) {
-  UCSwapBlock *b = vm.Allocate(kBlock24);
+  UCSwapBlock *b = vm.Allocate(kOwn);
   Fill(b, 3);
   EXPECT_EQ(vm.Purge(b), 1);
   EXPECT_TRUE(b->IsSwapped());
@@ -153,7 +174,7 @@ TEST_F(VirtualMemoryTest, EditedBlockIsWrittenOnceAndComesBackWithWasRead) {
 }
 
 TEST_F(VirtualMemoryTest, ProtectedAndLockedBlocksRefusePurge) {
-  UCSwapBlock *b = vm.Allocate(kBlock24);
+  UCSwapBlock *b = vm.Allocate(kOwn);
   Fill(b, 1);
   b->SetAbsoluteProtect(1);
   EXPECT_EQ(vm.Purge(b), 0);
@@ -167,13 +188,13 @@ TEST_F(VirtualMemoryTest, ProtectedAndLockedBlocksRefusePurge) {
 }
 
 TEST_F(VirtualMemoryTest, WithEverythingLockedAllocateFailsButLockOfASwappedBlockGoesOverBudget) {
-  UCSwapBlock *swapped = vm.Allocate(kBlock24);
+  UCSwapBlock *swapped = vm.Allocate(kOwn);
   Fill(swapped, 9);
   ASSERT_EQ(vm.Purge(swapped), 1);
   std::vector<UCSwapBlock *> held;
   try {
     for (;;) {
-      held.push_back(vm.Allocate(kBlock24));
+      held.push_back(vm.Allocate(kOwn));
       vm.Lock(held.back(), 1, nullptr);
     }
   } catch (const UCException &e) {
@@ -206,8 +227,8 @@ TEST_F(VirtualMemoryTest, PurgingAChunkTakesItsLowerCompanionsAlong) {
 }
 
 TEST_F(VirtualMemoryTest, LockingKeepsTheOrderOfEntryIntoMemory) {
-  UCSwapBlock *a = vm.Allocate(kBlock24);
-  UCSwapBlock *b = vm.Allocate(kBlock24);
+  UCSwapBlock *a = vm.Allocate(kOwn);
+  UCSwapBlock *b = vm.Allocate(kOwn);
   auto order = [this] {
     std::vector<UCSwapBlock *> out;
     for (const UCBlockListItem *n = vm.GetCache().GetList().GetHead(); n; n = n->m_pNext) out.push_back(n->m_pBlock);

@@ -14,7 +14,7 @@ void UCVMHandle::Unlock() const {
 }
 
 UCVMPoolChunk::UCVMPoolChunk(ULHANDLE memory, uint32_t slotSize)
-    : m_hMemory(memory), m_nSlotSize(slotSize), m_nSlotCount(kChunkBytes / slotSize) {
+    : m_hMemory(memory), m_nSlotSize(slotSize), m_nSlotCount(ChunkBytes(slotSize) / slotSize) {
   for (uint32_t i = 0; i < kMaxSlots; ++i) {
     m_freeStack[i] = i;
     m_owner[i] = nullptr;

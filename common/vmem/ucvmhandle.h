@@ -1,4 +1,4 @@
-// The memory of one raster block: a slot of a shared 1 MiB chunk for the common block sizes, or a
+// The memory of one raster block: a slot of a shared chunk for the common block sizes, or a
 // utility-library block of its own for any other size.
 #pragma once
 
@@ -26,8 +26,13 @@ class UCVMPoolChunk {
  public:
   static constexpr uint32_t kChunkBytes = 1048576;
   static constexpr uint32_t kMaxSlots = 256;
+  // The bytes of a chunk of slotSize slots: 1 MiB, or 1.5 MiB for 24-bit blocks (192 KiB), which
+  // a mebibyte does not hold a whole number of.
+  static constexpr uint32_t ChunkBytes(uint32_t slotSize) {
+    return kChunkBytes % slotSize == 0 ? kChunkBytes : kChunkBytes / 2 * 3;
+  }
 
-  // Takes ownership of memory (kChunkBytes bytes).
+  // Takes ownership of memory (ChunkBytes(slotSize) bytes).
   UCVMPoolChunk(ULHANDLE memory, uint32_t slotSize);
   virtual ~UCVMPoolChunk();
   UCVMPoolChunk(const UCVMPoolChunk &) = delete;

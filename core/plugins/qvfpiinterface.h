@@ -92,6 +92,13 @@ class IUCOffscreen {
   // pixels, so a writer takes the address anew at every 256th pixel.
   virtual unsigned char *GetCurrentAddress() = 0;
   virtual unsigned char *GetBaseAddress() = 0;
+  // A writer about to write rows y .. y + rows - 1, lying in one block row, whole (every byte of them
+  // inside the image) before anything reads them: the blocks there that have no memory get it without
+  // being cleared. EndRowFill says how many of those rows were written (a cancel stops early); the rest
+  // of those blocks is then cleared as a new block is. 1 when the host takes the promise, 0 when it does
+  // not (the blocks are then made as always).
+  virtual int32_t BeginRowFill(int32_t, int32_t) { return 0; }
+  virtual void EndRowFill(int32_t) {}
 
  protected:
   ~IUCOffscreen() = default;

@@ -1,5 +1,7 @@
 #include "core/plugins/qvoffscreenforplugin.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -46,6 +48,9 @@ void QVOffscreenForPlugIn::Lock(int32_t mode) {
 }
 
 void QVOffscreenForPlugIn::Unlock() {
+  if (m_lock && !m_fillBlocks.empty()) EndRowFill(m_fillRows);
+  m_fillBlocks.clear();
+  m_fillClear.clear();
   delete m_lock;
   m_lock = nullptr;
 }
@@ -55,6 +60,61 @@ void QVOffscreenForPlugIn::Destroy() {
   if (m_owned) UCVOffscreen::DeleteOffscreen(m_image);
   m_image = nullptr;
   m_owned = 0;
+}
+
+int32_t QVOffscreenForPlugIn::BeginRowFill(int32_t y, int32_t rows) {
+  if (!m_fillBlocks.empty()) EndRowFill(m_fillRows);
+  m_fillBlocks.clear();
+  if (!m_image || !m_lock || rows <= 0 || y < 0 || y >= m_image->GetHeight()) return 0;
+  const int32_t size = UCVOffscreen::kBlockSize, top = y / size * size;
+  if (rows > top + size - y || rows > m_image->GetHeight() - y) return 0;
+  m_fillTop = y;
+  m_fillRows = rows;
+  // The image's own clear is held off only while the blocks are made.
+  struct ClearOff {
+    UCVOffscreen *image;
+    int was;
+    ~ClearOff() { image->EnableClear(was); }
+  } off{m_image, m_image->IsEnableClear()};
+  m_image->EnableClear(0);
+  for (int32_t x = 0; x < m_image->GetWidth(); x += size) {
+    if (m_image->GetBlockExist(x, y)) continue;
+    m_image->MoveCursor(x, top);
+    if (m_image->GetCurrentAddress()) m_fillBlocks.push_back(m_image->GetBlockIndex(x, top));
+  }
+  return 1;
+}
+
+void QVOffscreenForPlugIn::EndRowFill(int32_t written) {
+  std::vector<int> blocks;
+  blocks.swap(m_fillBlocks);
+  if (blocks.empty() || !m_image) return;
+  written = std::clamp(written, 0, m_fillRows);
+  const int32_t size = UCVOffscreen::kBlockSize, bits = m_image->GetBitCount(), width = m_image->GetWidth();
+  const size_t rowBytes = size_t(m_image->GetBlockRowBytes());
+  // A new block as the image clears it, copied where the writer did not write; made once a lock.
+  std::vector<unsigned char> &clear = m_fillClear;
+  if (clear.empty()) {
+    clear.resize(size_t(m_image->GetBlockBytes()));
+    m_image->ClearBlock(clear.data());
+  }
+  int across = 0;
+  m_image->GetBlockCount(&across, nullptr);
+  for (int index : blocks) {
+    const int32_t left = index % across * size, top = index / across * size;
+    const int32_t pixels = std::min(size, width - left);
+    const size_t inside = std::min(rowBytes, (size_t(pixels) * size_t(bits) + 7) / 8);
+    // A block written whole is not reached again.
+    if (inside == rowBytes && top >= m_fillTop && top + size <= m_fillTop + written) continue;
+    m_image->MoveCursor(left, top);
+    unsigned char *base = m_image->GetCurrentAddress();
+    if (!base) continue;
+    for (int32_t r = 0; r < size; ++r) {
+      const size_t from = top + r >= m_fillTop && top + r < m_fillTop + written ? inside : 0;
+      const size_t at = size_t(r) * rowBytes + from;
+      if (from < rowBytes) std::memcpy(base + at, clear.data() + at, rowBytes - from);
+    }
+  }
 }
 
 int32_t QVOffscreenForPlugIn::GetWidth() { return m_image->GetWidth(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/plugins/qvfpiinterface.h"
 
@@ -71,6 +72,11 @@ class QVOffscreenForPlugIn {
 
   virtual ~QVOffscreenForPlugIn();
 
+  // Blocks made for a writer that fills rows whole, as IUCOffscreen's BeginRowFill and EndRowFill
+  // describe them; a fill still open at Unlock ends as if its rows were all written.
+  int32_t BeginRowFill(int32_t y, int32_t rows);
+  void EndRowFill(int32_t written);
+
   UCVOffscreen *GetImage() const { return m_image; }
   int IsLocked() const { return m_lock != nullptr; }
   int OwnsImage() const { return m_owned; }
@@ -81,6 +87,10 @@ class QVOffscreenForPlugIn {
   UCVOffscreen *m_image = nullptr;
   UCVOffscreenAutoLock *m_lock = nullptr;
   int m_owned = 0;
+  // The open row fill: its rows and the blocks it made without clearing them.
+  int32_t m_fillTop = 0, m_fillRows = 0;
+  std::vector<int> m_fillBlocks;
+  std::vector<unsigned char> m_fillClear;  // a cleared block
 };
 
 // The file-format plug-ins' view of such an image.
@@ -123,6 +133,8 @@ class IUCVOffscreenImplT final : public IUCOffscreen {
   void MoveCursorY(int32_t y) override { m_image->MoveCursorY(y); }
   unsigned char *GetCurrentAddress() override { return m_image->GetCurrentAddress(); }
   unsigned char *GetBaseAddress() override;
+  int32_t BeginRowFill(int32_t y, int32_t rows) override { return m_image->BeginRowFill(y, rows); }
+  void EndRowFill(int32_t written) override { m_image->EndRowFill(written); }
 
   QVOffscreenForPlugIn *GetWrapper() const { return m_image; }
 

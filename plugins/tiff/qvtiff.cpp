@@ -80,6 +80,43 @@ void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t widt
   }
 }
 
+// The rows a read writes whole, a block row at a time: the host then makes their blocks without
+// clearing them first. A block row's fill begins with the first rows copied into it, so that the same
+// blocks are made as without it, and ends with the rows written so far (a cancel or a failure leaves
+// the rest cleared).
+class RowFill {
+ public:
+  RowFill(IUCOffscreen *image, int32_t height, bool on = true) : m_image(image), m_height(height), m_on(on) {}
+  ~RowFill() {
+    try {
+      End();
+    } catch (...) {  // a block the host cannot reach again keeps what it holds
+    }
+  }
+  RowFill(const RowFill &) = delete;
+  RowFill &operator=(const RowFill &) = delete;
+  // Before rows from y are copied.
+  void Before(int32_t y) {
+    const int32_t top = y / kBlock * kBlock;
+    if (m_open && top == m_top) return;
+    End();
+    m_top = top;
+    m_written = 0;
+    m_open = m_on && m_image->BeginRowFill(top, std::min(kBlock, m_height - top)) != 0;
+  }
+  // After the rows up to end (exclusive) are copied.
+  void Wrote(int32_t end) { m_written = end - m_top; }
+
+ private:
+  void End() {
+    if (m_open) m_image->EndRowFill(m_written);
+    m_open = false;
+  }
+  IUCOffscreen *m_image;
+  int32_t m_height, m_top = 0, m_written = 0;
+  bool m_on, m_open = false;
+};
+
 // Rows of a band of a file row rowBytes long: a power of two up to a block's height, so that a band
 // lies in one block row, and small enough that the band stays in the processor's cache while its
 // blocks are filled from it.
@@ -248,7 +285,7 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
   // when it read one.
   if (record->bitCount != 24 && record->bitCount != 32) {
     const uint64_t size = QVTIFFFile::ImageSize(t);
-    if (size == 0 || size > QVTIFFFile::MemoryBudget()) return QVFPI_RESULT_FAILED;
+    if (size == 0 || size > m_file->OpenBudget()) return QVFPI_RESULT_FAILED;
   }
   HandOverProfile(record);
   IUCOffscreen *image = record->layer ? record->layer->GetOffscreen() : nullptr;
@@ -277,13 +314,19 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
         QVTIFFCopyBytes(in, out, bytes, invert);
         if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
       };
-      // Each row is asked about before it is decoded, and a cancel keeps the rows before it.
+      // Each row is asked about before it is decoded, and a cancel keeps the rows before it. A
+      // black-and-white block is small enough that clearing it costs less than the fill's visits.
+      RowFill fill(image, h, B != 1);
       for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
         const int32_t n = std::min(bandRows, h - y0);
         int32_t read = 0;
         for (; read < n && !Aborted(record); ++read)
           if (!m_file->ReadRow(uint32_t(y0 + read), band.get() + size_t(read) * rowBytes)) return QVFPI_RESULT_FAILED;
-        if (read) ForEachBlockRow(image, y0, read, w, copy);
+        if (read) {
+          fill.Before(y0);
+          ForEachBlockRow(image, y0, read, w, copy);
+          fill.Wrote(y0 + read);
+        }
         if (read < n) return QVFPI_RESULT_CANCELLED;
       }
       return 0;
@@ -336,16 +379,20 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
     if (!band) return QVFPI_RESULT_NO_MEMORY;
     const QVTIFFSampleOrder order = four ? (P == PHOTOMETRIC_RGB ? QVTIFFSampleOrder::kRgba : QVTIFFSampleOrder::kCmyk)
                                          : (bits == 32 ? QVTIFFSampleOrder::kRgbTo32 : QVTIFFSampleOrder::kRgbTo24);
+    RowFill fill(image, h);
     for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
       const int32_t n = std::min(bandRows, h - y0);
       int32_t read = 0;
       for (; read < n && !Aborted(record); ++read) rows.Fill(band.get() + size_t(read) * rowBytes, 1);
       // A cancel keeps the rows read before it.
-      if (read)
+      if (read) {
+        fill.Before(y0);
         ForEachBlockRow(image, y0, read, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
           if (dst)
             QVTIFFConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
         });
+        fill.Wrote(y0 + read);
+      }
       if (read < n) return QVFPI_RESULT_CANCELLED;
     }
     return 0;

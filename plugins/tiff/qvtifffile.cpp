@@ -16,6 +16,7 @@
 #include "common/memory/ucimagebudget.h"
 #include "core/plugins/qvfpiinterface.h"
 #include "platform/ulw/ulfile.h"
+#include "platform/ulw/ulmem.h"
 #include "platform/win/winbase.h"
 
 namespace {
@@ -116,6 +117,8 @@ void QVTIFFFile::SetMemoryBudget(uint64_t bytes) { ucSetImageMemoryBudget(bytes)
 
 uint64_t QVTIFFFile::MemoryBudget() { return ucImageMemoryBudget(); }
 
+void QVTIFFFile::UlFree::operator()(unsigned char *p) const { ulFree(p); }
+
 QVTIFFFile::~QVTIFFFile() { Close(); }
 
 void QVTIFFFile::Close() {
@@ -160,10 +163,11 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
 }
 
 // The strips lie apart inside the file, and together hold enough bytes for the image declared.
-bool QVTIFFFile::Plausible() const {
+bool QVTIFFFile::Plausible() {
   const QVTIFFTags &t = m_tags;
-  if (t.width == 0 || t.height == 0 || t.stripCount <= 0 || t.stripSize <= 0 || uint64_t(t.stripSize) > MemoryBudget())
-    return false;
+  if (t.width == 0 || t.height == 0 || t.stripCount <= 0 || t.stripSize <= 0) return false;
+  m_openBudget = MemoryBudget();
+  if (uint64_t(t.stripSize) > m_openBudget) return false;
   const uint64_t fileSize = TIFFGetSizeProc(m_tif)(TIFFClientdata(m_tif));
   std::vector<std::pair<uint64_t, uint64_t>> strips;
   strips.reserve(size_t(t.stripCount));
@@ -254,7 +258,9 @@ bool QVTIFFFile::DecodeStrip(uint32_t strip) {
   const int32_t want = StripBytes(int32_t(strip));
   if (want <= 0) return false;
   if (m_stripRoom < size_t(want)) {
-    m_strip.reset(new (std::nothrow) unsigned char[size_t(want)]);
+    m_strip.reset();
+    DWORD error = 0;
+    m_strip.reset(static_cast<unsigned char *>(ulAllocUncleared(size_t(want), 0, &error)));
     m_stripRoom = m_strip ? size_t(want) : 0;
     if (!m_strip) return false;
   }
@@ -277,7 +283,7 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer) {
       m_raw.resize(size_t(stored));
       if (TIFFReadRawStrip(m_tif, strip, m_raw.data(), tmsize_t(stored)) == tmsize_t(stored)) {
         if (!m_lzw) m_lzw = std::make_unique<QVTIFFLzw>();
-        m_lzw->Start(m_raw.data(), m_raw.size());
+        m_lzw->Start(m_raw.data(), m_raw.size(), size_t(StripBytes(int32_t(strip))));
         m_byLzw = true;
       }
     }

@@ -85,13 +85,15 @@ class QVTIFFFile {
   // A budget set (bytes, 0 for the system's again) stands in for the system's.
   static uint64_t MemoryBudget();
   static void SetMemoryBudget(uint64_t bytes);
+  // The budget as the last open found it: asking the system again costs more than a flat page's read.
+  uint64_t OpenBudget() const { return m_openBudget; }
   // The largest embedded profile taken.
   static constexpr uint32_t kLargestProfile = 64u << 20;
 
  private:
   void ReadTags(bool withProfile);
   void ExtractProfile();
-  bool Plausible() const;
+  bool Plausible();
   bool ReadWhole();
   bool DecodeStrip(uint32_t strip);
   // A file for writing with these tags; null when it cannot be made.
@@ -101,7 +103,12 @@ class QVTIFFFile {
   QVTIFFTags m_tags;
   // ReadRow's state: the row it gives next, the strip libtiff decoded, the LZW decoder and its strip.
   uint32_t m_nextRow = 0;
-  std::unique_ptr<unsigned char[]> m_strip;
+  uint64_t m_openBudget = 0;
+  // Through the utility library, which keeps a large freed block for the next read of its size.
+  struct UlFree {
+    void operator()(unsigned char *p) const;
+  };
+  std::unique_ptr<unsigned char, UlFree> m_strip;
   size_t m_stripRoom = 0;
   bool m_lzwAllowed = false, m_byLzw = false;
   std::unique_ptr<QVTIFFLzw> m_lzw;

@@ -2,8 +2,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
-void QVTIFFLzw::Start(const unsigned char *data, size_t size) {
+#include "platform/ulw/ulmem.h"
+
+QVTIFFLzw::~QVTIFFLzw() { ulFree(m_window); }
+
+void QVTIFFLzw::Grow(size_t room, size_t end) {
+  // Whole mebibytes past the first, so that pages of one size ask for one size again.
+  constexpr size_t kMiB = size_t{1} << 20;
+  if (room > kMiB) room = (room + kMiB - 1) / kMiB * kMiB;
+  DWORD error = 0;
+  auto *window = static_cast<unsigned char *>(ulAllocUncleared(room, 0, &error));
+  if (!window) throw std::bad_alloc();
+  if (m_window) std::memcpy(window, m_window, end);
+  ulFree(m_window);
+  m_window = window;
+  m_room = room;
+}
+
+void QVTIFFLzw::Start(const unsigned char *data, size_t size, size_t expect) {
   m_data = data;
   m_size = size;
   m_pos = 0;
@@ -13,8 +31,9 @@ void QVTIFFLzw::Start(const unsigned char *data, size_t size) {
   m_next = kFirstFree;
   m_prev = -1;
   // The window holds the 256 one-byte strings first, so that every code is a copy from it.
-  if (m_window.size() < kLiterals + kCodes + 32) {
-    m_window.resize(kLiterals + kCodes + 32);
+  const size_t room = kLiterals + std::max<size_t>(expect, kCodes) + kCodes + 32;
+  if (m_room < room) {
+    Grow(room, 0);
     for (uint32_t i = 0; i < 256; ++i) {
       m_window[i] = static_cast<unsigned char>(i);
       m_at[i] = i;
@@ -28,7 +47,7 @@ bool QVTIFFLzw::Decode(size_t want) {
   // The state in locals: the bytes written could alias every member.
   const unsigned char *const data = m_data;
   const size_t size = m_size;
-  size_t pos = m_pos, end = m_end, prevAt = m_prevAt, read = m_read, room = m_window.size();
+  size_t pos = m_pos, end = m_end, prevAt = m_prevAt, read = m_read, room = m_room;
   uint64_t bits = m_bits;
   int have = m_have, width = m_width;
   uint32_t next = m_next;
@@ -73,10 +92,10 @@ bool QVTIFFLzw::Decode(size_t want) {
   while (end - read < want) {
     // Room for the longest string, and sixteen bytes more.
     if (room < end + kCodes + 32) {
-      m_window.resize(std::max(room * 2, end + kCodes + 32));
-      room = m_window.size();
+      Grow(std::max(room * 2, end + kCodes + 32), end);
+      room = m_room;
     }
-    unsigned char *const w = m_window.data();
+    unsigned char *const w = m_window;
     uint32_t code;
     if (!nextCode(code)) {
       ok = false;
@@ -138,7 +157,7 @@ bool QVTIFFLzw::Decode(size_t want) {
 
 bool QVTIFFLzw::Read(unsigned char *out, size_t n) {
   if (m_end - m_read < n && !Decode(n)) return false;
-  std::memcpy(out, m_window.data() + m_read, n);
+  std::memcpy(out, m_window + m_read, n);
   m_read += n;
   return true;
 }
