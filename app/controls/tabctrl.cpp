@@ -211,16 +211,20 @@ int CTabCtrl::Layout(int mode) {
   if (mode == 2) return (m_tabStyle & TABCTRL_LEFT) ? m_tabs[n - 1]->right + 4 : m_tabs[n - 1]->right - m_tabs[0]->left + 12;
   if (!(m_tabStyle & TABCTRL_LEFT) && m_tabs[0]->left < x0) {
     const int shift = x0 - m_tabs[0]->left;
-    for (int i = 0; i < n; ++i) {
-      TABINFO &t = *m_tabs[i];
-      t.left += shift;
-      t.right += shift;
-      t.textEdge += shift;
-      OffsetRect(&t.closeRect, shift, 0);
-    }
+    ShiftTabs(shift);
   }
   UpdateToolHints();
   return (m_tabStyle & TABCTRL_LEFT) ? m_tabs[n - 1]->right + 4 : m_tabs[n - 1]->right - m_tabs[0]->left + 12;
+}
+
+void CTabCtrl::ShiftTabs(int shift) {
+  for (int i = 0; i < m_tabs.GetSize(); ++i) {
+    TABINFO &t = *m_tabs[i];
+    t.left += shift;
+    t.right += shift;
+    t.textEdge += shift;
+    OffsetRect(&t.closeRect, shift, 0);
+  }
 }
 
 int CTabCtrl::BandLeft() const {
@@ -272,13 +276,7 @@ int CTabCtrl::Scroll(int mode) {
   }
   m_scroll = std::clamp(m_scroll, 0, m_maxScroll);
   const int shift = shiftAt(m_scroll);
-  for (int i = 0; i < n; ++i) {
-    TABINFO &t = *m_tabs[i];
-    t.left += shift;
-    t.right += shift;
-    t.textEdge += shift;
-    OffsetRect(&t.closeRect, shift, 0);
-  }
+  ShiftTabs(shift);
   return least;
 }
 

@@ -86,6 +86,8 @@ class CTabCtrl : public CBaseControl {
  private:
   // Lays the tabs out (0 fit, 1 all compressed, 2 natural); answers the width they need.
   int Layout(int mode);
+  // Moves every tab by shift pixels.
+  void ShiftTabs(int shift);
   int NaturalCaption(const TABINFO &tab) const;
   // Places a tab by its leading edge (left for left-aligned strips, right otherwise) with a caption width.
   void Measure(TABINFO &tab, int edge, int caption);

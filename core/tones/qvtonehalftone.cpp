@@ -112,7 +112,10 @@ struct QVToneDraw::Context {
   template <class F>
   void ForEachCell(int step, int extraMargin, F &&f) {
     Walk(step, extraMargin, f, [&](const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy) {
-      Rows(r, plane, fx, fy, f, [](int) {});
+      PlaneRows(r, plane, fx, fy, nullptr, -1, [&](int y, const int32_t *row) {
+        for (int x = r.left; x < r.right; ++x)
+          if (row[x - r.left] >= 0) f(x, y, row[x - r.left]);
+      });
     });
   }
 
@@ -123,25 +126,36 @@ struct QVToneDraw::Context {
   void WriteByIndex(int step, int extraMargin, const int32_t *byIndex, int32_t none, C &&cover) {
     const auto one = [&](int x, int y, int index) { writer.Write(x, y, cover(x, y, byIndex[index]), colour); };
     Walk(step, extraMargin, one, [&](const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy) {
-      const int P = plane.period, n = r.right - r.left;
-      const auto mod = [P](int v) { return ((v % P) + P) % P; };
-      std::vector<int32_t> period(static_cast<size_t>(P)), row(static_cast<size_t>(n));
-      for (int y = r.top; y < r.bottom; ++y) {
-        const int32_t *index = plane.index.data() + size_t(mod(y - fy)) * size_t(P);
-        for (int k = 0; k < P; ++k) period[size_t(k)] = index[k] >= 0 ? byIndex[index[k]] : none;
-        for (int i = 0, c = mod(r.left - fx); i < n;) {
-          const int m = std::min(n - i, P - c);
-          std::copy_n(period.data() + c, m, row.data() + i);
-          i += m, c = 0;
-        }
-        if (hasMask) ClearUnmasked(r.left, r.right, y, row.data(), none);
-        for (int i = 0; i < n; ++i) row[size_t(i)] = cover(r.left + i, y, row[size_t(i)]);
-        writer.WriteRow(r.left, r.right, y, row.data(), colour);
-      }
+      PlaneRows(r, plane, fx, fy, byIndex, none, [&](int y, int32_t *row) {
+        for (int x = r.left; x < r.right; ++x) row[x - r.left] = cover(x, y, row[x - r.left]);
+        writer.WriteRow(r.left, r.right, y, row, colour);
+      });
     });
   }
 
-  // Sets values[x - x0] to none for x in [x0, x1) of row y where the mask is clear, as Rows tests it.
+  // The rows of r from the plane, the lattice's origin at (fx, fy): each row's values (byIndex[tile
+  // index], the index itself without byIndex, none where no cell is) laid out a period at a time and
+  // cleared to none where the mask is, then given to done(y, values).
+  template <class D>
+  void PlaneRows(const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy, const int32_t *byIndex, int32_t none,
+                 D &&done) {
+    const int P = plane.period, n = r.right - r.left;
+    const auto mod = [P](int v) { return ((v % P) + P) % P; };
+    std::vector<int32_t> period(static_cast<size_t>(P)), row(static_cast<size_t>(n));
+    for (int y = r.top; y < r.bottom; ++y) {
+      const int32_t *index = plane.index.data() + size_t(mod(y - fy)) * size_t(P);
+      for (int k = 0; k < P; ++k) period[size_t(k)] = index[k] < 0 ? none : byIndex ? byIndex[index[k]] : index[k];
+      for (int i = 0, c = mod(r.left - fx); i < n;) {
+        const int m = std::min(n - i, P - c);
+        std::copy_n(period.data() + c, m, row.data() + i);
+        i += m, c = 0;
+      }
+      if (hasMask) ClearUnmasked(r.left, r.right, y, row.data(), none);
+      done(y, row.data());
+    }
+  }
+
+  // Sets values[x - x0] to none for x in [x0, x1) of row y where the mask is clear, as the cell walk tests it.
   void ClearUnmasked(int x0, int x1, int y, int32_t *values, int32_t none) {
     const int reduction = draw.m_reduction, my = draw.MaskY(y);
     const bool fastMask = (mask.Bits() == 8 || mask.Bits() == 1) && reduction > 0;
@@ -270,63 +284,6 @@ struct QVToneDraw::Context {
             if (mask.Value(draw.MaskX(x), my)) f(x, y, rowBase + x);
         }
       }
-  }
-
-  // The pixels of r row by row from the plane, the lattice's origin at (fx, fy); done(y) after each row.
-  template <class F, class D>
-  void Rows(const tagRECT &r, const QVToneCellPlane &plane, int fx, int fy, F &&f, D &&done) {
-    const int P = plane.period;
-    const auto mod = [P](int v) { return ((v % P) + P) % P; };
-    const int reduction = draw.m_reduction;
-    const bool fastMask = hasMask && (mask.Bits() == 8 || mask.Bits() == 1) && reduction > 0;
-    // Visits x in [xs, xe) of row y where the plane has a cell and keep(x) holds.
-    const auto span = [&](int xs, int xe, int y, const int32_t *row, auto &&keep) {
-      for (int x = xs, c = mod(xs - fx); x < xe; ++x) {
-        const int32_t index = row[c];
-        if (++c == P) c = 0;
-        if (index >= 0 && keep(x)) f(x, y, index);
-      }
-    };
-    for (int y = r.top; y < r.bottom; ++y) {
-      const int32_t *row = plane.index.data() + size_t(mod(y - fy)) * size_t(P);
-      if (!hasMask) {
-        span(r.left, r.right, y, row, [](int) { return true; });
-        done(y);
-        continue;
-      }
-      const int my = draw.MaskY(y);
-      if (!fastMask) {
-        span(r.left, r.right, y, row, [&](int x) { return mask.Value(draw.MaskX(x), my) != 0; });
-        done(y);
-        continue;
-      }
-      // A piece per mask block: its row read once.
-      for (int xs = r.left; xs < r.right;) {
-        const int mx0 = draw.MaskX(xs);
-        int xe = r.right;
-        if (mx0 >= 0) {
-          const int blockEnd = ((mx0 >> UCVOffscreen::kBlockShift) + 1) << UCVOffscreen::kBlockShift;
-          xe = std::min<int>(r.right, xs + (blockEnd - mx0 + reduction - 1) / reduction);
-        } else {
-          xe = std::min<int>(r.right, xs + (-mx0 + reduction - 1) / reduction);
-        }
-        const int mx1 = draw.MaskX(xe - 1);
-        int off = 0;
-        const unsigned char *m = mx0 >= 0 ? mask.Row(mx0, my, off) : nullptr;
-        if (mx0 < 0 || (m && mx1 >= mask.Width())) {
-          span(xs, xe, y, row, [&](int x) { return mask.Value(draw.MaskX(x), my) != 0; });
-        } else if (m && mask.Bits() == 1) {
-          span(xs, xe, y, row, [&](int x) {
-            const int bit = off + (x - xs) * reduction;
-            return ((m[bit >> 3] >> UCVOffscreen::cb1BitShift[bit & 7]) & 1) != 0;
-          });
-        } else if (m) {
-          span(xs, xe, y, row, [&](int x) { return m[off + (x - xs) * reduction] != 0; });
-        }
-        xs = xe;
-      }
-      done(y);
-    }
   }
 
   int Coverage(int g) const {
