@@ -683,9 +683,10 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
     KeyHeld(toggle, XK_Control_L, off);
     ASSERT_TRUE(im.AwaitOn(false, "Ctrl+Space after the commit"));
     // The balloon's text runs down: the characters before the caret are above it. Shift is held over
-    // both keys, which the input method hands on one by one.
+    // both keys, which the input method hands on one by one, until a character's highlight shows: the
+    // caret's blink changes some 50 pixels, and a key that came after Shift's release would only move it.
     for (int i = 0; i < 2; ++i)
-      EXPECT_TRUE(KeyHeld(XK_Up, XK_Shift_L, Changed(x.Screen(), balloon, 50))) << "Shift+Up selected nothing";
+      EXPECT_TRUE(KeyHeld(XK_Up, XK_Shift_L, Changed(x.Screen(), balloon, 250))) << "Shift+Up selected nothing";
     ASSERT_TRUE(ClickRuby(p)) << "no Ruby button on the word page";
     const Window ruby = x.AwaitByName("Ruby", 8000);
     ASSERT_TRUE(ruby) << "the ruby dialog did not open";
