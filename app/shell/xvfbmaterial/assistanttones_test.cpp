@@ -142,7 +142,7 @@ class AssistantToneJourney : public QvProgramJourney {
   void Drag(POINT from, POINT to, int steps) {
     std::vector<std::pair<int, int>> path;
     for (int i = 0; i <= steps; ++i) path.emplace_back(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-    X().Drag(path, 40);
+    Screen().Drag(path);
   }
 };
 
@@ -221,14 +221,18 @@ TEST_P(AssistantToneJourney, AFoundToneIsPinnedReorderedAndPutOnThePage) {
     s.Shot("reordered");
     EXPECT_EQ(StoredFavourites(), (std::vector<std::string>{"zebra b.tne", "zebra c.tne", "zebra a.tne"}));
 
-    // The first favourite now, dragged onto the page: a tone layer of it.
+    // The first favourite now, dragged onto the page: a tone layer of it, with nothing selected an empty
+    // one, which shows as a new row of the layer palette (the page itself stays as it was).
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0) << "no page";
     const POINT onPage{(paper.left + paper.right) / 2, paper.top + paper.Height() / 3};
-    const QvBox around{onPage.x - 40, onPage.y - 40, onPage.x + 40, onPage.y + 40};
+    const Window layers = x.AwaitByName("Layers");
+    ASSERT_TRUE(layers) << "no layer palette";
+    const QvXWindow l = x.Geometry(layers);
+    const QvBox layerRows{l.x, l.y, l.x + l.width - 1, l.y + l.height - 1};
     const QImage beforeDrop = s.Shot("before_drop");
     Drag(favourite(0), onPage, 30);
-    EXPECT_TRUE(s.AwaitChange(beforeDrop, around, 400, 30000)) << "the favourite did not show on the page";
+    EXPECT_TRUE(s.AwaitChange(beforeDrop, layerRows, 200, 30000)) << "the favourite made no layer";
     s.Shot("dropped").save(QString::fromStdString("assistant_tones_" + wm + "_page.png"));
 
     const auto written = std::filesystem::last_write_time(page);
