@@ -340,38 +340,47 @@ void CompositAlpha(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen
   UCBlend32 blend(mix.GetColor(), blendHead ? blendHead->IsNotChangeAlpha() : 0);
   UCBlockGetter blocks(alphaSrc, R, 1);
   const ptrdiff_t alphaRow = alphaSrc->GetBlockRowBytes(), colourRow = colourSrc->GetBlockRowBytes();
+  const ptrdiff_t dstRow = dst->GetBlockRowBytes();
+  // Offsets by whole blocks keep each source block row inside one destination block row.
+  const bool alignedDst = ((ox | oy) & (UCVOffscreen::kBlockSize - 1)) == 0;
   UCRect r;
   while (blocks.GetNextBlock(r)) {
     if (!alphaSrc->GetBlockExist(r.left, r.top)) continue;
     const bool colourExists = colourSrc->GetBlockExist(r.left, r.top) != 0;
+    if (rows) {
+      // One address a block and image, its rows a block row apart: a block's rows are one run of memory,
+      // which the hardware's read-ahead follows without help (prefetching rows ahead measured slower).
+      int count = 0;
+      const unsigned char *ap = alphaSrc->GetSpan(r.left, r.top, count);
+      if (!ap) continue;
+      const unsigned char *cp = colourExists ? colourSrc->GetSpan(r.left, r.top, count) : nullptr;
+      unsigned char *dp = alignedDst ? dst->GetSpan(r.left + ox, r.top + oy, count) : nullptr;
+      if (alignedDst && !dp) continue;
+      const int w = r.Width();
+      for (int y = r.top; y < r.bottom; ++y, ap += alphaRow, cp = cp ? cp + colourRow : nullptr) {
+        if (dp) {
+          blend.DoRow(cp, dp, ap, m, w);
+          dp += dstRow;
+          continue;
+        }
+        // The destination row may cross one block edge.
+        for (int x = r.left; x < r.right;) {
+          unsigned char *q = dst->GetSpan(x + ox, y + oy, count);
+          const int run = std::min(count, int(r.right) - x);
+          if (run <= 0) break;
+          if (q) {
+            const int i0 = x - r.left;
+            blend.DoRow(cp ? cp + 4 * i0 : nullptr, q, ap + i0, m, run);
+          }
+          x += run;
+        }
+      }
+      continue;
+    }
     for (int y = r.top; y < r.bottom; ++y) {
       int count = 0;
       const unsigned char *ap = alphaSrc->GetSpan(r.left, y, count);
       const unsigned char *cp = colourSrc->GetSpan(r.left, y, count);
-      if (rows) {
-        if (!ap) continue;
-        if (!colourExists) cp = nullptr;
-        // The block rows two on: a row is a short run of each image, which the hardware's read-ahead
-        // follows only up to a page.
-        if (y + 2 < r.bottom) {
-          const int w = r.Width();
-          for (int b = 0; b < w; b += 64) __builtin_prefetch(ap + 2 * alphaRow + b);
-          if (cp)
-            for (int b = 0; b < 4 * w; b += 64) __builtin_prefetch(cp + 2 * colourRow + b);
-        }
-        // The destination row may cross one block edge.
-        for (int x = r.left; x < r.right;) {
-          unsigned char *dp = dst->GetSpan(x + ox, y + oy, count);
-          const int run = std::min(count, int(r.right) - x);
-          if (run <= 0) break;
-          if (dp) {
-            const int i0 = x - r.left;
-            blend.DoRow(cp ? cp + 4 * i0 : nullptr, dp, ap + i0, m, run);
-          }
-          x += run;
-        }
-        continue;
-      }
       dst->MoveCursor(r.left + ox, y + oy);
       for (int i = 0; i < r.Width(); ++i, dst->NextCursorX()) {
         const unsigned wv = ap ? ap[i] : 0;

@@ -94,6 +94,7 @@ TEST(SpanKernels, CompositAlphaThroughTheBlendEqualsThePixelPath) {
     int w, h, dx, dy, sx, sy, cw, ch;
     uint32_t colour;
     int alpha, keepAlpha;
+    int noColourBlock = -1;  // a colour block dropped under present weights
   };
   const Case cases[] = {
       {300, 290, 0, 0, 0, 0, 300, 290, 0xFF0000FF, 255, 0},   // whole image, opaque colour
@@ -103,6 +104,12 @@ TEST(SpanKernels, CompositAlphaThroughTheBlendEqualsThePixelPath) {
       {280, 260, 250, 5, 3, 0, 200, 255, 0xC0FFFFFF, 17, 0},  // past the right edge
       {257, 300, 0, 0, 0, 0, 257, 300, 0xE0204060, 255, 0},   // one column into the next block
       {512, 257, 3, 0, 0, 0, 512, 257, 0x80336699, 255, 1},   // two whole blocks a row, shifted
+      // Offsets by whole blocks, each source block onto one destination block.
+      {700, 600, 256, 0, 0, 0, 700, 600, 0x80336699, 255, 0, 1},
+      {700, 600, 5, 259, 261, 3, 400, 300, 0xFF0000FF, 255, 0, 0},
+      {700, 600, 0, 0, 0, 0, 700, 600, 0xFF0000FF, 255, 0, 5},
+      {700, 600, 256, 7, 0, 0, 700, 600, 0x80336699, 255, 0},  // whole blocks across, not down
+      {700, 600, 251, 253, 251 - 256, 253 - 512, 500, 520, 0x7F102030, 200, 1, 3},
   };
   int n = 0;
   for (const Case &c : cases) {
@@ -111,6 +118,7 @@ TEST(SpanKernels, CompositAlphaThroughTheBlendEqualsThePixelPath) {
     FillRuns(colour.get(), 11 + uint32_t(n));
     FillRuns(alpha.get(), 23 + uint32_t(n));
     FillRuns(dst.get(), 37 + uint32_t(n));
+    if (c.noColourBlock >= 0) colour->DestroyBlock(c.noColourBlock);
     ImagePtr want(dst->CreateAndCopyAll());
     UCPixelMixerBlend blend;
     blend.SetNotChangeAlpha(c.keepAlpha);
