@@ -113,3 +113,41 @@ void QVTIFFCopyBytes(const unsigned char *__restrict src, unsigned char *__restr
   }
   for (; i < bytes; ++i) dst[i] = static_cast<unsigned char>(~src[i]);
 }
+
+void QVTIFFInvertBytes(unsigned char *bytes, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    w = ~w;
+    std::memcpy(bytes + i, &w, 8);
+  }
+  for (; i < count; ++i) bytes[i] = static_cast<unsigned char>(~bytes[i]);
+}
+
+void QVTIFFStreamBytes(const unsigned char *__restrict src, unsigned char *__restrict dst, size_t bytes) {
+#if defined(__SSE2__)
+  if (bytes >= 64 && (reinterpret_cast<uintptr_t>(dst) & 15) == 0) {
+    size_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 16));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 32));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 48));
+      _mm_stream_si128(reinterpret_cast<__m128i *>(dst + i), a);
+      _mm_stream_si128(reinterpret_cast<__m128i *>(dst + i + 16), b);
+      _mm_stream_si128(reinterpret_cast<__m128i *>(dst + i + 32), c);
+      _mm_stream_si128(reinterpret_cast<__m128i *>(dst + i + 48), d);
+    }
+    if (i < bytes) std::memcpy(dst + i, src + i, bytes - i);
+    return;
+  }
+#endif
+  std::memcpy(dst, src, bytes);
+}
+
+void QVTIFFStreamEnd() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}

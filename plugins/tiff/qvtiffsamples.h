@@ -20,3 +20,9 @@ std::vector<QVTIFFSampleKernel> QVTIFFSampleKernels();
 
 // bytes bytes from src to dst, each inverted when asked.
 void QVTIFFCopyBytes(const unsigned char *src, unsigned char *dst, size_t bytes, bool invert);
+// The same in place.
+void QVTIFFInvertBytes(unsigned char *bytes, size_t count);
+// A plain copy whose stores pass the processor's caches, for image rows not read again soon; the
+// stores are ordered before what follows QVTIFFStreamEnd.
+void QVTIFFStreamBytes(const unsigned char *src, unsigned char *dst, size_t bytes);
+void QVTIFFStreamEnd();
