@@ -443,8 +443,9 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
         fill.Before(y0);
         ForEachBlockRow(image, y0, read, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
           if (dst)
-            QVTIFFConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
+            QVTIFFConvertSamplesStreamed(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
         });
+        QVTIFFStreamEnd();
         fill.Wrote(y0 + read);
       }
       if (read < n) return QVFPI_RESULT_CANCELLED;

@@ -5,13 +5,13 @@
 
 namespace {
 
-// count bytes of value: a short run as sixteen bytes through a register where room allows, what lands
-// past the run being written over after.
+// count bytes of value: a short run as sixteen-byte stores where room allows, what lands past the run
+// being written over after.
 inline void Fill(unsigned char *to, unsigned char value, size_t count, size_t room) {
-  if (count <= 16 && room >= 16) {
+  if (count <= 64 && room >= 64) {
     unsigned char chunk[16];
     std::memset(chunk, value, 16);
-    std::memcpy(to, chunk, 16);
+    for (size_t i = 0; i < count; i += 16) std::memcpy(to + i, chunk, 16);
   } else {
     std::memset(to, value, count);
   }
@@ -78,6 +78,7 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
   // The bytes before out and those this read writes, all as the strip counts them.
   const Seen seenAtStart{out - history, m_written - history, 0};
   const unsigned char *const start = out;
+  const uint64_t written = m_written;
   if (m_left) {
     const size_t k = std::min(n, m_left);
     if (m_leftFrom) {
@@ -91,7 +92,7 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
     n -= k;
   }
   if (!n) {
-    m_written += size_t(out - start);
+    m_written = written + size_t(out - start);
     return true;
   }
   // The state in locals: the bytes written could alias every member.
@@ -143,7 +144,7 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
         ok = false;
         break;
       }
-      prevAt = m_written + size_t(out - start);
+      prevAt = written + size_t(out - start);
       *out++ = codes[code].last;
       --n;
       prev = int32_t(code);
@@ -162,13 +163,16 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
     // The width grows one code early, as TIFF's coders write it.
     if (++next > (1u << width) - 2 && width < 12) ++width;
     prev = int32_t(code);
-    const uint64_t here = m_written + size_t(out - start);
+    const uint64_t here = written + size_t(out - start);
     prevAt = here;
     seen.end = here;
     const Code &c = codes[code];
     const size_t length = c.length;
     if (length <= n) {
-      Emit(code, out, n, seen);
+      if (c.repeated)
+        Fill(out, c.first, length, n);
+      else
+        Emit(code, out, n, seen);
       out += length;
       n -= length;
       continue;
@@ -187,7 +191,7 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
     out += n;
     n = 0;
   }
-  m_written += size_t(out - start);
+  m_written = written + size_t(out - start);
   m_prevAt = prevAt;
   m_pos = pos;
   m_bits = bits;

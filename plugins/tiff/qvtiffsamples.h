@@ -13,6 +13,8 @@ enum class QVTIFFSampleOrder { kRgba, kCmyk, kRgbTo32, kRgbTo24 };
 // write takes them too. src and dst do not overlap.
 using QVTIFFSampleKernel = void (*)(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order);
 void QVTIFFConvertSamples(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order);
+// As QVTIFFConvertSamples, the stores passing the caches where the machine can: QVTIFFStreamEnd after.
+void QVTIFFConvertSamplesStreamed(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order);
 // Byte by byte, on every machine.
 void QVTIFFConvertSamplesPlain(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order);
 // Every variant this machine runs, the plain one first.
