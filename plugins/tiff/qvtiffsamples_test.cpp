@@ -2,6 +2,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -137,8 +138,18 @@ TEST(TiffLzw, PiecesOfAStripAreLibtiffsDecodeByteForByte) {
             lzw.Start(strip.raw.data(), strip.raw.size(), invert);
             std::vector<unsigned char> got(c.bytes.size(), 0xEE);
             for (size_t at = 0, k = 0; at < got.size(); at += piece, ++k) {
-              const size_t before = history == 0 ? 0 : history == 1 ? at : (k % 3) * piece;
-              ASSERT_TRUE(lzw.Read(got.data() + at, std::min(piece, got.size() - at), before)) << at;
+              const size_t n = std::min(piece, got.size() - at);
+              if (history == 0) {
+                // A piece of its own, so that a byte written past it shows.
+                std::vector<unsigned char> alone(n + 64, 0xEE);
+                ASSERT_TRUE(lzw.Read(alone.data(), n)) << at;
+                ASSERT_EQ(std::vector<unsigned char>(alone.begin() + long(n), alone.end()),
+                          std::vector<unsigned char>(64, 0xEE)) << "past the piece at " << at;
+                std::copy(alone.begin(), alone.begin() + long(n), got.begin() + long(at));
+                continue;
+              }
+              const size_t before = history == 1 ? at : (k % 3) * piece;
+              ASSERT_TRUE(lzw.Read(got.data() + at, n, before)) << at;
             }
             EXPECT_EQ(got, invert ? inverted : c.bytes);
             unsigned char more;
