@@ -3,18 +3,36 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// count bytes of value: a short run as sixteen-byte stores where room allows, what lands past the run
-// being written over after.
+// count bytes of value. A run of up to 128 bytes where room allows goes as a fixed number of
+// sixteen-byte stores, what lands past the run being written over after: a loop that stops at the
+// run's length would be mispredicted at almost every string.
 inline void Fill(unsigned char *to, unsigned char value, size_t count, size_t room) {
-  if (count <= 64 && room >= 64) {
-    unsigned char chunk[16];
-    std::memset(chunk, value, 16);
-    for (size_t i = 0; i < count; i += 16) std::memcpy(to + i, chunk, 16);
-  } else {
-    std::memset(to, value, count);
+#ifdef __SSE2__
+  if (count <= 128 && room >= 128) {
+    const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+    auto *p = reinterpret_cast<__m128i *>(to);
+    _mm_storeu_si128(p, v);
+    _mm_storeu_si128(p + 1, v);
+    if (count > 32) {
+      _mm_storeu_si128(p + 2, v);
+      _mm_storeu_si128(p + 3, v);
+      if (count > 64) {
+        _mm_storeu_si128(p + 4, v);
+        _mm_storeu_si128(p + 5, v);
+        _mm_storeu_si128(p + 6, v);
+        _mm_storeu_si128(p + 7, v);
+      }
+    }
+    return;
   }
+#endif
+  std::memset(to, value, count);
 }
 
 }  // namespace
