@@ -123,6 +123,9 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
   int32_t prev = m_prev;
   uint64_t prevAt = m_prevAt;
   Code *const codes = m_codes;
+  size_t prevLength = prev >= 0 ? codes[prev].length : 0;
+  unsigned char prevFirst = prev >= 0 ? codes[prev].first : 0;
+  bool prevRepeated = prev >= 0 && codes[prev].repeated;
   Seen seen = seenAtStart;
   // Codes are packed from the most significant bit.
   const auto nextCode = [&](uint32_t &code) {
@@ -166,6 +169,9 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
       *out++ = codes[code].last;
       --n;
       prev = int32_t(code);
+      prevLength = 1;
+      prevFirst = codes[code].last;
+      prevRepeated = true;
       continue;
     }
     // The end before the bytes asked for, a first code that is no clear, a code not yet made.
@@ -174,21 +180,35 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
       break;
     }
     // The new code: the previous string, then the first byte of this one (of the previous one for
-    // the code made just now).
-    const Code &p = codes[prev];
-    const unsigned char first = code < next ? codes[code].first : p.first;
-    codes[next] = Code{prevAt, uint16_t(prev), uint16_t(p.length + 1), first, p.first, p.repeated && first == p.first};
+    // the code made just now). The previous string's facts stay in registers: on a flat page nearly
+    // every code is the one made just now, and reading back the entry just stored stalls.
+    size_t length;
+    unsigned char first;
+    bool repeated;
+    if (code < next) {
+      const Code c = codes[code];
+      length = c.length;
+      first = c.first;
+      repeated = c.repeated;
+    } else {
+      length = prevLength + 1;
+      first = prevFirst;
+      repeated = prevRepeated;
+    }
+    codes[next] = Code{prevAt, uint16_t(prev), uint16_t(prevLength + 1), first, prevFirst,
+                       prevRepeated && first == prevFirst};
     // The width grows one code early, as TIFF's coders write it.
     if (++next > (1u << width) - 2 && width < 12) ++width;
     prev = int32_t(code);
+    prevLength = length;
+    prevFirst = first;
+    prevRepeated = repeated;
     const uint64_t here = written + size_t(out - start);
     prevAt = here;
     seen.end = here;
-    const Code &c = codes[code];
-    const size_t length = c.length;
     if (length <= n) {
-      if (c.repeated)
-        Fill(out, c.first, length, n);
+      if (repeated)
+        Fill(out, first, length, n);
       else
         Emit(code, out, n, seen);
       out += length;
@@ -196,10 +216,10 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
       continue;
     }
     // The string runs past the bytes asked for: the rest waits for the next read.
-    if (c.repeated) {
-      std::memset(out, c.first, n);
+    if (repeated) {
+      std::memset(out, first, n);
       m_leftFrom = nullptr;
-      m_leftByte = c.first;
+      m_leftByte = first;
     } else {
       Emit(code, m_cut, sizeof m_cut, seen);
       std::memcpy(out, m_cut, n);
