@@ -152,7 +152,9 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
     return true;
   };
   bool ok = true;
-  while (n) {
+  // The end of the bytes asked for, rather than a count: one register less in the loop.
+  unsigned char *const stop = out + n;
+  while (out < stop) {
     uint32_t code;
     if (!nextCode(code)) {
       ok = false;
@@ -167,7 +169,6 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
       }
       prevAt = written + size_t(out - start);
       *out++ = codes[code].last;
-      --n;
       prev = int32_t(code);
       prevLength = 1;
       prevFirst = codes[code].last;
@@ -206,28 +207,27 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
     const uint64_t here = written + size_t(out - start);
     prevAt = here;
     seen.end = here;
-    if (length <= n) {
+    const size_t room = size_t(stop - out);
+    if (length <= room) {
       if (repeated)
-        Fill(out, first, length, n);
+        Fill(out, first, length, room);
       else
-        Emit(code, out, n, seen);
+        Emit(code, out, room, seen);
       out += length;
-      n -= length;
       continue;
     }
     // The string runs past the bytes asked for: the rest waits for the next read.
     if (repeated) {
-      std::memset(out, first, n);
+      std::memset(out, first, room);
       m_leftFrom = nullptr;
       m_leftByte = first;
     } else {
       Emit(code, m_cut, sizeof m_cut, seen);
-      std::memcpy(out, m_cut, n);
-      m_leftFrom = m_cut + n;
+      std::memcpy(out, m_cut, room);
+      m_leftFrom = m_cut + room;
     }
-    m_left = length - n;
-    out += n;
-    n = 0;
+    m_left = length - room;
+    out += room;
   }
   m_written = written + size_t(out - start);
   m_prevAt = prevAt;
