@@ -353,7 +353,7 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
         if (!out) return;
         const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
         const unsigned char *in = band.get() + size_t(y % bandRows) * rowBytes + (B == 1 ? size_t(x) / 8 : size_t(x));
-        // Out of line: an inlined copy of a block's row takes the processor's slow string moves.
+        // Stored past the caches: a page's blocks are not read again while the page is read.
         QVTIFFStreamBytes(in, out, bytes);
         if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
       };
