@@ -1,5 +1,6 @@
 #include "plugins/tiff/qvtiff.h"
 
+#include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -174,6 +175,21 @@ class StripRows {
   int32_t m_next = 0;
 };
 
+// What tells a file changed since it was opened: another file at the path, or new bytes or rights.
+QVTIFFStamp StampOf(const char *path) {
+  QVTIFFStamp stamp;
+  std::string native;
+  struct stat info {};
+  if (!path || !ulPathToNative(path, native) || stat(native.c_str(), &info) != 0) return stamp;
+  stamp.valid = true;
+  stamp.device = uint64_t(info.st_dev);
+  stamp.inode = uint64_t(info.st_ino);
+  stamp.size = int64_t(info.st_size);
+  stamp.modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  stamp.changed = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+  return stamp;
+}
+
 void CheckFileOpens(const char *path) {
   UCArchiveFile archive(0, 512000);
   archive.FileOpen(UCFilePath(path), static_cast<int>(GENERIC_READ), FILE_SHARE_READ, OPEN_EXISTING, 0);
@@ -188,7 +204,14 @@ QVTIFF::~QVTIFF() { RemoveProfile(); }
 // The host has converted the image through the profile by now.
 int32_t QVTIFF::Terminate() {
   RemoveProfile();
+  ForgetOpened();
   return 0;
+}
+
+void QVTIFF::ForgetOpened() {
+  if (m_kept) m_file->Close();
+  m_kept = false;
+  m_keptPath.clear();
 }
 
 void QVTIFF::RemoveProfile() {
@@ -242,8 +265,10 @@ int32_t QVTIFF::WriteImage(FILEPLUGINRECORD *record) {
 }
 
 int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
+  ForgetOpened();
   CheckFileOpens(record->filePath);
   m_filePath = record->filePath;
+  const QVTIFFStamp stamp = StampOf(record->filePath);
   // A file that is no TIFF leaves the description as the host zeroed it: no size is the answer, which
   // the host refuses.
   if (!m_file->OpenRead(record->filePath, true)) return 0;
@@ -271,15 +296,32 @@ int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
     default:
       record->colorMode = -1;
   }
-  m_file->Close();
+  // The read that follows takes the file as it is open, tags and all, while it stays the same file.
+  m_kept = stamp.valid;
+  m_keptPath = record->filePath ? record->filePath : "";
+  m_keptStamp = stamp;
+  if (!m_kept) m_file->Close();
   return 0;
 }
 
+bool QVTIFF::ReopenRead(const char *path) {
+  const bool same = m_kept && path && m_keptPath == path && StampOf(path) == m_keptStamp;
+  m_kept = false;
+  m_keptPath.clear();
+  if (same) {
+    m_file->ReadProfile();
+    return true;
+  }
+  m_file->Close();
+  CheckFileOpens(path);
+  return m_file->OpenRead(path, true, true);
+}
+
 int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
-  CheckFileOpens(record->filePath);
-  m_filePath = record->filePath;
   // Rows are decoded as they are converted, a band at a time.
-  if (!m_file->OpenRead(record->filePath, true, true)) return QVFPI_RESULT_FAILED;
+  const bool opened = ReopenRead(record->filePath);
+  m_filePath = record->filePath;
+  if (!opened) return QVFPI_RESULT_FAILED;
   const QVTIFFTags &t = m_file->GetTags();
   // A grey or black-and-white read refuses an image that would not fit in memory whole, as it did
   // when it read one.
@@ -311,20 +353,24 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
         if (!out) return;
         const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
         const unsigned char *in = band.get() + size_t(y % bandRows) * rowBytes + (B == 1 ? size_t(x) / 8 : size_t(x));
-        QVTIFFCopyBytes(in, out, bytes, invert);
+        // Stored past the caches: a page's blocks are not read again while the page is read.
+        QVTIFFStreamBytes(in, out, bytes);
         if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
       };
       // Each row is asked about before it is decoded, and a cancel keeps the rows before it. A
       // black-and-white block is small enough that clearing it costs less than the fill's visits.
       RowFill fill(image, h, B != 1);
+      m_file->SetInvert(invert);
       for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
         const int32_t n = std::min(bandRows, h - y0);
         int32_t read = 0;
         for (; read < n && !Aborted(record); ++read)
-          if (!m_file->ReadRow(uint32_t(y0 + read), band.get() + size_t(read) * rowBytes)) return QVFPI_RESULT_FAILED;
+          if (!m_file->ReadRow(uint32_t(y0 + read), band.get() + size_t(read) * rowBytes, size_t(read) * rowBytes))
+            return QVFPI_RESULT_FAILED;
         if (read) {
           fill.Before(y0);
           ForEachBlockRow(image, y0, read, w, copy);
+          QVTIFFStreamEnd();
           fill.Wrote(y0 + read);
         }
         if (read < n) return QVFPI_RESULT_CANCELLED;
@@ -380,17 +426,26 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
     const QVTIFFSampleOrder order = four ? (P == PHOTOMETRIC_RGB ? QVTIFFSampleOrder::kRgba : QVTIFFSampleOrder::kCmyk)
                                          : (bits == 32 ? QVTIFFSampleOrder::kRgbTo32 : QVTIFFSampleOrder::kRgbTo24);
     RowFill fill(image, h);
+    // Rows of the file's own length go through the row reader, which decodes well shrunk LZW itself.
+    const bool byRow = m_file->RowBytes() == int64_t(rowBytes);
     for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
       const int32_t n = std::min(bandRows, h - y0);
       int32_t read = 0;
-      for (; read < n && !Aborted(record); ++read) rows.Fill(band.get() + size_t(read) * rowBytes, 1);
+      for (; read < n && !Aborted(record); ++read) {
+        unsigned char *row = band.get() + size_t(read) * rowBytes;
+        if (!byRow)
+          rows.Fill(row, 1);
+        else if (!m_file->ReadRow(uint32_t(y0 + read), row, size_t(read) * rowBytes))
+          return QVFPI_RESULT_FAILED;
+      }
       // A cancel keeps the rows read before it.
       if (read) {
         fill.Before(y0);
         ForEachBlockRow(image, y0, read, w, [&](int32_t x, int32_t count, int32_t y, unsigned char *dst) {
           if (dst)
-            QVTIFFConvertSamples(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
+            QVTIFFConvertSamplesStreamed(band.get() + size_t(y - y0) * rowBytes + size_t(x) * size_t(S), dst, count, order);
         });
+        QVTIFFStreamEnd();
         fill.Wrote(y0 + read);
       }
       if (read < n) return QVFPI_RESULT_CANCELLED;
@@ -411,6 +466,7 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
 }
 
 int32_t QVTIFF::Write(FILEPLUGINRECORD *record) {
+  ForgetOpened();
   IUCOffscreen *image = record->layer ? record->layer->GetOffscreen() : nullptr;
   if (!image) return QVFPI_RESULT_FAILED;
   const double resolution = record->fileResolution > 0    ? record->fileResolution

@@ -2,10 +2,20 @@
 // through QVTIFFFile, with progress and cancelling.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/plugins/qvfpiobjectbase.h"
 #include "plugins/tiff/qvtifffile.h"
+
+// A file as the system last described it.
+struct QVTIFFStamp {
+  bool valid = false;
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modified = 0, changed = 0;
+  bool operator==(const QVTIFFStamp &) const = default;
+};
 
 class QVTIFF final : public QVFPIObjectBase {
  public:
@@ -29,7 +39,14 @@ class QVTIFF final : public QVFPIObjectBase {
   // The profile of a CMYK file goes to the host as a file of its own, removed at Terminate.
   void HandOverProfile(FILEPLUGINRECORD *record);
   void RemoveProfile();
+  // The file Open left open when it is the same file unchanged, else opened again; whether open.
+  bool ReopenRead(const char *path);
+  void ForgetOpened();
 
   std::unique_ptr<QVTIFFFile> m_file;
   UCFilePath m_profileFile;
+  // The file Open described, kept for the read that follows it.
+  bool m_kept = false;
+  std::string m_keptPath;
+  QVTIFFStamp m_keptStamp;
 };

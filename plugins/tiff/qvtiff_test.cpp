@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/plugins/qvfpibuiltin.h"
 #include "core/plugins/qvfpimanager.h"
+#include "core/plugins/qvfpiobjectbase.h"
 #include "core/plugins/qvoffscreenforplugin.h"
 #include "platform/icc/testsupport/icctestprofiles.h"
 #include "plugins/tiff/qvtiff.h"
@@ -1105,20 +1107,31 @@ TEST_F(TiffReads, EveryDepthAndLayoutReadsAsLibtiffDecodesIt) {
       {8, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 7},       {8, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 0},
       {8, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, 64}, {24, PHOTOMETRIC_RGB, COMPRESSION_LZW, 1},
       {24, PHOTOMETRIC_RGB, COMPRESSION_LZW, 0},             {24, PHOTOMETRIC_RGB, COMPRESSION_NONE, 7},
+      {1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 0},       {8, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 0},
+      {8, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE, 1},      {24, PHOTOMETRIC_RGB, COMPRESSION_LZW, 7},
+      {24, PHOTOMETRIC_RGB, COMPRESSION_PACKBITS, 1},
   };
-  const uint32_t sizes[][2] = {{517, 23}, {261, 300}};
+  // The widest is read in several bands to a block row, flat and dotted only.
+  const uint32_t sizes[][2] = {{517, 23}, {261, 300}, {2400, 70}};
   for (const Layout &k : layouts)
     for (const auto &size : sizes)
-      for (int content = 0; content < 3; ++content) {
+      for (int content = 0; content < 4; ++content) {
+        if (size[0] == 2400 && (content == 1 || content == 2)) continue;
         const uint32_t w = size[0], h = size[1];
         SCOPED_TRACE(std::to_string(k.bits) + " bits, photometric " + std::to_string(k.photometric) + ", compression " +
                      std::to_string(k.compression) + ", rows per strip " + std::to_string(k.rowsPerStrip) + ", " +
                      std::to_string(w) + " x " + std::to_string(h) + ", content " + std::to_string(content));
         const size_t bytes = (k.bits == 1 ? (w + 7) / 8 : size_t(w) * (k.bits / 8)) * h;
-        // Flat, noise, and bands of tone: strings long and short across the rows' ends.
+        // Flat, noise, bands of tone and dots: strings long and short across the rows' ends.
         std::vector<unsigned char> rows = content == 0 ? std::vector<unsigned char>(bytes, 0x6C) : Ramp(bytes);
         if (content == 1)
           for (size_t i = 0; i < bytes; ++i) rows[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+        // A screen of dots on white: long strings of several bytes, seen again rows before.
+        if (content == 3) {
+          const size_t rowBytes = bytes / h;
+          for (size_t i = 0; i < bytes; ++i)
+            rows[i] = (i % rowBytes) % 8 < 3 && (i / rowBytes) % 8 < 3 ? 0x40 : (i / rowBytes) % 90 == 5 ? 0x99 : 0;
+        }
         const fs::path path = folder / "layout.tif";
         WriteLayout(path, w, h, k, rows);
         EXPECT_EQ(Mismatches(path, w, h, k), 0);
@@ -1210,6 +1223,77 @@ TEST_F(TiffReads, AnLzwStripPastAFullTableReadsAsLibtiffReadsIt) {
   Image back = Read(UCFilePath(path.c_str()));
   ASSERT_TRUE(back);
   EXPECT_EQ(Pixel(back.get(), int(w) - 1, int(h) - 1), uint32_t('A'));
+}
+
+// The plug-in's object with a step of the test's own between its Open and its read, where the host
+// makes the image.
+class BetweenOpenAndRead final : public QVFPIObjectBase {
+ public:
+  explicit BetweenOpenAndRead(std::function<void()> step) : m_step(std::move(step)) {}
+  int32_t Terminate() override { return m_tiff.Terminate(); }
+  int32_t GetType(uint32_t *type) override { return m_tiff.GetType(type); }
+  int32_t GetCaption(char *caption) override { return m_tiff.GetCaption(caption); }
+  int32_t GetExtensions(char *extensions) override { return m_tiff.GetExtensions(extensions); }
+  int32_t GetFileType(uint32_t *code, int32_t index) override { return m_tiff.GetFileType(code, index); }
+  int32_t Open(FILEPLUGINRECORD *record) override { return m_tiff.Open(record); }
+  int32_t BeginRead(FILEPLUGINRECORD *) override {
+    m_step();
+    return 0;
+  }
+  int32_t ReadImage(FILEPLUGINRECORD *record) override { return m_tiff.ReadImage(record); }
+
+ private:
+  QVTIFF m_tiff;
+  std::function<void()> m_step;
+};
+
+class SteppedModule final : public QVFPIModule {
+ public:
+  explicit SteppedModule(std::function<void()> step)
+      : QVFPIModule(QVFPI_TYPE_READ, {"tif"}, "TIFF"), m_step(std::move(step)) {}
+
+ protected:
+  IQVFPIObject *CreateObject() override { return new BetweenOpenAndRead(m_step); }
+
+ private:
+  std::function<void()> m_step;
+};
+
+// The read takes the file its Open left open only while it is that file unchanged: one put in its place
+// or written over between the two is read as it is now.
+TEST_F(TiffReads, AFileChangedBetweenOpenAndReadIsReadAsItIsNow) {
+  const uint32_t w = 300, h = 40;
+  const Layout k{8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0};
+  const fs::path path = folder / "changing.tif", other = folder / "other.tif";
+  std::vector<unsigned char> before(size_t(w) * h, 0x10), after(size_t(w) * h, 0x10);
+  for (size_t i = 0; i < after.size(); ++i) after[i] = static_cast<unsigned char>(i / w * 5);
+  std::string change;
+  const auto step = [&] {
+    if (change == "replaced") {
+      WriteLayout(other, w, h, k, after);
+      fs::rename(other, path);
+    } else if (change == "rewritten") {
+      WriteLayout(other, w, h, k, after);
+      std::ifstream in(other, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+  };
+  SteppedModule module(step);
+  for (const char *how : {"kept", "replaced", "rewritten"}) {
+    SCOPED_TRACE(how);
+    change = how;
+    WriteLayout(path, w, h, k, before);
+    QVFPIREADREQUEST request;
+    request.path = UCFilePath(path.c_str());
+    Image back(module.ReadImage(request), UCVOffscreen::DeleteOffscreen);
+    ASSERT_TRUE(back);
+    const std::vector<unsigned char> &want = change == "kept" ? before : after;
+    int wrong = 0;
+    for (int y = 0; y < int(h); ++y)
+      for (int x = 0; x < int(w); ++x) wrong += Pixel(back.get(), x, y) != want[size_t(y) * w + size_t(x)];
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace tiffreads

@@ -18,6 +18,7 @@
 #include "platform/ulw/ulfile.h"
 #include "platform/ulw/ulmem.h"
 #include "platform/win/winbase.h"
+#include "plugins/tiff/qvtiffsamples.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void QVTIFFFile::Close() {
   m_nextRow = 0;
   m_strip.reset();
   m_stripRoom = 0;
-  m_lzwAllowed = m_byLzw = false;
+  m_lzwAllowed = m_byLzw = m_invert = false;
   m_raw = std::vector<unsigned char>();
 }
 
@@ -268,7 +269,7 @@ bool QVTIFFFile::DecodeStrip(uint32_t strip) {
   return TIFFReadEncodedStrip(m_tif, strip, m_strip.get(), want) >= want;
 }
 
-bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer) {
+bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
   if (!m_tif || row != m_nextRow || row >= m_tags.height) return false;
   const uint32_t height = m_tags.height;
   const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
@@ -283,14 +284,21 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer) {
       m_raw.resize(size_t(stored));
       if (TIFFReadRawStrip(m_tif, strip, m_raw.data(), tmsize_t(stored)) == tmsize_t(stored)) {
         if (!m_lzw) m_lzw = std::make_unique<QVTIFFLzw>();
-        m_lzw->Start(m_raw.data(), m_raw.size(), size_t(StripBytes(int32_t(strip))));
+        m_lzw->Start(m_raw.data(), m_raw.size(), m_invert);
         m_byLzw = true;
       }
+    }
+    // A strip of this one row goes straight to the caller.
+    if (!m_byLzw && per == 1 && StripBytes(int32_t(strip)) == int32_t(rowBytes)) {
+      if (TIFFReadEncodedStrip(m_tif, strip, buffer, tmsize_t(rowBytes)) < tmsize_t(rowBytes)) return false;
+      if (m_invert) QVTIFFInvertBytes(buffer, rowBytes);
+      ++m_nextRow;
+      return true;
     }
     if (!m_byLzw && !DecodeStrip(strip)) return false;
   }
   if (m_byLzw) {
-    if (m_lzw->Read(buffer, rowBytes)) {
+    if (m_lzw->Read(buffer, rowBytes, std::min(history, size_t(row - first) * rowBytes))) {
       ++m_nextRow;
       return true;
     }
@@ -298,7 +306,7 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer) {
     m_byLzw = false;
     if (!DecodeStrip(strip)) return false;
   }
-  std::memcpy(buffer, m_strip.get() + size_t(row - first) * rowBytes, rowBytes);
+  QVTIFFCopyBytes(m_strip.get() + size_t(row - first) * rowBytes, buffer, rowBytes, m_invert);
   ++m_nextRow;
   return true;
 }

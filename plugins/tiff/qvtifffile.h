@@ -46,6 +46,10 @@ class QVTIFFFile {
   // run past its end, or whose image could not come from its bytes, is refused before any buffer.
   bool OpenRead(const char *path, bool tagsOnly, bool withProfile = false);
   void Close();
+  // The embedded profile of the open file, for an open that did not ask for it.
+  void ReadProfile() {
+    if (m_tif && m_tags.profile.empty()) ExtractProfile();
+  }
   // The bytes the strip gave, -1 when libtiff could not read it.
   int32_t ReadStrip(int32_t index, unsigned char *buffer, int32_t size);
   // The bytes the strip's rows take: a strip that gives fewer is damaged.
@@ -54,7 +58,10 @@ class QVTIFFFile {
   // whole. A strip is decoded whole by libtiff and handed out a row at a time, or, when it is plain
   // LZW that shrank well (a page of line art or flat tones), decoded as its rows are asked for, so that
   // each row is still in the processor's cache when it is converted.
-  bool ReadRow(uint32_t row, unsigned char *buffer);
+  // history bytes before buffer, when given, are the rows read just before, untouched.
+  bool ReadRow(uint32_t row, unsigned char *buffer, size_t history = 0);
+  // Rows read from now on come with every byte inverted (255 minus the file's).
+  void SetInvert(bool invert) { m_invert = invert; }
   // The bytes of one decoded row, 0 without a file.
   int64_t RowBytes() const;
 
@@ -110,7 +117,7 @@ class QVTIFFFile {
   };
   std::unique_ptr<unsigned char, UlFree> m_strip;
   size_t m_stripRoom = 0;
-  bool m_lzwAllowed = false, m_byLzw = false;
+  bool m_lzwAllowed = false, m_byLzw = false, m_invert = false;
   std::unique_ptr<QVTIFFLzw> m_lzw;
   std::vector<unsigned char> m_raw;
   std::unique_ptr<unsigned char[]> m_buffer;

@@ -2,26 +2,42 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
-#include "platform/ulw/ulmem.h"
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
-QVTIFFLzw::~QVTIFFLzw() { ulFree(m_window); }
+namespace {
 
-void QVTIFFLzw::Grow(size_t room, size_t end) {
-  // Whole mebibytes past the first, so that pages of one size ask for one size again.
-  constexpr size_t kMiB = size_t{1} << 20;
-  if (room > kMiB) room = (room + kMiB - 1) / kMiB * kMiB;
-  DWORD error = 0;
-  auto *window = static_cast<unsigned char *>(ulAllocUncleared(room, 0, &error));
-  if (!window) throw std::bad_alloc();
-  if (m_window) std::memcpy(window, m_window, end);
-  ulFree(m_window);
-  m_window = window;
-  m_room = room;
+// count bytes of value. A run of up to 128 bytes where room allows goes as a fixed number of
+// sixteen-byte stores, what lands past the run being written over after: a loop that stops at the
+// run's length would be mispredicted at almost every string.
+inline void Fill(unsigned char *to, unsigned char value, size_t count, size_t room) {
+#ifdef __SSE2__
+  if (count <= 128 && room >= 128) {
+    const __m128i v = _mm_set1_epi8(static_cast<char>(value));
+    auto *p = reinterpret_cast<__m128i *>(to);
+    _mm_storeu_si128(p, v);
+    _mm_storeu_si128(p + 1, v);
+    if (count > 32) {
+      _mm_storeu_si128(p + 2, v);
+      _mm_storeu_si128(p + 3, v);
+      if (count > 64) {
+        _mm_storeu_si128(p + 4, v);
+        _mm_storeu_si128(p + 5, v);
+        _mm_storeu_si128(p + 6, v);
+        _mm_storeu_si128(p + 7, v);
+      }
+    }
+    return;
+  }
+#endif
+  std::memset(to, value, count);
 }
 
-void QVTIFFLzw::Start(const unsigned char *data, size_t size, size_t expect) {
+}  // namespace
+
+void QVTIFFLzw::Start(const unsigned char *data, size_t size, bool invert) {
   m_data = data;
   m_size = size;
   m_pos = 0;
@@ -30,28 +46,87 @@ void QVTIFFLzw::Start(const unsigned char *data, size_t size, size_t expect) {
   m_width = 9;
   m_next = kFirstFree;
   m_prev = -1;
-  // The window holds the 256 one-byte strings first, so that every code is a copy from it.
-  const size_t room = kLiterals + std::max<size_t>(expect, kCodes) + kCodes + 32;
-  if (m_room < room) {
-    Grow(room, 0);
+  m_left = 0;
+  m_written = m_prevAt = 0;
+  if (!m_literals || m_inverted != invert) {
     for (uint32_t i = 0; i < 256; ++i) {
-      m_window[i] = static_cast<unsigned char>(i);
-      m_at[i] = i;
-      m_length[i] = 1;
+      const auto byte = static_cast<unsigned char>(invert ? 255 - i : i);
+      m_codes[i] = Code{0, 0, 1, byte, byte, true};
     }
+    m_literals = true;
+    m_inverted = invert;
   }
-  m_end = m_read = m_prevAt = kLiterals;
 }
 
-bool QVTIFFLzw::Decode(size_t want) {
+void QVTIFFLzw::Emit(uint32_t code, unsigned char *to, size_t room, const Seen &seen) const {
+  const Code *c = &m_codes[code];
+  if (c->repeated) {
+    Fill(to, c->first, c->length, room);
+    return;
+  }
+  const size_t length = c->length;
+  // Written before, but for its last byte where it is the code made just now.
+  if (c->at >= seen.from && c->at + length - 1 <= seen.end) {
+    const unsigned char *from = seen.base + (c->at - seen.from);
+    if (length <= 16 && room >= 16 && c->at + 16 <= seen.end) {
+      unsigned char chunk[16];
+      std::memcpy(chunk, from, 16);
+      std::memcpy(to, chunk, 16);
+    } else {
+      std::memcpy(to, from, length - 1);
+    }
+    to[length - 1] = c->last;
+    return;
+  }
+  unsigned char *p = to + length;
+  // Back from the end to the flat run the string starts with (a literal at least), which is then
+  // written to its length only, not over the bytes after it.
+  do {
+    *--p = c->last;
+    c = &m_codes[c->prefix];
+  } while (!c->repeated);
+  if (c->length == 1)
+    *to = c->first;
+  else
+    std::memset(to, c->first, c->length);
+}
+
+bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
+  history = size_t(std::min<uint64_t>(history, m_written));
+  // The bytes before out and those this read writes, all as the strip counts them.
+  const Seen seenAtStart{out - history, m_written - history, 0};
+  const unsigned char *const start = out;
+  const uint64_t written = m_written;
+  if (m_left) {
+    const size_t k = std::min(n, m_left);
+    if (m_leftFrom) {
+      std::memcpy(out, m_leftFrom, k);
+      m_leftFrom += k;
+    } else {
+      std::memset(out, m_leftByte, k);
+    }
+    m_left -= k;
+    out += k;
+    n -= k;
+  }
+  if (!n) {
+    m_written = written + size_t(out - start);
+    return true;
+  }
   // The state in locals: the bytes written could alias every member.
   const unsigned char *const data = m_data;
   const size_t size = m_size;
-  size_t pos = m_pos, end = m_end, prevAt = m_prevAt, read = m_read, room = m_room;
+  size_t pos = m_pos;
   uint64_t bits = m_bits;
   int have = m_have, width = m_width;
   uint32_t next = m_next;
   int32_t prev = m_prev;
+  uint64_t prevAt = m_prevAt;
+  Code *const codes = m_codes;
+  size_t prevLength = prev >= 0 ? codes[prev].length : 0;
+  unsigned char prevFirst = prev >= 0 ? codes[prev].first : 0;
+  bool prevRepeated = prev >= 0 && codes[prev].repeated;
+  Seen seen = seenAtStart;
   // Codes are packed from the most significant bit.
   const auto nextCode = [&](uint32_t &code) {
     if (have < width) {
@@ -76,46 +151,28 @@ bool QVTIFFLzw::Decode(size_t want) {
     code = uint32_t(bits >> have) & ((1u << width) - 1);
     return true;
   };
-  // A string lies wholly before where it is copied to. A short one goes as sixteen bytes through a
-  // register: the window has room past its end for that, and what lands past the string is written
-  // over after.
-  const auto copy = [](unsigned char *to, const unsigned char *from, size_t length) {
-    if (length <= 16) {
-      unsigned char chunk[16];
-      std::memcpy(chunk, from, 16);
-      std::memcpy(to, chunk, 16);
-    } else {
-      std::memcpy(to, from, length);
-    }
-  };
   bool ok = true;
-  while (end - read < want) {
-    // Room for the longest string, and sixteen bytes more.
-    if (room < end + kCodes + 32) {
-      Grow(std::max(room * 2, end + kCodes + 32), end);
-      room = m_room;
-    }
-    unsigned char *const w = m_window;
+  // The end of the bytes asked for, rather than a count: one register less in the loop.
+  unsigned char *const stop = out + n;
+  while (out < stop) {
     uint32_t code;
     if (!nextCode(code)) {
       ok = false;
       break;
     }
     if (code == kClear) {
-      // Every byte before has been handed out by now: the window starts again.
       width = 9;
       next = kFirstFree;
       if (!nextCode(code) || code > 255) {
         ok = false;
         break;
       }
-      const size_t keep = end - read;
-      std::memmove(w + kLiterals, w + read, keep);
-      read = kLiterals;
-      end = kLiterals + keep;
-      prevAt = end;
-      w[end++] = static_cast<unsigned char>(code);
+      prevAt = written + size_t(out - start);
+      *out++ = codes[code].last;
       prev = int32_t(code);
+      prevLength = 1;
+      prevFirst = codes[code].last;
+      prevRepeated = true;
       continue;
     }
     // The end before the bytes asked for, a first code that is no clear, a code not yet made.
@@ -123,41 +180,62 @@ bool QVTIFFLzw::Decode(size_t want) {
       ok = false;
       break;
     }
-    const size_t prevLength = m_length[prev];
-    const size_t at = end;
+    // The new code: the previous string, then the first byte of this one (of the previous one for
+    // the code made just now). The previous string's facts stay in registers: on a flat page nearly
+    // every code is the one made just now, and reading back the entry just stored stalls.
+    size_t length;
+    unsigned char first;
+    bool repeated;
     if (code < next) {
-      // A string made before: a copy of where it was first written.
-      copy(w + at, w + m_at[code], m_length[code]);
-      end += m_length[code];
+      const Code c = codes[code];
+      length = c.length;
+      first = c.first;
+      repeated = c.repeated;
     } else {
-      // The code made just now: the previous string and its own first byte.
-      copy(w + at, w + prevAt, prevLength);
-      w[at + prevLength] = w[prevAt];
-      end += prevLength + 1;
+      length = prevLength + 1;
+      first = prevFirst;
+      repeated = prevRepeated;
     }
-    // The new code: the previous string, then the first byte of this one, which follows it.
-    m_at[next] = uint32_t(prevAt);
-    m_length[next] = static_cast<uint16_t>(prevLength + 1);
+    codes[next] = Code{prevAt, uint16_t(prev), uint16_t(prevLength + 1), first, prevFirst,
+                       prevRepeated && first == prevFirst};
     // The width grows one code early, as TIFF's coders write it.
     if (++next > (1u << width) - 2 && width < 12) ++width;
     prev = int32_t(code);
-    prevAt = at;
+    prevLength = length;
+    prevFirst = first;
+    prevRepeated = repeated;
+    const uint64_t here = written + size_t(out - start);
+    prevAt = here;
+    seen.end = here;
+    const size_t room = size_t(stop - out);
+    if (length <= room) {
+      if (repeated)
+        Fill(out, first, length, room);
+      else
+        Emit(code, out, room, seen);
+      out += length;
+      continue;
+    }
+    // The string runs past the bytes asked for: the rest waits for the next read.
+    if (repeated) {
+      std::memset(out, first, room);
+      m_leftFrom = nullptr;
+      m_leftByte = first;
+    } else {
+      Emit(code, m_cut, sizeof m_cut, seen);
+      std::memcpy(out, m_cut, room);
+      m_leftFrom = m_cut + room;
+    }
+    m_left = length - room;
+    out += room;
   }
-  m_pos = pos;
-  m_read = read;
-  m_end = end;
+  m_written = written + size_t(out - start);
   m_prevAt = prevAt;
+  m_pos = pos;
   m_bits = bits;
   m_have = have;
   m_width = width;
   m_next = next;
   m_prev = prev;
   return ok;
-}
-
-bool QVTIFFLzw::Read(unsigned char *out, size_t n) {
-  if (m_end - m_read < n && !Decode(n)) return false;
-  std::memcpy(out, m_window + m_read, n);
-  m_read += n;
-  return true;
 }

@@ -1,6 +1,6 @@
-// A TIFF LZW strip decoded a piece at a time, as many bytes as asked: libtiff decodes a strip of many
-// rows either whole or a row at a time, and a row at a time it walks back along every string that
-// crosses a row's end, which on a flat page costs more than the decoding.
+// A TIFF LZW strip decoded a piece at a time, as many bytes as asked, straight into the caller's bytes:
+// libtiff decodes a strip of many rows either whole or a row at a time, and a row at a time it walks
+// back along every string that crosses a row's end, which on a flat page costs more than the decoding.
 #pragma once
 
 #include <cstddef>
@@ -9,24 +9,38 @@
 class QVTIFFLzw {
  public:
   QVTIFFLzw() = default;
-  ~QVTIFFLzw();
   QVTIFFLzw(const QVTIFFLzw &) = delete;
   QVTIFFLzw &operator=(const QVTIFFLzw &) = delete;
 
-  // The strip's compressed bytes, which stay the caller's; decoding starts anew. expect, the bytes the
-  // strip decodes to, sizes the window once rather than growing it as the strip is read.
-  void Start(const unsigned char *data, size_t size, size_t expect = 0);
+  // The strip's compressed bytes, which stay the caller's; decoding starts anew. With invert every byte
+  // comes out as 255 minus the file's, what an image of the other sense of 0 stores.
+  void Start(const unsigned char *data, size_t size, bool invert = false);
   // The strip's next n bytes. False where the codes stop short or do anything but what a sound coder
-  // writes (a caller then asks libtiff, which knows the old coders' ways and words the error).
-  bool Read(unsigned char *out, size_t n);
+  // writes (a caller then asks libtiff, which knows the old coders' ways and words the error). The
+  // history bytes before out, when given, are the strip's bytes read just before, untouched: a string
+  // found there again is copied rather than walked back.
+  bool Read(unsigned char *out, size_t n, size_t history = 0);
 
  private:
-  static constexpr uint32_t kClear = 256, kEnd = 257, kFirstFree = 258, kCodes = 4096, kLiterals = 256;
-  // Codes decoded until the window holds at least want bytes not handed out; false where the codes
-  // stop first or are unsound.
-  bool Decode(size_t want);
-  // At least room bytes of window, the bytes before end kept.
-  void Grow(size_t room, size_t end);
+  static constexpr uint32_t kClear = 256, kEnd = 257, kFirstFree = 258, kCodes = 4096;
+  // A code's string: its last byte after the string of prefix. One byte over and over (a flat run, what
+  // most strings of a page are) is written at once rather than walked back.
+  struct Code {
+    uint64_t at;  // where the string was written, counted from the strip's first byte
+    uint16_t prefix;
+    uint16_t length;
+    unsigned char last, first;
+    bool repeated;
+  };
+  // Where the strip's bytes from a point on can be copied from: the address of byte from and the
+  // bytes written from there.
+  struct Seen {
+    const unsigned char *base;
+    uint64_t from;
+    uint64_t end;
+  };
+  // The string of code into to, length bytes, room bytes writable from to on.
+  void Emit(uint32_t code, unsigned char *to, size_t room, const Seen &seen) const;
 
   const unsigned char *m_data = nullptr;
   size_t m_size = 0, m_pos = 0;
@@ -35,13 +49,13 @@ class QVTIFFLzw {
   int m_width = 9;
   uint32_t m_next = kFirstFree;
   int32_t m_prev = -1;  // none since the last clear
-  // Everything decoded since the last clear: each code's string is a copy of bytes already there, where
-  // its first part was written, so a string is copied rather than walked back code by code.
-  // Taken through the utility library, which keeps large freed blocks for the next read of the same
-  // size: a page's window would otherwise come as fresh pages, each faulted on, at every read.
-  unsigned char *m_window = nullptr;
-  size_t m_room = 0;
-  size_t m_end = 0, m_read = 0, m_prevAt = 0;
-  uint32_t m_at[kCodes] = {};
-  uint16_t m_length[kCodes] = {};
+  uint64_t m_prevAt = 0;
+  bool m_inverted = false, m_literals = false;
+  // The rest of a string a Read's end cut: one byte repeated, or bytes of m_cut.
+  uint64_t m_written = 0;
+  size_t m_left = 0;
+  const unsigned char *m_leftFrom = nullptr;
+  unsigned char m_leftByte = 0;
+  Code m_codes[kCodes] = {};
+  unsigned char m_cut[kCodes + 16] = {};
 };

@@ -13,6 +13,8 @@ enum class QVTIFFSampleOrder { kRgba, kCmyk, kRgbTo32, kRgbTo24 };
 // write takes them too. src and dst do not overlap.
 using QVTIFFSampleKernel = void (*)(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order);
 void QVTIFFConvertSamples(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order);
+// As QVTIFFConvertSamples, the stores passing the caches where the machine can: QVTIFFStreamEnd after.
+void QVTIFFConvertSamplesStreamed(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order);
 // Byte by byte, on every machine.
 void QVTIFFConvertSamplesPlain(const unsigned char *src, unsigned char *dst, int32_t count, QVTIFFSampleOrder order);
 // Every variant this machine runs, the plain one first.
@@ -20,3 +22,9 @@ std::vector<QVTIFFSampleKernel> QVTIFFSampleKernels();
 
 // bytes bytes from src to dst, each inverted when asked.
 void QVTIFFCopyBytes(const unsigned char *src, unsigned char *dst, size_t bytes, bool invert);
+// The same in place.
+void QVTIFFInvertBytes(unsigned char *bytes, size_t count);
+// A plain copy whose stores pass the processor's caches, for image rows not read again soon; the
+// stores are ordered before what follows QVTIFFStreamEnd.
+void QVTIFFStreamBytes(const unsigned char *src, unsigned char *dst, size_t bytes);
+void QVTIFFStreamEnd();

@@ -2,7 +2,9 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,16 +34,24 @@ TEST(TiffSamples, EveryVariantMatchesThePlainLoopByteForByte) {
   const auto kernels = QVTIFFSampleKernels();
   ASSERT_GE(kernels.size(), 1u);
   for (QVTIFFSampleOrder order : orders)
-    for (int32_t count : {0, 1, 3, 4, 5, 6, 7, 11, 16, 17, 255, 256, 257, 300}) {
+    for (int32_t count : {0, 1, 3, 4, 5, 6, 7, 11, 15, 16, 17, 31, 32, 33, 255, 256, 257, 300}) {
       const size_t out = order == QVTIFFSampleOrder::kRgbTo24 ? 3 : 4;
       std::vector<unsigned char> want(out * 300 + 16, 0xA5);
       QVTIFFConvertSamplesPlain(src.data(), want.data(), count, order);
-      for (size_t k = 0; k < kernels.size(); ++k) {
-        SCOPED_TRACE("order " + std::to_string(int(order)) + ", count " + std::to_string(count) + ", variant " +
-                     std::to_string(k));
-        std::vector<unsigned char> got(want.size(), 0xA5);
-        kernels[k](src.data(), got.data(), count, order);
-        EXPECT_EQ(got, want);
+      // A destination on 16 bytes (as a block's rows are) and one off them, which stores pass by.
+      for (size_t shift : {size_t(0), size_t(1)}) {
+        alignas(16) unsigned char got[4 * 300 + 32];
+        for (size_t k = 0; k < kernels.size(); ++k) {
+          SCOPED_TRACE("order " + std::to_string(int(order)) + ", count " + std::to_string(count) + ", variant " +
+                       std::to_string(k) + ", shift " + std::to_string(shift));
+          std::memset(got, 0xA5, sizeof got);
+          kernels[k](src.data(), got + shift, count, order);
+          EXPECT_EQ(std::vector<unsigned char>(got + shift, got + shift + want.size()), want);
+        }
+        std::memset(got, 0xA5, sizeof got);
+        QVTIFFConvertSamplesStreamed(src.data(), got + shift, count, order);
+        QVTIFFStreamEnd();
+        EXPECT_EQ(std::vector<unsigned char>(got + shift, got + shift + want.size()), want);
       }
       std::vector<unsigned char> chosen(want.size(), 0xA5);
       QVTIFFConvertSamples(src.data(), chosen.data(), count, order);
@@ -98,26 +108,54 @@ TEST(TiffLzw, PiecesOfAStripAreLibtiffsDecodeByteForByte) {
   const uint32_t width = 301;
   std::vector<unsigned char> art(size_t(width) * 157, 0);
   for (size_t i = 0; i < art.size(); ++i) art[i] = (i % width) / 40 % 3 == 0 ? 0 : static_cast<unsigned char>((i / width) & 0xF0);
+  // A screen of dots: strings far longer than a flat run's start, made of several bytes, found again
+  // rows before.
+  std::vector<unsigned char> tone(size_t(width) * 300, 0);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = (i % width) % 8 < 3 && (i / width) % 8 < 3 ? 0x40 : (i / width) % 50 == 0 ? 0x10 : 0;
   const struct Case {
     const char *what;
     std::vector<unsigned char> bytes;
   } cases[] = {{"flat", std::vector<unsigned char>(size_t(width) * 400, 0x80)},
                {"noise", Noise(size_t(width) * 200, 11)},
-               {"line art", art}};
+               {"line art", art},
+               {"tone", tone}};
   for (const Case &c : cases) {
     const LzwStrip strip = Compress(c.bytes, width);
     ASSERT_EQ(strip.decoded, c.bytes) << c.what;
-    for (size_t piece : {size_t(1), size_t(7), size_t(width), size_t(4096), size_t(5000)}) {
-      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
-      QVTIFFLzw lzw;
-      lzw.Start(strip.raw.data(), strip.raw.size());
-      std::vector<unsigned char> got(c.bytes.size());
-      for (size_t at = 0; at < got.size(); at += piece)
-        ASSERT_TRUE(lzw.Read(got.data() + at, std::min(piece, got.size() - at))) << at;
-      EXPECT_EQ(got, c.bytes);
-      unsigned char more;
-      EXPECT_FALSE(lzw.Read(&more, 1)) << "nothing after the strip's end";
-    }
+    std::vector<unsigned char> inverted(c.bytes);
+    for (unsigned char &b : inverted) b = static_cast<unsigned char>(255 - b);
+    for (size_t piece : {size_t(1), size_t(7), size_t(width), size_t(4096), size_t(5000)})
+      // The bytes read before given as history: none, all of them, or those since a band of three
+      // pieces began; and the bytes inverted as they are decoded.
+      for (int history = 0; history < 3; ++history)
+        for (bool invert : {false, true}) {
+          SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece) + ", history " +
+                       std::to_string(history) + (invert ? ", inverted" : ""));
+          QVTIFFLzw lzw;
+          // The decoder is used again, as a read uses it for strip after strip.
+          for (int again = 0; again < 2; ++again) {
+            lzw.Start(strip.raw.data(), strip.raw.size(), invert);
+            std::vector<unsigned char> got(c.bytes.size(), 0xEE);
+            for (size_t at = 0, k = 0; at < got.size(); at += piece, ++k) {
+              const size_t n = std::min(piece, got.size() - at);
+              if (history == 0) {
+                // A piece of its own, so that a byte written past it shows.
+                std::vector<unsigned char> alone(n + 64, 0xEE);
+                ASSERT_TRUE(lzw.Read(alone.data(), n)) << at;
+                ASSERT_EQ(std::vector<unsigned char>(alone.begin() + long(n), alone.end()),
+                          std::vector<unsigned char>(64, 0xEE)) << "past the piece at " << at;
+                std::copy(alone.begin(), alone.begin() + long(n), got.begin() + long(at));
+                continue;
+              }
+              const size_t before = history == 1 ? at : (k % 3) * piece;
+              ASSERT_TRUE(lzw.Read(got.data() + at, n, before)) << at;
+            }
+            EXPECT_EQ(got, invert ? inverted : c.bytes);
+            unsigned char more;
+            EXPECT_FALSE(lzw.Read(&more, 1)) << "nothing after the strip's end";
+          }
+        }
   }
 }
 
