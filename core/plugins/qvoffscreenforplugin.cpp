@@ -64,9 +64,9 @@ void QVOffscreenForPlugIn::Destroy() {
 
 namespace {
 
-// A block that the writer leaves less than this of each row is cleared whole when made: one clear costs
-// less than copying the cleared rest of each of its rows afterwards.
-constexpr size_t kNarrowRowBytes = 256;
+// A block whose rows the writer fills for less than this is cleared whole when made: a row's copy costs
+// about as much as clearing this many bytes, so its few columns do not pay for the rest of each row.
+constexpr size_t kNarrowRowBytes = 64;
 
 }  // namespace
 

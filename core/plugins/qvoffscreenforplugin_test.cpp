@@ -60,8 +60,8 @@ std::vector<unsigned char> Blocks(UCVOffscreen *image) {
 // fill that starts inside a block), and a block that had memory keeps what it held.
 TEST(QVOffscreenForPlugIn, RowFillsLeaveBlocksAsClearedOnesWouldBe) {
   const int h = 700;
-  // The right-hand blocks' rows are written for 44 or 100 pixels: narrow ones are cleared when made,
-  // wider ones (100 pixels of 24 or 32 bits) get the rest of each row afterwards.
+  // The right-hand blocks' rows are written for 44 or 100 pixels: narrow ones (of 1 bit, and 44 pixels of
+  // 8 bits) are cleared when made, wider ones get the rest of each row afterwards.
   for (int w : {300, 356})
     for (int bits : {1, 8, 24, 32}) {
       SCOPED_TRACE(bits);
