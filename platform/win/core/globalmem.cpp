@@ -95,6 +95,8 @@ bool KernelAvailable(uint64_t *bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += size_t(n);
+    // The kernel hands the table whole to a read with room for it: a short read is its end.
+    if (size_t(n) < sizeof text - (got - size_t(n))) break;
   }
   return qvw::ParseMemAvailable(text, got, bytes);
 }
