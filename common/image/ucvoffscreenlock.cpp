@@ -65,7 +65,8 @@ void *UCVOffscreen::LockBlock(int index) {
   }
   const bool wasInMemory = swap->IsOnMemory();
   int wasRead = 0;
-  void *p = m_pVirtualMemory->Lock(swap, m_bWriteMode, &wasRead);
+  void *p = wasInMemory ? m_pVirtualMemory->LockInMemory(swap, m_bWriteMode)
+                        : m_pVirtualMemory->Lock(swap, m_bWriteMode, &wasRead);
   // Memory that came back without its contents (a dropped temporary block) or is new holds garbage.
   if (p && m_bEnableClear && !wasRead && (fresh || !wasInMemory)) ClearBlock(static_cast<unsigned char *>(p));
   return p;

@@ -191,6 +191,48 @@ TEST(BlockStates, UnloadedBlocksComeBackFromTheSwapFile) {
   EXPECT_EQ(image->Get32BitColor(), 0x80112233u);
 }
 
+// A block found in memory is locked without the store's full path: it must still be marked edited by a
+// write, so that an eviction keeps what was written, and stay out of reach of eviction while held.
+TEST(BlockStates, ABlockLockedAgainInMemoryKeepsItsWritesAndItsPlace) {
+  ImagePtr image(NewImage(32, 300, 300));
+  {
+    UCVOffscreenAutoLock lock(image.get(), 299, 299, 1);
+    image->Set32BitColor(0x80112233);
+  }
+  image->UnloadAllBlock();
+  {
+    UCVOffscreenAutoLock lock(image.get(), 299, 299, 0);
+    EXPECT_EQ(image->Get32BitColor(), 0x80112233u);
+  }
+  ASSERT_EQ(image->IsBlockOnMemory(299, 299), 1);
+  {
+    UCVOffscreenAutoLock lock(image.get(), 299, 299, 1);
+    image->Set32BitColor(0x80445566);
+  }
+  image->UnloadAllBlock();
+  EXPECT_EQ(image->IsBlockOnMemory(299, 299), 0);
+  UCVOffscreenAutoLock lock(image.get(), 299, 299, 1);
+  EXPECT_EQ(image->Get32BitColor(), 0x80445566u);
+  image->Set32BitColor(0x80778899);
+  // Away and back: the block is locked again while in memory.
+  image->MoveCursor(0, 0);
+  image->MoveCursor(299, 299);
+  unsigned char *held = image->GetCurrentAddress();
+  // Three times the budget in other blocks while the cursor holds this one.
+  ImagePtr other(NewImage(32, 256 * 9, 256 * 8));
+  {
+    UCVOffscreenAutoLock fill(other.get(), 1);
+    for (int y = 0; y < other->GetHeight(); y += 256)
+      for (int x = 0; x < other->GetWidth(); x += 256) {
+        other->MoveCursor(x, y);
+        other->Set32BitColor(0x80000000u | uint32_t(x + y));
+      }
+  }
+  EXPECT_EQ(image->IsBlockOnMemory(299, 299), 1);
+  EXPECT_EQ(image->GetCurrentAddress(), held);
+  EXPECT_EQ(image->Get32BitColor(), 0x80778899u);
+}
+
 // Far more pixels than the budget holds, from two threads at once: every block goes through the swap file.
 TEST(ImageThreads, TwoImagesWorkedFromTwoThreadsWhileBlocksOfBothAreEvicted) {
   const int side = 1536;  // 36 blocks of 256 KiB per image against a 6 MiB budget

@@ -35,36 +35,3 @@ void UCCriticalSection::Delete() {
   if (m_pSection == &m_Section) pthread_mutex_destroy(&m_Section);
   m_pSection = nullptr;
 }
-
-void UCCriticalSection::EnterSection() {
-  if (m_pSection) pthread_mutex_lock(m_pSection);
-}
-
-void UCCriticalSection::LeaveSection() {
-  if (m_pSection) pthread_mutex_unlock(m_pSection);
-}
-
-UCCriticalSectionAutoLeave::UCCriticalSectionAutoLeave() { Initialize(); }
-
-UCCriticalSectionAutoLeave::UCCriticalSectionAutoLeave(UCCriticalSection *section) {
-  Initialize();
-  Enter(section);
-}
-
-UCCriticalSectionAutoLeave::~UCCriticalSectionAutoLeave() { Leave(); }
-
-void UCCriticalSectionAutoLeave::Initialize() { m_pSection = nullptr; }
-
-void UCCriticalSectionAutoLeave::Enter(UCCriticalSection *section) {
-  if (!section) return;
-  assert(!m_pSection);
-  m_pSection = section;
-  section->EnterSection();
-}
-
-void UCCriticalSectionAutoLeave::Leave() {
-  if (!m_pSection) return;
-  UCCriticalSection *section = m_pSection;
-  m_pSection = nullptr;
-  section->LeaveSection();
-}

@@ -1,7 +1,10 @@
-// A re-entrant lock that does nothing until Initialize, and its scope guard.
+// A re-entrant lock that does nothing until Initialize, and its scope guard. Entering and leaving are
+// inline: the image store takes the lock on every visit to a block.
 #pragma once
 
 #include <pthread.h>
+
+#include <cassert>
 
 class UCCriticalSection {
  public:
@@ -13,8 +16,12 @@ class UCCriticalSection {
 
   void Initialize();
   void Delete();
-  void EnterSection();
-  void LeaveSection();
+  void EnterSection() {
+    if (m_pSection) pthread_mutex_lock(m_pSection);
+  }
+  void LeaveSection() {
+    if (m_pSection) pthread_mutex_unlock(m_pSection);
+  }
 
  private:
   pthread_mutex_t *m_pSection;
@@ -23,17 +30,30 @@ class UCCriticalSection {
 
 class UCCriticalSectionAutoLeave {
  public:
-  UCCriticalSectionAutoLeave();
-  explicit UCCriticalSectionAutoLeave(UCCriticalSection *section);
+  UCCriticalSectionAutoLeave() { Initialize(); }
+  explicit UCCriticalSectionAutoLeave(UCCriticalSection *section) {
+    Initialize();
+    Enter(section);
+  }
   UCCriticalSectionAutoLeave(const UCCriticalSectionAutoLeave &) = default;
   UCCriticalSectionAutoLeave &operator=(const UCCriticalSectionAutoLeave &) = default;
-  virtual ~UCCriticalSectionAutoLeave();
+  virtual ~UCCriticalSectionAutoLeave() { Leave(); }
 
-  void Enter(UCCriticalSection *section);
-  void Leave();
+  void Enter(UCCriticalSection *section) {
+    if (!section) return;
+    assert(!m_pSection);
+    m_pSection = section;
+    section->EnterSection();
+  }
+  void Leave() {
+    if (!m_pSection) return;
+    UCCriticalSection *section = m_pSection;
+    m_pSection = nullptr;
+    section->LeaveSection();
+  }
 
  protected:
-  void Initialize();
+  void Initialize() { m_pSection = nullptr; }
 
  private:
   UCCriticalSection *m_pSection;

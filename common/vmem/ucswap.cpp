@@ -87,7 +87,7 @@ void UCBlockList::Clear() {
 
 void UCSwapBlock::FreeOnMemory(UCVirtualMemory *vm) {
   if (!IsOnMemory()) return;
-  vm->FreeHandle(m_memory, static_cast<unsigned int>(m_nSize));
+  vm->FreeHandleLocked(m_memory);
   m_memory.Clear();
 }
 

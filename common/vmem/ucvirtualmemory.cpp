@@ -250,7 +250,11 @@ void UCVirtualMemory::Create(unsigned int size, UCFilePath *folder, int deleteOl
 }
 
 int UCVirtualMemory::AllocHandle(unsigned int size, UCVMHandle &handle) {
-  UCCriticalSectionAutoLeave global(&GetGlobalLock());
+  BothLocks locks(m_lock);
+  return AllocHandleLocked(size, handle);
+}
+
+int UCVirtualMemory::AllocHandleLocked(unsigned int size, UCVMHandle &handle) {
   int pool = PoolIndex(size);
   DWORD error = 0;
   if (pool < 0) {
@@ -262,7 +266,6 @@ int UCVirtualMemory::AllocHandle(unsigned int size, UCVMHandle &handle) {
     handle.m_nSize = size;
     return 1;
   }
-  UCCriticalSectionAutoLeave own(&m_lock);
   UCVMPoolChunk *chunk = nullptr;
   for (UCVMPoolChunk *c : m_pools[pool]) {
     if (c->HasFreeSlot()) {
@@ -271,10 +274,8 @@ int UCVirtualMemory::AllocHandle(unsigned int size, UCVMHandle &handle) {
     }
   }
   if (!chunk) {
-    own.Leave();
     ULHANDLE mem = ulAllocUncleared(UCVMPoolChunk::ChunkBytes(size), 0, &error);
     if (!mem) ucThrowError(static_cast<int>(error ? error : ERROR_NOT_ENOUGH_MEMORY), UC_ALERT_SYSTEM_ERROR);
-    own.Enter(&m_lock);
     try {
       chunk = new UCVMPoolChunk(mem, size);
     } catch (...) {
@@ -312,6 +313,10 @@ int UCVirtualMemory::AllocHandle2(unsigned int size, UCVMHandle &handle, int &re
 void UCVirtualMemory::FreeHandle(UCVMHandle &handle, unsigned int size) {
   (void)size;
   BothLocks locks(m_lock);
+  FreeHandleLocked(handle);
+}
+
+void UCVirtualMemory::FreeHandleLocked(UCVMHandle &handle) {
   if (handle.m_hMemory) {
     ulFree(handle.m_hMemory);
     handle.m_hMemory = nullptr;
@@ -338,13 +343,13 @@ void UCVirtualMemory::FreeHandle(UCVMHandle &handle, unsigned int size) {
 bool UCVirtualMemory::ObtainHandle(unsigned int size, UCVMHandle &handle) {
   bool ok = false;
   try {
-    ok = AllocHandle(size, handle) != 0;
+    ok = AllocHandleLocked(size, handle) != 0;
   } catch (...) {
     handle.Clear();
     int retry = 0;
     ok = AllocHandle2(size, handle, retry) != 0;
   }
-  if (!ok && !handle.IsEmpty()) FreeHandle(handle, size);
+  if (!ok && !handle.IsEmpty()) FreeHandleLocked(handle);
   return ok;
 }
 
@@ -365,7 +370,7 @@ UCSwapBlock *UCVirtualMemory::Allocate(unsigned int size) {
   try {
     m_cache.Add(block, handle);
   } catch (...) {
-    FreeHandle(handle, bytes);
+    FreeHandleLocked(handle);
     m_pSwap->Deallocate(block);
     throw;
   }
@@ -375,11 +380,7 @@ UCSwapBlock *UCVirtualMemory::Allocate(unsigned int size) {
 void *UCVirtualMemory::Lock(UCSwapBlock *block, int forWriting, int *wasRead) {
   BothLocks locks(m_lock);
   if (!block) return nullptr;
-  if (block->IsOnMemory()) {
-    if (forWriting) block->SetEditFlag(1);
-    block->SetLocked(1);
-    return block->GetMemory().Lock();
-  }
+  if (block->IsOnMemory()) return LockInMemory(block, forWriting);
   unsigned int bytes = static_cast<unsigned int>(block->GetSize());
   // Locking must not fail for want of room: the budget may be exceeded for a while.
   m_cache.Request(m_pSwap, bytes);
@@ -390,7 +391,7 @@ void *UCVirtualMemory::Lock(UCSwapBlock *block, int forWriting, int *wasRead) {
     int read = m_pSwap->Read(p, block);
     handle.Unlock();
     if (!read) {
-      FreeHandle(handle, bytes);
+      FreeHandleLocked(handle);
       return nullptr;
     }
     if (wasRead) *wasRead = 1;
@@ -398,7 +399,7 @@ void *UCVirtualMemory::Lock(UCSwapBlock *block, int forWriting, int *wasRead) {
   try {
     m_cache.Add(block, handle);
   } catch (...) {
-    FreeHandle(handle, bytes);
+    FreeHandleLocked(handle);
     return nullptr;
   }
   if (forWriting) block->SetEditFlag(1);
@@ -406,8 +407,16 @@ void *UCVirtualMemory::Lock(UCSwapBlock *block, int forWriting, int *wasRead) {
   return block->GetMemory().Lock();
 }
 
+void *UCVirtualMemory::LockInMemory(UCSwapBlock *block, int forWriting) {
+  if (forWriting) block->SetEditFlag(1);
+  block->SetLocked(1);
+  return block->GetMemory().Lock();
+}
+
 void UCVirtualMemory::Unlock(UCSwapBlock *block) {
-  BothLocks locks(m_lock);
+  // The own lock is only ever taken inside the process-wide one, which alone keeps every other change
+  // out; an unlock, made once a block visit, takes no more.
+  UCCriticalSectionAutoLeave global(&GetGlobalLock());
   if (block && block->IsOnMemory()) {
     block->SetLocked(0);
     block->GetMemory().Unlock();

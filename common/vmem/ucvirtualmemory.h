@@ -69,6 +69,9 @@ class UCVirtualMemory {
 
   UCSwapBlock *Allocate(unsigned int size);
   void *Lock(UCSwapBlock *block, int forWriting, int *wasRead);
+  // Lock for a block in memory, for a caller that holds the process-wide lock: nothing can take the
+  // block out meanwhile, and nothing more is locked.
+  void *LockInMemory(UCSwapBlock *block, int forWriting);
   void Unlock(UCSwapBlock *block);
   int Purge(UCSwapBlock *block);
   void Free(UCSwapBlock *block);
@@ -76,6 +79,8 @@ class UCVirtualMemory {
   int AllocHandle(unsigned int size, UCVMHandle &handle);
   int AllocHandle2(unsigned int size, UCVMHandle &handle, int &retryCount);
   void FreeHandle(UCVMHandle &handle, unsigned int size);
+  // The same for a caller that holds both locks (the swap's blocks giving their memory back).
+  void FreeHandleLocked(UCVMHandle &handle);
 
   uint64_t GetSwapFileSize() const;
   uint64_t GetUsedDiskSize() const;
@@ -97,6 +102,8 @@ class UCVirtualMemory {
  private:
   friend class UCVMCache;
   static int PoolIndex(unsigned int size);
+  // AllocHandle under both locks, taken by the caller.
+  int AllocHandleLocked(unsigned int size, UCVMHandle &handle);
   // Memory for a block, evicting others when the first attempt fails; false when none can be had.
   bool ObtainHandle(unsigned int size, UCVMHandle &handle);
 

@@ -62,6 +62,14 @@ void QVOffscreenForPlugIn::Destroy() {
   m_owned = 0;
 }
 
+namespace {
+
+// A block whose rows the writer fills for less than this is cleared whole when made: a row's copy costs
+// about as much as clearing this many bytes, so its few columns do not pay for the rest of each row.
+constexpr size_t kNarrowRowBytes = 64;
+
+}  // namespace
+
 int32_t QVOffscreenForPlugIn::BeginRowFill(int32_t y, int32_t rows) {
   if (!m_fillBlocks.empty()) EndRowFill(m_fillRows);
   m_fillBlocks.clear();
@@ -76,11 +84,15 @@ int32_t QVOffscreenForPlugIn::BeginRowFill(int32_t y, int32_t rows) {
     int was;
     ~ClearOff() { image->EnableClear(was); }
   } off{m_image, m_image->IsEnableClear()};
-  m_image->EnableClear(0);
-  for (int32_t x = 0; x < m_image->GetWidth(); x += size) {
+  const int32_t width = m_image->GetWidth(), bits = m_image->GetBitCount();
+  const size_t rowBytes = size_t(m_image->GetBlockRowBytes());
+  for (int32_t x = 0; x < width; x += size) {
     if (m_image->GetBlockExist(x, y)) continue;
+    const size_t inside = std::min(rowBytes, (size_t(std::min(size, width - x)) * size_t(bits) + 7) / 8);
+    const bool narrow = off.was && inside < rowBytes && inside < kNarrowRowBytes;
+    m_image->EnableClear(narrow ? off.was : 0);
     m_image->MoveCursor(x, top);
-    if (m_image->GetCurrentAddress()) m_fillBlocks.push_back(m_image->GetBlockIndex(x, top));
+    if (m_image->GetCurrentAddress() && !narrow) m_fillBlocks.push_back(m_image->GetBlockIndex(x, top));
   }
   return 1;
 }
@@ -104,17 +116,25 @@ void QVOffscreenForPlugIn::EndRowFill(int32_t written) {
     const int32_t left = index % across * size, top = index / across * size;
     const int32_t pixels = std::min(size, width - left);
     const size_t inside = std::min(rowBytes, (size_t(pixels) * size_t(bits) + 7) / 8);
+    // The block's rows the writer wrote, [first, last).
+    const int32_t first = std::clamp(m_fillTop - top, 0, size), last = std::clamp(m_fillTop + written - top, first, size);
     // A block written whole is not reached again.
-    if (inside == rowBytes && top >= m_fillTop && top + size <= m_fillTop + written) continue;
+    if (inside == rowBytes && first == 0 && last == size) continue;
     m_image->MoveCursor(left, top);
     unsigned char *base = m_image->GetCurrentAddress();
     if (!base) continue;
-    for (int32_t r = 0; r < size; ++r) {
-      const size_t from = top + r >= m_fillTop && top + r < m_fillTop + written ? inside : 0;
-      const size_t at = size_t(r) * rowBytes + from;
-      if (from < rowBytes) std::memcpy(base + at, clear.data() + at, rowBytes - from);
-    }
+    // Rows above and below the written ones in one copy each, the rest of each written row after it.
+    std::memcpy(base, clear.data(), size_t(first) * rowBytes);
+    std::memcpy(base + size_t(last) * rowBytes, clear.data() + size_t(last) * rowBytes, size_t(size - last) * rowBytes);
+    if (inside < rowBytes)
+      for (int32_t r = first; r < last; ++r) {
+        const size_t at = size_t(r) * rowBytes + inside;
+        std::memcpy(base + at, clear.data() + at, rowBytes - inside);
+      }
   }
+  // The list keeps its room for the next block row.
+  blocks.clear();
+  m_fillBlocks.swap(blocks);
 }
 
 int32_t QVOffscreenForPlugIn::GetWidth() { return m_image->GetWidth(); }

@@ -59,61 +59,65 @@ std::vector<unsigned char> Blocks(UCVOffscreen *image) {
 // wherever the writer did not write (past the right and bottom edges, rows a cancel left, rows above a
 // fill that starts inside a block), and a block that had memory keeps what it held.
 TEST(QVOffscreenForPlugIn, RowFillsLeaveBlocksAsClearedOnesWouldBe) {
-  const int w = 300, h = 700;
-  for (int bits : {1, 8, 24, 32}) {
-    SCOPED_TRACE(bits);
-    std::vector<unsigned char> results[2];
-    for (int fill = 0; fill < 2; ++fill) {
-      // Memory given back dirty and taken again: a block left unclear would show it.
-      {
-        QVOffscreenForPlugIn dirty;
-        ASSERT_EQ(dirty.Create(w, h, bits, 600.0), 1);
-        dirty.Lock(1);
-        for (int y = 0; y < h; y += 256)
-          for (int x = 0; x < w; x += 256) {
-            dirty.MoveCursor(x, y);
-            std::memset(dirty.GetCurrentAddress(), 0xA7, size_t(dirty.GetImage()->GetBlockBytes()));
-          }
-        dirty.Unlock();
+  const int h = 700;
+  // The right-hand blocks' rows are written for 44 or 100 pixels: narrow ones (of 1 bit, and 44 pixels of
+  // 8 bits) are cleared when made, wider ones get the rest of each row afterwards.
+  for (int w : {300, 356})
+    for (int bits : {1, 8, 24, 32}) {
+      SCOPED_TRACE(bits);
+      SCOPED_TRACE(w);
+      std::vector<unsigned char> results[2];
+      for (int fill = 0; fill < 2; ++fill) {
+        // Memory given back dirty and taken again: a block left unclear would show it.
+        {
+          QVOffscreenForPlugIn dirty;
+          ASSERT_EQ(dirty.Create(w, h, bits, 600.0), 1);
+          dirty.Lock(1);
+          for (int y = 0; y < h; y += 256)
+            for (int x = 0; x < w; x += 256) {
+              dirty.MoveCursor(x, y);
+              std::memset(dirty.GetCurrentAddress(), 0xA7, size_t(dirty.GetImage()->GetBlockBytes()));
+            }
+          dirty.Unlock();
+        }
+        QVOffscreenForPlugIn image;
+        ASSERT_EQ(image.Create(w, h, bits, 600.0), 1);
+        image.Lock(1);
+        image.MoveCursor(290, 400);  // a block with memory before its rows are filled
+        image.Set24BitColor(0);
+        const auto write = [&](int y0, int rows) {
+          for (int y = y0; y < y0 + rows; ++y)
+            for (int x = 0; x < w; x += 256) {
+              image.MoveCursor(x, y);
+              const int n = std::min(256, w - x);
+              const size_t bytes = (size_t(n) * size_t(bits) + 7) / 8;
+              unsigned char *p = image.GetCurrentAddress();
+              for (size_t i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(x + y * 7 + int(i) * 13);
+            }
+        };
+        // Whole block row; a fill cancelled after 100 of its rows; one from row 520 that Unlock ends.
+        if (fill) {
+          EXPECT_EQ(image.BeginRowFill(0, 256), 1);
+        }
+        write(0, 256);
+        if (fill) image.EndRowFill(256);
+        if (fill) {
+          EXPECT_EQ(image.BeginRowFill(256, 256), 1);
+        }
+        write(256, 100);
+        if (fill) image.EndRowFill(100);
+        if (fill) {
+          EXPECT_EQ(image.BeginRowFill(520, h - 520), 1);
+        }
+        write(520, h - 520);
+        image.Unlock();
+        results[fill] = Blocks(image.GetImage());
       }
-      QVOffscreenForPlugIn image;
-      ASSERT_EQ(image.Create(w, h, bits, 600.0), 1);
-      image.Lock(1);
-      image.MoveCursor(290, 400);  // a block with memory before its rows are filled
-      image.Set24BitColor(0);
-      const auto write = [&](int y0, int rows) {
-        for (int y = y0; y < y0 + rows; ++y)
-          for (int x = 0; x < w; x += 256) {
-            image.MoveCursor(x, y);
-            const int n = std::min(256, w - x);
-            const size_t bytes = (size_t(n) * size_t(bits) + 7) / 8;
-            unsigned char *p = image.GetCurrentAddress();
-            for (size_t i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(x + y * 7 + int(i) * 13);
-          }
-      };
-      // Whole block row; a fill cancelled after 100 of its rows; one from row 520 that Unlock ends.
-      if (fill) {
-        EXPECT_EQ(image.BeginRowFill(0, 256), 1);
-      }
-      write(0, 256);
-      if (fill) image.EndRowFill(256);
-      if (fill) {
-        EXPECT_EQ(image.BeginRowFill(256, 256), 1);
-      }
-      write(256, 100);
-      if (fill) image.EndRowFill(100);
-      if (fill) {
-        EXPECT_EQ(image.BeginRowFill(520, h - 520), 1);
-      }
-      write(520, h - 520);
-      image.Unlock();
-      results[fill] = Blocks(image.GetImage());
+      EXPECT_TRUE(results[0] == results[1]);
     }
-    EXPECT_TRUE(results[0] == results[1]);
-  }
   // Rows across two block rows, past the bottom or without a lock are refused.
   QVOffscreenForPlugIn image;
-  ASSERT_EQ(image.Create(w, h, 8, 600.0), 1);
+  ASSERT_EQ(image.Create(300, h, 8, 600.0), 1);
   EXPECT_EQ(image.BeginRowFill(0, 10), 0);
   image.Lock(1);
   EXPECT_EQ(image.BeginRowFill(200, 100), 0);

@@ -36,6 +36,17 @@ void *TakeSpare(BlockTable &t, size_t size) {
   }
   return nullptr;
 }
+// Gives every kept block back to the system; false when none was kept.
+bool ReleaseSpare(BlockTable &t) {
+  std::vector<std::pair<void *, size_t>> kept;
+  {
+    std::lock_guard<std::mutex> g(t.lock);
+    kept.swap(t.spare);
+    t.spareBytes = 0;
+  }
+  for (const auto &b : kept) std::free(b.first);
+  return !kept.empty();
+}
 BlockTable &Blocks() {
   static BlockTable *table = new BlockTable;  // never destroyed: blocks may be freed during exit
   return *table;
@@ -93,15 +104,16 @@ ULHANDLE ulAlloc(size_t size, UINT flags, DWORD *error) { return ulAllocUncleare
 
 ULHANDLE ulAllocUncleared(size_t size, UINT, DWORD *error, bool zero) {
   void *p = nullptr;
-  if (size < kSpareMin) {
-    p = NewAligned(size, zero ? size : 0);
-  } else if (!InjectedFailure()) {
+  if (!InjectedFailure()) {
+    const size_t clear = zero ? size : 0;
     p = TakeSpare(Blocks(), size);
     if (p) {
       if (zero) std::memset(p, 0, size);
       g_blocksMade.fetch_add(1, std::memory_order_relaxed);
     } else {
-      p = NewAligned(size, zero ? size : 0, false);
+      p = NewAligned(size, clear, false);
+      // Memory kept for reuse goes back to the system before an allocation is refused.
+      if (!p && ReleaseSpare(Blocks())) p = NewAligned(size, clear, false);
     }
   }
   if (!p) return Fail(error, ERROR_NOT_ENOUGH_MEMORY);

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/ulw/ulerror.h"
 
@@ -102,6 +108,33 @@ TEST(UlMem, AFreedLargeBlockServesTheNextOfItsSizeClearedWhenAskedAndStillFailsO
   EXPECT_EQ(ulAllocUncleared(kSize, 0, nullptr), nullptr);
   ulSetAllocFailureCountdownForTest(-1);
   ulFree(ulAllocUncleared(kSize, 0, nullptr));
+}
+
+// Freed blocks kept for reuse must not make an allocation fail: with the address space capped, a size
+// that none of them serves is had once they go back. In a child, whose cap ends with it.
+TEST(UlMem, BlocksKeptForReuseGoBackBeforeAnAllocationIsRefused) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::vector<ULHANDLE> blocks;
+    for (int i = 0; i < 96; ++i) blocks.push_back(ulAllocUncleared(size_t{1} << 20, 0, nullptr));
+    for (ULHANDLE h : blocks) ulFree(h);
+    long pages = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{48} << 20);
+    const rlimit limit{cap, cap};
+    if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    DWORD error = 0;
+    ULHANDLE big = ulAllocUncleared(size_t{64} << 20, 0, &error);
+    _exit(big && error == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(UlMem, FailedAllocationsSetError8AndKeepTheOldBlock) {
