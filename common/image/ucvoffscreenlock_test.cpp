@@ -179,13 +179,18 @@ TEST(BlockStates, ProtectAreaKeepsCacheBlocksInMemory) {
   EXPECT_EQ(image->IsBlockAbsoluteProtect(1), 1);
 }
 
-TEST(BlockStates, UnloadedBlocksComeBackFromTheSwapFile) {
-  ImagePtr image(NewImage(32, 300, 300));
+// The far corner's pixel written, then every block sent to the swap file.
+void WriteCornerAndUnload(UCVOffscreen *image, uint32_t colour) {
   {
-    UCVOffscreenAutoLock lock(image.get(), 299, 299, 1);
-    image->Set32BitColor(0x80112233);
+    UCVOffscreenAutoLock lock(image, 299, 299, 1);
+    image->Set32BitColor(colour);
   }
   image->UnloadAllBlock();
+}
+
+TEST(BlockStates, UnloadedBlocksComeBackFromTheSwapFile) {
+  ImagePtr image(NewImage(32, 300, 300));
+  WriteCornerAndUnload(image.get(), 0x80112233);
   EXPECT_EQ(image->IsBlockOnMemory(299, 299), 0);
   UCVOffscreenAutoLock lock(image.get(), 299, 299, 0);
   EXPECT_EQ(image->Get32BitColor(), 0x80112233u);
@@ -195,21 +200,13 @@ TEST(BlockStates, UnloadedBlocksComeBackFromTheSwapFile) {
 // write, so that an eviction keeps what was written, and stay out of reach of eviction while held.
 TEST(BlockStates, ABlockLockedAgainInMemoryKeepsItsWritesAndItsPlace) {
   ImagePtr image(NewImage(32, 300, 300));
-  {
-    UCVOffscreenAutoLock lock(image.get(), 299, 299, 1);
-    image->Set32BitColor(0x80112233);
-  }
-  image->UnloadAllBlock();
+  WriteCornerAndUnload(image.get(), 0x80112233);
   {
     UCVOffscreenAutoLock lock(image.get(), 299, 299, 0);
     EXPECT_EQ(image->Get32BitColor(), 0x80112233u);
   }
   ASSERT_EQ(image->IsBlockOnMemory(299, 299), 1);
-  {
-    UCVOffscreenAutoLock lock(image.get(), 299, 299, 1);
-    image->Set32BitColor(0x80445566);
-  }
-  image->UnloadAllBlock();
+  WriteCornerAndUnload(image.get(), 0x80445566);
   EXPECT_EQ(image->IsBlockOnMemory(299, 299), 0);
   UCVOffscreenAutoLock lock(image.get(), 299, 299, 1);
   EXPECT_EQ(image->Get32BitColor(), 0x80445566u);
