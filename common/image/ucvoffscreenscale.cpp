@@ -202,12 +202,15 @@ inline __m256i HoleGroup(const unsigned char *r0, const unsigned char *r1, const
 // HalfRow32 for the first w - w % 8 pixels, eight at a time. The first row is summed into a small row of
 // its own before the second is read: each source row is then read in one run, which the hardware's
 // read-ahead follows, where two rows read side by side in a block's memory defeat it. The rows two pairs
-// on are read ahead as well: that read-ahead stops at each page.
+// on are read ahead as well: that read-ahead stops at each page. With stream set an aligned row is
+// stored past the caches (the caller fences once at its end): it spares the read of each destination
+// line before its write, a quarter of the traffic.
 void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__restrict r1,
-                   unsigned char *__restrict dp, int w) {
+                   unsigned char *__restrict dp, int w, bool stream) {
   constexpr int kGroups = UCVOffscreen::kBlockSize / 8;
   HalfRowPart first[kGroups];
   bool firstMarks[kGroups];
+  stream = stream && (reinterpret_cast<uintptr_t>(dp) & 31) == 0;
   for (int start = 0; start + 8 <= w; start += 8 * kGroups) {
     const int groups = std::min((w - start) / 8, kGroups);
     for (int g = 0; g < groups; ++g) {
@@ -228,7 +231,10 @@ void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__re
       v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
       // Only a group with a hole reads the destination.
       if (marks) v = HoleGroup(r0 + 8 * X, r1 + 8 * X, dp + 4 * X);
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), v);
+      if (stream)
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(dp + 4 * X), v);
+      else
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dp + 4 * X), v);
     }
   }
 }
@@ -240,13 +246,13 @@ void HalfRow32Wide(const unsigned char *__restrict r0, const unsigned char *__re
 #endif
 
 void HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restrict r1, unsigned char *__restrict dp,
-               int w) {
+               int w, bool stream) {
   constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
   int X = 0;
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) {
-    HalfRow32Wide(r0, r1, dp, w);
+    HalfRow32Wide(r0, r1, dp, w, stream);
     X = w - w % 8;
   }
 #endif
@@ -268,17 +274,59 @@ void HalfRow32(const unsigned char *__restrict r0, const unsigned char *__restri
   }
 }
 
+#if defined(__x86_64__)
+// The 8-bit 2 x 2 and 4 x 4 means of the first w - w % 16 boxes of a row, sixteen at a time in 16-bit
+// lanes (SSE2, which every x86-64 has); returns how many were done.
+template <int F>
+int ByteBoxesWide(const unsigned char *src, int srow, unsigned char *dp, int w) {
+  const __m128i low = _mm_set1_epi16(0x00FF);
+  auto pairs = [low](const unsigned char *p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    return _mm_add_epi16(_mm_and_si128(v, low), _mm_srli_epi16(v, 8));
+  };
+  int X = 0;
+  for (; X + 16 <= w; X += 16) {
+    const unsigned char *sp = src + ptrdiff_t(X) * F;
+    if constexpr (F == 2) {
+      const __m128i a = _mm_add_epi16(pairs(sp), pairs(sp + srow));
+      const __m128i b = _mm_add_epi16(pairs(sp + 16), pairs(sp + srow + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dp + X),
+                       _mm_packus_epi16(_mm_srli_epi16(a, 2), _mm_srli_epi16(b, 2)));
+    } else {
+      // Per 32-bit lane the low half gathers the four columns' sums; the high half's stays small.
+      __m128i q[4];
+      for (int k = 0; k < 4; ++k) {
+        __m128i t = _mm_setzero_si128();
+        for (int j = 0; j < 4; ++j) {
+          const __m128i p = pairs(sp + ptrdiff_t(j) * srow + 16 * k);
+          t = _mm_add_epi32(t, _mm_add_epi32(p, _mm_srli_epi32(p, 16)));
+        }
+        q[k] = _mm_srli_epi32(_mm_and_si128(t, _mm_set1_epi32(0xFFFF)), 4);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dp + X),
+                       _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3])));
+    }
+  }
+  return X;
+}
+#endif
+
 template <int Bits, int F>
-void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, int w, int h, int merge) {
+void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, int w, int h, int merge, bool stream) {
   constexpr int pb = Bits / 8;
   constexpr unsigned cells = unsigned(F * F);
   for (int Y = 0; Y < h; ++Y, src += ptrdiff_t(F) * srow, dst += drow) {
     unsigned char *dp = dst;
     if constexpr (Bits == 32 && F == 2) {
-      HalfRow32(src, src + srow, dst, w);
+      HalfRow32(src, src + srow, dst, w, stream);
       continue;
     }
-    for (int X = 0; X < w; ++X, dp += pb) {
+    int X = 0;
+#if defined(__x86_64__)
+    if constexpr (Bits == 8 && F <= 4)
+      if (!merge) X = ByteBoxesWide<F>(src, srow, dp, w), dp += X;
+#endif
+    for (; X < w; ++X, dp += pb) {
       const unsigned char *sp = src + ptrdiff_t(X) * F * pb;
       if constexpr (Bits == 8) {
         unsigned sum = 0;
@@ -352,7 +400,7 @@ void BoxRows(const unsigned char *src, int srow, unsigned char *dst, int drow, i
   }
 }
 
-using BoxKernel = void (*)(const unsigned char *, int, unsigned char *, int, int, int, int);
+using BoxKernel = void (*)(const unsigned char *, int, unsigned char *, int, int, int, int, bool);
 constexpr BoxKernel kBoxKernels[12] = {
     BoxRows<8, 2>,  BoxRows<8, 4>,  BoxRows<8, 8>,  BoxRows<16, 2>, BoxRows<16, 4>, BoxRows<16, 8>,
     BoxRows<24, 2>, BoxRows<24, 4>, BoxRows<24, 8>, BoxRows<32, 2>, BoxRows<32, 4>, BoxRows<32, 8>,
@@ -361,7 +409,7 @@ constexpr BoxKernel kBoxKernels[12] = {
 // Same-depth reduction of one existing source block into one destination block, on the bytes. Only
 // boxes that lie inside the source image and the source rectangle are done here; the caller does the rest.
 bool ReduceBlockBytes(UCVOffscreen *dst, UCVOffscreen *src, const UCRect &piece, int dx, int dy, int sx, int sy,
-                      int f, int merge, const UCRect &dstClip, const UCRect &srcArea, UCRect &done) {
+                      int f, int merge, bool stream, const UCRect &dstClip, const UCRect &srcArea, UCRect &done) {
   const int bits = src->GetBitCount();
   if (bits != dst->GetBitCount() || bits < 8 || (bits != 8 && merge)) return false;
   // Destination pixels whose boxes start in this piece and lie whole in the source area.
@@ -389,7 +437,7 @@ bool ReduceBlockBytes(UCVOffscreen *dst, UCVOffscreen *src, const UCRect &piece,
                             ptrdiff_t(sx + f * (d.left - dx) - sblock.left) * pb;
   unsigned char *dp = dbase + ptrdiff_t(d.top - dblock.top) * drow + ptrdiff_t(d.left - dblock.left) * pb;
   const int which = (bits == 8 ? 0 : bits == 16 ? 1 : bits == 24 ? 2 : 3) * 3 + (f == 2 ? 0 : f == 4 ? 1 : 2);
-  kBoxKernels[which](sp, srow, dp, drow, d.Width(), d.Height(), merge);
+  kBoxKernels[which](sp, srow, dp, drow, d.Width(), d.Height(), merge, stream);
   done = d;
   return true;
 }
@@ -409,12 +457,22 @@ void Reduce(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffscreen *src
   UCRect srcInside = walk;
   if (walk.IsRectEmpty()) return;
   const bool bytes = rule == BoxRule::Byte8 || rule == BoxRule::Colour;
+  // A whole-image reduction makes a level that is kept for later, not read now: its rows may pass the
+  // caches, and are fenced once before anything else can read them.
+  struct Fence {
+    bool on;
+    ~Fence() {
+#if defined(__x86_64__)
+      if (on) _mm_sfence();
+#endif
+    }
+  } fence{whole};
   UCBlockGetter blocks(src, walk, 1);
   UCRect piece;
   while (blocks.GetNextBlock(piece)) {
     if (!src->GetBlockExist(piece.left, piece.top)) continue;
     UCRect done;
-    if (!bytes || !ReduceBlockBytes(dst, src, piece, dx, dy, sx, sy, f, merge, dstClip, srcInside, done))
+    if (!bytes || !ReduceBlockBytes(dst, src, piece, dx, dy, sx, sy, f, merge, whole, dstClip, srcInside, done))
       done = UCRect();
     // Pixels whose box starts in this piece, less what the byte walk did.
     const int X0 = std::max((piece.left - sx + f - 1) / f, 0), Y0 = std::max((piece.top - sy + f - 1) / f, 0);

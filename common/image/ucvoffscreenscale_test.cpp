@@ -137,6 +137,9 @@ TEST(ScaleKernels, ReductionsEqualABruteForceReference) {
       {8, 8, 2, true, false, 300, 300, 0, 0, 0, 0},
       {8, 8, 4, true, false, 1030, 520, 0, 0, 0, 0},
       {8, 8, 8, true, false, 520, 1030, 0, 0, 0, 0},
+      {8, 8, 2, true, false, 549, 263, 0, 0, 0, 0},  // sixteen-box runs and their odd tails
+      {8, 8, 4, true, false, 613, 270, 0, 0, 0, 0},
+      {32, 32, 2, true, false, 581, 517, 0, 0, 0, 0},  // rows stored past the caches, odd tails
       {32, 32, 2, true, false, 513, 260, 0, 0, 0, 0},
       {32, 32, 2, true, false, 300, 300, 0, 0, 0, 0},  // a last block of 22 boxes: the narrow tail
       {32, 32, 4, true, false, 300, 300, 0, 0, 0, 0},
@@ -156,6 +159,8 @@ TEST(ScaleKernels, ReductionsEqualABruteForceReference) {
       // Rectangles at odd places, with and without the merge: the per-pixel walk.
       {8, 8, 2, false, false, 300, 300, 5, 3, 7, 1},
       {8, 8, 4, false, true, 300, 300, 0, 2, 3, 250},
+      {8, 8, 4, false, false, 700, 300, 3, 1, 5, 2},
+      {8, 8, 2, false, false, 600, 300, 17, 0, 259, 3},
       {32, 32, 2, false, true, 300, 300, 1, 1, 255, 9},
       {32, 8, 4, false, false, 300, 300, 129, 0, 1, 1},
       {24, 32, 8, false, false, 520, 300, 2, 2, 11, 3},
