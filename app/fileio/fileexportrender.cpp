@@ -2,6 +2,7 @@
 #include "app/fileio/fileexportrender_p.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "app/fileio/exportprogress.h"
@@ -162,7 +163,12 @@ void qvExportDrawBlock(UCVOffscreen *work, const UCRect &block, uint32_t flags, 
   colour->SetClearColor(clear);
   colour->Create(work->GetVirtualMemory(), work->GetWidth(), work->GetHeight(), work->GetResolution());
   UCVOffscreenAutoLock lock(colour.get(), 1);
-  colour->RectFill(block, 1, clear);
+  // The image is new: each block it makes comes filled with the clear colour, so making them is the fill.
+  for (int y = block.top & ~(kBlock - 1); y < block.bottom; y += kBlock)
+    for (int x = block.left & ~(kBlock - 1); x < block.right; x += kBlock) {
+      colour->MoveCursor(std::max(x, block.left), std::max(y, block.top));
+      colour->GetBaseAddress();
+    }
   draw(colour.get(), info);
   UCBlockGetter blocks(colour.get(), block, 1);
   UCRect piece;
@@ -184,18 +190,40 @@ void qvExportDrawBlock(UCVOffscreen *work, const UCRect &block, uint32_t flags, 
 
 void qvExportStep(IConvertProgress *progress) { Step(progress); }
 
+void qvExportTwoBitsToOne(const unsigned char *s, int sx, unsigned char *d, int ox, int count) {
+  const auto one = [&](int i) {
+    const int wx = sx + i, x = ox + i;
+    const int sp = ((wx & (kBlock - 1)) >> 2) - ((sx & (kBlock - 1)) >> 2);
+    const int dp = ((x & (kBlock - 1)) >> 3) - ((ox & (kBlock - 1)) >> 3);
+    if ((s[sp] >> UCVOffscreen::cb2BitShift[wx & 3]) & 1) d[dp] |= static_cast<unsigned char>(0x80 >> (x & 7));
+  };
+  // A work byte's four codes to their low bits, first pixel highest.
+  static constexpr std::array<unsigned char, 256> nibbles = [] {
+    std::array<unsigned char, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[size_t(b)] = static_cast<unsigned char>((b >> 3 & 8) | (b >> 2 & 4) | (b >> 1 & 2) | (b & 1));
+    return t;
+  }();
+  int i = 0;
+  for (; i < count && ((ox + i) & 7); ++i) one(i);
+  // Whole output bytes: the eight codes from wx lie in two work bytes, or three when wx is inside one.
+  for (; i + 8 <= count; i += 8) {
+    const int wx = sx + i, shift = wx & 3;
+    const unsigned char *p = s + ((wx & (kBlock - 1)) >> 2) - ((sx & (kBlock - 1)) >> 2);
+    unsigned bits = unsigned(nibbles[p[0]]) << 8 | unsigned(nibbles[p[1]]) << 4;
+    if (shift) bits |= nibbles[p[2]];
+    d[(((ox + i) & (kBlock - 1)) >> 3) - ((ox & (kBlock - 1)) >> 3)] |= static_cast<unsigned char>(bits >> (4 - shift));
+  }
+  for (; i < count; ++i) one(i);
+}
+
 namespace {
 
 // One output row piece from the work row at the same place shifted by (dx, dy): count pixels from ox.
 void ConvertRow(const unsigned char *s, int sx, int workBits, unsigned char *d, int ox, int outBits, int count,
                 int invertGray) {
   if (workBits == 2 && outBits == 1) {
-    for (int i = 0; i < count; ++i) {
-      const int wx = sx + i, x = ox + i;
-      const int sp = ((wx & (kBlock - 1)) >> 2) - ((sx & (kBlock - 1)) >> 2);
-      const int dp = ((x & (kBlock - 1)) >> 3) - ((ox & (kBlock - 1)) >> 3);
-      if ((s[sp] >> UCVOffscreen::cb2BitShift[wx & 3]) & 1) d[dp] |= static_cast<unsigned char>(0x80 >> (x & 7));
-    }
+    qvExportTwoBitsToOne(s, sx, d, ox, count);
     return;
   }
   const auto gray = [invertGray](int g) { return static_cast<unsigned char>(invertGray ? 255 - g : g); };

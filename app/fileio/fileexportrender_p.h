@@ -29,6 +29,9 @@ void qvExportRenderBand(UCVOffscreen *image, QVLayerArray &array, const UCRect &
 void qvExportDrawBlock(UCVOffscreen *image, const UCRect &block, uint32_t flags, uint32_t clear,
                        const std::function<void(UCVOffscreen *, const _RENDERLAYERINFO &)> &draw,
                        QVRenderPool *pool = nullptr);
+// The low bit of count 2-bit codes from pixel sx of a work block's row s into the 1-bit row d from pixel
+// ox, set bits added; s and d point at the bytes holding sx and ox, inside one block each.
+void qvExportTwoBitsToOne(const unsigned char *s, int sx, unsigned char *d, int ox, int count);
 // One progress step and the pause and cancel check.
 void qvExportStep(IConvertProgress *progress);
 // Builds the image a crop-mark or grid layer (and a text folder, when asked) renders from, as the output

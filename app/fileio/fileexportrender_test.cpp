@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -404,6 +405,56 @@ TEST(ExportRender, RowsOfBlocksOnSeveralThreadsGiveTheBlockByBlockRender) {
   }
 }
 
+// The byte-wise conversion of a work row's codes to output bits against the bit-by-bit rule, from every
+// start inside a work byte to every start inside an output byte, up to the ends of both blocks; the bits
+// already set stay.
+TEST(ExportRender, TwoBitCodesBecomeTheOutputBitsFromAnyStart) {
+  const int s = UCVOffscreen::kBlockSize;
+  std::mt19937 rng(23);
+  std::vector<unsigned char> work(size_t(s / 4)), out(size_t(s / 8)), want;
+  for (unsigned char &b : work) b = static_cast<unsigned char>(rng());
+  const int starts[] = {0, 1, 2, 3, 5, 6, 7, 8, 130, 201, 247, 250, 253, 255};
+  for (int sx : starts)
+    for (int ox : starts) {
+      const int most = std::min(s - sx, s - ox);
+      for (int count : {most, most - 1, 9, 8, 7, 1}) {
+        if (count <= 0 || count > most) continue;
+        for (unsigned char &b : out) b = static_cast<unsigned char>(rng() & rng());
+        want = out;
+        for (int i = 0; i < count; ++i)
+          if ((work[size_t(sx + i) / 4] >> (6 - 2 * ((sx + i) & 3))) & 1)
+            want[size_t(ox + i) / 8] |= static_cast<unsigned char>(0x80 >> ((ox + i) & 7));
+        // A work block further along the page: only the place inside the block counts.
+        qvExportTwoBitsToOne(work.data() + sx / 4, sx + 3 * s, out.data() + ox / 8, ox + s, count);
+        ASSERT_EQ(out, want) << "from " << sx << " to " << ox << ", " << count << " pixels";
+      }
+    }
+}
+
+// A band drawn into a 2-bit image shows the clear colour where nothing is drawn: opaque white is the
+// white code, clear is no code, in every block the band touches.
+TEST(ExportRender, TheClearColourFillsABandWhereNothingDraws) {
+  const int w = 600, h = 300;
+  ExportPage p(w, h);
+  QVLayerArray array(0);
+  for (const auto &[clear, code] : {std::pair<uint32_t, unsigned>{0xFFFFFFFFu, 2}, {0u, 0}}) {
+    Image image(UCVOffscreen::CreateOffscreen(2), UCVOffscreen::DeleteOffscreen);
+    image->SetClearColor(UCVOffscreen::ccrWhite32Bit);
+    image->Create(ucGetVirtualMemory(), w, h, 600);
+    UCVOffscreenAutoLock lock(image.get(), 1);
+    image->RectFill(UCRect(0, 0, w, h), 0, 0xFF000000u);
+    const UCRect band(0, 256, w, h);
+    image->RectFill(band, 1, UCVOffscreen::ccrWhite32Bit);
+    QVRenderPool pool(2);
+    qvExportRenderBand(image.get(), array, band, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, &pool, clear);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        image->MoveCursor(x, y);
+        ASSERT_EQ(unsigned(image->Get2BitColor()), band.PtInRect(UCPoint(x, y)) ? code : 3u)
+            << std::hex << clear << std::dec << " at " << x << "," << y;
+      }
+  }
+}
 
 TEST(ExportRender, AStoryPageThatHoldsNoMarksIsExportedWithTheStorysFolio) {
   // A page as a page window holds it: its file has no marks, so its folio comes from the story.

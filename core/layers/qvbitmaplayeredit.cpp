@@ -4,6 +4,10 @@
 #include <cmath>
 #include <memory>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -731,6 +735,37 @@ void ReduceRow(const unsigned char *s, unsigned char *d, int x, int y, int count
   }
 }
 
+#if defined(__x86_64__)
+// ReduceRow<32> into 2 bits without the dither for the first count - count % 8 pixels, eight at a time:
+// the grey's weighted sum against 7 * 165 stands for the grey against 165. Returns how many were done.
+__attribute__((target("avx2"))) int ReduceRow32To2Avx2(const unsigned char *s, unsigned char *d, int count) {
+  // Pixel k's bit k of a nibble to its code's low bit, 6 - 2k.
+  static constexpr unsigned char kSpread[16] = {0x00, 0x40, 0x10, 0x50, 0x04, 0x44, 0x14, 0x54,
+                                                0x01, 0x41, 0x11, 0x51, 0x05, 0x45, 0x15, 0x55};
+  const __m256i weights = _mm256_set1_epi32(0x00010402), ones = _mm256_set1_epi16(1);
+  const __m256i seen = _mm256_set1_epi32(89), light = _mm256_set1_epi32(7 * 165);
+  int i = 0;
+  for (; i + 8 <= count; i += 8, d += 2) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + 4 * i));
+    const __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(p, weights), ones);
+    const int opaque = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_srli_epi32(p, 24), seen)));
+    const int dark = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(light, sum))) & opaque;
+    d[0] = static_cast<unsigned char>(kSpread[opaque & 15] << 1 | kSpread[dark & 15]);
+    d[1] = static_cast<unsigned char>(kSpread[opaque >> 4] << 1 | kSpread[dark >> 4]);
+  }
+  return i;
+}
+#endif
+
+void ReduceRow32To2(const unsigned char *s, unsigned char *d, int x, int y, int count) {
+  int i = 0;
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) i = ReduceRow32To2Avx2(s, d, count);
+#endif
+  if (i < count) ReduceRow<32>(s + 4 * i, d + i / 4, x + i, y, count - i, 2, 0);
+}
+
 // ReduceRow<16> into 8 bits: grey pixels are their own grey.
 void ReduceRow16To8(const unsigned char *s, unsigned char *d, int count) {
   for (int i = 0; i < count; ++i)
@@ -766,7 +801,12 @@ void ReduceRows(int srcBits, int dstBits, const UCRect &area, int dither, Source
     const int count = std::min({sc, dc, area.right - area.left});
     if (!s || !d || count <= 0) continue;
     switch (srcBits) {
-      case 32: ReduceRow<32>(s, d, area.left, y, count, dstBits, dither); break;
+      case 32:
+        if (dstBits == 2 && !dither)
+          ReduceRow32To2(s, d, area.left, y, count);
+        else
+          ReduceRow<32>(s, d, area.left, y, count, dstBits, dither);
+        break;
       case 24: ReduceRow<24>(s, d, area.left, y, count, dstBits, dither); break;
       case 16:
         if (dstBits == 1)

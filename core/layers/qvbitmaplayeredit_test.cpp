@@ -279,6 +279,40 @@ TEST(QVBitmapLayerEdit, ReductionToTwoAndEightBits) {
   }
 }
 
+// Noise reduced into 2 bits follows the rule pixel by pixel: alpha and grey drawn near their thresholds,
+// across a block edge, in rows that end inside a run of eight and inside a byte.
+TEST(QVBitmapLayerEdit, TwoBitReductionOfNoiseFollowsTheRule) {
+  using Image = std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)>;
+  std::mt19937 rng(31);
+  for (int w : {300, 262, 257}) {
+    Image src(UCVOffscreen::CreateOffscreen(32), UCVOffscreen::DeleteOffscreen);
+    src->Create(ucGetVirtualMemory(), w, 9, 600);
+    std::vector<uint32_t> pixels(size_t(w) * 9);
+    {
+      UCVOffscreenAutoLock lock(src.get(), 1);
+      for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t r = rng();
+        const uint32_t a = r & 1 ? 86 + (r >> 1) % 8 : (r >> 1) & 0xFF;
+        const uint32_t g = r & 2 ? 160 + (r >> 9) % 10 : (r >> 9) & 0xFF;
+        const uint32_t c = r & 4 ? g * 0x010101u : rng() & 0xFFFFFF;
+        pixels[i] = a << 24 | c;
+        src->MoveCursor(int(i) % w, int(i) / w);
+        src->Set32BitColor(pixels[i]);
+      }
+    }
+    Image dst(UCVOffscreen::CreateOffscreen(2), UCVOffscreen::DeleteOffscreen);
+    dst->Create(ucGetVirtualMemory(), w, 9, 600);
+    QVBitmapLayer::ReduceImageColor(dst.get(), src.get(), 0);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      const uint32_t c = pixels[i];
+      const int grey = (int(c & 0xFF) + 4 * int((c >> 8) & 0xFF) + 2 * int((c >> 16) & 0xFF)) / 7;
+      const unsigned want = (c >> 24) < 90 ? 0 : grey >= 165 ? 2 : 3;
+      ASSERT_EQ(Native(dst.get(), int(i) % w, int(i) / w), want)
+          << w << " wide, at " << int(i) % w << "," << int(i) / w << std::hex << ": " << c;
+    }
+  }
+}
+
 // The merge's 16-bit working pixels into 1 and 8 bits equal the same grey and alpha reduced from 32 bits:
 // noise across a block edge and a row that ends inside a byte.
 TEST(QVBitmapLayerEdit, SixteenBitReductionEqualsTheThirtyTwoBitRule) {
