@@ -51,6 +51,22 @@ void Step(IConvertProgress *progress) {
   progress->CheckPause();
 }
 
+// Fills rect of the write-locked image with its clear colour. A block not yet made needs no fill: the
+// image makes it filled so.
+void FillClear(UCVOffscreen *image, const UCRect &rect) {
+  const UCRect area = rect & image->GetRect();
+  for (int y = area.top & ~(kBlock - 1); y < area.bottom; y += kBlock)
+    for (int x = area.left & ~(kBlock - 1); x < area.right; x += kBlock) {
+      const UCRect piece = area & UCRect(x, y, x + kBlock, y + kBlock);
+      if (image->GetBlockExist(piece.left, piece.top)) {
+        image->RectFill(piece, 1, 0);
+      } else {
+        image->MoveCursor(piece.left, piece.top);
+        image->GetBaseAddress();
+      }
+    }
+}
+
 void Check(IConvertProgress *progress) {
   if (progress) progress->CheckPause();
 }
@@ -163,12 +179,7 @@ void qvExportDrawBlock(UCVOffscreen *work, const UCRect &block, uint32_t flags, 
   colour->SetClearColor(clear);
   colour->Create(work->GetVirtualMemory(), work->GetWidth(), work->GetHeight(), work->GetResolution());
   UCVOffscreenAutoLock lock(colour.get(), 1);
-  // The image is new: each block it makes comes filled with the clear colour, so making them is the fill.
-  for (int y = block.top & ~(kBlock - 1); y < block.bottom; y += kBlock)
-    for (int x = block.left & ~(kBlock - 1); x < block.right; x += kBlock) {
-      colour->MoveCursor(std::max(x, block.left), std::max(y, block.top));
-      colour->GetBaseAddress();
-    }
+  FillClear(colour.get(), block);
   draw(colour.get(), info);
   UCBlockGetter blocks(colour.get(), block, 1);
   UCRect piece;
@@ -528,7 +539,7 @@ int CFileExportRender::RenderToImage(_EXPORT_RENDERINFO &info, int invertGray, c
         Step(progress);
         const UCRect block(blocks[end]);
         band |= block;
-        work->RectFill(block, 1, UCVOffscreen::ccrWhite32Bit);
+        FillClear(work.get(), block);
       }
       qvExportRenderBand(work.get(), array, band, QVRENDER_OUTPUT | QVRENDER_NO_PAGE_VIEW, &pool);
       i = end;
