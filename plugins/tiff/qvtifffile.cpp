@@ -129,7 +129,7 @@ void QVTIFFFile::Close() {
   m_nextRow = 0;
   m_strip.reset();
   m_stripRoom = 0;
-  m_lzwAllowed = m_byLzw = m_invert = false;
+  m_lzwAllowed = m_byLzw = m_faxRows = m_invert = false;
   m_raw = std::vector<unsigned char>();
 }
 
@@ -160,6 +160,12 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
   TIFFGetFieldDefaulted(m_tif, TIFFTAG_FILLORDER, &fillOrder);
   m_lzwAllowed = m_tags.compression == COMPRESSION_LZW && predictor == 1 && fillOrder == FILLORDER_MSB2LSB &&
                  !TIFFIsTiled(m_tif) && m_tags.planarConfig == PLANARCONFIG_CONTIG;
+  // Fax rows decode one at a time as cheaply as a strip whole, straight where the caller wants them.
+  const uint16_t c = m_tags.compression;
+  m_faxRows = (c == COMPRESSION_CCITTFAX4 || c == COMPRESSION_CCITTFAX3 || c == COMPRESSION_CCITTRLE ||
+               c == COMPRESSION_CCITTRLEW) &&
+              !TIFFIsTiled(m_tif) && m_tags.samplesPerPixel == 1;
+  m_faxRowBytes = size_t(TIFFScanlineSize64(m_tif));
   return true;
 }
 
@@ -271,6 +277,12 @@ bool QVTIFFFile::DecodeStrip(uint32_t strip) {
 
 bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
   if (!m_tif || row != m_nextRow || row >= m_tags.height) return false;
+  if (m_faxRows) {
+    if (TIFFReadScanline(m_tif, buffer, row, 0) != 1) return false;
+    if (m_invert) QVTIFFInvertBytes(buffer, m_faxRowBytes);
+    ++m_nextRow;
+    return true;
+  }
   const uint32_t height = m_tags.height;
   const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
   const uint32_t strip = row / per, first = strip * per;

@@ -57,7 +57,7 @@ class QVTIFFFile {
   // The next row, from the first on, into buffer (RowBytes long); false when it cannot be decoded
   // whole. A strip is decoded whole by libtiff and handed out a row at a time, or, when it is plain
   // LZW that shrank well (a page of line art or flat tones), decoded as its rows are asked for, so that
-  // each row is still in the processor's cache when it is converted.
+  // each row is still in the processor's cache when it is converted. Fax rows are decoded one by one.
   // history bytes before buffer, when given, are the rows read just before, untouched.
   bool ReadRow(uint32_t row, unsigned char *buffer, size_t history = 0);
   // Rows read from now on come with every byte inverted (255 minus the file's).
@@ -117,7 +117,8 @@ class QVTIFFFile {
   };
   std::unique_ptr<unsigned char, UlFree> m_strip;
   size_t m_stripRoom = 0;
-  bool m_lzwAllowed = false, m_byLzw = false, m_invert = false;
+  bool m_lzwAllowed = false, m_byLzw = false, m_faxRows = false, m_invert = false;
+  size_t m_faxRowBytes = 0;
   std::unique_ptr<QVTIFFLzw> m_lzw;
   std::vector<unsigned char> m_raw;
   std::unique_ptr<unsigned char[]> m_buffer;
