@@ -94,10 +94,24 @@ std::vector<unsigned char> BlockRows(UCVOffscreen *image) {
   return rows;
 }
 
-// Line art, flat white, flat black and noise, by row.
+// Line art, flat white, flat black, noise, and runs of every length by turns black and white.
 std::vector<unsigned char> Content(int kind, uint32_t w, uint32_t h) {
   const size_t bytes = RowBytes(w) * h;
   std::vector<unsigned char> rows(bytes, kind == 2 ? 0xFF : 0);
+  if (kind == 4) {
+    uint32_t length = 0;
+    bool black = (h & 1) != 0;
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w;) {
+        const uint32_t end = std::min(w, x + length);
+        if (black)
+          for (uint32_t i = x; i < end; ++i) rows[RowBytes(w) * y + i / 8] |= static_cast<unsigned char>(0x80 >> (i % 8));
+        x = end;
+        black = !black;
+        length = (length * 5 + 1 + y) % 2700;
+      }
+    return rows;
+  }
   uint64_t state = 0x9E3779B97F4A7C15ull;
   for (size_t i = 0; i < bytes; ++i) {
     const size_t x = i % RowBytes(w), y = i / RowBytes(w);
@@ -167,10 +181,10 @@ TEST_F(TiffBilevel, EveryCompressionReadsAsLibtiffDecodesItByteForByte) {
       {PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, 1},  {PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0},
       {PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 5},
   };
-  const uint32_t sizes[][2] = {{517, 23}, {256, 257}, {2400, 300}, {9, 1}};
+  const uint32_t sizes[][2] = {{517, 23}, {256, 257}, {2400, 300}, {9, 1}, {2900, 40}};
   for (const Layout &k : layouts)
     for (const auto &size : sizes)
-      for (int content = 0; content < 4; ++content) {
+      for (int content = 0; content < 5; ++content) {
         const uint32_t w = size[0], h = size[1];
         SCOPED_TRACE("photometric " + std::to_string(k.photometric) + ", compression " + std::to_string(k.compression) +
                      ", rows per strip " + std::to_string(k.rowsPerStrip) + ", " + std::to_string(w) + " x " +

@@ -129,7 +129,7 @@ void QVTIFFFile::Close() {
   m_nextRow = 0;
   m_strip.reset();
   m_stripRoom = 0;
-  m_lzwAllowed = m_byLzw = m_faxRows = m_invert = false;
+  m_lzwAllowed = m_byLzw = m_faxRows = m_g4Allowed = m_byG4 = m_invert = false;
   m_raw = std::vector<unsigned char>();
 }
 
@@ -166,6 +166,7 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
                c == COMPRESSION_CCITTRLEW) &&
               !TIFFIsTiled(m_tif) && m_tags.samplesPerPixel == 1;
   m_faxRowBytes = size_t(TIFFScanlineSize64(m_tif));
+  m_g4Allowed = m_faxRows && c == COMPRESSION_CCITTFAX4 && fillOrder == FILLORDER_MSB2LSB;
   return true;
 }
 
@@ -277,12 +278,7 @@ bool QVTIFFFile::DecodeStrip(uint32_t strip) {
 
 bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
   if (!m_tif || row != m_nextRow || row >= m_tags.height) return false;
-  if (m_faxRows) {
-    if (TIFFReadScanline(m_tif, buffer, row, 0) != 1) return false;
-    if (m_invert) QVTIFFInvertBytes(buffer, m_faxRowBytes);
-    ++m_nextRow;
-    return true;
-  }
+  if (m_faxRows) return ReadFaxRow(row, buffer);
   const uint32_t height = m_tags.height;
   const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
   const uint32_t strip = row / per, first = strip * per;
@@ -319,6 +315,40 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
     if (!DecodeStrip(strip)) return false;
   }
   QVTIFFCopyBytes(m_strip.get() + size_t(row - first) * rowBytes, buffer, rowBytes, m_invert);
+  ++m_nextRow;
+  return true;
+}
+
+bool QVTIFFFile::ReadFaxRow(uint32_t row, unsigned char *buffer) {
+  const uint32_t height = m_tags.height;
+  const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
+  const uint32_t strip = row / per, first = strip * per;
+  if (row == first && m_g4Allowed) {
+    m_byG4 = false;
+    int error = 0;
+    const uint64_t stored = TIFFGetStrileByteCountWithErr(m_tif, strip, &error);
+    if (stored > 0 && !error) {
+      m_raw.resize(size_t(stored));
+      if (TIFFReadRawStrip(m_tif, strip, m_raw.data(), tmsize_t(stored)) == tmsize_t(stored)) {
+        if (!m_g4) m_g4 = std::make_unique<QVTIFFG4>();
+        m_g4->Start(m_raw.data(), m_raw.size(), m_tags.width);
+        m_byG4 = true;
+      }
+    }
+  }
+  bool done = false;
+  if (m_byG4) {
+    done = m_g4->Read(buffer);
+    // A row the decoder does not take leaves the strip to libtiff, which decodes it from its first row.
+    if (!done) {
+      m_byG4 = false;
+      std::vector<unsigned char> skipped(m_faxRowBytes);
+      for (uint32_t r = first; r < row; ++r)
+        if (TIFFReadScanline(m_tif, skipped.data(), r, 0) != 1) return false;
+    }
+  }
+  if (!done && TIFFReadScanline(m_tif, buffer, row, 0) != 1) return false;
+  if (m_invert) QVTIFFInvertBytes(buffer, m_faxRowBytes);
   ++m_nextRow;
   return true;
 }

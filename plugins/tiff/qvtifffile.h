@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/path/ucfilepath.h"
+#include "plugins/tiff/qvtiffg4.h"
 #include "plugins/tiff/qvtifflzw.h"
 
 struct tiff;
@@ -103,6 +104,7 @@ class QVTIFFFile {
   bool Plausible();
   bool ReadWhole();
   bool DecodeStrip(uint32_t strip);
+  bool ReadFaxRow(uint32_t row, unsigned char *buffer);
   // A file for writing with these tags; null when it cannot be made.
   std::unique_ptr<QVTIFFFile> CreateOutput(const char *path, uint16_t compression);
 
@@ -118,7 +120,10 @@ class QVTIFFFile {
   std::unique_ptr<unsigned char, UlFree> m_strip;
   size_t m_stripRoom = 0;
   bool m_lzwAllowed = false, m_byLzw = false, m_faxRows = false, m_invert = false;
+  // Fax rows: their bytes, and Group 4 strips through the plug-in's decoder while it takes them.
   size_t m_faxRowBytes = 0;
+  bool m_g4Allowed = false, m_byG4 = false;
+  std::unique_ptr<QVTIFFG4> m_g4;
   std::unique_ptr<QVTIFFLzw> m_lzw;
   std::vector<unsigned char> m_raw;
   std::unique_ptr<unsigned char[]> m_buffer;
