@@ -32,6 +32,7 @@ struct Layout {
   uint16_t photometric, compression;
   uint32_t rowsPerStrip;  // 0: one strip
   uint32_t group3 = 0;    // Group 3 options
+  uint16_t fillOrder = FILLORDER_MSB2LSB;
 };
 
 size_t RowBytes(uint32_t w) { return (size_t(w) + 7) / 8; }
@@ -47,6 +48,7 @@ void WriteFax(const fs::path &path, uint32_t w, uint32_t h, const Layout &k, con
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(t, TIFFTAG_COMPRESSION, k.compression);
   if (k.compression == COMPRESSION_CCITTFAX3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, k.group3);
+  TIFFSetField(t, TIFFTAG_FILLORDER, k.fillOrder);
   const uint32_t per = k.rowsPerStrip ? k.rowsPerStrip : h;
   TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, per);
   std::vector<unsigned char> copy(rows);
@@ -175,7 +177,8 @@ class StopAfter : public IUCAbort {
 TEST_F(TiffBilevel, EveryCompressionReadsAsLibtiffDecodesItByteForByte) {
   const Layout layouts[] = {
       {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 0}, {PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX4, 0},
-      {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 7}, {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3, 0, 0},
+      {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 7}, {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 0, 0, FILLORDER_LSB2MSB},
+      {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3, 0, 0},
       {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX3, 64, GROUP3OPT_2DENCODING | GROUP3OPT_FILLBITS},
       {PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTRLE, 0},  {PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 0},
       {PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, 1},  {PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0},
@@ -199,37 +202,94 @@ TEST_F(TiffBilevel, EveryCompressionReadsAsLibtiffDecodesItByteForByte) {
       }
 }
 
-// Spoiled bytes in a Group 4 strip: where libtiff cannot decode it the read fails with the plug-in's
-// error, and where it can the read gives the same rows.
+// libtiff's decode of each strip whole into cleared rows, in the image's sense; empty when a strip
+// cannot be decoded whole.
+std::vector<unsigned char> LibtiffStrips(const fs::path &path) {
+  TIFF *t = TIFFOpen(path.c_str(), "r");
+  if (!t) return {};
+  uint32_t w = 0, h = 0;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+  uint32_t per = h;
+  TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &per);
+  per = std::min(per, h);
+  std::vector<unsigned char> rows(RowBytes(w) * h, 0);
+  for (uint32_t s = 0; s * per < h; ++s) {
+    const tmsize_t want = tmsize_t(RowBytes(w) * std::min(per, h - s * per));
+    if (TIFFReadEncodedStrip(t, s, rows.data() + RowBytes(w) * s * per, want) < want) {
+      TIFFClose(t);
+      return {};
+    }
+  }
+  TIFFClose(t);
+  return rows;
+}
+
+// Every run length of either colour, from 0 to past the longest code, each after a white row so that
+// it is coded whole rather than against the row above.
+TEST_F(TiffBilevel, EveryRunLengthOfEitherColourReadsAsLibtiffDecodesIt) {
+  constexpr uint32_t kLongest = 2600, w = 2 * kLongest + 8, h = 2 * (kLongest + 1);
+  std::vector<unsigned char> rows(RowBytes(w) * h, 0);
+  for (uint32_t k = 0; k <= kLongest; ++k) {
+    unsigned char *row = rows.data() + RowBytes(w) * (2 * k + 1);
+    // White k, black kLongest - k, white 3, black k.
+    const auto black = [row](uint32_t from, uint32_t to) {
+      for (uint32_t x = from; x < to; ++x) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+    };
+    black(k, kLongest);
+    black(kLongest + 3, kLongest + 3 + k);
+  }
+  for (uint32_t per : {0u, 1u}) {
+    SCOPED_TRACE(per);
+    const fs::path path = folder / "runs.tif";
+    WriteFax(path, w, h, {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, per}, rows);
+    Image image(nullptr, UCVOffscreen::DeleteOffscreen);
+    ASSERT_EQ(Read(path, &image), 0);
+    const std::vector<unsigned char> got = BlockRows(image.get()), expected = LibtiffInk(path);
+    ASSERT_EQ(got.size(), expected.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (got[i] != expected[i] && wrong++ < 5) ADD_FAILURE() << "row " << i / RowBytes(w) << " byte " << i % RowBytes(w);
+    EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// Spoiled bytes in a Group 4 strip, the image's only one or one of several: where libtiff cannot
+// decode the strip whole the read fails with the plug-in's error, and where it can the read gives the
+// same rows.
 TEST_F(TiffBilevel, ASpoiledFaxStripFailsOrReadsAsLibtiffReadsIt) {
   const uint32_t w = 700, h = 300;
-  const fs::path good = folder / "good.tif";
-  WriteFax(good, w, h, {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 0}, Content(0, w, h));
-  std::string bytes;
-  {
-    std::ifstream in(good, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  // The strip follows the 8-byte header.
   int failed = 0;
-  for (size_t at : {size_t(8), size_t(40), bytes.size() / 3, bytes.size() / 2})
-    for (unsigned char with : {0x00, 0xFF, 0x5A}) {
-      SCOPED_TRACE("at " + std::to_string(at) + " with " + std::to_string(with));
-      std::string spoiled = bytes;
-      for (size_t i = at; i < at + 6; ++i) spoiled[i] = static_cast<char>(with);
-      const fs::path path = folder / "spoiled.tif";
-      std::ofstream(path, std::ios::binary) << spoiled;
-      const std::vector<unsigned char> expected = LibtiffInk(path);
-      Image image(nullptr, UCVOffscreen::DeleteOffscreen);
-      const int32_t result = Read(path, &image);
-      if (expected.empty()) {
-        EXPECT_EQ(result, QVFPI_RESULT_FAILED);
-        ++failed;
-      } else {
-        ASSERT_EQ(result, 0);
-        EXPECT_TRUE(BlockRows(image.get()) == expected);
-      }
+  for (uint32_t per : {0u, 64u}) {
+    const fs::path good = folder / "good.tif";
+    WriteFax(good, w, h, {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, per}, Content(0, w, h));
+    std::string bytes;
+    {
+      std::ifstream in(good, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
+    // The strips follow the 8-byte header.
+    for (size_t at : {size_t(8), size_t(40), bytes.size() / 3, bytes.size() / 2})
+      for (unsigned char with : {0x00, 0xFF, 0x5A}) {
+        SCOPED_TRACE("rows per strip " + std::to_string(per) + ", at " + std::to_string(at) + " with " + std::to_string(with));
+        std::string spoiled = bytes;
+        for (size_t i = at; i < at + 6; ++i) spoiled[i] = static_cast<char>(with);
+        const fs::path path = folder / "spoiled.tif";
+        std::ofstream(path, std::ios::binary) << spoiled;
+        std::vector<unsigned char> expected = LibtiffStrips(path);
+        for (size_t i = RowBytes(w) - 1; i < expected.size(); i += RowBytes(w))
+          expected[i] &= (w & 7) ? static_cast<unsigned char>(0xFF00 >> (w & 7)) : 0xFF;
+        Image image(nullptr, UCVOffscreen::DeleteOffscreen);
+        const int32_t result = Read(path, &image);
+        if (expected.empty()) {
+          EXPECT_EQ(result, QVFPI_RESULT_FAILED);
+          ++failed;
+        } else {
+          ASSERT_EQ(result, 0);
+          EXPECT_TRUE(BlockRows(image.get()) == expected);
+        }
+      }
+  }
   EXPECT_GT(failed, 0) << "some spoiling must be seen";
 }
 

@@ -141,10 +141,10 @@ void QVTIFFG4::Start(const unsigned char *data, size_t size, uint32_t width) {
   m_bits = 0;
   m_count = 0;
   m_width = width;
-  // A row has at most two changes a pixel (a horizontal code's empty first run aside), and room for
-  // the width after them.
-  m_ref.assign(size_t(width) * 2 + 8, width);
-  m_cur.assign(size_t(width) * 2 + 8, width);
+  // The changes of a row taken rise from 0 to the width, the width possibly twice; the width follows
+  // them four times.
+  m_ref.assign(size_t(width) + 8, width);
+  m_cur.assign(size_t(width) + 8, width);
   m_curCount = 0;
 }
 
@@ -200,6 +200,8 @@ bool QVTIFFG4::Decode() {
     while (int64_t(ref[b]) <= a0 && ref[b] < w) b += 2;
     const int64_t b1 = ref[b];
     if (mode.mode == kPass) {
+      // A pass ends before the next change at the latest, so inside the row.
+      if (ref[b + 1] >= w) return false;
       a0 = ref[b + 1];
       b += 2;
     } else if (mode.mode == kHorizontal) {
