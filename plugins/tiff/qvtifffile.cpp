@@ -161,8 +161,9 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
   m_lzwAllowed = m_tags.compression == COMPRESSION_LZW && predictor == 1 && fillOrder == FILLORDER_MSB2LSB &&
                  !TIFFIsTiled(m_tif) && m_tags.planarConfig == PLANARCONFIG_CONTIG;
   // Group 4 strips, their bits packed as TIFF's coders pack them, may go to the plug-in's decoder.
+  // Its changes take 8 bytes a pixel: rows wider than any page are left to libtiff.
   m_g4Allowed = m_tags.compression == COMPRESSION_CCITTFAX4 && fillOrder == FILLORDER_MSB2LSB && !TIFFIsTiled(m_tif) &&
-                m_tags.samplesPerPixel == 1 && m_tags.bitsPerSample == 1;
+                m_tags.samplesPerPixel == 1 && m_tags.bitsPerSample == 1 && m_tags.width <= QVTIFFG4::kWidest;
   return true;
 }
 

@@ -10,6 +10,8 @@
 
 class QVTIFFG4 {
  public:
+  // The widest row it decodes.
+  static constexpr uint32_t kWidest = 1u << 20;
   // A strip of rows width pixels wide; the data stays the caller's while rows are read.
   void Start(const unsigned char *data, size_t size, uint32_t width);
   // The next row into row ((width + 7) / 8 bytes, 1 black, the bits past the end clear); false when the
