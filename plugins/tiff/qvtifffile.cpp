@@ -129,7 +129,7 @@ void QVTIFFFile::Close() {
   m_nextRow = 0;
   m_strip.reset();
   m_stripRoom = 0;
-  m_lzwAllowed = m_byLzw = m_invert = false;
+  m_lzwAllowed = m_byLzw = m_g4Allowed = m_byG4 = m_invert = false;
   m_raw = std::vector<unsigned char>();
 }
 
@@ -160,6 +160,10 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
   TIFFGetFieldDefaulted(m_tif, TIFFTAG_FILLORDER, &fillOrder);
   m_lzwAllowed = m_tags.compression == COMPRESSION_LZW && predictor == 1 && fillOrder == FILLORDER_MSB2LSB &&
                  !TIFFIsTiled(m_tif) && m_tags.planarConfig == PLANARCONFIG_CONTIG;
+  // Group 4 strips, their bits packed as TIFF's coders pack them, may go to the plug-in's decoder.
+  // Its changes take 8 bytes a pixel: rows wider than any page are left to libtiff.
+  m_g4Allowed = m_tags.compression == COMPRESSION_CCITTFAX4 && fillOrder == FILLORDER_MSB2LSB && !TIFFIsTiled(m_tif) &&
+                m_tags.samplesPerPixel == 1 && m_tags.bitsPerSample == 1 && m_tags.width <= QVTIFFG4::kWidest;
   return true;
 }
 
@@ -255,7 +259,7 @@ int32_t QVTIFFFile::ReadStrip(int32_t index, unsigned char *buffer, int32_t size
 
 int64_t QVTIFFFile::RowBytes() const { return m_tif ? int64_t(TIFFScanlineSize64(m_tif)) : 0; }
 
-bool QVTIFFFile::DecodeStrip(uint32_t strip) {
+bool QVTIFFFile::DecodeStrip(uint32_t strip, bool cleared) {
   const int32_t want = StripBytes(int32_t(strip));
   if (want <= 0) return false;
   if (m_stripRoom < size_t(want)) {
@@ -265,6 +269,7 @@ bool QVTIFFFile::DecodeStrip(uint32_t strip) {
     m_stripRoom = m_strip ? size_t(want) : 0;
     if (!m_strip) return false;
   }
+  if (cleared) std::memset(m_strip.get(), 0, size_t(want));
   // A strip shorter than its rows would leave blank rows in the picture.
   return TIFFReadEncodedStrip(m_tif, strip, m_strip.get(), want) >= want;
 }
@@ -276,7 +281,7 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
   const uint32_t strip = row / per, first = strip * per;
   const size_t rowBytes = size_t(TIFFScanlineSize64(m_tif));
   if (row == first) {
-    m_byLzw = false;
+    m_byLzw = m_byG4 = false;
     int error = 0;
     const uint64_t stored = m_lzwAllowed ? TIFFGetStrileByteCountWithErr(m_tif, strip, &error) : 0;
     // Poorly shrunk strips (noise, photographs) decode faster whole.
@@ -288,14 +293,36 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
         m_byLzw = true;
       }
     }
+    if (m_g4Allowed) {
+      const uint64_t coded = TIFFGetStrileByteCountWithErr(m_tif, strip, &error);
+      if (coded > 0 && !error) {
+        m_raw.resize(size_t(coded));
+        if (TIFFReadRawStrip(m_tif, strip, m_raw.data(), tmsize_t(coded)) == tmsize_t(coded)) {
+          if (!m_g4) m_g4 = std::make_unique<QVTIFFG4>();
+          m_g4->Start(m_raw.data(), m_raw.size(), m_tags.width);
+          m_byG4 = true;
+        }
+      }
+    }
     // A strip of this one row goes straight to the caller.
-    if (!m_byLzw && per == 1 && StripBytes(int32_t(strip)) == int32_t(rowBytes)) {
+    if (!m_byLzw && !m_byG4 && per == 1 && StripBytes(int32_t(strip)) == int32_t(rowBytes)) {
       if (TIFFReadEncodedStrip(m_tif, strip, buffer, tmsize_t(rowBytes)) < tmsize_t(rowBytes)) return false;
       if (m_invert) QVTIFFInvertBytes(buffer, rowBytes);
       ++m_nextRow;
       return true;
     }
-    if (!m_byLzw && !DecodeStrip(strip)) return false;
+    if (!m_byLzw && !m_byG4 && !DecodeStrip(strip)) return false;
+  }
+  if (m_byG4) {
+    if (m_g4->Read(buffer)) {
+      if (m_invert) QVTIFFInvertBytes(buffer, rowBytes);
+      ++m_nextRow;
+      return true;
+    }
+    // A row the decoder does not take leaves the strip to libtiff, decoded whole as before. Rows libtiff
+    // does not reach (a strip ending early) hold 0 bits rather than what the buffer held.
+    m_byG4 = false;
+    if (!DecodeStrip(strip, true)) return false;
   }
   if (m_byLzw) {
     if (m_lzw->Read(buffer, rowBytes, std::min(history, size_t(row - first) * rowBytes))) {

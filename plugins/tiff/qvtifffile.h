@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/path/ucfilepath.h"
+#include "plugins/tiff/qvtiffg4.h"
 #include "plugins/tiff/qvtifflzw.h"
 
 struct tiff;
@@ -57,7 +58,8 @@ class QVTIFFFile {
   // The next row, from the first on, into buffer (RowBytes long); false when it cannot be decoded
   // whole. A strip is decoded whole by libtiff and handed out a row at a time, or, when it is plain
   // LZW that shrank well (a page of line art or flat tones), decoded as its rows are asked for, so that
-  // each row is still in the processor's cache when it is converted.
+  // each row is still in the processor's cache when it is converted. Group 4 strips are decoded a row at
+  // a time by the plug-in's decoder while it takes them.
   // history bytes before buffer, when given, are the rows read just before, untouched.
   bool ReadRow(uint32_t row, unsigned char *buffer, size_t history = 0);
   // Rows read from now on come with every byte inverted (255 minus the file's).
@@ -102,7 +104,8 @@ class QVTIFFFile {
   void ExtractProfile();
   bool Plausible();
   bool ReadWhole();
-  bool DecodeStrip(uint32_t strip);
+  // The strip whole into m_strip, cleared first when asked.
+  bool DecodeStrip(uint32_t strip, bool cleared = false);
   // A file for writing with these tags; null when it cannot be made.
   std::unique_ptr<QVTIFFFile> CreateOutput(const char *path, uint16_t compression);
 
@@ -118,6 +121,9 @@ class QVTIFFFile {
   std::unique_ptr<unsigned char, UlFree> m_strip;
   size_t m_stripRoom = 0;
   bool m_lzwAllowed = false, m_byLzw = false, m_invert = false;
+  // Group 4 strips go through the plug-in's decoder while it takes their rows.
+  bool m_g4Allowed = false, m_byG4 = false;
+  std::unique_ptr<QVTIFFG4> m_g4;
   std::unique_ptr<QVTIFFLzw> m_lzw;
   std::vector<unsigned char> m_raw;
   std::unique_ptr<unsigned char[]> m_buffer;
