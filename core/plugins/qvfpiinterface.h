@@ -99,6 +99,11 @@ class IUCOffscreen {
   // not (the blocks are then made as always).
   virtual int32_t BeginRowFill(int32_t, int32_t) { return 0; }
   virtual void EndRowFill(int32_t) {}
+  // The address of row y in each of the first count blocks of its block row, left to right (null where a
+  // block has no memory), the blocks held in memory until the next call, EndRowFill or Unlock, so that
+  // other threads may write them while the caller waits. The cursor is left outside the image. The
+  // bytes from a block's row to its next, or 0 when the host gives no addresses.
+  virtual int32_t HoldBlockRow(int32_t, unsigned char **, int32_t) { return 0; }
 
  protected:
   ~IUCOffscreen() = default;

@@ -48,6 +48,8 @@ void QVOffscreenForPlugIn::Lock(int32_t mode) {
 }
 
 void QVOffscreenForPlugIn::Unlock() {
+  delete m_pins;
+  m_pins = nullptr;
   if (m_lock && !m_fillBlocks.empty()) EndRowFill(m_fillRows);
   m_fillBlocks.clear();
   m_fillClear.clear();
@@ -97,7 +99,20 @@ int32_t QVOffscreenForPlugIn::BeginRowFill(int32_t y, int32_t rows) {
   return 1;
 }
 
+int32_t QVOffscreenForPlugIn::HoldBlockRow(int32_t y, unsigned char **rows, int32_t count) {
+  if (m_pins) m_pins->Release();
+  if (!m_image || !m_lock || !rows || count < 0 || y < 0 || y >= m_image->GetHeight()) return 0;
+  const int32_t size = UCVOffscreen::kBlockSize, width = m_image->GetWidth();
+  if (count > (width + size - 1) / size) return 0;
+  if (!m_pins) m_pins = new UCVOffscreenBlockPins(m_image);
+  // Off the image, the cursor holds no block that a later move could give back under the writers.
+  m_image->MoveCursor(-1, -1);
+  for (int32_t i = 0; i < count; ++i) rows[i] = m_pins->Address(i * size, y);
+  return m_image->GetBlockRowBytes();
+}
+
 void QVOffscreenForPlugIn::EndRowFill(int32_t written) {
+  if (m_pins) m_pins->Release();
   std::vector<int> blocks;
   blocks.swap(m_fillBlocks);
   if (blocks.empty() || !m_image) return;

@@ -10,6 +10,7 @@
 
 class UCVOffscreen;
 class UCVOffscreenAutoLock;
+class UCVOffscreenBlockPins;
 struct tagRECT;
 
 class QVOffscreenForPlugIn {
@@ -76,6 +77,8 @@ class QVOffscreenForPlugIn {
   // describe them; a fill still open at Unlock ends as if its rows were all written.
   int32_t BeginRowFill(int32_t y, int32_t rows);
   void EndRowFill(int32_t written);
+  // As IUCOffscreen's HoldBlockRow; a write lock makes the blocks that have no memory yet.
+  int32_t HoldBlockRow(int32_t y, unsigned char **rows, int32_t count);
 
   UCVOffscreen *GetImage() const { return m_image; }
   int IsLocked() const { return m_lock != nullptr; }
@@ -91,6 +94,7 @@ class QVOffscreenForPlugIn {
   int32_t m_fillTop = 0, m_fillRows = 0;
   std::vector<int> m_fillBlocks;
   std::vector<unsigned char> m_fillClear;  // a cleared block
+  UCVOffscreenBlockPins *m_pins = nullptr;  // the blocks HoldBlockRow holds, until Unlock
 };
 
 // The file-format plug-ins' view of such an image.
@@ -135,6 +139,9 @@ class IUCVOffscreenImplT final : public IUCOffscreen {
   unsigned char *GetBaseAddress() override;
   int32_t BeginRowFill(int32_t y, int32_t rows) override { return m_image->BeginRowFill(y, rows); }
   void EndRowFill(int32_t written) override { m_image->EndRowFill(written); }
+  int32_t HoldBlockRow(int32_t y, unsigned char **rows, int32_t count) override {
+    return m_image->HoldBlockRow(y, rows, count);
+  }
 
   QVOffscreenForPlugIn *GetWrapper() const { return m_image; }
 

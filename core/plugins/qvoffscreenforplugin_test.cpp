@@ -126,4 +126,38 @@ TEST(QVOffscreenForPlugIn, RowFillsLeaveBlocksAsClearedOnesWouldBe) {
   image.Unlock();
 }
 
+// The addresses a writer on other threads is given: those the cursor gives at the same pixels, a
+// block's rows the row bytes apart, the cursor off the image after; refused without a lock, outside the
+// image or past its block columns.
+TEST(QVOffscreenForPlugIn, HeldBlockRowsGiveTheCursorsAddresses) {
+  for (int bits : {8, 24}) {
+    SCOPED_TRACE(bits);
+    QVOffscreenForPlugIn image;
+    ASSERT_EQ(image.Create(600, 700, bits, 600.0), 1);
+    unsigned char *rows[3] = {};
+    EXPECT_EQ(image.HoldBlockRow(300, rows, 3), 0);
+    image.Lock(1);
+    EXPECT_EQ(image.HoldBlockRow(0, rows, 0), image.GetBlockRowBytes());
+    EXPECT_EQ(image.HoldBlockRow(300, rows, 3), image.GetBlockRowBytes());
+    EXPECT_EQ(image.GetCurrentAddress(), nullptr);
+    const ptrdiff_t stride = image.GetBlockRowBytes();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_NE(rows[i], nullptr);
+      rows[i][0] = static_cast<unsigned char>(0x10 + i);
+      (rows[i] + 5 * stride)[0] = static_cast<unsigned char>(0x20 + i);
+    }
+    for (int i = 0; i < 3; ++i) {
+      image.MoveCursor(i * 256, 300);
+      EXPECT_EQ(image.GetCurrentAddress(), rows[i]);
+      EXPECT_EQ(*image.GetCurrentAddress(), 0x10 + i);
+      image.MoveCursor(i * 256, 305);
+      EXPECT_EQ(*image.GetCurrentAddress(), 0x20 + i);
+    }
+    EXPECT_EQ(image.HoldBlockRow(700, rows, 3), 0);
+    EXPECT_EQ(image.HoldBlockRow(-1, rows, 3), 0);
+    EXPECT_EQ(image.HoldBlockRow(0, rows, 4), 0);
+    image.Unlock();
+  }
+}
+
 }  // namespace

@@ -1,15 +1,20 @@
 #include "plugins/tiff/qvtiff.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include "platform/ulw/ulfile.h"
 #include "plugins/tiff/qvtiffbilevel.h"
 #include "plugins/tiff/qvtiffblocks.h"
+#include "plugins/tiff/qvtifflzw.h"
 #include "plugins/tiff/qvtiffsamples.h"
 
 namespace {
@@ -46,6 +52,221 @@ class Progress {
  private:
   IUCProgressBar *m_bar;
 };
+
+std::atomic<int> g_readThreads{0};
+
+// Below this many pixels starting threads costs more than they save.
+constexpr int64_t kThreadedPixels = 1 << 20;
+
+// The threads a read of so many pixels uses, the caller's included.
+int ReadThreads(int64_t pixels) {
+  const int set = g_readThreads.load(std::memory_order_relaxed);
+  if (set > 0) return std::min(set, 8);
+  if (pixels < kThreadedPixels) return 1;
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int n = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  return std::clamp(n, 1, 4);
+}
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Helper threads that run one job at a time beside the caller: Start hands the job to every helper and
+// returns, Wait returns once each has run it. A job is given the helper's number, from 0. Between the
+// jobs of a read the helpers spin a little before they sleep: a band's job follows the last within
+// microseconds, sooner than a sleeping thread wakes.
+class Crew {
+ public:
+  explicit Crew(int helpers) {
+    // A thread the system refuses leaves the job to those that started, or to the caller.
+    try {
+      for (int i = 0; i < helpers; ++i) m_threads.emplace_back([this, i] { Serve(i); });
+    } catch (const std::system_error &) {
+    }
+  }
+  ~Crew() {
+    Wait();
+    m_stop.store(true, std::memory_order_relaxed);
+    m_round.fetch_add(1, std::memory_order_release);
+    m_round.notify_all();
+    for (std::thread &t : m_threads) t.join();
+  }
+  Crew(const Crew &) = delete;
+  Crew &operator=(const Crew &) = delete;
+  int Helpers() const { return int(m_threads.size()); }
+  void Start(std::function<void(int)> job) {
+    if (m_threads.empty()) return;
+    m_job = std::move(job);
+    m_busy.store(Helpers(), std::memory_order_relaxed);
+    m_round.fetch_add(1, std::memory_order_release);
+    m_round.notify_all();
+  }
+  void Wait() {
+    for (int spin = 0; m_busy.load(std::memory_order_acquire) != 0 && spin < kSpins; ++spin) Pause();
+    for (int busy; (busy = m_busy.load(std::memory_order_acquire)) != 0;) m_busy.wait(busy, std::memory_order_acquire);
+  }
+
+ private:
+  static constexpr int kSpins = 20000;
+  void Serve(int index) {
+    for (uint64_t seen = 0;;) {
+      for (int spin = 0; m_round.load(std::memory_order_acquire) == seen && spin < kSpins; ++spin) Pause();
+      m_round.wait(seen, std::memory_order_acquire);
+      seen = m_round.load(std::memory_order_acquire);
+      if (m_stop.load(std::memory_order_relaxed)) return;
+      m_job(index);
+      if (m_busy.fetch_sub(1, std::memory_order_acq_rel) == 1) m_busy.notify_all();
+    }
+  }
+  std::vector<std::thread> m_threads;
+  std::function<void(int)> m_job;
+  std::atomic<uint64_t> m_round{0};
+  std::atomic<int> m_busy{0};
+  std::atomic<bool> m_stop{false};
+};
+
+// The blocks of one block row as the host holds them for other threads: each block column's address of
+// the row top, and the bytes from a row to the next.
+struct HeldRow {
+  std::vector<unsigned char *> columns;
+  ptrdiff_t stride = 0;
+  int32_t top = -1;
+  // Whether the host holds blocks for threads at all; asked before anything is written.
+  bool Offered(IUCOffscreen *image, int32_t width) {
+    columns.assign(size_t((width + kBlock - 1) / kBlock), nullptr);
+    return image->HoldBlockRow(0, columns.data(), 0) > 0;
+  }
+  bool Hold(IUCOffscreen *image, int32_t y) {
+    top = y / kBlock * kBlock;
+    stride = image->HoldBlockRow(top, columns.data(), int32_t(columns.size()));
+    return stride > 0;
+  }
+  unsigned char *Row(int32_t column, int32_t y) const {
+    unsigned char *first = columns[size_t(column)];
+    return first ? first + (y - top) * stride : nullptr;
+  }
+};
+
+// What a read on threads answers when the host holds no blocks for threads; nothing is written then.
+constexpr int32_t kDeclined = -1;
+
+// Colour of one LZW strip per row, the rows of a block row decoded on several threads at once, each
+// into a row of its own and from there converted straight into the blocks. The caller reads the
+// stored strips that shrank well first, which the plug-in's decoder takes; the others (noise,
+// photographs) libtiff decodes faster, each helper through a handle of its own on the file. A row that
+// fails there is left to libtiff on the caller's thread after, which words the error. kDeclined when
+// the host holds no blocks for threads; nothing is written then.
+int32_t ReadColourTogether(const FILEPLUGINRECORD *record, IUCOffscreen *image, QVTIFFFile &file, int threads,
+                           int samples, QVTIFFSampleOrder order) {
+  const int32_t w = image->GetWidth(), h = image->GetHeight();
+  const size_t rowBytes = size_t(w) * size_t(samples);
+  HeldRow held;
+  if (!held.Offered(image, w)) return kDeclined;
+  const int32_t columns = int32_t(held.columns.size());
+  std::vector<unsigned char> raw;
+  std::vector<size_t> at(kBlock + 1, 0);
+  // Each row's way: the plug-in's decoder, libtiff, or libtiff on the caller's thread after.
+  enum Way : char { kOwn, kLibtiff, kAfter };
+  std::vector<Way> ways(kBlock, kOwn);
+  int32_t read = 0;
+  const auto convert = [&](const unsigned char *row, int32_t y) {
+    for (int32_t c = 0; c < columns; ++c)
+      if (unsigned char *dst = held.Row(c, y))
+        QVTIFFConvertSamplesStreamed(row + size_t(c) * kBlock * size_t(samples), dst, std::min(kBlock, w - c * kBlock), order);
+  };
+  // Each thread's decoder and row, made before any thread starts.
+  std::vector<std::unique_ptr<QVTIFFLzw>> decoders;
+  std::vector<std::unique_ptr<unsigned char[]>> rows;
+  for (int i = 0; i < threads; ++i) {
+    decoders.push_back(std::make_unique<QVTIFFLzw>());
+    rows.emplace_back(new (std::nothrow) unsigned char[rowBytes]);
+    if (!rows.back()) return QVFPI_RESULT_NO_MEMORY;
+  }
+  // The helpers' own handles, opened by each the first time it needs one; null where it could not
+  // open the same image.
+  std::vector<std::unique_ptr<QVTIFFFile>> files(static_cast<size_t>(threads));
+  std::vector<char> opened(size_t(threads), 0);
+  const QVTIFFTags &tags = file.GetTags();
+  const auto handle = [&](int index) -> QVTIFFFile * {
+    if (index == threads - 1) return &file;
+    if (!opened[size_t(index)]) {
+      opened[size_t(index)] = 1;
+      // Nothing leaves a helper's thread: a handle it cannot have leaves its rows to the caller.
+      try {
+        auto own = std::make_unique<QVTIFFFile>();
+        if (own->OpenRead(record->filePath, true)) {
+          const QVTIFFTags &t = own->GetTags();
+          if (t.width == tags.width && t.height == tags.height && t.stripCount == tags.stripCount &&
+              t.stripSize == tags.stripSize && t.rowsPerStrip == tags.rowsPerStrip &&
+              t.compression == tags.compression && t.samplesPerPixel == tags.samplesPerPixel &&
+              t.bitsPerSample == tags.bitsPerSample && own->RowBytes() == file.RowBytes())
+            files[size_t(index)] = std::move(own);
+        }
+      } catch (...) {
+      }
+    }
+    return files[size_t(index)].get();
+  };
+  RowFill fill(image, h);
+  Crew crew(threads - 1);
+  // A thread takes every so many groups of rows: no counter passes between the threads, whose caches
+  // may lie far apart, and rows of much ink and of little are shared alike.
+  const int32_t everyOther = crew.Helpers() + 1;
+  constexpr int32_t kGroup = 8;
+  const auto decode = [&](int index) {
+    QVTIFFLzw &lzw = *decoders[size_t(index)];
+    unsigned char *row = rows[size_t(index)].get();
+    for (int32_t r = index * kGroup; r < read; r += (r % kGroup == kGroup - 1) ? (everyOther - 1) * kGroup + 1 : 1) {
+      Way &way = ways[size_t(r)];
+      if (way == kOwn) {
+        lzw.Start(raw.data() + at[size_t(r)], at[size_t(r) + 1] - at[size_t(r)]);
+        if (!lzw.Read(row, rowBytes)) way = kAfter;
+      } else if (way == kLibtiff) {
+        QVTIFFFile *from = handle(index);
+        const int32_t y = held.top + r;
+        const int32_t got = from ? from->ReadStrip(y, row, int32_t(rowBytes)) : -1;
+        if (got <= 0 || got < from->StripBytes(y)) way = kAfter;
+      }
+      if (way != kAfter) convert(row, held.top + r);
+    }
+    QVTIFFStreamEnd();
+  };
+  for (int32_t y0 = 0; y0 < h; y0 += kBlock) {
+    const int32_t n = std::min(kBlock, h - y0);
+    raw.clear();
+    // Each row is asked about before it is decoded, and a cancel keeps the rows before it.
+    for (read = 0; read < n && !Aborted(record); ++read) {
+      const int32_t y = y0 + read;
+      const uint64_t stored = file.StoredBytes(y);
+      Way &way = ways[size_t(read)];
+      way = stored == 0 || stored * 4 > uint64_t(file.StripBytes(y)) ? kLibtiff : kOwn;
+      if (way == kOwn && !file.AppendRawStrip(y, raw)) way = kAfter;
+      at[size_t(read) + 1] = raw.size();
+    }
+    if (read) {
+      fill.Before(y0);
+      if (!held.Hold(image, y0)) return QVFPI_RESULT_FAILED;
+      crew.Start(decode);
+      decode(crew.Helpers());
+      crew.Wait();
+      unsigned char *row = rows[0].get();
+      for (int32_t r = 0; r < read; ++r) {
+        if (ways[size_t(r)] != kAfter) continue;
+        const int32_t got = file.ReadStrip(y0 + r, row, int32_t(rowBytes));
+        if (got <= 0 || got < file.StripBytes(y0 + r)) return QVFPI_RESULT_FAILED;
+        convert(row, y0 + r);
+      }
+      QVTIFFStreamEnd();
+      fill.Wrote(y0 + read);
+    }
+    if (read < n) return QVFPI_RESULT_CANCELLED;
+  }
+  return 0;
+}
 
 // Strips handed out row by row, a row possibly spanning two strips.
 class StripRows {
@@ -116,6 +337,8 @@ void CheckFileOpens(const char *path) {
 }
 
 }  // namespace
+
+void QVTIFFSetReadThreads(int threads) { g_readThreads.store(std::max(threads, 0), std::memory_order_relaxed); }
 
 QVTIFF::QVTIFF() : m_file(new QVTIFFFile) {}
 QVTIFF::~QVTIFF() { RemoveProfile(); }
@@ -345,9 +568,15 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
     if (!band) return QVFPI_RESULT_NO_MEMORY;
     const QVTIFFSampleOrder order = four ? (P == PHOTOMETRIC_RGB ? QVTIFFSampleOrder::kRgba : QVTIFFSampleOrder::kCmyk)
                                          : (bits == 32 ? QVTIFFSampleOrder::kRgbTo32 : QVTIFFSampleOrder::kRgbTo24);
-    RowFill fill(image, h);
     // Rows of the file's own length go through the row reader, which decodes well shrunk LZW itself.
     const bool byRow = m_file->RowBytes() == int64_t(rowBytes);
+    // What the program writes, a strip of LZW per row, decodes on several threads.
+    const int threads = ReadThreads(int64_t(w) * h);
+    if (threads > 1 && byRow && m_file->PlainLzw() && t.stripCount >= h && t.rowsPerStrip == 1) {
+      const int32_t result = ReadColourTogether(record, image, *m_file, threads, S, order);
+      if (result != kDeclined) return result;
+    }
+    RowFill fill(image, h);
     for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
       const int32_t n = std::min(bandRows, h - y0);
       int32_t read = 0;

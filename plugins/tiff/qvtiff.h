@@ -9,6 +9,10 @@
 #include "core/plugins/qvfpiobjectbase.h"
 #include "plugins/tiff/qvtifffile.h"
 
+// The threads a read of a large image may use, the caller's included: 0 for as many as the process may
+// run on (at most four), 1 for the caller alone. Set, it holds for images of every size.
+void QVTIFFSetReadThreads(int threads);
+
 // A file as the system last described it.
 struct QVTIFFStamp {
   bool valid = false;

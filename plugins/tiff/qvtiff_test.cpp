@@ -1297,3 +1297,187 @@ TEST_F(TiffReads, AFileChangedBetweenOpenAndReadIsReadAsItIsNow) {
 }
 
 }  // namespace tiffreads
+
+namespace tiffthreads {
+
+namespace fs = std::filesystem;
+using tiffreads::Expected;
+using tiffreads::Layout;
+using tiffreads::LibtiffRows;
+using tiffreads::WriteLayout;
+
+// The plug-in in this process, where the test sets the threads its reads use.
+class InProcessModule final : public QVFPIModule {
+ public:
+  InProcessModule() : QVFPIModule(QVFPI_TYPE_READ | QVFPI_TYPE_WRITE, {"tif"}, "TIFF") {}
+
+ protected:
+  IQVFPIObject *CreateObject() override { return new QVTIFF; }
+};
+
+struct Threads {
+  explicit Threads(int n) { QVTIFFSetReadThreads(n); }
+  ~Threads() { QVTIFFSetReadThreads(0); }
+};
+
+// Every block of two images the same, memory and all: the parts no row reached as cleared, the blocks
+// made where and only where the other has them.
+int BlockDifferences(UCVOffscreen *a, UCVOffscreen *b) {
+  UCVOffscreenAutoLock la(a, 0), lb(b, 0);
+  int differ = 0;
+  for (int y = 0; y < a->GetHeight(); y += UCVOffscreen::kBlockSize)
+    for (int x = 0; x < a->GetWidth(); x += UCVOffscreen::kBlockSize) {
+      if (a->GetBlockExist(x, y) != b->GetBlockExist(x, y)) {
+        ++differ;
+        continue;
+      }
+      if (!a->GetBlockExist(x, y)) continue;
+      a->MoveCursor(x, y);
+      b->MoveCursor(x, y);
+      const unsigned char *pa = a->GetCurrentAddress(), *pb = b->GetCurrentAddress();
+      differ += !pa || !pb || std::memcmp(pa, pb, size_t(a->GetBlockBytes())) != 0;
+    }
+  return differ;
+}
+
+class TiffThreads : public Tiff {
+ protected:
+  Image ReadHere(const fs::path &path, int bits = 0) {
+    QVFPIREADREQUEST request;
+    request.path = UCFilePath(path.c_str());
+    request.bitCount = bits;
+    return Image(module.ReadImage(request), UCVOffscreen::DeleteOffscreen);
+  }
+  InProcessModule module;
+};
+
+// Colour in a strip per row read on one thread and on several: each pixel as libtiff decodes it and
+// each block as the one-thread read makes it, for rows that shrink well (the plug-in's decoder), noise
+// (libtiff on every thread) and both in turn, on sizes across block columns and block rows.
+TEST_F(TiffThreads, ColourRowsReadOnSeveralThreadsAsOnOne) {
+  const Layout k{24, PHOTOMETRIC_RGB, COMPRESSION_LZW, 1};
+  const uint32_t sizes[][2] = {{517, 300}, {300, 530}};
+  for (const auto &size : sizes)
+    for (int content = 0; content < 4; ++content) {
+      const uint32_t w = size[0], h = size[1];
+      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", content " + std::to_string(content));
+      const size_t rowBytes = size_t(w) * 3, bytes = rowBytes * h;
+      std::vector<unsigned char> rows(bytes, 0x6C);
+      for (size_t i = 0; i < bytes; ++i) {
+        const size_t y = i / rowBytes;
+        const unsigned char noise = static_cast<unsigned char>((i * 2654435761u) >> 13);
+        if (content == 1 || (content == 3 && y % 11 < 4)) rows[i] = noise;
+        if (content == 2) rows[i] = (i % rowBytes) % 24 < 9 && y % 8 < 3 ? 0x40 : y % 90 == 5 ? 0x99 : 0xFF;
+      }
+      const fs::path path = folder / "colour.tif";
+      WriteLayout(path, w, h, k, rows);
+      const std::vector<unsigned char> want = LibtiffRows(path);
+      ASSERT_FALSE(want.empty());
+      Threads single(1);
+      Image one = ReadHere(path), one32 = ReadHere(path, 32);
+      ASSERT_TRUE(one && one32);
+      for (int n : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(n) + " threads");
+        Threads t(n);
+        Image back = ReadHere(path);
+        ASSERT_TRUE(back);
+        int wrong = 0;
+        for (int y = 0; y < int(h); ++y)
+          for (int x = 0; x < int(w); ++x) wrong += Pixel(back.get(), x, y) != Expected(want, w, k, x, y);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(BlockDifferences(back.get(), one.get()), 0);
+        Image back32 = ReadHere(path, 32);
+        ASSERT_TRUE(back32);
+        EXPECT_EQ(BlockDifferences(back32.get(), one32.get()), 0);
+      }
+    }
+}
+
+// A spoiled row read on several threads: the read gives what libtiff gives, or fails as the read on one
+// thread fails, whether the row shrank well or is noise.
+TEST_F(TiffThreads, SpoiledColourRowsOnThreadsReadAsLibtiffReadsThem) {
+  const uint32_t w = 400, h = 300;
+  const Layout k{24, PHOTOMETRIC_RGB, COMPRESSION_LZW, 1};
+  std::vector<unsigned char> rows(size_t(w) * 3 * h, 0x30);
+  for (size_t i = size_t(w) * 3 * 150; i < rows.size(); ++i) rows[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+  const fs::path good = folder / "good.tif";
+  WriteLayout(good, w, h, k, rows);
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  int failures = 0, reads = 0;
+  for (uint32_t strip : {40u, 260u}) {
+    TIFF *t = TIFFOpen(good.c_str(), "r");
+    const uint64_t offset = TIFFGetStrileOffset(t, strip), count = TIFFGetStrileByteCount(t, strip);
+    TIFFClose(t);
+    for (uint64_t at : {count / 2, count - 2}) {
+      SCOPED_TRACE("strip " + std::to_string(strip) + ", byte " + std::to_string(at));
+      std::string damaged = bytes;
+      damaged[size_t(offset + at)] = static_cast<char>(0xFF);
+      damaged[size_t(offset + at + 1)] = static_cast<char>(0xCC);
+      const fs::path path = folder / "spoiled.tif";
+      std::ofstream(path, std::ios::binary) << damaged;
+      std::vector<unsigned char> row(size_t(w) * 3);
+      TIFF *d = TIFFOpen(path.c_str(), "r");
+      const bool libtiffReads = TIFFReadEncodedStrip(d, strip, row.data(), tmsize_t(row.size())) == tmsize_t(row.size());
+      TIFFClose(d);
+      Threads threads(4);
+      if (!libtiffReads) {
+        ++failures;
+        EXPECT_EQ(ErrorOf([&] { ReadHere(path); }), QVFPI_RESULT_FAILED);
+        continue;
+      }
+      ++reads;
+      const std::vector<unsigned char> want = LibtiffRows(path);
+      Image back = ReadHere(path);
+      ASSERT_TRUE(back);
+      int wrong = 0;
+      for (int y = 0; y < int(h); ++y)
+        for (int x = 0; x < int(w); ++x) wrong += Pixel(back.get(), x, y) != Expected(want, w, k, x, y);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  EXPECT_GT(failures + reads, 0);
+}
+
+// A cancel in the second block row of a read on threads keeps the rows asked about before it, and the
+// blocks are those the read on one thread leaves.
+TEST_F(TiffThreads, ACancelOnThreadsKeepsTheRowsBeforeIt) {
+  const uint32_t w = 300, h = 600;
+  const Layout k{24, PHOTOMETRIC_RGB, COMPRESSION_LZW, 1};
+  std::vector<unsigned char> rows = tiffmends::Ramp(size_t(w) * 3 * h);
+  const fs::path path = folder / "cancel.tif";
+  WriteLayout(path, w, h, k, rows);
+  const auto cancelled = [&](int threads) {
+    Threads t(threads);
+    QVTIFF plugin;
+    FILEPLUGINRECORD record{};
+    record.size = sizeof record;
+    const UCFilePath file(path.c_str());
+    record.filePath = file;
+    EXPECT_EQ(plugin.Open(&record), 0);
+    Image target = Make(24, int(w), int(h));
+    IUCVOffscreenImplT offscreen(target.get());
+    QVFPIHostLayer layer(&offscreen, RECT{0, 0, LONG(w), LONG(h)}, "rows", 255);
+    StopAfter stop(300);
+    record.layer = &layer;
+    record.abort = &stop;
+    EXPECT_EQ(plugin.ReadImage(&record), QVFPI_RESULT_CANCELLED);
+    return target;
+  };
+  Image one = cancelled(1), four = cancelled(4);
+  Image untouched = Make(24, int(w), int(h));
+  int kept = 0, beyond = 0;
+  for (int y = 0; y < int(h); ++y)
+    for (int x = 0; x < int(w); ++x) {
+      if (y < 300) kept += Pixel(four.get(), x, y) == Expected(rows, w, k, x, y);
+      else beyond += Pixel(four.get(), x, y) != Pixel(untouched.get(), x, y);
+    }
+  EXPECT_EQ(kept, 300 * int(w));
+  EXPECT_EQ(beyond, 0);
+  EXPECT_EQ(BlockDifferences(four.get(), one.get()), 0);
+}
+
+}  // namespace tiffthreads

@@ -257,6 +257,23 @@ int32_t QVTIFFFile::ReadStrip(int32_t index, unsigned char *buffer, int32_t size
   return got < 0 ? -1 : static_cast<int32_t>(std::min<tmsize_t>(got, INT32_MAX));
 }
 
+uint64_t QVTIFFFile::StoredBytes(int32_t index) const {
+  if (!m_tif || index < 0 || index >= m_tags.stripCount) return 0;
+  int error = 0;
+  const uint64_t stored = TIFFGetStrileByteCountWithErr(m_tif, uint32_t(index), &error);
+  return error ? 0 : stored;
+}
+
+bool QVTIFFFile::AppendRawStrip(int32_t index, std::vector<unsigned char> &raw) {
+  const uint64_t stored = StoredBytes(index);
+  if (stored == 0 || stored > uint64_t(INT32_MAX)) return false;
+  const size_t at = raw.size();
+  raw.resize(at + size_t(stored));
+  if (TIFFReadRawStrip(m_tif, uint32_t(index), raw.data() + at, tmsize_t(stored)) == tmsize_t(stored)) return true;
+  raw.resize(at);
+  return false;
+}
+
 int64_t QVTIFFFile::RowBytes() const { return m_tif ? int64_t(TIFFScanlineSize64(m_tif)) : 0; }
 
 bool QVTIFFFile::DecodeStrip(uint32_t strip, bool cleared) {

@@ -62,6 +62,12 @@ class QVTIFFFile {
   // a time by the plug-in's decoder while it takes them.
   // history bytes before buffer, when given, are the rows read just before, untouched.
   bool ReadRow(uint32_t row, unsigned char *buffer, size_t history = 0);
+  // Whether the strips are plain LZW, which QVTIFFLzw decodes (and libtiff too, where it cannot).
+  bool PlainLzw() const { return m_lzwAllowed; }
+  // The bytes the strip takes in the file, 0 when unknown.
+  uint64_t StoredBytes(int32_t index) const;
+  // The strip's stored bytes appended to raw; false when libtiff cannot give them whole.
+  bool AppendRawStrip(int32_t index, std::vector<unsigned char> &raw);
   // Rows read from now on come with every byte inverted (255 minus the file's).
   void SetInvert(bool invert) { m_invert = invert; }
   // The bytes of one decoded row, 0 without a file.
