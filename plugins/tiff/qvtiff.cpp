@@ -493,16 +493,11 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
       std::unique_ptr<unsigned char[]> band(new (std::nothrow) unsigned char[rowBytes * size_t(bandRows)]);
       if (!band) return QVFPI_RESULT_NO_MEMORY;
       const auto copy = [&](int32_t x, int32_t n, int32_t y, unsigned char *out) {
-        if (!out) return;
-        const size_t bytes = B == 1 ? (size_t(n) + 7) / 8 : size_t(n);
-        const unsigned char *in = band.get() + size_t(y % bandRows) * rowBytes + (B == 1 ? size_t(x) / 8 : size_t(x));
         // Stored past the caches: a page's blocks are not read again while the page is read.
-        QVTIFFStreamBytes(in, out, bytes);
-        if (B == 1 && (n & 7)) out[bytes - 1] &= static_cast<unsigned char>(0xFF00 >> (n & 7));
+        if (out) QVTIFFStreamBytes(band.get() + size_t(y % bandRows) * rowBytes + size_t(x), out, size_t(n));
       };
-      // Each row is asked about before it is decoded, and a cancel keeps the rows before it. A
-      // black-and-white block is small enough that clearing it costs less than the fill's visits.
-      RowFill fill(image, h, B != 1);
+      // Each row is asked about before it is decoded, and a cancel keeps the rows before it.
+      RowFill fill(image, h);
       m_file->SetInvert(invert);
       for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
         const int32_t n = std::min(bandRows, h - y0);
