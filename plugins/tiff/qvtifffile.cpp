@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -114,9 +116,33 @@ UCFilePath QVTIFFWriteProfile(const std::vector<unsigned char> &profile) {
   }
 }
 
-void QVTIFFFile::SetMemoryBudget(uint64_t bytes) { ucSetImageMemoryBudget(bytes); }
+namespace {
 
-uint64_t QVTIFFFile::MemoryBudget() { return ucImageMemoryBudget(); }
+// The budget set through the plug-in, and the system's last answer with when it was given.
+std::atomic<uint64_t> g_setBudget{0}, g_systemBudget{0};
+std::atomic<int64_t> g_systemAskedAt{0};
+
+}  // namespace
+
+void QVTIFFFile::SetMemoryBudget(uint64_t bytes) {
+  ucSetImageMemoryBudget(bytes);
+  g_setBudget = bytes;
+  g_systemAskedAt = 0;
+}
+
+// The system's answer is kept for a moment: asking again costs more than a small page's whole read,
+// and free memory a second old bounds a buffer as well.
+uint64_t QVTIFFFile::MemoryBudget() {
+  if (g_setBudget) return ucImageMemoryBudget();
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() + 1;
+  const int64_t at = g_systemAskedAt;
+  if (at != 0 && now - at < 1000) return g_systemBudget;
+  const uint64_t budget = ucImageMemoryBudget();
+  g_systemBudget = budget;
+  g_systemAskedAt = now;
+  return budget;
+}
 
 void QVTIFFFile::UlFree::operator()(unsigned char *p) const { ulFree(p); }
 
