@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "plugins/tiff/qvtiffblocks.h"
 #include "plugins/tiff/qvtifffile.h"
 
@@ -15,25 +19,25 @@ namespace {
 
 constexpr size_t kBlockBytes = kBlock / 8;
 
-// Whether any of n bytes is not 0: eight at a time, in registers.
+// Whether any of n bytes is not 0: sixteen at a time where the processor has the registers.
 inline bool AnyInk(const unsigned char *p, size_t n) {
-  uint64_t any = 0;
   size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    uint64_t a, b, c, d;
-    std::memcpy(&a, p + i, 8);
-    std::memcpy(&b, p + i + 8, 8);
-    std::memcpy(&c, p + i + 16, 8);
-    std::memcpy(&d, p + i + 24, 8);
-    any |= a | b | c | d;
-  }
+#if defined(__SSE2__)
+  __m128i any = _mm_setzero_si128();
+  for (; i + 32 <= n; i += 32)
+    any = _mm_or_si128(any, _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 16))));
+  for (; i + 16 <= n; i += 16) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) return true;
+#endif
+  uint64_t word = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t a;
     std::memcpy(&a, p + i, 8);
-    any |= a;
+    word |= a;
   }
-  for (; i < n; ++i) any |= p[i];
-  return any != 0;
+  for (; i < n; ++i) word |= p[i];
+  return word != 0;
 }
 
 }  // namespace
@@ -89,7 +93,7 @@ int32_t QVTIFFReadBilevel(QVTIFFFile &file, IUCOffscreen *image, const FILEPLUGI
         flush(top, r);
         return QVFPI_RESULT_FAILED;
       }
-      row[rowBytes - 1] &= tail;
+      if (tail != 0xFF) row[rowBytes - 1] &= tail;
       // Most rows of a page are white: the row is looked at whole first.
       if (white == 0 || !AnyInk(row, rowBytes)) continue;
       for (size_t c = 0; c < columns; ++c)

@@ -153,6 +153,7 @@ void QVTIFFFile::Close() {
   m_tif = nullptr;
   m_buffer.reset();
   m_nextRow = 0;
+  m_rowBytes = 0;
   m_strip.reset();
   m_stripRoom = 0;
   m_lzwAllowed = m_byLzw = m_g4Allowed = m_byG4 = m_invert = false;
@@ -176,6 +177,8 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
   m_tif = OpenNative(path, "r");
   if (!m_tif) return false;
   ReadTags(withProfile);
+  // libtiff works the row's size out anew at each call: the rows ask for it once.
+  m_rowBytes = size_t(TIFFScanlineSize64(m_tif));
   if (!Plausible() || (!tagsOnly && !ReadWhole())) {
     Close();
     return false;
@@ -305,7 +308,7 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
   const uint32_t height = m_tags.height;
   const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
   const uint32_t strip = row / per, first = strip * per;
-  const size_t rowBytes = size_t(TIFFScanlineSize64(m_tif));
+  const size_t rowBytes = m_rowBytes;
   if (row == first) {
     m_byLzw = m_byG4 = false;
     int error = 0;
