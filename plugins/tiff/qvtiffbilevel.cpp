@@ -77,11 +77,16 @@ int32_t QVTIFFReadBilevel(QVTIFFFile &file, IUCOffscreen *image, const FILEPLUGI
       for (int32_t r = first; r < read; ++r, to += stride, from += rowBytes) std::memcpy(to, from, bytes);
     }
   };
+  // The host's lock has made the first block, cleared: an image that clears to ink has every block
+  // made and written whole.
+  image->MoveCursor(0, 0);
+  const unsigned char *first = image->GetCurrentAddress();
+  const bool clearsWhite = first && *first == 0;
   file.SetInvert(invert);
   for (int32_t top = 0; top < h; top += bandRows) {
     const int32_t n = std::min(bandRows, h - top);
-    std::fill(firstInk.begin(), firstInk.end(), -1);
-    size_t white = columns;  // columns still without ink in the band
+    std::fill(firstInk.begin(), firstInk.end(), clearsWhite ? -1 : 0);
+    size_t white = clearsWhite ? columns : 0;  // columns still without ink in the band
     for (int32_t r = 0; r < n; ++r) {
       // Each row is asked about before it is decoded, and a cancel keeps the rows before it.
       if (Aborted(record)) {

@@ -143,7 +143,7 @@ class TiffBilevel : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   // The plug-in's read of the file into a new image of its size: its result, the image in *out.
-  int32_t Read(const fs::path &path, Image *out, IUCAbort *abort = nullptr) {
+  int32_t Read(const fs::path &path, Image *out, IUCAbort *abort = nullptr, unsigned char clear = 0) {
     QVTIFF plugin;
     FILEPLUGINRECORD record{};
     record.size = sizeof record;
@@ -152,6 +152,7 @@ class TiffBilevel : public ::testing::Test {
     if (plugin.Open(&record) != 0 || record.width <= 0 || record.height <= 0) return -1;
     *out = Image(UCVOffscreen::CreateOffscreen(1), UCVOffscreen::DeleteOffscreen);
     (*out)->Create(ucGetVirtualMemory(), record.width, record.height, 600);
+    (*out)->SetClearColor(clear);
     IUCVOffscreenImplT offscreen(out->get());
     QVFPIHostLayer layer(&offscreen, RECT{0, 0, record.width, record.height}, "bw", 255);
     record.layer = &layer;
@@ -361,6 +362,10 @@ TEST_F(TiffBilevel, OnlyTheBlocksWithInkAreMade) {
       Image image(nullptr, UCVOffscreen::DeleteOffscreen);
       ASSERT_EQ(Read(path, &image), 0);
       EXPECT_EQ(MadeBlocks(image.get()), c.made);
+      EXPECT_TRUE(BlockRows(image.get()) == LibtiffInk(path));
+      // An image that clears to black has every block made, white where the file is.
+      ASSERT_EQ(Read(path, &image, nullptr, 0xFF), 0);
+      EXPECT_EQ(MadeBlocks(image.get()).size(), 9u);
       EXPECT_TRUE(BlockRows(image.get()) == LibtiffInk(path));
     }
 }
