@@ -408,12 +408,17 @@ int32_t QVTIFF::WriteImage(FILEPLUGINRECORD *record) {
 
 int32_t QVTIFF::OpenFile(FILEPLUGINRECORD *record) {
   ForgetOpened();
-  CheckFileOpens(record->filePath);
   m_filePath = record->filePath;
+  // Why a file does not open is asked only of a file that does not: the check costs more than the
+  // open of a small page.
   const QVTIFFStamp stamp = StampOf(record->filePath);
+  if (!stamp.valid) CheckFileOpens(record->filePath);
   // A file that is no TIFF leaves the description as the host zeroed it: no size is the answer, which
   // the host refuses.
-  if (!m_file->OpenRead(record->filePath, true)) return 0;
+  if (!m_file->OpenRead(record->filePath, true)) {
+    CheckFileOpens(record->filePath);
+    return 0;
+  }
   const QVTIFFTags &t = m_file->GetTags();
   record->width = static_cast<int32_t>(std::min<uint32_t>(t.width, INT32_MAX));
   record->height = static_cast<int32_t>(std::min<uint32_t>(t.height, INT32_MAX));
@@ -455,8 +460,9 @@ bool QVTIFF::ReopenRead(const char *path) {
     return true;
   }
   m_file->Close();
+  if (m_file->OpenRead(path, true, true)) return true;
   CheckFileOpens(path);
-  return m_file->OpenRead(path, true, true);
+  return false;
 }
 
 int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {

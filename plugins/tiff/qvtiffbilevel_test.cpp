@@ -143,7 +143,7 @@ class TiffBilevel : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   // The plug-in's read of the file into a new image of its size: its result, the image in *out.
-  int32_t Read(const fs::path &path, Image *out, IUCAbort *abort = nullptr) {
+  int32_t Read(const fs::path &path, Image *out, IUCAbort *abort = nullptr, unsigned char clear = 0) {
     QVTIFF plugin;
     FILEPLUGINRECORD record{};
     record.size = sizeof record;
@@ -152,6 +152,7 @@ class TiffBilevel : public ::testing::Test {
     if (plugin.Open(&record) != 0 || record.width <= 0 || record.height <= 0) return -1;
     *out = Image(UCVOffscreen::CreateOffscreen(1), UCVOffscreen::DeleteOffscreen);
     (*out)->Create(ucGetVirtualMemory(), record.width, record.height, 600);
+    (*out)->SetClearColor(clear);
     IUCVOffscreenImplT offscreen(out->get());
     QVFPIHostLayer layer(&offscreen, RECT{0, 0, record.width, record.height}, "bw", 255);
     record.layer = &layer;
@@ -311,3 +312,121 @@ TEST_F(TiffBilevel, ACancelKeepsTheFaxRowsReadBeforeIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which blocks an image has memory for, left to right, top to bottom.
+std::vector<int> MadeBlocks(UCVOffscreen *image) {
+  int across = 0, down = 0;
+  image->GetBlockCount(&across, &down);
+  std::vector<int> made;
+  for (int i = 0; i < across * down; ++i)
+    if (image->GetBlockExist(i)) made.push_back(i);
+  return made;
+}
+
+}  // namespace
+
+// Only blocks with ink in their columns are made (and the first, which the host's lock makes), whatever
+// row of the block the ink is in, and the pixels are libtiff's: a white page has no other, a dot makes its one block, ink in a block's last row or
+// in the last, narrow, block of the last, short, block row makes that block and keeps its rows above
+// white. Either sense of 0 in the file, a strip of a few rows, and the rows libtiff decodes alike.
+TEST_F(TiffBilevel, OnlyTheBlocksWithInkAreMade) {
+  const uint32_t w = 700, h = 600;  // 3 x 3 blocks, the last column 188 wide, the last row 88 high
+  struct Case {
+    const char *name;
+    std::vector<std::pair<uint32_t, uint32_t>> dots;  // ink pixels (x, y)
+    std::vector<int> made;
+  };
+  const Case cases[] = {
+      {"white page", {}, {0}},
+      {"one dot", {{300, 10}}, {0, 1}},
+      {"a block's last row", {{5, 255}, {600, 511}}, {0, 5}},
+      {"the last pixel", {{w - 1, h - 1}}, {0, 8}},
+      {"a block's first and last pixel", {{256, 256}, {511, 511}}, {0, 4}},
+  };
+  const Layout layouts[] = {{PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 0},
+                            {PHOTOMETRIC_MINISBLACK, COMPRESSION_CCITTFAX4, 0},
+                            {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 7},
+                            {PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0}};
+  for (const Layout &k : layouts)
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", photometric " + std::to_string(k.photometric) + ", compression " +
+                   std::to_string(k.compression) + ", rows per strip " + std::to_string(k.rowsPerStrip));
+      std::vector<unsigned char> rows(RowBytes(w) * h, 0);
+      for (const auto &[x, y] : c.dots) rows[RowBytes(w) * y + x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+      if (k.photometric == PHOTOMETRIC_MINISBLACK)
+        for (unsigned char &b : rows) b = static_cast<unsigned char>(~b);
+      const fs::path path = folder / "dots.tif";
+      WriteFax(path, w, h, k, rows);
+      Image image(nullptr, UCVOffscreen::DeleteOffscreen);
+      ASSERT_EQ(Read(path, &image), 0);
+      EXPECT_EQ(MadeBlocks(image.get()), c.made);
+      EXPECT_TRUE(BlockRows(image.get()) == LibtiffInk(path));
+      // An image that clears to black has every block made, white where the file is.
+      ASSERT_EQ(Read(path, &image, nullptr, 0xFF), 0);
+      EXPECT_EQ(MadeBlocks(image.get()).size(), 9u);
+      EXPECT_TRUE(BlockRows(image.get()) == LibtiffInk(path));
+    }
+}
+
+// A cancel or a damaged strip in the middle of a block row: the blocks made hold the rows read before
+// it and white below, and blocks whose ink lies only in the rows not read are not made.
+TEST_F(TiffBilevel, AStopInsideABlockRowMakesOnlyTheBlocksInkReachedBefore) {
+  const uint32_t w = 600, h = 300;
+  std::vector<unsigned char> rows(RowBytes(w) * h, 0);
+  // Ink in block 0 from row 10, in block 1 from row 200 on, so in blocks 3 and 4 below them.
+  for (uint32_t y = 10; y < h; ++y) rows[RowBytes(w) * y + 3] = 0x5A;
+  for (uint32_t y = 200; y < h; ++y) rows[RowBytes(w) * y + 40] = 0xC3;
+  const fs::path path = folder / "stop.tif";
+  WriteFax(path, w, h, {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 64}, rows);
+  const auto rowsBefore = [&](uint32_t stop) {
+    std::vector<unsigned char> expected(rows.size(), 0);
+    std::copy(rows.begin(), rows.begin() + std::ptrdiff_t(RowBytes(w) * stop), expected.begin());
+    return expected;
+  };
+  for (int stop : {5, 100, 200, 201, 260}) {
+    SCOPED_TRACE("cancel before row " + std::to_string(stop));
+    StopAfter abort(stop);
+    Image image(nullptr, UCVOffscreen::DeleteOffscreen);
+    ASSERT_EQ(Read(path, &image, &abort), QVFPI_RESULT_CANCELLED);
+    const std::vector<int> made = stop <= 200   ? std::vector<int>{0}
+                                  : stop <= 256 ? std::vector<int>{0, 1}
+                                                : std::vector<int>{0, 1, 3, 4};
+    EXPECT_EQ(MadeBlocks(image.get()), made);
+    EXPECT_TRUE(BlockRows(image.get()) == rowsBefore(uint32_t(stop)));
+  }
+  // The fourth strip (rows 192 to 255) spoiled where libtiff does not get past it: the read fails and
+  // keeps the rows before.
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  TIFF *t = TIFFOpen(path.c_str(), "r");
+  ASSERT_NE(t, nullptr);
+  const uint64_t offset = TIFFGetStrileOffset(t, 3), count = TIFFGetStrileByteCount(t, 3);
+  TIFFClose(t);
+  const fs::path spoiled = folder / "spoiled.tif";
+  bool undecodable = false;
+  for (uint64_t at = offset; at + 6 < offset + count && !undecodable; ++at)
+    for (unsigned char with : {0xFF, 0x5A, 0x00}) {
+      std::string copy = bytes;
+      for (uint64_t i = at; i < at + 6; ++i) copy[i] = static_cast<char>(with);
+      std::ofstream(spoiled, std::ios::binary) << copy;
+      if ((undecodable = LibtiffStrips(spoiled).empty())) break;
+    }
+  ASSERT_TRUE(undecodable);
+  Image image(nullptr, UCVOffscreen::DeleteOffscreen);
+  ASSERT_EQ(Read(spoiled, &image), QVFPI_RESULT_FAILED);
+  const std::vector<unsigned char> got = BlockRows(image.get());
+  // Every row kept is the file's, and the rows after the first one not read are white.
+  size_t kept = 0;
+  while (kept < h && std::equal(rows.begin() + std::ptrdiff_t(RowBytes(w) * kept),
+                                rows.begin() + std::ptrdiff_t(RowBytes(w) * (kept + 1)),
+                                got.begin() + std::ptrdiff_t(RowBytes(w) * kept)))
+    ++kept;
+  EXPECT_GE(kept, 192u);
+  EXPECT_LT(kept, h);
+  EXPECT_TRUE(std::all_of(got.begin() + std::ptrdiff_t(RowBytes(w) * kept), got.end(), [](unsigned char b) { return b == 0; }));
+}

@@ -1,10 +1,13 @@
 #include "plugins/tiff/qvtifffile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +30,65 @@ constexpr uint64_t kLargestImage = uint64_t{1} << 30;
 // The TIFF default, for resolutions that would place the picture as a dot or a wall.
 constexpr float kDefaultDpi = 72;
 
+// A file read whole, which libtiff takes as mapped: a small page's file costs less to read than to map
+// and unmap.
+constexpr size_t kReadWhole = 64 * 1024;
+
+struct Whole {
+  std::vector<unsigned char> bytes;
+  uint64_t at = 0;
+};
+
+tmsize_t WholeRead(thandle_t h, void *to, tmsize_t n) {
+  auto *f = static_cast<Whole *>(h);
+  if (n <= 0 || f->at >= f->bytes.size()) return 0;
+  const size_t got = std::min<uint64_t>(uint64_t(n), f->bytes.size() - f->at);
+  std::memcpy(to, f->bytes.data() + f->at, got);
+  f->at += got;
+  return tmsize_t(got);
+}
+tmsize_t WholeWrite(thandle_t, void *, tmsize_t) { return -1; }
+toff_t WholeSeek(thandle_t h, toff_t offset, int whence) {
+  auto *f = static_cast<Whole *>(h);
+  const uint64_t base = whence == SEEK_CUR ? f->at : whence == SEEK_END ? f->bytes.size() : 0;
+  f->at = base + offset;
+  return f->at;
+}
+int WholeClose(thandle_t h) {
+  delete static_cast<Whole *>(h);
+  return 0;
+}
+toff_t WholeSize(thandle_t h) { return static_cast<Whole *>(h)->bytes.size(); }
+int WholeMap(thandle_t h, void **base, toff_t *size) {
+  auto *f = static_cast<Whole *>(h);
+  *base = f->bytes.data();
+  *size = f->bytes.size();
+  return 1;
+}
+void WholeUnmap(thandle_t, void *, toff_t) {}
+
+// The file's bytes when it is small enough to be read whole; null otherwise or when it cannot be read.
+std::unique_ptr<Whole> ReadSmall(const std::string &native) {
+  const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<Whole> whole;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && size_t(info.st_size) <= kReadWhole) {
+    whole = std::make_unique<Whole>();
+    whole->bytes.resize(size_t(info.st_size));
+    size_t done = 0;
+    while (done < whole->bytes.size()) {
+      const ssize_t n = read(fd, whole->bytes.data() + done, whole->bytes.size() - done);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    // A file that changed its size under the read is left to the ordinary open.
+    if (done != whole->bytes.size()) whole.reset();
+  }
+  close(fd);
+  return whole;
+}
+
 TIFF *OpenNative(const char *path, const char *mode) {
   std::string native;
   if (!path || !ulPathToNative(path, native)) return nullptr;
@@ -34,7 +96,19 @@ TIFF *OpenNative(const char *path, const char *mode) {
   TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
   if (!options) return nullptr;
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, QVTIFFFile::kLargestProfile);
-  TIFF *tif = TIFFOpenExt(native.c_str(), mode, options);
+  TIFF *tif = nullptr;
+  if (std::strcmp(mode, "r") == 0) {
+    if (std::unique_ptr<Whole> whole = ReadSmall(native)) {
+      Whole *handle = whole.get();
+      tif = TIFFClientOpenExt(native.c_str(), "r", handle, WholeRead, WholeWrite, WholeSeek, WholeClose, WholeSize,
+                              WholeMap, WholeUnmap, options);
+      // The close frees the bytes from now on; a failed open has not taken them.
+      if (tif) whole.release();
+      TIFFOpenOptionsFree(options);
+      return tif;
+    }
+  }
+  tif = TIFFOpenExt(native.c_str(), mode, options);
   TIFFOpenOptionsFree(options);
   return tif;
 }
@@ -114,9 +188,33 @@ UCFilePath QVTIFFWriteProfile(const std::vector<unsigned char> &profile) {
   }
 }
 
-void QVTIFFFile::SetMemoryBudget(uint64_t bytes) { ucSetImageMemoryBudget(bytes); }
+namespace {
 
-uint64_t QVTIFFFile::MemoryBudget() { return ucImageMemoryBudget(); }
+// The budget set through the plug-in, and the system's last answer with when it was given.
+std::atomic<uint64_t> g_setBudget{0}, g_systemBudget{0};
+std::atomic<int64_t> g_systemAskedAt{0};
+
+}  // namespace
+
+void QVTIFFFile::SetMemoryBudget(uint64_t bytes) {
+  ucSetImageMemoryBudget(bytes);
+  g_setBudget = bytes;
+  g_systemAskedAt = 0;
+}
+
+// The system's answer is kept for a moment: asking again costs more than a small page's whole read,
+// and free memory a second old bounds a buffer as well.
+uint64_t QVTIFFFile::MemoryBudget() {
+  if (g_setBudget) return ucImageMemoryBudget();
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count() + 1;
+  const int64_t at = g_systemAskedAt;
+  if (at != 0 && now - at < 1000) return g_systemBudget;
+  const uint64_t budget = ucImageMemoryBudget();
+  g_systemBudget = budget;
+  g_systemAskedAt = now;
+  return budget;
+}
 
 void QVTIFFFile::UlFree::operator()(unsigned char *p) const { ulFree(p); }
 
@@ -127,6 +225,7 @@ void QVTIFFFile::Close() {
   m_tif = nullptr;
   m_buffer.reset();
   m_nextRow = 0;
+  m_rowBytes = 0;
   m_strip.reset();
   m_stripRoom = 0;
   m_lzwAllowed = m_byLzw = m_g4Allowed = m_byG4 = m_invert = false;
@@ -150,6 +249,8 @@ bool QVTIFFFile::OpenRead(const char *path, bool tagsOnly, bool withProfile) {
   m_tif = OpenNative(path, "r");
   if (!m_tif) return false;
   ReadTags(withProfile);
+  // libtiff works the row's size out anew at each call: the rows ask for it once.
+  m_rowBytes = size_t(TIFFScanlineSize64(m_tif));
   if (!Plausible() || (!tagsOnly && !ReadWhole())) {
     Close();
     return false;
@@ -296,7 +397,7 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
   const uint32_t height = m_tags.height;
   const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
   const uint32_t strip = row / per, first = strip * per;
-  const size_t rowBytes = size_t(TIFFScanlineSize64(m_tif));
+  const size_t rowBytes = m_rowBytes;
   if (row == first) {
     m_byLzw = m_byG4 = false;
     int error = 0;

@@ -119,6 +119,7 @@ class QVTIFFFile {
   QVTIFFTags m_tags;
   // ReadRow's state: the row it gives next, the strip libtiff decoded, the LZW decoder and its strip.
   uint32_t m_nextRow = 0;
+  size_t m_rowBytes = 0;  // of a decoded row, as the open found it
   uint64_t m_openBudget = 0;
   // Through the utility library, which keeps a large freed block for the next read of its size.
   struct UlFree {

@@ -149,6 +149,17 @@ void QVTIFFG4::Start(const unsigned char *data, size_t size, uint32_t width) {
 }
 
 bool QVTIFFG4::Read(unsigned char *row) {
+  // A white row under a white one is one vertical code, the row a page holds most: no changes to
+  // find, and the reference stays as it is.
+  if (m_ref[0] >= m_width) {
+    Refill();
+    if (m_bits >> 63) {
+      m_bits <<= 1;
+      --m_count;
+      std::memset(row, 0, (size_t(m_width) + 7) / 8);
+      return true;
+    }
+  }
   if (!Decode()) return false;
   std::memset(row, 0, (size_t(m_width) + 7) / 8);
   const uint32_t *c = m_cur.data();
@@ -165,14 +176,7 @@ bool QVTIFFG4::Decode() {
   size_t n = 0, b = 0;
   int64_t a0 = -1;
   int colour = 0;
-  const auto refill = [this] {
-    while (m_count <= 56) {
-      const uint64_t byte = m_pos < m_size ? m_data[m_pos] : 0;
-      ++m_pos;
-      m_bits |= byte << (56 - m_count);
-      m_count += 8;
-    }
-  };
+  const auto refill = [this] { Refill(); };
   const auto skip = [this](int bits) {
     m_bits <<= bits;
     m_count -= bits;

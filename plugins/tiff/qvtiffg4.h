@@ -20,6 +20,15 @@ class QVTIFFG4 {
 
  private:
   bool Decode();
+  // At least 57 bits in m_bits, 0 bits past the strip's end.
+  void Refill() {
+    while (m_count <= 56) {
+      const uint64_t byte = m_pos < m_size ? m_data[m_pos] : 0;
+      ++m_pos;
+      m_bits |= byte << (56 - m_count);
+      m_count += 8;
+    }
+  }
   const unsigned char *m_data = nullptr;
   size_t m_size = 0, m_pos = 0;
   uint64_t m_bits = 0;  // the next bits, first at the top
