@@ -23,6 +23,7 @@
 #include "core/plugins/qvoffscreenforplugin.h"
 #include "platform/icc/testsupport/icctestprofiles.h"
 #include "plugins/tiff/qvtiff.h"
+#include "plugins/tiff/testsupport/stopafter.h"
 
 namespace {
 
@@ -85,15 +86,6 @@ int Differences(UCVOffscreen *a, UCVOffscreen *b, int margin = 0) {
     }
   return n;
 }
-
-class StopAfter : public IUCAbort {
- public:
-  explicit StopAfter(int n) : m_left(n) {}
-  int IsAbort() override { return m_left-- <= 0; }
-
- private:
-  int m_left;
-};
 
 // Little-endian TIFF made by hand: one directory of the entries given, their data after it.
 struct TiffEntry {
@@ -1083,6 +1075,14 @@ uint32_t Expected(const std::vector<unsigned char> &rows, uint32_t w, const Layo
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
 }
 
+// Pixels of the image that differ from the file's decoded rows.
+int Differing(UCVOffscreen *image, const std::vector<unsigned char> &rows, uint32_t w, uint32_t h, const Layout &k) {
+  int wrong = 0;
+  for (int y = 0; y < int(h); ++y)
+    for (int x = 0; x < int(w); ++x) wrong += Pixel(image, x, y) != Expected(rows, w, k, x, y);
+  return wrong;
+}
+
 class TiffReads : public Tiff {
  protected:
   // Pixels of the plug-in's read that differ from libtiff's decode.
@@ -1090,10 +1090,7 @@ class TiffReads : public Tiff {
     const std::vector<unsigned char> rows = LibtiffRows(path);
     Image back = Read(UCFilePath(path.c_str()));
     if (!back || rows.empty() || back->GetBitCount() != (k.bits == 24 ? 24 : k.bits)) return -1;
-    int wrong = 0;
-    for (int y = 0; y < int(h); ++y)
-      for (int x = 0; x < int(w); ++x) wrong += Pixel(back.get(), x, y) != Expected(rows, w, k, x, y);
-    return wrong;
+    return Differing(back.get(), rows, w, h, k);
   }
 };
 
@@ -1381,10 +1378,7 @@ TEST_F(TiffThreads, ColourRowsReadOnSeveralThreadsAsOnOne) {
         Threads t(n);
         Image back = ReadHere(path);
         ASSERT_TRUE(back);
-        int wrong = 0;
-        for (int y = 0; y < int(h); ++y)
-          for (int x = 0; x < int(w); ++x) wrong += Pixel(back.get(), x, y) != Expected(want, w, k, x, y);
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(Differing(back.get(), want, w, h, k), 0);
         EXPECT_EQ(BlockDifferences(back.get(), one.get()), 0);
         Image back32 = ReadHere(path, 32);
         ASSERT_TRUE(back32);
@@ -1433,10 +1427,7 @@ TEST_F(TiffThreads, SpoiledColourRowsOnThreadsReadAsLibtiffReadsThem) {
       const std::vector<unsigned char> want = LibtiffRows(path);
       Image back = ReadHere(path);
       ASSERT_TRUE(back);
-      int wrong = 0;
-      for (int y = 0; y < int(h); ++y)
-        for (int x = 0; x < int(w); ++x) wrong += Pixel(back.get(), x, y) != Expected(want, w, k, x, y);
-      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(Differing(back.get(), want, w, h, k), 0);
     }
   }
   EXPECT_GT(failures + reads, 0);

@@ -21,6 +21,7 @@
 #include "core/plugins/qvfpihost.h"
 #include "core/plugins/qvoffscreenforplugin.h"
 #include "plugins/tiff/qvtiff.h"
+#include "plugins/tiff/testsupport/stopafter.h"
 
 namespace {
 
@@ -162,15 +163,6 @@ class TiffBilevel : public ::testing::Test {
 
   QVTestMain main;
   fs::path folder;
-};
-
-class StopAfter : public IUCAbort {
- public:
-  explicit StopAfter(int n) : m_left(n) {}
-  int IsAbort() override { return m_left-- <= 0; }
-
- private:
-  int m_left;
 };
 
 // Widths that are no multiple of 8 and end inside, or on, a block column; heights that end inside a
