@@ -54,7 +54,7 @@ void ForEachBlockRow(IUCOffscreen *image, int32_t y0, int32_t rows, int32_t widt
 // the rest cleared).
 class RowFill {
  public:
-  RowFill(IUCOffscreen *image, int32_t height, bool on = true) : m_image(image), m_height(height), m_on(on) {}
+  RowFill(IUCOffscreen *image, int32_t height) : m_image(image), m_height(height) {}
   ~RowFill() {
     try {
       End();
@@ -70,7 +70,7 @@ class RowFill {
     End();
     m_top = top;
     m_written = 0;
-    m_open = m_on && m_image->BeginRowFill(top, std::min(kBlock, m_height - top)) != 0;
+    m_open = m_image->BeginRowFill(top, std::min(kBlock, m_height - top)) != 0;
   }
   // After the rows up to end (exclusive) are copied.
   void Wrote(int32_t end) { m_written = end - m_top; }
@@ -82,7 +82,7 @@ class RowFill {
   }
   IUCOffscreen *m_image;
   int32_t m_height, m_top = 0, m_written = 0;
-  bool m_on, m_open = false;
+  bool m_open = false;
 };
 
 // Rows of a band of a file row rowBytes long: a power of two up to a block's height, so that a band
