@@ -269,7 +269,7 @@ int UCVOffscreen::AllocateRect(const UCRect &area, UCRect *out) {
       BuildBlockTable(across, down, table);
       for (int r = 0; r < m_nBlocksDown; ++r)
         for (int c = 0; c < m_nBlocksAcross; ++c)
-          table[size_t(r + T) * across + (c + L)].SetSwapBlock(m_blocks[size_t(r) * m_nBlocksAcross + c].GetSwapBlock());
+          table[size_t(r + T) * across + (c + L)].TakeContent(m_blocks[size_t(r) * m_nBlocksAcross + c]);
     }
     // Commit: nothing below throws.
     if (addCols || addRows) {
@@ -326,14 +326,14 @@ int UCVOffscreen::DeallocateBlock(DEALLOCATE_BLOCK_TYPE type) {
   const int dropRow = type == DEALLOCATE_TOP ? 0 : (type == DEALLOCATE_BOTTOM ? m_nBlocksDown - 1 : -1);
   for (int r = 0; r < m_nBlocksDown; ++r) {
     for (int c = 0; c < m_nBlocksAcross; ++c) {
-      UCSwapBlock *s = m_blocks[size_t(r) * m_nBlocksAcross + c].GetSwapBlock();
+      const UCVOffscreenBlock &from = m_blocks[size_t(r) * m_nBlocksAcross + c];
       if (c == dropCol || r == dropRow) {
-        if (s) m_pVirtualMemory->Free(s);
+        if (UCSwapBlock *s = from.GetSwapBlock()) m_pVirtualMemory->Free(s);
         continue;
       }
       int nc = c - (type == DEALLOCATE_LEFT ? 1 : 0);
       int nr = r - (type == DEALLOCATE_TOP ? 1 : 0);
-      table[size_t(nr) * across + nc].SetSwapBlock(s);
+      table[size_t(nr) * across + nc].TakeContent(from);
     }
   }
   m_blocks.swap(table);

@@ -38,10 +38,31 @@ class UCVOffscreenBlock {
   int IsInside(int x, int y) const { return IsInsideX(x) && IsInsideY(y); }
   int IsInsideX(int x) const { return x >= m_rect.left && x < m_rect.right; }
   int IsInsideY(int y) const { return y >= m_rect.top && y < m_rect.bottom; }
+  // A block holding one pixel value over its first width x height pixels (its part inside the image
+  // when the value was set) and the clear value beyond: it gets memory, filled so, when next reached.
+  bool HoldsOneValue() const { return m_valueWidth != 0; }
+  uint32_t GetOneValue() const { return m_value; }
+  int GetOneValueWidth() const { return m_valueWidth; }
+  int GetOneValueHeight() const { return m_valueHeight; }
+  void SetOneValue(uint32_t value, int width, int height) {
+    m_value = value;
+    m_valueWidth = static_cast<uint16_t>(width);
+    m_valueHeight = static_cast<uint16_t>(height);
+  }
+  void ForgetOneValue() { m_valueWidth = m_valueHeight = 0; }
+  // The pixels of other, which a block table being rebuilt moves here.
+  void TakeContent(const UCVOffscreenBlock &other) {
+    m_pSwapBlock = other.m_pSwapBlock;
+    m_value = other.m_value;
+    m_valueWidth = other.m_valueWidth;
+    m_valueHeight = other.m_valueHeight;
+  }
 
  private:
   UCRect m_rect;
   UCSwapBlock *m_pSwapBlock = nullptr;
+  uint32_t m_value = 0;
+  uint16_t m_valueWidth = 0, m_valueHeight = 0;
 };
 
 class UCVOffscreenCursor {
@@ -154,6 +175,10 @@ class UCVOffscreen {
   int IsCreatedBlockByIndex(int column, int row) const;
   int CheckBlockLock(int index) const;
   UCSwapBlock *GetSwapBlock(int index) const;
+  // Makes every pixel of the block's part inside the image pixel (a pixel's bytes as stored, the first
+  // in bits 0-7; 8 bits or more a pixel) without writing them: the block gets its memory only when next
+  // reached. A block in memory that is held is filled at once. 0 for another depth or index.
+  int SetBlockOneValue(int index, uint32_t pixel);
 
   void GetClearColor(unsigned char *c) const { *c = m_bClearColor; }
   void GetClearColor(uint32_t *c) const { *c = m_crClearColor; }
@@ -540,6 +565,8 @@ class UCVOffscreen {
   virtual void SetCurrentCursorAddress(int x, int y);
   void *LockBlock(int index);
   void UnlockBlock(int index);
+  // A one-value block's memory as the block holds it.
+  void FillOneValue(unsigned char *block, const UCVOffscreenBlock &entry);
   int IsProtected(int index) const;
   // Makes the raw stream data real blocks before the block table changes.
   void DecodeRawBeforeResize();

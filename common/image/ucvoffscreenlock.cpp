@@ -3,6 +3,8 @@
 #include "common/image/ucvoffscreen_p.h"
 
 #include <atomic>
+#include <bit>
+#include <cstring>
 
 #include "common/vmem/ucvirtualmemory.h"
 
@@ -68,8 +70,66 @@ void *UCVOffscreen::LockBlock(int index) {
   void *p = wasInMemory ? m_pVirtualMemory->LockInMemory(swap, m_bWriteMode)
                         : m_pVirtualMemory->Lock(swap, m_bWriteMode, &wasRead);
   // Memory that came back without its contents (a dropped temporary block) or is new holds garbage.
-  if (p && m_bEnableClear && !wasRead && (fresh || !wasInMemory)) ClearBlock(static_cast<unsigned char *>(p));
+  if (p && !wasRead && (fresh || !wasInMemory)) {
+    if (entry.HoldsOneValue())
+      FillOneValue(static_cast<unsigned char *>(p), entry);
+    else if (m_bEnableClear)
+      ClearBlock(static_cast<unsigned char *>(p));
+  }
+  // Once written, the block's memory is all that says what it holds.
+  if (p && m_bWriteMode) entry.ForgetOneValue();
   return p;
+}
+
+void UCVOffscreen::FillOneValue(unsigned char *block, const UCVOffscreenBlock &entry) {
+  const int width = entry.GetOneValueWidth(), height = entry.GetOneValueHeight();
+  if (width < kBlockSize || height < kBlockSize) ClearBlock(block);
+  const int bytes = m_nBitCount / 8;
+  const uint32_t v = entry.GetOneValue();
+  const size_t row = size_t(width) * size_t(bytes), stride = size_t(m_nBlockRowBytes);
+  if (bytes == 1) {
+    for (int y = 0; y < height; ++y) std::memset(block + size_t(y) * stride, int(v & 0xFF), row);
+    return;
+  }
+  // The first row pixel by pixel, then row by row.
+  for (size_t i = 0; i < row; i += size_t(bytes)) std::memcpy(block + i, &v, size_t(bytes));
+  for (int y = 1; y < height; ++y) std::memcpy(block + size_t(y) * stride, block, row);
+}
+
+int UCVOffscreen::SetBlockOneValue(int index, uint32_t pixel) {
+  if (!m_pVirtualMemory || index < 0 || size_t(index) >= m_blocks.size()) return 0;
+  if (m_nBitCount < 8 || m_nBitCount % 8) return 0;
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  UCVOffscreenBlock &entry = m_blocks[size_t(index)];
+  const UCRect inside = entry.GetRect() & GetRect();
+  if (inside.IsRectEmpty()) return 0;
+  TouchWriteStamp();
+  m_bEditLockChecker = 1;
+  UCVOffscreenBlock shape = entry;
+  shape.SetOneValue(pixel, inside.Width(), inside.Height());
+  UCCriticalSectionAutoLeave global(&UCVirtualMemory::GetGlobalLock());
+  UCSwapBlock *held = entry.GetSwapBlock();
+  const bool cursorOn = index == m_cursor.m_nBlockIndex;
+  if (cursorOn && m_cursor.m_pBase) {
+    // The cursor holds the block in memory: its pixels are written now.
+    held->SetEditFlag(1);
+    FillOneValue(m_cursor.m_pBase, shape);
+    return 1;
+  }
+  // Pinned by a writer that may be writing it.
+  if (held && held->IsLocked()) return 0;
+  UCSwapBlock *swap = m_pVirtualMemory->AllocateRecord(static_cast<unsigned int>(GetBlockBytes()));
+  if (m_bAllowBreak) {
+    const bool prot = !m_rcProtect.IsRectEmpty() && IsProtected(index);
+    swap->SetTemporary(prot ? 0 : 1);
+    swap->SetAbsoluteProtect(prot ? 1 : 0);
+  }
+  if (held) m_pVirtualMemory->Free(held);
+  entry.TakeContent(shape);
+  entry.SetSwapBlock(swap);
+  // A cursor left on the block without memory takes it again.
+  if (cursorOn) SetCurrentBlock();
+  return 1;
 }
 
 void UCVOffscreen::UnlockBlock(int index) {
@@ -174,7 +234,7 @@ UCVOffscreen::AREA_TYPE UCVOffscreen::CheckAreaType(int x, int y) const { return
 UCVOffscreen::AREA_TYPE UCVOffscreen::CheckAreaType(int index) const {
   const UCSwapBlock *s = GetSwapBlock(index);
   if (!s) return AREA_NONE;
-  return s->IsEnable() ? AREA_DATA : AREA_EMPTY;
+  return s->IsEnable() || m_blocks[size_t(index)].HoldsOneValue() ? AREA_DATA : AREA_EMPTY;
 }
 
 int UCVOffscreen::IsBlockOnMemory(int x, int y) const { return IsBlockOnMemory(GetBlockIndex(x, y)); }
@@ -336,6 +396,7 @@ int UCVOffscreen::DestroyBlock(int index) {
   }
   m_pVirtualMemory->Free(s);
   m_blocks[size_t(index)].SetSwapBlock(nullptr);
+  m_blocks[size_t(index)].ForgetOneValue();
   TouchWriteStamp();
   return 1;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/vmem/ucswap.h"
@@ -228,6 +230,128 @@ TEST(BlockStates, ABlockLockedAgainInMemoryKeepsItsWritesAndItsPlace) {
   EXPECT_EQ(image->IsBlockOnMemory(299, 299), 1);
   EXPECT_EQ(image->GetCurrentAddress(), held);
   EXPECT_EQ(image->Get32BitColor(), 0x80778899u);
+}
+
+// Every byte of each block as its memory holds it, the parts outside the image too.
+std::vector<unsigned char> BlockBytes(UCVOffscreen *image) {
+  std::vector<unsigned char> bytes;
+  UCVOffscreenAutoLock lock(image, 0);
+  for (int y = 0; y < image->GetHeight(); y += 256)
+    for (int x = 0; x < image->GetWidth(); x += 256) {
+      image->MoveCursor(x, y);
+      const unsigned char *base = image->GetBaseAddress();
+      if (base) bytes.insert(bytes.end(), base, base + image->GetBlockBytes());
+      else bytes.push_back(0xEE);
+    }
+  return bytes;
+}
+
+// The pixels of a block's part inside the image written one by one, as a reader writes them.
+void WritePixelBytes(UCVOffscreen *image, int index, uint32_t pixel) {
+  const UCRect r = image->GetBlockRect(index) & image->GetRect();
+  const int bytes = image->GetBitCount() / 8;
+  UCVOffscreenAutoLock lock(image, 1);
+  for (int y = r.top; y < r.bottom; ++y) {
+    int n = 0;
+    unsigned char *p = image->GetSpan(r.left, y, n);
+    for (int x = 0; x < r.Width(); ++x) std::memcpy(p + x * bytes, &pixel, size_t(bytes));
+  }
+}
+
+// A block told it holds one value reads, byte for byte, as if every pixel inside had been written with
+// it, through a read lock, an eviction, a later write, a wider image and a freed block.
+TEST(BlockStates, OneValueBlocksReadAsIfEveryPixelInsideWereWritten) {
+  for (int bits : {8, 16, 24, 32}) {
+    SCOPED_TRACE(bits);
+    const uint32_t pixel = 0x9C5A3E71u;
+    ImagePtr fast(NewImage(bits, 300, 280)), plain(NewImage(bits, 300, 280));
+    for (UCVOffscreen *image : {fast.get(), plain.get()}) {
+      image->SetClearColor(uint32_t(0x00102030));
+      image->SetClearColor(static_cast<unsigned char>(5));
+    }
+    const uint64_t stamp = fast->GetWriteStamp();
+    for (int index = 0; index < 4; ++index) {
+      ASSERT_EQ(fast->SetBlockOneValue(index, pixel), 1);
+      WritePixelBytes(plain.get(), index, pixel);
+    }
+    EXPECT_NE(fast->GetWriteStamp(), stamp);
+    EXPECT_EQ(fast->GetBlockExist(3), 1);
+    EXPECT_EQ(fast->CheckAreaType(3), UCVOffscreen::AREA_DATA);
+    EXPECT_EQ(fast->IsBlockOnMemory(3), 0);
+    EXPECT_EQ(BlockBytes(fast.get()), BlockBytes(plain.get()));
+    // Read but not written: an eviction drops the memory and the value fills it again.
+    fast->UnloadAllBlock();
+    EXPECT_EQ(BlockBytes(fast.get()), BlockBytes(plain.get()));
+    // Written: the block is the memory's from then on, through the swap file.
+    for (UCVOffscreen *image : {fast.get(), plain.get()}) {
+      UCVOffscreenAutoLock lock(image, 299, 279, 1);
+      image->GetCurrentAddress()[0] ^= 0xFF;
+    }
+    fast->UnloadAllBlock();
+    EXPECT_EQ(BlockBytes(fast.get()), BlockBytes(plain.get()));
+    // The right edge's blocks come inside: what lay outside stays as it was.
+    ASSERT_EQ(fast->SetBlockOneValue(1, pixel), 1);
+    for (UCVOffscreen *image : {fast.get(), plain.get()}) ASSERT_EQ(image->AllocateRect(UCRect(0, 0, 700, 280), nullptr), 1);
+    EXPECT_EQ(BlockBytes(fast.get()), BlockBytes(plain.get()));
+    // A freed block is made anew as a new block is.
+    ASSERT_EQ(fast->SetBlockOneValue(0, pixel), 1);
+    fast->DestroyBlock(0);
+    plain->DestroyBlock(0);
+    { UCVOffscreenAutoLock lock(fast.get(), 0, 0, 1); }
+    { UCVOffscreenAutoLock lock(plain.get(), 0, 0, 1); }
+    EXPECT_EQ(BlockBytes(fast.get()), BlockBytes(plain.get()));
+  }
+}
+
+TEST(BlockStates, AHeldBlockTakesItsOneValueAtOnceAndAPinnedOneRefusesIt) {
+  ImagePtr image(NewImage(8, 300, 300));
+  {
+    // The cursor on a block without memory takes it again, now holding the value.
+    UCVOffscreenAutoLock lock(image.get(), 299, 0, 0);
+    ASSERT_EQ(image->GetCurrentAddress(), nullptr);
+    ASSERT_EQ(image->SetBlockOneValue(1, 0x43), 1);
+    ASSERT_NE(image->GetCurrentAddress(), nullptr);
+    EXPECT_EQ(image->Get8BitColorFast(), 0x43);
+  }
+  UCVOffscreenAutoLock lock(image.get(), 10, 10, 1);
+  unsigned char *held = image->GetCurrentAddress();
+  ASSERT_EQ(image->SetBlockOneValue(0, 0x42), 1);
+  EXPECT_EQ(image->GetCurrentAddress(), held);
+  EXPECT_EQ(image->Get8BitColorFast(), 0x42);
+  {
+    UCVOffscreenBlockPins pins(image.get());
+    unsigned char *pinned = pins.Address(0, 299);
+    ASSERT_NE(pinned, nullptr);
+    EXPECT_EQ(image->SetBlockOneValue(2, 0x44), 0);
+    EXPECT_EQ(*pinned, 0);
+  }
+  EXPECT_EQ(image->SetBlockOneValue(2, 0x44), 1);
+  EXPECT_EQ(image->SetBlockOneValue(4, 0x44), 0);
+  // Evicted while held elsewhere it cannot be; written now, the write survives an eviction.
+  image->MoveCursor(0, 299);
+  EXPECT_EQ(image->Get8BitColorFast(), 0x44);
+  image->Set8BitColor(0x45);
+  image->MoveCursor(-1, -1);
+  image->UnloadAllBlock();
+  image->MoveCursor(0, 299);
+  EXPECT_EQ(image->Get8BitColorFast(), 0x45);
+  // A cache's block, whose memory may be dropped: once written, a dropped block is one to draw again,
+  // not the value it was given.
+  ImagePtr cache(NewImage(8, 300, 300));
+  cache->AllowBreak(1);
+  ASSERT_EQ(cache->SetBlockOneValue(0, 0x46), 1);
+  cache->UnloadAllBlock();
+  EXPECT_EQ(cache->CheckAreaType(0), UCVOffscreen::AREA_DATA);
+  {
+    UCVOffscreenAutoLock write(cache.get(), 0, 0, 1);
+    EXPECT_EQ(cache->Get8BitColorFast(), 0x46);
+    cache->Set8BitColor(0x47);
+  }
+  cache->UnloadAllBlock();
+  EXPECT_EQ(cache->CheckAreaType(0), UCVOffscreen::AREA_EMPTY);
+  ImagePtr bits1(NewImage(1, 300, 300));
+  EXPECT_EQ(bits1->SetBlockOneValue(0, 1), 0);
+  EXPECT_FALSE(bits1->IsBlockExist());
 }
 
 // Far more pixels than the budget holds, from two threads at once: every block goes through the swap file.

@@ -377,6 +377,13 @@ UCSwapBlock *UCVirtualMemory::Allocate(unsigned int size) {
   return block;
 }
 
+UCSwapBlock *UCVirtualMemory::AllocateRecord(unsigned int size) {
+  BothLocks locks(m_lock);
+  UCSwapBlock *block = m_pSwap->Allocate(size);
+  if (!block) ucThrowError(UC_ERR_SWAP_FILE, UC_ALERT_SYSTEM_ERROR);
+  return block;
+}
+
 void *UCVirtualMemory::Lock(UCSwapBlock *block, int forWriting, int *wasRead) {
   BothLocks locks(m_lock);
   if (!block) return nullptr;

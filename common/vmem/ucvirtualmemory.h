@@ -68,6 +68,8 @@ class UCVirtualMemory {
   void Create(unsigned int size, const char *folder, int deleteOld);
 
   UCSwapBlock *Allocate(unsigned int size);
+  // A block without memory, which it gets when first locked (with nothing read into it).
+  UCSwapBlock *AllocateRecord(unsigned int size);
   void *Lock(UCSwapBlock *block, int forWriting, int *wasRead);
   // Lock for a block in memory, for a caller that holds the process-wide lock: nothing can take the
   // block out meanwhile, and nothing more is locked.
