@@ -104,6 +104,11 @@ class IUCOffscreen {
   // other threads may write them while the caller waits. The cursor is left outside the image. The
   // bytes from a block's row to its next, or 0 when the host gives no addresses.
   virtual int32_t HoldBlockRow(int32_t, unsigned char **, int32_t) { return 0; }
+  // Every pixel inside the image of the first count blocks of the block row holding row y is value (a
+  // pixel's bytes as a block stores them, the first in bits 0-7): the host may keep those blocks without
+  // memory until they are reached. Ends an open row fill; the cursor is left outside the image. 1 when
+  // taken, 0 when the writer is to write the pixels itself.
+  virtual int32_t SetBlockRowValue(int32_t, int32_t, uint32_t) { return 0; }
 
  protected:
   ~IUCOffscreen() = default;

@@ -111,6 +111,19 @@ int32_t QVOffscreenForPlugIn::HoldBlockRow(int32_t y, unsigned char **rows, int3
   return m_image->GetBlockRowBytes();
 }
 
+int32_t QVOffscreenForPlugIn::SetBlockRowValue(int32_t y, int32_t count, uint32_t value) {
+  if (!m_image || !m_lock || !m_image->IsWriteMode() || count < 0 || y < 0 || y >= m_image->GetHeight()) return 0;
+  const int32_t size = UCVOffscreen::kBlockSize;
+  if (count > (m_image->GetWidth() + size - 1) / size) return 0;
+  if (!m_fillBlocks.empty()) EndRowFill(m_fillRows);
+  if (m_pins) m_pins->Release();
+  m_image->MoveCursor(-1, -1);
+  int32_t taken = 1;
+  for (int32_t i = 0; i < count; ++i)
+    if (!m_image->SetBlockOneValue(m_image->GetBlockIndex(i * size, y), value)) taken = 0;
+  return taken;
+}
+
 void QVOffscreenForPlugIn::EndRowFill(int32_t written) {
   if (m_pins) m_pins->Release();
   std::vector<int> blocks;

@@ -79,6 +79,8 @@ class QVOffscreenForPlugIn {
   void EndRowFill(int32_t written);
   // As IUCOffscreen's HoldBlockRow; a write lock makes the blocks that have no memory yet.
   int32_t HoldBlockRow(int32_t y, unsigned char **rows, int32_t count);
+  // As IUCOffscreen's SetBlockRowValue, under a write lock.
+  int32_t SetBlockRowValue(int32_t y, int32_t count, uint32_t value);
 
   UCVOffscreen *GetImage() const { return m_image; }
   int IsLocked() const { return m_lock != nullptr; }
@@ -141,6 +143,9 @@ class IUCVOffscreenImplT final : public IUCOffscreen {
   void EndRowFill(int32_t written) override { m_image->EndRowFill(written); }
   int32_t HoldBlockRow(int32_t y, unsigned char **rows, int32_t count) override {
     return m_image->HoldBlockRow(y, rows, count);
+  }
+  int32_t SetBlockRowValue(int32_t y, int32_t count, uint32_t value) override {
+    return m_image->SetBlockRowValue(y, count, value);
   }
 
   QVOffscreenForPlugIn *GetWrapper() const { return m_image; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
@@ -161,3 +162,34 @@ TEST(QVOffscreenForPlugIn, HeldBlockRowsGiveTheCursorsAddresses) {
 }
 
 }  // namespace
+
+// A writer's row of one value: the blocks exist without memory and read as the value inside the image;
+// refused without a write lock, outside the image or past its block columns.
+TEST(QVOffscreenForPlugIn, ABlockRowOfOneValueReadsAsTheValueInside) {
+  QVOffscreenForPlugIn image;
+  ASSERT_EQ(image.Create(600, 700, 8, 600.0), 1);
+  EXPECT_EQ(image.SetBlockRowValue(300, 3, 0x80), 0);
+  image.Lock(0);
+  EXPECT_EQ(image.SetBlockRowValue(300, 3, 0x80), 0);
+  image.Unlock();
+  image.Lock(1);
+  EXPECT_EQ(image.SetBlockRowValue(700, 3, 0x80), 0);
+  EXPECT_EQ(image.SetBlockRowValue(0, 4, 0x80), 0);
+  ASSERT_EQ(image.BeginRowFill(256, 4), 1);
+  EXPECT_EQ(image.SetBlockRowValue(600, 3, 0x80), 1);
+  EXPECT_EQ(image.GetCurrentAddress(), nullptr);
+  image.Unlock();
+  UCVOffscreen *store = image.GetImage();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(store->GetBlockExist(i * 256, 600), 1);
+    EXPECT_EQ(store->IsBlockOnMemory(i * 256, 600), 0);
+  }
+  UCVOffscreenAutoLock lock(store, 0);
+  for (const auto &[x, y, want] : {std::tuple{0, 512, 0x80}, {599, 699, 0x80}, {300, 600, 0x80}, {0, 511, 0}}) {
+    store->MoveCursor(x, y);
+    EXPECT_EQ(store->Get8BitColor(), want) << x << "," << y;
+  }
+  // Past the image's edge the block holds what a new block holds.
+  store->MoveCursor(512, 640);
+  EXPECT_EQ(store->GetCurrentAddress()[100], 0);
+}

@@ -502,15 +502,48 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
         // Stored past the caches: a page's blocks are not read again while the page is read.
         if (out) QVTIFFStreamBytes(band.get() + size_t(y % bandRows) * rowBytes + size_t(x), out, size_t(n));
       };
+      // A block row whose rows all hold one value is handed to the host as that value, not written:
+      // until a row differs, its rows are only counted.
+      std::vector<unsigned char> flat(rowBytes);
+      int32_t flatRows = 0;  // rows of the current block row from its top, all of flat's value, not written
+      const auto writeFlat = [&](RowFill &fill, int32_t top) {
+        fill.Before(top);
+        ForEachBlockRow(image, top, flatRows, w, [&](int32_t x, int32_t n, int32_t, unsigned char *out) {
+          if (out) QVTIFFStreamBytes(flat.data() + x, out, size_t(n));
+        });
+        flatRows = 0;
+      };
       // Each row is asked about before it is decoded, and a cancel keeps the rows before it.
       RowFill fill(image, h);
       m_file->SetInvert(invert);
       for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
-        const int32_t n = std::min(bandRows, h - y0);
+        const int32_t n = std::min(bandRows, h - y0), top = y0 / kBlock * kBlock;
         int32_t read = 0;
         for (; read < n && !Aborted(record); ++read)
           if (!m_file->ReadRow(uint32_t(y0 + read), band.get() + size_t(read) * rowBytes, size_t(read) * rowBytes))
             return QVFPI_RESULT_FAILED;
+        // Still one value since the block row's top?
+        bool same = read == n && flatRows == y0 - top;
+        if (same) {
+          if (flatRows == 0) std::memset(flat.data(), band[0], rowBytes);
+          for (int32_t r = 0; r < n && same; ++r)
+            same = std::memcmp(band.get() + size_t(r) * rowBytes, flat.data(), rowBytes) == 0;
+        }
+        if (same) {
+          flatRows += n;
+          const int32_t end = std::min(top + kBlock, h);
+          if (y0 + n < end) continue;
+          fill.End();
+          if (image->SetBlockRowValue(top, (w + kBlock - 1) / kBlock, flat[0])) {
+            flatRows = 0;
+            continue;
+          }
+          writeFlat(fill, top);
+          QVTIFFStreamEnd();
+          fill.Wrote(end);
+          continue;
+        }
+        if (flatRows) writeFlat(fill, top);
         if (read) {
           fill.Before(y0);
           ForEachBlockRow(image, y0, read, w, copy);

@@ -1184,6 +1184,62 @@ TEST_F(TiffReads, SpoiledLzwStripsReadAsLibtiffReadsThem) {
   EXPECT_GT(failures + reads, 0);
 }
 
+// Grey block rows of one value are kept as that value without memory; a block row with one differing
+// pixel, or whose value changes from one band to the next, is written whole; a cancel in the middle of
+// such rows keeps those before it.
+TEST_F(TiffReads, GreyBlockRowsOfOneValueReadAsTheirRowsWhateverBreaksThem) {
+  const uint32_t w = 1000, h = 700;  // bands of 128 rows
+  // Each file of its own value, so that block memory given again holds no rows of the one read next.
+  const auto page = [&](unsigned char value) {
+    std::vector<unsigned char> rows(size_t(w) * h, value);
+    rows[size_t(456) * w + w - 1] = value ^ 1;                                      // block row 1: one pixel
+    std::fill(rows.begin() + size_t(512) * w, rows.begin() + size_t(640) * w, 0);  // block row 2: a band each
+    return rows;
+  };
+  const Layout layouts[] = {{8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0}, {8, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW, 1},
+                            {8, PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, 7}};
+  unsigned char value = 0x6C;
+  for (const Layout &k : layouts) {
+    SCOPED_TRACE(std::to_string(k.photometric) + ", " + std::to_string(k.compression));
+    const fs::path path = folder / "flat.tif";
+    WriteLayout(path, w, h, k, page(value += 0x11));
+    const std::vector<unsigned char> decoded = LibtiffRows(path);
+    Image back = Read(UCFilePath(path.c_str()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Differing(back.get(), decoded, w, h, k), 0);
+    // Untouched since: block row 0 still has no memory, block row 1 has.
+    Image again = Read(UCFilePath(path.c_str()));
+    EXPECT_EQ(again->IsBlockOnMemory(300, 0), 0);
+    EXPECT_EQ(again->IsBlockOnMemory(300, 300), 1);
+    EXPECT_EQ(again->IsBlockOnMemory(300, 600), 1);
+  }
+  // Cancelled after 200 of 256 flat rows: the first band was counted, not written, and is kept.
+  const fs::path path = folder / "flat.tif";
+  const Layout k{8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0};
+  WriteLayout(path, w, h, k, page(value += 0x11));
+  QVTIFF plugin;
+  FILEPLUGINRECORD record{};
+  record.size = sizeof record;
+  const UCFilePath file(path.c_str());
+  record.filePath = file;
+  ASSERT_EQ(plugin.Open(&record), 0);
+  Image target = Make(8, int(w), int(h));
+  IUCVOffscreenImplT offscreen(target.get());
+  QVFPIHostLayer layer(&offscreen, RECT{0, 0, LONG(w), LONG(h)}, "flat", 255);
+  StopAfter stop(200);
+  record.layer = &layer;
+  record.abort = &stop;
+  ASSERT_EQ(plugin.ReadImage(&record), QVFPI_RESULT_CANCELLED);
+  int kept = 0, beyond = 0;
+  for (int y = 0; y < int(h); ++y)
+    for (int x = 0; x < int(w); x += 7) {
+      if (y < 200) kept += Pixel(target.get(), x, y) == value;
+      else beyond += Pixel(target.get(), x, y) != 0;
+    }
+  EXPECT_EQ(kept, 200 * ((int(w) + 6) / 7));
+  EXPECT_EQ(beyond, 0);
+}
+
 // A coder that never clears its table goes on past the 4096th code, which libtiff still decodes: the
 // plug-in's own decoder stops there and libtiff takes the strip over.
 TEST_F(TiffReads, AnLzwStripPastAFullTableReadsAsLibtiffReadsIt) {

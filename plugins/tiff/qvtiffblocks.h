@@ -74,12 +74,12 @@ class RowFill {
   }
   // After the rows up to end (exclusive) are copied.
   void Wrote(int32_t end) { m_written = end - m_top; }
-
- private:
   void End() {
     if (m_open) m_image->EndRowFill(m_written);
     m_open = false;
   }
+
+ private:
   IUCOffscreen *m_image;
   int32_t m_height, m_top = 0, m_written = 0;
   bool m_open = false;
