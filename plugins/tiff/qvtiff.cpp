@@ -519,15 +519,25 @@ int32_t QVTIFF::Read(FILEPLUGINRECORD *record) {
       for (int32_t y0 = 0; y0 < h; y0 += bandRows) {
         const int32_t n = std::min(bandRows, h - y0), top = y0 / kBlock * kBlock;
         int32_t read = 0;
-        for (; read < n && !Aborted(record); ++read)
+        // A row its decoder knows to be of one byte is not looked at again.
+        bool known = true;
+        int value = -1;
+        for (; read < n && !Aborted(record); ++read) {
           if (!m_file->ReadRow(uint32_t(y0 + read), band.get() + size_t(read) * rowBytes, size_t(read) * rowBytes))
             return QVFPI_RESULT_FAILED;
+          const int byte = m_file->RowByte();
+          if (byte < 0 || (read && byte != value)) known = false;
+          value = byte;
+        }
         // Still one value since the block row's top?
         bool same = read == n && flatRows == y0 - top;
         if (same) {
           if (flatRows == 0) std::memset(flat.data(), band[0], rowBytes);
-          for (int32_t r = 0; r < n && same; ++r)
-            same = std::memcmp(band.get() + size_t(r) * rowBytes, flat.data(), rowBytes) == 0;
+          if (known)
+            same = value == flat[0];
+          else
+            for (int32_t r = 0; r < n && same; ++r)
+              same = std::memcmp(band.get() + size_t(r) * rowBytes, flat.data(), rowBytes) == 0;
         }
         if (same) {
           flatRows += n;

@@ -393,6 +393,7 @@ bool QVTIFFFile::DecodeStrip(uint32_t strip, bool cleared) {
 }
 
 bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
+  m_rowByte = -1;
   if (!m_tif || row != m_nextRow || row >= m_tags.height) return false;
   const uint32_t height = m_tags.height;
   const uint32_t per = m_tags.rowsPerStrip == 0 || m_tags.rowsPerStrip > height ? height : m_tags.rowsPerStrip;
@@ -444,6 +445,7 @@ bool QVTIFFFile::ReadRow(uint32_t row, unsigned char *buffer, size_t history) {
   }
   if (m_byLzw) {
     if (m_lzw->Read(buffer, rowBytes, std::min(history, size_t(row - first) * rowBytes))) {
+      m_rowByte = m_lzw->OneByte();
       ++m_nextRow;
       return true;
     }

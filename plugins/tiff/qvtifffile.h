@@ -62,6 +62,9 @@ class QVTIFFFile {
   // a time by the plug-in's decoder while it takes them.
   // history bytes before buffer, when given, are the rows read just before, untouched.
   bool ReadRow(uint32_t row, unsigned char *buffer, size_t history = 0);
+  // The byte every byte of the row ReadRow gave last is, where its decoder knows it without looking,
+  // else -1.
+  int RowByte() const { return m_rowByte; }
   // Whether the strips are plain LZW, which QVTIFFLzw decodes (and libtiff too, where it cannot).
   bool PlainLzw() const { return m_lzwAllowed; }
   // The bytes the strip takes in the file, 0 when unknown.
@@ -128,6 +131,7 @@ class QVTIFFFile {
   std::unique_ptr<unsigned char, UlFree> m_strip;
   size_t m_stripRoom = 0;
   bool m_lzwAllowed = false, m_byLzw = false, m_invert = false;
+  int m_rowByte = -1;
   // Group 4 strips go through the plug-in's decoder while it takes their rows.
   bool m_g4Allowed = false, m_byG4 = false;
   std::unique_ptr<QVTIFFG4> m_g4;

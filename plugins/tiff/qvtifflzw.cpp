@@ -97,13 +97,20 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
   const Seen seenAtStart{out - history, m_written - history, 0};
   const unsigned char *const start = out;
   const uint64_t written = m_written;
+  // The one byte every string written so far repeats: kNone before the first, kMixed after two differ
+  // or a string of several bytes.
+  constexpr int kNone = -2, kMixed = -1;
+  int single = kNone;
+  const auto repeats = [&single](unsigned char b) { single = single == kNone || single == b ? b : kMixed; };
   if (m_left) {
     const size_t k = std::min(n, m_left);
     if (m_leftFrom) {
       std::memcpy(out, m_leftFrom, k);
       m_leftFrom += k;
+      single = kMixed;
     } else {
       std::memset(out, m_leftByte, k);
+      repeats(m_leftByte);
     }
     m_left -= k;
     out += k;
@@ -111,6 +118,7 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
   }
   if (!n) {
     m_written = written + size_t(out - start);
+    m_single = single;
     return true;
   }
   // The state in locals: the bytes written could alias every member.
@@ -168,6 +176,7 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
         break;
       }
       prevAt = written + size_t(out - start);
+      repeats(codes[code].last);
       *out++ = codes[code].last;
       prev = int32_t(code);
       prevLength = 1;
@@ -209,10 +218,13 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
     seen.end = here;
     const size_t room = size_t(stop - out);
     if (length <= room) {
-      if (repeated)
+      if (repeated) {
         Fill(out, first, length, room);
-      else
+        if (single != kMixed) repeats(first);
+      } else {
         Emit(code, out, room, seen);
+        single = kMixed;
+      }
       out += length;
       continue;
     }
@@ -221,7 +233,9 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
       std::memset(out, first, room);
       m_leftFrom = nullptr;
       m_leftByte = first;
+      repeats(first);
     } else {
+      single = kMixed;
       Emit(code, m_cut, sizeof m_cut, seen);
       std::memcpy(out, m_cut, room);
       m_leftFrom = m_cut + room;
@@ -230,6 +244,7 @@ bool QVTIFFLzw::Read(unsigned char *out, size_t n, size_t history) {
     out += room;
   }
   m_written = written + size_t(out - start);
+  m_single = ok && out == stop ? single : kMixed;
   m_prevAt = prevAt;
   m_pos = pos;
   m_bits = bits;

@@ -20,6 +20,9 @@ class QVTIFFLzw {
   // history bytes before out, when given, are the strip's bytes read just before, untouched: a string
   // found there again is copied rather than walked back.
   bool Read(unsigned char *out, size_t n, size_t history = 0);
+  // The byte every byte of the last Read is, as its strings say without looking at the bytes, or -1
+  // (a mix, or strings of several bytes).
+  int OneByte() const { return m_single < 0 ? -1 : m_single; }
 
  private:
   static constexpr uint32_t kClear = 256, kEnd = 257, kFirstFree = 258, kCodes = 4096;
@@ -51,6 +54,7 @@ class QVTIFFLzw {
   int32_t m_prev = -1;  // none since the last clear
   uint64_t m_prevAt = 0;
   bool m_inverted = false, m_literals = false;
+  int m_single = -1;
   // The rest of a string a Read's end cut: one byte repeated, or bytes of m_cut.
   uint64_t m_written = 0;
   size_t m_left = 0;

@@ -113,10 +113,14 @@ TEST(TiffLzw, PiecesOfAStripAreLibtiffsDecodeByteForByte) {
   std::vector<unsigned char> tone(size_t(width) * 300, 0);
   for (size_t i = 0; i < tone.size(); ++i)
     tone[i] = (i % width) % 8 < 3 && (i / width) % 8 < 3 ? 0x40 : (i / width) % 50 == 0 ? 0x10 : 0;
+  // Flat but for one byte a row, which after the first rows comes only inside strings of several bytes.
+  std::vector<unsigned char> speck(size_t(width) * 200, 0x80);
+  for (size_t i = 150; i < speck.size(); i += width) speck[i] = 0x81;
   const struct Case {
     const char *what;
     std::vector<unsigned char> bytes;
   } cases[] = {{"flat", std::vector<unsigned char>(size_t(width) * 400, 0x80)},
+               {"a speck a row", speck},
                {"noise", Noise(size_t(width) * 200, 11)},
                {"line art", art},
                {"tone", tone}};
@@ -146,10 +150,18 @@ TEST(TiffLzw, PiecesOfAStripAreLibtiffsDecodeByteForByte) {
                 ASSERT_EQ(std::vector<unsigned char>(alone.begin() + long(n), alone.end()),
                           std::vector<unsigned char>(64, 0xEE)) << "past the piece at " << at;
                 std::copy(alone.begin(), alone.begin() + long(n), got.begin() + long(at));
-                continue;
+              } else {
+                const size_t before = history == 1 ? at : (k % 3) * piece;
+                ASSERT_TRUE(lzw.Read(got.data() + at, n, before)) << at;
               }
-              const size_t before = history == 1 ? at : (k % 3) * piece;
-              ASSERT_TRUE(lzw.Read(got.data() + at, n, before)) << at;
+              // The one byte a piece is said to be, it is; a flat strip's pieces are all known so.
+              const int one = lzw.OneByte();
+              if (one >= 0) {
+                ASSERT_EQ(std::count(got.begin() + long(at), got.begin() + long(at + n), one), long(n)) << at;
+              }
+              if (c.what == std::string("flat")) {
+                ASSERT_GE(one, 0) << at;
+              }
             }
             EXPECT_EQ(got, invert ? inverted : c.bytes);
             unsigned char more;
