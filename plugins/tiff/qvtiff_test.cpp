@@ -72,6 +72,23 @@ uint32_t Pixel(UCVOffscreen *image, int x, int y) {
   }
 }
 
+// The plug-in's read of path into a new image of that size, cancelled after the given number of rows.
+Image CancelledRead(const UCFilePath &path, int bits, int w, int h, int rows) {
+  QVTIFF plugin;
+  FILEPLUGINRECORD record{};
+  record.size = sizeof record;
+  record.filePath = path;
+  EXPECT_EQ(plugin.Open(&record), 0);
+  Image target = Make(bits, w, h);
+  IUCVOffscreenImplT offscreen(target.get());
+  QVFPIHostLayer layer(&offscreen, RECT{0, 0, LONG(w), LONG(h)}, "rows", 255);
+  StopAfter stop(rows);
+  record.layer = &layer;
+  record.abort = &stop;
+  EXPECT_EQ(plugin.ReadImage(&record), QVFPI_RESULT_CANCELLED);
+  return target;
+}
+
 // Pixels that differ by more than the margin in any byte.
 int Differences(UCVOffscreen *a, UCVOffscreen *b, int margin = 0) {
   int n = 0;
@@ -790,19 +807,8 @@ TEST_F(TiffMends, ACancelBetweenRowsKeepsTheRowsReadSoFar) {
     Fill(source.get());
     const UCFilePath path = File("rows" + std::to_string(bits) + ".tif");
     Write(path, source.get());
-    QVTIFF plugin;
-    FILEPLUGINRECORD record{};
-    record.size = sizeof record;
-    record.filePath = path;
-    ASSERT_EQ(plugin.Open(&record), 0);
-    Image target = Make(bits, 40, 300);
+    Image target = CancelledRead(path, bits, 40, 300, 10);
     Image untouched = Make(bits, 40, 300);
-    IUCVOffscreenImplT offscreen(target.get());
-    QVFPIHostLayer layer(&offscreen, RECT{0, 0, 40, 300}, "rows", 255);
-    StopAfter stop(10);
-    record.layer = &layer;
-    record.abort = &stop;
-    ASSERT_EQ(plugin.ReadImage(&record), QVFPI_RESULT_CANCELLED);
     int kept = 0, beyond = 0;
     for (int y = 0; y < 300; ++y)
       for (int x = 0; x < 40; ++x) {
@@ -1217,19 +1223,7 @@ TEST_F(TiffReads, GreyBlockRowsOfOneValueReadAsTheirRowsWhateverBreaksThem) {
   const fs::path path = folder / "flat.tif";
   const Layout k{8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0};
   WriteLayout(path, w, h, k, page(value += 0x11));
-  QVTIFF plugin;
-  FILEPLUGINRECORD record{};
-  record.size = sizeof record;
-  const UCFilePath file(path.c_str());
-  record.filePath = file;
-  ASSERT_EQ(plugin.Open(&record), 0);
-  Image target = Make(8, int(w), int(h));
-  IUCVOffscreenImplT offscreen(target.get());
-  QVFPIHostLayer layer(&offscreen, RECT{0, 0, LONG(w), LONG(h)}, "flat", 255);
-  StopAfter stop(200);
-  record.layer = &layer;
-  record.abort = &stop;
-  ASSERT_EQ(plugin.ReadImage(&record), QVFPI_RESULT_CANCELLED);
+  Image target = CancelledRead(UCFilePath(path.c_str()), 8, int(w), int(h), 200);
   int kept = 0, beyond = 0;
   for (int y = 0; y < int(h); ++y)
     for (int x = 0; x < int(w); x += 7) {
@@ -1499,20 +1493,7 @@ TEST_F(TiffThreads, ACancelOnThreadsKeepsTheRowsBeforeIt) {
   WriteLayout(path, w, h, k, rows);
   const auto cancelled = [&](int threads) {
     Threads t(threads);
-    QVTIFF plugin;
-    FILEPLUGINRECORD record{};
-    record.size = sizeof record;
-    const UCFilePath file(path.c_str());
-    record.filePath = file;
-    EXPECT_EQ(plugin.Open(&record), 0);
-    Image target = Make(24, int(w), int(h));
-    IUCVOffscreenImplT offscreen(target.get());
-    QVFPIHostLayer layer(&offscreen, RECT{0, 0, LONG(w), LONG(h)}, "rows", 255);
-    StopAfter stop(300);
-    record.layer = &layer;
-    record.abort = &stop;
-    EXPECT_EQ(plugin.ReadImage(&record), QVFPI_RESULT_CANCELLED);
-    return target;
+    return CancelledRead(UCFilePath(path.c_str()), 24, int(w), int(h), 300);
   };
   Image one = cancelled(1), four = cancelled(4);
   Image untouched = Make(24, int(w), int(h));
