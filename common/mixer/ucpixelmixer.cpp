@@ -373,7 +373,8 @@ __attribute__((target("avx2,fma"))) int FloatSixteens(const unsigned char *in, u
     const __m256i px0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i));
     const __m256i px1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i + 32));
     const int holes = _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128()));
-    const __m256i w0 = _mm256_cvtepu8_epi32(m), w1 = _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(m, m));
+    const __m256i w0 = _mm256_cvtepu8_epi32(m);
+    const __m256i w1 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(mask + i + 8)));
     auto put = [&](__m256i v0, __m256i v1) __attribute__((always_inline)) {
       if (holes) {
         v0 = Select(_mm256_cmpeq_epi32(w0, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v0);
