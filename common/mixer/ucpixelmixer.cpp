@@ -293,15 +293,14 @@ int OctetsAvx2(const unsigned char *in, unsigned char *out, const unsigned char 
 }
 
 // Sixteen pixels at a time in floats. A pixel of the real-number branch is z = C + (p - C) s / den rounded
-// half up, s the spread and den = 255 a + s; one fused multiply-add per channel gives y = 768 + z + 1/2 - 2u,
-// u = 2^-14, which between 512 and 1024 a float holds in steps of u: y's bits are those of 768 plus
-// G = (z + 1/2) / u - 2, so G >> 14 is the rounded z. The quotient is correctly rounded and the sum is
-// rounded once, so G lies within 0.63 of its true value: a true tie (left to the doubles) puts G's low 14
-// bits at 16382, and any low bits of 16380 or less round as the true z does, whatever its distance from a
-// tie; sixteen pixels with low bits of 16381 or more go to the exact kernel. On an opaque pixel the rule is
-// ceil(z), the true z a multiple of 1/255: adding 254.5 / 255 in place of the half floors it, 32 steps or
-// more from any integer. A plain weight of 0 on a clear pixel divides 0 by 0; the pixel is left alone and
-// its NaN's low bits are 0.
+// half up, s the spread and den = 255 a + s; one fused multiply-add per channel gives y = 768 + z + 1/2 - u,
+// u = 2^-14, which between 512 and 1024 a float holds in steps of u: y's bits are those of 768 plus an
+// integer G. The quotient is correctly rounded and the sum rounded once, so the true (z + 1/2) / u lies
+// between G + 0.37 and G + 1.63: unless G's low 14 bits are all set it lies in G's step of 2^14, and G >> 14
+// is the rounded z however near a tie z falls; a true tie (left to the doubles) sets them all, and an octet
+// with a channel so set goes to the exact kernel. On an opaque pixel the rule is ceil(z), the true z a
+// multiple of 1/255: adding 254.5 / 255 in place of the half floors it, 32 steps or more from any integer.
+// A plain weight of 0 on a clear pixel divides 0 by 0; the pixel is left alone and its NaN's low bits are 0.
 template <bool kPlainWeight, bool kKeep>
 __attribute__((target("avx2,fma"))) int FloatSixteens(const unsigned char *in, unsigned char *out,
                                                       const unsigned char *mask, unsigned scale, int n, unsigned A,
@@ -314,13 +313,13 @@ __attribute__((target("avx2,fma"))) int FloatSixteens(const unsigned char *in, u
   __m256 lower[3], lowerOpaque[3];
   for (int c = 0; c < 3; ++c) {
     colour[c] = _mm256_set1_epi32(int(bgr[c]));
-    lower[c] = _mm256_set1_ps(float(bgr[c]) + 768.5f - 2.0f / 16384);
+    lower[c] = _mm256_set1_ps(float(bgr[c]) + 768.5f - 1.0f / 16384);
     lowerOpaque[c] = _mm256_set1_ps(float(bgr[c]) + 768.0f + 254.5f / 255);
     byte[c] = _mm256_add_epi32(_mm256_set1_epi32(int(0x80808000u) + c), _mm256_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12));
   }
   const __m256i byte1 = _mm256_set1_epi32(0x0000FF00), byte3 = _mm256_set1_epi32(int(0xFF000000u));
-  // G's low 14 bits at 16381 or more, shifted up by two bits into the low half of each lane.
-  const __m256i nearTie = _mm256_set1_epi32(16380 << 2 | 3), lowHalves = _mm256_set1_epi32(0xFFFF);
+  // G's low 14 bits all set, shifted up by two bits into the low half of each lane.
+  const __m256i nearTie = _mm256_set1_epi32(16382 << 2 | 3), lowHalves = _mm256_set1_epi32(0xFFFF);
   // One octet: its pixels and the largest shifted low bits of its channels.
   auto weigh = [&](__m256i px, __m256i w, __m256i &v, __m256i &fraction) __attribute__((always_inline)) {
     __m256i a = w;
