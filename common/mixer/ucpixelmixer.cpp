@@ -292,129 +292,150 @@ int OctetsAvx2(const unsigned char *in, unsigned char *out, const unsigned char 
   return Octets(in, out, mask, scale, n, A, keepAlpha, bgr, inks);
 }
 
-// Eight pixels at a time in floats, as the sixteen-lane kernel below works: a pixel of the real-number
-// branch is ceil(z) with z = C + (p - C) s / den - 1/2, s the spread and den = 255 a + s, the quotient taken
-// by one division so that the float value lies within kNear / 2 of the true one. The true z is an integer
-// (a tie, settled by the doubles) or lies 1 / (2 den) or more from one, so an octet with a z found within
-// kNear of an integer goes to the exact kernel; any other z has ceil(z) = round(z + 1/2), which the kernel
-// takes. A pixel on an opaque one floors in integers.
+// Sixteen pixels at a time in floats. A pixel of the real-number branch is z = C + (p - C) s / den rounded
+// half up, s the spread and den = 255 a + s; one fused multiply-add per channel gives y = 768 + z + 1/2 - u,
+// u = 2^-14, which between 512 and 1024 a float holds in steps of u: y's bits are those of 768 plus an
+// integer G. The quotient is correctly rounded and the sum rounded once, so the true (z + 1/2) / u lies
+// between G + 0.37 and G + 1.63: unless G's low 14 bits are all set it lies in G's step of 2^14, and G >> 14
+// is the rounded z however near a tie z falls; a true tie (left to the doubles) sets them all, and an octet
+// with a channel so set goes to the exact kernel. On an opaque pixel the rule is ceil(z), the true z a
+// multiple of 1/255: adding 254.5 / 255 in place of the half floors it, 32 steps or more from any integer.
+// A plain weight of 0 on a clear pixel divides 0 by 0; the pixel is left alone and its NaN's low bits are 0.
 template <bool kPlainWeight, bool kKeep>
-__attribute__((target("avx2,fma"))) int FloatOctets(const unsigned char *in, unsigned char *out,
-                                                    const unsigned char *mask, unsigned scale, int n, unsigned A,
-                                                    const unsigned char *bgr, const unsigned *inks) {
-  const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), c255 = _mm256_set1_epi32(255);
+__attribute__((target("avx2,fma"))) int FloatSixteens(const unsigned char *in, unsigned char *out,
+                                                      const unsigned char *mask, unsigned scale, int n, unsigned A,
+                                                      const unsigned char *bgr, const unsigned *inks) {
+  const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
   const __m256i vA = _mm256_set1_epi32(int(A)), vScale = _mm256_set1_epi32(int(scale));
-  const __m256 fOne = _mm256_set1_ps(1.0f), far = _mm256_set1_ps(0.5f - 6.0e-5f), sign = _mm256_set1_ps(-0.0f);
-  // Bytes 0, 4, 8, 12 of each lane (one channel of four pixels) into pixel order.
-  const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
-                                              9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   const __m256i rgb = _mm256_set1_epi32(int(uint32_t(bgr[0]) | uint32_t(bgr[1]) << 8 | uint32_t(bgr[2]) << 16));
-  __m256i colour[3], ink[3], byte[3];
-  __m256 lower[3];
+  const __m256i colourAlpha = _mm256_or_si256(rgb, _mm256_set1_epi32(int(0xFF000000u)));
+  __m256i colour[3], byte[3];
+  __m256 lower[3], lowerOpaque[3];
   for (int c = 0; c < 3; ++c) {
     colour[c] = _mm256_set1_epi32(int(bgr[c]));
-    ink[c] = _mm256_set1_epi32(int(inks[c]));
-    lower[c] = _mm256_set1_ps(float(bgr[c]));
-    // Byte c of each pixel into its lane's low byte.
+    lower[c] = _mm256_set1_ps(float(bgr[c]) + 768.5f - 1.0f / 16384);
+    lowerOpaque[c] = _mm256_set1_ps(float(bgr[c]) + 768.0f + 254.5f / 255);
     byte[c] = _mm256_add_epi32(_mm256_set1_epi32(int(0x80808000u) + c), _mm256_setr_epi32(0, 4, 8, 12, 0, 4, 8, 12));
   }
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const __m256i byte1 = _mm256_set1_epi32(0x0000FF00), byte3 = _mm256_set1_epi32(int(0xFF000000u));
+  // G's low 14 bits all set, shifted up by two bits into the low half of each lane.
+  const __m256i nearTie = _mm256_set1_epi32(16382 << 2 | 3), lowHalves = _mm256_set1_epi32(0xFFFF);
+  // One octet: its pixels and the largest shifted low bits of its channels.
+  auto weigh = [&](__m256i px, __m256i w, __m256i &v, __m256i &fraction) __attribute__((always_inline)) {
+    __m256i a = w;
+    if (!kPlainWeight) {
+      const __m256i x = _mm256_madd_epi16(w, vScale);
+      const __m256i alpha = _mm256_and_si256(
+          _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8), c255);
+      a = Select(_mm256_cmpeq_epi32(alpha, c255), vA, FloorDiv255(_mm256_madd_epi16(alpha, vA)));
+    }
+    const __m256i dA = _mm256_srli_epi32(px, 24);
+    const __m256i spread = _mm256_madd_epi16(_mm256_sub_epi32(c255, a), dA);
+    const __m256 sf = _mm256_cvtepi32_ps(spread);
+    // den is exact in floats; under a scaled weight a clear pixel may weigh 0 and divides 0 by 1.
+    __m256 d = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(a, 8), a), spread));
+    if (!kPlainWeight) d = _mm256_max_ps(d, _mm256_set1_ps(1.0f));
+    const __m256 t = _mm256_div_ps(sf, d);
+    const __m256 opaque = _mm256_castsi256_ps(_mm256_cmpeq_epi32(dA, c255));
+    __m256i s[3];
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      const __m256i e = _mm256_sub_epi32(_mm256_shuffle_epi8(px, byte[c]), colour[c]);
+      const __m256 y = _mm256_fmadd_ps(_mm256_cvtepi32_ps(e), t, _mm256_blendv_ps(lower[c], lowerOpaque[c], opaque));
+      // The rounded z in byte 2, G's low bits in the low half.
+      s[c] = _mm256_slli_epi32(_mm256_castps_si256(y), 2);
+    }
+    fraction = _mm256_max_epu16(_mm256_max_epu16(s[0], s[1]), s[2]);
+    // round(den / 255), never a tie, in the low byte of a float of 1.5 * 2^23 and up.
+    const __m256i top = kKeep ? _mm256_and_si256(px, byte3)
+                              : _mm256_slli_epi32(_mm256_castps_si256(_mm256_fmadd_ps(
+                                                      d, _mm256_set1_ps(1.0f / 255), _mm256_set1_ps(12582912.0f))),
+                                                  24);
+    const __m256i low = _mm256_blendv_epi8(_mm256_srli_epi32(s[0], 16), _mm256_srli_epi32(s[1], 8), byte1);
+    v = _mm256_blend_epi16(low, _mm256_blendv_epi8(s[2], top, byte3), 0xAA);
+  };
+  // Whether a channel of the octets lies near a tie.
+  auto near = [&](__m256i f) __attribute__((always_inline)) {
+    return !_mm256_testz_si256(_mm256_subs_epu16(f, nearTie), lowHalves);
+  };
   // The last octet of pixels and weights worked out, so that flat runs store the same result again.
   __m256i lastPx = zero, lastV = zero;
   uint64_t lastM = 0;
   int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t m8;
-    std::memcpy(&m8, mask + i, 8);
-    if (!m8) continue;
-    const __m256i w = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(m8)));
-    const __m256i skipped = _mm256_cmpeq_epi32(w, zero);
-    // Whether a weight is 0, in the integer unit: then the pixel keeps the destination's value.
-    const bool holes = ((m8 - kOnes) & ~m8 & kHighs) != 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i *>(mask + i));
+    if (_mm_testz_si128(m, m)) continue;
+    uint64_t m0, m1;
+    std::memcpy(&m0, mask + i, 8);
+    std::memcpy(&m1, mask + i + 8, 8);
     unsigned char *o = out + 4 * i;
-    auto put = [&](__m256i v) __attribute__((always_inline)) {
-      if (holes) v = Select(skipped, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v);
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), v);
+    const __m256i px0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i));
+    const __m256i px1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i + 32));
+    const int holes = _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128()));
+    const __m256i w0 = _mm256_cvtepu8_epi32(m);
+    const __m256i w1 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(mask + i + 8)));
+    auto put = [&](__m256i v0, __m256i v1) __attribute__((always_inline)) {
+      if (holes) {
+        v0 = Select(_mm256_cmpeq_epi32(w0, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v0);
+        v1 = Select(_mm256_cmpeq_epi32(w1, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + 32)), v1);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), v0);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(o + 32), v1);
     };
-    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i));
-    if (m8 == lastM && _mm256_movemask_epi8(_mm256_cmpeq_epi32(px, lastPx)) == -1) {
-      put(lastV);
+    if (m0 == lastM && m1 == lastM &&
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi32(px0, lastPx), _mm256_cmpeq_epi32(px1, lastPx))) == -1) {
+      put(lastV, lastV);
       continue;
     }
-    __m256i a = w;
-    if (!kPlainWeight) {
-      const __m256i x = _mm256_madd_epi16(w, vScale);
-      const __m256i alpha =
-          _mm256_and_si256(_mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, one), _mm256_srli_epi32(x, 8)), 8), c255);
-      a = Select(_mm256_cmpeq_epi32(alpha, c255), vA, FloorDiv255(_mm256_madd_epi16(alpha, vA)));
-    }
-    const __m256i dA = _mm256_srli_epi32(px, 24);
-    // Every weight 0 or 255 (for plain weights: every byte's low seven bits copies its top bit).
-    const bool whole = kPlainWeight ? (m8 & ~kHighs) == ((m8 >> 7) & kOnes) * 0x7F
-                                    : _mm256_testc_si256(_mm256_or_si256(_mm256_cmpeq_epi32(a, c255), skipped),
-                                                         _mm256_set1_epi32(-1));
-    if (whole) {
+    if (kPlainWeight && (_mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_set1_epi8(-1))) | holes) == 0xFFFF) {
       // Every weighed pixel takes the colour whole.
-      put(_mm256_or_si256(rgb, kKeep ? _mm256_slli_epi32(dA, 24) : _mm256_set1_epi32(int(0xFF000000u))));
+      if (kKeep)
+        put(_mm256_or_si256(rgb, _mm256_and_si256(px0, byte3)), _mm256_or_si256(rgb, _mm256_and_si256(px1, byte3)));
+      else
+        put(colourAlpha, colourAlpha);
       continue;
     }
-    const __m256i ia = _mm256_sub_epi32(c255, a);
-    const __m256i spread = _mm256_madd_epi16(ia, dA);
-    const __m256i opaque = _mm256_cmpeq_epi32(dA, c255);
-    // den = 255 a + spread, exact in floats; a = 0 with dA = 0 leaves it 0, and one gives that clear
-    // pixel its colour. A plain weight of 0 is a pixel left alone, whatever its lanes hold.
-    const __m256 sf = _mm256_cvtepi32_ps(spread);
-    __m256 d = _mm256_fmadd_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(255.0f), sf);
-    if (!kPlainWeight) d = _mm256_max_ps(d, fOne);
-    const __m256 t = _mm256_div_ps(sf, d);
-    // z + 1/2 rounded to nearest; its distance from the rounded value, the largest of the three channels.
-    __m256 farthest;
-    __m256i q[3];
-    // Unrolled, the loop keeps its values in registers.
-#pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c) {
-      const __m256i e = _mm256_sub_epi32(_mm256_shuffle_epi8(px, byte[c]), colour[c]);
-      const __m256 z = _mm256_fmadd_ps(_mm256_cvtepi32_ps(e), t, lower[c]);
-      const __m256 r = _mm256_round_ps(z, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m256 off = _mm256_andnot_ps(sign, _mm256_sub_ps(z, r));
-      farthest = c ? _mm256_max_ps(farthest, off) : off;
-      q[c] = _mm256_cvttps_epi32(r);
-    }
-    const __m256i ruledOut = _mm256_or_si256(opaque, skipped);
-    if (!_mm256_testc_si256(ruledOut, _mm256_castps_si256(_mm256_cmp_ps(farthest, far, _CMP_GT_OQ)))) {
-      OctetsAvx2(in + 4 * i, o, mask + i, scale, 8, A, kKeep, bgr, inks);
+    __m256i v0, v1, f0, f1;
+    weigh(px0, w0, v0, f0);
+    weigh(px1, w1, v1, f1);
+    if (near(_mm256_max_epu16(f0, f1))) {
+      OctetsAvx2(in + 4 * i, o, mask + i, scale, 16, A, kKeep, bgr, inks);
       lastM = 0;
       continue;
     }
-    // round(a + spread / 255) = a + floor((spread + 127) / 255), never above 255.
-    const __m256i newAlpha = kKeep ? dA : _mm256_add_epi32(a, FloorDiv255Low(_mm256_add_epi32(spread, _mm256_set1_epi32(127))));
-    __m256i v = _mm256_shuffle_epi8(
-        _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]), _mm256_packus_epi32(q[2], newAlpha)), interleave);
-    if (!_mm256_testz_si256(opaque, opaque)) {
-      // 255 - floor((ink a + (255 - channel)(255 - a)) / 255)
-      __m256i rule = _mm256_set1_epi32(int(0xFF000000u));
-      for (int c = 0; c < 3; ++c) {
-        const __m256i inv = _mm256_sub_epi32(c255, _mm256_shuffle_epi8(px, byte[c]));
-        const __m256i q = FloorDiv255(_mm256_add_epi32(_mm256_madd_epi16(ink[c], a), _mm256_madd_epi16(inv, ia)));
-        rule = _mm256_or_si256(rule, _mm256_slli_epi32(_mm256_sub_epi32(c255, q), 8 * c));
+    put(v0, v1);
+    lastPx = px1;
+    lastM = m1;
+    lastV = v1;
+  }
+  if (i + 8 <= n) {
+    uint64_t m8;
+    std::memcpy(&m8, mask + i, 8);
+    if (m8) {
+      const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 4 * i));
+      const __m256i w = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(int64_t(m8)));
+      __m256i v, f;
+      weigh(px, w, v, f);
+      unsigned char *o = out + 4 * i;
+      if (near(f)) {
+        OctetsAvx2(in + 4 * i, o, mask + i, scale, 8, A, kKeep, bgr, inks);
+      } else {
+        v = Select(_mm256_cmpeq_epi32(w, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(o), v);
       }
-      v = Select(opaque, rule, v);
     }
-    put(v);
-    lastPx = px;
-    lastM = m8;
-    lastV = v;
+    i += 8;
   }
   return i;
 }
 
-int FloatOctetsFor(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
-                   unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
+int FloatSixteensFor(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+                     unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
   const bool plain = A == 255 && scale == 255;
-  if (keepAlpha) return plain ? FloatOctets<true, true>(in, out, mask, scale, n, A, bgr, inks)
-                              : FloatOctets<false, true>(in, out, mask, scale, n, A, bgr, inks);
-  return plain ? FloatOctets<true, false>(in, out, mask, scale, n, A, bgr, inks)
-               : FloatOctets<false, false>(in, out, mask, scale, n, A, bgr, inks);
+  if (keepAlpha) return plain ? FloatSixteens<true, true>(in, out, mask, scale, n, A, bgr, inks)
+                              : FloatSixteens<false, true>(in, out, mask, scale, n, A, bgr, inks);
+  return plain ? FloatSixteens<true, false>(in, out, mask, scale, n, A, bgr, inks)
+               : FloatSixteens<false, false>(in, out, mask, scale, n, A, bgr, inks);
 }
 
 // The same instructions; the wider unit's 32 registers spare the loop its spills.
@@ -578,7 +599,7 @@ OctetsKernel PickOctets() {
   __builtin_cpu_init();
   if (!__builtin_cpu_supports("avx2")) return nullptr;
   if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512bw"))
-    return __builtin_cpu_supports("fma") ? FloatOctetsFor : OctetsAvx2;
+    return __builtin_cpu_supports("fma") ? FloatSixteensFor : OctetsAvx2;
   return __builtin_cpu_supports("avx512dq") ? SixteensFor : OctetsAvx512;
 }
 

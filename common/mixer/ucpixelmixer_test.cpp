@@ -289,6 +289,60 @@ TEST(PixelMixer, BlendRowsOfEveryChannelValueEqualTheThirtyTwoBitRule) {
   }
 }
 
+// A pixel whose real-number rounding is an exact tie, at each place of a row of 27 (a run of sixteen, an
+// octet, three single pixels) among random pixels, some under no weight, kept alpha or not: the wide kernels
+// hand the tie on wherever it falls and the rest of its run comes out as Do32Bit gives it.
+TEST(PixelMixer, BlendRowsWithATieAtEachPlaceEqualTheThirtyTwoBitRule) {
+  const uint32_t colour = 0xFF204060;
+  const unsigned blue = (colour >> 16) & 0xFF;
+  // Weight, pixel alpha and blue value whose blend lies halfway between two integers.
+  struct Tie {
+    int w, dA, p;
+  };
+  std::vector<Tie> ties;
+  for (int w = 1; w < 255 && ties.size() < 24; w += 7)
+    for (int dA = 1; dA < 255 && ties.size() < 24; ++dA)
+      for (int p = 0; p < 256; ++p) {
+        const int64_t s = int64_t(255 - w) * dA, den = 255 * int64_t(w) + s, num = 255 * int64_t(blue) * w + p * s;
+        if ((2 * num + den) % (2 * den) == 0) {
+          ties.push_back({w, dA, p});
+          break;
+        }
+      }
+  ASSERT_GE(ties.size(), 24u);
+  std::mt19937 rng(31);
+  const int n = 27;
+  std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
+  for (int keep = 0; keep < 2; ++keep)
+    for (const Tie &tie : ties)
+      for (int at = 0; at < n; ++at) {
+        for (int i = 0; i < n; ++i) {
+          mask[size_t(i)] = static_cast<unsigned char>(rng() % 6 ? 1 + rng() % 254 : 0);
+          for (int c = 0; c < 4; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
+        }
+        mask[size_t(at)] = static_cast<unsigned char>(tie.w);
+        in[size_t(4 * at)] = static_cast<unsigned char>(tie.p);
+        in[size_t(4 * at + 3)] = static_cast<unsigned char>(tie.dA);
+        for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
+        const std::vector<unsigned char> before = out;
+        UCPixelMixerBlend blend;
+        blend.SetNotChangeAlpha(keep);
+        UCBlend32 rows(colour, keep);
+        rows.DoRow(in.data(), out.data(), mask.data(), 255, n);
+        for (int i = 0; i < n; ++i) {
+          const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)], *q = &out[size_t(4 * i)];
+          uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
+          if (mask[size_t(i)]) {
+            want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+            blend.Do32Bit(&want, colour, mask[size_t(i)]);
+          }
+          const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+          ASSERT_EQ(got, want) << std::hex << "pixel " << std::dec << i << " tie at " << at << " weight " << tie.w
+                               << " alpha " << tie.dA << " blue " << tie.p << " keep " << keep;
+        }
+      }
+}
+
 // Random colours, weights, scales and rows, on noise and on rows whose pixels and weights repeat (a
 // flat run, with now and then one pixel or weight changed), in place and not: each pixel as Do32Bit gives
 // it. The noise rows hold millions of channel values, so a rounding that misses near a tie shows here.
