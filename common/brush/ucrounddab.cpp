@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -52,8 +53,8 @@ bool UCRoundDab::Fits(const Target &t, double r) {
 void UCRoundDab::Compute(Weights &w, double r) {
   const long long fx = w.key[0], gx = w.key[1], fy = w.key[2], gy = w.key[3], r32 = w.key[4], r5 = w.key[5];
   const bool small = w.key[6] != 0;
-  const int A = int(w.key[7]), cA = int(w.key[8]), mixA = int(w.key[9]);
-  const int q = A / 25;
+  const unsigned A = unsigned(w.key[7]), cA = unsigned(w.key[8]), mixA = unsigned(w.key[9]);
+  const unsigned q = A / 25;
   // No weight lies further than the radius and two pixels from the centre's pixel.
   const int R = int(r) + 3;
   w.x0 = w.y0 = -R;
@@ -64,6 +65,9 @@ void UCRoundDab::Compute(Weights &w, double r) {
   w.mix.assign(n, 0);
   w.first.assign(size_t(w.height), w.width);
   w.last.assign(size_t(w.height), -1);
+  auto weightOf = [&](unsigned a) { return cA == 255 ? a : (a == 255 ? cA : ucDiv255(cA * a)); };
+  auto mixOf = [&](unsigned e) { return mixA == 255 ? e : (e == 255 ? mixA : ucDiv255(mixA * e)); };
+  const unsigned fullWeight = weightOf(A), fullMix = mixOf(fullWeight);
   for (int jr = 0; jr < w.height; ++jr) {
     const long long j = w.y0 + jr;
     const long long top = 32 * j - fy, bottom = top + 32;
@@ -73,9 +77,37 @@ void UCRoundDab::Compute(Weights &w, double r) {
       const long long ddy = 5 * j - gy + l;
       sample[l] = HalfWidth(r5 - ddy * ddy, true);
     }
-    for (int ir = 0; ir < w.width; ++ir) {
-      const long long i = w.x0 + ir;
-      int a;
+    // The pixels that may weigh and those wholly inside, as offsets from the centre's pixel: outside the
+    // first range no corner is in the disc, inside the second all four are.
+    long long from = w.x0, to = w.x0 + w.width - 1, fullFrom = to + 1, fullTo = to;
+    if (!small) {
+      const long long U = std::max(cornerTop, cornerBottom), u = std::min(cornerTop, cornerBottom);
+      if (U < 0) continue;
+      from = std::max(from, (fx - U - 1) >> 5);
+      to = std::min(to, (fx + U) >> 5);
+      if (u >= 0) {
+        fullFrom = std::max(from, (fx - u + 31) >> 5);
+        fullTo = std::min(to, (fx + u - 32) >> 5);
+      }
+      if (fullFrom > fullTo) fullFrom = to + 1, fullTo = to;
+    }
+    const size_t rowAt = size_t(jr) * size_t(w.width);
+    unsigned char *const alpha = w.alpha.data() + rowAt - w.x0;
+    unsigned char *const weight = w.weight.data() + rowAt - w.x0;
+    unsigned char *const mix = w.mix.data() + rowAt - w.x0;
+    bool any = false;
+    long long first = 0, last = 0;
+    for (long long i = from; i <= to; ++i) {
+      if (i == fullFrom && A != 0) {
+        const size_t count = size_t(fullTo - fullFrom + 1);
+        std::memset(alpha + i, int(A), count);
+        std::memset(weight + i, int(fullWeight), count);
+        std::memset(mix + i, int(fullMix), count);
+        if (!any) first = i, any = true;
+        last = i = fullTo;
+        continue;
+      }
+      unsigned a = 0;
       int corners = 4;
       if (!small) {
         const long long left = 32 * i - fx, right = left + 32;
@@ -84,27 +116,26 @@ void UCRoundDab::Compute(Weights &w, double r) {
       }
       if (!small && corners == 4) {
         a = A;
-      } else if (!small && corners == 0) {
-        a = 0;
-      } else {
-        const long long first = 5 * i - gx, last = first + 4;
-        int count = 0;
+      } else if (small || corners != 0) {
+        const long long s0 = 5 * i - gx, s1 = s0 + 4;
+        unsigned count = 0;
         for (int l = 0; l < 5; ++l) {
-          const long long from = std::max(first, -sample[l]), to = std::min(last, sample[l]);
-          count += int(std::max(to - from + 1, 0LL));
+          const long long lo = std::max(s0, -sample[l]), hi = std::min(s1, sample[l]);
+          count += unsigned(std::max(hi - lo + 1, 0LL));
         }
         a = count * q;
       }
       if (a == 0) continue;
-      const unsigned u = unsigned(a);
-      const unsigned e = cA == 255 ? u : (u == 255 ? unsigned(cA) : ucDiv255(unsigned(cA) * u));
-      const unsigned m = mixA == 255 ? e : (e == 255 ? unsigned(mixA) : ucDiv255(unsigned(mixA) * e));
-      const size_t k = size_t(jr) * size_t(w.width) + size_t(ir);
-      w.alpha[k] = static_cast<unsigned char>(a);
-      w.weight[k] = static_cast<unsigned char>(e);
-      w.mix[k] = static_cast<unsigned char>(m);
-      w.first[size_t(jr)] = std::min(w.first[size_t(jr)], ir);
-      w.last[size_t(jr)] = ir;
+      const unsigned e = weightOf(a);
+      alpha[i] = static_cast<unsigned char>(a);
+      weight[i] = static_cast<unsigned char>(e);
+      mix[i] = static_cast<unsigned char>(mixOf(e));
+      if (!any) first = i, any = true;
+      last = i;
+    }
+    if (any) {
+      w.first[size_t(jr)] = int(first - w.x0);
+      w.last[size_t(jr)] = int(last - w.x0);
     }
   }
 }
