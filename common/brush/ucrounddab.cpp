@@ -38,7 +38,6 @@ int Inside(long long offset, long long u) { return int(offset <= u) & int(-offse
 }  // namespace
 
 void ucSetRoundDabFastPathForTest(int on) { g_fastPath = on != 0; }
-bool ucRoundDabFastPath() { return g_fastPath; }
 
 bool UCRoundDab::Fits(const Target &t, double r) {
   if (!g_fastPath || !t.dst || !t.cache || !t.fast || !(r > 0) || r > kLargestRadius) return false;
@@ -145,9 +144,11 @@ const UCRoundDab::Weights &UCRoundDab::Find(const long long (&key)[10], double r
     if (w.used && std::equal(key, key + 10, w.key)) return w;
   Weights &w = m_cache[m_nNext];
   m_nNext = (m_nNext + 1) % 4;
+  // Kept only once whole: a failed allocation leaves no half-made weights to be found.
+  w.used = false;
   std::copy(key, key + 10, w.key);
-  w.used = true;
   Compute(w, r);
+  w.used = true;
   return w;
 }
 

@@ -48,4 +48,3 @@ class UCRoundDab {
 
 // Tests turn the direct path off to compare it with the fast mixer's.
 void ucSetRoundDabFastPathForTest(int on);
-bool ucRoundDabFastPath();
