@@ -80,10 +80,14 @@ int UCCirclePattern::Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *, U
     dst->CircleFillAA(centre.x, centre.y, r, fast, nullptr);
   else
     dst->CircleFill(centre.x, centre.y, r, fast, nullptr);
+  DiscRect(out, dst, centre, r);
+  return 1;
+}
+
+void UCCirclePattern::DiscRect(tagRECT *out, const UCVOffscreen *dst, const UCPointD &centre, double r) {
   GrowAndClip(out, dst,
               UCRect(ulDouble2Int(centre.x - r), ulDouble2Int(centre.y - r), ulDouble2Int(centre.x + r),
                      ulDouble2Int(centre.y + r)));
-  return 1;
 }
 
 void UCCirclePattern::MakeOutline(float size, UCTArray<tagPOINTD> &points) {

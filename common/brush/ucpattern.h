@@ -73,6 +73,8 @@ class UCCirclePattern : public UCPattern {
   int Draw(tagRECT *out, UCVOffscreen *dst, UCVOffPixelMixer *mixer, UCFastPixelMixer *fast, UCVOffPixelMask *mask,
            const UCPointD &centre, float size) override;
   int DrawGDI(UCGdi &gdi, int mode, const tagPOINT &centre, float size, uint32_t colour) override;
+  // What a disc of radius r about centre reports touched in dst.
+  static void DiscRect(tagRECT *out, const UCVOffscreen *dst, const UCPointD &centre, double r);
 
  protected:
   // 8 segments up to size 14, 20 above, closed: the first point again at the end.

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <new>
+#include <typeinfo>
 
 #include "common/base/ucexception.h"
 #include "common/brush/ucbrushdebug.h"
 #include "common/brush/ucpattern.h"
 #include "common/brush/ucpatterndrawmethod.h"
+#include "common/brush/ucrounddab.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucfastpixelmixer.h"
 #include "common/mixer/ucvoffpixelmixer.h"
@@ -286,7 +288,27 @@ int UCPatternDraw::PlotPattern(tagRECT *out, UCPatternDrawParam::PLOTPATTERNPARA
     fast.SetGaussInfo(static_cast<unsigned char>(static_cast<int>(255 - h)), dab.ptCenter, side, side);
   }
   fast.SetStyle(style);
-  if (UCVOffscreen *clone = m_pMethod->GetCloneSrcOffscreen()) fast.SetCloneOffscreen(clone, m_pMethod->GetCloneSrcOrigin());
+  UCVOffscreen *clone = m_pMethod->GetCloneSrcOffscreen();
+  if (clone) fast.SetCloneOffscreen(clone, m_pMethod->GetCloneSrcOrigin());
+  // The plain round dab through the cache skips the disc fill's per-row set-up and the mixer's per-pixel
+  // dispatch.
+  if (typeid(*pattern) == typeid(UCCirclePattern) && pattern->GetXScale() == pattern->GetYScale() &&
+      pattern->IsOverSampling() && style == UCFastPixelMixer::STYLE_CACHE_MAX && !clone &&
+      !maskInfo->GetMaskInfo(0).m_pImage && m_pMethod->GetDrawComposition() == 1) {
+    UCRoundDab::Target target;
+    target.dst = dst;
+    target.cache = cache;
+    target.composite = m_pMethod->GetCompositeOffscreen();
+    target.fast = &fast;
+    target.colour = colour;
+    target.notChangeAlpha = dab.bNotChangeAlpha;
+    const double r = static_cast<float>(s) / 2.0;
+    if (UCRoundDab::Fits(target, r)) {
+      m_roundDab.Draw(target, dab.ptCenter.x, dab.ptCenter.y, r);
+      UCCirclePattern::DiscRect(out, dst, dab.ptCenter, r);
+      return 1;
+    }
+  }
   pattern->Draw(out, dst, nullptr, &fast, mask, dab.ptCenter, static_cast<float>(s));
   return 1;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "common/brush/ucpatterndrawparam.h"
+#include "common/brush/ucrounddab.h"
 #include "common/brush/ucstroke.h"
 #include "common/geometry/ucpoint.h"
 #include "common/geometry/ucrect.h"
@@ -118,4 +119,5 @@ class UCPatternDraw {
   double m_dLogToOffscr = 1.0;
   int m_nCurveDivision = 1;
   int m_bDither = 0;
+  UCRoundDab m_roundDab;  // the weights of the last discs
 };
