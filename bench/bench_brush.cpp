@@ -47,16 +47,17 @@ UCPatternDrawParam RoundTip(int pressureSize) {
 
 struct Canvas {
   explicit Canvas(int bits) : dst(NewImage(bits)), composite(NewImage(bits)) {
-    UCPatternDraw::PDOFFSCREENINFO info;
     info.pDst = dst;
     info.pComposite = composite;
     draw.SetOffscreen(info, 0);
   }
   // Back to blank with the blocks kept, so that every round blends over fresh pixels and no round
-  // pays for new blocks.
+  // pays for new blocks; the stroke's cache starts empty, as a tool's next stroke finds it.
   void Clear() {
     dst->RectFill(dst->GetRect(), 1, 0);
     composite->RectFill(composite->GetRect(), 1, 0);
+    draw.ReleaseOffscreen();
+    draw.SetOffscreen(info, 0);
   }
   ~Canvas() {
     draw.ReleaseOffscreen();
@@ -65,6 +66,7 @@ struct Canvas {
   }
   UCVOffscreen *dst;
   UCVOffscreen *composite;
+  UCPatternDraw::PDOFFSCREENINFO info;
   UCPatternDraw draw;
 };
 
