@@ -482,6 +482,16 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
   // the row above's, as flat content gives row after row, takes that row's sums, not new ones.
   int lastY = -1;
   const double *lastR = nullptr;
+  // Whether n bytes at p are the row above's; noise differs in the first word, without a call.
+  auto repeats = [srcRowBytes](const unsigned char *p, size_t n) {
+    if (n >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p - srcRowBytes, 8);
+      if (a != b) return false;
+    }
+    return std::memcmp(p, p - srcRowBytes, n) == 0;
+  };
   int bound = -1;
   auto bindRow = [&](int y) {
     if (y == bound) return;
@@ -501,9 +511,7 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
     bindRow(y);
     for (size_t i = 0; i < segments.size(); ++i) {
       const unsigned char *p = bases[i];
-      if (p != neutralRow.data() &&
-          std::memcmp(p, p - srcRowBytes, size_t(segments[i].x1 - segments[i].x0) * pb) != 0)
-        return false;
+      if (p != neutralRow.data() && !repeats(p, size_t(segments[i].x1 - segments[i].x0) * pb)) return false;
     }
     return true;
   };
@@ -546,7 +554,7 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
           const Taps &a = taps[size_t(step.c0)], &b = taps[size_t(step.c1) - 1];
           const unsigned char *p = base + ptrdiff_t(a.first - g.x0) * pb;
           const size_t n = size_t(std::max(b.first + b.count - a.first, 0)) * pb;
-          if (std::memcmp(p, p - srcRowBytes, n) == 0) {
+          if (repeats(p, n)) {
             if (R != lastR)
               std::copy(lastR + size_t(step.c0) * kSums, lastR + size_t(step.c1) * kSums, R + size_t(step.c0) * kSums);
             continue;
