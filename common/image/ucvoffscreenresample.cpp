@@ -478,7 +478,24 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
   UCVOffscreenBlockPins pins(src);
   int band = -1;
   const ptrdiff_t srcRowBytes = src->GetBlockRowBytes();
-  auto sumRow = [&](int y, double *R) {
+  // The sums of the row summed last, while its slot still holds them: a piece of a row whose bytes are
+  // the row above's, as flat content gives row after row, takes that row's sums, not new ones.
+  int lastY = -1;
+  const double *lastR = nullptr;
+  // Whether n bytes at p are the row above's; noise differs in the first word, without a call.
+  auto repeats = [srcRowBytes](const unsigned char *p, size_t n) {
+    if (n >= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p - srcRowBytes, 8);
+      if (a != b) return false;
+    }
+    return std::memcmp(p, p - srcRowBytes, n) == 0;
+  };
+  int bound = -1;
+  auto bindRow = [&](int y) {
+    if (y == bound) return;
+    bound = y;
     if (y / UCVOffscreen::kBlockSize != band) {
       pins.Release();
       band = y / UCVOffscreen::kBlockSize;
@@ -487,6 +504,19 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
       const unsigned char *p = pins.Address(xmin + segments[i].x0, y);
       bases[i] = p ? p : neutralRow.data();
     }
+  };
+  // Whether every byte row y's cells read is the row above's, both in the same blocks.
+  auto sameAsAbove = [&](int y) {
+    if (y % UCVOffscreen::kBlockSize == 0) return false;
+    bindRow(y);
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const unsigned char *p = bases[i];
+      if (p != neutralRow.data() && !repeats(p, size_t(segments[i].x1 - segments[i].x0) * pb)) return false;
+    }
+    return true;
+  };
+  auto sumRow = [&](int y, double *R) {
+    bindRow(y);
     // A row takes a short run from each block; the hardware's read-ahead does not follow so many runs,
     // so each piece asks for its row two on as its cells start.
     const bool ahead = (y + 2) / UCVOffscreen::kBlockSize == band;
@@ -519,7 +549,18 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
           for (int b = 0; b < (g.x1 - g.x0) * pb; b += 64) __builtin_prefetch(p + 2 * srcRowBytes + b);
       }
       if (!step.joined) {
-        run(bases[size_t(step.segment)], g.x0, g.x1, step.c0, step.c1);
+        const unsigned char *base = bases[size_t(step.segment)];
+        if (lastY == y - 1 && y % UCVOffscreen::kBlockSize && base != neutralRow.data()) {
+          const Taps &a = taps[size_t(step.c0)], &b = taps[size_t(step.c1) - 1];
+          const unsigned char *p = base + ptrdiff_t(a.first - g.x0) * pb;
+          const size_t n = size_t(std::max(b.first + b.count - a.first, 0)) * pb;
+          if (repeats(p, n)) {
+            if (R != lastR)
+              std::copy(lastR + size_t(step.c0) * kSums, lastR + size_t(step.c1) * kSums, R + size_t(step.c0) * kSums);
+            continue;
+          }
+        }
+        run(base, g.x0, g.x1, step.c0, step.c1);
         continue;
       }
       const Taps &tp = taps[size_t(step.c0)];
@@ -553,6 +594,17 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
       rowWeights.push_back(i == 0 ? row.firstWeight : (i == row.span ? row.lastWeight : 1.0));
       size_t slot = 0;
       while (slot < kept.size() && keptRow[slot] != y) ++slot;
+      if (slot == kept.size() && lastY == y - 1) {
+        // The row above's sums serve; its slot now stands for this row, which every later destination
+        // row needs before or instead of that one.
+        size_t above = 0;
+        while (above < kept.size() && keptRow[above] != lastY) ++above;
+        if (above < kept.size() && sameAsAbove(y)) {
+          slot = above;
+          keptRow[slot] = y;
+          lastY = y;
+        }
+      }
       if (slot == kept.size()) {
         // A row above this destination row's is no longer needed.
         slot = 0;
@@ -563,6 +615,7 @@ void RowAreaResample(UCVOffscreen *dst, int dx, int dy, int dw, int dh, UCVOffsc
         }
         sumRow(y, kept[slot].data());
         keptRow[slot] = y;
+        lastY = y, lastR = kept[slot].data();
       }
       rowData.push_back(kept[slot].data());
     }

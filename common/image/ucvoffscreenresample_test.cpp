@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <vector>
 
 #include "common/image/testsupport/transformtestutil.h"
 #include "common/image/ucvoffscreenresample_p.h"
@@ -293,6 +295,58 @@ TEST(Resample, AreaModeMatchesThePlainPathByteForByte) {
                             << (kernels ? ", plain kernels" : "")
                             << ": first at " << first % 260 << "," << first / 260;
       }
+}
+
+// Rows that repeat the row above in runs, each run's first row differing from the one before in a
+// single pixel: at a block edge, in a cell that straddles one, at either end of the row. One block is
+// left without storage. A row taken as the one above must be the same in every byte its cells read.
+TEST(Resample, AreaModeOnRepeatedRowsMatchesThePlainPath) {
+  struct Case {
+    int bits, sw, sh, dw, dh, sx, sy, dx, dy;
+  } cases[] = {
+      {32, 600, 540, 200, 180, 0, 0, 0, 0}, {32, 600, 540, 199, 97, 0, 0, 0, 0}, {32, 520, 500, 131, 151, 37, 5, 3, 20},
+      {32, 90, 70, 250, 160, 220, 240, 0, 0}, {8, 600, 540, 200, 180, 0, 0, 0, 0}, {8, 600, 540, 199, 97, 0, 0, 0, 0},
+      {8, 513, 500, 171, 167, 40, 10, 5, 3},  {8, 90, 70, 250, 160, 220, 240, 0, 0},
+  };
+  const int spots[] = {255, 0, 256, 599, 300, 511, 512, 257, 254, 100};
+  for (const Case &c : cases)
+    for (int merge = 0; merge < 2; ++merge) {
+      ImagePtr src(NewImage(c.bits, 600, 540)), fast(NewImage(c.bits, 260, 190)), plain(NewImage(c.bits, 260, 190));
+      {
+        std::mt19937 rng(9);
+        std::vector<uint32_t> line(600);
+        for (uint32_t &v : line) v = rng() | 0xFF000000u;
+        UCVOffscreenAutoLock lock(src.get(), 1);
+        for (int y = 0, run = 0, spot = 0; y < 540; ++y, --run) {
+          if (run <= 0) {
+            line[size_t(spots[spot++ % 10])] = rng() | 0xFF000000u;
+            run = 1 + int(rng() % 6);
+          }
+          for (int x = 0; x < 600; ++x) {
+            if (x >> 8 == 1 && y >> 8 == 1) continue;
+            src->MoveCursor(x, y);
+            if (c.bits == 8)
+              src->Set8BitColor(static_cast<unsigned char>(line[size_t(x)]));
+            else
+              src->Set32BitColor(line[size_t(x)]);
+          }
+        }
+      }
+      FillRandom(fast.get(), 6);
+      FillRandom(plain.get(), 6);
+      fast->ChangeResolution(c.dx, c.dy, c.dw, c.dh, src.get(), c.sx, c.sy, c.sw, c.sh,
+                             UCVOffscreen::CHANGE_RESOLUTION_AREA, merge);
+      PlainArea(plain.get(), c.dx, c.dy, c.dw, c.dh, src.get(), c.sx, c.sy, c.sw, c.sh, merge);
+      const Snapshot f = Snap(fast.get(), Native), p = Snap(plain.get(), Native);
+      int wrong = 0, first = -1;
+      for (size_t i = 0; i < f.v.size(); ++i)
+        if (f.v[i] != p.v[i] || f.exists[i] != p.exists[i]) {
+          ++wrong;
+          if (first < 0) first = int(i);
+        }
+      EXPECT_EQ(wrong, 0) << c.bits << " bits, " << c.sw << " x " << c.sh << " onto " << c.dw << " x " << c.dh
+                          << (merge ? ", merged" : "") << ": first at " << first % 260 << "," << first / 260;
+    }
 }
 
 TEST(Resample, AreaResultPerSourceDepth) {
