@@ -74,17 +74,28 @@ struct DabResult {
   std::vector<tagRECT> rects;
 };
 
+// A destination and a composite of the dab tests' size, filled so, with a drawer on them.
+struct DabCanvas {
+  DabCanvas(int bits, DabContent dstContent, DabContent baseContent)
+      : dst(NewBrushImage(bits, kDabImageWidth, kDabImageHeight)),
+        composite(NewBrushImage(bits, kDabImageWidth, kDabImageHeight)) {
+    FillDabImage(dst.get(), dstContent, 7);
+    FillDabImage(composite.get(), baseContent, 11);
+    UCPatternDraw::PDOFFSCREENINFO info;
+    info.pDst = dst.get();
+    info.pComposite = composite.get();
+    draw.SetOffscreen(info, 0);
+  }
+  BrushImagePtr dst, composite;
+  UCPatternDraw draw;
+};
+
 // Draws the dabs through a stroke cache over composite, the direct path on or off.
 DabResult RunDabs(int bits, DabContent dstContent, DabContent baseContent, const std::vector<DabCase> &dabs, bool fast) {
   ucSetRoundDabFastPathForTest(fast ? 1 : 0);
-  BrushImagePtr dst(NewBrushImage(bits, kDabImageWidth, kDabImageHeight)), composite(NewBrushImage(bits, kDabImageWidth, kDabImageHeight));
-  FillDabImage(dst.get(), dstContent, 7);
-  FillDabImage(composite.get(), baseContent, 11);
-  UCPatternDraw draw;
-  UCPatternDraw::PDOFFSCREENINFO info;
-  info.pDst = dst.get();
-  info.pComposite = composite.get();
-  draw.SetOffscreen(info, 0);
+  DabCanvas canvas(bits, dstContent, baseContent);
+  UCVOffscreen *dst = canvas.dst.get();
+  UCPatternDraw &draw = canvas.draw;
   UCCirclePattern circle;
   circle.OverSampling(1);
   DabResult result;
@@ -109,7 +120,7 @@ DabResult RunDabs(int bits, DabContent dstContent, DabContent baseContent, const
     }
     draw.EndDraw(nullptr);
   }
-  result.dst = DabPixels(dst.get());
+  result.dst = DabPixels(dst);
   result.cache = DabPixels(draw.GetDrawMethod()->GetOpacityOffscreen());
   draw.ReleaseOffscreen();
   ucSetRoundDabFastPathForTest(1);
@@ -167,13 +178,8 @@ TEST(UCRoundDab, SamePixelsAlongAStroke) {
     std::vector<uint32_t> results[2];
     for (int fast = 0; fast < 2; ++fast) {
       ucSetRoundDabFastPathForTest(fast);
-      BrushImagePtr dst(NewBrushImage(bits, kDabImageWidth, kDabImageHeight)), composite(NewBrushImage(bits, kDabImageWidth, kDabImageHeight));
-      FillDabImage(composite.get(), DAB_RANDOM, 3);
-      UCPatternDraw draw;
-      UCPatternDraw::PDOFFSCREENINFO info;
-      info.pDst = dst.get();
-      info.pComposite = composite.get();
-      draw.SetOffscreen(info, 0);
+      DabCanvas canvas(bits, DAB_BLANK, DAB_RANDOM);
+      UCPatternDraw &draw = canvas.draw;
       UCPatternDrawParam param;
       UCPatternDrawParam::PDPARAM_SIZE size;
       size.nSize = 30;
@@ -192,7 +198,7 @@ TEST(UCRoundDab, SamePixelsAlongAStroke) {
         draw.DrawStroke(nullptr, &path, 1);
         draw.EndDraw(nullptr);
       }
-      results[fast] = DabPixels(dst.get());
+      results[fast] = DabPixels(canvas.dst.get());
       draw.ReleaseOffscreen();
     }
     ucSetRoundDabFastPathForTest(1);

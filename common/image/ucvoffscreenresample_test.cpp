@@ -252,6 +252,19 @@ void FillCells(UCVOffscreen *image, uint32_t seed) {
     }
 }
 
+// Pixels and block states in which two images of one size differ; first: the first such, row-major.
+int PixelsApart(UCVOffscreen *a, UCVOffscreen *b, int &first) {
+  const Snapshot f = Snap(a, Native), p = Snap(b, Native);
+  int wrong = 0;
+  first = -1;
+  for (size_t i = 0; i < f.v.size(); ++i)
+    if (f.v[i] != p.v[i] || f.exists[i] != p.exists[i]) {
+      ++wrong;
+      if (first < 0) first = int(i);
+    }
+  return wrong;
+}
+
 // Reductions by whole and broken ratios, enlargements, rectangles inside both images, over every depth
 // pair the row resampler takes, with and without the merge, on noise with empty blocks and on flat cells,
 // through the wide kernels where the processor has them and through the plain ones: every destination
@@ -283,13 +296,8 @@ TEST(Resample, AreaModeMatchesThePlainPathByteForByte) {
                                UCVOffscreen::CHANGE_RESOLUTION_AREA, merge);
         ucvresample::SetWideKernels(wide);
         PlainArea(plain.get(), c.dx, c.dy, c.dw, c.dh, src.get(), c.sx, c.sy, c.sw, c.sh, merge);
-        const Snapshot f = Snap(fast.get(), Native), p = Snap(plain.get(), Native);
-        int wrong = 0, first = -1;
-        for (size_t i = 0; i < f.v.size(); ++i)
-          if (f.v[i] != p.v[i] || f.exists[i] != p.exists[i]) {
-            ++wrong;
-            if (first < 0) first = int(i);
-          }
+        int first = -1;
+        const int wrong = PixelsApart(fast.get(), plain.get(), first);
         EXPECT_EQ(wrong, 0) << c.sbits << " to " << c.dbits << ", " << c.sw << " x " << c.sh << " onto " << c.dw
                             << " x " << c.dh << (flat ? ", flat" : ", noise") << (merge ? ", merged" : "")
                             << (kernels ? ", plain kernels" : "")
@@ -337,13 +345,8 @@ TEST(Resample, AreaModeOnRepeatedRowsMatchesThePlainPath) {
       fast->ChangeResolution(c.dx, c.dy, c.dw, c.dh, src.get(), c.sx, c.sy, c.sw, c.sh,
                              UCVOffscreen::CHANGE_RESOLUTION_AREA, merge);
       PlainArea(plain.get(), c.dx, c.dy, c.dw, c.dh, src.get(), c.sx, c.sy, c.sw, c.sh, merge);
-      const Snapshot f = Snap(fast.get(), Native), p = Snap(plain.get(), Native);
-      int wrong = 0, first = -1;
-      for (size_t i = 0; i < f.v.size(); ++i)
-        if (f.v[i] != p.v[i] || f.exists[i] != p.exists[i]) {
-          ++wrong;
-          if (first < 0) first = int(i);
-        }
+      int first = -1;
+      const int wrong = PixelsApart(fast.get(), plain.get(), first);
       EXPECT_EQ(wrong, 0) << c.bits << " bits, " << c.sw << " x " << c.sh << " onto " << c.dw << " x " << c.dh
                           << (merge ? ", merged" : "") << ": first at " << first % 260 << "," << first / 260;
     }
