@@ -321,7 +321,7 @@ __attribute__((target("avx2,fma"))) int FloatSixteens(const unsigned char *in, u
   // G's low 14 bits all set, shifted up by two bits into the low half of each lane.
   const __m256i nearTie = _mm256_set1_epi32(16382 << 2 | 3), lowHalves = _mm256_set1_epi32(0xFFFF);
   // One octet: its pixels and the largest shifted low bits of its channels.
-  auto weigh = [&](__m256i px, __m256i w, __m256i &v, __m256i &fraction) __attribute__((always_inline)) {
+  auto weigh = [&](__m256i px, __m256i w, __m256i &v, __m256i &fraction) __attribute__((always_inline, target("avx2,fma"))) {
     __m256i a = w;
     if (!kPlainWeight) {
       const __m256i x = _mm256_madd_epi16(w, vScale);
@@ -355,7 +355,7 @@ __attribute__((target("avx2,fma"))) int FloatSixteens(const unsigned char *in, u
     v = _mm256_blend_epi16(low, _mm256_blendv_epi8(s[2], top, byte3), 0xAA);
   };
   // Whether a channel of the octets lies near a tie.
-  auto near = [&](__m256i f) __attribute__((always_inline)) {
+  auto near = [&](__m256i f) __attribute__((always_inline, target("avx2,fma"))) {
     return !_mm256_testz_si256(_mm256_subs_epu16(f, nearTie), lowHalves);
   };
   // The last octet of pixels and weights worked out, so that flat runs store the same result again.
@@ -374,7 +374,7 @@ __attribute__((target("avx2,fma"))) int FloatSixteens(const unsigned char *in, u
     const int holes = _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128()));
     const __m256i w0 = _mm256_cvtepu8_epi32(m);
     const __m256i w1 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(mask + i + 8)));
-    auto put = [&](__m256i v0, __m256i v1) __attribute__((always_inline)) {
+    auto put = [&](__m256i v0, __m256i v1) __attribute__((always_inline, target("avx2,fma"))) {
       if (holes) {
         v0 = Select(_mm256_cmpeq_epi32(w0, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o)), v0);
         v1 = Select(_mm256_cmpeq_epi32(w1, zero), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(o + 32)), v1);
