@@ -1,3 +1,4 @@
+// The selection wand's gap closing: the soaked region, its contacts and pockets, and the segments that seal the gaps.
 #include "app/tools/selectwand.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The selection wand's growth of the filled region and its writing into the target.
 #include "app/tools/selectwand.h"
 
 #include <algorithm>
