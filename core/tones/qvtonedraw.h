@@ -80,6 +80,10 @@ class QVToneDraw {
   // Mask coverage 0..255 at a target pixel.
   int CheckMaskAlpha(UCVOffscreen *mask, int x, int y);
   int CheckMaskAlpha(UCVOffscreen *mask, int x, int y, int left, int right);
+  // Each pixel of the drawing rectangle the mask lets through, with its distortion offset and the spread
+  // that closes the gaps the distortion opens.
+  template <class Visit>
+  void ForEachDistortedPixel(Visit &&visit);
   const int32_t *PrepareGradationParam(double &imageStep, double &flatness) const;
   // An upright linear gradation: a pixel's density depends on its column only.
   bool UprightLinearGradation() const;

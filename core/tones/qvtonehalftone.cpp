@@ -385,14 +385,8 @@ void QVToneDraw::DrawHalfToneGradationEx() {
   });
 }
 
-void QVToneDraw::DrawHalfToneNormalDistorted() {
-  Context ctx(*this);
-  const std::vector<unsigned char> &gray = m_work->GetGrayTile();
-  const std::vector<unsigned char> &tileMask = m_work->GetTileMask();
-  if (gray.size() != size_t(ctx.tile.size) || ctx.W <= 0) return;
-  const int a = ctx.a, b = ctx.b, W = ctx.W;
-  const double n2 = double(a) * a + double(b) * b;
-  if (n2 == 0) return;
+template <class Visit>
+void QVToneDraw::ForEachDistortedPixel(Visit &&visit) {
   uint32_t buffer[1025] = {};
   QVDistortionOffscreen *map = m_param->distortion;
   const bool gapFill = m_param->noGapFill == 0;
@@ -401,27 +395,40 @@ void QVToneDraw::DrawHalfToneNormalDistorted() {
     for (int x = r.left; x < r.right; ++x) {
       int dx = 0, dy = 0;
       tagRECT spread{0, 0, 1, 1};
-      if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
-      const int u = static_cast<int>(x - dx - ctx.ox), v = static_cast<int>(y - dy - ctx.oy);
-      const double hd = std::trunc((a * double(v) - b * double(u)) / n2);
-      if (hd < INT32_MIN || hd > INT32_MAX) continue;
-      const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2)), H = static_cast<int>(hd);
-      int m = 255;
-      for (int j = H - 1; j <= H + 1; ++j)
-        for (int i = G - 1; i <= G + 1; ++i) {
-          const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
-          for (int sy = spread.top; sy < spread.bottom; ++sy)
-            for (int sx = spread.left; sx < spread.right; ++sx) {
-              const int cu = tu + sx, cv = tv + sy;
-              if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
-              const size_t index = size_t(cv * W + cu);
-              if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
-              m = std::min<int>(m, gray[index]);
-            }
-        }
-      if (m > 254) continue;
-      ctx.writer.Write(x, y, ctx.Coverage(m), ctx.colour);
+      if (CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer))
+        visit(x, y, dx, dy, spread);
     }
+}
+
+void QVToneDraw::DrawHalfToneNormalDistorted() {
+  Context ctx(*this);
+  const std::vector<unsigned char> &gray = m_work->GetGrayTile();
+  const std::vector<unsigned char> &tileMask = m_work->GetTileMask();
+  if (gray.size() != size_t(ctx.tile.size) || ctx.W <= 0) return;
+  const int a = ctx.a, b = ctx.b, W = ctx.W;
+  const double n2 = double(a) * a + double(b) * b;
+  if (n2 == 0) return;
+  ForEachDistortedPixel([&](int x, int y, int dx, int dy, const tagRECT &spread) {
+    const int u = static_cast<int>(x - dx - ctx.ox), v = static_cast<int>(y - dy - ctx.oy);
+    const double hd = std::trunc((a * double(v) - b * double(u)) / n2);
+    if (hd < INT32_MIN || hd > INT32_MAX) return;
+    const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2)), H = static_cast<int>(hd);
+    int m = 255;
+    for (int j = H - 1; j <= H + 1; ++j)
+      for (int i = G - 1; i <= G + 1; ++i) {
+        const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
+        for (int sy = spread.top; sy < spread.bottom; ++sy)
+          for (int sx = spread.left; sx < spread.right; ++sx) {
+            const int cu = tu + sx, cv = tv + sy;
+            if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
+            const size_t index = size_t(cv * W + cu);
+            if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
+            m = std::min<int>(m, gray[index]);
+          }
+      }
+    if (m > 254) return;
+    ctx.writer.Write(x, y, ctx.Coverage(m), ctx.colour);
+  });
 }
 
 void QVToneDraw::DrawHalfToneGradationDistorted() {
@@ -443,41 +450,33 @@ void QVToneDraw::DrawHalfToneGradationDistorted() {
   const bool ownDensity = (type == 2 || type == 3 || type == 6 || type == 7) &&
                           !(type == QVTone::TONE_GRAY && !m_tone->GetGrayImage());
   const bool white = ctx.writer.Flags() & QVTONE_WRITE_MOSAIC_WHITE;
-  uint32_t buffer[1025] = {};
-  QVDistortionOffscreen *map = m_param->distortion;
-  const bool gapFill = m_param->noGapFill == 0;
-  const tagRECT &r = m_drawRect;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      int dx = 0, dy = 0;
-      tagRECT spread{0, 0, 1, 1};
-      if (!CheckMask(m_param->mask, x, y, map, dx, dy, gapFill ? &spread : nullptr, buffer)) continue;
-      int d = dotDensity;
-      if (ownDensity) {
-        d = PixelDensity(x - dx, y - dy, true, table, step, flatness);
-      }
-      const int u = x - dx - shift.x, v = y - dy - shift.y;
-      const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2));
-      const int H = static_cast<int>(std::trunc((a * double(v) - b * double(u)) / n2));
-      bool drawn = false;
-      for (int j = H - 2; j <= H + 1 && !drawn; ++j)
-        for (int i = G - 2; i <= G + 1 && !drawn; ++i) {
-          const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
-          for (int sy = spread.top; sy < spread.bottom && !drawn; ++sy)
-            for (int sx = spread.left; sx < spread.right; ++sx) {
-              const int cu = tu + sx, cv = tv + sy;
-              if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
-              const size_t index = size_t(cv * W + cu);
-              if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
-              if (d >= thresholds[index]) {
-                drawn = true;
-                break;
-              }
-            }
-        }
-      if (drawn)
-        ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
-      else if (white)
-        ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
+  ForEachDistortedPixel([&](int x, int y, int dx, int dy, const tagRECT &spread) {
+    int d = dotDensity;
+    if (ownDensity) {
+      d = PixelDensity(x - dx, y - dy, true, table, step, flatness);
     }
+    const int u = x - dx - shift.x, v = y - dy - shift.y;
+    const int G = static_cast<int>(std::trunc((a * double(u) + b * double(v)) / n2));
+    const int H = static_cast<int>(std::trunc((a * double(v) - b * double(u)) / n2));
+    bool drawn = false;
+    for (int j = H - 2; j <= H + 1 && !drawn; ++j)
+      for (int i = G - 2; i <= G + 1 && !drawn; ++i) {
+        const int tu = u - (a * i - b * j), tv = v - (b * i + a * j);
+        for (int sy = spread.top; sy < spread.bottom && !drawn; ++sy)
+          for (int sx = spread.left; sx < spread.right; ++sx) {
+            const int cu = tu + sx, cv = tv + sy;
+            if (cu < 0 || cv < 0 || cu >= W || cv >= W) continue;
+            const size_t index = size_t(cv * W + cu);
+            if (tileMask[index] == QVTONE_TILE_OUTSIDE) continue;
+            if (d >= thresholds[index]) {
+              drawn = true;
+              break;
+            }
+          }
+      }
+    if (drawn)
+      ctx.writer.Write(x, y, ctx.opacity, ctx.colour);
+    else if (white)
+      ctx.writer.Write(x, y, ctx.opacity, 0xFFFFFF);
+  });
 }

@@ -31,10 +31,17 @@ void QVTIFFConvertSamplesPlain(const unsigned char *__restrict src, unsigned cha
 #ifdef QV_TIFF_X86
 namespace {
 
-// Sixteen bytes at a time through one byte shuffle. A three-byte source is read 16 bytes at a time,
-// past the pixels a step takes: the loop stops while that much is left, the plain loop ends the run.
-__attribute__((target("ssse3"))) void ConvertSsse3(const unsigned char *__restrict src, unsigned char *__restrict dst,
-                                                  int32_t count, QVTIFFSampleOrder order) {
+// The four-byte results, sixteen bytes a step through one byte shuffle; stored past the caches when
+// kStream (dst then on 16 bytes). Answers the pixels done; a three-byte source is read 16 bytes at a time,
+// past the pixels a step takes, so the loop stops while that much is left.
+template <bool kStream>
+__attribute__((target("ssse3"))) int32_t FourByteSteps(const unsigned char *__restrict src,
+                                                       unsigned char *__restrict dst, int32_t count,
+                                                       QVTIFFSampleOrder order) {
+  const auto store = [](unsigned char *to, __m128i v) __attribute__((target("ssse3"))) {
+    if constexpr (kStream) _mm_stream_si128(reinterpret_cast<__m128i *>(to), v);
+    else _mm_storeu_si128(reinterpret_cast<__m128i *>(to), v);
+  };
   int32_t i = 0;
   switch (order) {
     case QVTIFFSampleOrder::kRgba:
@@ -42,10 +49,8 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const unsigned char *__restri
       const __m128i shuffle = order == QVTIFFSampleOrder::kRgba
                                   ? _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15)
                                   : _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
-      for (; i + 4 <= count; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 4 * i), _mm_shuffle_epi8(v, shuffle));
-      }
+      for (; i + 4 <= count; i += 4)
+        store(dst + 4 * i, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4 * i)), shuffle));
       break;
     }
     case QVTIFFSampleOrder::kRgbTo32: {
@@ -53,18 +58,25 @@ __attribute__((target("ssse3"))) void ConvertSsse3(const unsigned char *__restri
       const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
       for (; i + 6 <= count; i += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 3 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 4 * i), _mm_or_si128(_mm_shuffle_epi8(v, shuffle), alpha));
+        store(dst + 4 * i, _mm_or_si128(_mm_shuffle_epi8(v, shuffle), alpha));
       }
       break;
     }
-    case QVTIFFSampleOrder::kRgbTo24: {
-      // Five pixels a step; the sixteenth byte stored is the next step's to write.
-      const __m128i shuffle = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
-      for (; i + 6 <= count; i += 5) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 3 * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 3 * i), _mm_shuffle_epi8(v, shuffle));
-      }
-      break;
+    case QVTIFFSampleOrder::kRgbTo24: break;
+  }
+  return i;
+}
+
+// Sixteen bytes at a time through one byte shuffle; the plain loop ends the run.
+__attribute__((target("ssse3"))) void ConvertSsse3(const unsigned char *__restrict src, unsigned char *__restrict dst,
+                                                  int32_t count, QVTIFFSampleOrder order) {
+  int32_t i = FourByteSteps<false>(src, dst, count, order);
+  if (order == QVTIFFSampleOrder::kRgbTo24) {
+    // Five pixels a step; the sixteenth byte stored is the next step's to write.
+    const __m128i shuffle = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    for (; i + 6 <= count; i += 5) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 3 * i));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 3 * i), _mm_shuffle_epi8(v, shuffle));
     }
   }
   const int32_t in = order == QVTIFFSampleOrder::kRgba || order == QVTIFFSampleOrder::kCmyk ? 4 : 3;
@@ -83,42 +95,19 @@ __attribute__((target("ssse3"))) void ConvertSsse3Streamed(const unsigned char *
     ConvertSsse3(src, dst, count, order);
     return;
   }
-  int32_t i = 0;
-  switch (order) {
-    case QVTIFFSampleOrder::kRgba:
-    case QVTIFFSampleOrder::kCmyk: {
-      const __m128i shuffle = order == QVTIFFSampleOrder::kRgba
-                                  ? _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15)
-                                  : _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
-      for (; i + 4 <= count; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 4 * i));
-        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + 4 * i), _mm_shuffle_epi8(v, shuffle));
-      }
-      break;
-    }
-    case QVTIFFSampleOrder::kRgbTo32: {
-      const __m128i shuffle = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-      const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
-      for (; i + 6 <= count; i += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 3 * i));
-        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + 4 * i), _mm_or_si128(_mm_shuffle_epi8(v, shuffle), alpha));
-      }
-      break;
-    }
-    case QVTIFFSampleOrder::kRgbTo24: {
-      const __m128i a0 = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, -1), b0 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1);
-      const __m128i a1 = _mm_setr_epi8(-1, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1), b1 = _mm_setr_epi8(0, -1, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, -1, 15), c1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1);
-      const __m128i b2 = _mm_setr_epi8(14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1), c2 = _mm_setr_epi8(-1, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13);
-      for (; i + 16 <= count; i += 16) {
-        const auto *in = reinterpret_cast<const __m128i *>(src + 3 * i);
-        auto *out = reinterpret_cast<__m128i *>(dst + 3 * i);
-        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
-        _mm_stream_si128(out, _mm_or_si128(_mm_shuffle_epi8(a, a0), _mm_shuffle_epi8(b, b0)));
-        _mm_stream_si128(out + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, a1), _mm_shuffle_epi8(b, b1)),
-                                               _mm_shuffle_epi8(c, c1)));
-        _mm_stream_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(b, b2), _mm_shuffle_epi8(c, c2)));
-      }
-      break;
+  int32_t i = FourByteSteps<true>(src, dst, count, order);
+  if (order == QVTIFFSampleOrder::kRgbTo24) {
+    const __m128i a0 = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, -1), b0 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1);
+    const __m128i a1 = _mm_setr_epi8(-1, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1), b1 = _mm_setr_epi8(0, -1, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, -1, 15), c1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1);
+    const __m128i b2 = _mm_setr_epi8(14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1), c2 = _mm_setr_epi8(-1, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10, 15, 14, 13);
+    for (; i + 16 <= count; i += 16) {
+      const auto *in = reinterpret_cast<const __m128i *>(src + 3 * i);
+      auto *out = reinterpret_cast<__m128i *>(dst + 3 * i);
+      const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
+      _mm_stream_si128(out, _mm_or_si128(_mm_shuffle_epi8(a, a0), _mm_shuffle_epi8(b, b0)));
+      _mm_stream_si128(out + 1, _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, a1), _mm_shuffle_epi8(b, b1)),
+                                             _mm_shuffle_epi8(c, c1)));
+      _mm_stream_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(b, b2), _mm_shuffle_epi8(c, c2)));
     }
   }
   const int32_t in = order == QVTIFFSampleOrder::kRgba || order == QVTIFFSampleOrder::kCmyk ? 4 : 3;
