@@ -1,5 +1,6 @@
 // Creation, destruction, growth and shrinking of the tiled image, its constants and settings.
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreen_p.h"
 
 #include <cstring>
 #include <new>
@@ -181,10 +182,8 @@ void UCVOffscreen::FillBlockWithClearColour(unsigned char *block, int pixelBytes
   const unsigned char pixel[4] = {
       static_cast<unsigned char>(pixelBytes == 2 ? c >> 24 : c >> 16), static_cast<unsigned char>(pixelBytes == 2 ? c >> 16 : c >> 8),
       static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 24)};
-  // One row pixel by pixel, then whole rows.
   const size_t row = size_t(m_nBlockRowBytes);
-  for (size_t i = 0; i < row; i += size_t(pixelBytes)) std::memcpy(block + i, pixel, size_t(pixelBytes));
-  for (size_t i = row; i < bytes; i += row) std::memcpy(block + i, block, row);
+  ucvoffscreen_p::FillPixelRows(block, pixel, pixelBytes, row, row, int(bytes / row));
 }
 
 void UCVOffscreen::BuildBlockTable(int across, int down, std::vector<UCVOffscreenBlock> &table) {

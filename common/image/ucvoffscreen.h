@@ -568,6 +568,9 @@ class UCVOffscreen {
   // A one-value block's memory as the block holds it.
   void FillOneValue(unsigned char *block, const UCVOffscreenBlock &entry);
   int IsProtected(int index) const;
+  // A new block of a breakable image may be dropped under memory pressure unless it lies in the
+  // protected rectangle.
+  void MarkNewBlock(int index, UCSwapBlock *swap) const;
   // Makes the raw stream data real blocks before the block table changes.
   void DecodeRawBeforeResize();
   void FreeRawData();

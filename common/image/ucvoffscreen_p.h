@@ -3,10 +3,22 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace ucvoffscreen_p {
+
+// Rows of a block from its top left: the first row pixel by pixel, then copies of it.
+inline void FillPixelRows(unsigned char *block, const unsigned char *pixel, int pixelBytes, size_t rowBytes,
+                          size_t stride, int rows) {
+  if (pixelBytes == 1) {
+    for (int y = 0; y < rows; ++y) std::memset(block + size_t(y) * stride, *pixel, rowBytes);
+    return;
+  }
+  for (size_t i = 0; i < rowBytes; i += size_t(pixelBytes)) std::memcpy(block + i, pixel, size_t(pixelBytes));
+  for (int y = 1; y < rows; ++y) std::memcpy(block + size_t(y) * stride, block, rowBytes);
+}
 
 inline int Lum(int r, int g, int b) { return (r + 4 * g + 2 * b) / 7; }
 inline uint32_t Alpha(uint32_t c) { return c >> 24; }

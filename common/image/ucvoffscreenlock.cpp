@@ -58,11 +58,7 @@ void *UCVOffscreen::LockBlock(int index) {
     if (!m_bWriteMode) return nullptr;
     swap = m_pVirtualMemory->Allocate(static_cast<unsigned int>(GetBlockBytes()));
     entry.SetSwapBlock(swap);
-    if (m_bAllowBreak) {
-      const bool prot = !m_rcProtect.IsRectEmpty() && IsProtected(index);
-      swap->SetTemporary(prot ? 0 : 1);
-      swap->SetAbsoluteProtect(prot ? 1 : 0);
-    }
+    MarkNewBlock(index, swap);
     fresh = true;
   }
   const bool wasInMemory = swap->IsOnMemory();
@@ -86,14 +82,16 @@ void UCVOffscreen::FillOneValue(unsigned char *block, const UCVOffscreenBlock &e
   if (width < kBlockSize || height < kBlockSize) ClearBlock(block);
   const int bytes = m_nBitCount / 8;
   const uint32_t v = entry.GetOneValue();
-  const size_t row = size_t(width) * size_t(bytes), stride = size_t(m_nBlockRowBytes);
-  if (bytes == 1) {
-    for (int y = 0; y < height; ++y) std::memset(block + size_t(y) * stride, int(v & 0xFF), row);
-    return;
-  }
-  // The first row pixel by pixel, then row by row.
-  for (size_t i = 0; i < row; i += size_t(bytes)) std::memcpy(block + i, &v, size_t(bytes));
-  for (int y = 1; y < height; ++y) std::memcpy(block + size_t(y) * stride, block, row);
+  // Little-endian: the value's low bytes are the pixel's bytes in memory.
+  ucvoffscreen_p::FillPixelRows(block, reinterpret_cast<const unsigned char *>(&v), bytes,
+                                size_t(width) * size_t(bytes), size_t(m_nBlockRowBytes), height);
+}
+
+void UCVOffscreen::MarkNewBlock(int index, UCSwapBlock *swap) const {
+  if (!m_bAllowBreak) return;
+  const bool prot = !m_rcProtect.IsRectEmpty() && IsProtected(index);
+  swap->SetTemporary(prot ? 0 : 1);
+  swap->SetAbsoluteProtect(prot ? 1 : 0);
 }
 
 int UCVOffscreen::SetBlockOneValue(int index, uint32_t pixel) {
@@ -119,11 +117,7 @@ int UCVOffscreen::SetBlockOneValue(int index, uint32_t pixel) {
   // Pinned by a writer that may be writing it.
   if (held && held->IsLocked()) return 0;
   UCSwapBlock *swap = m_pVirtualMemory->AllocateRecord(static_cast<unsigned int>(GetBlockBytes()));
-  if (m_bAllowBreak) {
-    const bool prot = !m_rcProtect.IsRectEmpty() && IsProtected(index);
-    swap->SetTemporary(prot ? 0 : 1);
-    swap->SetAbsoluteProtect(prot ? 1 : 0);
-  }
+  MarkNewBlock(index, swap);
   if (held) m_pVirtualMemory->Free(held);
   entry.TakeContent(shape);
   entry.SetSwapBlock(swap);
