@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/base/ucexception.h"
+#include "common/fileop/testsupport/ucerrorof.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -234,14 +235,7 @@ class Tiff : public ::testing::Test {
     request.abort = abort;
     return Image(tiff->ReadImage(request), UCVOffscreen::DeleteOffscreen);
   }
-  static int32_t ErrorOf(const std::function<void()> &work) {
-    try {
-      work();
-    } catch (const UCException &e) {
-      return e.GetErrorCode();
-    }
-    return 0;
-  }
+  static int32_t ErrorOf(const std::function<void()> &work) { return ucErrorOf(work); }
 
   QVTestMain main;
   fs::path folder, temp;
