@@ -60,10 +60,14 @@ int nextChar(const std::string &t, int pos) {
 int prevChar(const std::string &t, int pos) { return pos <= 0 ? 0 : boundary(t, pos - 1); }
 
 // Spaces, word characters (double-byte ones among them) and the rest: a word is a run of one kind.
+// A point or comma between two digits belongs to the number, so that a number is one word.
 int charKind(const std::string &t, int pos) {
-  const unsigned char c = static_cast<unsigned char>(t[static_cast<size_t>(pos)]);
+  const auto at = [&](int i) { return static_cast<unsigned char>(t[static_cast<size_t>(i)]); };
+  const auto digit = [&](int i) { return i >= 0 && i < static_cast<int>(t.size()) && at(i) >= '0' && at(i) <= '9'; };
+  const unsigned char c = at(pos);
   if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return 0;
   if (c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')) return 1;
+  if ((c == '.' || c == ',') && digit(pos - 1) && digit(pos + 1)) return 1;
   return 2;
 }
 
@@ -264,8 +268,12 @@ void moveCaret(HWND h, EditState &s, int to, bool extend) { select(h, s, extend 
 // Replaces the selection, within the limit; false when nothing could go in.
 bool replaceSelection(HWND h, EditState &s, std::string with, bool user) {
   int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
-  if (user && (styleOf(h) & ES_NUMBER))
+  bool refused = false;
+  if (user && (styleOf(h) & ES_NUMBER)) {
+    const size_t asked = with.size();
     with.erase(std::remove_if(with.begin(), with.end(), [](char c) { return c < '0' || c > '9'; }), with.end());
+    refused = with.size() < asked;
+  }
   if (!multiLine(h)) {
     auto cut = with.find_first_of("\r\n");
     if (cut != std::string::npos) with.resize(cut);
@@ -276,7 +284,10 @@ bool replaceSelection(HWND h, EditState &s, std::string with, bool user) {
     if (keep > 0 && ulIsDoubleByteCheckEx(with.c_str(), keep - 1) == 1) --keep;  // never half a character
     with.resize(static_cast<size_t>(keep));
     notify(h, EN_MAXTEXT);
+    refused = true;
   }
+  // Typing that does not all go in is told, as a refused key is.
+  if (user && refused) MessageBeep(MB_OK);
   if (with.empty() && a == b) return false;
   s.undo = s.text;
   s.undoCaret = s.selEnd;

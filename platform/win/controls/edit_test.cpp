@@ -89,6 +89,18 @@ TEST_F(EditTest, TypingNumbersOnlyBackspaceAndNotifications) {
   pump();
   EXPECT_EQ(text(e), "12");
   EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), MAKEWPARAM(21, EN_CHANGE)), 2);
+  // What typing cannot put in, a letter in a number or a digit past the limit (a third decimal), is told.
+  int beeps = 0;
+  winDriverOnBeep([&](UINT) { ++beeps; });
+  winInjectChars("a");
+  pump();
+  EXPECT_EQ(beeps, 1);
+  SendMessageA(e, EM_LIMITTEXT, 3, 0);
+  winInjectChars("34");
+  pump();
+  EXPECT_EQ(text(e), "123");
+  EXPECT_EQ(beeps, 2);
+  winDriverOnBeep(nullptr);
 
   HWND t = edit(0);
   SetFocus(t);
@@ -369,6 +381,23 @@ TEST_F(EditTest, DoubleClickSelectsAWordAndATripleClickEverything) {
   click(in);
   pump();
   EXPECT_EQ(selection(e), (Sel{7, 7}));
+  // A number is one word, its point or comma among its digits; a point that ends a sentence is not.
+  const struct {
+    const char *text;
+    int at;
+    Sel word;
+  } numbers[] = {{"12.50 mm", 4, {0, 5}}, {"12.50 mm", 1, {0, 5}}, {"-3,250", 5, {1, 6}}, {"end. 7", 1, {0, 3}}};
+  for (const auto &n : numbers) {
+    HWND f = edit(0, n.text);
+    const POINT on = pointBefore(f, n.text, n.at);
+    winDriverAdvanceClock(1000);
+    click(on);
+    winDriverAdvanceClock(100);
+    click(on);
+    pump();
+    EXPECT_EQ(selection(f), n.word) << n.text << " at " << n.at;
+    DestroyWindow(f);
+  }
   winDriverUseTestClock(false);
 }
 

@@ -598,5 +598,6 @@ void winDriverOnBeep(std::function<void(UINT)> observer) { beepObserver() = std:
 
 BOOL MessageBeep(UINT type) {
   if (beepObserver()) beepObserver()(type);
+  ringNativeBell();
   return TRUE;
 }

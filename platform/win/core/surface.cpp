@@ -537,6 +537,15 @@ void flushNativeDisplay() {
   if (xcb_connection_t *c = x11 ? x11->connection() : nullptr) xcb_flush(c);
 }
 
+void ringNativeBell() {
+  if (!nativeDisplay() || !onGuiThread()) return;
+  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (xcb_connection_t *c = x11 ? x11->connection() : nullptr) {
+    xcb_bell(c, 0);
+    xcb_flush(c);
+  }
+}
+
 void surfaceResize(Window *top) {
   if (!top->surface) top->surface = std::make_unique<Surface>();
   top->surface->Resize(QSize(std::max<int>(top->rect.right - top->rect.left, 1),

@@ -220,6 +220,8 @@ bool nativeDisplay();
 bool processNativeEvents(bool wait, int timeoutMs);
 // What the thread's windows drew goes to the display now, not only when the thread next waits.
 void flushNativeDisplay();
+// The desktop's bell, where the program has a display.
+void ringNativeBell();
 bool onGuiThread();
 void wakeGuiThread();
 
