@@ -2,7 +2,8 @@
 // window manager and under openbox.
 // The pen's size field gets a new value by a click after its text, Shift+Home and typing over the
 // selection; Ctrl+A and Ctrl+C there and Ctrl+V in the start field copy it; Ctrl with the keypad's +
-// and - zooms; a double-click on the layer's name and a new one rename it; digits and Ctrl+A typed into
+// and - zooms; a double-click on a number's decimals selects the whole number; a double-click on the
+// layer's name and a new one rename it; digits and Ctrl+A typed into
 // the navigator's zoom field stay in it; the wheel scrolls the material tree under the pointer. A text
 // typed as key events beyond ASCII is saved through the folder browser, scrolled by wheel and keys; the
 // new layer dialog's kind list lies over its controls; the new page dialog's template tree scrolls and
@@ -126,6 +127,13 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
     x.Key(XK_a, {XK_Control_L});
     x.Key(XK_v, {XK_Control_L});
     s.Shot("start_pasted");
+    x.Key(XK_Return);
+    s.Settle();
+    // A double-click on the decimals of "1.50 mm" selects the whole number, which the typing replaces
+    // (on the decimals alone it would make 1.15).
+    DoubleClick(start.left + 16, start.y);
+    s.Shot("start_number_selected");
+    x.Type("1.5");
     x.Key(XK_Return);
     s.Settle();
 
