@@ -1,6 +1,6 @@
 // The dialogs that ask the colour a selection is painted with, by the layer's colour expression: black,
 // white or transparent; a gray level; a colour with its opacity, or transparent; each with the current
-// drawing colour as the other choice. And the tone registration dialog in its least form.
+// drawing colour as the other choice.
 #pragma once
 
 #include <cstdint>

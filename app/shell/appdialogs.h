@@ -1,5 +1,6 @@
-// The application's dialogs in their least form: the preferences by page on a copy of them, the
-// shortcut keys on the dialog data of the current set, the custom palette's layout and the version.
+// The application's dialogs: the preferences by page on a copy of them (only the layer page has
+// controls), the shortcut keys on the dialog data of the current set, the custom palette's layout and
+// the version.
 #pragma once
 
 #include "app/controls/ucwdialogimpl.h"

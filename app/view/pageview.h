@@ -256,7 +256,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   virtual int RenderAndPresent(UCGdi *gdi = nullptr, const UCRect *windowRect = nullptr);
   virtual void Repaint() {}
 
-  // ---- refresh entry points filled by the rendering, overlay and zoom issues
+  // ---- refresh entry points
   void Update(int code, void *rect) override;
   void InvalidateDocRect(const UCRect *pageRect);
   void InvalidateAll();
@@ -337,7 +337,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   // a target layer; none (the page) when no shown, unlocked panel holds it.
   QVLayer *GetLayerForNewObject(const UCPoint &page);
 
-  // ---- state the later issues set; read here
+  // ---- the view state: scale, rotation, mirroring, the page geometry and the render switches
   int GetScaleValue() const { return scale; }
   int GetRenderScaleValue() const { return renderScale; }
   void SetScaleValue(int s) { scale = s; }

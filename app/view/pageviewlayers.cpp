@@ -250,10 +250,12 @@ QVLayer *CPageView::GetEditTextLayer() {
   return layer && (layer->GetLayerType() == QVKIND_TEXT || layer->IsBalloonLayer() == 1) ? layer : nullptr;
 }
 
-// Frame folders keep no print settings of their own yet, so every target prints with the page's.
+// A panel's own window prints with the panel's settings once it has some, else with the page's.
 int CPageView::GetPrintSettings(QVPrintSettings &out) {
   QVPageDocument *page = GetPageDocument();
   if (!page) return 0;
+  if (auto *frame = dynamic_cast<QVFrameFolderLayer *>(targetLayer); frame && frame->IsRegistPrintSettings())
+    return frame->GetPrintSettings(out);
   if (!page->IsRegistPrintSettings()) return 0;
   return page->GetPrintSettings(out);
 }
@@ -261,6 +263,10 @@ int CPageView::GetPrintSettings(QVPrintSettings &out) {
 QVPageDocument *CPageView::SetPrintSettings(const QVPrintSettings &settings) {
   QVPageDocument *page = GetPageDocument();
   if (!page) return nullptr;
+  if (auto *frame = dynamic_cast<QVFrameFolderLayer *>(targetLayer)) {
+    frame->SetPrintSettings(settings);
+    return nullptr;
+  }
   page->SetPrintSettings(settings);
   return page;
 }

@@ -244,18 +244,44 @@ TEST(PageViewLayers, CoreHearsOfToolsThatChangeItsDrawing) {
   EXPECT_EQ(v.SyncCoreTool(nullptr), 0);
 }
 
-TEST(PageViewLayers, PrintSettingsFallBackToThePage) {
+TEST(PageViewLayers, APanelsWindowPrintsWithThePanelsOwnSettingsAndLeavesThePagesAlone) {
+  TestPage t;
+  QVPrintSettings page, panel, out;
+  page.InitStruct();
+  page.m_paperWidth = 1000;
+  panel.InitStruct();
+  panel.m_paperWidth = 2000;
+  t.page->SetPrintSettings(page);
+  auto *frame = static_cast<QVFrameFolderLayer *>(t.Add(QVKIND_FRAME_FOLDER));
+  t.view.SetTargetLayer(frame);
+  ASSERT_EQ(t.view.GetPrintSettings(out), 1) << "a panel with none of its own prints with the page's";
+  EXPECT_EQ(out.m_paperWidth, 1000);
+
+  EXPECT_EQ(t.view.SetPrintSettings(panel), nullptr);
+  EXPECT_EQ(frame->IsRegistPrintSettings(), 1);
+  ASSERT_EQ(t.view.GetPrintSettings(out), 1);
+  EXPECT_EQ(out.m_paperWidth, 2000);
+  ASSERT_EQ(t.page->GetPrintSettings(out), 1);
+  EXPECT_EQ(out.m_paperWidth, 1000) << "the page keeps its own";
+
+  t.view.SetTargetLayer(nullptr);
+  ASSERT_EQ(t.view.GetPrintSettings(out), 1);
+  EXPECT_EQ(out.m_paperWidth, 1000);
+  EXPECT_EQ(t.view.SetPrintSettings(panel), t.page);
+  ASSERT_EQ(t.page->GetPrintSettings(out), 1);
+  EXPECT_EQ(out.m_paperWidth, 2000);
+
+  TestPageView unbound;
+  EXPECT_EQ(unbound.GetPrintSettings(out), 0);
+  EXPECT_EQ(unbound.SetPrintSettings(out), nullptr);
+}
+
+TEST(PageViewLayers, APageWithoutSettingsHasNoneToPrintWith) {
   TestPage t;
   QVPrintSettings s;
-  QVLayer *frame = t.Add(QVKIND_FRAME_FOLDER);
-  t.view.SetTargetLayer(frame);
+  s.InitStruct();
+  t.view.SetTargetLayer(t.Add(QVKIND_FRAME_FOLDER));
   EXPECT_EQ(t.view.GetPrintSettings(s), 0);
-  EXPECT_EQ(t.view.SetPrintSettings(s), t.page);
-  EXPECT_EQ(t.page->IsRegistPrintSettings(), 1);
-  EXPECT_EQ(t.view.GetPrintSettings(s), 1);
-  TestPageView unbound;
-  EXPECT_EQ(unbound.GetPrintSettings(s), 0);
-  EXPECT_EQ(unbound.SetPrintSettings(s), nullptr);
 }
 
 }  // namespace

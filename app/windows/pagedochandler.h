@@ -172,8 +172,6 @@ class CPageDocHandler : public CDocumentHandler {
   // The same taking the union away from the selection.
   int SubtractLayersFromSelection(int undo, int refresh);
 
-  // ---- nothing of these runs or is pending yet: the operations behind them come later
-
   // ---- the free transform (pagedochandlertransform.cpp)
   // The running free or mesh transform.
   CTransform *GetTransform() const { return m_transform; }
