@@ -354,6 +354,8 @@ class CImagePlacement : public CReadImageInfo {
     RestoreSelection();
     if (CBaseApp *app = GetApp()) app->placingImage = 0;
   }
+  // The history names the import that brought the file in, a layout made of it too.
+  int HistoryName() const { return SourceKind() == KIND_IMAGE_FILE ? kImportImageName : kImportMergedName; }
   // The page's selection, held aside while the image is placed: its mask and state, or none.
   void HoldSelection(OwnedImage mask, uint32_t state) {
     m_savedMask = std::move(mask);
@@ -439,8 +441,7 @@ class CImagePlacement : public CReadImageInfo {
       replaced->Select(m_editedSelected);
       m_edited = nullptr;
     }
-    RecordAdded(m_handler, m_page, added, CReadImageInfo::kind == KIND_IMAGE_FILE ? kImportImageName : kImportMergedName,
-                replaced);
+    RecordAdded(m_handler, m_page, added, HistoryName(), replaced);
     // A template edited again keeps its own settings; they are not the next import's.
     if (!replaced) SaveImportImageSettings(settings);
     UCPointD kept[4];
@@ -532,7 +533,7 @@ class CImagePlacement : public CReadImageInfo {
     layout.layerList.Add(above);
     QVLayerPtrArray added;
     CollectTree(m_page, made, added);
-    RecordAdded(m_handler, m_page, added, kImportMergedName);
+    RecordAdded(m_handler, m_page, added, HistoryName());
     UCPointD kept[4];
     for (int i = 0; i < 4; ++i) kept[i] = UCPointD(corners[i].x * 25.4 / base, corners[i].y * 25.4 / base);
     SaveReadImageImagePos(kept);

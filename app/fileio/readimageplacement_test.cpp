@@ -383,6 +383,9 @@ TEST_F(ReadImagePlacement, AnImageTurnedIntoALayoutBecomesAFolderOfToneAndLineLa
       }
       ASSERT_EQ(page->GetLayerCount(), start + 3);
       EXPECT_EQ(history->GetPosition(), steps + 1);
+      // Named as the import of an image that it was, not of a Photoshop file.
+      ASSERT_TRUE(history->GetItem(steps));
+      EXPECT_STREQ(history->GetItem(steps)->GetName().GetStr(), "Import Image");
       // The folder above its members, the lines above the tones.
       auto *folder = dynamic_cast<QVFolderLayer *>(page->GetLayer(start + 2));
       ASSERT_TRUE(folder);

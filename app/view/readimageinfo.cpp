@@ -54,10 +54,11 @@ void CReadImageInfo::SetLayoutKind(int on) {
     QV2DLTLayerInfo::CopyMembers(layout, saved, 0);
     layout.sourceImage = layout.textureImage = nullptr;
     m_mapped = conversionMode;
+    m_unlaidKind = kind;
     kind = KIND_LAYOUT;
     conversionMode = CONVERT_NONE;
   } else {
-    kind = KIND_IMAGE_FILE;
+    kind = m_unlaidKind;
     conversionMode = m_mapped;
   }
   ++layoutRevision;

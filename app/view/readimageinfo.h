@@ -81,9 +81,11 @@ class CReadImageInfo {
   void SetTemplateLayer(QVLayer *layer);
 
   int IsLayoutKind() const { return kind == KIND_LAYOUT || kind == KIND_LAYOUT2; }
-  // A placement becomes a 2D layout (kind 1) or an image file's again (kind 0); a layout takes the
-  // conversion settings last used.
+  // A placement becomes a 2D layout (kind 1) or what it was before again; a layout takes the conversion
+  // settings last used.
   void SetLayoutKind(int layout);
+  // The kind of file placed: a layout's is the kind it was made from.
+  int32_t SourceKind() const { return IsLayoutKind() ? m_unlaidKind : kind; }
   // The 2D layout data: its settings and images as references, and the layers made from it in place of
   // those the output held.
   void Get2DLTInfo(_IMPORT2DLTINFO &out, int flag) const;
@@ -143,6 +145,7 @@ class CReadImageInfo {
  private:
   // The conversion shown before the placement became a layout.
   int32_t m_mapped = CONVERT_THRESHOLD;
+  int32_t m_unlaidKind = KIND_IMAGE_FILE;
   int32_t m_filterKinds[kFilterSlots] = {};
   QVLayerFilterData m_filters[kFilterSlots];
 };
