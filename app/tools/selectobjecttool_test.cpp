@@ -159,14 +159,14 @@ TEST(SelectObjectTool, TheExpandBoxOfTheCurrentFrameFolderFollowsItsMovedBorder)
   tool.SetParam(nullptr);
 }
 
-// A closed frame folder over a raster layer with a bar of ink across the page, its panel (40, 40) to
-// (160, 360) with a 1 mm frame space.
+// A frame folder, open or closed in the layer list, over a raster layer with a bar of ink across the
+// page; its panel (40, 40) to (160, 360) with a 1 mm frame space.
 struct FolderPage : RulerToolPage {
   CSelectObjectTool tool;
   CSelectObjectToolParam param;
   QVLayer *ink = Add(QVKIND_RASTER_V3, -1, 1);
   QVFrameFolderLayer *folder = nullptr;
-  FolderPage() {
+  explicit FolderPage(int open) {
     tool.SetParam(&param);
     {
       UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
@@ -179,7 +179,7 @@ struct FolderPage : RulerToolPage {
     folder->AddFramePanel(40, 40, 160, 360, 600);
     folder->RefreshRulerImage();
     folder->CalcFrameArea();
-    folder->SetOpen(0);
+    folder->SetOpen(open);
     Layers().RefreshLowerStatus();
     folder->RefreshPreview(1);
     Layers().SetCurrentLayer(folder, 1, 1);
@@ -212,11 +212,12 @@ Shown RenderedPanel(QVPageDocument &page) {
     const uint32_t c = image->Get32BitColor();
     return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3 < 128 ? 1 : 0;
   };
-  return Shown{dark(100, 200), dark(200, 200), dark(260, 200), dark(160, 300), dark(230, 300)};
+  return Shown{dark(100, 200), dark(224, 200), dark(260, 200), dark(160, 300), dark(230, 300)};
 }
 
-TEST(SelectObjectTool, AFrameFolderBorderDraggedOutwardTakesTheClipAlongThroughHistoryAndFile) {
-  FolderPage p;
+// A closed folder draws its preview, an open one its layers one by one.
+void DragPanelBorderOutward(int open) {
+  FolderPage p(open);
   ASSERT_NE(p.folder, nullptr);
   const UCRect before = p.Area();
   ASSERT_LT(before.right, 230);
@@ -264,6 +265,13 @@ TEST(SelectObjectTool, AFrameFolderBorderDraggedOutwardTakesTheClipAlongThroughH
   EXPECT_TRUE(folder->LayerToPage(folder->GetFrameArea()) == after) << "reopened";
   EXPECT_TRUE(ink->GetRenderClipArea() == after) << "reopened";
   EXPECT_TRUE(RenderedPanel(again) == moved) << "reopened";
+}
+
+TEST(SelectObjectTool, AFrameFolderBorderDraggedOutwardTakesTheClipAlongThroughHistoryAndFile) {
+  for (int open : {0, 1}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    DragPanelBorderOutward(open);
+  }
 }
 
 TEST(SelectObjectTool, InAddPointModeAShortDragDoesNotMove) {
