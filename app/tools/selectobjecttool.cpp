@@ -20,6 +20,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/frames/qvrulerguide.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
@@ -384,8 +385,9 @@ void CSelectObjectTool::MoveSelection(CPageView *view, const UCPoint &lastWindow
       UCPoint current(static_cast<int>(r->PageToLayer(to).x), static_cast<int>(r->PageToLayer(to).y));
       r->SelectOffset(view, UCPointD((to.x - from.x) * f, (to.y - from.y) * f), offset > 0 ? offset : base, 0, &current);
       if (moveMode) SnapMovedRuler(r, layers, moveMode);
-      // The frame image is out of date until the release rebuilds it.
-      if (l->IsFrameLineLayer()) r->SetImageState(2);
+      // The frame border layer's image is out of date until the release rebuilds it; a frame folder
+      // keeps drawing its panel's contents meanwhile.
+      if (l->GetLayerType() == QVKIND_FRAME_LINE) r->SetImageState(2);
       moved = true;
     } else if (QVGuideLayer *g = guideOf(l)) {
       if (g->GetSelectedGuideCount() <= 0) continue;
@@ -419,8 +421,19 @@ void CSelectObjectTool::FinishMove(CPageView *view) {
       QVRulerFunction *r = rulersOf(l);
       if (!r) continue;
       r->SelectOffsetEnd();
+      // A panel's area, and with it the clip of the layers inside, goes where its border went; it is
+      // taken before the record reads the state after the move.
+      auto *folder = l->GetLayerType() == QVKIND_FRAME_FOLDER ? dynamic_cast<QVFrameFolderLayer *>(l) : nullptr;
+      const UCRect area = folder ? folder->GetFrameArea() : UCRect();
+      if (folder) folder->CalcFrameArea();
       changed = ruler->IsPointChanged() != 0;
+      if (folder && !changed) folder->SetFrameArea(area);
       if (changed && r->RefreshRulerImage() == 1) m_frameImageChanged = 1;
+      if (folder && changed) {
+        page->GetLayerArray()->RefreshLowerStatus(folder);
+        if (folder->CanUsePreview(0u) == 1) folder->RefreshPreview(1);
+        if (folder == view->GetCurrentLayer()) view->UpdateLayerControls(0);
+      }
       l->PushModify();
     } else if (auto *guide = dynamic_cast<CDoItemGuide *>(child)) {
       changed = guide->IsChanged() != 0;

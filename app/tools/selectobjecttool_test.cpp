@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/canvas/rulercontrol.h"
 #include "app/history/domanager.h"
 #include "app/tools/testsupport/rulertoolpage.h"
+#include "common/file/testsupport/uctestfolder.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/frames/qvrulerguide.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/render/testsupport/outputrender.h"
 
 namespace {
 
@@ -154,6 +157,121 @@ TEST(SelectObjectTool, TheExpandBoxOfTheCurrentFrameFolderFollowsItsMovedBorder)
   ASSERT_NEAR(moved.top, 100, 2) << "the top side did not move";
   EXPECT_NEAR(top(), moved.top, 2) << "the expand box kept its old size";
   tool.SetParam(nullptr);
+}
+
+// A frame folder, open or closed in the layer list, over a raster layer with a bar of ink across the
+// page; its panel (40, 40) to (160, 360) with a 1 mm frame space.
+struct FolderPage : RulerToolPage {
+  CSelectObjectTool tool;
+  CSelectObjectToolParam param;
+  QVLayer *ink = Add(QVKIND_RASTER_V3, -1, 1);
+  QVFrameFolderLayer *folder = nullptr;
+  explicit FolderPage(int open) {
+    tool.SetParam(&param);
+    {
+      UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
+      ink->GetOffscreenImage()->RectFill(UCRect(10, 190, 290, 210), 0, 0xFF000000);
+    }
+    folder = dynamic_cast<QVFrameFolderLayer *>(page->CreateNewLayer(0, 0, 8, 600, "panel", QVKIND_FRAME_FOLDER, 0));
+    if (!folder) return;
+    page->InsertLayer(folder, -1, 0);
+    folder->SetFrameSpace(UCLength(1, 2, 600));
+    folder->AddFramePanel(40, 40, 160, 360, 600);
+    folder->RefreshRulerImage();
+    folder->CalcFrameArea();
+    folder->SetOpen(open);
+    Layers().RefreshLowerStatus();
+    folder->RefreshPreview(1);
+    Layers().SetCurrentLayer(folder, 1, 1);
+  }
+  ~FolderPage() { tool.SetParam(nullptr); }
+  void Drag(double x0, double y0, double x1, double y1) {
+    tool.OnLButtonDown(At(x0, y0));
+    tool.OnLButtonDrag(At((x0 + x1) / 2, (y0 + y1) / 2));
+    tool.OnLButtonDrag(At(x1, y1));
+    tool.OnLButtonUp(At(x1, y1));
+  }
+  UCRect Area() const { return folder->LayerToPage(folder->GetFrameArea()); }
+};
+
+// What an output render of the page shows on the bar's row and below it: ink inside the panel, between
+// its old and its new right side and outside, and a border line at the old and at the new side.
+struct Shown {
+  int inside, between, outside, oldLine, newLine;
+  bool operator==(const Shown &) const = default;
+};
+
+Shown RenderedPanel(QVPageDocument &page) {
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(32),
+                                                                UCVOffscreen::DeleteOffscreen);
+  image->Create(ucGetVirtualMemory(), 300, 400, 600);
+  qvRenderForOutput(image.get(), page.GetLayerArray());
+  UCVOffscreenAutoLock lock(image.get(), 0);
+  auto dark = [&](int x, int y) {
+    image->MoveCursor(x, y);
+    const uint32_t c = image->Get32BitColor();
+    return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3 < 128 ? 1 : 0;
+  };
+  return Shown{dark(100, 200), dark(224, 200), dark(260, 200), dark(160, 300), dark(230, 300)};
+}
+
+// A closed folder draws its preview, an open one its layers one by one.
+void DragPanelBorderOutward(int open) {
+  FolderPage p(open);
+  ASSERT_NE(p.folder, nullptr);
+  const UCRect before = p.Area();
+  ASSERT_LT(before.right, 230);
+  const Shown was{1, 0, 0, 1, 0}, moved{1, 1, 0, 0, 1};
+  ASSERT_TRUE(RenderedPanel(*p.page) == was);
+  const int steps = p.History().GetCount();
+  // The right side's corners chosen by a rectangle and dragged 70 pixels out, past the frame area.
+  p.Drag(140, 20, 180, 380);
+  p.Drag(160, 40, 230, 40);
+  ASSERT_NEAR(RulerToolPage::Boxes(p.folder)[0].right, 230, 1) << "the right side did not move";
+  ASSERT_EQ(p.History().GetCount(), steps + 1);
+  const UCRect after = p.Area();
+  EXPECT_GT(after.right, 230 + 20) << "the frame area kept its old size";
+  EXPECT_EQ(after.left, before.left);
+
+  struct Step {
+    const char *name;
+    int history;  // 1 undo, 2 redo
+    UCRect area;
+    Shown shown;
+  };
+  for (const Step &s : {Step{"moved", 0, after, moved}, Step{"undone", 1, before, was}, Step{"redone", 2, after, moved}}) {
+    if (s.history == 1) p.History().Undo(p.View(), 1);
+    if (s.history == 2) p.History().Redo(p.View(), 1);
+    EXPECT_TRUE(p.Area() == s.area) << s.name << ": " << p.Area().right;
+    EXPECT_TRUE(p.ink->GetRenderClipArea() == s.area) << s.name << ": the panel's layer keeps another clip";
+    const Shown shown = RenderedPanel(*p.page);
+    EXPECT_TRUE(shown == s.shown) << s.name << ": ink " << shown.inside << shown.between << shown.outside << ", lines "
+                                  << shown.oldLine << shown.newLine;
+  }
+
+  UCTestFolder dir;
+  UCFilePath file(dir.Native("moved.qpg").c_str());
+  ASSERT_EQ(p.page->OnSaveDocument(&file), 1);
+  QVPageDocument again;
+  again.ShowProgress(0);
+  ASSERT_TRUE(again.OnOpenDocument(file));
+  QVLayer *folder = nullptr, *ink = nullptr;
+  for (int i = 0; i < again.GetLayerCount(); ++i) {
+    QVLayer *l = again.GetLayer(i);
+    if (l->GetLayerType() == QVKIND_FRAME_FOLDER) folder = l;
+    if (l->GetLayerType() == QVKIND_RASTER_V3) ink = l;
+  }
+  ASSERT_TRUE(folder && ink);
+  EXPECT_TRUE(folder->LayerToPage(folder->GetFrameArea()) == after) << "reopened";
+  EXPECT_TRUE(ink->GetRenderClipArea() == after) << "reopened";
+  EXPECT_TRUE(RenderedPanel(again) == moved) << "reopened";
+}
+
+TEST(SelectObjectTool, AFrameFolderBorderDraggedOutwardTakesTheClipAlongThroughHistoryAndFile) {
+  for (int open : {0, 1}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    DragPanelBorderOutward(open);
+  }
 }
 
 TEST(SelectObjectTool, InAddPointModeAShortDragDoesNotMove) {

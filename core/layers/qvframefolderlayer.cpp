@@ -175,6 +175,8 @@ int QVFrameFolderLayer::RefreshRulerImage(double resolution) {
   InternalRender(GetFrameImage(), m_maskImage);
   if (m_frameImageLayer) m_frameImageLayer->SetOffset(UCPoint(0, 0));
   if (m_maskLayer) m_maskLayer->SetOffset(UCPoint(0, 0));
+  // The images match the panels again: a folder left marked as being moved would draw nothing.
+  SetImageState(0);
   return 1;
 }
 

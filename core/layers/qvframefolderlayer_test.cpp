@@ -162,6 +162,35 @@ TEST(QVFrameFolderLayer, ItsLayersShowOnlyInsideThePanelsAlsoWhileOneIsCurrent) 
   }
 }
 
+TEST(QVFrameFolderLayer, AClosedFolderWhosePanelsWereMovedShowsItsLayersOnceItsImagesAreRemade) {
+  Page p;
+  QVLayer *ink = qvAddLayer(p.page, QVKIND_BITMAP, 8, "ink", 1);
+  QVFrameFolderLayer *f = p.AddFolder();
+  f->AddRulerObject2(Panel({{10, 10}, {30, 10}, {30, 20}, {10, 20}}));
+  f->RefreshRulerImage();
+  f->CalcFrameArea();
+  ink->GetOffscreenImage()->RectFill(UCRect(0, 14, 64, 16), 0, 0xFF000000);
+  f->SetOpen(0);
+  p.page.GetLayerArray()->RefreshLowerStatus();
+  f->RefreshPreview(1);
+  // An output render, which draws a closed folder's preview.
+  auto inkInside = [&] {
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> target(qvNewTestImage(32, 64, 48, 600),
+                                                                 UCVOffscreen::DeleteOffscreen);
+    target->RectFill(UCRect(0, 0, 64, 48), 0, UCVOffscreen::ccrWhite32Bit);
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, 64, 48);
+    info.renderFlags = QVRENDER_NO_PAGE_VIEW | QVRENDER_OUTPUT;
+    QVRender::BlockRender(target.get(), p.page.GetLayerArray(), info, nullptr);
+    return (Pixel(target.get(), 20, 15) & 0xFFFFFF) == 0;
+  };
+  ASSERT_TRUE(inkInside());
+  // A drag marks the images out of date; the release remakes them.
+  f->SetImageState(2);
+  f->RefreshRulerImage();
+  EXPECT_TRUE(inkInside()) << "the folder still counts as being moved";
+}
+
 TEST(QVFrameFolderLayer, DrawnOnItsOwnTheCurrentFolderKeepsTheOutsideInSight) {
   Page p;
   QVFrameFolderLayer *f = p.AddFolder();

@@ -13,8 +13,7 @@
 #include "app/shell/testsupport/pagescreen.h"
 #include "common/window/ucwfontlist.h"
 #include "core/documents/qvpageinfo.h"
-#include "core/layers/qvrenderlayerinfo.h"
-#include "core/render/qvrender.h"
+#include "core/render/testsupport/outputrender.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
 
@@ -44,18 +43,7 @@ inline QvReopenedPage QvRenderedPage(const std::string &path) {
       std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(32),
                                                                     UCVOffscreen::DeleteOffscreen);
       image->Create(ucGetVirtualMemory(), width, height, res);
-      {
-        UCVOffscreenAutoLock lock(image.get(), 1);
-        image->RectFill(image->GetRect(), 0, UCVOffscreen::ccrWhite32Bit);
-        UCBlockGetter blocks(image.get(), UCRect(0, 0, width, height), 1);
-        UCRect piece;
-        while (blocks.GetNextBlock(piece)) {
-          _RENDERLAYERINFO info;
-          info.targetRect = piece;
-          info.renderFlags = QVRENDER_NO_PAGE_VIEW | QVRENDER_OUTPUT;
-          QVRender::BlockRender(image.get(), page.GetLayerArray(), info, nullptr);
-        }
-      }
+      qvRenderForOutput(image.get(), page.GetLayerArray());
       {
         // The render's alpha tells coverage, not ink: the colour alone is read.
         QvSavedLayer &r = out.render;
