@@ -230,6 +230,39 @@ void BM_CompositAlphaRows(benchmark::State &state) {
   }
 }
 
+// The same rows through each wide kernel the processor runs (range 0 its index), beside the one that the
+// measurement at first use chose: the choice should be the fastest or within its margin of it.
+void BM_BlendKernelRows(benchmark::State &state) {
+  Content &p = GetContent(int(state.range(1)));
+  const size_t n = size_t(kRowPixels) * kRows;
+  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(n);
+  const std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
+  UCBlend32 blend(0xFF0000FF, 0);
+  state.SetLabel(UCBlend32::KernelName(int(state.range(0))));
+  UCBlend32::UseKernel(int(state.range(0)));
+  for (auto _ : state) {
+    for (int y = 0; y < kRows; ++y) {
+      const size_t o = size_t(y) * kRowPixels;
+      blend.DoRow(reinterpret_cast<const unsigned char *>(src.data() + o), reinterpret_cast<unsigned char *>(dst.data() + o),
+                  alpha.data() + o, 255, kRowPixels);
+    }
+    benchmark::ClobberMemory();
+  }
+  UCBlend32::UseKernel(-1);
+  state.SetItemsProcessed(state.iterations() * int64_t(n));
+}
+
+void BlendKernels(benchmark::internal::Benchmark *b) {
+  for (int k = 0; k < UCBlend32::KernelCount(); ++k) b->Args({k, 0})->Args({k, 1});
+}
+
+// The kernel chosen here, in the context beside the processor's name.
+const bool kKernelNamed = [] {
+  const int chosen = UCBlend32::ChosenKernel();
+  benchmark::AddCustomContext("blend kernel", chosen < 0 ? "none" : UCBlend32::KernelName(chosen));
+  return true;
+}();
+
 void BM_PixmanOverRows(benchmark::State &state) {
   Content &p = GetContent(int(state.range(0)));
   const size_t n = size_t(kRowPixels) * kRows;
@@ -271,5 +304,6 @@ BENCHMARK(BM_Copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositAlpha)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositAlphaRows)->Arg(0)->Arg(1);
 BENCHMARK(BM_PixmanOverRows)->Arg(0)->Arg(1);
+BENCHMARK(BM_BlendKernelRows)->Apply(BlendKernels);
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanOverPage)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);

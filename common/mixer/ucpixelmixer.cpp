@@ -1,8 +1,12 @@
 #include "common/mixer/ucpixelmixer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucmixertables.h"
@@ -594,23 +598,120 @@ namespace {
 using OctetsKernel = int (*)(const unsigned char *, unsigned char *, const unsigned char *, unsigned, int, unsigned, int,
                              const unsigned char *, const unsigned *);
 
-OctetsKernel PickOctets() {
-  // Run before the constructors that would otherwise set the feature bits up.
-  __builtin_cpu_init();
-  if (!__builtin_cpu_supports("avx2")) return nullptr;
-  if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512bw"))
-    return __builtin_cpu_supports("fma") ? FloatSixteensFor : OctetsAvx2;
-  return __builtin_cpu_supports("avx512dq") ? SixteensFor : OctetsAvx512;
+struct WideKernel {
+  const char *name;
+  OctetsKernel run;
+};
+
+// Those this processor runs, widest first. They give the same bytes; which is fastest differs between
+// cores that have the same features.
+const std::vector<WideKernel> &WideKernels() {
+  static const std::vector<WideKernel> kernels = [] {
+    __builtin_cpu_init();
+    std::vector<WideKernel> k;
+    if (!__builtin_cpu_supports("avx2")) return k;
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                        __builtin_cpu_supports("avx512bw");
+    if (avx512 && __builtin_cpu_supports("avx512dq")) k.push_back({"avx512 sixteens", SixteensFor});
+    if (avx512) k.push_back({"avx512 octets", OctetsAvx512});
+    if (__builtin_cpu_supports("fma")) k.push_back({"avx2 fma sixteens", FloatSixteensFor});
+    k.push_back({"avx2 octets", OctetsAvx2});
+    return k;
+  }();
+  return kernels;
 }
 
-const OctetsKernel kOctets = PickOctets();
+// The kernel's best time over a sample row that is half noise (a photo under a soft edge) and half one
+// pixel under one weight (flat colour), in cache so that the core, not the memory, is timed.
+double TimeKernel(OctetsKernel run, const std::vector<unsigned char> &in, const std::vector<unsigned char> &mask,
+                  std::vector<unsigned char> &out, int rounds) {
+  static const unsigned char bgr[3] = {0xC0, 0x80, 0x40};
+  static const unsigned inks[3] = {0x3F, 0x7F, 0xBF};
+  const int n = int(mask.size());
+  double best = 1e30;
+  for (int r = 0; r < rounds; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    run(in.data(), out.data(), mask.data(), 255, n, 255, 0, bgr, inks);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+int MeasureFastest() {
+  const std::vector<WideKernel> &kernels = WideKernels();
+  if (kernels.size() < 2) return 0;
+  constexpr int kPixels = 8192;
+  std::vector<unsigned char> in(4 * kPixels), out(4 * kPixels), mask(kPixels);
+  std::minstd_rand rng(7);
+  for (int i = 0; i < kPixels; ++i) {
+    const bool noise = i < kPixels / 2;
+    mask[size_t(i)] = static_cast<unsigned char>(noise ? rng() : 127);
+    for (int c = 0; c < 4; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(noise ? rng() : 0x99 - 0x33 * c);
+  }
+  // Rounds interleaved, so that a burst of other work on the machine falls on every kernel alike.
+  std::vector<double> best(kernels.size(), 1e30);
+  for (int round = 0; round < 4; ++round)
+    for (size_t k = 0; k < kernels.size(); ++k)
+      best[k] = std::min(best[k], TimeKernel(kernels[k].run, in, mask, out, round ? 2 : 1));
+  // A narrower kernel has to be clearly faster, so that noise does not flip the choice.
+  size_t pick = 0;
+  for (size_t k = 1; k < kernels.size(); ++k)
+    if (best[k] < 0.95 * best[pick]) pick = k;
+  return int(pick);
+}
+
+int NoKernel(const unsigned char *, unsigned char *, const unsigned char *, unsigned, int, unsigned, int,
+             const unsigned char *, const unsigned *) {
+  return 0;
+}
+
+OctetsKernel Measured() {
+  static const OctetsKernel fastest = WideKernels().empty() ? NoKernel : WideKernels()[size_t(MeasureFastest())].run;
+  return fastest;
+}
+
+int MeasureThenRun(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+                   unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks);
+
+// The first row measures; every row after it goes straight to the winner.
+std::atomic<OctetsKernel> g_octets{MeasureThenRun};
+
+int MeasureThenRun(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+                   unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
+  const OctetsKernel k = Measured();
+  g_octets.store(k, std::memory_order_relaxed);
+  return k(in, out, mask, scale, n, A, keepAlpha, bgr, inks);
+}
 
 }  // namespace
 
 int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale,
                         int n) const {
-  return kOctets ? kOctets(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink) : 0;
+  return g_octets.load(std::memory_order_relaxed)(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink);
 }
+
+int UCBlend32::KernelCount() { return int(WideKernels().size()); }
+
+const char *UCBlend32::KernelName(int index) {
+  return index >= 0 && index < KernelCount() ? WideKernels()[size_t(index)].name : "";
+}
+
+int UCBlend32::ChosenKernel() {
+  const OctetsKernel k = Measured();
+  for (int i = 0; i < KernelCount(); ++i)
+    if (WideKernels()[size_t(i)].run == k) return i;
+  return -1;
+}
+
+void UCBlend32::UseKernel(int index) {
+  g_octets.store(index >= 0 && index < KernelCount() ? WideKernels()[size_t(index)].run : Measured(),
+                 std::memory_order_relaxed);
+}
+#else
+int UCBlend32::KernelCount() { return 0; }
+const char *UCBlend32::KernelName(int) { return ""; }
+int UCBlend32::ChosenKernel() { return -1; }
+void UCBlend32::UseKernel(int) {}
 #endif
 
 void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n) {
