@@ -30,7 +30,8 @@ std::string Processor() {
   }
   std::string units;
   for (const char *unit : {"avx2", "fma", "avx512f", "avx512bw", "avx512vl", "avx512dq"})
-    if (flags.find(std::string(" ") + unit + " ") != std::string::npos) units += std::string(units.empty() ? "" : " ") + unit;
+    if (flags.find(std::string(" ") + unit + " ") != std::string::npos)
+      units += std::string(units.empty() ? "" : " ") + unit;
   return name + " (family " + family + ", model " + model + ", stepping " + stepping + "; " + units + ")";
 }
 
