@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
@@ -258,8 +260,11 @@ void BlendKernels(benchmark::internal::Benchmark *b) {
 
 // The kernel chosen here, in the context beside the processor's name.
 const bool kKernelNamed = [] {
+  const auto t0 = std::chrono::steady_clock::now();
   const int chosen = UCBlend32::ChosenKernel();
-  benchmark::AddCustomContext("blend kernel", chosen < 0 ? "none" : UCBlend32::KernelName(chosen));
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  benchmark::AddCustomContext("blend kernel", std::string(chosen < 0 ? "none" : UCBlend32::KernelName(chosen)) +
+                                                  ", timed at first use in " + std::to_string(ms) + " ms");
   return true;
 }();
 

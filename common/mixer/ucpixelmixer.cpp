@@ -621,38 +621,41 @@ const std::vector<WideKernel> &WideKernels() {
   return kernels;
 }
 
-// The kernel's best time over a sample row that is half noise (a photo under a soft edge) and half one
-// pixel under one weight (flat colour), in cache so that the core, not the memory, is timed.
-double TimeKernel(OctetsKernel run, const std::vector<unsigned char> &in, const std::vector<unsigned char> &mask,
-                  std::vector<unsigned char> &out, int rounds) {
-  static const unsigned char bgr[3] = {0xC0, 0x80, 0x40};
-  static const unsigned inks[3] = {0x3F, 0x7F, 0xBF};
-  const int n = int(mask.size());
-  double best = 1e30;
-  for (int r = 0; r < rounds; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    run(in.data(), out.data(), mask.data(), 255, n, 255, 0, bgr, inks);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
+// Each kernel's best time over a sample row laid out as a page's rows are: every run starts with the row
+// out of the caches, so that a kernel whose loads or stores stall on a miss shows it here as it would on
+// a page. Half of the row is noise (a photo under a soft edge), half one pixel under one weight (flat
+// colour).
 int MeasureFastest() {
   const std::vector<WideKernel> &kernels = WideKernels();
   if (kernels.size() < 2) return 0;
-  constexpr int kPixels = 8192;
+  constexpr size_t kPixels = 4096;
+  constexpr int kRounds = 5, kRuns = 3;
   std::vector<unsigned char> in(4 * kPixels), out(4 * kPixels), mask(kPixels);
   std::minstd_rand rng(7);
-  for (int i = 0; i < kPixels; ++i) {
+  for (size_t i = 0; i < kPixels; ++i) {
     const bool noise = i < kPixels / 2;
-    mask[size_t(i)] = static_cast<unsigned char>(noise ? rng() : 127);
-    for (int c = 0; c < 4; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(noise ? rng() : 0x99 - 0x33 * c);
+    mask[i] = static_cast<unsigned char>(noise ? rng() : 127);
+    for (size_t c = 0; c < 4; ++c) in[4 * i + c] = static_cast<unsigned char>(noise ? rng() : 0x99 - 0x33 * c);
   }
+  auto flush = [](const std::vector<unsigned char> &v) {
+    for (size_t i = 0; i < v.size(); i += 64) _mm_clflush(&v[i]);
+  };
+  static const unsigned char bgr[3] = {0xC0, 0x80, 0x40};
+  static const unsigned inks[3] = {0x3F, 0x7F, 0xBF};
   // Rounds interleaved, so that a burst of other work on the machine falls on every kernel alike.
   std::vector<double> best(kernels.size(), 1e30);
-  for (int round = 0; round < 4; ++round)
+  for (int round = 0; round < kRounds; ++round)
     for (size_t k = 0; k < kernels.size(); ++k)
-      best[k] = std::min(best[k], TimeKernel(kernels[k].run, in, mask, out, round ? 2 : 1));
+      for (int run = 0; run < kRuns; ++run) {
+        flush(in);
+        flush(out);
+        flush(mask);
+        _mm_mfence();
+        const auto t0 = std::chrono::steady_clock::now();
+        kernels[k].run(in.data(), out.data(), mask.data(), 255, int(kPixels), 255, 0, bgr, inks);
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (round) best[k] = std::min(best[k], t);
+      }
   // A narrower kernel has to be clearly faster, so that noise does not flip the choice.
   size_t pick = 0;
   for (size_t k = 1; k < kernels.size(); ++k)
