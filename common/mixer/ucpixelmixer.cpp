@@ -165,11 +165,6 @@ inline __m256i FloorDiv255(__m256i x) {
   return _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(0x8081)), 23);
 }
 
-// The same from the high half of a 16-bit product, fewer operations than the 32-bit one.
-inline __m256i FloorDiv255Low(__m256i x) {
-  return _mm256_srli_epi32(_mm256_mulhi_epu16(x, _mm256_set1_epi32(0x8081)), 7);
-}
-
 // Four of the eight lanes as doubles.
 inline __m256d Lanes(__m256i v, int half) {
   return _mm256_cvtepi32_pd(half ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v));
