@@ -202,8 +202,8 @@ void BM_PixmanOverPage(benchmark::State &state) {
 // over the same rows: the kernels without the image walk and memory traffic. Range as the composite's.
 constexpr int kRowPixels = 256, kRows = 64;
 
-void BM_CompositAlphaRows(benchmark::State &state) {
-  Content &p = GetContent(int(state.range(0)));
+void BlendRows(benchmark::State &state, int noise) {
+  Content &p = GetContent(noise);
   const size_t n = size_t(kRowPixels) * kRows;
   std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(n);
   const std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
@@ -232,26 +232,16 @@ void BM_CompositAlphaRows(benchmark::State &state) {
   }
 }
 
-// The same rows through each wide kernel the processor runs (range 0 its index), beside the one that the
-// measurement at first use chose: the choice should be the fastest or within its margin of it.
+void BM_CompositAlphaRows(benchmark::State &state) { BlendRows(state, int(state.range(0))); }
+
+// The same rows through each wide kernel the processor runs (range 0 its index; range 1 as the
+// composite's), beside the one that the measurement at first use chose: the choice should be the fastest
+// or within its margin of it.
 void BM_BlendKernelRows(benchmark::State &state) {
-  Content &p = GetContent(int(state.range(1)));
-  const size_t n = size_t(kRowPixels) * kRows;
-  std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(n);
-  const std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
-  UCBlend32 blend(0xFF0000FF, 0);
   state.SetLabel(UCBlend32::KernelName(int(state.range(0))));
   UCBlend32::UseKernel(int(state.range(0)));
-  for (auto _ : state) {
-    for (int y = 0; y < kRows; ++y) {
-      const size_t o = size_t(y) * kRowPixels;
-      blend.DoRow(reinterpret_cast<const unsigned char *>(src.data() + o), reinterpret_cast<unsigned char *>(dst.data() + o),
-                  alpha.data() + o, 255, kRowPixels);
-    }
-    benchmark::ClobberMemory();
-  }
+  BlendRows(state, int(state.range(1)));
   UCBlend32::UseKernel(-1);
-  state.SetItemsProcessed(state.iterations() * int64_t(n));
 }
 
 void BlendKernels(benchmark::internal::Benchmark *b) {
