@@ -86,6 +86,39 @@ size_t StreamBytes() {
 }
 
 #if defined(__x86_64__)
+// Whole 64-byte steps from i on, stores aligned. Each step's loads go ahead of the stores of the step
+// before: with the destination a few bytes past its source, a load would otherwise wait on the store it
+// matches in the low twelve address bits.
+template <bool kStream>
+__attribute__((target("avx2"), always_inline)) inline size_t CopySteps(unsigned char *d, const unsigned char *s,
+                                                                       size_t i, size_t n) {
+  if (i + 64 > n) return i;
+  auto load = [s](size_t k) __attribute__((always_inline, target("avx2"))) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + k));
+  };
+  auto put = [d](size_t k, __m256i v) __attribute__((always_inline, target("avx2"))) {
+    if (kStream)
+      _mm256_stream_si256(reinterpret_cast<__m256i *>(d + k), v);
+    else
+      _mm256_store_si256(reinterpret_cast<__m256i *>(d + k), v);
+  };
+  __m256i a = load(i), b = load(i + 32);
+  for (; i + 128 <= n; i += 64) {
+    const __m256i nextA = load(i + 64), nextB = load(i + 96);
+    put(i, a);
+    put(i + 32, b);
+    a = nextA;
+    b = nextB;
+  }
+  put(i, a);
+  put(i + 32, b);
+  return i + 64;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void MoveAligned32(unsigned char *d, const unsigned char *s) {
+  _mm256_store_si256(reinterpret_cast<__m256i *>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)));
+}
+
 // Stores aligned to the destination, loads as they fall: a load across two lines costs less than a store
 // across two, and the streamed stores fill whole lines so that none is read in.
 __attribute__((target("avx2"))) void CopyRowAvx2(unsigned char *d, const unsigned char *s, size_t n, bool stream) {
@@ -95,27 +128,16 @@ __attribute__((target("avx2"))) void CopyRowAvx2(unsigned char *d, const unsigne
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)));
   size_t i = (32 - (reinterpret_cast<uintptr_t>(d) & 31)) & 31;
-  auto load = [&](size_t k) __attribute__((always_inline, target("avx2"))) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + k));
-  };
   if (stream) {
     if ((reinterpret_cast<uintptr_t>(d + i) & 63) && i + 32 <= n) {
-      _mm256_store_si256(reinterpret_cast<__m256i *>(d + i), load(i));
+      MoveAligned32(d + i, s + i);
       i += 32;
     }
-    for (; i + 64 <= n; i += 64) {
-      const __m256i a = load(i), b = load(i + 32);
-      _mm256_stream_si256(reinterpret_cast<__m256i *>(d + i), a);
-      _mm256_stream_si256(reinterpret_cast<__m256i *>(d + i + 32), b);
-    }
+    i = CopySteps<true>(d, s, i, n);
   }
-  for (; i + 64 <= n; i += 64) {
-    const __m256i a = load(i), b = load(i + 32);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(d + i), a);
-    _mm256_store_si256(reinterpret_cast<__m256i *>(d + i + 32), b);
-  }
+  i = CopySteps<false>(d, s, i, n);
   if (i + 32 <= n) {
-    _mm256_store_si256(reinterpret_cast<__m256i *>(d + i), load(i));
+    MoveAligned32(d + i, s + i);
     i += 32;
   }
   std::memcpy(d + i, s + i, n - i);
