@@ -1,6 +1,6 @@
 // Every benchmark's context names the processor it ran on, so that each figure is read beside its
-// machine: the model name, and the family, model and vector units that a virtual machine's plain name
-// ("AMD EPYC") leaves out.
+// machine: the model name, and the family, model and vector units that the plain name a virtual machine
+// gives may leave out.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
