@@ -637,7 +637,8 @@ int MeasureFastest() {
   };
   static const unsigned char bgr[3] = {0xC0, 0x80, 0x40};
   static const unsigned inks[3] = {0x3F, 0x7F, 0xBF};
-  // Rounds interleaved, so that a burst of other work on the machine falls on every kernel alike.
+  // Rounds interleaved, so that a burst of other work on the machine falls on every kernel alike; the
+  // first only warms up.
   std::vector<double> best(kernels.size(), 1e30);
   for (int round = 0; round < kRounds; ++round)
     for (size_t k = 0; k < kernels.size(); ++k)
