@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
@@ -200,8 +202,8 @@ void BM_PixmanOverPage(benchmark::State &state) {
 // over the same rows: the kernels without the image walk and memory traffic. Range as the composite's.
 constexpr int kRowPixels = 256, kRows = 64;
 
-void BM_CompositAlphaRows(benchmark::State &state) {
-  Content &p = GetContent(int(state.range(0)));
+void BlendRows(benchmark::State &state, int noise) {
+  Content &p = GetContent(noise);
   const size_t n = size_t(kRowPixels) * kRows;
   std::vector<uint32_t> src(p.src.begin(), p.src.begin() + std::ptrdiff_t(n)), dst(n);
   const std::vector<uint8_t> alpha(p.alpha.begin(), p.alpha.begin() + std::ptrdiff_t(n));
@@ -229,6 +231,32 @@ void BM_CompositAlphaRows(benchmark::State &state) {
     }
   }
 }
+
+void BM_CompositAlphaRows(benchmark::State &state) { BlendRows(state, int(state.range(0))); }
+
+// The same rows through each wide kernel the processor runs (range 0 its index; range 1 as the
+// composite's), beside the one that the measurement at first use chose: the choice should be the fastest
+// or within its margin of it.
+void BM_BlendKernelRows(benchmark::State &state) {
+  state.SetLabel(UCBlend32::KernelName(int(state.range(0))));
+  UCBlend32::UseKernel(int(state.range(0)));
+  BlendRows(state, int(state.range(1)));
+  UCBlend32::UseKernel(-1);
+}
+
+void BlendKernels(benchmark::internal::Benchmark *b) {
+  for (int k = 0; k < UCBlend32::KernelCount(); ++k) b->Args({k, 0})->Args({k, 1});
+}
+
+// The kernel chosen here, in the context beside the processor's name.
+const bool kKernelNamed = [] {
+  const auto t0 = std::chrono::steady_clock::now();
+  const int chosen = UCBlend32::ChosenKernel();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  benchmark::AddCustomContext("blend kernel", std::string(chosen < 0 ? "none" : UCBlend32::KernelName(chosen)) +
+                                                  ", timed at first use in " + std::to_string(ms) + " ms");
+  return true;
+}();
 
 void BM_PixmanOverRows(benchmark::State &state) {
   Content &p = GetContent(int(state.range(0)));
@@ -271,5 +299,6 @@ BENCHMARK(BM_Copy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositAlpha)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositAlphaRows)->Arg(0)->Arg(1);
 BENCHMARK(BM_PixmanOverRows)->Arg(0)->Arg(1);
+BENCHMARK(BM_BlendKernelRows)->Apply(BlendKernels);
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanOverPage)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);

@@ -1,12 +1,21 @@
 // The same-depth block copy: whole block rows where the shift is a multiple of the block size, missing
 // source blocks left missing in the destination.
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreendraw_p.h"
 #include "common/image/ucvoffscreenlock.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace ucvdraw {
 
@@ -49,7 +58,128 @@ void ClearPiece(UCVOffscreen *dst, const UCRect &piece) {
   }
 }
 
+// The largest cache the system lists for the first processor: a virtual machine may report a made-up
+// size through the processor's own cache query, which the C library's answer comes from.
+size_t LastLevelCache() {
+  size_t largest = 0;
+  for (int index = 0; index < 8; ++index) {
+    std::ifstream f("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index) + "/size");
+    size_t size = 0;
+    char unit = 0;
+    if (!(f >> size)) break;
+    f >> unit;
+    largest = std::max(largest, size << (unit == 'M' ? 20 : unit == 'K' ? 10 : 0));
+  }
+  if (!largest) {
+    const long l3 = sysconf(_SC_LEVEL3_CACHE_SIZE);
+    largest = l3 > 0 ? size_t(l3) : size_t(8) << 20;
+  }
+  return largest;
+}
+
+std::atomic<long long> g_streamBytesForTest{-1};
+
+size_t StreamBytes() {
+  static const size_t half = LastLevelCache() / 2;
+  const long long forced = g_streamBytesForTest.load(std::memory_order_relaxed);
+  return forced >= 0 ? size_t(forced) : half;
+}
+
+#if defined(__x86_64__)
+// Whole 64-byte steps from i on, stores aligned. Each step's loads go ahead of the stores of the step
+// before: with the destination a few bytes past its source, a load would otherwise wait on the store it
+// matches in the low twelve address bits.
+template <bool kStream>
+__attribute__((target("avx2"), always_inline)) inline size_t CopySteps(unsigned char *d, const unsigned char *s,
+                                                                       size_t i, size_t n) {
+  if (i + 64 > n) return i;
+  auto load = [s](size_t k) __attribute__((always_inline, target("avx2"))) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + k));
+  };
+  auto put = [d](size_t k, __m256i v) __attribute__((always_inline, target("avx2"))) {
+    if (kStream)
+      _mm256_stream_si256(reinterpret_cast<__m256i *>(d + k), v);
+    else
+      _mm256_store_si256(reinterpret_cast<__m256i *>(d + k), v);
+  };
+  __m256i a = load(i), b = load(i + 32);
+  for (; i + 128 <= n; i += 64) {
+    const __m256i nextA = load(i + 64), nextB = load(i + 96);
+    put(i, a);
+    put(i + 32, b);
+    a = nextA;
+    b = nextB;
+  }
+  put(i, a);
+  put(i + 32, b);
+  return i + 64;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void MoveAligned32(unsigned char *d, const unsigned char *s) {
+  _mm256_store_si256(reinterpret_cast<__m256i *>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)));
+}
+
+// Stores aligned to the destination, loads as they fall: a load across two lines costs less than a store
+// across two, and the streamed stores fill whole lines so that none is read in.
+__attribute__((target("avx2"))) void CopyRowAvx2(unsigned char *d, const unsigned char *s, size_t n, bool stream) {
+  if (n < 64) {
+    std::memcpy(d, s, n);
+    return;
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s)));
+  size_t i = (32 - (reinterpret_cast<uintptr_t>(d) & 31)) & 31;
+  if (stream) {
+    if ((reinterpret_cast<uintptr_t>(d + i) & 63) && i + 32 <= n) {
+      MoveAligned32(d + i, s + i);
+      i += 32;
+    }
+    i = CopySteps<true>(d, s, i, n);
+  }
+  i = CopySteps<false>(d, s, i, n);
+  if (i + 32 <= n) {
+    MoveAligned32(d + i, s + i);
+    i += 32;
+  }
+  std::memcpy(d + i, s + i, n - i);
+}
+
+bool HasAvx2() {
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return avx2;
+}
+#endif
+
 }  // namespace
+
+RowCopier::RowCopier(size_t total) : m_bStream(total > StreamBytes()) {
+#if defined(__x86_64__)
+  m_bStream = m_bStream && HasAvx2();
+#else
+  m_bStream = false;
+#endif
+}
+
+RowCopier::~RowCopier() {
+#if defined(__x86_64__)
+  // Streamed stores are not ordered with the unlock that hands the image to another thread.
+  if (m_bStream) _mm_sfence();
+#endif
+}
+
+void RowCopier::Row(unsigned char *dst, const unsigned char *src, size_t bytes) const {
+#if defined(__x86_64__)
+  if (HasAvx2()) {
+    CopyRowAvx2(dst, src, bytes, m_bStream);
+    return;
+  }
+#endif
+  std::memcpy(dst, src, bytes);
+}
+
+void RowCopier::SetStreamBytesForTest(long long bytes) { g_streamBytesForTest.store(bytes, std::memory_order_relaxed); }
 
 void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, int sx, int sy, int mode) {
   if (!src || !dst || src == dst) return;
@@ -90,6 +220,7 @@ void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, in
   {
     UCVOffscreenAutoLock sl(src, R.left, R.top, 0);
     UCVOffscreenAutoLock dl(dst, 1);
+    const RowCopier rows(size_t(R.Width()) * size_t(R.Height()) * size_t(bits) / 8);
     UCBlockGetter blocks(src, R, 1);
     UCRect p;
     while (blocks.GetNextBlock(p)) {
@@ -109,7 +240,7 @@ void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, in
       if (full && p.Width() == bs) {
         dst->MoveCursor(shifted.left, shifted.top);
         if (dst->GetCurrentAddress())
-          std::memcpy(dst->GetCurrentAddress(), src->GetCurrentAddress(), size_t(p.Height()) * rowBytes);
+          rows.Row(dst->GetCurrentAddress(), src->GetCurrentAddress(), size_t(p.Height()) * rowBytes);
         continue;
       }
       if (!columns && bits >= 8) {
@@ -123,7 +254,7 @@ void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, in
             unsigned char *q = dst->GetSpan(tx, ty, count);
             if (sp && q)
               for (int y = 0; y < ty1 - ty; ++y)
-                std::memcpy(q + size_t(y) * size_t(rowBytes), sp + size_t(y) * size_t(rowBytes), size_t(tx1 - tx) * bpp);
+                rows.Row(q + size_t(y) * size_t(rowBytes), sp + size_t(y) * size_t(rowBytes), size_t(tx1 - tx) * bpp);
             tx = tx1;
           }
           ty = ty1;
@@ -139,7 +270,7 @@ void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, in
         if (columns) {
           if (!dp) continue;
           if (bits >= 8) {
-            std::memcpy(dp, sp, size_t(p.Width()) * bpp);
+            rows.Row(dp, sp, size_t(p.Width()) * bpp);
           } else {
             // Bit-exact inside the row: both rows start at the same pixel of their bytes.
             const int bx = p.left & (bs - 1);

@@ -113,6 +113,7 @@ void CopyAll(UCVOffscreen *dst, UCVOffscreen *src) {
   std::vector<int> empty;
   {
     UCVOffscreenAutoLock dl(dst, 1), sl(src, 0);
+    const RowCopier rows(size_t(src->GetWidth()) * size_t(src->GetHeight()) * size_t(src->GetBitCount()) / 8);
     int across = 0, down = 0;
     src->GetBlockCount(&across, &down);
     const size_t bytes = size_t(src->GetBlockBytes());
@@ -125,7 +126,7 @@ void CopyAll(UCVOffscreen *dst, UCVOffscreen *src) {
         }
         src->MoveCursor(x, y);
         dst->MoveCursor(x, y);
-        if (src->GetBaseAddress() && dst->GetBaseAddress()) std::memcpy(dst->GetBaseAddress(), src->GetBaseAddress(), bytes);
+        if (src->GetBaseAddress() && dst->GetBaseAddress()) rows.Row(dst->GetBaseAddress(), src->GetBaseAddress(), bytes);
       }
   }
   for (int index : empty) dst->DestroyBlock(index);

@@ -9,6 +9,7 @@
 #include "common/image/testsupport/imagetestenv.h"
 #include "common/image/testsupport/rawpixel.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreendraw_p.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/mixer/ucpixelmixer.h"
 #include "common/mixer/ucvoffpixelmixer.h"
@@ -45,39 +46,70 @@ TEST(Copy, AlignedAndUnalignedEqualAPixelReference) {
       {5, 7, 250, 240, 290, 280},      // not aligned, reaching out of both images
       {-20, -10, 13, 9, 400, 400},     // a negative corner
   };
-  for (int bits : {1, 2, 8, 16, 24, 32}) {
-    for (const Shift &s : shifts) {
-      for (int mode : {0, 1}) {
-        ImagePtr src(NewImage(bits, 300, 290)), dst(NewImage(bits, 300, 290)), before(NewImage(bits, 300, 290));
-        Randomise(src.get(), 7);
-        Randomise(dst.get(), 11);
-        Randomise(before.get(), 11);
-        dst->Copy(s.dx, s.dy, s.w, s.h, src.get(), s.sx, s.sy, mode);
-        UCVOffscreenAutoLock a(src.get(), 0), b(dst.get(), 0), c(before.get(), 0);
-        int bad = 0;
-        for (int y = 0; y < 290 && bad < 3; ++y)
-          for (int x = 0; x < 300 && bad < 3; ++x) {
-            const int fx = x - s.dx + s.sx, fy = y - s.dy + s.sy;
-            const bool inside = x >= s.dx && x < s.dx + s.w && y >= s.dy && y < s.dy + s.h && fx >= s.sx &&
-                                fx < s.sx + s.w && fx >= 0 && fx < 300 && fy >= 0 && fy < 290;
-            uint32_t expected = Fresh(bits, Raw(before.get(), x, y));
-            if (inside) {
-              if (!(fx < 256 && fy >= 256))
-                expected = Raw(src.get(), fx, fy);
-              else if (mode == 1)
-                expected = Fresh(bits, 0xDEAD);  // cleared where the source has no block
+  // Streamed to memory as a large copy is, and with ordinary stores.
+  for (long long streamPast : {0LL, -1LL}) {
+    ucvdraw::RowCopier::SetStreamBytesForTest(streamPast);
+    SCOPED_TRACE(streamPast ? "ordinary stores" : "streamed");
+    for (int bits : {1, 2, 8, 16, 24, 32}) {
+      for (const Shift &s : shifts) {
+        for (int mode : {0, 1}) {
+          ImagePtr src(NewImage(bits, 300, 290)), dst(NewImage(bits, 300, 290)), before(NewImage(bits, 300, 290));
+          Randomise(src.get(), 7);
+          Randomise(dst.get(), 11);
+          Randomise(before.get(), 11);
+          dst->Copy(s.dx, s.dy, s.w, s.h, src.get(), s.sx, s.sy, mode);
+          UCVOffscreenAutoLock a(src.get(), 0), b(dst.get(), 0), c(before.get(), 0);
+          int bad = 0;
+          for (int y = 0; y < 290 && bad < 3; ++y)
+            for (int x = 0; x < 300 && bad < 3; ++x) {
+              const int fx = x - s.dx + s.sx, fy = y - s.dy + s.sy;
+              const bool inside = x >= s.dx && x < s.dx + s.w && y >= s.dy && y < s.dy + s.h && fx >= s.sx &&
+                                  fx < s.sx + s.w && fx >= 0 && fx < 300 && fy >= 0 && fy < 290;
+              uint32_t expected = Fresh(bits, Raw(before.get(), x, y));
+              if (inside) {
+                if (!(fx < 256 && fy >= 256))
+                  expected = Raw(src.get(), fx, fy);
+                else if (mode == 1)
+                  expected = Fresh(bits, 0xDEAD);  // cleared where the source has no block
+              }
+              const uint32_t got = Fresh(bits, Raw(dst.get(), x, y));
+              if (got != expected) {
+                ++bad;
+                ADD_FAILURE() << bits << " bits, shift " << s.dx << "," << s.dy << " from " << s.sx << "," << s.sy
+                              << " mode " << mode << " at " << x << "," << y << ": " << std::hex << got << " not "
+                              << expected;
+              }
             }
-            const uint32_t got = Fresh(bits, Raw(dst.get(), x, y));
-            if (got != expected) {
-              ++bad;
-              ADD_FAILURE() << bits << " bits, shift " << s.dx << "," << s.dy << " from " << s.sx << "," << s.sy
-                            << " mode " << mode << " at " << x << "," << y << ": " << std::hex << got << " not "
-                            << expected;
-            }
-          }
+        }
       }
     }
   }
+}
+
+// Rows of every length about the vector and line sizes, at every place in a line on either side,
+// streamed and not: the bytes arrive, and none beside them changes.
+TEST(Copy, RowsOfEveryAlignmentAndLength) {
+  std::mt19937 rng(41);
+  std::vector<unsigned char> from(4096 + 128), to(4096 + 256);
+  for (unsigned char &b : from) b = static_cast<unsigned char>(rng());
+  for (long long streamPast : {0LL, -1LL}) {
+    ucvdraw::RowCopier::SetStreamBytesForTest(streamPast);
+    for (size_t n : {0, 1, 31, 32, 33, 63, 64, 65, 95, 96, 127, 128, 129, 1020, 1024, 4095}) {
+      const ucvdraw::RowCopier rows(n);
+      ASSERT_EQ(rows.Streams(), n > 0 && streamPast == 0 && __builtin_cpu_supports("avx2"));
+      for (size_t at = 0; at < 64; at += 3)
+        for (size_t sat = 0; sat < 64; sat += 29) {
+          std::fill(to.begin(), to.end(), 0xA5);
+          rows.Row(to.data() + 64 + at, from.data() + sat, n);
+          for (size_t i = 0; i < to.size(); ++i) {
+            const bool inside = i >= 64 + at && i < 64 + at + n;
+            ASSERT_EQ(to[i], inside ? from[sat + i - 64 - at] : 0xA5)
+                << "length " << n << " at " << at << " from " << sat << " byte " << i << " past " << streamPast;
+          }
+        }
+    }
+  }
+  ucvdraw::RowCopier::SetStreamBytesForTest(-1);
 }
 
 TEST(Copy, MissingBlocksAndTwoBitValues) {

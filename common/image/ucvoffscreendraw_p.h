@@ -4,6 +4,7 @@
 // compositing), ucvoffscreenblock.cpp (the per-depth block copy), ucvoffscreentone.cpp (tones).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/geometry/ucpoint.h"
@@ -66,6 +67,23 @@ void AlphaMergePixelCore(unsigned char *src, unsigned char *dst);
 void AlphaMergePixel(UCVOffscreen *img, uint32_t src, uint32_t dst);
 void AlphaMergeColorPixel(UCVOffscreen *img, uint32_t bottom, uint32_t top);
 void Copy(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, int sx, int sy, int mode);
+// The rows of one copy of `total` bytes in all. Once a copy passes half the last-level cache, source and
+// destination no longer stay there together: its destination is then streamed to memory, where an
+// ordinary store would first read each line in. The rows are done when the copier goes.
+class RowCopier {
+ public:
+  explicit RowCopier(size_t total);
+  ~RowCopier();
+  RowCopier(const RowCopier &) = delete;
+  RowCopier &operator=(const RowCopier &) = delete;
+  void Row(unsigned char *dst, const unsigned char *src, size_t bytes) const;
+  bool Streams() const { return m_bStream; }
+  // The size past which copies stream; for tests, 0 streams every copy and -1 restores it.
+  static void SetStreamBytesForTest(long long bytes);
+
+ private:
+  bool m_bStream;
+};
 
 // ---- tones
 void Monochromic(UCVOffscreen *dst, int dx, int dy, int w, int h, UCVOffscreen *src, int sx, int sy, int reverse,

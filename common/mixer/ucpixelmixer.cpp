@@ -1,8 +1,12 @@
 #include "common/mixer/ucpixelmixer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/mixer/ucmixertables.h"
@@ -159,11 +163,6 @@ inline __m256i Select(__m256i m, __m256i a, __m256i b) { return _mm256_blendv_ep
 // floor(x / 255) for 0 <= x <= 65535.
 inline __m256i FloorDiv255(__m256i x) {
   return _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(0x8081)), 23);
-}
-
-// The same from the high half of a 16-bit product, fewer operations than the 32-bit one.
-inline __m256i FloorDiv255Low(__m256i x) {
-  return _mm256_srli_epi32(_mm256_mulhi_epu16(x, _mm256_set1_epi32(0x8081)), 7);
 }
 
 // Four of the eight lanes as doubles.
@@ -594,23 +593,124 @@ namespace {
 using OctetsKernel = int (*)(const unsigned char *, unsigned char *, const unsigned char *, unsigned, int, unsigned, int,
                              const unsigned char *, const unsigned *);
 
-OctetsKernel PickOctets() {
-  // Run before the constructors that would otherwise set the feature bits up.
-  __builtin_cpu_init();
-  if (!__builtin_cpu_supports("avx2")) return nullptr;
-  if (!__builtin_cpu_supports("avx512vl") || !__builtin_cpu_supports("avx512bw"))
-    return __builtin_cpu_supports("fma") ? FloatSixteensFor : OctetsAvx2;
-  return __builtin_cpu_supports("avx512dq") ? SixteensFor : OctetsAvx512;
+struct WideKernel {
+  const char *name;
+  OctetsKernel run;
+};
+
+// Those this processor runs, widest first. They give the same bytes; which is fastest differs between
+// cores that have the same features.
+const std::vector<WideKernel> &WideKernels() {
+  static const std::vector<WideKernel> kernels = [] {
+    __builtin_cpu_init();
+    std::vector<WideKernel> k;
+    if (!__builtin_cpu_supports("avx2")) return k;
+    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                        __builtin_cpu_supports("avx512bw");
+    if (avx512 && __builtin_cpu_supports("avx512dq")) k.push_back({"avx512 sixteens", SixteensFor});
+    if (avx512) k.push_back({"avx512 octets", OctetsAvx512});
+    if (__builtin_cpu_supports("fma")) k.push_back({"avx2 fma sixteens", FloatSixteensFor});
+    k.push_back({"avx2 octets", OctetsAvx2});
+    return k;
+  }();
+  return kernels;
 }
 
-const OctetsKernel kOctets = PickOctets();
+// Each kernel's best time over a sample row laid out as a page's rows are: every run starts with the row
+// out of the caches, so that a kernel whose loads or stores stall on a miss shows it here as it would on
+// a page. Half of the row is noise (a photo under a soft edge), half one pixel under one weight (flat
+// colour).
+int MeasureFastest() {
+  const std::vector<WideKernel> &kernels = WideKernels();
+  if (kernels.size() < 2) return 0;
+  constexpr size_t kPixels = 4096;
+  constexpr int kRounds = 5, kRuns = 3;
+  std::vector<unsigned char> in(4 * kPixels), out(4 * kPixels), mask(kPixels);
+  std::minstd_rand rng(7);
+  for (size_t i = 0; i < kPixels; ++i) {
+    const bool noise = i < kPixels / 2;
+    mask[i] = static_cast<unsigned char>(noise ? rng() : 127);
+    for (size_t c = 0; c < 4; ++c) in[4 * i + c] = static_cast<unsigned char>(noise ? rng() : 0x99 - 0x33 * c);
+  }
+  auto flush = [](const std::vector<unsigned char> &v) {
+    for (size_t i = 0; i < v.size(); i += 64) _mm_clflush(&v[i]);
+  };
+  static const unsigned char bgr[3] = {0xC0, 0x80, 0x40};
+  static const unsigned inks[3] = {0x3F, 0x7F, 0xBF};
+  // Rounds interleaved, so that a burst of other work on the machine falls on every kernel alike; the
+  // first only warms up.
+  std::vector<double> best(kernels.size(), 1e30);
+  for (int round = 0; round < kRounds; ++round)
+    for (size_t k = 0; k < kernels.size(); ++k)
+      for (int run = 0; run < kRuns; ++run) {
+        flush(in);
+        flush(out);
+        flush(mask);
+        _mm_mfence();
+        const auto t0 = std::chrono::steady_clock::now();
+        kernels[k].run(in.data(), out.data(), mask.data(), 255, int(kPixels), 255, 0, bgr, inks);
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (round) best[k] = std::min(best[k], t);
+      }
+  // A narrower kernel has to be clearly faster, so that noise does not flip the choice.
+  size_t pick = 0;
+  for (size_t k = 1; k < kernels.size(); ++k)
+    if (best[k] < 0.95 * best[pick]) pick = k;
+  return int(pick);
+}
+
+int NoKernel(const unsigned char *, unsigned char *, const unsigned char *, unsigned, int, unsigned, int,
+             const unsigned char *, const unsigned *) {
+  return 0;
+}
+
+OctetsKernel Measured() {
+  static const OctetsKernel fastest = WideKernels().empty() ? NoKernel : WideKernels()[size_t(MeasureFastest())].run;
+  return fastest;
+}
+
+int MeasureThenRun(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+                   unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks);
+
+// The first row measures; every row after it goes straight to the winner.
+std::atomic<OctetsKernel> g_octets{MeasureThenRun};
+
+int MeasureThenRun(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n,
+                   unsigned A, int keepAlpha, const unsigned char *bgr, const unsigned *inks) {
+  const OctetsKernel k = Measured();
+  g_octets.store(k, std::memory_order_relaxed);
+  return k(in, out, mask, scale, n, A, keepAlpha, bgr, inks);
+}
 
 }  // namespace
 
 int UCBlend32::DoOctets(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale,
                         int n) const {
-  return kOctets ? kOctets(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink) : 0;
+  return g_octets.load(std::memory_order_relaxed)(in, out, mask, scale, n, m_nA, m_bKeepAlpha, m_bgr, m_ink);
 }
+
+int UCBlend32::KernelCount() { return int(WideKernels().size()); }
+
+const char *UCBlend32::KernelName(int index) {
+  return index >= 0 && index < KernelCount() ? WideKernels()[size_t(index)].name : "";
+}
+
+int UCBlend32::ChosenKernel() {
+  const OctetsKernel k = Measured();
+  for (int i = 0; i < KernelCount(); ++i)
+    if (WideKernels()[size_t(i)].run == k) return i;
+  return -1;
+}
+
+void UCBlend32::UseKernel(int index) {
+  g_octets.store(index >= 0 && index < KernelCount() ? WideKernels()[size_t(index)].run : Measured(),
+                 std::memory_order_relaxed);
+}
+#else
+int UCBlend32::KernelCount() { return 0; }
+const char *UCBlend32::KernelName(int) { return ""; }
+int UCBlend32::ChosenKernel() { return -1; }
+void UCBlend32::UseKernel(int) {}
 #endif
 
 void UCBlend32::DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n) {

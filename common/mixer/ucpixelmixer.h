@@ -103,6 +103,14 @@ class UCBlend32 {
   // leaves out[i] alone. A null in reads transparent white. in and out are the same row or do not overlap.
   void DoRow(const unsigned char *in, unsigned char *out, const unsigned char *mask, unsigned scale, int n);
 
+  // The wide kernels behind DoRow that this processor runs, all giving the same bytes; the fastest, timed
+  // on a sample at first use, is the one chosen. UseKernel makes DoRow use another (-1: the chosen one
+  // again), so that tests can check each one.
+  static int KernelCount();
+  static const char *KernelName(int index);
+  static int ChosenKernel();
+  static void UseKernel(int index);
+
  private:
   static void CopyPixel(const unsigned char *in, unsigned char *out) {
     for (int i = 0; i < 4; ++i) out[i] = in[i];

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,19 @@
 #include "common/mixer/ucmixertables.h"
 
 namespace {
+
+// Runs check once for each wide blend kernel the processor runs (once where it runs none), so that every
+// kernel the dispatch may choose is held to the rule, not only the one chosen here.
+template <typename Check>
+void ForEachBlendKernel(Check check) {
+  const int count = std::max(1, UCBlend32::KernelCount());
+  for (int k = 0; k < count && !::testing::Test::HasFatalFailure(); ++k) {
+    SCOPED_TRACE(UCBlend32::KernelName(k));
+    UCBlend32::UseKernel(k);
+    check();
+    UCBlend32::UseKernel(-1);
+  }
+}
 
 TEST(MixerTables, FastDivisionBy255IsExactFloorDivision) {
   const unsigned char *table = ucMixerDivTable();
@@ -145,245 +159,259 @@ TEST(PixelMixer, ThirtyTwoBitFormulas) {
 // The row form of the blend against Do32Bit: every colour alpha class, runs of one weight and pixel
 // alpha (the table path) and single pixels (the direct path), with and without the alpha kept.
 TEST(PixelMixer, BlendRowsEqualTheThirtyTwoBitRule) {
-  std::mt19937 rng(5);
-  const uint32_t colours[] = {0xFF204060, 0x80336699, 0x00FFFFFF, 0x01000000, 0xFE0A0B0C};
-  for (int keep = 0; keep < 2; ++keep)
-    for (uint32_t colour : colours) {
-      UCPixelMixerBlend blend;
-      blend.SetNotChangeAlpha(keep);
-      UCBlend32 rows(colour, keep);
-      const int n = 4000;
-      std::vector<unsigned char> in(4 * n), out(4 * n, 0x5A), mask(n);
-      for (int i = 0; i < n;) {
-        const int run = rng() % 3 ? 1 : int(rng() % 80);
-        const unsigned m = rng() % 5 == 0 ? 0 : rng() % 256, a = rng() % 4 == 0 ? (rng() % 2) * 255 : rng() % 256;
-        for (int k = 0; k < run && i < n; ++k, ++i) {
-          mask[size_t(i)] = static_cast<unsigned char>(m);
-          for (int c = 0; c < 3; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
-          in[size_t(4 * i + 3)] = static_cast<unsigned char>(a);
-        }
-      }
-      const unsigned scale = 200;
-      rows.DoRow(in.data(), out.data(), mask.data(), scale, n);
-      for (int i = 0; i < n; ++i) {
-        const unsigned char *p = &in[size_t(4 * i)];
-        uint32_t want = 0x5A5A5A5A;
-        if (mask[size_t(i)]) {
-          want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
-          blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
-        }
-        const unsigned char *q = &out[size_t(4 * i)];
-        const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
-        ASSERT_EQ(got, want) << std::hex << "colour " << colour << " pixel " << std::dec << i << " keep " << keep;
-      }
-    }
-}
-
-// Every pair of weight and pixel alpha once per pixel, random channels, rows whose length is no multiple
-// of the wide kernel's: each pixel as Do32Bit gives it, ties of the real-number rounding included.
-TEST(PixelMixer, BlendRowsOfEveryWeightAndAlphaEqualTheThirtyTwoBitRule) {
-  std::mt19937 rng(9);
-  const int n = 65536 + 5;
-  const size_t pixels = n;
-  std::vector<unsigned char> in(4 * pixels), out(4 * pixels), mask(pixels);
-  for (int i = 0; i < n; ++i) {
-    mask[size_t(i)] = static_cast<unsigned char>(i & 255);
-    in[size_t(4 * i + 3)] = static_cast<unsigned char>((i >> 8) & 255);
-    for (int c = 0; c < 3; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
-  }
-  const uint32_t colours[] = {0xFF204060, 0x80336699, 0x7F000000, 0x01FFFFFF, 0xFFFFFFFF};
-  for (int keep = 0; keep < 2; ++keep)
-    for (uint32_t colour : colours)
-      for (unsigned scale : {255u, 131u}) {
+  ForEachBlendKernel([&] {
+    std::mt19937 rng(5);
+    const uint32_t colours[] = {0xFF204060, 0x80336699, 0x00FFFFFF, 0x01000000, 0xFE0A0B0C};
+    for (int keep = 0; keep < 2; ++keep)
+      for (uint32_t colour : colours) {
         UCPixelMixerBlend blend;
         blend.SetNotChangeAlpha(keep);
         UCBlend32 rows(colour, keep);
-        for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>(rng());
-        const std::vector<unsigned char> before = out;
+        const int n = 4000;
+        std::vector<unsigned char> in(4 * n), out(4 * n, 0x5A), mask(n);
+        for (int i = 0; i < n;) {
+          const int run = rng() % 3 ? 1 : int(rng() % 80);
+          const unsigned m = rng() % 5 == 0 ? 0 : rng() % 256, a = rng() % 4 == 0 ? (rng() % 2) * 255 : rng() % 256;
+          for (int k = 0; k < run && i < n; ++k, ++i) {
+            mask[size_t(i)] = static_cast<unsigned char>(m);
+            for (int c = 0; c < 3; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
+            in[size_t(4 * i + 3)] = static_cast<unsigned char>(a);
+          }
+        }
+        const unsigned scale = 200;
         rows.DoRow(in.data(), out.data(), mask.data(), scale, n);
         for (int i = 0; i < n; ++i) {
-          const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)];
-          uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
+          const unsigned char *p = &in[size_t(4 * i)];
+          uint32_t want = 0x5A5A5A5A;
           if (mask[size_t(i)]) {
             want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
             blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
           }
           const unsigned char *q = &out[size_t(4 * i)];
           const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
-          ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " scale " << scale << " keep " << keep
-                               << " weight " << int(mask[size_t(i)]) << " alpha " << int(p[3]);
+          ASSERT_EQ(got, want) << std::hex << "colour " << colour << " pixel " << std::dec << i << " keep " << keep;
         }
       }
+  });
+}
+
+// Every pair of weight and pixel alpha once per pixel, random channels, rows whose length is no multiple
+// of the wide kernel's: each pixel as Do32Bit gives it, ties of the real-number rounding included.
+TEST(PixelMixer, BlendRowsOfEveryWeightAndAlphaEqualTheThirtyTwoBitRule) {
+  ForEachBlendKernel([&] {
+    std::mt19937 rng(9);
+    const int n = 65536 + 5;
+    const size_t pixels = n;
+    std::vector<unsigned char> in(4 * pixels), out(4 * pixels), mask(pixels);
+    for (int i = 0; i < n; ++i) {
+      mask[size_t(i)] = static_cast<unsigned char>(i & 255);
+      in[size_t(4 * i + 3)] = static_cast<unsigned char>((i >> 8) & 255);
+      for (int c = 0; c < 3; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
+    }
+    const uint32_t colours[] = {0xFF204060, 0x80336699, 0x7F000000, 0x01FFFFFF, 0xFFFFFFFF};
+    for (int keep = 0; keep < 2; ++keep)
+      for (uint32_t colour : colours)
+        for (unsigned scale : {255u, 131u}) {
+          UCPixelMixerBlend blend;
+          blend.SetNotChangeAlpha(keep);
+          UCBlend32 rows(colour, keep);
+          for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<unsigned char>(rng());
+          const std::vector<unsigned char> before = out;
+          rows.DoRow(in.data(), out.data(), mask.data(), scale, n);
+          for (int i = 0; i < n; ++i) {
+            const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)];
+            uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
+            if (mask[size_t(i)]) {
+              want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+              blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+            }
+            const unsigned char *q = &out[size_t(4 * i)];
+            const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+            ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " scale " << scale
+                                 << " keep " << keep
+                                 << " weight " << int(mask[size_t(i)]) << " alpha " << int(p[3]);
+          }
+        }
+  });
 }
 
 // Octets whose weights are only 0 and 255, only 0 and one weight, or a 0 among full weights, repeated
 // and not, plain and scaled: the whole-weight and left-alone tests on the mask bytes give what Do32Bit
 // gives, and a weight of 0 keeps the destination's pixel.
 TEST(PixelMixer, BlendRowsOfWholeAndEmptyWeightsEqualTheThirtyTwoBitRule) {
-  std::mt19937 rng(21);
-  const int n = 8 * 600 + 3;
-  std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
-  for (int i = 0; i < n; ++i) {
-    const int octet = i / 8, kind = octet % 4;
-    const uint32_t r = rng();
-    mask[size_t(i)] = static_cast<unsigned char>(kind == 0 ? (r & 1) * 255
-                                                 : kind == 1 ? (r & 1) * (1 + octet % 254)
-                                                 : kind == 2 ? (i % 8 == octet % 8 ? 0 : 255)
-                                                             : (r % 3 ? 255 : r >> 24));
-    // Every other run of the four kinds repeats the run before it, as flat content does.
-    const bool again = (octet / 4) % 2 == 1;
-    for (int c = 0; c < 4; ++c)
-      in[size_t(4 * i + c)] = again ? in[size_t(4 * (i - 32) + c)] : static_cast<unsigned char>(rng() >> (8 * c));
-    if (again) mask[size_t(i)] = mask[size_t(i - 32)];
-  }
-  for (int keep = 0; keep < 2; ++keep)
-    for (uint32_t colour : {0xFF204060u, 0x80336699u})
-      for (unsigned scale : {255u, 200u}) {
-        UCPixelMixerBlend blend;
-        blend.SetNotChangeAlpha(keep);
-        UCBlend32 rows(colour, keep);
-        for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
-        const std::vector<unsigned char> before = out;
-        rows.DoRow(in.data(), out.data(), mask.data(), scale, n);
-        for (int i = 0; i < n; ++i) {
-          const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)], *q = &out[size_t(4 * i)];
-          uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
-          if (mask[size_t(i)]) {
-            want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
-            blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+  ForEachBlendKernel([&] {
+    std::mt19937 rng(21);
+    const int n = 8 * 600 + 3;
+    std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
+    for (int i = 0; i < n; ++i) {
+      const int octet = i / 8, kind = octet % 4;
+      const uint32_t r = rng();
+      mask[size_t(i)] = static_cast<unsigned char>(kind == 0 ? (r & 1) * 255
+                                                   : kind == 1 ? (r & 1) * (1 + octet % 254)
+                                                   : kind == 2 ? (i % 8 == octet % 8 ? 0 : 255)
+                                                               : (r % 3 ? 255 : r >> 24));
+      // Every other run of the four kinds repeats the run before it, as flat content does.
+      const bool again = (octet / 4) % 2 == 1;
+      for (int c = 0; c < 4; ++c)
+        in[size_t(4 * i + c)] = again ? in[size_t(4 * (i - 32) + c)] : static_cast<unsigned char>(rng() >> (8 * c));
+      if (again) mask[size_t(i)] = mask[size_t(i - 32)];
+    }
+    for (int keep = 0; keep < 2; ++keep)
+      for (uint32_t colour : {0xFF204060u, 0x80336699u})
+        for (unsigned scale : {255u, 200u}) {
+          UCPixelMixerBlend blend;
+          blend.SetNotChangeAlpha(keep);
+          UCBlend32 rows(colour, keep);
+          for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
+          const std::vector<unsigned char> before = out;
+          rows.DoRow(in.data(), out.data(), mask.data(), scale, n);
+          for (int i = 0; i < n; ++i) {
+            const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)], *q = &out[size_t(4 * i)];
+            uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
+            if (mask[size_t(i)]) {
+              want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+              blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+            }
+            const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+            ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " scale " << scale
+                                 << " keep " << keep
+                                 << " pixel " << i << " weight " << int(mask[size_t(i)]);
           }
-          const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
-          ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " scale " << scale << " keep " << keep
-                               << " pixel " << i << " weight " << int(mask[size_t(i)]);
         }
-      }
+  });
 }
 
 // Every weight, pixel alpha and channel value: the wide kernel's integer quotient and its ties, where the
 // real-number rounding decides, give what Do32Bit gives.
 TEST(PixelMixer, BlendRowsOfEveryChannelValueEqualTheThirtyTwoBitRule) {
-  const int n = 256;
-  std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
-  for (uint32_t colour : {0xFF204060u, 0x80F3A617u}) {
-    UCPixelMixerBlend blend;
-    UCBlend32 rows(colour, 0);
-    for (int w = 1; w < 256; ++w)
-      for (int dA = 0; dA < 256; ++dA) {
-        for (int i = 0; i < n; ++i) {
-          mask[size_t(i)] = static_cast<unsigned char>(w);
-          in[size_t(4 * i)] = static_cast<unsigned char>(i);
-          in[size_t(4 * i + 1)] = static_cast<unsigned char>(255 - i);
-          in[size_t(4 * i + 2)] = static_cast<unsigned char>(i * 7);
-          in[size_t(4 * i + 3)] = static_cast<unsigned char>(dA);
+  ForEachBlendKernel([&] {
+    const int n = 256;
+    std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
+    for (uint32_t colour : {0xFF204060u, 0x80F3A617u}) {
+      UCPixelMixerBlend blend;
+      UCBlend32 rows(colour, 0);
+      for (int w = 1; w < 256; ++w)
+        for (int dA = 0; dA < 256; ++dA) {
+          for (int i = 0; i < n; ++i) {
+            mask[size_t(i)] = static_cast<unsigned char>(w);
+            in[size_t(4 * i)] = static_cast<unsigned char>(i);
+            in[size_t(4 * i + 1)] = static_cast<unsigned char>(255 - i);
+            in[size_t(4 * i + 2)] = static_cast<unsigned char>(i * 7);
+            in[size_t(4 * i + 3)] = static_cast<unsigned char>(dA);
+          }
+          rows.DoRow(in.data(), out.data(), mask.data(), 255, n);
+          for (int i = 0; i < n; ++i) {
+            const unsigned char *p = &in[size_t(4 * i)], *q = &out[size_t(4 * i)];
+            uint32_t want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+            blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(unsigned(w) * 255)));
+            const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+            ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " weight " << w << " alpha " << dA
+                                 << " pixel " << i;
+          }
         }
-        rows.DoRow(in.data(), out.data(), mask.data(), 255, n);
-        for (int i = 0; i < n; ++i) {
-          const unsigned char *p = &in[size_t(4 * i)], *q = &out[size_t(4 * i)];
-          uint32_t want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
-          blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(unsigned(w) * 255)));
-          const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
-          ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " weight " << w << " alpha " << dA
-                               << " pixel " << i;
-        }
-      }
-  }
+    }
+  });
 }
 
 // A pixel whose real-number rounding is an exact tie, at each place of a row of 27 (a run of sixteen, an
 // octet, three single pixels) among random pixels, some under no weight, kept alpha or not: the wide kernels
 // hand the tie on wherever it falls and the rest of its run comes out as Do32Bit gives it.
 TEST(PixelMixer, BlendRowsWithATieAtEachPlaceEqualTheThirtyTwoBitRule) {
-  const uint32_t colour = 0xFF204060;
-  const unsigned blue = (colour >> 16) & 0xFF;
-  // Weight, pixel alpha and blue value whose blend lies halfway between two integers.
-  struct Tie {
-    int w, dA, p;
-  };
-  std::vector<Tie> ties;
-  for (int w = 1; w < 255 && ties.size() < 24; w += 7)
-    for (int dA = 1; dA < 255 && ties.size() < 24; ++dA)
-      for (int p = 0; p < 256; ++p) {
-        const int64_t s = int64_t(255 - w) * dA, den = 255 * int64_t(w) + s, num = 255 * int64_t(blue) * w + p * s;
-        if ((2 * num + den) % (2 * den) == 0) {
-          ties.push_back({w, dA, p});
-          break;
-        }
-      }
-  ASSERT_GE(ties.size(), 24u);
-  std::mt19937 rng(31);
-  const int n = 27;
-  std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
-  for (int keep = 0; keep < 2; ++keep)
-    for (const Tie &tie : ties)
-      for (int at = 0; at < n; ++at) {
-        for (int i = 0; i < n; ++i) {
-          mask[size_t(i)] = static_cast<unsigned char>(rng() % 6 ? 1 + rng() % 254 : 0);
-          for (int c = 0; c < 4; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
-        }
-        mask[size_t(at)] = static_cast<unsigned char>(tie.w);
-        in[size_t(4 * at)] = static_cast<unsigned char>(tie.p);
-        in[size_t(4 * at + 3)] = static_cast<unsigned char>(tie.dA);
-        for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
-        const std::vector<unsigned char> before = out;
-        UCPixelMixerBlend blend;
-        blend.SetNotChangeAlpha(keep);
-        UCBlend32 rows(colour, keep);
-        rows.DoRow(in.data(), out.data(), mask.data(), 255, n);
-        for (int i = 0; i < n; ++i) {
-          const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)], *q = &out[size_t(4 * i)];
-          uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
-          if (mask[size_t(i)]) {
-            want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
-            blend.Do32Bit(&want, colour, mask[size_t(i)]);
+  ForEachBlendKernel([&] {
+    const uint32_t colour = 0xFF204060;
+    const unsigned blue = (colour >> 16) & 0xFF;
+    // Weight, pixel alpha and blue value whose blend lies halfway between two integers.
+    struct Tie {
+      int w, dA, p;
+    };
+    std::vector<Tie> ties;
+    for (int w = 1; w < 255 && ties.size() < 24; w += 7)
+      for (int dA = 1; dA < 255 && ties.size() < 24; ++dA)
+        for (int p = 0; p < 256; ++p) {
+          const int64_t s = int64_t(255 - w) * dA, den = 255 * int64_t(w) + s, num = 255 * int64_t(blue) * w + p * s;
+          if ((2 * num + den) % (2 * den) == 0) {
+            ties.push_back({w, dA, p});
+            break;
           }
-          const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
-          ASSERT_EQ(got, want) << std::hex << "pixel " << std::dec << i << " tie at " << at << " weight " << tie.w
-                               << " alpha " << tie.dA << " blue " << tie.p << " keep " << keep;
         }
-      }
+    ASSERT_GE(ties.size(), 24u);
+    std::mt19937 rng(31);
+    const int n = 27;
+    std::vector<unsigned char> in(4 * n), out(4 * n), mask(n);
+    for (int keep = 0; keep < 2; ++keep)
+      for (const Tie &tie : ties)
+        for (int at = 0; at < n; ++at) {
+          for (int i = 0; i < n; ++i) {
+            mask[size_t(i)] = static_cast<unsigned char>(rng() % 6 ? 1 + rng() % 254 : 0);
+            for (int c = 0; c < 4; ++c) in[size_t(4 * i + c)] = static_cast<unsigned char>(rng());
+          }
+          mask[size_t(at)] = static_cast<unsigned char>(tie.w);
+          in[size_t(4 * at)] = static_cast<unsigned char>(tie.p);
+          in[size_t(4 * at + 3)] = static_cast<unsigned char>(tie.dA);
+          for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
+          const std::vector<unsigned char> before = out;
+          UCPixelMixerBlend blend;
+          blend.SetNotChangeAlpha(keep);
+          UCBlend32 rows(colour, keep);
+          rows.DoRow(in.data(), out.data(), mask.data(), 255, n);
+          for (int i = 0; i < n; ++i) {
+            const unsigned char *p = &in[size_t(4 * i)], *o = &before[size_t(4 * i)], *q = &out[size_t(4 * i)];
+            uint32_t want = uint32_t(o[2]) | uint32_t(o[1]) << 8 | uint32_t(o[0]) << 16 | uint32_t(o[3]) << 24;
+            if (mask[size_t(i)]) {
+              want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+              blend.Do32Bit(&want, colour, mask[size_t(i)]);
+            }
+            const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+            ASSERT_EQ(got, want) << std::hex << "pixel " << std::dec << i << " tie at " << at << " weight " << tie.w
+                                 << " alpha " << tie.dA << " blue " << tie.p << " keep " << keep;
+          }
+        }
+  });
 }
 
 // Random colours, weights, scales and rows, on noise and on rows whose pixels and weights repeat (a
 // flat run, with now and then one pixel or weight changed), in place and not: each pixel as Do32Bit gives
 // it. The noise rows hold millions of channel values, so a rounding that misses near a tie shows here.
 TEST(PixelMixer, BlendRowsOfRandomAndRepeatedContentEqualTheThirtyTwoBitRule) {
-  std::mt19937 rng(17);
-  for (int trial = 0; trial < 400; ++trial) {
-    const uint32_t alphas[] = {255, 254, 128, 1, uint32_t(rng() % 256)};
-    const uint32_t colour = alphas[rng() % 5] << 24 | (rng() & 0x00FFFFFF);
-    const int keep = int(rng() % 2), inPlace = int(rng() % 2), kind = trial % 3;
-    const unsigned scale = rng() % 2 ? 255u : rng() % 256;
-    const int n = kind == 0 ? 20000 : 1 + int(rng() % 300);
-    std::vector<unsigned char> in(4 * size_t(n)), out(4 * size_t(n)), mask(static_cast<size_t>(n));
-    const int period = 1 + int(rng() % 40);
-    for (int i = 0; i < n; ++i) {
-      const int j = kind == 2 ? i % period : i;
-      std::minstd_rand cell(uint32_t(j + 1 + 977 * trial));
-      mask[size_t(i)] = static_cast<unsigned char>(kind != 0 && cell() % 4 == 0 ? 0 : cell());
-      for (int c = 0; c < 4; ++c) in[4 * size_t(i) + size_t(c)] = static_cast<unsigned char>(cell());
-      if (kind != 0 && rng() % 50 == 0) in[4 * size_t(i) + rng() % 4] ^= 1;
-      if (kind != 0 && rng() % 50 == 0) mask[size_t(i)] = static_cast<unsigned char>(rng());
-    }
-    for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
-    const std::vector<unsigned char> before = inPlace ? in : out;
-    UCPixelMixerBlend blend;
-    blend.SetNotChangeAlpha(keep);
-    UCBlend32 rows(colour, keep);
-    unsigned char *target = inPlace ? in.data() : out.data();
-    rows.DoRow(in.data(), target, mask.data(), scale, n);
-    for (int i = 0; i < n; ++i) {
-      const unsigned char *p = &before[4 * size_t(i)], *src = inPlace ? p : &in[4 * size_t(i)];
-      uint32_t want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
-      if (mask[size_t(i)]) {
-        want = uint32_t(src[2]) | uint32_t(src[1]) << 8 | uint32_t(src[0]) << 16 | uint32_t(src[3]) << 24;
-        blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+  ForEachBlendKernel([&] {
+    std::mt19937 rng(17);
+    for (int trial = 0; trial < 400; ++trial) {
+      const uint32_t alphas[] = {255, 254, 128, 1, uint32_t(rng() % 256)};
+      const uint32_t colour = alphas[rng() % 5] << 24 | (rng() & 0x00FFFFFF);
+      const int keep = int(rng() % 2), inPlace = int(rng() % 2), kind = trial % 3;
+      const unsigned scale = rng() % 2 ? 255u : rng() % 256;
+      const int n = kind == 0 ? 20000 : 1 + int(rng() % 300);
+      std::vector<unsigned char> in(4 * size_t(n)), out(4 * size_t(n)), mask(static_cast<size_t>(n));
+      const int period = 1 + int(rng() % 40);
+      for (int i = 0; i < n; ++i) {
+        const int j = kind == 2 ? i % period : i;
+        std::minstd_rand cell(uint32_t(j + 1 + 977 * trial));
+        mask[size_t(i)] = static_cast<unsigned char>(kind != 0 && cell() % 4 == 0 ? 0 : cell());
+        for (int c = 0; c < 4; ++c) in[4 * size_t(i) + size_t(c)] = static_cast<unsigned char>(cell());
+        if (kind != 0 && rng() % 50 == 0) in[4 * size_t(i) + rng() % 4] ^= 1;
+        if (kind != 0 && rng() % 50 == 0) mask[size_t(i)] = static_cast<unsigned char>(rng());
       }
-      const unsigned char *q = &target[4 * size_t(i)];
-      const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
-      ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " trial " << trial << " pixel " << i
-                           << " scale " << scale << " keep " << keep << " in place " << inPlace;
+      for (unsigned char &b : out) b = static_cast<unsigned char>(rng());
+      const std::vector<unsigned char> before = inPlace ? in : out;
+      UCPixelMixerBlend blend;
+      blend.SetNotChangeAlpha(keep);
+      UCBlend32 rows(colour, keep);
+      unsigned char *target = inPlace ? in.data() : out.data();
+      rows.DoRow(in.data(), target, mask.data(), scale, n);
+      for (int i = 0; i < n; ++i) {
+        const unsigned char *p = &before[4 * size_t(i)], *src = inPlace ? p : &in[4 * size_t(i)];
+        uint32_t want = uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16 | uint32_t(p[3]) << 24;
+        if (mask[size_t(i)]) {
+          want = uint32_t(src[2]) | uint32_t(src[1]) << 8 | uint32_t(src[0]) << 16 | uint32_t(src[3]) << 24;
+          blend.Do32Bit(&want, colour, static_cast<unsigned char>(ucDiv255(mask[size_t(i)] * scale)));
+        }
+        const unsigned char *q = &target[4 * size_t(i)];
+        const uint32_t got = uint32_t(q[2]) | uint32_t(q[1]) << 8 | uint32_t(q[0]) << 16 | uint32_t(q[3]) << 24;
+        ASSERT_EQ(got, want) << std::hex << "colour " << colour << std::dec << " trial " << trial << " pixel " << i
+                             << " scale " << scale << " keep " << keep << " in place " << inPlace;
+      }
     }
-  }
+  });
 }
 
 TEST(PixelMixer, BlendTwentyFourBitLeavesNoAlpha) {
