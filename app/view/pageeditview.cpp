@@ -64,6 +64,9 @@ int CPageEditView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &resu
         return 1;
       }
       break;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != m_hWnd) OnGestureCaptureLost();
+      break;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       result = 0;
