@@ -251,13 +251,12 @@ void CPageEditView::DispatchPackets(const QVDPacket *packets, unsigned count) {
   ++dispatching;
   DispatchToTool(packets, count);
   if (--dispatching) return;
-  // A pointer lost while the tool was being told ends the gesture once the tool is done.
-  if (captureLost) {
-    captureLost = 0;
-    if (IsGestureLive() && !HoldsCapture()) {
-      EndGestureAsRelease();
-      return;
-    }
+  // A pointer lost while the tool was being told (and not taken back) ends the gesture once the tool is done.
+  const int end = endPending || (captureLost && !HoldsCapture());
+  captureLost = endPending = 0;
+  if (end && IsGestureLive()) {
+    EndGestureAsRelease();
+    return;
   }
   EndGestureCapture();
 }
@@ -288,10 +287,15 @@ void CPageEditView::OnGestureCaptureLost() {
 }
 
 void CPageEditView::EndGestureAsRelease() {
+  if (dispatching && docHandler && IsCreated()) {
+    endPending = 1;
+    return;
+  }
   if (!docHandler || !IsCreated()) {
     gestureState = GESTURE_IDLE;
     controlDrag = mouseStroke = penDown = eraserTip = 0;
     capturedTool = nullptr;
+    EndGestureCapture();
     return;
   }
   penDown = 0;
@@ -557,7 +561,10 @@ void CPageEditView::OnMouseLeave() {
     FillEvent(e, cursor);
     t->OnPointerLeave(e);
   }
-  if (gestureState == GESTURE_RIGHT_DRAG) gestureState = GESTURE_IDLE;
+  if (gestureState == GESTURE_RIGHT_DRAG) {
+    gestureState = GESTURE_IDLE;
+    EndGestureCapture();
+  }
   UpdateNavigatorInfo();
 }
 

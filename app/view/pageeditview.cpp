@@ -21,6 +21,8 @@ HWND CPageEditView::GetInlineTextWindow() { return inlineTextWindow(); }
 void CPageEditView::SetInlineTextWindow(HWND window) { inlineTextWindow() = window; }
 
 int CPageEditView::DetachDocHandler() {
+  // A drag still running ends with its page there: its stroke is kept as one step.
+  if (IsGestureLive()) EndGestureAsRelease();
   if (CTool *t = GetTool(nullptr)) {
     UCPoint cursor;
     GetCursorClient(cursor);

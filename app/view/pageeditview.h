@@ -135,6 +135,7 @@ class CPageEditView : public CPageView, public CDropServer {
   uint32_t captureAsksAtPress = 0;
   int32_t dispatching = 0;   // DispatchPackets' depth: a tool is being told something
   int32_t captureLost = 0;   // the pointer went elsewhere while a tool was being told
+  int32_t endPending = 0;    // the gesture is to end as released once the tool is done
 
  private:
   // An event with the view, the points at the cursor, the colour and its slot.
