@@ -137,6 +137,16 @@ TEST_F(PropertyTest, TheLayersTheTemplateTabHidShowAgainHoweverThePlacementEnds)
     } ways[] = {
         {"Enter on the page", [](PropertyPage &q) { Enter(q); }},
         {"the tab's own cancel", [](PropertyPage &q) { q.palette->GetTemplateView()->Cancel(); }},
+        // Left unchanged, the placement runs on: the page shows its layers meanwhile, and its image
+        // alone again once the tab is back.
+        {"the layer tab, the Template tab again and Enter",
+         [below](PropertyPage &q) {
+           EXPECT_TRUE(q.Click(PROPERTY_LAYER));
+           EXPECT_EQ(below->IsVisibility(), 1) << "the other layers stayed hidden on the layer tab";
+           EXPECT_TRUE(q.Click(PROPERTY_TEMPLATE));
+           EXPECT_EQ(below->IsVisibility(), 0) << "the other layers showed back on the Template tab";
+           Enter(q);
+         }},
     };
     for (const Way &w : ways) {
       Import(p);
