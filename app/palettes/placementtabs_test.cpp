@@ -86,15 +86,30 @@ TEST_F(PropertyTest, TheTemplateTabOfTheNextPlacementAsksNothingAndShowsItsOwnWo
     EXPECT_EQ(view.GetTarget(), nullptr);
     EXPECT_EQ(view.HasChanges(), 0);
     EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
-    // Nor does leaving an unchanged placement ask, from either placement tab: it is dropped.
+    // Nor does leaving an unchanged placement ask, from either placement tab: it runs on from the layer
+    // tab, shows again on its own tab, and ends on the page.
     for (const int32_t kind : {PROPERTY_TEMPLATE, PROPERTY_TRANSFORM}) {
       Import(p);
       ASSERT_TRUE(p.Click(kind)) << kind;
       winDriverClearMessageBoxes();
       EXPECT_TRUE(p.Click(PROPERTY_LAYER)) << kind;
       EXPECT_TRUE(winDriverMessageBoxes().empty()) << kind << ": asked although nothing was changed";
-      EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr) << kind;
+      EXPECT_NE(p.handler->GetReadImageInfo(), nullptr) << kind << ": dropped";
+      EXPECT_TRUE(p.Click(kind)) << kind;
+      EXPECT_TRUE(winDriverMessageBoxes().empty()) << kind << ": coming back asked";
+      Enter(p);
     }
+    // A frame moved on the page asks also from the Template tab, its own tab never shown.
+    Import(p);
+    ASSERT_TRUE(p.Click(PROPERTY_TEMPLATE));
+    p.handler->GetTransform()->MoveBy(7, 5);
+    p.handler->GetTransform()->RecordHistory(1, 0);
+    winDriverClearMessageBoxes();
+    winDriverAnswerMessageBox("", IDCANCEL);
+    EXPECT_FALSE(p.Click(PROPERTY_LAYER));
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << "leaving a moved placement did not ask";
+    EXPECT_NE(p.handler->GetReadImageInfo(), nullptr) << "the moved placement was dropped";
+    Enter(p);
     // A frame moved does ask: Cancel stays, No drops the placement.
     Import(p);
     ASSERT_TRUE(p.Click(PROPERTY_TRANSFORM));
@@ -122,6 +137,16 @@ TEST_F(PropertyTest, TheLayersTheTemplateTabHidShowAgainHoweverThePlacementEnds)
     } ways[] = {
         {"Enter on the page", [](PropertyPage &q) { Enter(q); }},
         {"the tab's own cancel", [](PropertyPage &q) { q.palette->GetTemplateView()->Cancel(); }},
+        // Left unchanged, the placement runs on: the page shows its layers meanwhile, and its image
+        // alone again once the tab is back.
+        {"the layer tab, the Template tab again and Enter",
+         [below](PropertyPage &q) {
+           EXPECT_TRUE(q.Click(PROPERTY_LAYER));
+           EXPECT_EQ(below->IsVisibility(), 1) << "the other layers stayed hidden on the layer tab";
+           EXPECT_TRUE(q.Click(PROPERTY_TEMPLATE));
+           EXPECT_EQ(below->IsVisibility(), 0) << "the other layers showed back on the Template tab";
+           Enter(q);
+         }},
     };
     for (const Way &w : ways) {
       Import(p);

@@ -314,6 +314,7 @@ void CPropertyTemplateView::Forget() {
     m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), nullptr, 1, 1);
   m_target.Clear();
   m_changes = 0;
+  m_othersShown = 0;
   m_needsBegin = 1;
 }
 
@@ -336,6 +337,7 @@ void CPropertyTemplateView::Update() {
     m_palette->GetImage().CollectVisibleLayers(t.window);
     if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(t.window, t.layer, 0, 1);
   }
+  m_othersShown = 0;
   m_needsBegin = 0;
 }
 
@@ -345,12 +347,21 @@ void CPropertyTemplateView::ShowAt(const RECT &rect) {
     ShowNotice(kLocked, rect);
     return;
   }
+  // Back on a placement that ran on from another tab: its image shows alone again.
+  if (m_othersShown && IsBegun() && m_palette && m_palette->GetShowImage() == 0)
+    m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), m_target.GetLayer(), 0, 1);
+  m_othersShown = 0;
   ShowDialog(m_dialog.get(), rect);
 }
 
 void CPropertyTemplateView::Hide() {
   HideDialog(m_dialog.get(), 0);
   HideNotice();
+  // Left while its placement runs on: the page shows its other layers meanwhile.
+  if (!m_othersShown && IsBegun() && m_palette && m_palette->GetShowImage() == 0) {
+    m_palette->GetImage().SetOthersVisible(m_target.GetWindow(), m_target.GetLayer(), 1, 1);
+    m_othersShown = 1;
+  }
 }
 
 void CPropertyTemplateView::SetShowImage(int flag) {
@@ -372,6 +383,7 @@ void CPropertyTemplateView::End(int applying) {
     handler->UpdateAllViews(8, 0x30000, nullptr);
   }
   m_changes = 0;
+  m_othersShown = 0;
   m_needsBegin = 1;
   ReturnToLayerView(m_palette);
   if (CBaseApp *app = GetApp(); app && app->placingImage == 1) app->placingImage = 0;

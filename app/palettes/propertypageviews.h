@@ -167,6 +167,7 @@ class CPropertyTemplateView : public CPropertyView {
   std::unique_ptr<CWPropertyTemplateDlg> m_dialog;
   int32_t m_needsBegin = 1;
   int32_t m_changes = 0;
+  int32_t m_othersShown = 0;  // left for another tab: the layers its edit hid show meanwhile
 };
 
 // After a transform or placement view ended: back to the layer view, refreshed.

@@ -574,18 +574,20 @@ int CPropertyPalette::OnTabChanging(int strip, int index) {
   if (info && strip == kLowerStrip && placementKind(newKind) && placementKind(currentKind)) return 1;
   int ask = m_current->HasChanges();
   unsigned alert = PROPERTY_ALERT_APPLY;
+  // Leaving a placement's view asks about the placement as a whole: its frame moved on the page (even
+  // with its own tab never shown) or its options changed.
+  const int placementShown = info && placementKind(currentKind);
   if (info && !ask) {
     if (!m_transformView->HasPlacementTarget()) {
       ask = 1;
       alert = PROPERTY_ALERT_PLACEMENT;
-    } else if (info->kind == 0 || info->kind == 3) {
-      ask = m_transformView->HasChanges() || m_templateView->HasChanges();
-    } else {
-      ask = m_transformView->HasChanges();
+    } else if (placementShown) {
+      ask = m_transformView->HasChanges() || ((info->kind == 0 || info->kind == 3) && m_templateView->HasChanges());
     }
   }
   if (!ask) {
-    m_current->Cancel();
+    // An unchanged placement runs on from the other tab: only a view of its own is ended.
+    if (!placementShown) m_current->Cancel();
     return 1;
   }
   if (!m_current->CanLeave()) return 0;

@@ -253,10 +253,11 @@ TEST_F(PropertyTest, PlacementTabsSwitchWithoutAsking) {
     EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_TEMPLATE);
     EXPECT_TRUE(winDriverMessageBoxes().empty());
     EXPECT_NE(p.handler->GetReadImageInfo(), nullptr);
-    // Leaving the placement tabs with nothing changed cancels the placement.
-    winDriverAnswerMessageBox("", IDNO);
+    // Leaving the placement tabs with nothing changed keeps the placement, without a question.
+    winDriverClearMessageBoxes();
     EXPECT_TRUE(p.Click(PROPERTY_LAYER));
-    EXPECT_EQ(p.handler->GetReadImageInfo(), nullptr);
+    EXPECT_TRUE(winDriverMessageBoxes().empty());
+    EXPECT_NE(p.handler->GetReadImageInfo(), nullptr);
   });
 }
 

@@ -164,17 +164,22 @@ void CPropertyTransformView::SaveSettings(UCRegKey &key) {
 }
 
 int CPropertyTransformView::HasChanges() {
-  if (!m_transform) return 0;
-  if (m_type == TRANSFORM_MODE_MESH) {
-    CTransformMesh *mesh = m_transform->GetMesh();
+  // A placement's frame is dragged on the page before its tab was ever shown, too.
+  CTransform *transform = m_transform;
+  if (!transform)
+    if (CPageDocHandler *handler = GetPropertyTarget().handler; handler && handler->GetReadImageInfo())
+      transform = handler->GetTransform();
+  if (!transform) return 0;
+  if ((m_transform ? m_type : transform->GetMode()) == TRANSFORM_MODE_MESH) {
+    CTransformMesh *mesh = transform->GetMesh();
     return mesh && mesh->IsModified();
   }
   // A placement's image derived again records a step of the frame as it stands: only a frame that
   // moved from where the transform began counts.
-  const UCTArray<CTransform::TRANSFORM_ITEM> &history = m_transform->GetHistory();
-  const int base = m_transform->GetHistoryBase();
+  const UCTArray<CTransform::TRANSFORM_ITEM> &history = transform->GetHistory();
+  const int base = transform->GetHistoryBase();
   if (history.GetSize() <= base + 1) return 0;
-  const UCPointD *now = m_transform->GetCorners();
+  const UCPointD *now = transform->GetCorners();
   for (int i = 0; i < 4; ++i)
     if (now[i].x != history[base].corners[i].x || now[i].y != history[base].corners[i].y) return 1;
   return 0;

@@ -154,7 +154,7 @@ CTool *CPageEditView::GetActiveTool(int *temporary) {
     return input ? input : current;
   }
 
-  if (!HoldsCapture()) {
+  if (ChoosesTool()) {
     CTool *candidate = eraserTip ? find(kEraser) : nullptr;
     CTool *base = candidate ? candidate : current;
     CTool *found = candidate;
@@ -242,9 +242,79 @@ void CPageEditView::EndKeyHeldSwitch() {
     tools->RestoreSpringTool();
 }
 
+int CPageEditView::ChoosesTool() {
+  return !HoldsCapture() ||
+         (gestureCapture && (gestureState == GESTURE_LEFT_PRESS || gestureState == GESTURE_RIGHT_PRESS));
+}
+
 void CPageEditView::DispatchPackets(const QVDPacket *packets, unsigned count) {
+  ++dispatching;
+  DispatchToTool(packets, count);
+  if (--dispatching) return;
+  // A pointer lost while the tool was being told (and not taken back) ends the gesture once the tool is done.
+  const int end = endPending || (captureLost && !HoldsCapture());
+  captureLost = endPending = 0;
+  if (end && IsGestureLive()) {
+    EndGestureAsRelease();
+    return;
+  }
+  EndGestureCapture();
+}
+
+void CPageEditView::TakeGestureCapture() {
+  if (!m_hWnd || ::GetCapture() == m_hWnd) return;
+  ::SetCapture(m_hWnd);
+  gestureCapture = 1;
+  captureAsksAtPress = GetCaptureRequests();
+}
+
+void CPageEditView::EndGestureCapture() {
+  if (!gestureCapture || IsGestureLive()) return;
+  gestureCapture = 0;
+  // A tool that asked for the pointer during the gesture keeps it for what it does next (a shape it
+  // turns, a polyline's next corner) and lets go of it itself.
+  if (GetCaptureRequests() == captureAsksAtPress && m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+void CPageEditView::OnGestureCaptureLost() {
+  gestureCapture = 0;
+  if (!IsGestureLive()) return;
+  if (dispatching) {
+    captureLost = 1;
+    return;
+  }
+  EndGestureAsRelease();
+}
+
+void CPageEditView::EndGestureAsRelease() {
+  if (dispatching && docHandler && IsCreated()) {
+    endPending = 1;
+    return;
+  }
+  if (!docHandler || !IsCreated()) {
+    gestureState = GESTURE_IDLE;
+    controlDrag = mouseStroke = penDown = eraserTip = 0;
+    capturedTool = nullptr;
+    EndGestureCapture();
+    return;
+  }
+  penDown = 0;
+  if (controlDrag || gestureState == GESTURE_LEFT_PRESS || gestureState == GESTURE_LEFT_DRAG) {
+    const bool pressed = gestureState == GESTURE_LEFT_PRESS;
+    ReleaseLeft(POINT{pressed ? pressPoint.x : lastPacket.x, pressed ? pressPoint.y : lastPacket.y});
+    return;
+  }
+  if (gestureState == GESTURE_RIGHT_PRESS || gestureState == GESTURE_RIGHT_DRAG) {
+    gestureState = GESTURE_RIGHT_RELEASE;
+    DispatchPackets(nullptr, 0);
+    EndKeyHeldSwitch();
+    SyncTool();
+  }
+}
+
+void CPageEditView::DispatchToTool(const QVDPacket *packets, unsigned count) {
   if (!docHandler || gestureState == GESTURE_IDLE) return;
-  if (packets && count && packets[0].pointerKind == QVD_POINTER_ERASER && !HoldsCapture()) eraserTip = 1;
+  if (packets && count && packets[0].pointerKind == QVD_POINTER_ERASER && ChoosesTool()) eraserTip = 1;
   int temporary = 0;
   CTool *t = GetTool(&temporary);
   if (!t || !t->WantsAllPackets() || controlDrag || !packets || count == 0) count = 1;
@@ -347,6 +417,8 @@ void CPageEditView::DispatchPackets(const QVDPacket *packets, unsigned count) {
 }
 
 int CPageEditView::OnLButtonDown(POINT pt, int doubleClick) {
+  // The last mouse gesture still runs: its release went where the view could not hear it.
+  if (mouseStroke && !penDown && IsGestureLive()) EndGestureAsRelease();
   // The press waits for what comes next: a tablet's packets drive the stroke from there, else the mouse.
   if (BeginLeftPress(pt, doubleClick)) mouseStroke = 1;
   return 1;
@@ -375,7 +447,7 @@ int CPageEditView::BeginLeftPress(POINT pt, int doubleClick) {
       (doubleClick ? ControlsSecondPress(at) : ControlsPress(at)) == 1) {
     controlDrag = 1;
     gestureState = GESTURE_LEFT_DRAG;
-    ::SetCapture(m_hWnd);
+    TakeGestureCapture();
     return 1;
   }
   if (doubleClick) {
@@ -401,12 +473,18 @@ int CPageEditView::BeginLeftPress(POINT pt, int doubleClick) {
     ::KillTimer(m_hWnd, PAGEVIEW_TIMER_TRACKING);
   }
   gestureState = GESTURE_LEFT_PRESS;
+  TakeGestureCapture();
   return 1;
 }
 
 int CPageEditView::OnLButtonUp(POINT pt) {
   if (penDown) return 1;
   if (CPageView::OnLButtonUp(pt) || !docHandler) return 1;
+  ReleaseLeft(pt);
+  return 1;
+}
+
+void CPageEditView::ReleaseLeft(POINT pt) {
   // A click gives its press as a pen's tap does.
   if (gestureState == GESTURE_LEFT_PRESS) MouseSample(pt);
   if (gestureState == GESTURE_LEFT_PRESS || gestureState == GESTURE_LEFT_DRAG) {
@@ -422,7 +500,6 @@ int CPageEditView::OnLButtonUp(POINT pt) {
   mouseStroke = 0;
   EndKeyHeldSwitch();
   SyncTool();
-  return 1;
 }
 
 int CPageEditView::OnRButtonDown(POINT pt, int doubleClick) {
@@ -430,6 +507,7 @@ int CPageEditView::OnRButtonDown(POINT pt, int doubleClick) {
   if (HWND parent = m_hWnd ? GetParent(m_hWnd) : nullptr) SetActiveWindow(parent);
   rightPressCaptured = HoldsCapture();
   gestureState = GESTURE_RIGHT_PRESS;
+  TakeGestureCapture();
   DispatchPackets(nullptr, 0);
   return 1;
 }
@@ -483,7 +561,10 @@ void CPageEditView::OnMouseLeave() {
     FillEvent(e, cursor);
     t->OnPointerLeave(e);
   }
-  if (gestureState == GESTURE_RIGHT_DRAG) gestureState = GESTURE_IDLE;
+  if (gestureState == GESTURE_RIGHT_DRAG) {
+    gestureState = GESTURE_IDLE;
+    EndGestureCapture();
+  }
   UpdateNavigatorInfo();
 }
 

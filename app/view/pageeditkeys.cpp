@@ -91,6 +91,12 @@ static bool ToolTakesKeys(CPageDocHandler *handler, CTool *tool) {
 
 void CPageEditView::OnKeyDown(int key, int flags) {
   if (!docHandler) return CPageView::OnKeyDown(key, flags);
+  // Escape lets go of the drag: it ends where it is, as its release would.
+  if (key == VK_ESCAPE && gestureCapture && IsGestureLive()) {
+    if (HoldsCapture()) ::ReleaseCapture();
+    else EndGestureAsRelease();
+    return;
+  }
   CTool *t = GetTool(nullptr);
   if (!ToolTakesKeys(docHandler, t) && HandleViewKey(1, key)) return;
   if (t) {
@@ -143,6 +149,9 @@ int CPageEditView::OnRButtonUp(POINT pt) {
       }
     }
   }
+  // The view holds the pointer for the drag: a release off it asks for nothing there.
+  RECT client{};
+  if (m_hWnd && ::GetClientRect(m_hWnd, &client) && !::PtInRect(&client, pt)) return 1;
   ShowContextMenu(pt);
   return 1;
 }

@@ -21,6 +21,8 @@ HWND CPageEditView::GetInlineTextWindow() { return inlineTextWindow(); }
 void CPageEditView::SetInlineTextWindow(HWND window) { inlineTextWindow() = window; }
 
 int CPageEditView::DetachDocHandler() {
+  // A drag still running ends with its page there: its stroke is kept as one step.
+  if (IsGestureLive()) EndGestureAsRelease();
   if (CTool *t = GetTool(nullptr)) {
     UCPoint cursor;
     GetCursorClient(cursor);
@@ -63,6 +65,9 @@ int CPageEditView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &resu
         result = SendMessageA(text, msg, wParam, lParam);
         return 1;
       }
+      break;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != m_hWnd) OnGestureCaptureLost();
       break;
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));

@@ -130,6 +130,12 @@ class CPageEditView : public CPageView, public CDropServer {
   int32_t eraserTip = 0;
   int32_t penDown = 0;
   int32_t mouseStroke = 0;  // the mouse drives the left gesture: no tablet packet came since its press
+  // The view took the pointer for the gesture (and the tool had asked for it that many times then).
+  int32_t gestureCapture = 0;
+  uint32_t captureAsksAtPress = 0;
+  int32_t dispatching = 0;   // DispatchPackets' depth: a tool is being told something
+  int32_t captureLost = 0;   // the pointer went elsewhere while a tool was being told
+  int32_t endPending = 0;    // the gesture is to end as released once the tool is done
 
  private:
   // An event with the view, the points at the cursor, the colour and its slot.
@@ -139,6 +145,20 @@ class CPageEditView : public CPageView, public CDropServer {
   void EndKeyHeldSwitch();
   // Records a left press (or starts a control drag, or runs a double-click); 1 when a gesture began.
   int BeginLeftPress(POINT pt, int doubleClick);
+  void DispatchToTool(const QVDPacket *packets, unsigned count);
+  // Keys and the pen's end may still choose the gesture's tool: it has not been told of the press yet.
+  int ChoosesTool();
+  // A tool drag owns the pointer from its press to its release: the view takes it when nobody holds it,
+  // and gives it back once the gesture is over unless the tool asked for it meanwhile.
+  void TakeGestureCapture();
+  void EndGestureCapture();
+  int IsGestureLive() const { return gestureState != GESTURE_IDLE || controlDrag != 0; }
+  // The pointer went elsewhere (a menu, another window, Escape, the window manager, a press whose
+  // release never came): the gesture ends there as its release would, as one step.
+  void OnGestureCaptureLost();
+  void EndGestureAsRelease();
+  // What the left button's release does once the view took it.
+  void ReleaseLeft(POINT pt);
   // While the mouse drives the left gesture: the packet a mouse makes at the point (the press's first).
   void MouseSample(POINT pt);
   void SyncAndRepaint();

@@ -331,6 +331,65 @@ TEST(PageEditGesture, RightDragRunsOnMovesAndLeavingEndsItWithoutARelease) {
   winDriverSetMenuChooser(nullptr);
 }
 
+// A drag owns the pointer from its press to its release. When it goes elsewhere (another window takes
+// it, Escape, a press whose release never came) the stroke ends there as its release would; a tool that
+// asked for the pointer itself keeps it after the release.
+TEST(PageEditGesture, ADragHoldsThePointerAndLosingItEndsTheStrokeAsItsRelease) {
+  Fixture f;
+  const HWND view = f.view;
+  f.view.OnLButtonDown(POINT{10, 20}, 0);
+  EXPECT_EQ(GetCapture(), view);
+  f.view.OnMouseMove(POINT{11, 21});
+  f.view.OnLButtonUp(POINT{12, 22});
+  EXPECT_EQ(GetCapture(), nullptr) << "the release kept the pointer";
+  EXPECT_EQ(f.Take(), (Log{"PEN  down 10,20", "PEN  drag 10,20", "PEN  drag 11,21", "PEN  up 11,21"}));
+
+  const HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 500, 0, 50, 50, nullptr, nullptr,
+                                     nullptr, nullptr);
+  ASSERT_TRUE(other);
+  const struct {
+    const char *what;
+    void (*lose)(EditView &, HWND other);
+    Log next;  // what the tool hears of the next move and release
+  } losses[] = {
+      {"another window takes the pointer", [](EditView &, HWND o) { SetCapture(o); }, {}},
+      {"Escape", [](EditView &v, HWND) { v.OnKeyDown(VK_ESCAPE, 0); }, {}},
+      {"a press whose release never came", [](EditView &v, HWND) { v.OnLButtonDown(POINT{40, 50}, 0); },
+       {"PEN  down 40,50", "PEN  drag 40,50", "PEN  drag 41,51", "PEN  up 41,51"}},
+  };
+  for (const auto &loss : losses) {
+    SCOPED_TRACE(loss.what);
+    f.view.OnLButtonDown(POINT{10, 20}, 0);
+    f.view.OnMouseMove(POINT{11, 21});
+    f.Take();
+    loss.lose(f.view, other);
+    EXPECT_EQ(f.Take(), (Log{"PEN  up 11,21"}));
+    f.view.OnMouseMove(POINT{41, 51});
+    f.view.OnLButtonUp(POINT{42, 52});
+    EXPECT_EQ(f.Take(), loss.next);
+    EXPECT_EQ(f.view.GetGestureState(), GESTURE_IDLE);
+    ReleaseCapture();
+  }
+
+  // A tool that took the pointer for what comes after its release (a shape it turns) keeps it.
+  struct Holding : RecTool {
+    using RecTool::RecTool;
+    void OnLButtonDown(const TOOL_EVENT &e) override {
+      RecTool::OnLButtonDown(e);
+      e.view->SetCapture(nullptr);
+    }
+  };
+  auto *holding = new Holding("RECT", &f.log);
+  f.tools.AddTool(holding);
+  f.tools.SelectTool(holding);
+  f.view.OnLButtonDown(POINT{10, 20}, 0);
+  f.view.OnMouseMove(POINT{11, 21});
+  f.view.OnLButtonUp(POINT{12, 22});
+  EXPECT_EQ(GetCapture(), view) << "the view took the tool's pointer away";
+  ReleaseCapture();
+  DestroyWindow(other);
+}
+
 TEST(PageEditGesture, PenMessagesDeliverPressAndReleaseAndTheMouseReleaseIsIgnored) {
   Fixture f;
   QVDPacket down = Packet(50, 60);

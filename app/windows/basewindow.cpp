@@ -113,6 +113,7 @@ int CBaseWindow::OnControlNotify(CBaseControl *, int, int, CONTROLNOTIFY *) { re
 
 void CBaseWindow::SetCapture(CBaseControl *control) {
   if (!m_hWnd) return;
+  ++m_captureRequests;
   ::SetCapture(m_hWnd);
   m_captureControl = control;
 }

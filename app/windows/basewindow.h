@@ -120,6 +120,9 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   void ReleaseCapture();
   int IsCaptured(CBaseControl *control) const;
   CBaseControl *GetCaptureControl() const { return m_captureControl; }
+  // Counts every SetCapture asked of the window: a caller that took the pointer for a while learns
+  // whether someone asked for it meanwhile, and then leaves it to them.
+  uint32_t GetCaptureRequests() const { return m_captureRequests; }
   int GetHoverIndex() const { return m_hoverIndex; }
 
   void SetToolHint(int id, const char *text, const RECT *rect, int flags);
@@ -219,6 +222,7 @@ class CBaseWindow : public UCWWindowImplT<UCWindow>, public CAppCommand, public 
   UCTArray<CBaseControl *> m_controls;
   UCTArray<CBaseWindow *> m_children;
   CBaseControl *m_captureControl = nullptr;
+  uint32_t m_captureRequests = 0;
   int32_t m_hoverIndex = -1;
   UCWToolHintContainer *m_toolHints = nullptr;
   int32_t m_tracking = 0;  // a leave notice is asked for

@@ -185,6 +185,67 @@ TEST_P(PlacementTabJourney, TheNextPlacementsTemplateTabAsksNothingAndEachAnswer
   EXPECT_EQ(pictures, 2) << "the saved page holds the first and the last picture, nothing of the dropped ones";
 }
 
+// A placement whose frame was pulled larger by a handle on the page, its own transform tab never shown:
+// leaving its Template tab asks, and Cancel keeps it to be put down at its new size. A placement left
+// unchanged is not asked about and runs on from the layer tab: its Template tab shows it again, and it
+// is put down from the page. The saved page holds both pictures.
+TEST_P(PlacementTabJourney, LeavingTheTabAsksAboutADraggedPlacementAndKeepsAnUnchangedOne) {
+  const std::string picture = Home().Tmp() + "/black.jpg", saved = Home().Tmp() + "/kept/kept.qpg";
+  WriteBlackPicture(picture);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f);
+  ASSERT_GT(paper.Width(), 0);
+  const Window palette = QvShowPropertyPalette(x);
+  ASSERT_TRUE(palette);
+  const int layerFormHeight = x.Geometry(palette).height;
+
+  ASSERT_TRUE(ImportImage(f, picture));
+  const QvBox placed = AwaitPicture(paper);
+  ASSERT_GT(placed.Width(), 60) << "the picture did not come in";
+  EXPECT_FALSE(ClickTab(palette, kTemplateTabFromRight, "template")) << "a new placement's tab asked";
+  const int templateFormHeight = x.Geometry(palette).height;
+  ASSERT_NE(templateFormHeight, layerFormHeight) << "the Template tab showed no form";
+  // The lower right handle pulled out by 40 pixels each way.
+  DragLine(placed.right, placed.bottom, placed.right + 40, placed.bottom + 40, 80);
+  const int gx = placed.right + 20, gy = placed.bottom + 20;
+  s.AwaitShot("pulled", [&](const QImage &shot) { return QvDark(shot.pixel(gx, gy)); });
+  ASSERT_TRUE(QvDark(s.Last().pixel(gx, gy))) << "the handle drag did not enlarge the picture";
+
+  ASSERT_TRUE(ClickTab(palette, kLayerTabFromRight, "leave_pulled")) << "leaving a pulled placement did not ask";
+  AnswerQuestion(IDCANCEL);
+  s.Shot("pulled_kept");
+  EXPECT_EQ(x.Geometry(palette).height, templateFormHeight) << "Cancel left the Template tab";
+  EXPECT_TRUE(QvDark(s.Last().pixel(gx, gy))) << "Cancel dropped the placement";
+  PutDown(QvBox{placed.left, placed.top, placed.right + 40, placed.bottom + 40});
+  ASSERT_TRUE(QvXWait::Poll([&] { return x.Geometry(palette).height == layerFormHeight; }, 10000))
+      << "the double-click did not put the pulled picture down";
+  s.AwaitShot("pulled_down", [&](const QImage &shot) { return QvDark(shot.pixel(gx, gy)); });
+  EXPECT_TRUE(QvDark(s.Last().pixel(gx, gy))) << "the picture was not put down at the size it was pulled to";
+
+  // The next one, unchanged: the layer tab asks nothing and the placement runs on.
+  ASSERT_TRUE(ImportImage(f, picture));
+  s.Shot("second_placing");
+  EXPECT_FALSE(ClickTab(palette, kTemplateTabFromRight, "second_template")) << "a new placement's tab asked";
+  EXPECT_FALSE(ClickTab(palette, kLayerTabFromRight, "second_leave")) << "leaving an unchanged placement asked";
+  EXPECT_EQ(x.Geometry(palette).height, layerFormHeight) << "the layer tab did not show";
+  EXPECT_FALSE(ClickTab(palette, kTemplateTabFromRight, "second_back")) << "coming back asked";
+  EXPECT_EQ(x.Geometry(palette).height, templateFormHeight) << "the placement's Template tab was gone";
+  PutDown(placed);
+  ASSERT_TRUE(QvXWait::Poll([&] { return x.Geometry(palette).height == layerFormHeight; }, 10000))
+      << "the double-click did not put the second picture down";
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  ASSERT_TRUE(program.Running()) << "the program ended";
+  s.QuitProgram(program, f);
+
+  int pictures = 0;
+  for (const QvSavedLayer &layer : QvSavedLayers(saved))
+    if (layer.name == "black" && layer.drawn > 0) ++pictures;
+  EXPECT_EQ(pictures, 2) << "the saved page holds both pictures";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PlacementTabJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          QvJourneyName);
 

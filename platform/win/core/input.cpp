@@ -296,7 +296,11 @@ void forgetInputState(Window *w) {
 }
 
 void releaseCaptureOf(Window *w) {
-  if (state().capture == w->handle) ReleaseCapture();
+  for (Window *c = findWindow(state().capture); c; c = c->parent)
+    if (c == w) {
+      ReleaseCapture();
+      return;
+    }
 }
 
 void syncModifierKeys(bool shift, bool ctrl, bool alt) {

@@ -84,6 +84,39 @@ TEST_F(InputTest, CaptureTakesMouseInputOutsideTheWindow) {
   ReleaseCapture();
 }
 
+// A drag ends when its window stops being the person's: another window takes the keyboard, or the window
+// (or one it lies in) is disabled for a modal dialog. The holder hears of it; another window's activation
+// leaves a pointer held elsewhere alone.
+TEST_F(InputTest, ThePointerHeldGoesWithItsWindowsActivationOrEnabling) {
+  const HWND other = log.create("other", WS_POPUP | WS_VISIBLE, 400, 100, 100, 100);
+  const HWND third = log.create("third", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100);
+  struct Case {
+    const char *what;
+    HWND holder;
+    void (*lose)(HWND top, HWND other, HWND third);
+    bool kept;
+  } cases[] = {
+      {"another window activated", left, [](HWND, HWND o, HWND) { SetActiveWindow(o); }, false},
+      {"its top-level disabled", left, [](HWND t, HWND, HWND) { EnableWindow(t, FALSE); }, false},
+      {"the holder disabled", right, [](HWND, HWND, HWND) { EnableWindow(GetCapture(), FALSE); }, false},
+      {"another pair's activation", third, [](HWND, HWND o, HWND) { SetActiveWindow(o); }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetActiveWindow(top);
+    SetCapture(c.holder);
+    pumpMessages();
+    log.clear();
+    c.lose(top, other, third);
+    pumpMessages();
+    EXPECT_EQ(GetCapture(), c.kept ? c.holder : nullptr);
+    EXPECT_EQ(log.trace({WM_CAPTURECHANGED}).size(), c.kept ? 0u : 1u);
+    EnableWindow(top, TRUE);
+    EnableWindow(right, TRUE);
+    ReleaseCapture();
+  }
+}
+
 TEST_F(InputTest, DoubleClickNeedsTheClassStyleAndTheTime) {
   winDriverUseTestClock(true);
   POINT p{120, 120};

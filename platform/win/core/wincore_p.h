@@ -178,6 +178,7 @@ void keyModifiers(const MSG &msg, bool *shift, bool *ctrl, bool *alt);
 // none) is what TranslateMessage makes of the key, in place of what the key makes on the US table.
 void injectKey(int vk, bool down, int layoutChar);
 void forgetInputState(Window *w);
+// The pointer held by the window or one of its children goes (WM_CAPTURECHANGED tells the holder).
 void releaseCaptureOf(Window *w);
 // The modifier keys as the keyboard holds them now, after input went elsewhere; no messages are sent.
 void syncModifierKeys(bool shift, bool ctrl, bool alt);

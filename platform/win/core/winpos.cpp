@@ -160,7 +160,10 @@ void activate(Window *top, WORD how) {
   HWND oldH = old ? old->handle : nullptr;
   HWND newH = top ? top->handle : nullptr;
   g_active = newH;
-  if (old) {
+  // A drag that a window losing the keyboard ran ends with it: another window, or another program, has
+  // the person's attention now.
+  if (old) releaseCaptureOf(old);
+  if (old && (old = findWindow(oldH))) {
     sendTo(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(newH));
     if ((old = findWindow(oldH)))
       sendTo(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, old->minimized ? 1 : 0), reinterpret_cast<LPARAM>(newH));
