@@ -5,8 +5,9 @@
 // across it. Read back, the page holds the curve ruler, and the stroke's ink lies on the ruler's curve,
 // from near its start to past its top, and nowhere near the curve's control point. Then Filter, Render
 // Vanishing Point: greyed on the raster layer, with the status bar telling what it needs; on the ruler
-// layer its dialog opens, two clicks on the page place two vanishing points and OK keeps them: the page
-// holds a perspective ruler with the two points where they were clicked.
+// layer its dialog opens, two clicks on the page place two vanishing points, "Draw into the layer" and OK
+// keep them: the page holds a perspective ruler with the two points where they were clicked, its sub-lines
+// drawn into the ruler layer; one Ctrl+Z then takes back that step alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,7 @@ struct Saved {
   int perspectiveRulers = 0;
   std::vector<UCPointD> vanishing;  // page pixels
   QvSavedLayer ink;
+  long rulerInk = 0;  // drawn pixels of the ruler layer's own image
 };
 
 Saved ReadBack(const std::string &path) {
@@ -84,8 +86,10 @@ Saved ReadBack(const std::string &path) {
       }
     }
   }
-  for (const QvSavedLayer &l : QvSavedLayers(path, true))
+  for (const QvSavedLayer &l : QvSavedLayers(path, true)) {
     if (l.name == "ink") out.ink = l;
+    if (l.name == "Rulers") out.rulerInk = l.drawn;
+  }
   return out;
 }
 
@@ -94,6 +98,7 @@ const std::pair<double, double> kVanish[2] = {{250, 150}, {950, 150}};
 // The Filter menu's title, and the vanishing-point dialog's OK (200 x 132 dialog units).
 constexpr int kFilterTitleX = 322;
 const QvStartupQuestion kVanishOk{"Vanishing Point", "OK", 200, 132, RECT{88, 111, 138, 125}};
+const QvStartupQuestion kDrawLines{"Vanishing Point", "", 200, 132, RECT{100, 61, 195, 73}};
 
 class RulerCurveJourney : public QvProgramJourney {
  protected:
@@ -101,7 +106,8 @@ class RulerCurveJourney : public QvProgramJourney {
 };
 
 TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
-  const std::string start = Home().Tmp() + "/blank.qpg", saved = Home().Tmp() + "/curve/curve.qpg";
+  const std::string start = Home().Tmp() + "/blank.qpg", saved = Home().Tmp() + "/curve/curve.qpg",
+                    undone = Home().Tmp() + "/undone/undone.qpg";
   ASSERT_TRUE(WritePage(start));
   QvXInput &x = X();
   QvPageScreen &s = Screen();
@@ -207,14 +213,32 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
     const auto [v0x, v0y] = screen(kVanish[0].first, kVanish[0].second);
     EXPECT_TRUE(s.AwaitChange(open, QvBox{v0x - 10, v0y - 10, v0x + 10, v0y + 10}, 3)) << "no vanishing point showed";
     s.Shot("vanishing_points");
+    // Drawn into the layer: the ruler layer holds no pixels of its own to draw on, so its ruler draws
+    // the sub-lines.
+    const POINT draw = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kDrawLines});
+    x.Click(draw.x, draw.y);
+    QvSettle(x);
+    s.Shot("vanishing_draw_lines");
     EXPECT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kVanishOk})) << "the dialog stayed";
     QvSettle(x);
     s.Shot("perspective_ruler");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    // One Ctrl+Z takes the vanishing point back, and only it.
+    x.Key(XK_z, {XK_Control_L});
+    QvSettle(x);
+    s.Shot("vanishing_undone");
+    ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
     s.QuitProgram(program, f);
   }
 
+  const Saved undoneBack = ReadBack(undone);
+  EXPECT_EQ(undoneBack.perspectiveRulers, 0) << "the undo left the perspective ruler";
+  EXPECT_EQ(undoneBack.curveRulers, 1) << "the undo took the curve ruler too";
+  EXPECT_GT(undoneBack.ink.drawn, 0) << "the undo took the stroke too";
+  EXPECT_EQ(undoneBack.rulerInk, 0) << "the undo left the sub-lines";
   const Saved back = ReadBack(saved);
+  // The sub-lines radiate from both points across the page.
+  EXPECT_GT(back.rulerInk, 1000) << "the sub-lines were not drawn into the layer";
   // The perspective ruler holds the two points where they were clicked.
   EXPECT_EQ(back.perspectiveRulers, 1) << "the page holds no perspective ruler";
   ASSERT_EQ(back.vanishing.size(), 2u);
