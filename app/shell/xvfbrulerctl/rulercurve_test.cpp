@@ -1,7 +1,7 @@
 // A curve ruler made and followed from outside on a virtual X server: a page with an empty raster layer
 // and an empty ruler layer opened; the ruler layer made current in the layer palette, the curve tool
 // chosen by its key, a curve dragged and bent with a click, which makes it a curve ruler and turns
-// snapping on; the raster layer made current again, the pen chosen and a stroke dragged along the curve with a mouse that wobbles
+// snapping on; the export dialog's preview shows the page without the ruler until it is cancelled; the raster layer made current again, the pen chosen and a stroke dragged along the curve with a mouse that wobbles
 // across it. Read back, the page holds the curve ruler, and the stroke's ink lies on the ruler's curve,
 // from near its start to past its top, and nowhere near the curve's control point. Then Filter, Render
 // Vanishing Point: greyed on the raster layer, with the status bar telling what it needs; on the ruler
@@ -99,6 +99,9 @@ const std::pair<double, double> kVanish[2] = {{250, 150}, {950, 150}};
 constexpr int kFilterTitleX = 322;
 const QvStartupQuestion kVanishOk{"Vanishing Point", "OK", 200, 132, RECT{88, 111, 138, 125}};
 const QvStartupQuestion kDrawLines{"Vanishing Point", "", 200, 132, RECT{100, 61, 195, 73}};
+// The export dialog (430 x 248): its Preview box, and Cancel.
+const QvStartupQuestion kExportPreview{"Export Image", "", 430, 248, RECT{258, 142, 338, 152}};
+const QvStartupQuestion kExportCancel{"Export Image", "Cancel", 430, 248, RECT{373, 226, 423, 240}};
 
 class RulerCurveJourney : public QvProgramJourney {
  protected:
@@ -163,6 +166,43 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
     EXPECT_TRUE(s.AwaitChange(straight, QvBox{tx - 20, ty - 20, tx + 20, ty + 20}, 5)) << "no curve ruler showed";
     QvSettle(x);
     s.Shot("curve_ruler");
+
+    // File, Export, Export Image with its Preview ticked: the page view shows the output, which holds no
+    // ruler; Cancel brings the ruler back.
+    s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu_export");
+    for (int i = 0; i < 11; ++i) x.Key(XK_Down);
+    x.Key(XK_Right);
+    QvSettle(x);
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window exporting = x.AwaitByName(kExportPreview.name, 10000);
+    ASSERT_TRUE(exporting) << "no export dialog";
+    QvSettle(x);
+    const QvXWindow shown = x.Geometry(exporting);
+    // The ruler's red where the curve runs clear of the dialog.
+    const auto rulerRed = [&](const QImage &shot) {
+      long n = 0;
+      for (int k = 0; k <= 100; ++k) {
+        const UCPointD q = Quad(UCPointD(kAx, kAy), UCPointD(kCx, kCy), UCPointD(kBx, kBy), k / 100.0);
+        const auto [qx, qy] = screen(q.x, q.y);
+        if (qx > shown.x - 10 && qx < shown.x + shown.width + 10 && qy > shown.y - 10 && qy < shown.y + shown.height + 10)
+          continue;
+        for (int dy = -3; dy <= 3; ++dy)
+          for (int dx = -3; dx <= 3; ++dx) {
+            const QRgb c = shot.pixel(qx + dx, qy + dy);
+            n += qRed(c) > 200 && qRed(c) - qGreen(c) > 60 && qRed(c) - qBlue(c) > 60;
+          }
+      }
+      return n;
+    };
+    EXPECT_GT(rulerRed(s.Shot("export_dialog")), 0) << "the ruler does not show beside the dialog";
+    const POINT tick = QvQuestionButtonCentre(x, QvShownQuestion{exporting, &kExportPreview});
+    x.Click(tick.x, tick.y);
+    EXPECT_EQ(rulerRed(s.AwaitShot("export_preview", [&](const QImage &shot) { return rulerRed(shot) == 0; })), 0)
+        << "the output preview shows the ruler";
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{exporting, &kExportCancel})) << "the export dialog stayed";
+    EXPECT_GT(rulerRed(s.AwaitShot("export_cancelled", [&](const QImage &shot) { return rulerRed(shot) > 0; })), 0)
+        << "the ruler did not come back after the preview";
 
     // The raster layer current again, and the pen dragged along the curve from near A to past its top, wobbling 10 screen pixels across.
     x.Click(rowX, inkRow);
