@@ -218,6 +218,16 @@ class BalloonTail : public QvToneJourney {
     tab.y = edits[0].top - 20 * tab.sy;
     return true;
   }
+  // A click in the left panel away from the balloon ends the editing, keeping it.
+  void EndEditing(const std::string &step) {
+    const auto away = at(300, 1300);
+    const QImage edited = Screen().Last();
+    X().Click(away.first, away.second);
+    Screen().AwaitChange(edited, QvBox{paper.left, paper.top, at(kRight + 40, 0).first, at(0, kBottom + 40).second}, 20,
+                         3000);
+    QvSettle(X());
+    Screen().Shot(step);
+  }
   std::pair<int, int> at(double px, double py) const {
     return {paper.left + static_cast<int>(std::lround(px * scale)), paper.top + static_cast<int>(std::lround(py * scale))};
   }
@@ -250,13 +260,7 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
   DragLine(from.first, from.second, to.first, to.second);
   EXPECT_TRUE(s.AwaitChange(armed, tailArea, 20)) << "no tail showed";
   s.Shot("tailed");
-  // A click in the left panel away from the balloon ends the editing, keeping it.
-  const auto away = at(300, 1300);
-  const QImage tailed = s.Last();
-  x.Click(away.first, away.second);
-  s.AwaitChange(tailed, QvBox{paper.left, paper.top, at(kRight + 40, 0).first, at(0, kBottom + 40).second}, 20, 3000);
-  QvSettle(x);
-  s.Shot("ended");
+  EndEditing("ended");
 
   // M: the rectangle selection in the right panel; the launcher's tone under it, 30 % at 60 lines.
   const auto a = at(kSelection.left, kSelection.top), b = at(kSelection.right, kSelection.bottom);
@@ -354,12 +358,7 @@ TEST_P(BalloonTail, ACurveTailLeavesTheNearestEdgeAndBendsThroughTheClick) {
   EXPECT_TRUE(s.AwaitChange(armed, QvBox{from.first - 8, at(0, kBottom + 20).second, bend.first + 8, to.second + 8}, 20))
       << "no tail showed";
   s.Shot("curve_tailed");
-  const auto away = at(300, 1300);
-  const QImage tailed = s.Last();
-  x.Click(away.first, away.second);
-  s.AwaitChange(tailed, QvBox{paper.left, paper.top, at(kRight + 40, 0).first, at(0, kBottom + 40).second}, 20, 3000);
-  QvSettle(x);
-  s.Shot("curve_ended");
+  EndEditing("curve_ended");
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   QuitProgram(program, frame);
 

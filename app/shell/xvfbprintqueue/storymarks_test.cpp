@@ -142,6 +142,20 @@ QPoint InkCorner(const QImage &image, int run) {
 class StoryMarksJourney : public QvPrintJourney {
  protected:
   StoryMarksJourney() : QvPrintJourney("storymarks") {}
+
+  // A double click on the story view's page cell opens the page: its paper, or an empty box.
+  QvBox OpenThePage(const QvXWindow &f) {
+    QvXInput &x = X();
+    const std::vector<QvBox> cells = QvStoryPageCells(Screen().Last());
+    if (cells.empty()) return {};
+    const QvBox &cell = cells.front();
+    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    QvSettle(x);
+    const QvBox paper = FindPaper(f);
+    Screen().Shot("page_opened");
+    return paper;
+  }
 };
 
 }  // namespace
@@ -192,15 +206,7 @@ TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResoluti
     x.Key(XK_Escape);
     const QImage &closed = s.AwaitShot("export_menu_closed", [&](const QImage &shot) { return statusInk(shot) <= quiet; });
     EXPECT_LE(statusInk(closed), quiet) << "the reason stayed after the menu closed";
-    // A double click on the page's cell opens it.
-    const std::vector<QvBox> cells = QvStoryPageCells(s.Last());
-    ASSERT_FALSE(cells.empty()) << "the story view shows no page cell";
-    const QvBox &cell = cells.front();
-    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    QvSettle(x);
-    ASSERT_GT(FindPaper(f).Width(), 0) << "the page did not open";
-    s.Shot("page_opened");
+    ASSERT_GT(OpenThePage(f).Width(), 0) << "the page did not open";
     // File, Print Settings, the row above Print: the marks are ticked in its output details.
     const Window settings = ChooseMenuRow(f, QvPageScreen::kFileTitleX, kPrintRow - 1, "print_settings", kPrintNow.name);
     ASSERT_TRUE(settings) << "no print settings dialog";
@@ -280,16 +286,9 @@ TEST_P(StoryMarksJourney, TheViewMenusDisplayOptionsTurnTheRulerBarsAndTheMarksO
   const QvXWindow f = StartProgram(program, {storyPath}, 40000);
   ASSERT_GT(f.width, 0);
   s.AwaitShot("story_view", [](const QImage &shot) { return !QvStoryPageCells(shot).empty(); });
-  const std::vector<QvBox> cells = QvStoryPageCells(s.Last());
-  ASSERT_FALSE(cells.empty()) << "the story view shows no page cell";
-  const QvBox &cell = cells.front();
-  x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-  x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-  QvSettle(x);
-  const QvBox paper = FindPaper(f);
-  ASSERT_GT(paper.Width(), 0) << "the page did not open";
   // The paper found is the page's edge, centred on it.
-  s.Shot("page_opened");
+  const QvBox paper = OpenThePage(f);
+  ASSERT_GT(paper.Width(), 0) << "the page did not open";
   const double scale = double(paper.Width() + 1) / kEdgeWidth;
   const auto onScreen = [&](const UCRect &r) {
     const auto at = [&](int v, int edge, int page, int to) {

@@ -73,27 +73,43 @@ const QvStartupQuestion kReadyFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1
 class PrintReadyJourney : public QvProgramJourney {
  protected:
   PrintReadyJourney() : QvProgramJourney("printready") {}
+
+  // The three-page story opened, exported print-ready into the folder in the format, and the message at
+  // the export's end answered; false, with the failure recorded, when a step did not come.
+  bool ExportStory(QvProgram &program, QvXWindow &f, const std::string &folder, const std::string &format) {
+    const std::string storyPath = Home().Tmp() + "/quay/quay.qst";
+    fs::create_directories(Home().Tmp() + "/quay");
+    SaveReadyStory(storyPath);
+    RememberMonochromeRule();
+    QvXInput &x = X();
+    QvPageScreen &s = Screen();
+    f = StartProgram(program, {storyPath}, 40000);
+    if (f.width <= 0) {
+      ADD_FAILURE() << "the program did not start";
+      return false;
+    }
+    s.Shot("imposition_view");
+    if (!s.AnswerPrintReadyDialog(f, folder, format)) {
+      ADD_FAILURE() << "no print-ready dialog";
+      return false;
+    }
+    const QvShownQuestion done = QvAwaitStartupQuestion(x, 180000);
+    s.Shot("exported");
+    if (!done.window) {
+      ADD_FAILURE() << "no message at the export's end";
+      return false;
+    }
+    QvAnswerStartupQuestion(x, QvShownQuestion{done.window, &kReadyFinished});
+    QvSettle(x);
+    return true;
+  }
 };
 
 TEST_P(PrintReadyJourney, EveryPageGoesOutAt600DpiWithItsSummary) {
-  const std::string storyPath = Home().Tmp() + "/quay/quay.qst";
-  fs::create_directories(Home().Tmp() + "/quay");
-  SaveReadyStory(storyPath);
-  RememberMonochromeRule();
-  QvXInput &x = X();
-  QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {storyPath}, 40000);
-  ASSERT_GT(f.width, 0);
-  s.Shot("imposition_view");
-
+  QvXWindow f;
   const std::string folder = Home().Tmp() + "/press";
-  ASSERT_TRUE(s.AnswerPrintReadyDialog(f, folder)) << "no print-ready dialog";
-  const QvShownQuestion done = QvAwaitStartupQuestion(x, 180000);
-  s.Shot("exported");
-  ASSERT_TRUE(done.window) << "no message at the export's end";
-  QvAnswerStartupQuestion(x, QvShownQuestion{done.window, &kReadyFinished});
-  QvSettle(x);
+  ASSERT_TRUE(ExportStory(program, f, folder, "TIF"));
 
   // The job folder takes the base name, "Picture" when none was given; monochrome pages at 600 dpi, each
   // with its band.
@@ -117,22 +133,10 @@ TEST_P(PrintReadyJourney, EveryPageGoesOutAt600DpiWithItsSummary) {
 
 // EPS chosen in the format box: every page goes out as an EPS file, and the summary names those files.
 TEST_P(PrintReadyJourney, ThePagesGoOutInTheFormatTheBoxShows) {
-  const std::string storyPath = Home().Tmp() + "/quay/quay.qst";
-  fs::create_directories(Home().Tmp() + "/quay");
-  SaveReadyStory(storyPath);
-  RememberMonochromeRule();
-  QvXInput &x = X();
-  QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {storyPath}, 40000);
-  ASSERT_GT(f.width, 0);
+  QvXWindow f;
   const std::string folder = Home().Tmp() + "/press";
-  ASSERT_TRUE(s.AnswerPrintReadyDialog(f, folder, "EPS")) << "no print-ready dialog";
-  const QvShownQuestion done = QvAwaitStartupQuestion(x, 180000);
-  s.Shot("exported");
-  ASSERT_TRUE(done.window) << "no message at the export's end";
-  QvAnswerStartupQuestion(x, QvShownQuestion{done.window, &kReadyFinished});
-  QvSettle(x);
+  ASSERT_TRUE(ExportStory(program, f, folder, "EPS"));
   QuitProgram(program, f);
 
   const std::string job = folder + "/Picture";
