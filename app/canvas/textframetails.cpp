@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/frames/qvrulerobject.h"
+#include "core/legacy/qvvectormath.h"
 #include "core/render/qvbitmap.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
@@ -21,6 +23,41 @@ constexpr uint32_t kSelectedRed = 0xFF0000FFu;
 
 bool InSquare(const UCPointD &p, double x, double y, double half) {
   return p.x >= x - half && p.x < x + half && p.y >= y - half && p.y < y + half;
+}
+
+// A tail begun outside the balloon starts at the outline's point nearest to where it was begun, a little
+// inside, so that its band leaves the balloon there (the merge takes only tails that leave the outline).
+void StartInside(QVRulerObject &tail, QVTextFrameV4Layer &balloon) {
+  if (tail.GetVertexCount() < 2) return;
+  const UCPointD p = tail.GetPoint(0);
+  const tagPOINT at{static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
+  double best = -1;
+  UCPointD nearest;
+  for (int i = 0; i < balloon.GetRulerCount(); ++i) {
+    QVRulerObject *o = balloon.GetRulerObject(i);
+    if (o->IsTail() || !o->IsClosed() || o->GetVertexCount() < 3) continue;
+    std::unique_ptr<QVRulerObject> flat(o->RulerFreeToLine());
+    const QVRulerObject &outline = flat ? *flat : *o;
+    const int n = outline.GetVertexCount();
+    std::vector<tagPOINT> polygon;
+    for (int k = 0; k <= n; ++k) {
+      const UCPointD v = outline.GetPoint(k % n);
+      polygon.push_back(tagPOINT{static_cast<int32_t>(v.x), static_cast<int32_t>(v.y)});
+    }
+    if (QVVectorMath::PtInPoly(at, polygon.data(), static_cast<int>(polygon.size()))) return;
+    for (int k = 0; k < n; ++k) {
+      const UCPointD a = outline.GetPoint(k), b = outline.GetPoint((k + 1) % n);
+      const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+      const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0;
+      const UCPointD q(a.x + t * dx, a.y + t * dy);
+      const double d = std::hypot(q.x - p.x, q.y - p.y);
+      if (best < 0 || d < best) best = d, nearest = q;
+    }
+  }
+  if (best <= 0) return;
+  // Inside by the tail's width, at least a millimetre, on from the outline in the way it was reached.
+  const double inset = std::max(tail.GetTailWidth().GetAsPixel(9600), UCLength(1, 2).GetAsPixel(9600));
+  tail.SetPoint(0, UCPointD(nearest.x + (nearest.x - p.x) / best * inset, nearest.y + (nearest.y - p.y) / best * inset));
 }
 
 }  // namespace
@@ -222,6 +259,7 @@ int CTextFrameControl::AddTail(QVRulerObject *ruler) {
   }
   // A width never set through the control keeps the drawing tool's.
   if (m_tailWidth.GetData() > 0) ruler->SetTailWidth(m_tailWidth);
+  StartInside(*ruler, *b);
   b->AddRulerObject(ruler);
   b->RefreshRulerImage();
   ImageChanged(b);

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "app/dialogs/dialogitems.h"
 #include "app/dialogs/outputpicturedlg.h"
@@ -240,6 +242,17 @@ int CWOutputNCPDlg::DataToControls() {
   return 1;
 }
 
+// The pages go out in the format the box shows: its writer's first extension, by which the export finds
+// the writer again.
+UCString CWOutputNCPDlg::ChosenFileType() {
+  const int entry = ncpEntry(m_hWnd, QV_NCP_FILETYPE);
+  QVFPIManager *plugIns = GetFilePlugIns();
+  const QVFPIModule *module = plugIns && entry >= 0 ? plugIns->GetFPIModule(entry, 2) : nullptr;
+  std::string type = module && module->GetExtensionCount() > 0 ? module->GetExtensions()[0] : std::string("TIF");
+  for (char &c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return UCString(type.c_str());
+}
+
 int CWOutputNCPDlg::ValidateControls() {
   if (!UCWDialogImplT<UCWindow>::ValidateControls()) return 0;
   UCString name = DlgItemText(m_hWnd, QV_NCP_BASENAME);
@@ -264,7 +277,7 @@ int CWOutputNCPDlg::ValidateControls() {
   r.checkOther = 1;
   r.baseFileName = name;
   r.selectFolder = folderPath;
-  r.fileType = "TIF";
+  r.fileType = ChosenFileType();
   r.sampleMode = ncpEntry(m_hWnd, QV_NCP_PAPER);
   if (r.sampleMode < 0 || r.sampleMode > 4) r.sampleMode = 2;
   UCLength length;

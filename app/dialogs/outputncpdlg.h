@@ -71,6 +71,7 @@ class CWOutputNCPDlg : public UCWDialogImplT<UCWindow> {
  private:
   void PaperStep();
   void NoteStep();
+  UCString ChosenFileType();
 
   CLengthEdit m_widthEdit, m_heightEdit, m_bleedEdit;
   UCWPopupSlider m_widthSlider, m_heightSlider, m_bleedSlider;

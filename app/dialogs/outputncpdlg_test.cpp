@@ -142,7 +142,7 @@ TEST_F(PrintReadyExport, TheWorkLimitButtonShowsTheApplicationsLimit) {
   });
 }
 
-// What opens corrected is stored corrected; the file type is always TIF.
+// What opens corrected is stored corrected; the file type is the one the format box shows.
 TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffersThem) {
   run([&] {
     const std::string cmyk = dir.Path() + "/cmyk.icc";
@@ -155,9 +155,11 @@ TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffe
       double monoOut, colorOut;
       int colorEntry, noteShown, widthEnabled;
       double widthMm;
+      int formatEntry;  // of the box: EPS, then TIFF
+      const char *fileType;
     } cases[] = {
-        {600, 300, 2, 3, 600, 350, 4, 0, 0, 182}, {1200, 600, 0, 4, 1200, 600, 2, 1, 0, 257},
-        {700, 599, 4, 5, 600, 350, 3, 1, 1, 100}, {600, 350, 1, 0, 600, 350, 0, 0, 0, 210},
+        {600, 300, 2, 3, 600, 350, 4, 0, 0, 182, 0, "EPS"}, {1200, 600, 0, 4, 1200, 600, 2, 1, 0, 257, 1, "TIF"},
+        {700, 599, 4, 5, 600, 350, 3, 1, 1, 100, 1, "TIF"}, {600, 350, 1, 0, 600, 350, 0, 0, 0, 210, 0, "EPS"},
     };
     for (const Case &c : cases) {
       NONCOMEXPORT_INFO r = record;
@@ -165,7 +167,7 @@ TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffe
       r.colorResolution = c.color;
       r.sampleMode = c.paper;
       r.colorMode = c.colorMode;
-      r.fileType = "EPS";
+      r.fileType = c.formatEntry == 0 ? "TIF" : "EPS";
       CWOutputNCPDlg dialog(settings, r);
       int colorEntry = -1, note = -1, widthEnabled = -1;
       ASSERT_EQ(runNcp(dialog,
@@ -173,7 +175,7 @@ TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffe
                          colorEntry = static_cast<int>(SendDlgItemMessageA(d, QV_NCP_COLOR, CB_GETCURSEL, 0, 0));
                          note = IsWindowVisible(GetDlgItem(d, QV_NCP_COLOR_NOTE)) ? 1 : 0;
                          widthEnabled = IsWindowEnabled(GetDlgItem(d, QV_NCP_WIDTH)) ? 1 : 0;
-                         pagedialogtest::choose(d, QV_NCP_FILETYPE, 0);
+                         pagedialogtest::choose(d, QV_NCP_FILETYPE, c.formatEntry);
                          ncpOk(d);
                        }),
                 IDOK)
@@ -184,7 +186,7 @@ TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffe
       EXPECT_EQ(std::tie(back.monoResolution, back.colorResolution), std::tie(c.monoOut, c.colorOut));
       EXPECT_EQ(std::tie(colorEntry, note, widthEnabled), std::tie(c.colorEntry, c.noteShown, c.widthEnabled));
       EXPECT_EQ(back.colorMode, c.colorMode);
-      EXPECT_STREQ(back.fileType.GetStr(), "TIF");
+      EXPECT_STREQ(back.fileType.GetStr(), c.fileType) << "the format the box shows";
       EXPECT_NEAR(out.m_dstWidth.GetAs(2), c.widthMm, 0.01) << c.paper;
       EXPECT_EQ(out.m_dstResolution, c.monoOut);
       EXPECT_EQ(out.m_sizeBase, 2);

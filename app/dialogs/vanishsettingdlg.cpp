@@ -43,10 +43,10 @@ int checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_
 
 void check(HWND dialog, int id, int on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
-// The step records the ruler also when only the sub-line settings of its points changed, which the
-// ruler record's own comparison leaves aside.
+// The step records the ruler also when only its sub-line settings changed (whether it draws them, and
+// those of its points), which the ruler record's own comparison leaves aside.
 bool sameSubLines(const QVRulerVanishV3 &a, const QVRulerVanishV3 &b) {
-  if (a.GetVanishCount() != b.GetVanishCount()) return false;
+  if (a.GetVanishCount() != b.GetVanishCount() || a.GetDrawMode() != b.GetDrawMode()) return false;
   for (int i = 0; i < a.GetVanishCount(); ++i) {
     const QVRulerVanishV3::_POINT &p = *a.GetVanishPointInfoDirect(i), &q = *b.GetVanishPointInfoDirect(i);
     if (p.assistVisible != q.assistVisible || p.assistApplyAll != q.assistApplyAll || p.assistStep != q.assistStep ||
@@ -350,7 +350,9 @@ int CWVanishSettingDlg::ControlsToData() {
   CPageDocHandler *handler = m_view ? m_view->GetDocHandler() : nullptr;
   QVRulerFunction *rulers = RulersOf(m_rulerLayer);
   QVBitmapLayer *raster = GetRasterLayer();
-  if (handler && rulers && m_ruler && (!m_render || raster)) {
+  // Without a raster layer above, a ruler that draws its sub-lines keeps them in the ruler layer's own
+  // image; the step is recorded all the same.
+  if (handler && rulers && m_ruler) {
     auto group = std::make_unique<CDoItemMulti>(handler);
     group->SetNameById(kStepName);
     QVRulerVanishV3 edited;
@@ -360,7 +362,7 @@ int CWVanishSettingDlg::ControlsToData() {
     QVFilterVanishingPoint rays;
     FillRays(rays.m_vpData, edited, m_lineWidth.GetAs(2), resolution);
     std::unique_ptr<CDoItemBitmapImage> image;
-    if (m_render && raster->GetOffscreenImage() && page) {
+    if (m_render && raster && raster->GetOffscreenImage() && page) {
       UCVOffscreen *target = raster->GetOffscreenImage();
       // The step starts from the image as it opened, not from the cleared one.
       if (m_clearFirst) RestoreRaster();

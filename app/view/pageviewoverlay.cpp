@@ -83,8 +83,10 @@ void CPageView::RenderOverlay(int all, const UCRect *clearRect) {
     std::memset(overlayImage->GetBaseAddress(), 0,
                 static_cast<size_t>(overlayImage->GetRowBytes()) * overlayImage->GetHeight());
   }
+  // The output preview shows what the file will hold: the layers' marks (rulers, guides, perspective
+  // lines, areas) are in no file.
   if (!currentDisplayLayers) RebuildCurrentLayerArray();
-  if (currentDisplayLayers) {
+  if (currentDisplayLayers && GetRenderFlags() == 0) {
     SetTopView(IsInActiveWindow());
     const bool blend = baseImage && baseImage->GetWidth() == overlayImage->GetWidth() &&
                        baseImage->GetHeight() == overlayImage->GetHeight();

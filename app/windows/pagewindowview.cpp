@@ -1,5 +1,5 @@
-// The page window's view commands: rotation, mirrors and zoom of its page view. They have no command
-// object; the application asks the top document window for them.
+// The page window's view commands: rotation, mirrors, zoom and display options of its page view. They
+// have no command object; the application asks the top document window for them.
 #include "app/shell/baseapp.h"
 #include "app/tools/brushtrackingmng.h"
 #include "app/tools/toolmanager.h"
@@ -12,6 +12,8 @@ constexpr int kRotateTo[] = {40300, 40301, 40302, 40303};  // 0, 90, 180 and 270
 constexpr int kMirrorH = 40304, kMirrorV = 40305, kRotateLeft = 40339, kRotateRight = 40340;
 constexpr int kShowManipulator = 40331, kShowRulerControl = 40333;
 constexpr int kSnap = 40321, kSnapRuler = 40322, kSnapGuide = 40329, kSnapGrid = 40330;
+constexpr int kShowRuler = 40308, kShowFrameArea = 40309, kShowTextArea = 40310, kShowStoryName = 40312,
+              kShowPageNumber = 40313, kShowNombre = 40314;
 constexpr int kZoomIn = 40802, kZoomOut = 40803, kPixelSize = 40804, kWholeSize = 40805, kPrintSize = 40806;
 
 int rotateAngle(int id) {
@@ -32,6 +34,22 @@ int snapState(const CPageEditView &view, int id) {
   }
 }
 
+bool isDisplayOption(int id) {
+  return id == kShowRuler || id == kShowFrameArea || id == kShowTextArea || (id >= kShowStoryName && id <= kShowNombre);
+}
+
+// A display option's switch in the view; the other answer sets it.
+int displayOption(CPageEditView &view, int id, int set = -1) {
+  switch (id) {
+    case kShowRuler: return set < 0 ? view.IsShowRuler() : view.SetShowRuler(set);
+    case kShowFrameArea: return set < 0 ? view.IsShowFrameArea() : view.SetShowFrameArea(set);
+    case kShowTextArea: return set < 0 ? view.IsShowTextArea() : view.SetShowTextArea(set);
+    case kShowStoryName: return set < 0 ? view.IsShowStoryName() : view.SetShowStoryName(set);
+    case kShowPageNumber: return set < 0 ? view.IsShowPageNumber() : view.SetShowPageNumber(set);
+    default: return set < 0 ? view.IsShowNombre() : view.SetShowNombre(set);
+  }
+}
+
 bool isTrackingToolCurrent() {
   CBaseApp *app = GetApp();
   CToolManager *tools = app ? app->GetToolManager() : nullptr;
@@ -40,7 +58,8 @@ bool isTrackingToolCurrent() {
 }
 
 bool isViewCommand(int id) {
-  return rotateAngle(id) >= 0 || isSnapCommand(id) || id == kShowManipulator || id == kShowRulerControl || id == kMirrorH || id == kMirrorV || id == kRotateLeft || id == kRotateRight ||
+  return rotateAngle(id) >= 0 || isSnapCommand(id) || isDisplayOption(id) || id == kShowManipulator ||
+         id == kShowRulerControl || id == kMirrorH || id == kMirrorV || id == kRotateLeft || id == kRotateRight ||
          (id >= kZoomIn && id <= kPrintSize);
 }
 
@@ -56,6 +75,7 @@ int CPageWindow::GetCommandState(int id) {
     if (isTrackingToolCurrent()) return APPCMD_DISABLED;
     return snapState(*view, id) ? APPCMD_CHECKED : APPCMD_ENABLED;
   }
+  if (isDisplayOption(id)) return displayOption(*view, id) ? APPCMD_CHECKED : APPCMD_ENABLED;
   if (const int angle = rotateAngle(id); angle >= 0)
     return ((view->GetRotation() % 360) + 360) % 360 == angle ? APPCMD_CHECKED : APPCMD_ENABLED;
   switch (id) {
@@ -75,6 +95,10 @@ int CPageWindow::DoCommand(int id) {
   CPageEditView *view = m_pageView;
   if (const int angle = rotateAngle(id); angle >= 0) {
     view->SetViewTransform(1, angle, 0, 0);
+    return 1;
+  }
+  if (isDisplayOption(id)) {
+    displayOption(*view, id, displayOption(*view, id) ? 0 : 1);
     return 1;
   }
   switch (id) {

@@ -589,13 +589,19 @@ class QvPageScreen {
     return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
   }
 
-  // File, Export, the print-ready export of a story in its imposition view: the folder typed and OK.
-  bool AnswerPrintReadyDialog(const QvXWindow &frame, const std::string &folder) {
+  // File, Export, the print-ready export of a story in its imposition view: the folder typed, the format
+  // chosen by its first letter, and OK.
+  bool AnswerPrintReadyDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
     static const QvStartupQuestion kFolder{"Print-ready Export", "", 330, 226, RECT{60, 23, 182, 35}};
     static const QvStartupQuestion kOk{"Print-ready Export", "OK", 330, 226, RECT{217, 204, 267, 218}};
     // Past the two image exports and the separator.
     const Window dialog = OpenExportDialog(frame, 3, "print_ready_menu", kOk, kFolder, folder);
     if (!dialog) return false;
+    // Past the browse button to the format list, closed: the letter chooses.
+    x_.Key(XK_Tab);
+    x_.Key(XK_Tab);
+    Settle();
+    x_.Type(format.substr(0, 1));
     Settle();
     Shot("print_ready_dialog");
     return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});

@@ -4,7 +4,8 @@
 // its tail, with the text tool still the current tool. Then a rectangle selected in the right panel is
 // given a tone through the selection launcher, and the property palette's tone tab takes new lines typed
 // into its field. The saved page holds the tail on the balloon and the tone, with the typed lines, in the
-// right panel, and its render shows both. Each step's screen is saved.
+// right panel, and its render shows both. And a curved tail begun just outside the balloon, which leaves
+// the balloon's nearest edge. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,6 +167,76 @@ QvBox PaperOfPanels(const QImage &shot, int x, int y) {
 class BalloonTail : public QvToneJourney {
  protected:
   BalloonTail() : QvToneJourney("balloontail") {}
+
+  // The page opened, the text tool's double click into the balloon and the property palette's balloon
+  // tab: false, with the failure recorded, when a step did not come.
+  bool EditBalloon(QvProgram &program, const std::string &start) {
+    QvXInput &x = X();
+    QvPageScreen &s = Screen();
+    frame = StartProgram(program, {start}, 40000);
+    if (frame.width <= 0) {
+      ADD_FAILURE() << "the program did not start";
+      return false;
+    }
+    QvSettle(x);
+    paper = PaperOfPanels(s.Shot("opened"), frame.x + frame.width / 2, frame.y + frame.height / 2);
+    if (paper.Width() <= 200) {
+      ADD_FAILURE() << "no paper in the middle of the frame";
+      return false;
+    }
+    // The page's width fits the view: page pixels to screen pixels.
+    scale = double(paper.Width() + 1) / kWidth;
+    // T: the text tool; a double click into the balloon edits it in the property palette.
+    const auto middle = at((kLeft + kRight) / 2, (kTop + kBottom) / 2);
+    x.Move(middle.first, middle.second);
+    x.Key(XK_t);
+    QvSettle(x);
+    x.Click(middle.first, middle.second);
+    QvXInput::Pause(40);
+    x.Click(middle.first, middle.second);
+    palette = x.AwaitByName("Properties", 8000);
+    if (!palette) {
+      ADD_FAILURE() << "no property palette";
+      return false;
+    }
+    QvSettle(x);
+    const QvXWindow p = x.Geometry(palette);
+    // The text dialog's balloon tab, from the palette's corner; its page below the tab strips.
+    const QvBox pageArea{p.x + 4, p.y + 62, p.x + p.width - 4, p.y + p.height - 4};
+    const QImage editing = s.Shot("editing");
+    x.Click(p.x + 80, p.y + 52);
+    EXPECT_TRUE(s.AwaitChange(editing, pageArea, 50)) << "the balloon tab did not show";
+    QvSettle(x);
+    const std::vector<QvBox> edits = QvEditBoxes(s.Shot("balloon_tab"), pageArea);
+    if (edits.size() < 2) {
+      ADD_FAILURE() << "no line and tail width on the balloon page";
+      return false;
+    }
+    tab.sx = double(edits[1].left - edits[0].left) / 100;
+    tab.sy = 12 / 8.0;
+    tab.x = edits[0].left - 44 * tab.sx;
+    tab.y = edits[0].top - 20 * tab.sy;
+    return true;
+  }
+  // A click in the left panel away from the balloon ends the editing, keeping it.
+  void EndEditing(const std::string &step) {
+    const auto away = at(300, 1300);
+    const QImage edited = Screen().Last();
+    X().Click(away.first, away.second);
+    Screen().AwaitChange(edited, QvBox{paper.left, paper.top, at(kRight + 40, 0).first, at(0, kBottom + 40).second}, 20,
+                         3000);
+    QvSettle(X());
+    Screen().Shot(step);
+  }
+  std::pair<int, int> at(double px, double py) const {
+    return {paper.left + static_cast<int>(std::lround(px * scale)), paper.top + static_cast<int>(std::lround(py * scale))};
+  }
+
+  QvXWindow frame;
+  QvBox paper;
+  double scale = 1;
+  Window palette = 0;
+  FramePage tab;
 };
 
 TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPanelAreSaved) {
@@ -174,43 +245,9 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {start}, 40000);
-  ASSERT_GT(f.width, 0);
-  QvSettle(x);
-  const QvBox paper = PaperOfPanels(s.Shot("opened"), f.x + f.width / 2, f.y + f.height / 2);
-  ASSERT_GT(paper.Width(), 200) << "no paper in the middle of the frame";
-  // The page's width fits the view: page pixels to screen pixels.
-  const double scale = double(paper.Width() + 1) / kWidth;
-  const auto at = [&](double px, double py) {
-    return std::pair<int, int>{paper.left + static_cast<int>(std::lround(px * scale)),
-                               paper.top + static_cast<int>(std::lround(py * scale))};
-  };
-
-  // T: the text tool; a double click into the balloon edits it in the property palette.
-  const auto middle = at((kLeft + kRight) / 2, (kTop + kBottom) / 2);
-  x.Move(middle.first, middle.second);
-  x.Key(XK_t);
-  QvSettle(x);
-  x.Click(middle.first, middle.second);
-  QvXInput::Pause(40);
-  x.Click(middle.first, middle.second);
-  const Window palette = x.AwaitByName("Properties", 8000);
-  ASSERT_TRUE(palette) << "no property palette";
-  QvSettle(x);
-  const QvXWindow p = x.Geometry(palette);
-  // The text dialog's balloon tab, from the palette's corner; its page below the tab strips.
-  const QvBox pageArea{p.x + 4, p.y + 62, p.x + p.width - 4, p.y + p.height - 4};
-  const QImage editing = s.Shot("editing");
-  x.Click(p.x + 80, p.y + 52);
-  EXPECT_TRUE(s.AwaitChange(editing, pageArea, 50)) << "the balloon tab did not show";
-  QvSettle(x);
-  const std::vector<QvBox> edits = QvEditBoxes(s.Shot("balloon_tab"), pageArea);
-  ASSERT_GE(edits.size(), 2u) << "no line and tail width on the balloon page";
-  FramePage page;
-  page.sx = double(edits[1].left - edits[0].left) / 100;
-  page.sy = 12 / 8.0;
-  page.x = edits[0].left - 44 * page.sx;
-  page.y = edits[0].top - 20 * page.sy;
+  ASSERT_TRUE(EditBalloon(program, start));
+  const QvXWindow &f = frame;
+  const FramePage &page = tab;
 
   // The straight tail button, and a drag from the balloon outwards: the text tool stays current.
   const auto button = page.At(41, 9);
@@ -223,13 +260,7 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
   DragLine(from.first, from.second, to.first, to.second);
   EXPECT_TRUE(s.AwaitChange(armed, tailArea, 20)) << "no tail showed";
   s.Shot("tailed");
-  // A click in the left panel away from the balloon ends the editing, keeping it.
-  const auto away = at(300, 1300);
-  const QImage tailed = s.Last();
-  x.Click(away.first, away.second);
-  s.AwaitChange(tailed, QvBox{paper.left, paper.top, at(kRight + 40, 0).first, at(0, kBottom + 40).second}, 20, 3000);
-  QvSettle(x);
-  s.Shot("ended");
+  EndEditing("ended");
 
   // M: the rectangle selection in the right panel; the launcher's tone under it, 30 % at 60 lines.
   const auto a = at(kSelection.left, kSelection.top), b = at(kSelection.right, kSelection.bottom);
@@ -298,6 +329,54 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
   UCRect core = kSelection;
   core.InflateRect(-8, -8);
   EXPECT_NEAR(QvMeanInk(image, core), 0.30, 0.06) << "the tone's ink over the selection";
+}
+
+// The curve tail button, a drag begun just below the balloon down and away from it, and a click that bends
+// it: the saved balloon holds one curved tail, and the render shows it leaving the lower edge, the one
+// nearest where it was begun, and bending through the click, with the balloon's inside above the words
+// left white.
+TEST_P(BalloonTail, ACurveTailLeavesTheNearestEdgeAndBendsThroughTheClick) {
+  const std::string start = Home().Tmp() + "/panels.qpg", saved = Home().Tmp() + "/curved/curved.qpg";
+  ASSERT_TRUE(WritePage(start));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  ASSERT_TRUE(EditBalloon(program, start));
+  // Page pixels: from just below the lower edge to the tip, bent out to the right on the way.
+  constexpr double kFromX = 300, kFromY = 480, kToX = 300, kToY = 760, kBendX = 420, kBendY = 590;
+  const auto button = tab.At(25, 9);
+  x.Click(button.first, button.second);
+  QvSettle(x);
+  const QImage armed = s.Shot("curve_tail_button");
+  const auto from = at(kFromX, kFromY), to = at(kToX, kToY), bend = at(kBendX, kBendY);
+  DragLine(from.first, from.second, to.first, to.second);
+  QvSettle(x);
+  s.Shot("curve_tail_line");
+  x.Move(bend.first, bend.second);
+  QvSettle(x);
+  x.Click(bend.first, bend.second);
+  EXPECT_TRUE(s.AwaitChange(armed, QvBox{from.first - 8, at(0, kBottom + 20).second, bend.first + 8, to.second + 8}, 20))
+      << "no tail showed";
+  s.Shot("curve_tailed");
+  EndEditing("curve_ended");
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  QuitProgram(program, frame);
+
+  EXPECT_EQ(ReadBack(saved).tails, 1) << "the drag and click with the curve tail button made the balloon's tail";
+  const QvReopenedPage rendered = QvRenderedPage(saved);
+  const QvSavedLayer &image = rendered.render;
+  QvSaveInk(image, "balloontail_curve_render_" + std::string(QvTestWmName(GetParam())) + ".png");
+  ASSERT_EQ(image.width, kWidth);
+  // The tail's ink near the bend, well off the straight way from its start to its tip.
+  long nearBend = 0;
+  for (int y = static_cast<int>(kBendY) - 60; y <= kBendY + 60; ++y)
+    for (int px = static_cast<int>((kFromX + kBendX) / 2) + 20; px <= kBendX + 40; ++px) nearBend += image.Ink(px, y) > 128;
+  EXPECT_GT(nearBend, 100) << "the tail does not bend through the click";
+  // The balloon's inside above the words stays white: no wedge from the far side across it.
+  long inside = 0;
+  for (int y = static_cast<int>(kTop) + 20; y < (kTop + kBottom) / 2 - 30; ++y)
+    for (int px = static_cast<int>(kLeft) + 20; px < kRight - 20; ++px) inside += image.Ink(px, y) > 128;
+  EXPECT_EQ(inside, 0) << "ink inside the balloon above its words";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, BalloonTail, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

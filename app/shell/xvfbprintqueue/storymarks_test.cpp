@@ -3,13 +3,15 @@
 // the story view, File, Print Settings with the story name, folio and page number ticked (the crop marks
 // unticked), Print, the print dialog's OK. The page file holds no marks, as the program makes it; the
 // queue's PDF holds one picture, grey, at the queue's resolution, and drawn by Ghostscript it shows the
-// three marks where the story places them.
+// three marks where the story places them. And the View menu's display options on such a page, marks
+// written into it, each turned off and on again.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QImageReader>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +44,7 @@ namespace fs = std::filesystem;
 
 constexpr int kQueueDpi = 600;
 // A page at 150 dpi with crop marks; its marks lie below the finished frame and its bleed.
-constexpr int kPageDpi = 150, kPageWidth = 1200, kPageHeight = 1700;
+constexpr int kPageDpi = 150, kPageWidth = 1200, kPageHeight = 1700, kEdgeWidth = 760, kEdgeHeight = 1100;
 const UCRect kInk(200, 300, 500, 500);
 
 // The print settings (312 x 172 dialog units): its Print button and the box of its crop marks, which
@@ -55,8 +57,9 @@ struct Mark {
   UCRect rect;  // page pixels
 };
 
-// A one-page story named "Wharf" with its folio shown; the marks of its page as the page file holds them.
-std::vector<Mark> SaveStory(const std::string &storyPath) {
+// A one-page story named "Wharf" with its folio shown; the marks of its page as the story places them.
+// The page file holds them too when asked, as the story settings write them into its pages.
+std::vector<Mark> SaveStory(const std::string &storyPath, bool marksInPage = false) {
   QVTestMain core;
   _CREATEVMPARAM memory{64, nullptr, 0, 0};
   ucCreateVirtualMemory(&memory);
@@ -74,8 +77,8 @@ std::vector<Mark> SaveStory(const std::string &storyPath) {
   info.SetTombowWidth(UCLength(900, 0, kPageDpi));
   info.SetTombowHeight(UCLength(1300, 0, kPageDpi));
   info.SetTombowDitch(UCLength(30, 0, kPageDpi));
-  info.SetEdgeWidth(UCLength(760, 0, kPageDpi));
-  info.SetEdgeHeight(UCLength(1100, 0, kPageDpi));
+  info.SetEdgeWidth(UCLength(kEdgeWidth, 0, kPageDpi));
+  info.SetEdgeHeight(UCLength(kEdgeHeight, 0, kPageDpi));
   info.EnableDimension(1);
   story.SetPageInfo(info);
   story.SetPageCount(0);
@@ -97,6 +100,7 @@ std::vector<Mark> SaveStory(const std::string &storyPath) {
     UCVOffscreenAutoLock lock(layer->GetOffscreenImage(), 1);
     layer->GetOffscreenImage()->RectFill(kInk, 0, 0xFF000000);
   }
+  if (marksInPage) page.SetStoryInfo(&story, 1, 1, 1, 1, 0);
   EXPECT_TRUE(page.OnSaveDocument(&pagePath));
   EXPECT_TRUE(story.OnSaveDocument(nullptr));
   // The page file is as the program makes it, without the marks: they come from the story.
@@ -138,6 +142,20 @@ QPoint InkCorner(const QImage &image, int run) {
 class StoryMarksJourney : public QvPrintJourney {
  protected:
   StoryMarksJourney() : QvPrintJourney("storymarks") {}
+
+  // A double click on the story view's page cell opens the page: its paper, or an empty box.
+  QvBox OpenThePage(const QvXWindow &f) {
+    QvXInput &x = X();
+    const std::vector<QvBox> cells = QvStoryPageCells(Screen().Last());
+    if (cells.empty()) return {};
+    const QvBox &cell = cells.front();
+    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    QvSettle(x);
+    const QvBox paper = FindPaper(f);
+    Screen().Shot("page_opened");
+    return paper;
+  }
 };
 
 }  // namespace
@@ -188,15 +206,7 @@ TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResoluti
     x.Key(XK_Escape);
     const QImage &closed = s.AwaitShot("export_menu_closed", [&](const QImage &shot) { return statusInk(shot) <= quiet; });
     EXPECT_LE(statusInk(closed), quiet) << "the reason stayed after the menu closed";
-    // A double click on the page's cell opens it.
-    const std::vector<QvBox> cells = QvStoryPageCells(s.Last());
-    ASSERT_FALSE(cells.empty()) << "the story view shows no page cell";
-    const QvBox &cell = cells.front();
-    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    x.Click((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
-    QvSettle(x);
-    ASSERT_GT(FindPaper(f).Width(), 0) << "the page did not open";
-    s.Shot("page_opened");
+    ASSERT_GT(OpenThePage(f).Width(), 0) << "the page did not open";
     // File, Print Settings, the row above Print: the marks are ticked in its output details.
     const Window settings = ChooseMenuRow(f, QvPageScreen::kFileTitleX, kPrintRow - 1, "print_settings", kPrintNow.name);
     ASSERT_TRUE(settings) << "no print settings dialog";
@@ -258,6 +268,70 @@ TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResoluti
       for (int x0 = std::max(0, left); x0 < std::min(drawn.width(), right); ++x0) ink += Dark(drawn, x0, y);
     EXPECT_GT(ink, 50) << m.what << " is not on the sheet at " << left << "," << top << " - " << right << "," << bottom;
   }
+}
+
+// The story's page, its marks written into it, opened from the story view, and each display option of
+// the View menu chosen twice: the ruler bars come and go along the view, and each mark leaves the page
+// and comes back where the story places it, and so do the text areas' frames round the marks. The frame
+// area has nothing to show on this page: its row is chosen in turn by the arrow keys, which pass over
+// greyed rows.
+TEST_P(StoryMarksJourney, TheViewMenusDisplayOptionsTurnTheRulerBarsAndTheMarksOffAndOn) {
+  const std::string storyPath = Home().Tmp() + "/wharf/wharf.qst";
+  fs::create_directories(Home().Tmp() + "/wharf");
+  const std::vector<Mark> marks = SaveStory(storyPath, true);
+  ASSERT_EQ(marks.size(), 3u);
+  QvPageScreen &s = Screen();
+  QvXInput &x = X();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {storyPath}, 40000);
+  ASSERT_GT(f.width, 0);
+  s.AwaitShot("story_view", [](const QImage &shot) { return !QvStoryPageCells(shot).empty(); });
+  // The paper found is the page's edge, centred on it.
+  const QvBox paper = OpenThePage(f);
+  ASSERT_GT(paper.Width(), 0) << "the page did not open";
+  const double scale = double(paper.Width() + 1) / kEdgeWidth;
+  const auto onScreen = [&](const UCRect &r) {
+    const auto at = [&](int v, int edge, int page, int to) {
+      return to + static_cast<int>(std::lround((v - (page - edge) / 2) * scale));
+    };
+    return QvBox{at(r.left, kEdgeWidth, kPageWidth, paper.left) - 4, at(r.top, kEdgeHeight, kPageHeight, paper.top) - 4,
+                 at(r.right, kEdgeWidth, kPageWidth, paper.left) + 4,
+                 at(r.bottom, kEdgeHeight, kPageHeight, paper.top) + 4};
+  };
+  const auto markOf = [&](const char *what) {
+    for (const Mark &m : marks)
+      if (std::string(m.what) == what) return onScreen(m.rect);
+    return QvBox{};
+  };
+  // The View menu's rows, counted by the arrow keys past the rotation submenu; where each shows.
+  struct Option {
+    const char *name;
+    int row;
+    QvBox shows;  // empty: nothing on this page to see
+  } options[] = {
+      {"ruler", 2, QvBox{paper.left - 24, paper.top - 24, paper.right, paper.top + 24}},
+      {"frame_area", 3, QvBox{}},
+      {"text_area", 4, markOf("story name")},  // the frames round the marks
+      {"story_name", 5, markOf("story name")},
+      {"page_number", 6, markOf("page number")},
+      {"folio", 7, markOf("folio")},
+  };
+  constexpr int kViewTitleX = 130;
+  for (const Option &o : options)
+    for (const char *turn : {"_switched", "_back"}) {
+      const std::string step = std::string(o.name) + turn;
+      const QImage before = s.Shot(step + "_before");
+      s.OpenMenu(f, kViewTitleX, step + "_menu");
+      for (int i = 0; i < o.row; ++i) x.Key(XK_Down);
+      s.Shot(step + "_chosen");
+      x.Key(XK_Return);
+      if (o.shows.Width() > 0) {
+        EXPECT_TRUE(s.AwaitChange(before, o.shows, 20)) << o.name << turn << ": the page view did not change";
+      }
+      QvSettle(x);
+      s.Shot(step);
+    }
+  QuitProgram(program, f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, StoryMarksJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

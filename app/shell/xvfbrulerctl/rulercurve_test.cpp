@@ -1,12 +1,13 @@
 // A curve ruler made and followed from outside on a virtual X server: a page with an empty raster layer
 // and an empty ruler layer opened; the ruler layer made current in the layer palette, the curve tool
 // chosen by its key, a curve dragged and bent with a click, which makes it a curve ruler and turns
-// snapping on; the raster layer made current again, the pen chosen and a stroke dragged along the curve with a mouse that wobbles
+// snapping on; the export dialog's preview shows the page without the ruler until it is cancelled; the raster layer made current again, the pen chosen and a stroke dragged along the curve with a mouse that wobbles
 // across it. Read back, the page holds the curve ruler, and the stroke's ink lies on the ruler's curve,
 // from near its start to past its top, and nowhere near the curve's control point. Then Filter, Render
 // Vanishing Point: greyed on the raster layer, with the status bar telling what it needs; on the ruler
-// layer its dialog opens, two clicks on the page place two vanishing points and OK keeps them: the page
-// holds a perspective ruler with the two points where they were clicked.
+// layer its dialog opens, two clicks on the page place two vanishing points, "Draw into the layer" and OK
+// keep them: the page holds a perspective ruler with the two points where they were clicked, its sub-lines
+// drawn into the ruler layer; one Ctrl+Z then takes back that step alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,7 @@ struct Saved {
   int perspectiveRulers = 0;
   std::vector<UCPointD> vanishing;  // page pixels
   QvSavedLayer ink;
+  long rulerInk = 0;  // drawn pixels of the ruler layer's own image
 };
 
 Saved ReadBack(const std::string &path) {
@@ -84,8 +86,10 @@ Saved ReadBack(const std::string &path) {
       }
     }
   }
-  for (const QvSavedLayer &l : QvSavedLayers(path, true))
+  for (const QvSavedLayer &l : QvSavedLayers(path, true)) {
     if (l.name == "ink") out.ink = l;
+    if (l.name == "Rulers") out.rulerInk = l.drawn;
+  }
   return out;
 }
 
@@ -94,6 +98,10 @@ const std::pair<double, double> kVanish[2] = {{250, 150}, {950, 150}};
 // The Filter menu's title, and the vanishing-point dialog's OK (200 x 132 dialog units).
 constexpr int kFilterTitleX = 322;
 const QvStartupQuestion kVanishOk{"Vanishing Point", "OK", 200, 132, RECT{88, 111, 138, 125}};
+const QvStartupQuestion kDrawLines{"Vanishing Point", "", 200, 132, RECT{100, 61, 195, 73}};
+// The export dialog (430 x 248): its Preview box, and Cancel.
+const QvStartupQuestion kExportPreview{"Export Image", "", 430, 248, RECT{258, 142, 338, 152}};
+const QvStartupQuestion kExportCancel{"Export Image", "Cancel", 430, 248, RECT{373, 226, 423, 240}};
 
 class RulerCurveJourney : public QvProgramJourney {
  protected:
@@ -101,7 +109,8 @@ class RulerCurveJourney : public QvProgramJourney {
 };
 
 TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
-  const std::string start = Home().Tmp() + "/blank.qpg", saved = Home().Tmp() + "/curve/curve.qpg";
+  const std::string start = Home().Tmp() + "/blank.qpg", saved = Home().Tmp() + "/curve/curve.qpg",
+                    undone = Home().Tmp() + "/undone/undone.qpg";
   ASSERT_TRUE(WritePage(start));
   QvXInput &x = X();
   QvPageScreen &s = Screen();
@@ -158,6 +167,43 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
     QvSettle(x);
     s.Shot("curve_ruler");
 
+    // File, Export, Export Image with its Preview ticked: the page view shows the output, which holds no
+    // ruler; Cancel brings the ruler back.
+    s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu_export");
+    for (int i = 0; i < 11; ++i) x.Key(XK_Down);
+    x.Key(XK_Right);
+    QvSettle(x);
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window exporting = x.AwaitByName(kExportPreview.name, 10000);
+    ASSERT_TRUE(exporting) << "no export dialog";
+    QvSettle(x);
+    const QvXWindow shown = x.Geometry(exporting);
+    // The ruler's red where the curve runs clear of the dialog.
+    const auto rulerRed = [&](const QImage &shot) {
+      long n = 0;
+      for (int k = 0; k <= 100; ++k) {
+        const UCPointD q = Quad(UCPointD(kAx, kAy), UCPointD(kCx, kCy), UCPointD(kBx, kBy), k / 100.0);
+        const auto [qx, qy] = screen(q.x, q.y);
+        if (qx > shown.x - 10 && qx < shown.x + shown.width + 10 && qy > shown.y - 10 && qy < shown.y + shown.height + 10)
+          continue;
+        for (int dy = -3; dy <= 3; ++dy)
+          for (int dx = -3; dx <= 3; ++dx) {
+            const QRgb c = shot.pixel(qx + dx, qy + dy);
+            n += qRed(c) > 200 && qRed(c) - qGreen(c) > 60 && qRed(c) - qBlue(c) > 60;
+          }
+      }
+      return n;
+    };
+    EXPECT_GT(rulerRed(s.Shot("export_dialog")), 0) << "the ruler does not show beside the dialog";
+    const POINT tick = QvQuestionButtonCentre(x, QvShownQuestion{exporting, &kExportPreview});
+    x.Click(tick.x, tick.y);
+    EXPECT_EQ(rulerRed(s.AwaitShot("export_preview", [&](const QImage &shot) { return rulerRed(shot) == 0; })), 0)
+        << "the output preview shows the ruler";
+    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{exporting, &kExportCancel})) << "the export dialog stayed";
+    EXPECT_GT(rulerRed(s.AwaitShot("export_cancelled", [&](const QImage &shot) { return rulerRed(shot) > 0; })), 0)
+        << "the ruler did not come back after the preview";
+
     // The raster layer current again, and the pen dragged along the curve from near A to past its top, wobbling 10 screen pixels across.
     x.Click(rowX, inkRow);
     QvSettle(x);
@@ -207,14 +253,32 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
     const auto [v0x, v0y] = screen(kVanish[0].first, kVanish[0].second);
     EXPECT_TRUE(s.AwaitChange(open, QvBox{v0x - 10, v0y - 10, v0x + 10, v0y + 10}, 3)) << "no vanishing point showed";
     s.Shot("vanishing_points");
+    // Drawn into the layer: the ruler layer holds no pixels of its own to draw on, so its ruler draws
+    // the sub-lines.
+    const POINT draw = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kDrawLines});
+    x.Click(draw.x, draw.y);
+    QvSettle(x);
+    s.Shot("vanishing_draw_lines");
     EXPECT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kVanishOk})) << "the dialog stayed";
     QvSettle(x);
     s.Shot("perspective_ruler");
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    // One Ctrl+Z takes the vanishing point back, and only it.
+    x.Key(XK_z, {XK_Control_L});
+    QvSettle(x);
+    s.Shot("vanishing_undone");
+    ASSERT_TRUE(s.SaveAs(undone)) << "the page was not saved after the undo";
     s.QuitProgram(program, f);
   }
 
+  const Saved undoneBack = ReadBack(undone);
+  EXPECT_EQ(undoneBack.perspectiveRulers, 0) << "the undo left the perspective ruler";
+  EXPECT_EQ(undoneBack.curveRulers, 1) << "the undo took the curve ruler too";
+  EXPECT_GT(undoneBack.ink.drawn, 0) << "the undo took the stroke too";
+  EXPECT_EQ(undoneBack.rulerInk, 0) << "the undo left the sub-lines";
   const Saved back = ReadBack(saved);
+  // The sub-lines radiate from both points across the page.
+  EXPECT_GT(back.rulerInk, 1000) << "the sub-lines were not drawn into the layer";
   // The perspective ruler holds the two points where they were clicked.
   EXPECT_EQ(back.perspectiveRulers, 1) << "the page holds no perspective ruler";
   ASSERT_EQ(back.vanishing.size(), 2u);

@@ -1,11 +1,12 @@
 // A story of three pages in its imposition view, exported print-ready from the menu, driven from outside
-// on a virtual X server, without a window manager and under openbox: the folder typed in the dialog, the
-// progress dialog closing by itself, and in the job folder every page as a 600-dpi TIFF, read with libtiff,
-// and the text summary naming each file.
+// on a virtual X server, without a window manager and under openbox: the folder typed in the dialog and the
+// format chosen in its format box, the progress dialog closing by itself, and in the job folder every page
+// as a file of that format (a 600-dpi TIFF, read with libtiff, or EPS), and the text summary naming each file.
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,27 +73,43 @@ const QvStartupQuestion kReadyFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1
 class PrintReadyJourney : public QvProgramJourney {
  protected:
   PrintReadyJourney() : QvProgramJourney("printready") {}
+
+  // The three-page story opened, exported print-ready into the folder in the format, and the message at
+  // the export's end answered; false, with the failure recorded, when a step did not come.
+  bool ExportStory(QvProgram &program, QvXWindow &f, const std::string &folder, const std::string &format) {
+    const std::string storyPath = Home().Tmp() + "/quay/quay.qst";
+    fs::create_directories(Home().Tmp() + "/quay");
+    SaveReadyStory(storyPath);
+    RememberMonochromeRule();
+    QvXInput &x = X();
+    QvPageScreen &s = Screen();
+    f = StartProgram(program, {storyPath}, 40000);
+    if (f.width <= 0) {
+      ADD_FAILURE() << "the program did not start";
+      return false;
+    }
+    s.Shot("imposition_view");
+    if (!s.AnswerPrintReadyDialog(f, folder, format)) {
+      ADD_FAILURE() << "no print-ready dialog";
+      return false;
+    }
+    const QvShownQuestion done = QvAwaitStartupQuestion(x, 180000);
+    s.Shot("exported");
+    if (!done.window) {
+      ADD_FAILURE() << "no message at the export's end";
+      return false;
+    }
+    QvAnswerStartupQuestion(x, QvShownQuestion{done.window, &kReadyFinished});
+    QvSettle(x);
+    return true;
+  }
 };
 
 TEST_P(PrintReadyJourney, EveryPageGoesOutAt600DpiWithItsSummary) {
-  const std::string storyPath = Home().Tmp() + "/quay/quay.qst";
-  fs::create_directories(Home().Tmp() + "/quay");
-  SaveReadyStory(storyPath);
-  RememberMonochromeRule();
-  QvXInput &x = X();
-  QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {storyPath}, 40000);
-  ASSERT_GT(f.width, 0);
-  s.Shot("imposition_view");
-
+  QvXWindow f;
   const std::string folder = Home().Tmp() + "/press";
-  ASSERT_TRUE(s.AnswerPrintReadyDialog(f, folder)) << "no print-ready dialog";
-  const QvShownQuestion done = QvAwaitStartupQuestion(x, 180000);
-  s.Shot("exported");
-  ASSERT_TRUE(done.window) << "no message at the export's end";
-  QvAnswerStartupQuestion(x, QvShownQuestion{done.window, &kReadyFinished});
-  QvSettle(x);
+  ASSERT_TRUE(ExportStory(program, f, folder, "TIF"));
 
   // The job folder takes the base name, "Picture" when none was given; monochrome pages at 600 dpi, each
   // with its band.
@@ -112,6 +129,39 @@ TEST_P(PrintReadyJourney, EveryPageGoesOutAt600DpiWithItsSummary) {
   for (const char *file : {"Picture0001.TIF", "Picture0002.TIF", "Picture0003.TIF"})
     EXPECT_NE(summary.find(file), std::string::npos) << file << " missing from:\n" << summary;
   QuitProgram(program, f);
+}
+
+// EPS chosen in the format box: every page goes out as an EPS file, and the summary names those files.
+TEST_P(PrintReadyJourney, ThePagesGoOutInTheFormatTheBoxShows) {
+  QvProgram program;
+  QvXWindow f;
+  const std::string folder = Home().Tmp() + "/press";
+  ASSERT_TRUE(ExportStory(program, f, folder, "EPS"));
+  QuitProgram(program, f);
+
+  const std::string job = folder + "/Picture";
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(job)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Picture.txt", "Picture0001.EPS", "Picture0002.EPS", "Picture0003.EPS"}));
+  for (int page = 1; page <= kReadyPages; ++page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Picture%04d.EPS", page);
+    std::ifstream in(job + "/" + name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A binary EPS: its header's mark, then where its PostScript starts.
+    const auto word = [&](size_t at) {
+      uint32_t v = 0;
+      for (int i = 3; i >= 0 && at + 4 <= bytes.size(); --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+      return v;
+    };
+    ASSERT_EQ(word(0), 0xC6D3D0C5u) << name << " is no binary EPS";
+    EXPECT_EQ(bytes.compare(word(4), 10, "%!PS-Adobe"), 0) << name << " holds no PostScript";
+  }
+  std::ifstream in(job + "/Picture.txt", std::ios::binary);
+  const std::string summary((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char *file : {"Picture0001.EPS", "Picture0002.EPS", "Picture0003.EPS"})
+    EXPECT_NE(summary.find(file), std::string::npos) << file << " missing from:\n" << summary;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PrintReadyJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
