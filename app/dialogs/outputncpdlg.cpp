@@ -175,6 +175,14 @@ int CWOutputNCPDlg::DataToControls() {
     choice = remembered.GetFilterIndex() - 1;
     rememberedFolder = remembered.GetPath();
   }
+  // The box shows the format the record keeps (TIFF at first, then the last one chosen here), which the
+  // export writes; the picture export's remembered choice only where no writer takes that format.
+  if (QVFPIManager *plugIns = GetFilePlugIns())
+    for (int i = 0; i < count; ++i)
+      if (const QVFPIModule *module = plugIns->GetFPIModule(i, 2); module && module->HasExtension(m_record.fileType)) {
+        choice = i;
+        break;
+      }
   SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(choice >= 0 && choice < count ? choice : 0), 0);
 
   UCString folder;

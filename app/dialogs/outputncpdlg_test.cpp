@@ -169,9 +169,10 @@ TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffe
       r.colorMode = c.colorMode;
       r.fileType = c.formatEntry == 0 ? "TIF" : "EPS";
       CWOutputNCPDlg dialog(settings, r);
-      int colorEntry = -1, note = -1, widthEnabled = -1;
+      int colorEntry = -1, note = -1, widthEnabled = -1, shownFormat = -1;
       ASSERT_EQ(runNcp(dialog,
                        [&](HWND d) {
+                         shownFormat = static_cast<int>(SendDlgItemMessageA(d, QV_NCP_FILETYPE, CB_GETCURSEL, 0, 0));
                          colorEntry = static_cast<int>(SendDlgItemMessageA(d, QV_NCP_COLOR, CB_GETCURSEL, 0, 0));
                          note = IsWindowVisible(GetDlgItem(d, QV_NCP_COLOR_NOTE)) ? 1 : 0;
                          widthEnabled = IsWindowEnabled(GetDlgItem(d, QV_NCP_WIDTH)) ? 1 : 0;
@@ -187,6 +188,7 @@ TEST_F(PrintReadyExport, ResolutionsPaperAndColourOpenAndComeBackAsTheDialogOffe
       EXPECT_EQ(std::tie(colorEntry, note, widthEnabled), std::tie(c.colorEntry, c.noteShown, c.widthEnabled));
       EXPECT_EQ(back.colorMode, c.colorMode);
       EXPECT_STREQ(back.fileType.GetStr(), c.fileType) << "the format the box shows";
+      EXPECT_EQ(shownFormat, c.formatEntry == 0 ? 1 : 0) << "the box opens on the kept format " << r.fileType.GetStr();
       EXPECT_NEAR(out.m_dstWidth.GetAs(2), c.widthMm, 0.01) << c.paper;
       EXPECT_EQ(out.m_dstResolution, c.monoOut);
       EXPECT_EQ(out.m_sizeBase, 2);
