@@ -218,7 +218,15 @@ class QVPlugInModuleT {
   // factory, makes nothing or refuses the host.
   T *Load(const char *path) {
     if (m_object) return m_object;
-    m_library = qvLoadPlugInLibrary(path);
+    // The child that tries the library also makes, starts and ends its object, as the first use here does.
+    m_library = qvLoadPlugInLibrary(path, [](HMODULE library) {
+      auto factory = reinterpret_cast<T *(*)()>(GetProcAddress(library, QVFPI_FACTORY_NAME));
+      if (T *object = factory ? factory() : nullptr) {
+        if (object->Initialize() == 0) object->Terminate();
+        object->Delete(1);
+      }
+      return 1;
+    });
     if (!m_library) return nullptr;
     auto factory = reinterpret_cast<T *(*)()>(GetProcAddress(m_library, QVFPI_FACTORY_NAME));
     T *object = factory ? factory() : nullptr;

@@ -55,7 +55,14 @@ QVLPIModule::~QVLPIModule() {
 int QVLPIModule::Open() {
   if (!m_entry) {
     if (m_path.IsEmpty()) return 0;
-    m_library = qvLoadPlugInLibrary(static_cast<const char *>(m_path));
+    // The child that tries the library also opens and closes the filter, as the first use here does.
+    m_library = qvLoadPlugInLibrary(static_cast<const char *>(m_path), [](HMODULE library) {
+      auto entry = reinterpret_cast<QVLPIEntryProc>(GetProcAddress(library, QVLPI_ENTRY_NAME));
+      if (!entry) return 1;
+      QVFilterRecord record;
+      if (entry(QVLPI_OPEN, record) == 0) entry(QVLPI_CLOSE, record);
+      return 1;
+    });
     if (!m_library) return 0;
     m_entry = reinterpret_cast<QVLPIEntryProc>(GetProcAddress(m_library, QVLPI_ENTRY_NAME));
     if (!m_entry) {

@@ -106,6 +106,49 @@ TEST(PlugInLibrary, ManagersSkipLibrariesCutShort) {
   EXPECT_EQ(lines, 6u) << log;
 }
 
+// Copies of a real plug-in with one word overwritten beyond its program headers (whole length, sound
+// headers: nothing the first look can tell) lie beside a whole one. Each is tried in a child first, so
+// that one that takes the loader down takes only the child; the whole one is still listed, and a second
+// search tries nothing again.
+TEST(PlugInLibrary, ManagersStartThroughLibrariesDamagedInside) {
+  const Bytes whole = SoftFilter();
+  ElfW(Ehdr) head;
+  std::memcpy(&head, whole.data(), sizeof head);
+  const size_t from = head.e_phoff + size_t(head.e_phnum) * sizeof(ElfW(Phdr)), words = (whole.size() - from) / 8;
+  UCTestFolder dir;
+  UCTestFolder::WriteBytes(dir.Native("soft.qfl"), whole);
+  constexpr int kCopies = 48;
+  for (int k = 0; k < kCopies; ++k) {
+    Bytes damaged = whole;
+    const size_t at = from + (size_t(k) * words / kCopies) * 8;
+    const uint64_t word = k % 2 ? ~uint64_t{0} : 0x4141414141414141u * uint64_t(k + 1);
+    std::memcpy(damaged.data() + at, &word, 8);
+    UCTestFolder::WriteBytes(dir.Native("damaged" + std::to_string(k) + (k % 3 ? ".qfl" : ".qsl")), damaged);
+  }
+  const int before = qvPlugInTrialCount();
+  testing::internal::CaptureStderr();
+  {
+    QVLPIManager filters;
+    EXPECT_EQ(filters.Initialize(dir.PathOf()), 1);
+    QVFPIManager files;
+    files.Initialize(dir.PathOf());
+    bool soft = false;
+    for (int i = 0; i < filters.GetLPICount(); ++i)
+      soft = soft || std::string(filters.GetLPIModule(i, 0)->GetFilterName().GetStr()) == "Soft";
+    EXPECT_TRUE(soft);
+  }
+  const int tried = qvPlugInTrialCount() - before;
+  EXPECT_GE(tried, kCopies + 1);
+  {
+    QVLPIManager again;
+    EXPECT_EQ(again.Initialize(dir.PathOf()), 1);
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  winDriverClearMessageBoxes();
+  EXPECT_EQ(qvPlugInTrialCount() - before, tried) << "the verdicts were kept";
+  EXPECT_NE(log.find("is skipped: it fails to load"), std::string::npos) << log;
+}
+
 // A link back up and folders nested far below the plug-in folder: the search neither loops nor grows a
 // path past its limit, and finds what lies within reach.
 TEST(PlugInSearch, FolderLinksAreNotFollowedAndDeepFoldersNotSearched) {
