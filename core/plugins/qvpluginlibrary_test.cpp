@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/file/testsupport/uctestfolder.h"
+#include "core/documents/testsupport/qvmaintest.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvlpimodule.h"
 #include "platform/win/dialog/windialog.h"
@@ -19,6 +21,11 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+std::string Text(const std::string &path) {
+  const Bytes b = UCTestFolder::ReadBytes(path);
+  return std::string(b.begin(), b.end());
+}
 
 // A real filter plug-in of the build, whole.
 Bytes SoftFilter() { return UCTestFolder::ReadBytes(std::string(QV_TEST_FILTER_DIR) + "/softfilter.qfl"); }
@@ -147,6 +154,31 @@ TEST(PlugInLibrary, ManagersStartThroughLibrariesDamagedInside) {
   winDriverClearMessageBoxes();
   EXPECT_EQ(qvPlugInTrialCount() - before, tried) << "the verdicts were kept";
   EXPECT_NE(log.find("is skipped: it fails to load"), std::string::npos) << log;
+}
+
+// The verdicts live in the settings folder, one line a library; a file that changes is tried again.
+TEST(PlugInLibrary, VerdictsAreKeptInTheSettingsFolderUntilTheFileChanges) {
+  UCTestFolder settings, plugins;
+  UCFilePath folder = settings.PathOf();
+  QVTestMain main(&folder);
+  UCTestFolder::WriteBytes(plugins.Native("soft.qfl"), SoftFilter());
+  const std::string path = plugins.Native("soft.qfl");
+  const auto refuse = [](HMODULE) { return 0; };
+  const int before = qvPlugInTrialCount();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qvLoadPlugInLibrary(path.c_str(), refuse), nullptr);
+  EXPECT_EQ(qvLoadPlugInLibrary(path.c_str(), refuse), nullptr);
+  EXPECT_EQ(qvPlugInTrialCount() - before, 1);
+  const std::string kept = Text(settings.Native("PlugInChecks.txt"));
+  EXPECT_EQ(kept.rfind("0 ", 0), 0u) << kept;
+  EXPECT_NE(kept.find(path), std::string::npos) << kept;
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  HMODULE loaded = qvLoadPlugInLibrary(path.c_str(), [](HMODULE) { return 1; });
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(loaded, nullptr);
+  if (loaded) FreeLibrary(loaded);
+  EXPECT_EQ(qvPlugInTrialCount() - before, 2);
+  EXPECT_EQ(Text(settings.Native("PlugInChecks.txt")).rfind("1 ", 0), 0u);
 }
 
 // A link back up and folders nested far below the plug-in folder: the search neither loops nor grows a
