@@ -1123,18 +1123,22 @@ TEST(ShortcutDialog, AKeyAssignedFromTheMenuRunsItsCommandOutlivesTheProgramAndI
   EXPECT_EQ(third.preferencesShown, 0);
 }
 
+// Where the user's shortcut keys are kept, its folder made.
+UCFilePath keptShortcutsPath() {
+  UCFilePath kept;
+  CUserEnvironment env;
+  env.Init(7);
+  env.GetUserDataPath(kept, UE_SHORTCUT, 1);
+  kept.CatSubPath("UserShortcuts.dat");
+  return kept;
+}
+
 // Kept keys that cannot be read leave the defaults in force, tell the person which file it was, and
 // leave that file as it was.
 TEST(ShortcutDialog, KeptKeysThatCannotBeReadLeaveTheDefaultsAndTheFile) {
   ShellHome home;
   storeReturningUser();
-  UCFilePath kept;
-  {
-    CUserEnvironment env;
-    env.Init(7);
-    env.GetUserDataPath(kept, UE_SHORTCUT, 1);
-    kept.CatSubPath("UserShortcuts.dat");
-  }
+  UCFilePath kept = keptShortcutsPath();
   std::string native;
   ASSERT_TRUE(ulPathToNative(kept, native));
   const std::string damaged = "not a shortcut set";
@@ -1167,13 +1171,7 @@ TEST(ShortcutDialog, KeptKeysThatCannotBeReadLeaveTheDefaultsAndTheFile) {
 TEST(ShortcutDialog, KeptKeysTheDialogRefusesAreLeftOutAndTheDefaultsStand) {
   ShellHome home;
   storeReturningUser();
-  UCFilePath kept;
-  {
-    CUserEnvironment env;
-    env.Init(7);
-    env.GetUserDataPath(kept, UE_SHORTCUT, 1);
-    kept.CatSubPath("UserShortcuts.dat");
-  }
+  UCFilePath kept = keptShortcutsPath();
   {
     CAccelerator file;
     file.AddItem(0, 40010, 0x0200, 0);           // Esc
