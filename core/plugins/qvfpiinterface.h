@@ -218,13 +218,23 @@ class QVPlugInModuleT {
   // factory, makes nothing or refuses the host.
   T *Load(const char *path) {
     if (m_object) return m_object;
-    // The child that tries the library also makes, starts and ends its object, as the first use here does.
+    // The child that tries the library also makes its object and asks it what the start asks.
     m_library = qvLoadPlugInLibrary(path, [](HMODULE library) {
       auto factory = reinterpret_cast<T *(*)()>(GetProcAddress(library, QVFPI_FACTORY_NAME));
-      if (T *object = factory ? factory() : nullptr) {
-        if (object->Initialize() == 0) object->Terminate();
-        object->Delete(1);
+      T *object = factory ? factory() : nullptr;
+      if (!object) return 1;
+      if (object->Initialize() == 0) {
+        char text[QVFPI_TEXT_SIZE + 1] = {};
+        uint32_t code = 0;
+        int32_t count = 0;
+        object->GetType(&code);
+        object->GetCaption(text);
+        object->GetExtensions(text);
+        object->GetFileTypeCount(&count);
+        for (int32_t i = 0; i < count && i < QVFPI_MAX_FILE_TYPES; ++i) object->GetFileType(&code, i);
+        object->Terminate();
       }
+      object->Delete(1);
       return 1;
     });
     if (!m_library) return nullptr;
