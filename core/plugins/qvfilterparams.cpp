@@ -314,6 +314,14 @@ int QVFilterCLData::RegQueryValueA(UCPreferenceFile &f, int) {
   CLKeys(*this, [&](const char *label, auto &value) { f.GetPreferenceFile(label, value); });
   ReadLagBlock(f, LineLagTable);
   for (double &v : LineLagTable) v = std::clamp(v, -kLagLimit, kLagLimit);
+  // A preset's intervals are held in the dialog's ranges, as its lag entries are; no number is the default.
+  const DoubleRange &angle = QVFilterCLRanges::Interval;
+  Interval = std::isfinite(Interval) ? std::clamp(Interval, angle.minimum, angle.maximum) : angle.defaultValue;
+  const DoubleRange &stepMM = QVFilterCLRanges::IntervalDist().GetMMRange();
+  if (!WithinDialogRange(IntervalDist.GetAs(2), stepMM.minimum, stepMM.maximum))
+    IntervalDist = UCLength(std::isfinite(IntervalDist.GetAs(2)) ? std::clamp(IntervalDist.GetAs(2), stepMM.minimum, stepMM.maximum)
+                                                                 : stepMM.defaultValue,
+                            2);
   ReadName(f, Name);
   return 1;
 }

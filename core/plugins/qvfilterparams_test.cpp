@@ -241,6 +241,13 @@ TEST(QVFilterCLData, PreferenceLagEntriesAreHeldInRange) {
   f.Read(back);
   EXPECT_EQ(back.LineLagTable[0], 2000);
   EXPECT_EQ(back.LineLagTable[1], -2000);
+  // So are the intervals, which set how many lines there are.
+  d.Interval = 2e-317;
+  d.IntervalDist = UCLength(0.001, 2);
+  f.Write(d);
+  f.Read(back);
+  EXPECT_EQ(back.Interval, QVFilterCLRanges::Interval.minimum);
+  EXPECT_DOUBLE_EQ(back.IntervalDist.GetAs(2), QVFilterCLRanges::IntervalDist().GetMMRange().minimum);
   QVFilterSLData speed;
   speed.LineLagTable[0] = 5000;
   f.Write(speed);
