@@ -16,6 +16,12 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) __attribute__((weak
 
 namespace {
 
+// As the fuzzer hands an input: never a null pointer, also for no bytes.
+void Run(const std::vector<uint8_t> &data) {
+  static const uint8_t none = 0;
+  LLVMFuzzerTestOneInput(data.empty() ? &none : data.data(), data.size());
+}
+
 bool Replay(const std::filesystem::path &file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -25,7 +31,7 @@ bool Replay(const std::filesystem::path &file) {
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // A copy of its own size, so that a read past the end is a read past the block.
   std::vector<uint8_t> data(bytes.begin(), bytes.end());
-  LLVMFuzzerTestOneInput(data.empty() ? nullptr : data.data(), data.size());
+  Run(data);
   return true;
 }
 
@@ -48,7 +54,7 @@ int main(int argc, char **argv) {
     inputs.insert(inputs.end(), files.begin(), files.end());
   }
   if (inputs.empty()) {
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    Run({});
     std::printf("replayed the empty input\n");
     return 0;
   }
