@@ -154,18 +154,19 @@ void C3DLTControl::InvalidatePreviewFrame() {
 
 void C3DLTControl::InvalidateObject(TZ3DObject *object, int recursive, int skipAuxiliary) {
   if (!object) return;
-  if (!(skipAuxiliary && object->auxiliary)) {
-    if (!object->allCornersVisible) {
-      InvalidatePreviewFrame();
-      return;
+  const int grow = GetOutlineWidth() + 1;
+  object->ForSubtree([&](TZ3DObject &o) {
+    if (!(skipAuxiliary && o.auxiliary)) {
+      if (!o.allCornersVisible) {
+        InvalidatePreviewFrame();
+        return false;
+      }
+      UCRect r = o.screenRect;
+      r.InflateRect(grow, grow);
+      AddDirty(r);
     }
-    UCRect r = object->screenRect;
-    const int grow = GetOutlineWidth() + 1;
-    r.InflateRect(grow, grow);
-    AddDirty(r);
-  }
-  if (recursive)
-    for (TZ3DObject *child : object->children) InvalidateObject(child, recursive, skipAuxiliary);
+    return recursive != 0;
+  });
 }
 
 void C3DLTControl::InvalidateObjectAt(int index, int recursive, int skipAuxiliary) {

@@ -92,6 +92,63 @@ TEST(Z3DData, ParentsThatNameNoOtherObjectMakeRoots) {
   }
 }
 
+// A chain of levels objects, each one step along x from its parent: parents before their children, or
+// after them; with closed the top of the chain names the bottom, which makes the whole chain a loop.
+void DeepChain(UCHandle &h, int32_t levels, bool parentsFirst, bool closed) {
+  TZ3DData d;
+  for (int32_t i = 0; i < levels; ++i) d.scene.AddObject()->translation = {1, 0, 0};
+  for (int32_t i = 0; i < levels; ++i) {
+    const int32_t p = parentsFirst ? i - 1 : i + 1;
+    if (p >= 0 && p < levels) d.scene.objects[size_t(i)]->parent = d.scene.objects[size_t(p)];
+  }
+  if (closed) d.scene.objects[size_t(parentsFirst ? 0 : levels - 1)]->parent =
+      d.scene.objects[size_t(parentsFirst ? levels - 1 : 0)];
+  ASSERT_EQ(Write3DSceneToHandle(h, d.scene, d.settings, d.previewExtra), 1);
+}
+
+// Deep enough that a call per level would run out of stack, and a walk up the chain per object would
+// take minutes.
+TEST(Z3DData, ADeepTreeIsLinkedWalkedAndWrittenBackWhole) {
+  constexpr int32_t kLevels = 100000;
+  for (const bool parentsFirst : {true, false}) {
+    SCOPED_TRACE(parentsFirst ? "parents first" : "parents last");
+    UCHandle h(nullptr, 0, 1);
+    DeepChain(h, kLevels, parentsFirst, false);
+    const std::vector<unsigned char> written = BytesOf(h);
+    auto *d = static_cast<TZ3DData *>(Create3DData(h));
+    ASSERT_EQ(d->scene.objects.size(), size_t(kLevels));
+    const auto &objects = d->scene.objects;
+    TZ3DObject *root = parentsFirst ? objects.front() : objects.back();
+    TZ3DObject *leaf = parentsFirst ? objects.back() : objects.front();
+    int32_t wrong = 0;
+    for (int32_t i = 0; i < kLevels; ++i) {
+      const int32_t p = parentsFirst ? i - 1 : i + 1;
+      wrong += objects[size_t(i)]->parent != (p >= 0 && p < kLevels ? objects[size_t(p)] : nullptr);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(leaf->GetWorldMatrix().m[3][0], double(kLevels));
+    root->SetTranslation({2, 0, 0});
+    EXPECT_EQ(leaf->GetWorldMatrix().m[3][0], double(kLevels + 1)) << "the move reaches the leaf";
+    root->ResetPose();
+    EXPECT_EQ(leaf->GetWorldMatrix().m[3][0], double(kLevels));
+    root->SetDoubleSided(1, 1);
+    EXPECT_EQ(leaf->doubleSided, 1);
+    root->SetDoubleSided(0, 1);
+    UCHandle back(nullptr, 0, 1);
+    ASSERT_EQ(Write3DData(back, d), 1);
+    EXPECT_TRUE(BytesOf(back) == written);
+    Free3DData(d);
+  }
+  // The same chain closed into one loop: every object in it stays a root.
+  UCHandle loop(nullptr, 0, 1);
+  DeepChain(loop, kLevels, true, true);
+  auto *d = static_cast<TZ3DData *>(Create3DData(loop));
+  int32_t linked = 0;
+  for (const TZ3DObject *o : d->scene.objects) linked += o->parent != nullptr;
+  EXPECT_EQ(linked, 0);
+  Free3DData(d);
+}
+
 QVBytes Saved(QV3DLTLayerInfo &info) {
   auto ar = qvStoringArchive();
   info.WriteSelf(*ar);

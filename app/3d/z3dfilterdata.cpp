@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "common/base/ucexception.h"
@@ -691,12 +692,12 @@ void TZ3DFilterDataOut::WriteScene(const TZ3DScene &scene) {
   for (int g = 0; g < 3; ++g) BoolEntry(273 + g, scene.grids[g].visible);
 }
 
-void TZ3DFilterDataOut::WriteObject(TZ3DObject &o, const TZ3DScene &scene) {
+void TZ3DFilterDataOut::WriteObject(TZ3DObject &o, int32_t parentPosition) {
   TextEntry(257, o.name, 0);
   TextEntry(258, o.label, 0);
   BoolEntry(261, o.flagA);
   BoolEntry(262, o.flagB);
-  IntEntry(290, o.parent != nullptr ? scene.IndexOfObject(o.parent) : -1);
+  IntEntry(290, parentPosition);
   VectorEntry(273, {o.scale.x * o.mirrorSigns.x, o.scale.y * o.mirrorSigns.y, o.scale.z * o.mirrorSigns.z});
   VectorEntry(274, o.rotation);
   VectorEntry(275, o.translation);
@@ -805,8 +806,23 @@ void TZ3DFilterDataOut::WriteObject(TZ3DObject &o, const TZ3DScene &scene) {
 
 namespace {
 
-void WriteBlockBody(TZ3DFilterDataOut &out, TZ3DScene &scene, const TZ3DPreviewSettings &settings,
-                    const TZ3DPreviewExtra &extra) {
+// Each object's parent as TZ3DScene::IndexOfObject gives it, found once for the whole scene: asking the
+// scene for every object would make a large scene's save quadratic.
+std::vector<int32_t> ParentPositions(const TZ3DScene &scene) {
+  std::unordered_map<const TZ3DObject *, int32_t> positions;
+  positions.reserve(scene.objects.size());
+  for (size_t i = 0; i < scene.objects.size(); ++i) positions.emplace(scene.objects[i], static_cast<int32_t>(i));
+  std::vector<int32_t> parents;
+  parents.reserve(scene.objects.size());
+  for (const TZ3DObject *o : scene.objects) {
+    const auto found = o->parent != nullptr ? positions.find(o->parent) : positions.end();
+    parents.push_back(o->parent == nullptr ? -1 : found != positions.end() ? found->second : -2);
+  }
+  return parents;
+}
+
+void WriteBlockBody(TZ3DFilterDataOut &out, TZ3DScene &scene, const std::vector<int32_t> &parents,
+                    const TZ3DPreviewSettings &settings, const TZ3DPreviewExtra &extra) {
   out.WriteBytes(kMagic, 4);
   out.WriteInt(Z3D_DATA_VERSION);
   out.BeginChunk(1);
@@ -818,9 +834,9 @@ void WriteBlockBody(TZ3DFilterDataOut &out, TZ3DScene &scene, const TZ3DPreviewS
   out.BeginChunk(2);
   out.WriteScene(scene);
   out.EndChunk();
-  for (TZ3DObject *o : scene.objects) {
+  for (size_t i = 0; i < scene.objects.size(); ++i) {
     out.BeginChunk(3);
-    out.WriteObject(*o, scene);
+    out.WriteObject(*scene.objects[i], parents[i]);
     out.EndChunk();
   }
   out.WriteInt(0);
@@ -838,17 +854,18 @@ void FreePackedTexels(TZ3DScene &scene) {
 int Write3DSceneToHandle(UCHandle &handle, TZ3DScene &scene, const TZ3DPreviewSettings &settings,
                          const TZ3DPreviewExtra &extra) {
   try {
+    const std::vector<int32_t> parents = ParentPositions(scene);
     uint32_t size = 0;
     {
       TZ3DFilterDataOut measure;
-      WriteBlockBody(measure, scene, settings, extra);
+      WriteBlockBody(measure, scene, parents, settings, extra);
       size = measure.cursor;
     }
     // Written into fresh memory and handed over only when whole: a failure keeps the old block.
     TZ3DFilterDataOut out;
     out.counting = 0;
     out.Reserve(size);
-    WriteBlockBody(out, scene, settings, extra);
+    WriteBlockBody(out, scene, parents, settings, extra);
     if (out.cursor != out.capacity) {
       // Only a wrong measure grows the buffer; the block keeps just what was written.
       out.own.Unlock();

@@ -74,7 +74,8 @@ class TZ3DFilterDataOut {
   void WritePreviewSettings(const TZ3DPreviewSettings &settings);
   void WritePreviewExtra(const TZ3DPreviewExtra &extra);
   void WriteScene(const TZ3DScene &scene);
-  void WriteObject(TZ3DObject &object, const TZ3DScene &scene);
+  // parentPosition: TZ3DScene::IndexOfObject of the object's parent, -1 for none.
+  void WriteObject(TZ3DObject &object, int32_t parentPosition);
 
   UCHandle own;
   uint32_t cursor = 0;

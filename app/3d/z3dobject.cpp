@@ -76,15 +76,17 @@ void TZ3DObject::AddExtraRecord(const TZ3DExtraRecord &record) { extraRecords.pu
 void TZ3DObject::AddChild(TZ3DObject *child) { children.push_back(child); }
 
 void TZ3DObject::SetDoubleSided(int32_t value, int recurse) {
-  doubleSided = value;
-  if (recurse)
-    for (TZ3DObject *c : children) c->SetDoubleSided(value, recurse);
+  ForSubtree([&](TZ3DObject &o) {
+    o.doubleSided = value;
+    return recurse != 0;
+  });
 }
 
 void TZ3DObject::SetInsideOut(int32_t value, int recurse) {
-  insideOut = value;
-  if (recurse)
-    for (TZ3DObject *c : children) c->SetInsideOut(value, recurse);
+  ForSubtree([&](TZ3DObject &o) {
+    o.insideOut = value;
+    return recurse != 0;
+  });
 }
 
 void TZ3DObject::SetContrast(int32_t value) {
@@ -160,14 +162,23 @@ void TZ3DObject::SetTransform(const TZ3DVector &newScale, const TZ3DVector &newR
 
 void TZ3DObject::MarkDirty() {
   dirtyFlags |= 0xFE;
-  for (TZ3DObject *c : children) c->MarkDirty();
+  if (children.empty()) return;
+  ForSubtree([](TZ3DObject &o) {
+    o.dirtyFlags |= 0xFE;
+    return true;
+  });
 }
 
 const TZ3DMatrix &TZ3DObject::GetWorldMatrix() {
-  if (dirtyFlags & Z3D_DIRTY_WORLD_MATRIX) {
-    dirtyFlags &= ~uint32_t(Z3D_DIRTY_WORLD_MATRIX);
-    UpdateWorldMatrix();
+  if (!(dirtyFlags & Z3D_DIRTY_WORLD_MATRIX)) return worldMatrix;
+  // The stale ancestors first, from the top down, so that a deep chain needs no call per level; each
+  // clears its mark before it is recomputed, as every step does.
+  std::vector<TZ3DObject *> stale;
+  for (TZ3DObject *o = this; o != nullptr && (o->dirtyFlags & Z3D_DIRTY_WORLD_MATRIX); o = o->parent) {
+    o->dirtyFlags &= ~uint32_t(Z3D_DIRTY_WORLD_MATRIX);
+    stale.push_back(o);
   }
+  for (auto o = stale.rbegin(); o != stale.rend(); ++o) (*o)->UpdateWorldMatrix();
   return worldMatrix;
 }
 
@@ -198,18 +209,29 @@ void TZ3DObject::ComputeLocalMatrix() {
 }
 
 void TZ3DObject::StoreInitialPose() {
+  StoreOwnInitialPose();
+  MarkDirty();
+}
+
+void TZ3DObject::StoreOwnInitialPose() {
   initialScale = scale;
   initialRotation = rotation;
   initialTranslation = translation;
   if (!useStoredBase) baseMatrix.Compose(scale, rotation, translation);
   localMatrix = baseMatrix;
-  MarkDirty();
-  dirtyFlags &= ~uint32_t(Z3D_DIRTY_LOCAL_MATRIX);
+  dirtyFlags = (dirtyFlags | 0xFE) & ~uint32_t(Z3D_DIRTY_LOCAL_MATRIX);
 }
 
 void TZ3DObject::ResetPose() {
-  SetTransform(initialScale, initialRotation, initialTranslation);
-  for (TZ3DObject *c : children) c->ResetPose();
+  // Every pose first and the caches once: a transform per object would mark its whole subtree each time.
+  ForSubtree([](TZ3DObject &o) {
+    o.scale = o.initialScale;
+    o.rotation = o.initialRotation;
+    o.translation = o.initialTranslation;
+    o.dirtyFlags |= Z3D_DIRTY_LOCAL_MATRIX;
+    return true;
+  });
+  MarkDirty();
 }
 
 void TZ3DObject::BuildEdges() {

@@ -89,6 +89,11 @@ class TZ3DObject {
   void ComputeLocalBox();
   void ComputeVertexNormals();
 
+  // The object and every object below it, parents before children. visit returns whether to go on into
+  // the object's children. A tree of any depth is walked without a call per level.
+  template <class Visit>
+  void ForSubtree(Visit visit);
+
   // Transform.
   void SetScale(const TZ3DVector &v);
   void SetRotation(const TZ3DVector &v);
@@ -100,6 +105,8 @@ class TZ3DObject {
   void UpdateWorldMatrix();
   void ComputeLocalMatrix();
   void StoreInitialPose();
+  // StoreInitialPose for this object alone; its subtree keeps its caches.
+  void StoreOwnInitialPose();
   void ResetPose();
 
   void RebuildToneTable();
@@ -192,3 +199,15 @@ class TZ3DObject {
   int32_t fromRuler = 0;
   int32_t rulerValue = 0;
 };
+
+template <class Visit>
+void TZ3DObject::ForSubtree(Visit visit) {
+  std::vector<TZ3DObject *> pending{this};
+  while (!pending.empty()) {
+    TZ3DObject *o = pending.back();
+    pending.pop_back();
+    if (!visit(*o)) continue;
+    // Reversed, so that the children are visited in their order.
+    pending.insert(pending.end(), o->children.rbegin(), o->children.rend());
+  }
+}

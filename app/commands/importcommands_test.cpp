@@ -679,11 +679,16 @@ TEST_F(PageImports, APhotoshopFileComesInAtOnceAndIsRecordedWithoutThePlacement)
 }
 
 TEST_F(PageImports, A3DLayoutFileComesInAsALayoutFolderInOneUndoStep) {
-  Run([&](HostApp &) {
+  Run([&](HostApp &a) {
     QV3DLTLayerInfo::SetCallBack(Create3DData, Free3DData, Write3DData);
+    // The pages go first: their layouts (the undone one too) are freed through the callbacks.
     struct Reset {
-      ~Reset() { QV3DLTLayerInfo::SetCallBack(nullptr, nullptr, nullptr); }
-    } reset;
+      HostApp &app;
+      ~Reset() {
+        while (CDocWindow *w = app.FindDocWindow(0)) w->DeleteWindow();
+        QV3DLTLayerInfo::SetCallBack(nullptr, nullptr, nullptr);
+      }
+    } reset{a};
     const std::string folder = home.Tmp() + "/3d";
     WriteFactory3DData(UCFilePath(folder.c_str()));
     std::ofstream(folder + "/junk.z3d") << "not a layout";

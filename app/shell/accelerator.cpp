@@ -104,6 +104,14 @@ bool GetKeyName(UCString &text, uint16_t keyCode) {
   return true;
 }
 
+bool IsReservedShortcutKey(uint16_t keyCode) { return keyCode == 0x0100 || keyCode == 0x0200; }
+
+bool IsAssignableShortcut(uint16_t keyCode, uint16_t modifiers) {
+  UCString name;
+  return GetKeyName(name, keyCode) && !IsReservedShortcutKey(keyCode) &&
+         (modifiers & ~(ACCEL_CTRL | ACCEL_SHIFT | ACCEL_ALT)) == 0;
+}
+
 namespace {
 bool IsLetter(uint16_t code) { return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z'); }
 bool IsCharacter(uint16_t code) { return code >= 33 && code <= 126; }
@@ -428,6 +436,10 @@ void CAccelerator::Read(UCArchive &ar) {
       if (modifiers & ACCEL_EXTRA) continue;
       int32_t id = maps.Id(name);
       if (id == 0 || id == 40082 || id == 40083 || id == 41032) continue;
+      if (!IsAssignableShortcut(keyCode, modifiers) || fresh.FindCommand(id) || fresh.UsesKey(keyCode, modifiers)) {
+        fresh.m_dropped.push_back(id);
+        continue;
+      }
       fresh.AddItem(0, id, keyCode, modifiers);
     }
     ar.EndSection();
@@ -446,4 +458,20 @@ void CAccelerator::Read(UCArchive &ar) {
   });
   m_items.swap(fresh.m_items);
   m_toolKeys.swap(fresh.m_toolKeys);
+  m_dropped.swap(fresh.m_dropped);
+}
+
+// As the shortcut dialog matches keys: a letter in either case is one key.
+bool CAccelerator::UsesKey(uint16_t keyCode, uint16_t modifiers) const {
+  for (const CAccelItem &item : m_items)
+    if (item.modifiers == modifiers && IsSameKey(item.keyCode, keyCode)) return true;
+  return false;
+}
+
+void CAccelerator::RestoreDropped(const CAccelerator &defaults) {
+  for (int32_t id : m_dropped) {
+    const CAccelItem *standard = defaults.FindCommand(id);
+    if (standard && !FindCommand(id) && !UsesKey(standard->keyCode, standard->modifiers)) AppendItem(*standard);
+  }
+  m_dropped.clear();
 }

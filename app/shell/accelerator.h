@@ -24,6 +24,11 @@ uint16_t VirtualKeyToKeyCode(UINT virtualKey);
 uint16_t TypedKeyCode(UINT virtualKey, bool shift);
 bool GetKeyName(UCString &text, uint16_t keyCode);
 bool IsSameKey(uint16_t a, uint16_t b);
+// Enter and Esc stay the dialogs' and the page's own: no shortcut takes them.
+bool IsReservedShortcutKey(uint16_t keyCode);
+// What the shortcut dialog's key field takes, and so all a shortcut file may give a command: a key of
+// the scheme above that is not reserved, with Ctrl, Shift and Alt at most.
+bool IsAssignableShortcut(uint16_t keyCode, uint16_t modifiers);
 
 struct CAccelItem {
   int32_t scope = -1;
@@ -59,6 +64,7 @@ class CAccelerator : public UCDocument {
   void RemoveItem(int index);
   const CAccelItem *FindCommand(int32_t commandId) const;
   const CAccelItem *FindKey(uint16_t keyCode, uint16_t modifiers) const;
+  bool UsesKey(uint16_t keyCode, uint16_t modifiers) const;
   // The key code of the virtual key with the modifier keys held now.
   const CAccelItem *FindVirtualKey(UINT virtualKey) const;
   int IndexOf(const CAccelItem &item) const;
@@ -86,8 +92,13 @@ class CAccelerator : public UCDocument {
   void SetMenuItemShortcut(HMENU menu, int32_t commandId) const;
   void SetMenuShortcuts(HMENU menu) const;
 
-  // A damaged document raises the archive's error and leaves the set as it was.
+  // A damaged document raises the archive's error and leaves the set as it was. Entries the shortcut
+  // dialog could not have made (a key it refuses, a command given twice, a key given to a second command)
+  // are left out; the commands they named are kept for RestoreDropped.
   void Serialize(UCArchive &ar) override;
+  int GetDroppedCount() const { return static_cast<int>(m_dropped.size()); }
+  // Gives each command whose entries were left out its key of defaults, when nothing here uses that key.
+  void RestoreDropped(const CAccelerator &defaults);
 
  private:
   void Read(UCArchive &ar);
@@ -96,5 +107,6 @@ class CAccelerator : public UCDocument {
 
   std::vector<CAccelItem> m_items;
   std::vector<CToolKeyItem> m_toolKeys;
+  std::vector<int32_t> m_dropped;
   HACCEL m_table = nullptr;
 };

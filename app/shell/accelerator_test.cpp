@@ -265,4 +265,41 @@ TEST(ShortcutArchive, DamagedDocumentLeavesTheSetAsItWas) {
   }
 }
 
+// A file may hold what the shortcut dialog never gives: those entries are left out, counted, and the
+// defaults fill in for them where their key is still free.
+TEST(ShortcutArchive, KeysTheDialogRefusesAndRepeatedOnesAreLeftOut) {
+  CAccelerator file;
+  file.AddItem(0, 40010, 0x0200, 0);           // Esc
+  file.AddItem(0, 40002, 0x0100, ACCEL_CTRL);  // Ctrl+Enter
+  file.AddItem(0, 40001, 0x0150, 0);           // no key of the scheme
+  file.AddItem(0, 40003, 0x0300, 0);           // Space, which the dialog takes
+  file.AddItem(0, 40100, 'U', ACCEL_CTRL);
+  file.AddItem(0, 40100, 'K', ACCEL_CTRL);     // the same command again
+  file.AddItem(0, 40101, 'U', ACCEL_CTRL);     // the same key for another command
+  file.AddItem(0, 40103, 'C', 0x10);           // a modifier outside the scheme
+  auto out = qvStoringArchive(4);
+  file.Serialize(*out);
+  CAccelerator back;
+  back.Serialize(*qvLoadingArchive(qvStoredBytes(*out), 4));
+  ASSERT_EQ(back.GetItemCount(), 2);
+  EXPECT_EQ(back.FindCommand(40003)->keyCode, 0x0300);
+  EXPECT_EQ(back.FindCommand(40100)->keyCode, 'U');
+  EXPECT_EQ(back.GetDroppedCount(), 6);
+
+  CAccelerator defaults;
+  defaults.AddItem(0, 40010, 'S', ACCEL_CTRL);
+  defaults.AddItem(0, 40002, 'O', ACCEL_CTRL);
+  defaults.AddItem(0, 40101, 'U', ACCEL_CTRL);  // taken in the file by 40100
+  defaults.AddItem(0, 40100, 'Z', ACCEL_CTRL);
+  back.RestoreDropped(defaults);
+  EXPECT_EQ(back.GetDroppedCount(), 0);
+  ASSERT_NE(back.FindCommand(40010), nullptr);
+  EXPECT_EQ(back.FindCommand(40010)->keyCode, 'S');
+  ASSERT_NE(back.FindCommand(40002), nullptr);
+  EXPECT_EQ(back.FindCommand(40002)->keyCode, 'O');
+  EXPECT_EQ(back.FindCommand(40101), nullptr);
+  EXPECT_EQ(back.FindCommand(40100)->keyCode, 'U');
+  EXPECT_EQ(back.FindCommand(40001), nullptr);
+}
+
 }  // namespace

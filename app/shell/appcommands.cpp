@@ -33,6 +33,7 @@ inline constexpr unsigned APP_ALERT_RECENT_MISSING = 0x8080012Eu;
 inline constexpr int RECENT_FIRST = 60000;
 inline constexpr unsigned APP_ALERT_SHORTCUTS_UNREADABLE = 0x8280271Fu;
 inline constexpr unsigned APP_ALERT_SHORTCUTS_UNWRITABLE = 0x82802720u;
+inline constexpr unsigned APP_ALERT_SHORTCUTS_LEFT_OUT = 0x82802725u;
 constexpr const char *kUserShortcutsFile = "UserShortcuts.dat";
 inline constexpr int WINDOWLIST_FIRST = 61000;
 
@@ -354,8 +355,15 @@ void CBaseApp::LoadUserShortcuts() {
   try {
     CAccelerator kept;
     kept.OnOpenDocument(path);
+    const int leftOut = kept.GetDroppedCount();
+    if (defaultShortcuts) kept.RestoreDropped(*defaultShortcuts);
     shortcuts->CopyFrom(kept);
     shortcuts->Apply();
+    if (leftOut) {
+      UCAlert alert;
+      alert.SetAlertID(APP_ALERT_SHORTCUTS_LEFT_OUT, 0, static_cast<const char *>(path));
+      alert.doAlert(GetOwnerWindow());
+    }
   } catch (const UCException &) {
     UCAlert alert;
     alert.SetAlertID(APP_ALERT_SHORTCUTS_UNREADABLE, 0, static_cast<const char *>(path));

@@ -309,7 +309,7 @@ uint32_t CWShortcutDlg::GetSelectedTarget() const {
 
 bool CWShortcutDlg::TakeFieldKey(UINT virtualKey, uint16_t modifiers) {
   const uint16_t code = VirtualKeyToKeyCode(virtualKey);
-  if (code == 0 || IsReservedShortcutKey(code)) return false;
+  if (!IsAssignableShortcut(code, modifiers)) return false;
   CAccelItem shown;
   shown.keyCode = code;
   shown.modifiers = modifiers;

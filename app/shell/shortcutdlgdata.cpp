@@ -13,8 +13,6 @@ constexpr unsigned kResetQuestion = 0xD0800004u;
 constexpr unsigned kConflictQuestion = 0xD4800006u;
 }  // namespace
 
-bool IsReservedShortcutKey(uint16_t keyCode) { return keyCode == 0x0100 || keyCode == 0x0200; }
-
 CShortcutDlgData::CShortcutDlgData(CAccelerator *edited)
     : m_edited(edited),
       m_backup(std::make_unique<CAccelerator>(*edited)),

@@ -9,9 +9,6 @@
 #include "app/shell/accelerator.h"
 #include "app/shell/appmenumap.h"
 
-// The key field refuses these keys.
-bool IsReservedShortcutKey(uint16_t keyCode);
-
 class CShortcutDlgData {
  public:
   explicit CShortcutDlgData(CAccelerator *edited);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvarchivetest.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/dialog/windialog.h"
 #include "platform/win/windriver.h"
@@ -1121,18 +1123,22 @@ TEST(ShortcutDialog, AKeyAssignedFromTheMenuRunsItsCommandOutlivesTheProgramAndI
   EXPECT_EQ(third.preferencesShown, 0);
 }
 
+// Where the user's shortcut keys are kept, its folder made.
+UCFilePath keptShortcutsPath() {
+  UCFilePath kept;
+  CUserEnvironment env;
+  env.Init(7);
+  env.GetUserDataPath(kept, UE_SHORTCUT, 1);
+  kept.CatSubPath("UserShortcuts.dat");
+  return kept;
+}
+
 // Kept keys that cannot be read leave the defaults in force, tell the person which file it was, and
 // leave that file as it was.
 TEST(ShortcutDialog, KeptKeysThatCannotBeReadLeaveTheDefaultsAndTheFile) {
   ShellHome home;
   storeReturningUser();
-  UCFilePath kept;
-  {
-    CUserEnvironment env;
-    env.Init(7);
-    env.GetUserDataPath(kept, UE_SHORTCUT, 1);
-    kept.CatSubPath("UserShortcuts.dat");
-  }
+  UCFilePath kept = keptShortcutsPath();
   std::string native;
   ASSERT_TRUE(ulPathToNative(kept, native));
   const std::string damaged = "not a shortcut set";
@@ -1159,6 +1165,43 @@ TEST(ShortcutDialog, KeptKeysThatCannotBeReadLeaveTheDefaultsAndTheFile) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
+
+// Kept keys the dialog could not have given (Esc, Enter, one key for two commands) are left out with one
+// message, and those commands keep their default keys; the default set itself loses nothing.
+TEST(ShortcutDialog, KeptKeysTheDialogRefusesAreLeftOutAndTheDefaultsStand) {
+  ShellHome home;
+  storeReturningUser();
+  UCFilePath kept = keptShortcutsPath();
+  {
+    CAccelerator file;
+    file.AddItem(0, 40010, 0x0200, 0);           // Esc
+    file.AddItem(0, 40001, 0x0100, 0);           // Enter
+    file.AddItem(0, 40002, 'O', ACCEL_CTRL);
+    file.AddItem(0, 40003, 'O', ACCEL_CTRL);     // the key of Open again
+    file.OnSaveDocument(&kept);
+  }
+  winDriverClearMessageBoxes();
+  std::map<int32_t, std::string> keys;
+  int told = 0, defaultsLeftOut = -1;
+  RunSprig app;
+  app.body = [&](RunSprig &a) {
+    for (int32_t id : {40010, 40001, 40002, 40003}) keys[id] = commandKey(a, id);
+    for (const WinDriverMessageBox &box : winDriverMessageBoxes())
+      told += box.text.find("left out") != std::string::npos;
+    auto out = qvStoringArchive(4);
+    CAccelerator(*a.GetDefaultShortcuts()).Serialize(*out);
+    CAccelerator back;
+    back.Serialize(*qvLoadingArchive(qvStoredBytes(*out), 4));
+    defaultsLeftOut = back.GetDroppedCount();
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(keys[40010], "Ctrl+S");
+  EXPECT_EQ(keys[40001], "Ctrl+N");
+  EXPECT_EQ(keys[40002], "Ctrl+O");
+  EXPECT_EQ(keys[40003], "Ctrl+W");
+  EXPECT_EQ(defaultsLeftOut, 0);
+}
 
 // Keys that cannot be kept (the folder for them is a file) act until the end, and the person is told.
 TEST(ShortcutDialog, KeysThatCannotBeKeptAreToldAndStillAct) {

@@ -192,6 +192,7 @@ struct QVFilterLinePen::Impl {
   QVFilterOverSampling over;
   QVVectorDataBase db;
   QVVectorDraw draw;
+  tagRECT clip{};
 };
 
 QVFilterLinePen::QVFilterLinePen(QVFilterLineBase &filter, int colourIndex, int overSampling, int quick,
@@ -218,6 +219,7 @@ QVFilterLinePen::QVFilterLinePen(QVFilterLineBase &filter, int colourIndex, int 
   m_flags = QVVDRAW_PRES_SIZE | (m_colour == 0 ? QVVDRAW_ERASE : 0);
   const UCRect clip = filter.PageToLayer(filter.GetPageRect());
   const tagRECT r{clip.left, clip.top, clip.right, clip.bottom};
+  m_impl->clip = r;
   if (!m_impl->draw.BeginDraw(layer, &m_impl->db, filter.GetSelectArea(), &r)) return;
   m_began = 1;
   if (fills) layer->GetOffscreenImage()->RectFill(clip, 0, fill);
@@ -227,9 +229,25 @@ QVFilterLinePen::~QVFilterLinePen() { delete m_impl; }
 
 QVBitmapLayer *QVFilterLinePen::GetLayer() const { return m_impl->filter.GetLayer(); }
 
-void QVFilterLinePen::Draw(const tagPOINT &p0, const tagPOINT &p1, const tagPOINT &p2, float length,
+bool QVFilterLinePen::Draw(const tagPOINT &p0, const tagPOINT &p1, const tagPOINT &p2, float length,
                            const std::vector<_VVPRESSURE> &samples, const _VPENHEAD &head) {
-  if (!m_began) return;
+  if (!m_began) return false;
+  // The curve stays inside the box of its three points; a line whose box, grown by the pen head, misses
+  // the layer is not traced at all: a dense fan reaches far past a small layer with most of its lines.
+  tagPOINT a{}, b{}, c{}, origin{}, reach{};
+  m_impl->draw.PosVectorToLayer(p0, a);
+  m_impl->draw.PosVectorToLayer(p1, b);
+  m_impl->draw.PosVectorToLayer(p2, c);
+  const float size = std::isfinite(head.GetSize()) ? std::fabs(head.GetSize()) : 0;
+  m_impl->draw.PosVectorToLayer(tagPOINT{0, 0}, origin);
+  m_impl->draw.PosVectorToLayer(tagPOINT{static_cast<LONG>(std::min(size, 1e9f)) + 1, 0}, reach);
+  float scale = 1;
+  for (const _VVPRESSURE &s : samples) scale = std::max(scale, std::fabs(s.scale));
+  const double grow = (std::fabs(double(reach.x) - origin.x) + 2) * 2 * std::min(scale, 16.0f) + 2;
+  const tagRECT &clip = m_impl->clip;
+  if (std::max({a.x, b.x, c.x}) + grow < clip.left || std::min({a.x, b.x, c.x}) - grow >= clip.right ||
+      std::max({a.y, b.y, c.y}) + grow < clip.top || std::min({a.y, b.y, c.y}) - grow >= clip.bottom)
+    return false;
   _VCURVE curve{};
   curve.start = p0;
   curve.control = p1;
@@ -240,6 +258,7 @@ void QVFilterLinePen::Draw(const tagPOINT &p0, const tagPOINT &p1, const tagPOIN
   curve.endIndex = curve.presCount - 1;
   tagRECT changed{};
   m_impl->draw.DrawPenHeadCurve(curve, samples.data(), head, m_colour, m_flags, changed);
+  return true;
 }
 
 void QVFilterLinePen::Finish() {

@@ -118,7 +118,8 @@ class QVFilterLinePen {
 
   int IsDrawing() const { return m_began; }
   QVBitmapLayer *GetLayer() const;
-  void Draw(const tagPOINT &p0, const tagPOINT &p1, const tagPOINT &p2, float length,
+  // False when the line cannot reach the layer and was left out.
+  bool Draw(const tagPOINT &p0, const tagPOINT &p1, const tagPOINT &p2, float length,
             const std::vector<_VVPRESSURE> &samples, const _VPENHEAD &head);
   // Ends drawing and reduces an over-sampled drawing into the real layer.
   void Finish();

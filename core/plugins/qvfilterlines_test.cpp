@@ -136,6 +136,41 @@ TEST(QVFilterConcentrateLine, LineCounts) {
   }
 }
 
+// A line whose box, pen head included, misses the layer is left out; one that reaches it is drawn.
+TEST(QVFilterConcentrateLine, ThePenLeavesOutLinesThatMissTheLayer) {
+  const struct {
+    const char *what;
+    tagPOINT p0, p2;
+    bool drawn;
+  } cases[] = {
+      {"inside", {100, 100}, {600, 600}, true},
+      {"crossing the edge", {-5000, 400}, {600, 400}, true},
+      {"beyond the right edge", {1200, 400}, {3000, 600}, false},
+      {"above the layer", {100, -3000}, {600, -1500}, false},
+      {"far beyond", {1000000000, 5}, {1000000000, 9}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QVFilterConcentrateLine f = SmallFocus();
+    Page page(100, 100);
+    f.Initialize(page.layer.get(), nullptr, nullptr, UCRect(0, 0, 100, 100), 600, nullptr, 0);
+    bool drawn = false;
+    {
+      QVFilterLinePen pen(f, 0, 0, 0, 0xFF000000u);
+      _VPENHEAD head{};
+      head.Set(1.0f, 0, 20, 0, nullptr, 0);
+      QVFilterLineProfile profile(0, 0, 100, 100);
+      const tagPOINT mid{(c.p0.x + c.p2.x) / 2, (c.p0.y + c.p2.y) / 2};
+      const double length = std::hypot(double(c.p2.x - c.p0.x), double(c.p2.y - c.p0.y));
+      drawn = pen.Draw(c.p0, mid, c.p2, float(length), profile.Place(length), head);
+      pen.Finish();
+    }
+    f.Finalize();
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(page.Pixels().find_first_not_of('\0') != std::string::npos, c.drawn);
+  }
+}
+
 TEST(QVFilterConcentrateLine, GoldenPages) {
   const struct {
     const char *name;

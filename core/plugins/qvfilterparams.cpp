@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/archive/ucarchive.h"
+#include "common/base/ucexception.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/string/ucstring.h"
 
@@ -22,6 +23,13 @@ UCLength PrefDefault(const QVLengthRange &range) {
 }
 
 bool Has(UCArchive &ar, uint32_t bytes) { return ar.GetRemainingSectionSize() >= bytes; }
+
+// Within what the filter's dialog lets a person set, give or take the rounding of a unit change; a value
+// beyond it (or no number at all) is a damaged record.
+bool WithinDialogRange(double v, double minimum, double maximum) {
+  const double slack = 1e-9 * std::max(std::fabs(minimum), std::fabs(maximum));
+  return std::isfinite(v) && v >= minimum - slack && v <= maximum + slack;
+}
 
 // The table as a block of little-endian doubles.
 void LagToBlock(const QVFilterLagTable &table, unsigned char *block) {
@@ -251,6 +259,11 @@ void QVFilterCLData::Serialize(UCArchive &ar) {
     UseAdjustCurve = 0;
     AdjustCurve = PrefDefault(QVFilterCLRanges::AdjustCurve());
   }
+  // The intervals set how many lines there are: one far below its range asks for tens of thousands.
+  const DoubleRange &stepMM = QVFilterCLRanges::IntervalDist().GetMMRange();
+  if (!WithinDialogRange(Interval, QVFilterCLRanges::Interval.minimum, QVFilterCLRanges::Interval.maximum) ||
+      !WithinDialogRange(IntervalDist.GetAs(2), stepMM.minimum, stepMM.maximum))
+    ucThrowError(UC_ERR_FILE_FORMAT);
   ar.EndSection();
 }
 
@@ -301,6 +314,14 @@ int QVFilterCLData::RegQueryValueA(UCPreferenceFile &f, int) {
   CLKeys(*this, [&](const char *label, auto &value) { f.GetPreferenceFile(label, value); });
   ReadLagBlock(f, LineLagTable);
   for (double &v : LineLagTable) v = std::clamp(v, -kLagLimit, kLagLimit);
+  // A preset's intervals are held in the dialog's ranges, as its lag entries are; no number is the default.
+  const DoubleRange &angle = QVFilterCLRanges::Interval;
+  Interval = std::isfinite(Interval) ? std::clamp(Interval, angle.minimum, angle.maximum) : angle.defaultValue;
+  const DoubleRange &stepMM = QVFilterCLRanges::IntervalDist().GetMMRange();
+  if (!WithinDialogRange(IntervalDist.GetAs(2), stepMM.minimum, stepMM.maximum))
+    IntervalDist = UCLength(std::isfinite(IntervalDist.GetAs(2)) ? std::clamp(IntervalDist.GetAs(2), stepMM.minimum, stepMM.maximum)
+                                                                 : stepMM.defaultValue,
+                            2);
   ReadName(f, Name);
   return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,27 @@ TEST(QVFilterCLData, RoundTripsItsSection) {
   auto uniform = qvStoringArchive();
   d.Serialize(*uniform);
   EXPECT_LT(qvStoredBytes(*uniform).size(), qvStoredBytes(*out).size() - 4096);
+}
+
+// The intervals that set how many lines there are are read only within the dialog's ranges.
+TEST(QVFilterCLData, IntervalsBeyondTheDialogsRangesAreRefused) {
+  const struct {
+    double angle, stepMM;
+    bool reads;
+  } cases[] = {
+      {2e-317, 10, false},  {0.49, 10, false}, {50.5, 10, false}, {std::nan(""), 10, false},
+      {2.5, 0.01, false},   {2.5, 51, false},  {0.5, 0.1, true},  {50, 50, true},
+  };
+  for (const auto &c : cases) {
+    QVFilterCLData d;
+    d.Interval = c.angle;
+    d.IntervalDist = UCLength(c.stepMM, 2);
+    auto out = qvStoringArchive();
+    d.Serialize(*out);
+    QVFilterCLData back;
+    const int error = qvErrorOf([&] { back.Serialize(*qvLoadingArchive(qvStoredBytes(*out))); });
+    EXPECT_EQ(error == 0, c.reads) << c.angle << " degrees, " << c.stepMM << " mm";
+  }
 }
 
 QVBytes SpeedSection(int last) {
@@ -219,6 +241,13 @@ TEST(QVFilterCLData, PreferenceLagEntriesAreHeldInRange) {
   f.Read(back);
   EXPECT_EQ(back.LineLagTable[0], 2000);
   EXPECT_EQ(back.LineLagTable[1], -2000);
+  // So are the intervals, which set how many lines there are.
+  d.Interval = 2e-317;
+  d.IntervalDist = UCLength(0.001, 2);
+  f.Write(d);
+  f.Read(back);
+  EXPECT_EQ(back.Interval, QVFilterCLRanges::Interval.minimum);
+  EXPECT_DOUBLE_EQ(back.IntervalDist.GetAs(2), QVFilterCLRanges::IntervalDist().GetMMRange().minimum);
   QVFilterSLData speed;
   speed.LineLagTable[0] = 5000;
   f.Write(speed);

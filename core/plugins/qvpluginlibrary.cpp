@@ -3,13 +3,25 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <link.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
 #include <vector>
 
+#include "core/documents/qvmain.h"
 #include "platform/ulw/ulerror.h"
 #include "platform/ulw/ulfile.h"
 
@@ -63,7 +75,131 @@ uint16_t OwnMachine() {
 constexpr unsigned char kOwnClass = sizeof(void *) == 8 ? ELFCLASS64 : ELFCLASS32;
 constexpr unsigned char kOwnData = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
 
+// A trial that has not ended by then is taken for a library that hangs the loader.
+constexpr auto kTrialTime = std::chrono::seconds(20);
+constexpr const char *kVerdictFile = "PlugInChecks.txt";
+
+std::atomic<int> g_trials{0};
+
+// Whether a library loads, kept by path with the size and modification time it had when it was tried,
+// so that each file is tried once and again only when it changes. Kept in the settings folder when the
+// program has one, else for this run.
+class Verdicts {
+ public:
+  static Verdicts &Get() {
+    static Verdicts verdicts;
+    return verdicts;
+  }
+  // 1 loads, 0 fails, -1 not known for the file as it is now.
+  int Find(const std::string &path, const struct stat &st) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    Load();
+    const auto at = m_known.find(path);
+    if (at == m_known.end() || at->second.size != uint64_t(st.st_size) || at->second.modified != Modified(st)) return -1;
+    return at->second.loads ? 1 : 0;
+  }
+  void Keep(const std::string &path, const struct stat &st, bool loads) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    Load();
+    m_known[path] = {uint64_t(st.st_size), Modified(st), loads};
+    Save();
+  }
+
+ private:
+  struct Entry {
+    uint64_t size;
+    int64_t modified;
+    bool loads;
+  };
+  static int64_t Modified(const struct stat &st) { return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+  // The file of the settings folder the core library was given; empty without one.
+  std::string FilePath() const {
+    QVMain *main = QVMain::GetMain();
+    std::string folder;
+    if (!main || main->m_settingsFolder.IsEmpty() || !ulPathToNative(main->m_settingsFolder, folder)) return {};
+    return folder + "/" + kVerdictFile;
+  }
+  void Load() {
+    const std::string file = FilePath();
+    if (file == m_file) return;
+    m_file = file;
+    m_known.clear();
+    if (file.empty()) return;
+    std::ifstream in(file);
+    std::string line;
+    // A line that does not read is left out: that library is tried again.
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      int loads = -1;
+      Entry e{};
+      std::string path;
+      if (!(fields >> loads >> e.size >> e.modified) || (loads != 0 && loads != 1)) continue;
+      fields.get();
+      std::getline(fields, path);
+      if (path.empty()) continue;
+      e.loads = loads == 1;
+      m_known[path] = e;
+    }
+  }
+  // Written whole beside the old file and put in its place, so that a start reads one or the other.
+  void Save() const {
+    if (m_file.empty()) return;
+    const std::string part = m_file + ".part";
+    {
+      std::ofstream out(part, std::ios::trunc);
+      for (const auto &[path, e] : m_known)
+        if (path.find('\n') == std::string::npos) out << (e.loads ? 1 : 0) << ' ' << e.size << ' ' << e.modified << ' ' << path << '\n';
+      if (!out.flush()) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        return;
+      }
+    }
+    std::error_code failed;
+    std::filesystem::rename(part, m_file, failed);
+    if (failed) std::filesystem::remove(part, failed);
+  }
+
+  std::mutex m_lock;
+  std::string m_file = "\n";  // read for no folder yet
+  std::map<std::string, Entry> m_known;
+};
+
+enum Trial { kFails, kLoads, kUndecided };
+
+// Loads the library (and runs trial over it) in a child process. A library whose loading takes the
+// process down takes down only the child. Undecided when no child could be made, or when it did not end
+// in time: a child of a busy process may wait on a lock another thread held, so that is kept as no verdict.
+Trial LoadsInAChild(const char *path, int (*trial)(HMODULE)) {
+  ++g_trials;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return kUndecided;
+  if (child == 0) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS}) signal(sig, SIG_DFL);
+    HMODULE library = LoadLibraryA(path);
+    _exit(library && (!trial || trial(library)) ? 0 : 1);
+  }
+  const auto end = std::chrono::steady_clock::now() + kTrialTime;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) return kUndecided;
+    if (std::chrono::steady_clock::now() >= end) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      return kUndecided;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kLoads : kFails;
+}
+
 }  // namespace
+
+int qvPlugInTrialCount() { return g_trials; }
 
 std::string qvPlugInLibraryFault(const char *nativePath) {
   File file(nativePath);
@@ -90,13 +226,25 @@ std::string qvPlugInLibraryFault(const char *nativePath) {
   return {};
 }
 
-HMODULE qvLoadPlugInLibrary(const char *path) {
+HMODULE qvLoadPlugInLibrary(const char *path, int (*trial)(HMODULE)) {
   std::string native;
   if (!path || !ulPathToNative(path, native)) {
     ulSetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  const std::string fault = qvPlugInLibraryFault(native.c_str());
+  std::string fault = qvPlugInLibraryFault(native.c_str());
+  struct stat st {};
+  if (fault.empty() && stat(native.c_str(), &st) != 0) fault = "it cannot be read";
+  if (fault.empty()) {
+    std::error_code failed;
+    const std::string key = std::filesystem::absolute(native, failed).string();
+    const int known = Verdicts::Get().Find(key, st);
+    const Trial verdict = known >= 0 ? (known ? kLoads : kFails) : LoadsInAChild(path, trial);
+    if (known < 0 && verdict != kUndecided) Verdicts::Get().Keep(key, st, verdict == kLoads);
+    // A library the child could not settle is not risked here, but tried again at the next start.
+    if (verdict == kFails) fault = "it fails to load";
+    if (verdict == kUndecided) fault = "it could not be tried";
+  }
   if (!fault.empty()) {
     std::fprintf(stderr, "plug-ins: %s is skipped: %s\n", native.c_str(), fault.c_str());
     ulSetLastError(ERROR_MOD_NOT_FOUND);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/file/testsupport/uctestfolder.h"
+#include "core/documents/testsupport/qvmaintest.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvlpimodule.h"
 #include "platform/win/dialog/windialog.h"
@@ -19,6 +21,11 @@
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+std::string Text(const std::string &path) {
+  const Bytes b = UCTestFolder::ReadBytes(path);
+  return std::string(b.begin(), b.end());
+}
 
 // A real filter plug-in of the build, whole.
 Bytes SoftFilter() { return UCTestFolder::ReadBytes(std::string(QV_TEST_FILTER_DIR) + "/softfilter.qfl"); }
@@ -104,6 +111,74 @@ TEST(PlugInLibrary, ManagersSkipLibrariesCutShort) {
        at = log.find("is skipped: it is cut short", at + 1))
     ++lines;
   EXPECT_EQ(lines, 6u) << log;
+}
+
+// Copies of a real plug-in with one word overwritten beyond its program headers (whole length, sound
+// headers: nothing the first look can tell) lie beside a whole one. Each is tried in a child first, so
+// that one that takes the loader down takes only the child; the whole one is still listed, and a second
+// search tries nothing again.
+TEST(PlugInLibrary, ManagersStartThroughLibrariesDamagedInside) {
+  const Bytes whole = SoftFilter();
+  ElfW(Ehdr) head;
+  std::memcpy(&head, whole.data(), sizeof head);
+  const size_t from = head.e_phoff + size_t(head.e_phnum) * sizeof(ElfW(Phdr)), words = (whole.size() - from) / 8;
+  UCTestFolder dir;
+  UCTestFolder::WriteBytes(dir.Native("soft.qfl"), whole);
+  constexpr int kCopies = 48;
+  for (int k = 0; k < kCopies; ++k) {
+    Bytes damaged = whole;
+    const size_t at = from + (size_t(k) * words / kCopies) * 8;
+    const uint64_t word = k % 2 ? ~uint64_t{0} : 0x4141414141414141u * uint64_t(k + 1);
+    std::memcpy(damaged.data() + at, &word, 8);
+    UCTestFolder::WriteBytes(dir.Native("damaged" + std::to_string(k) + (k % 3 ? ".qfl" : ".qsl")), damaged);
+  }
+  const int before = qvPlugInTrialCount();
+  testing::internal::CaptureStderr();
+  {
+    QVLPIManager filters;
+    EXPECT_EQ(filters.Initialize(dir.PathOf()), 1);
+    QVFPIManager files;
+    files.Initialize(dir.PathOf());
+    bool soft = false;
+    for (int i = 0; i < filters.GetLPICount(); ++i)
+      soft = soft || std::string(filters.GetLPIModule(i, 0)->GetFilterName().GetStr()) == "Soft";
+    EXPECT_TRUE(soft);
+  }
+  const int tried = qvPlugInTrialCount() - before;
+  EXPECT_GE(tried, kCopies + 1);
+  {
+    QVLPIManager again;
+    EXPECT_EQ(again.Initialize(dir.PathOf()), 1);
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  winDriverClearMessageBoxes();
+  EXPECT_EQ(qvPlugInTrialCount() - before, tried) << "the verdicts were kept";
+  EXPECT_NE(log.find("is skipped: it fails to load"), std::string::npos) << log;
+}
+
+// The verdicts live in the settings folder, one line a library; a file that changes is tried again.
+TEST(PlugInLibrary, VerdictsAreKeptInTheSettingsFolderUntilTheFileChanges) {
+  UCTestFolder settings, plugins;
+  UCFilePath folder = settings.PathOf();
+  QVTestMain main(&folder);
+  UCTestFolder::WriteBytes(plugins.Native("soft.qfl"), SoftFilter());
+  const std::string path = plugins.Native("soft.qfl");
+  const auto refuse = [](HMODULE) { return 0; };
+  const int before = qvPlugInTrialCount();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qvLoadPlugInLibrary(path.c_str(), refuse), nullptr);
+  EXPECT_EQ(qvLoadPlugInLibrary(path.c_str(), refuse), nullptr);
+  EXPECT_EQ(qvPlugInTrialCount() - before, 1);
+  const std::string kept = Text(settings.Native("PlugInChecks.txt"));
+  EXPECT_EQ(kept.rfind("0 ", 0), 0u) << kept;
+  EXPECT_NE(kept.find(path), std::string::npos) << kept;
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  HMODULE loaded = qvLoadPlugInLibrary(path.c_str(), [](HMODULE) { return 1; });
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(loaded, nullptr);
+  if (loaded) FreeLibrary(loaded);
+  EXPECT_EQ(qvPlugInTrialCount() - before, 2);
+  EXPECT_EQ(Text(settings.Native("PlugInChecks.txt")).rfind("1 ", 0), 0u);
 }
 
 // A link back up and folders nested far below the plug-in folder: the search neither loops nor grows a

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/ulw/ulerror.h"
@@ -110,26 +112,51 @@ TEST(UlMem, AFreedLargeBlockServesTheNextOfItsSizeClearedWhenAskedAndStillFailsO
   ulFree(ulAllocUncleared(kSize, 0, nullptr));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Fills the reuse cache, caps the address space a little above what is mapped, and asks for more than
+// the cap leaves: the exit status is 0 when the cache went back and the block was had.
+[[noreturn]] void AllocateUnderACap() {
+  std::vector<ULHANDLE> blocks;
+  for (int i = 0; i < 96; ++i) blocks.push_back(ulAllocUncleared(size_t{1} << 20, 0, nullptr));
+  for (ULHANDLE h : blocks) ulFree(h);
+  long pages = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{48} << 20);
+  const rlimit limit{cap, cap};
+  if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+  DWORD error = 0;
+  ULHANDLE big = ulAllocUncleared(size_t{64} << 20, 0, &error);
+  _exit(big && error == 0 ? 0 : 1);
+}
+
 // Freed blocks kept for reuse must not make an allocation fail: with the address space capped, a size
-// that none of them serves is had once they go back. In a child, whose cap ends with it.
+// that none of them serves is had once they go back. In a child, whose cap ends with it. Under
+// AddressSanitizer a freed block waits in its quarantine instead of being unmapped, so the child is
+// this program started again without a quarantine.
 TEST(UlMem, BlocksKeptForReuseGoBackBeforeAnAllocationIsRefused) {
+  if (std::getenv("QV_ULMEM_CAPPED_CHILD")) AllocateUnderACap();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::vector<ULHANDLE> blocks;
-    for (int i = 0; i < 96; ++i) blocks.push_back(ulAllocUncleared(size_t{1} << 20, 0, nullptr));
-    for (ULHANDLE h : blocks) ulFree(h);
-    long pages = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-      std::fclose(f);
-    }
-    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{48} << 20);
-    const rlimit limit{cap, cap};
-    if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
-    DWORD error = 0;
-    ULHANDLE big = ulAllocUncleared(size_t{64} << 20, 0, &error);
-    _exit(big && error == 0 ? 0 : 1);
+    if (!kAddressSanitizer) AllocateUnderACap();
+    const char *options = std::getenv("ASAN_OPTIONS");
+    const std::string asan = std::string(options && *options ? options : "verbosity=0") +
+                             ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    setenv("QV_ULMEM_CAPPED_CHILD", "1", 1);
+    const char *filter = "--gtest_filter=UlMem.BlocksKeptForReuseGoBackBeforeAnAllocationIsRefused";
+    execl("/proc/self/exe", "/proc/self/exe", filter, static_cast<char *>(nullptr));
+    _exit(3);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
