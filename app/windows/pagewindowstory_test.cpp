@@ -447,7 +447,7 @@ TEST_F(PageWindowStory, ANewStoryWithoutAFolderGetsTheNextFreeNameInTheDocuments
     create.pageCount = 2;
     create.pageInfo = qvStoryGeometry();
     UCFilePath first((home.Documents() + "/tale1").c_str());
-    first.CreateFolder();
+    first.CreateFolder2();
     auto *w = new StoryWindow;
     ASSERT_EQ(w->NewStory(&create, 1), 1);
     EXPECT_EQ(w->GetStoryDocHandler()->isNewStory, 1);
