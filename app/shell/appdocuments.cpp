@@ -10,6 +10,9 @@
 #include "app/tools/brushtrackingmng.h"
 #include "app/tools/toolmanager.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/storydochandler.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
 #include "app/windows/storyrecords.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
@@ -74,6 +77,21 @@ bool isStoryFile(const UCFilePath &path) {
 
 bool isPageFile(const UCFilePath &path) {
   return GetDocumentFileType(path) == FILE_TYPE_PAGE || hasExtension(path, "qpg");
+}
+
+// The story that lists the page file as one of its pages: its file beside the page's folder, named after
+// the story's folder; false when the page is a page of its own.
+bool storyOfPage(const UCFilePath &page, UCFilePath &story) {
+  UCFilePath pageFolder, storyFolder;
+  page.GetFolderPath(pageFolder);
+  pageFolder.GetFolderPath(storyFolder);
+  UCString name;
+  storyFolder.GetFileName(name);
+  if (name.IsEmpty()) return false;
+  story = storyFolder;
+  story.CatSubPath(name.GetStr());
+  story.ChangeExtension("qst");
+  return story.IsExistence() && !story.IsFolder();
 }
 
 }  // namespace
@@ -192,6 +210,21 @@ int CBaseApp::OpenDocument(const UCFilePath &path) {
     }
   }
   return 3;
+}
+
+int CBaseApp::OpenRecentDocument(const UCFilePath &path) {
+  UCFilePath storyFile;
+  if (!isPageFile(path) || !storyOfPage(path, storyFile)) return OpenDocument(path);
+  if (OpenDocument(storyFile) != 1) return 3;
+  auto *window = dynamic_cast<CPageWindow *>(FindDocWindowByPath(storyFile, DOC_KIND_PAGE));
+  CStoryDocHandler *handler = window ? window->GetStoryDocHandler() : nullptr;
+  QVStoryDocument *story = handler ? handler->GetStoryDocument() : nullptr;
+  for (int i = 0; story && i < story->GetLayerCount(0); ++i) {
+    QVStoryLayer *entry = story->GetLayer(i);
+    UCFilePath file;
+    if (entry && !entry->IsBlank() && (entry->GetPageFilePath(file), file == path)) return window->OpenStoryPage(entry, 0, 1);
+  }
+  return 1;
 }
 
 int CBaseApp::ShowOpenDialog(UCFilePath &path) {

@@ -238,9 +238,9 @@ TEST_F(PageWindowStory, ASavedPageGetsItsThumbnailReadAgain) {
   });
 }
 
-// Each save moves a story page into a new folder; the recent files follow it, whether the page was
-// saved from its window or with all the story's open pages.
-TEST_F(PageWindowStory, TheRecentFilesFollowASavedPageIntoItsNewFolder) {
+// Each save moves a story page into a new folder; the recent files list its story, not the page's file,
+// whether the page was saved from its window or with all the story's open pages.
+TEST_F(PageWindowStory, ASavedStoryPageIsListedInRecentFilesByItsStory) {
   Run([&](HostApp &app) {
     QvTestStory story({1, 1}, 0);
     StoryWindow *w = Open(story, 2);
@@ -268,7 +268,13 @@ TEST_F(PageWindowStory, TheRecentFilesFollowASavedPageIntoItsNewFolder) {
       }
       paths.push_back(pagePath());
       EXPECT_TRUE(std::filesystem::exists(paths.back())) << round;
-      EXPECT_EQ(pagesInList(), std::vector<std::string>{paths.back()}) << round;
+      EXPECT_EQ(pagesInList(), std::vector<std::string>{}) << round;
+      UCFilePath storyFile;
+      w->GetStoryDocument()->GetDocumentFilePath(storyFile);
+      EXPECT_GE(env->GetRecentPathCount(), 1) << round;
+      if (env->GetRecentPathCount() > 0) {
+        EXPECT_TRUE(env->GetRecentPath(0) == storyFile) << round;
+      }
     }
     EXPECT_NE(paths[0], paths[1]);
     EXPECT_NE(paths[1], paths[2]);
