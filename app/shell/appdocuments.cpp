@@ -18,6 +18,7 @@
 #include "common/base/ucexception.h"
 #include "common/document/ucdocument.h"
 #include "common/file/ucfile.h"
+#include "common/file/ucfindfile.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
 #include "platform/ulw/ulerror.h"
@@ -79,19 +80,38 @@ bool isPageFile(const UCFilePath &path) {
   return GetDocumentFileType(path) == FILE_TYPE_PAGE || hasExtension(path, "qpg");
 }
 
-// The story that lists the page file as one of its pages: its file beside the page's folder, named after
-// the story's folder; false when the page is a page of its own.
+// The entry of the story whose page file is the path; none when the story does not list it.
+QVStoryLayer *entryOfPage(const QVStoryDocument &story, const UCFilePath &page) {
+  for (int i = 0; i < story.GetLayerCount(0); ++i) {
+    QVStoryLayer *entry = story.GetLayer(i);
+    UCFilePath file;
+    if (entry && !entry->IsBlank() && (entry->GetPageFilePath(file), file == page)) return entry;
+  }
+  return nullptr;
+}
+
+// The story that lists the page file as one of its pages: a story file beside the page's folder that
+// reads and names it; false when the page is a page of its own.
 bool storyOfPage(const UCFilePath &page, UCFilePath &story) {
   UCFilePath pageFolder, storyFolder;
   page.GetFolderPath(pageFolder);
   pageFolder.GetFolderPath(storyFolder);
-  UCString name;
-  storyFolder.GetFileName(name);
-  if (name.IsEmpty()) return false;
-  story = storyFolder;
-  story.CatSubPath(name.GetStr());
-  story.ChangeExtension("qst");
-  return story.IsExistence() && !story.IsFolder();
+  UCFindFile find;
+  if (storyFolder.IsEmpty() || !find.First(storyFolder)) return false;
+  do {
+    if (find.IsParentFolder() || find.IsFolder()) continue;
+    UCFilePath candidate = find.GetFilePath();
+    if (!candidate.IsExtensionFile("qst")) continue;
+    QVStoryDocument read;
+    try {
+      if (!read.OnOpenDocument(candidate) || !entryOfPage(read, page)) continue;
+    } catch (UCException &) {
+      continue;
+    }
+    story = find.GetFilePath();
+    return true;
+  } while (find.Next());
+  return false;
 }
 
 }  // namespace
@@ -219,12 +239,8 @@ int CBaseApp::OpenRecentDocument(const UCFilePath &path) {
   auto *window = dynamic_cast<CPageWindow *>(FindDocWindowByPath(storyFile, DOC_KIND_PAGE));
   CStoryDocHandler *handler = window ? window->GetStoryDocHandler() : nullptr;
   QVStoryDocument *story = handler ? handler->GetStoryDocument() : nullptr;
-  for (int i = 0; story && i < story->GetLayerCount(0); ++i) {
-    QVStoryLayer *entry = story->GetLayer(i);
-    UCFilePath file;
-    if (entry && !entry->IsBlank() && (entry->GetPageFilePath(file), file == path)) return window->OpenStoryPage(entry, 0, 1);
-  }
-  return 1;
+  QVStoryLayer *entry = story ? entryOfPage(*story, path) : nullptr;
+  return entry ? window->OpenStoryPage(entry, 0, 1) : 1;
 }
 
 int CBaseApp::ShowOpenDialog(UCFilePath &path) {
