@@ -197,7 +197,8 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
 
 // The chords come as a quick hand gives them, the modifier let go at once: Ctrl+A selects the edited
 // text, Ctrl+Home and Ctrl+End go to its very start and end past its columns, and Ctrl+Z and Ctrl+Y undo
-// and redo in the text, never on the page under it, whose text made before stays.
+// and redo in the text, as Edit, Undo from the menu does, never on the page under it, whose text made
+// before stays.
 TEST_P(TextEditingJourney, EditChordsStayInTheEditedText) {
   const std::string saved = Home().Tmp() + "/chords/chords.qpg";
   QvXInput &x = X();
@@ -251,6 +252,9 @@ TEST_P(TextEditingJourney, EditChordsStayInTheEditedText) {
   x.Key(XK_y, {XK_Control_L});
   s.Settle();
   s.Shot("chord_redone");
+  // Edit, Undo from the menu bar is the text's as well.
+  s.Undo(f);
+  s.Settle();
   KeyHeld(XK_Return, XK_Shift_L);
   s.Shot("chord_ended");
 
@@ -259,7 +263,7 @@ TEST_P(TextEditingJourney, EditChordsStayInTheEditedText) {
   const std::vector<std::u16string> texts = ReadWords(saved).all;
   ASSERT_EQ(texts.size(), 2u) << "an undo during the editing took the page's first text away";
   EXPECT_TRUE(texts[0] == u"q") << "the first text: " << Plain(texts[0]);
-  EXPECT_TRUE(texts[1] == u"xcd\nefy") << "the edited text: " << Plain(texts[1]);
+  EXPECT_TRUE(texts[1] == u"xcd\nef") << "the edited text: " << Plain(texts[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TextEditingJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
