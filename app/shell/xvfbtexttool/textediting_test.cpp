@@ -78,6 +78,14 @@ class TextEditingJourney : public QvProgramJourney {
     }
     return StartOnPaper(program, frame, {start});
   }
+  // The text tool chosen by its key over the point, and the point clicked with it.
+  void ClickWithTextTool(int px, int py) {
+    X().Move(px, py);
+    X().Key(XK_t);
+    Screen().Settle();
+    X().Click(px, py);
+    Screen().Settle();
+  }
   // The key pressed while the modifier is held down on its own first, so that the program reads the
   // modifier as held when the key comes; the program at rest after.
   void KeyHeld(KeySym key, KeySym modifier) {
@@ -110,11 +118,7 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   const double scale = double(paper.Width() + 1) / kWidth;
   const int bx = paper.left + static_cast<int>((kLeft + kRight) / 2 * scale);
   const int by = paper.top + static_cast<int>((kTop + kBottom) / 2 * scale);
-  x.Move(bx, by);
-  x.Key(XK_t);
-  s.Settle();
-  x.Click(bx, by);
-  s.Settle();
+  ClickWithTextTool(bx, by);
   s.Shot("balloon_clicked");
   x.Type("p");
   s.Settle();
@@ -213,21 +217,13 @@ TEST_P(TextEditingJourney, EditChordsStayInTheEditedText) {
 
   // A first text, ended: a step of the page's history that the keys below must leave alone.
   const auto [ax, ay] = at(0.85, 0.15);
-  x.Move(ax, ay);
-  x.Key(XK_t);
-  s.Settle();
-  x.Click(ax, ay);
-  s.Settle();
+  ClickWithTextTool(ax, ay);
   x.Type("q");
   s.Settle();
   KeyHeld(XK_Return, XK_Shift_L);
 
   const auto [bx, by] = at(0.7, 0.55);
-  x.Move(bx, by);
-  x.Key(XK_t);
-  s.Settle();
-  x.Click(bx, by);
-  s.Settle();
+  ClickWithTextTool(bx, by);
   x.Type("ab");
   s.Settle();
   x.Key(XK_a, {XK_Control_L});
