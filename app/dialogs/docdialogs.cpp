@@ -10,6 +10,7 @@
 #include "app/windows/pagedochandler.h"
 #include "app/windows/storydochandler.h"
 #include "common/base/ucalert.h"
+#include "common/base/ucexception.h"
 #include "common/string/ucmbstring.h"
 #include "common/window/ucwcombobox.h"
 #include "core/documents/qvpagedocument.h"
@@ -24,6 +25,7 @@ constexpr unsigned kAlertNameExists = 0x8080012Fu;
 constexpr unsigned kAlertOlderResolution = 0x80800130u;
 constexpr unsigned kAlertMixedPages = 0x808001B1u;
 constexpr unsigned kAlertDeepLayers = 0xD0800045u;
+constexpr unsigned kAlertNoFolder = 0x8080016Au, kAlertCreateFolder = 0xD280016Fu, kAlertFolderFailed = 0x82800171u;
 constexpr int kStoryIcon = 724, kPageIcon = 723, kBrowseIcon = 20006;
 constexpr int kStoryText = 4002, kPageText = 4003, kBrowseTitle = 4004;
 constexpr int kDefaultStoryName = 2001, kDefaultPageName = 3100;
@@ -34,9 +36,9 @@ UCString resText(int id) {
   return s;
 }
 
-int refuse(HWND owner, unsigned alert) {
+int refuse(HWND owner, unsigned alert, const char *argument = "") {
   UCAlert a;
-  a.SetAlertID(alert, 0);
+  a.SetAlertID(alert, 0, argument);
   return a.doAlert(owner);
 }
 
@@ -143,6 +145,8 @@ UCFilePath CWDocSaveAsDlg::GetDocumentPath() const {
 void CWDocSaveAsDlg::AttachControls() {
   AttachControl(1011, m_folderEdit);
   m_folderEdit.SetKind(UCWEdit::KIND_EXISTING_PATH, 0);
+  // A folder that is not there yet is asked about on OK, after every other check, not refused by a beep.
+  m_folderEdit.SetValidateEnabled(0);
   AttachControl(1013, m_nameEdit);
   m_nameEdit.SetKind(UCWEdit::KIND_FILE_NAME, 0);
   m_browse.Attach(FindDlgItem(1012));
@@ -301,7 +305,32 @@ int CWDocSaveAsDlg::ValidateControls() {
         return 0;
     }
   }
+  if (!FolderReady(folder)) return 0;
   m_name = name;
+  return 1;
+}
+
+int CWDocSaveAsDlg::FolderReady(const UCFilePath &folder) {
+  if (folder.IsEmpty()) {
+    refuse(m_hWnd, kAlertNoFolder);
+    ::SetFocus(FindDlgItem(1011));
+    return 0;
+  }
+  if (folder.IsExistence()) return 1;
+  UCString shown;
+  folder.GetFullPath(shown);
+  if (refuse(m_hWnd, kAlertCreateFolder, shown.GetStr()) != IDYES) {
+    ::SetFocus(FindDlgItem(1011));
+    return 0;
+  }
+  try {
+    UCFilePath made = folder;
+    made.CreateFolder2();
+  } catch (UCException &) {
+    refuse(m_hWnd, kAlertFolderFailed, shown.GetStr());
+    ::SetFocus(FindDlgItem(1011));
+    return 0;
+  }
   return 1;
 }
 

@@ -73,6 +73,8 @@ class CWDocSaveAsDlg : public UCWDialogImplT<UCWindow> {
 
  private:
   void UpdateResult();
+  // The folder to save in is there, or made after the person agreed; 0 refuses with the dialog kept.
+  int FolderReady(const UCFilePath &folder);
   void EnableVersionChoices();
   void OnBrowse();
   void OnKindChosen();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -152,6 +153,49 @@ TEST_F(SaveAsDialog, ANameTheFolderHoldsIsRefusedAndAnEmptyOneIsNotTaken) {
   EXPECT_EQ(result, "Taken/Taken.qpg");
   EXPECT_STREQ(dialog.GetName().GetStr(), "Fresh");
   EXPECT_EQ(dialog.GetKind(), CWDocSaveAsDlg::KIND_PAGE);
+}
+
+// A folder that is not there is asked about by name: No keeps the dialog, Yes creates it with its
+// parents and saves there; one that cannot be created, and an empty folder, are refused with a message.
+TEST_F(SaveAsDialog, AMissingFolderIsCreatedAfterAskingOrRefusedByName) {
+  std::filesystem::create_directories(folder());
+  { std::ofstream(folder() + "/file") << "x"; }
+  const std::string missing = folder() + "/new/deeper", blocked = folder() + "/file/inside";
+  CWDocSaveAsDlg dialog(SAVEAS_PAGE, nullptr, nullptr);
+  dialog.SetFolder(UCFilePath(folder().c_str()));
+  dialog.SetName("Page");
+  std::vector<std::vector<std::string>> told;
+  EXPECT_EQ(run(dialog, "#974", [&](HWND d) {
+              SetDlgItemTextA(d, 1011, "");
+              ok(d);
+              told.push_back(boxes());
+              SetDlgItemTextA(d, 1011, missing.c_str());
+              winDriverAnswerMessageBox("", IDNO);
+              ok(d);
+              told.push_back(boxes());
+              EXPECT_TRUE(IsWindow(d)) << "No ended the dialog";
+              EXPECT_FALSE(std::filesystem::exists(missing)) << "No created the folder";
+              SetDlgItemTextA(d, 1011, blocked.c_str());
+              winDriverAnswerMessageBox("", IDYES);
+              ok(d);
+              told.push_back(boxes());
+              EXPECT_TRUE(IsWindow(d)) << "a folder that cannot be made ended the dialog";
+              SetDlgItemTextA(d, 1011, missing.c_str());
+              winDriverAnswerMessageBox("", IDYES);
+              ok(d);
+              told.push_back(boxes());
+            }),
+            IDOK);
+  ASSERT_EQ(told.size(), 4u);
+  EXPECT_EQ(told[0].size(), 1u) << "an empty folder was refused without a word";
+  for (size_t i = 1; i < told.size(); ++i) {
+    const std::string &named = i == 2 ? blocked : missing;
+    ASSERT_GE(told[i].size(), 1u) << i;
+    EXPECT_NE(told[i].back().find(named), std::string::npos) << told[i].back();
+  }
+  EXPECT_EQ(told[2].size(), 2u) << "asked, then told it could not be made";
+  EXPECT_TRUE(std::filesystem::is_directory(missing));
+  EXPECT_EQ(std::string(static_cast<const char *>(dialog.GetDocumentPath())), missing + "/Page/Page.qpg");
 }
 
 TEST_F(SaveAsDialog, TheOlderVersionIsSavedOnlyAtSixHundredOrTwelveHundredDpi) {

@@ -70,6 +70,9 @@ bool textEditCommand(WPARAM key, UINT &message, WPARAM &wParam, LPARAM &lParam) 
   const CAccelItem *item = shortcuts ? shortcuts->FindVirtualKey(static_cast<UINT>(key)) : nullptr;
   wParam = 0, lParam = 0;
   switch (item ? item->commandId : 0) {
+    // Undo and redo are the text's own while it is edited: the page under it stays as it is.
+    case 40100: message = WM_UNDO; return true;
+    case 40101: message = EM_REDO; return true;
     case 40102: message = WM_CUT; return true;
     case 40103: message = WM_COPY; return true;
     case 40104: message = WM_PASTE; return true;
@@ -113,6 +116,7 @@ class CWPropertyTextDlg::CAlone : public CTextEditView {
   void RedrawText() override {}
   void PushUndoSnapshot() override { m_undo.Push(m_text); }
   void SwapUndoSnapshot() override { m_undo.Swap(m_text); }
+  int IsUndoSnapshotUndone() override { return m_undo.IsUndone() ? 1 : 0; }
   void OnDialogOK() override {}
   void OnDialogCancel() override {}
   void SetOtherLayersVisible(int visible) override { m_othersVisible = visible; }

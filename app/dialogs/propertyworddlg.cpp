@@ -302,6 +302,8 @@ void CWPropertyWordDlg::SwapUndoSnapshot() {
   if (m_view) m_view->SwapUndoSnapshot();
 }
 
+int CWPropertyWordDlg::IsUndoSnapshotUndone() { return m_view ? m_view->IsUndoSnapshotUndone() : 0; }
+
 double CWPropertyWordDlg::GetLineGapValue() {
   double v = 0;
   return m_lineGap.IsValid() && m_lineGap.GetValueInUnit(kPoints, v, 0) ? v : 0;

@@ -83,6 +83,7 @@ class CWPropertyWordDlg : public UCWDialogImplT<UCWindow>, public CTextInputOwne
   void RefreshText(int pushSnapshot, int full) override;
   void PushUndoSnapshot() override;
   void SwapUndoSnapshot() override;
+  int IsUndoSnapshotUndone() override;
   double GetLineGapValue() override;
   double GetLinePercentValue() override;
   int EndKeysEnabled() override;

@@ -26,6 +26,8 @@ class CTextEditView {
   virtual void RedrawText() = 0;
   virtual void PushUndoSnapshot() = 0;
   virtual void SwapUndoSnapshot() = 0;
+  // Whether the last step of the snapshot was an undo, which a redo takes back.
+  virtual int IsUndoSnapshotUndone() { return 0; }
   // The editing ends, keeping or dropping its changes.
   virtual void OnDialogOK() = 0;
   virtual void OnDialogCancel() = 0;

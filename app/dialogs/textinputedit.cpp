@@ -212,6 +212,9 @@ BOOL CWTextInputEdit::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, L
     case WM_UNDO:
       OnUndo();
       return TRUE;
+    case EM_REDO:
+      OnRedo();
+      return TRUE;
     case EM_SETSEL:
       if (static_cast<int>(wParam) == 0 && static_cast<int>(lParam) == -1)
         SelectAll();
@@ -470,6 +473,10 @@ void CWTextInputEdit::OnUndo() {
   CommitComposition();
   m_owner->SwapUndoSnapshot();
   m_owner->RefreshText(0, 1);
+}
+
+void CWTextInputEdit::OnRedo() {
+  if (m_owner && m_owner->IsUndoSnapshotUndone()) OnUndo();
 }
 
 void CWTextInputEdit::InsertCharacter(uint16_t code, const char *fontName) {

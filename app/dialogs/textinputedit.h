@@ -30,6 +30,8 @@ class CTextInputOwner {
   virtual void RefreshText(int pushSnapshot, int full) = 0;
   virtual void PushUndoSnapshot() = 0;
   virtual void SwapUndoSnapshot() = 0;
+  // Whether the last step of the snapshot was an undo, which a redo takes back.
+  virtual int IsUndoSnapshotUndone() { return 0; }
   virtual double GetLineGapValue() = 0;
   virtual double GetLinePercentValue() = 0;
   // Whether Shift+Enter and Escape may end the editing now (not while a popup of the page is open).
@@ -95,6 +97,7 @@ class CWTextInputEdit : public UCWControl {
   void OnPaste();
   void OnClear();
   void OnUndo();
+  void OnRedo();
   void OnCaretTimer();
   void SelectAll();
   void ClearSelection();

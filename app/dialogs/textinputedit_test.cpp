@@ -194,6 +194,22 @@ TEST(TextInputEdit, TwoUndosRestoreTheTextAsItWas) {
   EXPECT_EQ(f.snapshots, 1);
 }
 
+TEST(TextInputEdit, RedoTakesBackOnlyAnUndo) {
+  InputFixture f(u"xy", 2, -1, -1);
+  typed(f, 'a');
+  f.Send(EM_REDO);
+  EXPECT_EQ(Words(f.text), u"xya") << "nothing was undone";
+  f.Send(WM_UNDO);
+  f.Send(EM_REDO);
+  EXPECT_EQ(Words(f.text), u"xya");
+  f.Send(EM_REDO);
+  EXPECT_EQ(Words(f.text), u"xya") << "a second redo has nothing to take back";
+  f.Send(WM_UNDO);
+  typed(f, 'b');
+  f.Send(EM_REDO);
+  EXPECT_EQ(Words(f.text), u"xyb") << "a change after the undo leaves nothing to redo";
+}
+
 TEST(TextInputEdit, ALockedOrPageInformationTextRefusesEverything) {
   for (int locked : {1, 0}) {
     InputFixture f(u"xy", 2, -1, -1);

@@ -138,7 +138,8 @@ const Binding kBindings[] = {
        CPropertyTextView *view = p.palette->GetTextView();
        return view->IsEditing() && view->GetSourceLayer() == l;
      },
-     {"merged into the layer below"},
+     // Undo while the text is edited is the text's own: the page's steps, its creation among them, wait.
+     {"merged into the layer below", "its creation undone", "its creation undone and forgotten"},
      [](PropertyPage &p, const std::string &what) {
        // A character chosen in the text input palette has no text to go into.
        CWPropertyTextDlg *dialog = p.palette->GetTextView()->GetDialog();

@@ -58,6 +58,7 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void RedrawText() override;
   void PushUndoSnapshot() override;
   void SwapUndoSnapshot() override;
+  int IsUndoSnapshotUndone() override { return m_undo.IsUndone() ? 1 : 0; }
   void OnDialogOK() override { EndEditing(1); }
   void OnDialogCancel() override { EndEditing(0); }
   void SetOtherLayersVisible(int visible) override;

@@ -284,7 +284,7 @@ int CBaseApp::DoCommand(int id) {
         userEnvironment->RemoveRecentPath(i);
         return 1;
       }
-      OpenDocument(path);
+      OpenRecentDocument(path);
       return 1;
     }
     if (QVLPIModule *plugIn = filterPlugIn(filterPlugIns, id)) {

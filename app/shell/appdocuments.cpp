@@ -10,11 +10,15 @@
 #include "app/tools/brushtrackingmng.h"
 #include "app/tools/toolmanager.h"
 #include "app/windows/pagewindow.h"
+#include "app/windows/storydochandler.h"
+#include "core/documents/qvstorydocument.h"
+#include "core/documents/qvstorypage.h"
 #include "app/windows/storyrecords.h"
 #include "common/base/ucalert.h"
 #include "common/base/ucexception.h"
 #include "common/document/ucdocument.h"
 #include "common/file/ucfile.h"
+#include "common/file/ucfindfile.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
 #include "platform/ulw/ulerror.h"
@@ -74,6 +78,40 @@ bool isStoryFile(const UCFilePath &path) {
 
 bool isPageFile(const UCFilePath &path) {
   return GetDocumentFileType(path) == FILE_TYPE_PAGE || hasExtension(path, "qpg");
+}
+
+// The entry of the story whose page file is the path; none when the story does not list it.
+QVStoryLayer *entryOfPage(const QVStoryDocument &story, const UCFilePath &page) {
+  for (int i = 0; i < story.GetLayerCount(0); ++i) {
+    QVStoryLayer *entry = story.GetLayer(i);
+    UCFilePath file;
+    if (entry && !entry->IsBlank() && (entry->GetPageFilePath(file), file == page)) return entry;
+  }
+  return nullptr;
+}
+
+// The story that lists the page file as one of its pages: a story file beside the page's folder that
+// reads and names it; false when the page is a page of its own.
+bool storyOfPage(const UCFilePath &page, UCFilePath &story) {
+  UCFilePath pageFolder, storyFolder;
+  page.GetFolderPath(pageFolder);
+  pageFolder.GetFolderPath(storyFolder);
+  UCFindFile find;
+  if (storyFolder.IsEmpty() || !find.First(storyFolder)) return false;
+  do {
+    if (find.IsParentFolder() || find.IsFolder()) continue;
+    UCFilePath candidate = find.GetFilePath();
+    if (!candidate.IsExtensionFile("qst")) continue;
+    QVStoryDocument read;
+    try {
+      if (!read.OnOpenDocument(candidate) || !entryOfPage(read, page)) continue;
+    } catch (UCException &) {
+      continue;
+    }
+    story = find.GetFilePath();
+    return true;
+  } while (find.Next());
+  return false;
 }
 
 }  // namespace
@@ -192,6 +230,17 @@ int CBaseApp::OpenDocument(const UCFilePath &path) {
     }
   }
   return 3;
+}
+
+int CBaseApp::OpenRecentDocument(const UCFilePath &path) {
+  UCFilePath storyFile;
+  if (!isPageFile(path) || !storyOfPage(path, storyFile)) return OpenDocument(path);
+  if (OpenDocument(storyFile) != 1) return 3;
+  auto *window = dynamic_cast<CPageWindow *>(FindDocWindowByPath(storyFile, DOC_KIND_PAGE));
+  CStoryDocHandler *handler = window ? window->GetStoryDocHandler() : nullptr;
+  QVStoryDocument *story = handler ? handler->GetStoryDocument() : nullptr;
+  QVStoryLayer *entry = story ? entryOfPage(*story, path) : nullptr;
+  return entry ? window->OpenStoryPage(entry, 0, 1) : 1;
 }
 
 int CBaseApp::ShowOpenDialog(UCFilePath &path) {

@@ -34,6 +34,20 @@ const EditCommand *editCommand(int id) {
   return nullptr;
 }
 
+// A text edited on the page takes the edit commands as a field does, and redo besides: the page under it
+// is not touched while the edit is open.
+constexpr EditCommand kInlineRedo{40101, EM_REDO, 0, 0};
+
+// The edit that takes an edit command: the focused field, else the text edited on the page; none.
+HWND editTarget(HWND focused, int id, const EditCommand *&command) {
+  command = editCommand(id);
+  if (focused) return command ? focused : nullptr;
+  HWND inlineText = CPageEditView::GetInlineTextWindow();
+  if (!inlineText || !IsWindow(inlineText)) return nullptr;
+  if (!command && id == kInlineRedo.id) command = &kInlineRedo;
+  return command ? inlineText : nullptr;
+}
+
 // The commands that still run in modal mode: view rotation, zoom and display, and window zoom.
 bool runsInModalMode(int id) {
   return (id >= 40300 && id <= 40307) || id == 40339 || id == 40340 || (id >= 40802 && id <= 40806);
@@ -74,7 +88,9 @@ void CBaseApp::RemoveEventHandler(CEventHandler *handler) {
 }
 
 int CBaseApp::QueryCommandState(int commandId) {
-  if (focusedEdit && editCommand(commandId)) return focusedEditEnabled == 1 ? APPCMD_ENABLED : APPCMD_DISABLED;
+  const EditCommand *edit = nullptr;
+  if (editTarget(focusedEdit, commandId, edit))
+    return !focusedEdit || focusedEditEnabled == 1 ? APPCMD_ENABLED : APPCMD_DISABLED;
   if (modalDepth > 0 && !(commandTable && commandTable->IsBusy())) {
     if (commandId == 40100 || commandId == 40101) {
       // Only an active transform's own history counts.
@@ -95,11 +111,10 @@ int CBaseApp::QueryCommandState(int commandId) {
 }
 
 int CBaseApp::DispatchCommand(int commandId) {
-  if (focusedEdit) {
-    if (const EditCommand *c = editCommand(commandId)) {
-      SendMessageA(focusedEdit, c->msg, c->wParam, c->lParam);
-      return 1;
-    }
+  const EditCommand *c = nullptr;
+  if (HWND edit = editTarget(focusedEdit, commandId, c)) {
+    SendMessageA(edit, c->msg, c->wParam, c->lParam);
+    return 1;
   }
   if (!(QueryCommandState(commandId) & 1)) return 0;
   for (int i = 0; i < commandHandlers.GetSize(); ++i) {

@@ -117,6 +117,8 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   virtual CDocWindow *FindDocWindowByPath(const UCFilePath &path, uint32_t kind);
   virtual CDocWindow *FindNextDocWindowByPath(CDocWindow *window, const UCFilePath &path, uint32_t kind);
   virtual int OpenDocument(const UCFilePath &path);
+  // A file of Recent Files: a story's page opens in its story, anything else as OpenDocument opens it.
+  int OpenRecentDocument(const UCFilePath &path);
   virtual int BeginProgress(int, const char *) { return 0; }
   virtual void SetProgressPos(int) {}
   virtual void StepProgress() {}

@@ -801,12 +801,13 @@ TEST(ToolVariant, TheCustomBrushAsksItsOwnDialogWithTheBrushStyle) {
   EXPECT_EQ(current->m_brushStyle, CRasterbrushToolParam::kStyleAirbrush);
 }
 
-// The default folder of the file dialogs, the person's documents, pointed into the fixture.
+// The default folder of the file dialogs, the person's documents ("Documents" in the home folder, as no
+// desktop names another), pointed into the fixture.
 struct DefaultFolder {
   static constexpr const char *kNames[] = {"HOME", "XDG_CONFIG_HOME"};
   std::vector<std::pair<bool, std::string>> kept;
   std::string native;
-  explicit DefaultFolder(const std::string &data) : native(data) {
+  explicit DefaultFolder(const std::string &data) : native(data + "/Documents") {
     for (const char *n : kNames) kept.emplace_back(getenv(n) != nullptr, getenv(n) ? getenv(n) : "");
     setenv("HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (data + "/config").c_str(), 1);

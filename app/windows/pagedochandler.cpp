@@ -12,9 +12,11 @@
 #include "app/view/selectarea.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/palettewindow.h"
+#include "app/windows/storydochandler.h"
 #include "common/base/ucalert.h"
 #include "common/geometry/ucpoint.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/qvstorydocument.h"
 #include "core/layers/qvgridlayer.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -78,7 +80,42 @@ void CPageDocHandler::FireChangedEvent() { fire(26, 0, nullptr); }
 void CPageDocHandler::GetDisplayName(UCString &out) const {
   out = "";
   if (!m_document) return;
+  QVStoryDocument *story = m_storyHandler ? m_storyHandler->GetStoryDocument() : nullptr;
+  QVStoryLayer *entry = story ? m_storyHandler->FindOpenEntry(this) : nullptr;
+  int first = 0;
+  if (entry && story->GetPageNumberFromLayer(first, entry, 1)) {
+    const int pair = entry->IsDoubleStructure();
+    UCString format;
+    format.LoadStringA(pair ? 3031 : 3032);
+    const UCString name = m_storyHandler->GetDisplayName();
+    if (pair)
+      out.Format(format.GetStr(), name.GetStr(), first + 1, first + 2);
+    else
+      out.Format(format.GetStr(), name.GetStr(), first + 1);
+    return;
+  }
   if (!m_document->GetDocumentFileName(out)) m_document->GetNewDocumentName(out);
+}
+
+int CPageDocHandler::HasUnsavedChanges() const {
+  if (!m_document || !(m_document->IsNewDocument() || m_document->IsModified())) return 0;
+  if (m_savedElsewherePosition < 0 || !m_doManager) return 1;
+  const int at = m_doManager->GetPosition();
+  return at != m_savedElsewherePosition || m_doManager->GetItem(at - 1) != m_savedElsewhereStep;
+}
+
+int CPageDocHandler::AskSaveChanges() const {
+  UCString name;
+  GetDisplayName(name);
+  UCAlert alert;
+  alert.SetAlertID(UCDOC_ALERT_SAVE_CHANGES, 0, name.GetStr());
+  return alert.doAlert(nullptr, nullptr);
+}
+
+void CPageDocHandler::MarkSavedElsewhere() {
+  if (!m_doManager) return;
+  m_savedElsewherePosition = m_doManager->GetPosition();
+  m_savedElsewhereStep = m_doManager->GetItem(m_savedElsewherePosition - 1);
 }
 
 QVLayer *CPageDocHandler::GetEditModeLayer(int) const {

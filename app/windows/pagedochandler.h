@@ -60,8 +60,19 @@ class CPageDocHandler : public CDocumentHandler {
   // callbacks, clearing (null) removes them.
   void SetDocument(QVPageDocument *document);
   QVPageDocument *GetPageDocument() const { return m_document; }
-  // The file name, or the new-document name; empty without a document.
+  // The page as the person knows it: a story's page by its story and number ("Story page 3"), for every
+  // page of a story shares one file name; else the file name, or the new-document name; empty without a
+  // document.
   void GetDisplayName(UCString &out) const;
+  // Whether closing would lose changes: the page is new or changed since it was last saved, in place or,
+  // for a story's page, under a new name.
+  int HasUnsavedChanges() const;
+  // Asks by the page's name whether to save its changes: IDYES, IDNO or IDCANCEL.
+  int AskSaveChanges() const;
+  // A story's page was saved under a new name and stays the story's: as it stands now it is kept.
+  void MarkSavedElsewhere();
+  // Saved in place: the story's file holds the page as it stands.
+  void ForgetSavedElsewhere() { m_savedElsewherePosition = -1; }
 
   CDoManager *GetDoManager() const { return m_doManager; }
   CSelectArea *GetSelectArea() const { return m_selectArea; }
@@ -274,6 +285,9 @@ class CPageDocHandler : public CDocumentHandler {
   CDoManager *m_doManager = nullptr;
   CSelectArea *m_selectArea = nullptr;
   CStoryDocHandler *m_storyHandler = nullptr;
+  // The history's place and its last step when the page was last saved under a new name; -1 none.
+  int32_t m_savedElsewherePosition = -1;
+  const void *m_savedElsewhereStep = nullptr;
   CBitmapLayerBackup m_layerBackup;
   QVLayer *m_backupVectorLayer = nullptr;
   int32_t m_editMode = 0;

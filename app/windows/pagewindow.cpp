@@ -253,7 +253,12 @@ int CPageWindow::Save(int saveAs) {
     return 0;
   UCFilePath saved = chosen;
   if (saved.IsEmpty()) page->GetDocumentFilePath(saved);
+  // A story's page saved in place is found again through its story; one saved under a new name is a page
+  // of its own there, and the page as it stands is kept.
+  QVStoryDocument *story = inStory ? m_storyHandler->GetStoryDocument() : nullptr;
+  if (story) story->GetDocumentFilePath(saved);
   addRecentPath(saved);
+  if (ask && saveAs && GetStoryDocHandler() && !choice.copy) m_pageHandler->MarkSavedElsewhere();
   UpdateTitle();
   if (m_storyHandler) m_storyHandler->OnPageSaved(GetShownEntry());
   fire(12, m_pageHandler);
@@ -302,13 +307,13 @@ int CPageWindow::QueryClose() {
     othersShow = othersShow || (w != this && w->GetPageDocHandler() == m_pageHandler);
   endTransformShownIn(m_pageHandler, m_pageView, othersShow);
   // Another window still showing the page keeps it: nothing is lost by closing this one.
-  if (page && !othersShow && (page->IsNewDocument() || page->IsModified())) {
+  if (page && !othersShow && m_pageHandler->HasUnsavedChanges()) {
     if (m_presetCloseAnswer == 1)
       answer = IDYES;
     else if (m_presetCloseAnswer == 0)
       answer = IDNO;
     else
-      answer = page->VerifySaveDocument();
+      answer = m_pageHandler->AskSaveChanges();
     if (answer != IDYES && answer != IDNO) return 0;
     if (answer == IDYES) {
       int saved = 0;

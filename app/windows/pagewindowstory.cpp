@@ -60,38 +60,6 @@ void forEachStoryWindow(CStoryDocHandler *story, F f) {
     if (auto *p = dynamic_cast<CPageWindow *>(w); p && p->GetStoryDocHandler() == story) f(p);
 }
 
-// The story as its window's title names it: its title-less file name, or the name a new story has.
-UCString storyName(CStoryDocHandler *handler) {
-  QVStoryDocument *story = handler->GetStoryDocument();
-  UCString name;
-  if (!story->GetDocumentFileName(name) || name.GetLength() == 0 || handler->isNewStory) story->GetNewDocumentName(name);
-  if (name.GetLength() == 0) story->GetDocumentFileName(name);
-  UCFilePath bare(name.GetStr());
-  if (bare.IsExtensionFile("qst")) {
-    bare.ChangeExtension("");
-    bare.GetFileName(name);
-  }
-  return name;
-}
-
-// Whether to save a changed page, named as the person knows it: a story's page by the story and its number
-// ("Story page 3"), not by the file every page of a story shares the name of.
-int askSavePage(QVPageDocument &page, CStoryDocHandler *handler, QVStoryLayer *entry) {
-  QVStoryDocument *story = handler ? handler->GetStoryDocument() : nullptr;
-  int first = 0;
-  if (!story || !entry || !story->GetPageNumberFromLayer(first, entry, 1)) return page.VerifySaveDocument();
-  const int pair = entry->IsDoubleStructure();
-  UCString format, name;
-  format.LoadStringA(pair ? 3031 : 3032);
-  if (pair)
-    name.Format(format.GetStr(), storyName(handler).GetStr(), first + 1, first + 2);
-  else
-    name.Format(format.GetStr(), storyName(handler).GetStr(), first + 1);
-  UCAlert alert;
-  alert.SetAlertID(UCDOC_ALERT_SAVE_CHANGES, 0, name.GetStr());
-  return alert.doAlert(nullptr, nullptr);
-}
-
 struct StoryHold {
   CStoryDocHandler *handler;
   ~StoryHold() {
@@ -338,13 +306,13 @@ int CPageWindow::ClosePage(int saveMode, int *answer) {
   int given = 7;
   if (!wholeElsewhere) {
     QVPageDocument *page = GetPageDocument();
-    if (page && page->IsModified()) {
+    if (page && m_pageHandler->HasUnsavedChanges()) {
       if (saveMode == 0)
         given = IDYES;
       else if (saveMode == 1)
         given = IDNO;
       else
-        given = askSavePage(*page, m_storyHandler, GetShownEntry());
+        given = m_pageHandler->AskSaveChanges();
       if (given != IDYES && given != IDNO) return 2;
       if (given == IDYES) {
         const int saved = Save(0);
@@ -427,8 +395,8 @@ int CPageWindow::SaveStoryTo(const UCFilePath &chosen) {
   int cancelled = 0;
   forEachStoryWindow(handler, [&](CPageWindow *w) {
     CPageDocHandler *page = w->GetPageDocHandler();
-    if (cancelled || !page || !asked.insert(page).second || !w->IsModified()) return;
-    const int answer = page->GetPageDocument()->VerifySaveDocument();
+    if (cancelled || !page || !asked.insert(page).second || !page->HasUnsavedChanges()) return;
+    const int answer = page->AskSaveChanges();
     if (answer == IDYES) {
       keep.push_back(page->GetPageDocument());
     } else if (answer != IDNO) {
@@ -526,7 +494,7 @@ void CPageWindow::LayoutStory() {
 void CPageWindow::UpdateStoryTitle() {
   if (!IsValid() || !m_storyHandler) return;
   QVStoryDocument *story = m_storyHandler->GetStoryDocument();
-  const UCString name = storyName(m_storyHandler);
+  const UCString name = m_storyHandler->GetDisplayName();
   char pages[32] = "";
   QVStoryLayer *entry = GetViewMode() == 1 ? GetShownEntry() : nullptr;
   int first = 0;

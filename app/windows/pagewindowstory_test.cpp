@@ -86,8 +86,13 @@ class StoryWindow : public CPageWindowObject {
 
 class PageWindowStory : public ::testing::Test {
  protected:
-  void Run(std::function<void(HostApp &)> body) {
-    HostApp app;
+  // realWindows: documents opened through the application get real page windows.
+  void Run(std::function<void(HostApp &)> body, bool realWindows = false) {
+    struct RealWindowsApp : HostApp {
+      bool real = false;
+      CPageWindow *NewPageWindow() override { return real ? new CPageWindowObject : HostApp::NewPageWindow(); }
+    } app;
+    app.real = realWindows;
     bool ran = false;
     app.body = [&](HostApp &a) {
       ran = true;
@@ -238,9 +243,69 @@ TEST_F(PageWindowStory, ASavedPageGetsItsThumbnailReadAgain) {
   });
 }
 
-// Each save moves a story page into a new folder; the recent files follow it, whether the page was
-// saved from its window or with all the story's open pages.
-TEST_F(PageWindowStory, TheRecentFilesFollowASavedPageIntoItsNewFolder) {
+// A story's page is named by its story and number; saved under a new name it no longer asks to be saved
+// until it changes, and once saved in place again the mark of that other save is gone.
+TEST_F(PageWindowStory, AStoryPageIsNamedByItsStoryAndASaveAsKeepsItUntilItChanges) {
+  Run([&](HostApp &) {
+    QvTestStory story({1, 1}, 0);
+    StoryWindow *w = Open(story, 2);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 1), 0, 0), 1);
+    CPageDocHandler *page = w->GetPageDocHandler();
+    UCString name;
+    page->GetDisplayName(name);
+    EXPECT_STREQ(name.GetStr(), "story page 2");
+    CDoManager *history = page->GetDoManager();
+    Modify(w);
+    history->AddItem(new LogItem(nullptr, "step"));
+    EXPECT_EQ(page->HasUnsavedChanges(), 1);
+    page->MarkSavedElsewhere();
+    EXPECT_EQ(page->HasUnsavedChanges(), 0) << "saved under a new name";
+    history->AddItem(new LogItem(nullptr, "after"));
+    EXPECT_EQ(page->HasUnsavedChanges(), 1) << "changed since";
+    ASSERT_EQ(w->Save(0), 1);
+    history->Undo(nullptr, 0);
+    Modify(w);
+    EXPECT_EQ(page->HasUnsavedChanges(), 1) << "back at the other save's step, but the story holds the later one";
+  });
+}
+
+// An entry of Recent Files that names a story's page file, as older lists do, opens the page in its
+// story; a page of its own opens on its own.
+TEST_F(PageWindowStory, AnOlderRecentEntryOfAStoryPageOpensItInItsStory) {
+  Run([&](HostApp &app) {
+    QvTestStory story({1, 1}, 0);
+    UCFilePath file;
+    {
+      StoryWindow *w = Open(story, 2);
+      Entry(w, 1)->GetPageFilePath(file);
+      w->DeleteWindow();
+    }
+    ASSERT_TRUE(file.IsExistence());
+    ASSERT_EQ(app.OpenRecentDocument(file), 1);
+    auto *w = dynamic_cast<CPageWindow *>(app.FindDocWindow(DOC_KIND_PAGE));
+    ASSERT_TRUE(w && w->GetStoryDocHandler()) << "the page opened without its story";
+    EXPECT_EQ(w->GetViewMode(), 1);
+    UCFilePath shown;
+    ASSERT_TRUE(w->GetPageDocument() && w->GetPageDocument()->GetDocumentFilePath(shown));
+    EXPECT_TRUE(shown == file);
+    w->DeleteWindow();
+
+    // Moved out of the story's folder, the page is a page of its own.
+    const std::string alone = story.dir.Path() + "/alone/page";
+    std::filesystem::create_directories(alone);
+    std::filesystem::copy(std::filesystem::path(static_cast<const char *>(file)).parent_path(), alone,
+                          std::filesystem::copy_options::recursive);
+    UCFilePath moved((alone + "/page.qpg").c_str());
+    ASSERT_EQ(app.OpenRecentDocument(moved), 1);
+    w = dynamic_cast<CPageWindow *>(app.FindDocWindow(DOC_KIND_PAGE));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->GetStoryDocHandler());
+  }, true);
+}
+
+// Each save moves a story page into a new folder; the recent files list its story, not the page's file,
+// whether the page was saved from its window or with all the story's open pages.
+TEST_F(PageWindowStory, ASavedStoryPageIsListedInRecentFilesByItsStory) {
   Run([&](HostApp &app) {
     QvTestStory story({1, 1}, 0);
     StoryWindow *w = Open(story, 2);
@@ -268,7 +333,13 @@ TEST_F(PageWindowStory, TheRecentFilesFollowASavedPageIntoItsNewFolder) {
       }
       paths.push_back(pagePath());
       EXPECT_TRUE(std::filesystem::exists(paths.back())) << round;
-      EXPECT_EQ(pagesInList(), std::vector<std::string>{paths.back()}) << round;
+      EXPECT_EQ(pagesInList(), std::vector<std::string>{}) << round;
+      UCFilePath storyFile;
+      w->GetStoryDocument()->GetDocumentFilePath(storyFile);
+      EXPECT_GE(env->GetRecentPathCount(), 1) << round;
+      if (env->GetRecentPathCount() > 0) {
+        EXPECT_TRUE(env->GetRecentPath(0) == storyFile) << round;
+      }
     }
     EXPECT_NE(paths[0], paths[1]);
     EXPECT_NE(paths[1], paths[2]);
@@ -447,7 +518,7 @@ TEST_F(PageWindowStory, ANewStoryWithoutAFolderGetsTheNextFreeNameInTheDocuments
     create.pageCount = 2;
     create.pageInfo = qvStoryGeometry();
     UCFilePath first((home.Documents() + "/tale1").c_str());
-    first.CreateFolder();
+    first.CreateFolder2();
     auto *w = new StoryWindow;
     ASSERT_EQ(w->NewStory(&create, 1), 1);
     EXPECT_EQ(w->GetStoryDocHandler()->isNewStory, 1);

@@ -24,13 +24,22 @@ HWND alertOwner() {
   return frame ? frame->operator HWND() : nullptr;
 }
 
-void storyName(const QVStoryDocument &story, UCString &out) {
-  if (!story.GetDocumentFileName(out) || out.GetLength() == 0) story.GetNewDocumentName(out);
-}
-
 }  // namespace
 
 CStoryDocHandler::CStoryDocHandler() { m_lock.Initialize(); }
+
+UCString CStoryDocHandler::GetDisplayName() const {
+  UCString name;
+  if (!m_story) return name;
+  if (!m_story->GetDocumentFileName(name) || name.GetLength() == 0 || isNewStory) m_story->GetNewDocumentName(name);
+  if (name.GetLength() == 0) m_story->GetDocumentFileName(name);
+  UCFilePath bare(name.GetStr());
+  if (bare.IsExtensionFile("qst")) {
+    bare.ChangeExtension("");
+    bare.GetFileName(name);
+  }
+  return name;
+}
 
 CStoryDocHandler::~CStoryDocHandler() {
   delete m_loader;
@@ -113,8 +122,10 @@ int CStoryDocHandler::SaveWithPages(std::vector<QVPageDocument *> pages) {
   }
   UCCriticalSectionAutoLeave guard(&m_lock);
   for (const OpenPage &open : m_openPages)
-    if (std::find(pages.begin(), pages.end(), open.page->GetPageDocument()) != pages.end())
+    if (std::find(pages.begin(), pages.end(), open.page->GetPageDocument()) != pages.end()) {
       open.entry->ClearThumbnail();
+      open.page->ForgetSavedElsewhere();
+    }
   return 1;
 }
 
@@ -123,8 +134,7 @@ int CStoryDocHandler::SaveWithPages(std::vector<QVPageDocument *> pages) {
 int CStoryDocHandler::CanChangeEntries() {
   if (!m_story) return 0;
   if (m_story->IsReadOnly()) {
-    UCString name;
-    storyName(*m_story, name);
+    const UCString name = GetDisplayName();
     UCAlert a;
     a.SetAlertID(QVALERT_STORY_READ_ONLY, 0, name);
     a.doAlert(alertOwner());

@@ -32,6 +32,8 @@ class CStoryDocHandler : public CDocumentHandler {
   // Takes the document over (none: the handler holds none).
   void SetDocument(QVStoryDocument *story);
   QVStoryDocument *GetStoryDocument() const { return m_story; }
+  // The story as the person knows it: its file name without the extension, or the name a new story has.
+  UCString GetDisplayName() const;
   UCCriticalSection &GetLock() { return m_lock; }
 
   // Windows that hear 5120 when a thumbnail is ready.

@@ -107,7 +107,8 @@ TEST(UCFilePath, RootAndDefaultFolder) {
   UCFilePath("rel/b").GetRootPath(root);
   EXPECT_EQ(1, root.IsEmpty());
 
-  // The person's documents folder: with no folder named by the desktop, the home folder.
+  // The person's documents folder: with no folder named by the desktop, "Documents" in the home folder,
+  // made on the way.
   const char *names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
   std::vector<std::pair<bool, std::string>> kept;
   for (const char *n : names) kept.emplace_back(getenv(n) != nullptr, getenv(n) ? getenv(n) : "");
@@ -118,7 +119,8 @@ TEST(UCFilePath, RootAndDefaultFolder) {
   setenv("XDG_DATA_HOME", (std::string(dir) + "/data").c_str(), 1);
   UCFilePath p;
   p.SetDefaultPath();
-  EXPECT_EQ(dir, Full(p));
+  EXPECT_EQ(std::string(dir) + "/Documents", Full(p));
+  rmdir((std::string(dir) + "/Documents").c_str());
   rmdir(dir);
   for (size_t i = 0; i < kept.size(); ++i) {
     if (kept[i].first) setenv(names[i], kept[i].second.c_str(), 1);

@@ -201,11 +201,12 @@ void QVText::MoveCaret(int key, int extend, int byClass) {
   const int c = GetCaretIndex();
   int b = c;
   switch (key) {
+    // With Control, Home and End go to the whole text's ends, as in any editor.
     case 35:
-      b = MoveCaretLineFoot();
+      b = byClass ? GetWordCount() : MoveCaretLineFoot();
       break;
     case 36:
-      b = MoveCaretLineHead();
+      b = byClass ? 0 : MoveCaretLineHead();
       break;
     case 37:
       b = vertical ? MoveCaretNextLine() : MoveCaretPrevWord(byClass);

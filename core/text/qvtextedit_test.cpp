@@ -106,6 +106,17 @@ TEST(QVTextEdit, CaretSelectionAndMovement) {
   EXPECT_EQ(t.GetCaretIndex(), 0);
   t.SetCaretIndex(99);
   EXPECT_EQ(t.GetCaretIndex(), 6);
+  // With Control, Home and End reach past the line to the text's ends; Shift selects on the way.
+  t.SetCaretIndex(5);
+  t.MoveCaret(36, 0, 1);
+  EXPECT_EQ(t.GetCaretIndex(), 0);
+  t.MoveCaret(35, 0, 1);
+  EXPECT_EQ(t.GetCaretIndex(), 6);
+  t.SetCaretIndex(1);
+  t.MoveCaret(35, 1, 1);
+  EXPECT_EQ(t.GetEditSelection(s, e), 1);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 5);
 }
 
 TEST(QVTextEdit, ARubyReadingSplitsOverIdeographsAndKana) {

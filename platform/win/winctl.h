@@ -49,6 +49,7 @@ enum : UINT {
   EM_UNDO = 0x00C7,
   EM_SETREADONLY = 0x00CF,
   EM_GETLIMITTEXT = 0x00D5,
+  EM_REDO = 0x0454,  // a rich edit's; the text edited on a page takes it
 };
 enum : WORD { EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300, EN_UPDATE = 0x0400, EN_MAXTEXT = 0x0501 };
 

@@ -305,7 +305,10 @@ enum : UINT { BIF_RETURNONLYFSDIRS = 0x1, BIF_STATUSTEXT = 0x4, BIF_NEWDIALOGSTY
 enum : UINT { BFFM_INITIALIZED = 1, BFFM_SELCHANGED = 2 };
 enum : UINT { BFFM_SETSTATUSTEXTA = 0x0464, BFFM_ENABLEOK = 0x0465, BFFM_SETSELECTIONA = 0x0466 };
 // Controls of the folder dialog.
-enum : int { QV_BFF_TREE = 14145, QV_BFF_TITLE = 14146, QV_BFF_STATUS = 14147 };
+enum : int { QV_BFF_TREE = 14145, QV_BFF_TITLE = 14146, QV_BFF_STATUS = 14147, QV_BFF_NEWFOLDER = 14148 };
 inline constexpr const char *QV_BROWSEFOLDER_TEMPLATE = "BROWSEFOLDER";
+// The new folder's name, asked for by the new-folder button, in its edit.
+enum : int { QV_BFF_NEWNAME = 14149 };
+inline constexpr const char *QV_BROWSENEWFOLDER_TEMPLATE = "BROWSENEWFOLDER";
 // The chosen location (the caller frees it with the shell's allocator), or null when cancelled.
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA *info);

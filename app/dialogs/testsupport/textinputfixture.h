@@ -78,6 +78,7 @@ class InputFixture : public CTextInputOwner {
     ++snapshots;
   }
   void SwapUndoSnapshot() override { undo.Swap(text); }
+  int IsUndoSnapshotUndone() override { return undo.IsUndone() ? 1 : 0; }
   double GetLineGapValue() override { return lineGap; }
   double GetLinePercentValue() override { return linePercent; }
   int EndKeysEnabled() override { return endKeys; }

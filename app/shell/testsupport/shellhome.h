@@ -44,8 +44,8 @@ class ShellHome {
   const std::string &Root() const { return m_root; }
   std::string Config() const { return m_root + "/config"; }
   std::string Data() const { return m_root + "/data"; }
-  // The person's documents folder: the home folder, as no desktop names another here.
-  std::string Documents() const { return m_root + "/home"; }
+  // The person's documents folder: "Documents" in the home folder, as no desktop names another here.
+  std::string Documents() const { return m_root + "/home/Documents"; }
   std::string Tmp() const { return m_root + "/tmp"; }
 
   static void WriteFile(const std::string &path, const std::string &bytes) {

@@ -1,10 +1,12 @@
 // A new user's first page, driven from outside as a person would on a virtual X server, without a window
-// manager and under openbox: the start-up questions answered by clicks on their buttons, the pen chosen
+// manager and under openbox: the start-up questions answered by clicks on their buttons, the start-up
+// story found in the documents folder the first start made, the pen chosen
 // by its key, a stroke dragged with the mouse, undone with Ctrl+Z and redone with Ctrl+Y, the view zoomed
 // from the Window menu, the page saved through the save dialog with its name typed, the program quit
 // through File, Quit and started again on the saved file. Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,19 @@ TEST_P(FirstPage, DrawnWithTheMouseUndoneRedoneZoomedSavedAndReopened) {
     ASSERT_GT(f.width, 0);
     paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
+
+    // The first start's story lies in the person's documents folder, which it made, and nothing of it in
+    // the home folder itself.
+    std::vector<std::string> stories, homeEntries;
+    std::error_code none;
+    for (const auto &e : std::filesystem::directory_iterator(Home().Documents(), none))
+      for (const auto &inner : std::filesystem::directory_iterator(e.path(), none))
+        if (inner.path().extension() == ".qst") stories.push_back(inner.path().string());
+    for (const auto &e : std::filesystem::directory_iterator(Home().Documents() + "/..", none))
+      if (const std::string name = e.path().filename().string(); name[0] != '.' && name != "Documents")
+        homeEntries.push_back(name);
+    EXPECT_EQ(stories.size(), 1u) << "stories in " << Home().Documents();
+    EXPECT_TRUE(homeEntries.empty()) << "the first start wrote into the home folder: " << homeEntries.front();
 
     // The pen, by its key over the page, and a stroke of 40 moves across it.
     const int cy = (paper.top + paper.bottom) / 2;

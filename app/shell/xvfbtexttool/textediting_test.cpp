@@ -3,11 +3,14 @@
 // selects all of it and the typing replaces it, Shift with the arrow keys selects back across its two
 // columns and forward again past where the selection began, letters replace each selection, and the
 // line tool chosen on the tool palette ends the editing. The text stays on the page and in the saved
-// file; one undo takes it away.
+// file; one undo takes it away. Quick chords stay in the edited text too: Ctrl+A, Ctrl+Home and Ctrl+End,
+// and Ctrl+Z and Ctrl+Y, which leave the page's own steps alone.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/shell/testsupport/balloonfile.h"
 #include "core/layers/qvlayerarray.h"
@@ -39,6 +42,7 @@ std::string Plain(const std::u16string &s) { return std::string(s.begin(), s.end
 struct SavedWords {
   int texts = 0;
   std::u16string words;  // a line break as '\n'
+  std::vector<std::u16string> all;  // every text's, bottom layer first
   int vertical = 0;
   std::u16string balloonWords;
 };
@@ -56,6 +60,7 @@ SavedWords ReadWords(const std::string &path) {
     ++out.texts;
     out.vertical = t->GetText().IsVertical();
     out.words = WordsOf(t->GetText());
+    out.all.push_back(out.words);
   }
   return out;
 }
@@ -63,6 +68,24 @@ SavedWords ReadWords(const std::string &path) {
 class TextEditingJourney : public QvProgramJourney {
  protected:
   TextEditingJourney() : QvProgramJourney("textediting") {}
+  // The program started on a page with a balloon away from the page's middle; its paper, or an empty box
+  // with the failure recorded.
+  QvBox StartOnBalloonPage(QvProgram &program, QvXWindow &frame) {
+    const std::string start = Home().Tmp() + "/balloon.qpg";
+    if (!QvWriteBalloonPage(start, kWidth, kHeight, UCRectD(kLeft, kTop, kRight, kBottom), {}, "ab")) {
+      ADD_FAILURE() << "the balloon page was not written";
+      return {};
+    }
+    return StartOnPaper(program, frame, {start});
+  }
+  // The text tool chosen by its key over the point, and the point clicked with it.
+  void ClickWithTextTool(int px, int py) {
+    X().Move(px, py);
+    X().Key(XK_t);
+    Screen().Settle();
+    X().Click(px, py);
+    Screen().Settle();
+  }
   // The key pressed while the modifier is held down on its own first, so that the program reads the
   // modifier as held when the key comes; the program at rest after.
   void KeyHeld(KeySym key, KeySym modifier) {
@@ -79,13 +102,12 @@ class TextEditingJourney : public QvProgramJourney {
 };
 
 TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditingKeepingIt) {
-  const std::string start = Home().Tmp() + "/balloon.qpg", saved = Home().Tmp() + "/text/text.qpg";
-  ASSERT_TRUE(QvWriteBalloonPage(start, kWidth, kHeight, UCRectD(kLeft, kTop, kRight, kBottom), {}, "ab"));
+  const std::string saved = Home().Tmp() + "/text/text.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
   QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f, {start});
+  const QvBox paper = StartOnBalloonPage(program, f);
   ASSERT_GT(paper.Width(), 0);
   const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
   // The text's columns go down and to the left of the click.
@@ -96,11 +118,7 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   const double scale = double(paper.Width() + 1) / kWidth;
   const int bx = paper.left + static_cast<int>((kLeft + kRight) / 2 * scale);
   const int by = paper.top + static_cast<int>((kTop + kBottom) / 2 * scale);
-  x.Move(bx, by);
-  x.Key(XK_t);
-  s.Settle();
-  x.Click(bx, by);
-  s.Settle();
+  ClickWithTextTool(bx, by);
   s.Shot("balloon_clicked");
   x.Type("p");
   s.Settle();
@@ -179,6 +197,69 @@ TEST_P(TextEditingJourney, SelectionKeysWorkOnTheTextAndAnotherToolEndsItsEditin
   EXPECT_EQ(back.vertical, 1);
   EXPECT_TRUE(back.words == u"exwz") << "the saved words: " << Plain(back.words);
   EXPECT_TRUE(back.balloonWords == u"abp") << "the balloon's saved words: " << Plain(back.balloonWords);
+}
+
+// The chords come as a quick hand gives them, the modifier let go at once: Ctrl+A selects the edited
+// text, Ctrl+Home and Ctrl+End go to its very start and end past its columns, and Ctrl+Z and Ctrl+Y undo
+// and redo in the text, as Edit, Undo from the menu does, never on the page under it, whose text made
+// before stays.
+TEST_P(TextEditingJourney, EditChordsStayInTheEditedText) {
+  const std::string saved = Home().Tmp() + "/chords/chords.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  QvXWindow f;
+  const QvBox paper = StartOnBalloonPage(program, f);
+  ASSERT_GT(paper.Width(), 0);
+  const auto at = [&](double fx, double fy) {
+    return std::pair{paper.left + static_cast<int>(paper.Width() * fx), paper.top + static_cast<int>(paper.Height() * fy)};
+  };
+
+  // A first text, ended: a step of the page's history that the keys below must leave alone.
+  const auto [ax, ay] = at(0.85, 0.15);
+  ClickWithTextTool(ax, ay);
+  x.Type("q");
+  s.Settle();
+  KeyHeld(XK_Return, XK_Shift_L);
+
+  const auto [bx, by] = at(0.7, 0.55);
+  ClickWithTextTool(bx, by);
+  x.Type("ab");
+  s.Settle();
+  x.Key(XK_a, {XK_Control_L});
+  s.Settle();
+  s.Shot("chord_all");
+  x.Type("cd");
+  x.Key(XK_Return);
+  x.Type("ef");
+  s.Settle();
+  x.Key(XK_Home, {XK_Control_L});
+  s.Settle();
+  x.Type("x");
+  s.Settle();
+  x.Key(XK_End, {XK_Control_L});
+  s.Settle();
+  x.Type("y");
+  s.Settle();
+  s.Shot("chord_ends");
+  x.Key(XK_z, {XK_Control_L});
+  s.Settle();
+  s.Shot("chord_undone");
+  x.Key(XK_y, {XK_Control_L});
+  s.Settle();
+  s.Shot("chord_redone");
+  // Edit, Undo from the menu bar is the text's as well.
+  s.Undo(f);
+  s.Settle();
+  KeyHeld(XK_Return, XK_Shift_L);
+  s.Shot("chord_ended");
+
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  QuitProgram(program, f);
+  const std::vector<std::u16string> texts = ReadWords(saved).all;
+  ASSERT_EQ(texts.size(), 2u) << "an undo during the editing took the page's first text away";
+  EXPECT_TRUE(texts[0] == u"q") << "the first text: " << Plain(texts[0]);
+  EXPECT_TRUE(texts[1] == u"xcd\nef") << "the edited text: " << Plain(texts[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TextEditingJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

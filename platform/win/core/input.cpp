@@ -510,9 +510,14 @@ SHORT GetAsyncKeyState(int vk) {
 }
 
 namespace {
-// The libraries below the window system ask for keys through their own hook; it reads this state.
+// The libraries below the window system ask for keys through their own hook; it reads this state. The
+// modifiers are those of the key in hand, as GetKeyState gives them: a quick Ctrl+A lets Ctrl go before
+// the A is read, and the A must still be Ctrl's.
 [[maybe_unused]] const bool kKeyStateHooked = [] {
-  ulSetKeyStateProc([](int vk) { return (GetAsyncKeyState(vk) & 0x8000) ? 1 : 0; });
+  ulSetKeyStateProc([](int vk) {
+    if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) return (GetKeyState(vk) & 0x8000) ? 1 : 0;
+    return (GetAsyncKeyState(vk) & 0x8000) ? 1 : 0;
+  });
   return true;
 }();
 }  // namespace

@@ -176,6 +176,23 @@ TEST_F(InputTest, AKeyInHandAnswersTheShiftItWasTypedWith) {
   EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000) << "with no key in hand, the keys as they are";
 }
 
+// The libraries' hook (the shortcut table, the text edit) reads a quick chord as typed too.
+TEST_F(InputTest, TheLibrariesKeyHookReadsAQuickChordAsTyped) {
+  SetFocus(right);
+  winInjectKey(VK_CONTROL, true);
+  winInjectKey('A', true);
+  winInjectKey('A', false);
+  winInjectKey(VK_CONTROL, false);
+  MSG m{};
+  int heldAtA = -1;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_KEYDOWN && m.wParam == 'A') heldAtA = ulGetKeyState(VK_CONTROL);
+    DispatchMessageA(&m);
+  }
+  EXPECT_EQ(heldAtA, 1);
+  EXPECT_EQ(ulGetKeyState(VK_CONTROL), 0);
+}
+
 TEST_F(InputTest, TypedCharactersCarryAScanCodeAndPostedOnesNone) {
   SetFocus(right);
   winInjectKey('B', true);

@@ -39,8 +39,9 @@ std::string xdg(const char *var, const char *fallback) {
   return v && *v == '/' ? std::string(v) : home() + fallback;
 }
 
-// The person's documents folder as the desktop names it in user-dirs.dirs, else the home folder. Only
-// "$HOME/..." and absolute values count, the two forms the desktop writes.
+// The person's documents folder as the desktop names it in user-dirs.dirs, else "Documents" in the home
+// folder: documents never land in the home folder itself, which the desktop names when it has turned the
+// folder off. Only "$HOME/..." and absolute values count, the two forms the desktop writes.
 std::string documents() {
   auto expand = [](std::string v) -> std::string {
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
@@ -60,7 +61,9 @@ std::string documents() {
     }
     std::fclose(f);
   }
-  return found.empty() ? home() : found;
+  std::string bare = home();
+  while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+  return found.empty() || found == bare ? bare + "/Documents" : found;
 }
 
 }  // namespace

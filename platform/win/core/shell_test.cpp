@@ -77,18 +77,20 @@ TEST(Shell, KnownFoldersFollowTheXdgFolders) {
   EXPECT_EQ(std::string(path), root + "/data");
   EXPECT_EQ(SHGetFolderPathA(nullptr, 0x7F, nullptr, 0, path), E_INVALIDARG);
 
-  // The documents folder is the one the desktop names, never the program's data folder.
+  // The documents folder is the one the desktop names, never the program's data folder, nor the home
+  // folder itself.
   struct Case {
     std::string dirs;  // user-dirs.dirs; empty: none
     std::string documents;
   } cases[] = {
-      {"", root + "/home"},
+      {"", root + "/home/Documents"},
       {"# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n",
        root + "/home/Papers"},
       {"XDG_DOCUMENTS_DIR=\"" + root + "/elsewhere/\"\r\n", root + "/elsewhere"},
-      {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", root + "/home"},
-      {"XDG_DOCUMENTS_DIR=\"relative\"\n", root + "/home"},
-      {"XDG_DOCUMENTS_DIR=\"$HOMEWORK/x\"\n", root + "/home"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", root + "/home/Documents"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", root + "/home/Documents"},
+      {"XDG_DOCUMENTS_DIR=\"relative\"\n", root + "/home/Documents"},
+      {"XDG_DOCUMENTS_DIR=\"$HOMEWORK/x\"\n", root + "/home/Documents"},
   };
   for (const Case &c : cases) {
     std::remove((root + "/user-dirs.dirs").c_str());

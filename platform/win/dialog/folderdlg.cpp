@@ -1,11 +1,15 @@
 // Choosing a folder: the layer's dialog over a tree of the shell namespace below the root. Each tree item
 // keeps its location as the names of its items; a folder's children are listed the first time it is
 // selected or expanded.
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "platform/ulw/ulfile.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -150,6 +154,83 @@ void selectNames(HWND dlg, BrowseState &s, const std::vector<std::string> &names
   if (item) SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
+// The path of a node, as the shell gives it; empty for a place without one.
+std::string pathOf(const Node &n) {
+  char path[MAX_PATH] = "";
+  LPITEMIDLIST list = listOf(n);
+  const BOOL ok = list && SHGetPathFromIDListA(list, path);
+  freeList(list);
+  return ok ? std::string(path) : std::string();
+}
+
+bool exists(const std::string &path) {
+  std::string native;
+  struct stat st;
+  return ulPathToNative(path.c_str(), native) && stat(native.c_str(), &st) == 0;
+}
+
+INT_PTR nameProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto *name = reinterpret_cast<std::string *>(GetWindowLongPtrA(dlg, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrA(dlg, DWLP_USER, lParam);
+      SetDlgItemTextA(dlg, QV_BFF_NEWNAME, reinterpret_cast<std::string *>(lParam)->c_str());
+      SetFocus(GetDlgItem(dlg, QV_BFF_NEWNAME));
+      SendDlgItemMessageA(dlg, QV_BFF_NEWNAME, EM_SETSEL, 0, -1);
+      return FALSE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK && name) {
+        char text[MAX_PATH] = "";
+        GetDlgItemTextA(dlg, QV_BFF_NEWNAME, text, sizeof text);
+        *name = text;
+        EndDialog(dlg, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+// A folder made in the selected one under the name asked for, and selected; a name that cannot be made
+// is told and asked for again.
+void makeNewFolder(HWND dlg, BrowseState &s) {
+  HWND tree = treeOf(dlg);
+  auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  Node *n = nodeOf(dlg, item);
+  const std::string parent = n && !n->virtualPlace ? pathOf(*n) : std::string();
+  if (parent.empty()) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  const std::string base = parent.back() == '/' ? parent : parent + "/";
+  std::string name = "New Folder";
+  for (int k = 2; exists(base + name) && k < 1000; ++k) name = "New Folder " + std::to_string(k);
+  for (;;) {
+    if (DialogBoxParamA(nullptr, QV_BROWSENEWFOLDER_TEMPLATE, dlg, nameProc, reinterpret_cast<LPARAM>(&name)) != IDOK)
+      return;
+    std::string problem, native;
+    const std::string path = base + name;
+    errno = 0;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+      problem = "A folder name cannot be empty, \".\" or \"..\", nor hold a \"/\".";
+    else if (exists(path))
+      problem = "\"" + path + "\" exists already. Give another name.";
+    else if (path.size() >= MAX_PATH || !ulPathToNative(path.c_str(), native) || mkdir(native.c_str(), 0777) != 0)
+      problem = "The folder \"" + path + "\" could not be created" +
+                (errno ? std::string(": ") + std::strerror(errno) : std::string()) + ".";
+    if (problem.empty()) break;
+    MessageBoxA(dlg, problem.c_str(), "New Folder", MB_OK | MB_ICONWARNING);
+  }
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  if (HTREEITEM made = childNamed(dlg, s, item, name, false))
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(made));
+  SetFocus(tree);
+}
+
 void callback(BrowseState &s, HWND dlg, UINT msg, LPARAM param) {
   if (s.info->lpfn) s.info->lpfn(dlg, msg, param, s.info->lParam);
 }
@@ -162,7 +243,10 @@ INT_PTR browseProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(dlg, DWLP_USER, lParam);
       SetDlgItemTextA(dlg, QV_BFF_TITLE, s->info->lpszTitle ? s->info->lpszTitle : "");
       if (!(s->info->ulFlags & BIF_STATUSTEXT)) ShowWindow(GetDlgItem(dlg, QV_BFF_STATUS), SW_HIDE);
-      if (s->info->ulFlags & BIF_NEWDIALOGSTYLE) SetWindowLongA(dlg, GWL_STYLE, GetWindowLongA(dlg, GWL_STYLE) | WS_THICKFRAME);
+      if (s->info->ulFlags & BIF_NEWDIALOGSTYLE)
+        SetWindowLongA(dlg, GWL_STYLE, GetWindowLongA(dlg, GWL_STYLE) | WS_THICKFRAME);
+      else
+        ShowWindow(GetDlgItem(dlg, QV_BFF_NEWFOLDER), SW_HIDE);
       bool v;
       std::vector<std::string> root = namesOf(s->info->pidlRoot, v);
       HTREEITEM top = insert(dlg, *s, TVI_ROOT, root, v);
@@ -221,6 +305,10 @@ INT_PTR browseProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (LOWORD(wParam) == IDCANCEL) {
         EndDialog(dlg, IDCANCEL);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == QV_BFF_NEWFOLDER && HIWORD(wParam) == BN_CLICKED) {
+        makeNewFolder(dlg, *s);
         return TRUE;
       }
       return FALSE;

@@ -79,4 +79,62 @@ TEST(FolderDialog, StartsAtTheSelectionAndAnswersTheChosenFolder) {
   std::system(("rm -rf " + folder).c_str());
 }
 
+// The new-folder button makes a folder in the selected one under the name typed, and selects it; a name
+// that cannot be a folder's is told and asked for again; without the new style there is no button.
+TEST(FolderDialog, TheNewFolderButtonMakesAndSelectsAFolder) {
+  char tmpl[] = "/tmp/qvfolderdlgXXXXXX";
+  const std::string folder = mkdtemp(tmpl);
+  Calls calls;
+  calls.start = folder;
+  BROWSEINFOA bi{};
+  char name[MAX_PATH];
+  bi.pszDisplayName = name;
+  bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
+  bi.lpfn = record;
+  bi.lParam = reinterpret_cast<LPARAM>(&calls);
+  std::vector<std::string> offered;
+  int asked = 0;
+  winDriverOnDialog(QV_BROWSENEWFOLDER_TEMPLATE, [&](HWND d) {
+    char text[MAX_PATH];
+    GetDlgItemTextA(d, QV_BFF_NEWNAME, text, sizeof text);
+    offered.push_back(text);
+    SetDlgItemTextA(d, QV_BFF_NEWNAME, ++asked == 1 ? "a/b" : "Pages");
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  winDriverClearMessageBoxes();
+  winDriverAnswerMessageBox("", IDOK);
+  bool shown = false;
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) {
+    shown = IsWindowVisible(GetDlgItem(d, QV_BFF_NEWFOLDER));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(QV_BFF_NEWFOLDER, BN_CLICKED), 0);
+    SendMessageA(d, WM_COMMAND, IDOK, 0);
+  });
+  LPITEMIDLIST chosen = SHBrowseForFolderA(&bi);
+  ASSERT_TRUE(chosen);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDListA(chosen, path));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(std::string(path), folder + "/Pages");
+  struct stat st;
+  EXPECT_EQ(stat((folder + "/Pages").c_str(), &st), 0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"New Folder", "a/b"})) << "asked again with the refused name";
+  ASSERT_EQ(winDriverMessageBoxes().size(), 1u);
+  EXPECT_NE(winDriverMessageBoxes()[0].text.find("\"/\""), std::string::npos) << winDriverMessageBoxes()[0].text;
+  IMalloc *m;
+  SHGetMalloc(&m);
+  m->Free(chosen);
+
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  shown = true;
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) {
+    shown = IsWindowVisible(GetDlgItem(d, QV_BFF_NEWFOLDER));
+    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(SHBrowseForFolderA(&bi), nullptr);
+  EXPECT_FALSE(shown);
+  winDriverClearDialogScripts();
+  winDriverClearMessageBoxes();
+  std::system(("rm -rf " + folder).c_str());
+}
+
 }  // namespace
