@@ -345,6 +345,10 @@ void CTabCtrl::Update() {
 }
 
 void CTabCtrl::Draw(UCGdi *gdi, const RECT *clip) {
+  // The owner may move the strip without a redraw (its layout on a resize): the old image would show
+  // the tabs where they were, cut at the new edge.
+  if (IsVisible() && (!m_image.IsValid() || m_image.GetWidth() != m_rect.Width() || m_image.GetHeight() != m_rect.Height()))
+    Render();
   PresentControlImage(*this, gdi, clip, m_image.IsValid() ? static_cast<HBITMAP>(m_image) : nullptr);
 }
 

@@ -185,6 +185,8 @@ void CMaterialImageView::ResetControls() {
   CSliderButton *slider = AddSliderButton(kScaleSlider, 90, top, 20, 20, 4103);
   if (!m_edit.IsValid()) {
     m_edit.Create(m_hWnd, 44, top, 44, 18, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kScaleEdit);
+    // A child window draws in the screen's bold system face unless it is given the palettes' own.
+    ::SendMessageA(HWND(m_edit), WM_SETFONT, reinterpret_cast<WPARAM>(GetSharedUIFont(0)), 0);
     m_edit.SetNumberRange(1.0, kMaxScale, kMinScale, kDefaultScale, 1, "%.1f");
     m_edit.SetUnitText("%");
   }

@@ -704,6 +704,8 @@ void CMaterialPalette::ResetControls() {
                                    22, 100, 100, m_hWnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kTree)), nullptr,
                                    nullptr);
     m_tree.Attach(m_treeWindow);
+    // In the items' own face, as the material view draws them: the screen's bold system face is wider.
+    ::SendMessageA(m_treeWindow, WM_SETFONT, reinterpret_cast<WPARAM>(GetSharedUIFont(0)), 0);
     m_tree.Fill();
   }
   UCString title;

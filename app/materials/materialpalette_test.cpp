@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controls/shareduiresources.h"
 #include "app/materials/browseitem.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/shell/testsupport/apphost.h"
@@ -245,6 +246,20 @@ std::vector<PathEntry> pathEntries(HWND box) {
     out.push_back({text, e.iIndent, e.iImage});
   }
   return out;
+}
+
+// Without a face of their own the tree and the scale field drew in the screen's bold system face, too
+// wide for the tree's labels.
+TEST(MaterialPalette, TheTreeAndTheScaleFieldDrawInThePalettesFace) {
+  runIn([](HostApp &app) {
+    ShownPalette shown(app);
+    const HFONT face = GetSharedUIFont(0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(HWND(shown.palette->GetTree()), WM_GETFONT, 0, 0)), face);
+    ASSERT_NE(shown.palette->GetPreview(), nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(HWND(shown.palette->GetPreview()->GetScaleEdit()), WM_GETFONT, 0, 0)),
+              face);
+  });
 }
 
 TEST(MaterialPalette, ThePathBoxShowsTheChainDownToAFolderThreeLevelsBelowAStore) {

@@ -492,8 +492,10 @@ void CPropertyPalette::LayoutTabs(int redraw) {
   const int lowerSmall = m_lower->GetTabCount() ? m_lower->CalcCompressedWidth() + 4 : 0;
   const int upperNatural = m_upper->CalcNaturalWidth();
   const int lowerNatural = m_lower->CalcNaturalWidth();
-  int available = client.right + (m_baseWidth ? m_baseWidth : windowWidth) - windowWidth;
   int extra = std::max(0, windowWidth - (m_baseWidth ? m_baseWidth : windowWidth));
+  // A view narrower than the one the base was taken from leaves the strips the client only: past its
+  // edge a tab would be cut.
+  int available = client.right - extra;
   // A palette grown past its base width for its view lends the strips the room their tabs lack there,
   // rather than cutting their titles beside empty room.
   const int lent = std::clamp(upperNatural + lowerNatural - available, 0, extra);

@@ -109,7 +109,16 @@ void CPropertyView::HideDialog(CWPropertyDlg *dialog, int destroy) {
   if (destroy) dialog->DestroyInPalette();
 }
 
-RECT CPropertyView::DialogRect(CWPropertyDlg *dialog) { return dialog ? dialog->GetSizeRect() : RECT{}; }
+RECT CPropertyView::DialogRect(CWPropertyDlg *dialog) const {
+  if (!dialog) return RECT{};
+  // A dialog made only when first shown has no size before then, and the palette would shrink to its
+  // frame around it: it is made hidden now.
+  if (!dialog->IsValid() && PaletteWindow()) {
+    dialog->CreateInPalette(PaletteWindow());
+    dialog->SetShown(0);
+  }
+  return dialog->GetSizeRect();
+}
 
 PROPERTYTARGET GetPropertyTarget() {
   PROPERTYTARGET t;

@@ -116,7 +116,7 @@ class CPropertyView : public CEventHandler {
   // Shows the dialog at the rectangle, making its window in the palette first when it has none.
   void ShowDialog(CWPropertyDlg *dialog, const RECT &rect);
   static void HideDialog(CWPropertyDlg *dialog, int destroy);
-  static RECT DialogRect(CWPropertyDlg *dialog);
+  RECT DialogRect(CWPropertyDlg *dialog) const;
   HWND PaletteWindow() const;
 
   CPropertyPalette *m_palette;

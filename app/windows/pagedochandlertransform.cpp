@@ -8,6 +8,7 @@
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
 #include "app/view/pageview.h"
+#include "app/view/pageviewrefresh.h"
 #include "app/view/readimageinfo.h"
 #include "app/view/selectarea.h"
 #include "app/view/transform.h"
@@ -71,7 +72,7 @@ void CPageDocHandler::SetReadImageInfo(CReadImageInfo *info) {
   if (info) info->handler = this;
 }
 
-int CPageDocHandler::StartTransform(CPageView *view, int mode, int perspective, int /*redraw*/, int noUI,
+int CPageDocHandler::StartTransform(CPageView *view, int mode, int perspective, int redraw, int noUI,
                                     const UCPoint * /*point*/, int recordUndo, const int *antiAlias,
                                     const int *keepInPlace) {
   if (m_transform) return 1;
@@ -106,6 +107,15 @@ int CPageDocHandler::StartTransform(CPageView *view, int mode, int perspective, 
     v->SetHideSelectArea(1);
     v->SetSelectionMaskValid(0);
   });
+  // The frame and its handles are drawn with the view's overlay: without this they would wait for the
+  // first step of the transform.
+  if (redraw && view) {
+    CPageViewRefresh batch(view);
+    batch.Begin();
+    batch.AddRect(m_transform->GetBeginRect());
+    batch.redrawOverlay = 1;
+    batch.Flush();
+  }
   // The property palette shows the transform's values while it runs.
   // The property palette offers the transform's values on a tab of its own; the keys stay with the
   // page, where Enter and Escape end the transform.

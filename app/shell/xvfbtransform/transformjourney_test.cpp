@@ -1,9 +1,11 @@
 // Panel frames and a turned square, driven from outside on a virtual X server as a person would: a new
-// page made through File, New, New Page; a square drawn with the pen on its main layer; Ctrl+T and a
-// drag just outside the transform frame's corner turning it by 30 degrees, Enter applying it; two panel
-// frames dragged with the frame tool; the page saved and read back with its two frame folders and the
-// square turned.
+// page made through File, New, New Page; a square drawn with the pen on its main layer; Ctrl+T showing
+// the transform frame and its handles at once, a drag just outside its corner turning it by 30 degrees,
+// Enter applying it; two panel frames dragged with the frame tool; the page saved and read back with its
+// two frame folders and the square turned.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <string>
@@ -157,8 +159,23 @@ TEST_P(TransformJourney, TwoFramesAndASquareTurnedThirtyDegreesAreSavedAndReadBa
   // from just outside the top left corner turns it; the angle is the pointer's about the centre, so the
   // drag may end nearer the centre than it began.
   x.Key(XK_t, {XK_Control_L});
-  QvSettle(x);
-  const QImage framed = s.Shot("transform_frame");
+  // The frame shows at once, before any drag: its red reference cross at the page's centre and the
+  // handle in the middle of its left side.
+  const auto red = [](const QImage &shot, const QvBox &b) {
+    int n = 0;
+    for (int y = std::max(0, b.top); y < std::min(shot.height(), b.bottom); ++y)
+      for (int px = std::max(0, b.left); px < std::min(shot.width(), b.right); ++px) {
+        const QRgb c = shot.pixel(px, y);
+        n += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+      }
+    return n;
+  };
+  const QvBox centre{cx - 10, cy - 10, cx + 11, cy + 11}, handle{paper.left - 10, cy - 10, paper.left + 11, cy + 11};
+  const QImage framed = s.AwaitShot("transform_frame", [&](const QImage &shot) {
+    return red(shot, centre) >= 10 && red(shot, handle) >= 10;
+  });
+  EXPECT_GE(red(framed, centre), 10) << "no reference point before the first drag";
+  EXPECT_GE(red(framed, handle), 10) << "no handle before the first drag";
   const double sx = paper.left - 10 - cx, sy = paper.top - 10 - cy;
   const double a = -30 * kPi / 180;
   std::vector<std::pair<int, int>> arc;
