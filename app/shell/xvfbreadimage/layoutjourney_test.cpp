@@ -42,6 +42,28 @@ constexpr int kLayoutCheckX = 240, kLayoutCheckY = 247;
 class LayoutJourney : public QvReadImageJourney {
  protected:
   LayoutJourney() : QvReadImageJourney("layoutjourney") {}
+
+  // The program started on its paper with the property palette shown, and the picture imported: its
+  // box once it shows, empty when the program, the palette or the picture never came.
+  QvBox StartAndImport(QvProgram &program, QvXWindow &f, const std::string &picture, Window &palette) {
+    const QvBox paper = StartOnPaper(program, f);
+    palette = paper.Width() > 0 ? QvShowPropertyPalette(X()) : 0;
+    if (!palette || !ImportImage(f, picture)) return {};
+    return AwaitPicture(paper);
+  }
+  // The Template tab's read-layer form shown; false when the palette did not change to it. The
+  // palette's height before, through idleHeight.
+  bool ShowReadLayerForm(Window palette, int &idleHeight, const std::string &step) {
+    QvXInput &x = X();
+    idleHeight = x.Geometry(palette).height;
+    QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
+    const QvXWindow tabs = x.Geometry(palette);
+    x.Click(tabs.x + tabs.width - kTemplateTabFromRight, tabs.y + kTabRowY);
+    const bool shown = QvXWait::Poll([&] { return x.Geometry(palette).height != idleHeight; }, 10000);
+    QvSettle(x);
+    Screen().Shot(step);
+    return shown;
+  }
 };
 
 TEST_P(LayoutJourney, APhotoBecomesALayoutFolderOfToneAndLineLayers) {
@@ -51,22 +73,11 @@ TEST_P(LayoutJourney, APhotoBecomesALayoutFolderOfToneAndLineLayers) {
   QvPageScreen &s = Screen();
   QvProgram program;
   QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
-  const Window palette = QvShowPropertyPalette(x);
-  ASSERT_TRUE(palette);
-
-  ASSERT_TRUE(ImportImage(f, photo));
-  const QvBox picture = AwaitPicture(paper);
+  Window palette = 0;
+  const QvBox picture = StartAndImport(program, f, photo, palette);
   ASSERT_GT(picture.Width(), 60) << "the photo did not come in";
-  const int idleHeight = x.Geometry(palette).height;
-  QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
-  const QvXWindow tabs = x.Geometry(palette);
-  x.Click(tabs.x + tabs.width - kTemplateTabFromRight, tabs.y + kTabRowY);
-  ASSERT_TRUE(QvXWait::Poll([&] { return x.Geometry(palette).height != idleHeight; }, 10000))
-      << "the palette showed no read-layer form";
-  QvSettle(x);
-  s.Shot("form");
+  int idleHeight = 0;
+  ASSERT_TRUE(ShowReadLayerForm(palette, idleHeight, "form")) << "the palette showed no read-layer form";
 
   // The ground, cut to black by the default conversion, shows as a tone once the layout is chosen.
   const int gx = picture.left + picture.Width() / 4, gy = picture.top + picture.Height() / 2;
@@ -140,13 +151,8 @@ TEST_P(LayoutJourney, ThePreviewCutsAMidGreyAsTheLayerMadeAndFollowsReduceTo) {
   QvPageScreen &s = Screen();
   QvProgram program;
   QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
-  const Window palette = QvShowPropertyPalette(x);
-  ASSERT_TRUE(palette);
-
-  ASSERT_TRUE(ImportImage(f, picture));
-  const QvBox box = AwaitPicture(paper);
+  Window palette = 0;
+  const QvBox box = StartAndImport(program, f, picture, palette);
   ASSERT_GT(box.Width(), 60) << "the picture did not come in";
   const int gx = box.left + (kGreyLeft + kGreyRight) / 2 * box.Width() / 1200,
             gy = box.top + (kGreyTop + kGreyBottom) / 2 * box.Height() / 800;
@@ -154,14 +160,8 @@ TEST_P(LayoutJourney, ThePreviewCutsAMidGreyAsTheLayerMadeAndFollowsReduceTo) {
   const QImage &cut = s.AwaitShot("grey_cut", [&](const QImage &shot) { return DarkAround(shot, gx, gy) == 0; });
   EXPECT_EQ(DarkAround(cut, gx, gy), 0) << "the preview shows the mid grey black";
 
-  const int idleHeight = x.Geometry(palette).height;
-  QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
-  const QvXWindow tabs = x.Geometry(palette);
-  x.Click(tabs.x + tabs.width - kTemplateTabFromRight, tabs.y + kTabRowY);
-  ASSERT_TRUE(QvXWait::Poll([&] { return x.Geometry(palette).height != idleHeight; }, 10000))
-      << "the palette showed no read-layer form";
-  QvSettle(x);
-  s.Shot("grey_form");
+  int idleHeight = 0;
+  ASSERT_TRUE(ShowReadLayerForm(palette, idleHeight, "grey_form")) << "the palette showed no read-layer form";
   // "Reduce to" the next choice, by keys in the list: the preview dithers the grey at once.
   const QvXWindow g = x.Geometry(palette);
   x.Click(g.x + kReduceToX, g.y + kReduceToY);
