@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/3d/c3dltimport.h"
@@ -485,6 +487,17 @@ TEST(C3DLTControl, AnImportedLayoutIsOneStepOverItsRenderedPreview) {
   // An empty block is no layout.
   EXPECT_EQ(Import3DLayout(&p.view, UCHandle(), "none"), nullptr);
   EXPECT_EQ(layers->GetCount(), before + 2);
+
+  // Each layout's preview is named apart from every other layer of the page.
+  std::set<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    QVFolderLayer *next = Import3DLayout(&p.view, block, "box");
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next->Find3DPreviewLayer(), nullptr);
+    names.insert(static_cast<const char *>(next->Find3DPreviewLayer()->GetName()));
+  }
+  names.insert(static_cast<const char *>(preview->GetName()));
+  EXPECT_EQ(names.size(), 4u);
 }
 
 TEST(C3DLTControl, DraggingMovesTheObjectUnderThePointerOrTurnsTheCameraEachOneUndoableStep) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/3d/c3dltcontrol.h"
+#include "app/3d/z3dltlink.h"
 #include "app/history/doitem.h"
 #include "app/history/doitemlayer.h"
 #include "app/history/domanager.h"
@@ -42,7 +43,7 @@ QVFolderLayer *Import3DLayout(CPageView *view, const UCHandle &block, const char
   QVLayer *preview = nullptr;
   try {
     group->AddChild(CDoItemRestoreLayer::CreateAdded(handler, folder, nullptr));
-    preview = folder->Create3DPreviewLayer(1);
+    preview = Create3DPreviewLayerInPage(folder);
     if (!preview) ucThrowError(UC_ERR_FILE_FORMAT);
     group->AddChild(CDoItemRestoreLayer::CreateAdded(handler, preview, nullptr));
   } catch (...) {

@@ -51,6 +51,18 @@ void Refresh3DLTPreview(QVLayer *layer) {
   if (QVFolderLayer *rendering = f->Find3DLTRenderingLayer()) rendering->RefreshPreview(1);
 }
 
+QVLayer *Create3DPreviewLayerInPage(QVFolderLayer *folder) {
+  QVPageDocument *page = folder ? folder->GetPageDocument() : nullptr;
+  QVLayer *made = page ? folder->Create3DPreviewLayer(0) : nullptr;
+  if (made == nullptr) return nullptr;
+  QVLayerArray *layers = page->GetLayerArray();
+  UCString name(made->GetName());
+  layers->GetUniqueLayerName(name, nullptr);
+  made->SetName(name.GetStr());
+  page->InsertLayer(made, layers->GetIndex(folder), 0);
+  return made;
+}
+
 // ---- the link
 
 void TZ3DLTLink::ClearAttach() {
@@ -112,7 +124,7 @@ QVFolderLayer *TZ3DLTLink::GetRenderingLayer() {
 
 QVLayer *TZ3DLTLink::GetOrCreatePreviewLayer() {
   if (GetPreviewLayer() != nullptr || !Validate()) return previewLayer;
-  previewLayer = folder->Create3DPreviewLayer(1);
+  previewLayer = Create3DPreviewLayerInPage(folder);
   if (previewLayer != nullptr) SyncOffset();
   return previewLayer;
 }

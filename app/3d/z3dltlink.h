@@ -26,6 +26,9 @@ void Set3DLTModified(QVLayer *layer, int value);
 // 1 for a layer that is no 3D layout folder; otherwise whether the expanded data were written back.
 int Store3DLTExpandData(QVLayer *layer, int destroy);
 void Refresh3DLTPreview(QVLayer *layer);
+// The folder's preview layer made, named apart from every other layer of the page (each layout has
+// one) and put at the top of the folder; null when none could be made.
+QVLayer *Create3DPreviewLayerInPage(QVFolderLayer *folder);
 
 struct TZ3DLTLink {
   CPageView *pageView = nullptr;  // set by the owner; none makes every operation fail

@@ -79,9 +79,12 @@ class CPSDFile {
   void BuildImportList();
   int GetMaxChannelCount() const;
   int GetImageBitCount(int channels) const;
-  // The file's resolution, 72 per inch when it names none.
+  // The file's resolution, 72 per inch when it names none or one its layers cannot be made at.
   double FileResolution() const;
   double FileVerticalResolution() const;
+  // The import list built at the file's resolution, or at 72 per inch when its layers fit the page
+  // there and not at the file's own (a file that says one pixel an inch).
+  void SettleResolution();
   void LoadSettings();
   void SaveSettings() const;
   CPSDFile(const CPSDFile &) = delete;
@@ -137,6 +140,7 @@ class CPSDFile {
   int32_t verticalResolution = 0;
   int16_t verticalResolutionUnit = 0;
   int16_t heightUnit = 0;
+  int32_t resolutionUnusable = 0;
   std::vector<PsdTextEngineRecord *> texts;  // owned
 
   std::vector<IMPORT_LAYERINFO> importList;

@@ -141,9 +141,40 @@ void ShowAlert(uint32_t id, CPageView *view) {
 }  // namespace
 
 // A resolution that would make every pixel a yard wide (or a speck) reads as none.
-double CPSDFile::FileResolution() const { return ucUsableResolution(horizontalResolution / 65536.0, 72.0); }
+double CPSDFile::FileResolution() const {
+  return resolutionUnusable ? 72.0 : ucUsableResolution(horizontalResolution / 65536.0, 72.0);
+}
 
-double CPSDFile::FileVerticalResolution() const { return ucUsableResolution(verticalResolution / 65536.0, 72.0); }
+double CPSDFile::FileVerticalResolution() const {
+  return resolutionUnusable ? 72.0 : ucUsableResolution(verticalResolution / 65536.0, 72.0);
+}
+
+void CPSDFile::SettleResolution() {
+  const auto fits = [this] {
+    for (size_t i = 0; i < importList.size(); ++i) {
+      const IMPORT_LAYERINFO &l = importList[i];
+      if (!l.visible || !Plain(l)) continue;
+      int64_t w = 0, h = 0;
+      WorkSize(int(i), w, h);
+      try {
+        const UCRect r = PixelLayerRect(int(i), w, h);
+        if (!ucImageFitsBudget(r.Width(), r.Height(), l.bitCount)) return false;
+      } catch (const UCException &) {
+        return false;
+      }
+    }
+    return true;
+  };
+  resolutionUnusable = 0;
+  BuildImportList();
+  if (fits()) return;
+  resolutionUnusable = 1;
+  BuildImportList();
+  if (fits()) return;
+  // Too large either way: the size check tells it at the file's own resolution.
+  resolutionUnusable = 0;
+  BuildImportList();
+}
 
 void CPSDFile::LoadSettings() {
   const UCFilePath *root = GetAppSettingsFolder();
@@ -620,7 +651,7 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
   } else if (!layers[0].name[0]) {
     std::snprintf(layers[0].name, sizeof layers[0].name, "%s", background.GetStr());
   }
-  BuildImportList();
+  SettleResolution();
   {
     const QVPageInfo &info = *m_page->GetPageInfo();
     CWImportPSDDlg options(view, this, path, info.GetWidth(), info.GetHeight(), 32, info.GetBaseResolution());

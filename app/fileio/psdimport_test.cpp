@@ -330,7 +330,8 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
 }
 
 // Files that claim more than they hold, or a resolution no picture has: each refused before its
-// images are made, or brought in at the resolution of a file that names none.
+// images are made, or brought in at the resolution of a file that names none. A resolution at which
+// a layer cannot be made, where it can be at that one, counts as none.
 TEST_F(PsdImport, HostileFilesAreRefusedBeforeTheirImagesOrComeInAtTheFallbackResolution) {
   Run([&](HostApp &) {
     CPageWindow *w = OpenPage(home.Tmp() + "/page");
@@ -349,6 +350,9 @@ TEST_F(PsdImport, HostileFilesAreRefusedBeforeTheirImagesOrComeInAtTheFallbackRe
     speck.rows = speck.columns = 100;
     speck.resolutionField = 1;
     speck.layers = {square(100, false)};
+    // One pixel an inch: its layer would be 100 inches across the page.
+    Document inch = speck;
+    inch.resolutionField = 65536;
     // 30000 x 30000 declared, nothing stored.
     Document huge;
     huge.rows = huge.columns = 30000;
@@ -381,13 +385,17 @@ TEST_F(PsdImport, HostileFilesAreRefusedBeforeTheirImagesOrComeInAtTheFallbackRe
       int32_t result;
       int layers;
       int told;
+      bool fallback;  // brought in at 72 per inch
     } cases[] = {
-        {"resolution 1: the fallback of 72 per inch", WriteFile(speck, "speck.psd"), 0, true, 1, 1, 0},
-        {"30000 x 30000 from 2 bytes", WriteFile(huge, "huge.psd"), 0, false, 3, 0, 1},
-        {"a 300000 x 300000 layer from 4 bytes", WriteFile(wide, "wide.psd"), 0, false, 3, 0, 1},
-        {"packed rows too short for their width", WriteFile(shortRows, "short.psd"), 0, false, 3, 0, 1},
-        {"a working image past the memory", WriteFile(valid, "valid.psd"), 100 * 100 * 4 - 1, true, 3, 0, 1},
-        {"the same with room for it", WriteFile(valid, "valid.psd"), 64 << 20, true, 1, 1, 0},
+        {"resolution 1: the fallback of 72 per inch", WriteFile(speck, "speck.psd"), 0, true, 1, 1, 0, true},
+        {"1 per inch, its layer past the memory there: the fallback", WriteFile(inch, "inch.psd"), 64 << 20, true, 1, 1,
+         0, true},
+        {"1 per inch with room for it: as the file says", WriteFile(inch, "inch.psd"), 0, true, 1, 1, 0, false},
+        {"30000 x 30000 from 2 bytes", WriteFile(huge, "huge.psd"), 0, false, 3, 0, 1, false},
+        {"a 300000 x 300000 layer from 4 bytes", WriteFile(wide, "wide.psd"), 0, false, 3, 0, 1, false},
+        {"packed rows too short for their width", WriteFile(shortRows, "short.psd"), 0, false, 3, 0, 1, false},
+        {"a working image past the memory", WriteFile(valid, "valid.psd"), 100 * 100 * 4 - 1, true, 3, 0, 1, false},
+        {"the same with room for it", WriteFile(valid, "valid.psd"), 64 << 20, true, 1, 1, 0, false},
     };
     for (const Case &c : cases) {
       SCOPED_TRACE(c.what);
@@ -407,9 +415,11 @@ TEST_F(PsdImport, HostileFilesAreRefusedBeforeTheirImagesOrComeInAtTheFallbackRe
       ASSERT_EQ(page->GetLayerCount(), start + c.layers);
       if (!c.layers) continue;
       QVLayer *made = page->GetLayer(start);
-      if (c.budget == 0) {
+      if (c.fallback) {
         EXPECT_EQ(made->GetResolution(), page->RevisionResolution(72));
         EXPECT_LT(made->GetOffscreenImage()->GetWidth(), 1000) << "sized as 100 pixels at 72 per inch";
+      } else if (c.path.find("inch") != std::string::npos) {
+        EXPECT_GT(made->GetOffscreenImage()->GetWidth(), 10000) << "sized as 100 inches";
       }
       w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
     }

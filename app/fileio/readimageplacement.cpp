@@ -100,13 +100,13 @@ OwnedImage NewImage(int bits, int width, int height, double resolution) {
   return image;
 }
 
-// Colours of visible 32-bit pixels from 255 - t up become white, the others black, so that the
+// Colours of visible 32-bit pixels that cut to white become white, the others black, so that the
 // reduction to one or two bits that follows takes each pixel as it is. The table maps ink (255 - c).
 void ApplyThreshold(UCVOffscreen *image, int threshold) {
   UCLookUpTable table;
   table.Create(1);
   unsigned char *ink = table.Get32BitTable();
-  for (int i = 0; i < 256; ++i) ink[i] = i > threshold ? 255 : 0;
+  for (int i = 0; i < 256; ++i) ink[i] = CReadImageInfo::CutsToWhite(255 - i, threshold) ? 0 : 255;
   CLayerFilterApply apply(1);
   apply.ignoreSelection = 1;
   apply.ApplyLookUpTable(image, 0, 0, image->GetWidth(), image->GetHeight(), image, 0, 0, table, 0);
@@ -557,6 +557,8 @@ class CImagePlacement : public CReadImageInfo {
     if (!image || (keepSource && SameSlots() && mapping == m_mapping)) return;
     if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
     else m_unfiltered.reset(image->CreateAndCopyAll());
+    // Once derived, every change of the layer page derives the preview again.
+    sourceCopy = m_unfiltered.get();
     ApplyFilterSlots(image);
     if (IsLayoutKind())
       DrawLayout(image, m_view);

@@ -229,6 +229,47 @@ TEST_F(ReadImagePlacement, TheSmartThresholdKeepsAGreysToneWhereTheThresholdCuts
   });
 }
 
+// Greys either side of the threshold and on it: the preview shows each as the layer made holds it.
+TEST_F(ReadImagePlacement, ThePreviewCutsEachGreyAsTheLayerMadeCutsIt) {
+  Run([&](HostApp &) {
+    CPageWindow *w = OpenPlacementPage();
+    CPageDocHandler *handler = w->GetPageDocHandler();
+    QVPageDocument *page = handler->GetPageDocument();
+    for (int bits : {1, 2}) {
+      SCOPED_TRACE(bits);
+      IMPORTIMAGE_SETTINGS settings;
+      settings.layerKind = 269;
+      settings.bitCount = bits;
+      settings.monoTraceType = 100;
+      settings.threshold = 127;
+      SaveImportImageSettings(settings);
+      // Columns of 20 pixels: 127, 128 (255 - the threshold) and 129.
+      UCVOffscreen *greys = UCVOffscreen::CreateOffscreen(32);
+      greys->Create(ucGetVirtualMemory(), 60, 20, 600);
+      for (int i = 0; i < 3; ++i) greys->RectFill(UCRect(i * 20, 0, i * 20 + 20, 20), 0, 0xFF000000u | (127u + i) * 0x10101u);
+      const int start = page->GetLayerCount();
+      ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, greys, "greys", nullptr), 1);
+      CTransform *t = handler->GetTransform();
+      UCVOffscreen *preview = t->GetSourceCopies()[0]->GetOffscreenImage();
+      const double shown = preview->GetWidth() / 60.0;
+      bool previewInk[3];
+      for (int i = 0; i < 3; ++i) previewInk[i] = Colour(preview, int((i * 20 + 10) * shown), int(10 * shown)) == 0xFF000000u;
+      const UCPointD upright[4] = {{100, 100}, {100, 120}, {160, 120}, {160, 100}};
+      t->SetCorners(upright);
+      handler->EndTransform(1, 0);
+      ASSERT_EQ(page->GetLayerCount(), start + 1);
+      UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+      for (int i = 0; i < 3; ++i) {
+        const uint32_t layer = Colour(made, 100 + i * 20 + 10, 110);
+        const bool layerInk = (layer >> 24) != 0 && (layer & 0xFFFFFFu) == 0;
+        EXPECT_EQ(previewInk[i], layerInk) << "grey " << 127 + i;
+        EXPECT_EQ(layerInk, i == 0) << "grey " << 127 + i;
+      }
+      handler->GetDoManager()->Undo(w->GetPageView(), 0);
+    }
+  });
+}
+
 TEST_F(ReadImagePlacement, ThePagesSelectionWaitsAsideAndTheLayerChoiceComesBackOnCancel) {
   Run([&](HostApp &) {
     CPageWindow *w = OpenPlacementPage();

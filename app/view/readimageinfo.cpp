@@ -138,7 +138,7 @@ uint32_t CReadImageInfo::MapPreviewPixel(uint32_t pixel, int32_t mode, int32_t t
   const uint32_t grey = ((pixel & 0xFF) * 19595 + ((pixel >> 8) & 0xFF) * 38470 + ((pixel >> 16) & 0xFF) * 7471) >> 16;
   if (mode == CONVERT_THRESHOLD) {
     if (int32_t(alpha) < std::max(threshold, 1)) return kClearWhite;
-    if (int32_t(grey) <= 255 - threshold) return 0xFF000000u;
+    if (!CutsToWhite(int(grey), threshold)) return 0xFF000000u;
     return whiteTransparent == 1 ? kClearWhite : 0xFFFFFFFFu;
   }
   if (whiteTransparent == 1) return alpha == 0 || grey == 255 ? kClearWhite : (255 - grey) << 24;

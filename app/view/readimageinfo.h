@@ -69,6 +69,9 @@ class CReadImageInfo {
   int ApplyFilterSlots(UCVOffscreen *image);
   // A pixel (red in the low byte, alpha in the high one) as the layer to be made will show it: cut at
   // the threshold while previewing a threshold conversion, else as grey ink or grey.
+  // Whether a grey value comes out white when cut at the threshold; the preview and the layer made
+  // both cut by it.
+  static constexpr bool CutsToWhite(int grey, int threshold) { return grey >= 255 - threshold; }
   static uint32_t MapPreviewPixel(uint32_t pixel, int32_t mode, int32_t threshold, int32_t whiteTransparent);
   // Every pixel of the image's existing blocks, for the threshold and tone conversions.
   void MapPreview(UCVOffscreen *image) const;

@@ -19,8 +19,8 @@ TEST(ReadImagePreview, PixelsShowTheConversionToCome) {
     int32_t mode, threshold, white;
     uint32_t shown;
   } cases[] = {
-      {"cut: dark enough is opaque black", 0xFF808080u, kCut, 127, 1, 0xFF000000u},
-      {"cut: lighter is white, clear", 0xFF818181u, kCut, 127, 1, 0x00FFFFFFu},
+      {"cut: darker than 255 - t is opaque black", 0xFF7F7F7Fu, kCut, 127, 1, 0xFF000000u},
+      {"cut: 255 - t itself is white, as the layer made has it", 0xFF808080u, kCut, 127, 1, 0x00FFFFFFu},
       {"cut: lighter is white, opaque", 0xFF818181u, kCut, 127, 0, 0xFFFFFFFFu},
       {"cut: alpha under the threshold is clear", 0x7E000000u, kCut, 127, 0, 0x00FFFFFFu},
       {"cut at 0: alpha 0 is still clear", 0x00000000u, kCut, 0, 0, 0x00FFFFFFu},

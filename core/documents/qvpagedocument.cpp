@@ -403,7 +403,8 @@ void QVPageDocument::Serialize(UCArchive &ar) {
 int QVPageDocument::OnSaveAndRefreshTumbnail(UCFilePath *path) {
   if (OnSaveDocument(path) != 1) return 0;
   const QVMain *main = QVMain::GetMain();
-  CreateThumbnailFile(RevisionThumbResolution2(main ? main->m_thumbnailSizeMode : 0), nullptr);
+  // Beside the file written: a copy saved elsewhere keeps the page's own path.
+  CreateThumbnailFile(RevisionThumbResolution2(main ? main->m_thumbnailSizeMode : 0), path && !path->IsEmpty() ? path : nullptr);
   return 1;
 }
 

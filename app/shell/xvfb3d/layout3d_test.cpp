@@ -5,12 +5,14 @@
 // object in the layout's data, and its preview layer is what the scene renders to. Then the factory box
 // comes in through File, Import, its dialog starting in the factory 3D data folder; the box is dragged
 // to the right and the camera turned by the mouse, the turn undone and the page saved again: the box
-// stays moved, the camera is as it came. Each step's screen is saved.
+// stays moved, the camera is as it came; two more boxes come in, each layout's preview layer named apart.
+// Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,10 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
     EXPECT_EQ(undone.copy(paper.left, paper.top, paper.Width(), paper.Height()),
               moved.copy(paper.left, paper.top, paper.Width(), paper.Height()))
         << "undoing the turn did not bring back the moved box's view";
+    // Two more boxes: each layout's preview layer has a name of its own.
+    ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
+    ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
+    s.Shot("boxes_imported");
     const auto first = std::filesystem::last_write_time(path);
     Save(f);
     ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != first; }, 10000))
@@ -280,6 +286,18 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
   }
 
+  {
+    LayoutSession session;
+    UCFilePath file(path.c_str());
+    ASSERT_TRUE(session.page->OnOpenDocument(file));
+    std::vector<std::string> previews;
+    for (int i = 0; i < session.page->GetLayerCount(); ++i)
+      if (QVFolderLayer *folder = QVFolderLayer::LayerTo3DLTLayer(session.page->GetLayer(i)))
+        if (QVLayer *preview = folder->Find3DPreviewLayer()) previews.emplace_back(preview->GetName().GetStr());
+    EXPECT_EQ(previews.size(), 4u) << "four layouts, each with its preview layer";
+    EXPECT_EQ(std::set<std::string>(previews.begin(), previews.end()).size(), previews.size())
+        << "two preview layers share a name";
+  }
   const SavedBox box = readBox(path);
   ASSERT_EQ(box.found, 1) << "the imported box is not in the saved page";
   EXPECT_GT(box.translationX, 0.5) << "the box's move is not kept";

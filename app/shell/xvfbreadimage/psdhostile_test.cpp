@@ -1,7 +1,7 @@
 // Photoshop files that must cost the program no more than they are worth, brought in from outside on a
 // virtual X server through File, Import and the Photoshop import's options: one whose resolution field
-// is 1 (1/65536 per inch) comes in at once at 72 per inch; a big valid one stopped with Escape while it
-// comes in leaves the page as it was.
+// is 1 (1/65536 per inch), and one at 1 per inch whose layer would not fit on the page, come in at once
+// at 72 per inch; a big valid one stopped with Escape while it comes in leaves the page as it was.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,42 +65,54 @@ class PsdHostileJourney : public QvProgramJourney {
   }
 };
 
+// Resolution field 1, and 1 per inch, whose layer would not fit on the page: both come in at 72.
 TEST_P(PsdHostileJourney, AFileOfResolutionOneComesInAtOnceAt72PerInch) {
-  const std::string file = Home().Tmp() + "/speck.psd", saved = Home().Tmp() + "/speck/speck.qpg";
-  psdtest::Document d;
-  d.rows = 200, d.columns = 300;
-  d.resolutionField = 1;
-  d.layers = {PsdJourneyBlack("speck", 20, 40, 120, 240)};
-  PsdJourneyWrite(d, file);
+  const std::string saved = Home().Tmp() + "/speck/speck.qpg";
+  struct File {
+    const char *name;
+    uint32_t field;
+  } files[] = {{"speck", 1}, {"inch", 65536}};
   QvXInput &x = X();
   QvProgram program;
   const QvXWindow f = StartProgram(program, {}, 40000);
   ASSERT_GT(f.width, 0);
-
-  std::chrono::steady_clock::time_point clicked;
-  ASSERT_TRUE(ImportWithOptions(f, file, clicked));
-  QvXWait wait(x);
-  ASSERT_TRUE(wait.ForCalm(QvProgramFrame(x), 120000)) << "the import never ended";
-  const long long ms = PsdHostileMsSince(clicked);
-  std::printf("[psdhostile] resolution 1: at rest %lld ms after OK\n", ms);
-  RecordProperty("import_ms", std::to_string(ms));
-  // Generous: the fault took minutes; the import itself takes milliseconds.
-  EXPECT_LT(ms, 20000) << "the import took as long as the fault did";
-  Screen().Shot("imported");
+  for (const File &one : files) {
+    SCOPED_TRACE(one.name);
+    const std::string file = Home().Tmp() + "/" + one.name + ".psd";
+    psdtest::Document d;
+    d.rows = 200, d.columns = 300;
+    d.resolutionField = one.field;
+    d.layers = {PsdJourneyBlack(one.name, 20, 40, 120, 240)};
+    PsdJourneyWrite(d, file);
+    std::chrono::steady_clock::time_point clicked;
+    ASSERT_TRUE(ImportWithOptions(f, file, clicked));
+    QvXWait wait(x);
+    ASSERT_TRUE(wait.ForCalm(QvProgramFrame(x), 120000)) << "the import never ended";
+    const long long ms = PsdHostileMsSince(clicked);
+    std::printf("[psdhostile] resolution field %u: at rest %lld ms after OK\n", one.field, ms);
+    RecordProperty(std::string(one.name) + "_import_ms", std::to_string(ms));
+    // Generous: the fault took minutes; the import itself takes milliseconds.
+    EXPECT_LT(ms, 20000) << "the import took as long as the fault did";
+    Screen().Shot(std::string("imported_") + one.name);
+    ASSERT_FALSE(QvFindStartupQuestion(x).window) << "the import was refused";
+  }
   ASSERT_TRUE(Screen().SaveAs(saved));
   Screen().QuitProgram(program, f);
 
   QvSavedPage page(saved);
   ASSERT_TRUE(page.opened) << saved;
-  QVLayer *speck = PsdJourneyLayer(page.page, "speck");
-  ASSERT_TRUE(speck) << "the layer did not come in";
-  // 72 per inch as the page takes it for a layer; the file's pixels scaled from 72 per inch to that.
-  const double r = page.page.RevisionResolution(72);
-  EXPECT_EQ(speck->GetResolution(), r);
-  const auto at = [&](int fileX, int fileY) { return PsdJourneyPixel(speck, int(fileX * r / 72), int(fileY * r / 72)); };
-  EXPECT_EQ(at(140, 70), 0xFF000000u) << "inside the file's black rectangle";
-  EXPECT_EQ(at(260, 70) >> 24, 0u) << "beside it";
-  EXPECT_EQ(at(140, 150) >> 24, 0u) << "below it";
+  for (const File &one : files) {
+    SCOPED_TRACE(one.name);
+    QVLayer *layer = PsdJourneyLayer(page.page, one.name);
+    ASSERT_TRUE(layer) << "the layer did not come in";
+    // 72 per inch as the page takes it for a layer; the file's pixels scaled from 72 per inch to that.
+    const double r = page.page.RevisionResolution(72);
+    EXPECT_EQ(layer->GetResolution(), r);
+    const auto at = [&](int fileX, int fileY) { return PsdJourneyPixel(layer, int(fileX * r / 72), int(fileY * r / 72)); };
+    EXPECT_EQ(at(140, 70), 0xFF000000u) << "inside the file's black rectangle";
+    EXPECT_EQ(at(260, 70) >> 24, 0u) << "beside it";
+    EXPECT_EQ(at(140, 150) >> 24, 0u) << "below it";
+  }
 }
 
 TEST_P(PsdHostileJourney, EscapeStopsALongImportAndThePageStaysAsItWas) {

@@ -1,7 +1,8 @@
 // A picture placed by hand, driven from outside on a virtual X server: File, Import, Import Image of a
 // black picture; the placement's frame dragged away from the page's middle with the mouse and its
 // bottom-right corner dragged out; Enter applies it; the page saved. The saved layer holds the picture
-// where the screen showed it, at the size it was given.
+// where the screen showed it, at the size it was given, and the open dialog's preview of it shows the
+// picture.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -25,6 +26,10 @@ void WriteBlackPicture(const std::string &path) {
   image.setDotsPerMeterY(23622);
   ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
 }
+
+// The open dialog: the standard part (260 x 176 dialog units) over the preview pane (170 high).
+const QvStartupQuestion kOpenName{"Open", "", 260, 346, RECT{60, 128, 200, 140}};
+const QvStartupQuestion kOpenList{"Open", "", 260, 346, RECT{7, 22, 253, 30}};
 
 class ReadImageJourney : public QvReadImageJourney {
  protected:
@@ -69,6 +74,53 @@ TEST_P(ReadImageJourney, APictureMovedAndScaledWithTheMouseIsSavedWhereItWasPut)
   const QvBox kept = QvDarkAround(applied, placed.left + placed.Width() / 4, placed.top + placed.Height() / 4);
   EXPECT_NEAR(kept.Width(), placed.Width(), 2) << "the placement's end changed the picture";
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+
+  // File, Open in the saved page's folder, the page chosen in the list: its preview shows the picture.
+  x.Key(XK_o, {XK_Control_L});
+  // The client window of exactly that name: a window manager's frame holds the name as well.
+  Window open = 0;
+  QvXWait::Poll([&] {
+    for (const QvXWindow &t : x.TopLevels())
+      if (const Window c = x.Client(t.id); x.Name(c) == "Open") open = c;
+    return open != 0;
+  }, 10000);
+  ASSERT_TRUE(open) << "no open dialog";
+  QvXWait::Poll([&] { return x.Geometry(open).height > x.Geometry(open).width; }, 5000);
+  QvSettle(x);
+  const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenName});
+  x.Click(name.x, name.y);
+  QvSettle(x);
+  x.Type(Home().Tmp() + "/placed");
+  x.Key(XK_Return);
+  QvSettle(x);
+  s.Shot("open_folder");
+  const POINT row = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenList});
+  x.Click(row.x, row.y);
+  QvSettle(x);
+  // The page file sorts after its picture.
+  x.Key(XK_End);
+  const QvXWindow od = x.Geometry(open);
+  // The preview's page, above its texts.
+  const QvBox pane{od.x + 20, od.y + od.height * 52 / 100, od.x + od.width * 45 / 100, od.y + od.height * 77 / 100};
+  // The rows of the preview crossed by a black run narrower than the paper: the picture's, not the
+  // paper's outline (as wide as the paper, or a pixel) nor the blue frame and crop marks.
+  auto pictureRows = [&](const QImage &shot) {
+    int rows = 0;
+    for (int y = pane.top; y <= pane.bottom; ++y) {
+      int run = 0, widest = 0;
+      for (int x = pane.left; x <= pane.right; ++x) {
+        const QRgb c = shot.pixel(x, y);
+        run = qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60 ? run + 1 : 0;
+        if (run > widest && run < 60) widest = run;
+      }
+      rows += widest >= 8;
+    }
+    return rows;
+  };
+  const QImage &previewed = s.AwaitShot("open_preview", [&](const QImage &shot) { return pictureRows(shot) >= 5; });
+  EXPECT_GE(pictureRows(previewed), 5) << "the open dialog's preview does not show the picture";
+  x.Key(XK_Escape);
+  QvXWait::Poll([&] { return x.StackIndex(open) < 0; }, 5000);
   s.QuitProgram(program, f);
 
   QvSavedPage page(saved);
