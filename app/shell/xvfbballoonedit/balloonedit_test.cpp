@@ -84,9 +84,8 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {start}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {start});
     ASSERT_GT(paper.Width(), 0);
     // The page fits the view whole: page pixels to screen pixels.
     const double scale = double(paper.Width() + 1) / kWidth;
@@ -143,9 +142,8 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
   // Started again on the edited page, the balloon shows as it was saved.
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {edited}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {edited});
     ASSERT_GT(paper.Width(), 0);
     QvSettle(x);
     EXPECT_GT(QvBlack(s.Shot("reopened"), QvBox{paper.left, paper.top, paper.left + paper.Width() / 2, paper.top + paper.Height() / 2}), 100)

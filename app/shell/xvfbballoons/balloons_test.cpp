@@ -164,9 +164,8 @@ TEST_P(Balloons, AnOlderBalloonConvertsSeparatesRecombinesAndIsSavedReopenedAndE
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {older}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {older});
     ASSERT_GT(paper.Width(), 0);
     const Window palette = x.AwaitByName("Layers");
     ASSERT_TRUE(palette) << "no layer palette";
@@ -220,9 +219,8 @@ TEST_P(Balloons, AnOlderBalloonConvertsSeparatesRecombinesAndIsSavedReopenedAndE
   std::string file;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {saved}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {saved});
     ASSERT_GT(paper.Width(), 0);
     EXPECT_GT(QvBlack(s.Shot("reopened"), paper), 200) << "the balloon's outline on the screen";
     file = s.ExportImage(f, Home().Tmp() + "/exported");

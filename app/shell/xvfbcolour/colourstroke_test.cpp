@@ -43,9 +43,8 @@ TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     ASSERT_TRUE(NewRasterLayer(f, 32));
     QvSettle(x);
@@ -145,9 +144,8 @@ TEST_P(ColourStroke, APointOfTheColourAreaDrawsTheStrokeInItsColour) {
   QRgb shown = 0;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     ASSERT_TRUE(NewRasterLayer(f, 32));
     QvSettle(x);

@@ -255,9 +255,8 @@ TEST_P(FrameLineJourney, ReleasingAFrameFolderCutsItsOlderVectorStrokesAndUndoGi
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {start}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {start});
     ASSERT_GT(paper.Width(), 0);
     QvSettle(x);
     const QImage opened = s.Shot("opened");

@@ -89,9 +89,8 @@ TEST_P(GoneLayerJourney, ATextUndoneUnderItsHandlesLeavesTheProgramAnsweringAndT
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     const int tx = paper.left + paper.Width() / 3, ty = paper.top + paper.Height() / 4;
 
@@ -151,9 +150,8 @@ TEST_P(GoneLayerJourney, ARulerLayerDeletedUnderItsRulerControlLeavesTheProgramA
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {page}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {page});
     ASSERT_GT(paper.Width(), 0);
     const double scale = (paper.Width() + 1) / static_cast<double>(kWidth);
     const int rx = static_cast<int>(paper.left + (kRulerFrom.x + kRulerTo.x) / 2 * scale);

@@ -518,9 +518,8 @@ TEST_P(LayerJourney, AnOlderVectorLayerShowsItsStrokesAndKeepsThemThroughASave) 
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {made}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {made});
     ASSERT_GT(paper.Width(), 0);
     // The strokes run from a fifth to four fifths of the page across, between 0.24 and 0.63 of its height
     // down; nothing lies below them.

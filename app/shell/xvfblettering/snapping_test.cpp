@@ -112,9 +112,8 @@ TEST_P(SnappingJourney, SnappingTurnedOnAndOffFromTheViewMenuDecidesWhetherAStro
   const std::string start = Home().Tmp() + "/rulers.qpg", saved = Home().Tmp() + "/strokes/strokes.qpg";
   ASSERT_TRUE(WriteRulersPage(start));
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {start}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f, {start});
   ASSERT_GT(paper.Width(), 0);
   const double scale = double(paper.Width() + 1) / kWidth;
   QvPageScreen &s = Screen();

@@ -55,9 +55,8 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f);
   ASSERT_GT(paper.Width(), 0);
   // The white found is the inside of the page's inner frame; the sheet's edges lie well outside it.
   const QvBox sheet{paper.left - 90, paper.top - 100, paper.right + 90, paper.bottom + 100};
@@ -132,9 +131,8 @@ TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f);
   ASSERT_GT(paper.Width(), 0);
 
   s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu");

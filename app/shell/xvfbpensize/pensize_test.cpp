@@ -30,9 +30,8 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
 
     const int cy = (paper.top + paper.bottom) / 2;
@@ -116,9 +115,8 @@ TEST_P(PenSize, TwoStrokesAFewPixelsApartAreJoinedByTheJointLineDraggedOverTheir
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     // Window, Actual Pixels (Ctrl+Alt+0): a pixel of the screen is one of the layer.
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;

@@ -268,9 +268,8 @@ TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBot
   static const QvStartupQuestion ok{"Select Colour Level", "OK", 190, 84, RECT{133, 7, 183, 21}};
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     const int cx = (paper.left + paper.right) / 2;
     // Both strokes above the middle, where the dialog does not cover them: one in full black, one at
@@ -385,9 +384,8 @@ TEST_P(LayerMovePick, AnOlderVectorLayerStaysUnderTheLayerMoveToolAndIsSavedWith
   const int dx = 60, dy = 40;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {older}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {older});
     ASSERT_GT(paper.Width(), 0);
     const double scale = (paper.Width() + 1) / static_cast<double>(kOlderWidth);
     const int bx = static_cast<int>(paper.left + (kOlderBar.left + kOlderBar.right) / 2 * scale);

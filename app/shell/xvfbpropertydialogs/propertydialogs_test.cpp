@@ -325,9 +325,8 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     // A tone layer over the whole page: everything selected, the raster section's new-layer menu, New
     // Tone Layer, and the simple tone dialog's values.

@@ -85,9 +85,8 @@ TEST_P(BurnVector, TheRulersBecomeStrokesOfTheirVectorLayer) {
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {page}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f, {page});
     ASSERT_GT(paper.Width(), 0);
     const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);

@@ -42,9 +42,8 @@ TEST_P(ReadImageJourney, APictureMovedAndScaledWithTheMouseIsSavedWhereItWasPut)
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f);
   ASSERT_GT(paper.Width(), 0);
   const int cx = (paper.left + paper.right) / 2;
 

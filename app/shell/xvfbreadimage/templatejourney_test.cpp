@@ -101,9 +101,8 @@ TEST_P(TemplateJourney, ATemplatePlacedAgainThroughThePaletteMovesAndOneUndoBrin
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f);
   ASSERT_GT(paper.Width(), 0);
   const Window palette = QvShowPropertyPalette(x);
   ASSERT_TRUE(palette);

@@ -50,9 +50,8 @@ TEST_P(RulerMenuJourney, ACornerIsDraggedAndAnotherDeletedThroughThePopup) {
   QvBox panel;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;

@@ -165,9 +165,8 @@ TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
   QvBox paper;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox inner = FindPaper(f);
+    QvXWindow f;
+    const QvBox inner = StartOnPaper(program, f);
     ASSERT_GT(inner.Width(), 0);
     paper = PageAround(s.Last(), (inner.left + inner.right) / 2, (inner.top + inner.bottom) / 2);
     for (size_t i = 0; i < words.size(); ++i) {

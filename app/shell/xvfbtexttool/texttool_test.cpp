@@ -72,9 +72,8 @@ TEST_P(TextToolJourney, ATextClickedIntoOneHalfOfACutPanelIsSavedInsideIt) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnPaper(program, f);
   ASSERT_GT(paper.Width(), 0);
   const int w = paper.Width(), h = paper.Height();
   const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;

@@ -86,9 +86,8 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
   QRgb toneColour = 0;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
 
@@ -238,9 +237,8 @@ TEST_P(ToneJourney, TiffPicturesOfOtherWritersComeInAndThePageGoesOutAsTiff) {
   std::string exported;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     for (const std::string &picture : pictures) {

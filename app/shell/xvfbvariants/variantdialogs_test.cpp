@@ -86,9 +86,8 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     const Window options = ChoosePen(paper);
     ASSERT_TRUE(options) << "the pen did not come";
@@ -173,9 +172,8 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
   // After a restart the pen shows the variant.
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     const Window options = ChoosePen(paper);
     ASSERT_TRUE(options) << "the pen did not come";
@@ -302,9 +300,8 @@ TEST_P(VariantDialogs, ANewTextStyleOutlivesARestart) {
   QvPageScreen &s = Screen();
   for (int run = 0; run < 2; ++run) {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    const QvBox paper = FindPaper(f);
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
     ASSERT_GT(paper.Width(), 0);
     const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
     x.Move(cx, cy);
