@@ -47,8 +47,7 @@ bool Told() {
   return false;
 }
 
-// How the folder leaves the page while its window is open; the folder made is given. freed: the layer
-// is deleted too, and answers null then.
+// How the folder leaves the page while its window is open; a way that frees the folder sets it to null.
 struct Way {
   const char *name;
   std::function<void(CBaseApp &, CPageDocHandler *, QVLayer *&)> leave;
