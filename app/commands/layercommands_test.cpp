@@ -995,9 +995,12 @@ TEST_F(LayerCommands, DeletingInsideAFrameGroupTellsTheGroup) {
       Fill(p, {{R}, {R, 0, 1}, {R}});
       SpyFrameGroup target;
       target.SetLayerType(c.kind);
+      // A view's target is a layer of its page; the page does not own this one.
+      p.Layers().SimpleInsert(&target, -1);
       p.window.GetPageView()->SetTargetLayer(&target);
       EXPECT_EQ(RunWithUndo(p, 40522).result, COMMAND_DONE) << c.kind;
       p.window.GetPageView()->SetTargetLayer(nullptr);
+      p.Layers().SimpleDelete(&target, 0);
       EXPECT_EQ(target.told, c.told) << c.kind;
     }
   });

@@ -178,7 +178,9 @@ QVVectorV4Layer *DoOwnerBackupVector(CPageDocHandler *owner) {
   return owner ? dynamic_cast<QVVectorV4Layer *>(owner->GetBackupVectorLayer()) : nullptr;
 }
 
-CPageView *DoOwnerCloseFrameFolderWindows(CPageDocHandler *, QVLayer *, CPageView *view) { return view; }
+CPageView *DoOwnerCloseFrameFolderWindows(CPageDocHandler *owner, QVLayer *layer, CPageView *view) {
+  return owner ? owner->CloseWindowsOfFrameFolder(layer, view) : view;
+}
 CPageDocHandler *DoViewOwner(CPageView *view) { return view ? view->GetDocHandler() : nullptr; }
 HWND DoViewWindow(CPageView *view) { return view ? static_cast<HWND>(*view) : nullptr; }
 UCRect DoViewSelectionLayerRect(CPageView *, QVLayer *layer) { return UCRect(0, 0, layer->GetWidth(), layer->GetHeight()); }

@@ -517,12 +517,13 @@ void CPageView::GetPageOrigin(UCPoint &out) {
 void CPageView::GetPageOriginAt(UCPoint &out, double resolution, int ignoreOutside) {
   out = UCPoint(0, 0);
   const double b = BaseResolution(), o = OffsetResolution();
-  if (!docHandler || !IsFrameView(ignoreOutside) || b <= 0 || o <= 0 || targetLayer->GetResolution() <= 0) return;
-  const UCRect area = targetLayer->GetFrameArea();
+  QVLayer *target = Target();
+  if (!docHandler || !IsFrameView(ignoreOutside) || b <= 0 || o <= 0 || target->GetResolution() <= 0) return;
+  const UCRect area = target->GetFrameArea();
   // Scaled by the exact ratio, as the frame's size is: a whole-number factor would drop the fraction of
   // a layer finer than the page, or not a whole fraction of it.
-  const double k = b / targetLayer->GetResolution();
-  const UCPoint &off = targetLayer->GetOffset();
+  const double k = b / target->GetResolution();
+  const UCPoint &off = target->GetOffset();
   UCPoint p(Trunc(k * area.left) + Trunc(off.x * b / o), Trunc(k * area.top) + Trunc(off.y * b / o));
   if (resolution != b) p = UCPoint(Trunc(p.x * resolution / b), Trunc(p.y * resolution / b));
   out = UCPoint(std::max(p.x, 0), std::max(p.y, 0));
@@ -547,7 +548,7 @@ void CPageView::GetPageSizeAt(UCSize &out, double resolution, int ignoreOutside)
   }
   const double b = info->GetBaseResolution();
   UCRect area;
-  LayerToPageRect(area, targetLayer->GetFrameArea(), targetLayer);
+  LayerToPageRect(area, Target()->GetFrameArea(), Target());
   if (resolution != b && b > 0)
     area.SetRect(Trunc(area.left * resolution / b), Trunc(area.top * resolution / b),
                  Trunc(area.right * resolution / b), Trunc(area.bottom * resolution / b));

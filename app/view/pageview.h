@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/canvas/keptlayer.h"
 #include "app/windows/basewindow.h"
 #include "common/bitmap/ucbitmap.h"
 #include "common/geometry/ucmatrix2d.h"
@@ -65,6 +66,10 @@ enum : int {
   PAGEVIEW_TIMER_PANNING = 16015,
   PAGEVIEW_TIMER_VIEWCHANGED = 16016,
 };
+
+// Posted to the view's window when the view let go of a target layer that left the page: the window
+// closes or shows the whole page, once the message at hand is done.
+inline constexpr UINT PAGEVIEW_TARGET_GONE = WM_USER + 160;
 
 // Canvas outside the page.
 inline constexpr uint32_t PAGEVIEW_DESK_COLOR = 0xC8C8C8;
@@ -135,7 +140,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   void LayerPageToWindowPoint(UCPoint &out, int x, int y, QVLayer *layer) override;
   void GetLayerMatrix(UCMatrix2D &out, QVLayer *layer) override;
   int IsRotate() override { return isTransformed != 0; }
-  int HasFrameTarget() override { return targetLayer != nullptr; }
+  int HasFrameTarget() override { return Target() != nullptr; }
   int GetFrameTargetState() override { return showOutside; }
   int IsShowFrameArea() override { return showFrameArea; }
   // No option stands behind the folder outline.
@@ -149,7 +154,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   int GetViewMode() override { return static_cast<int>(toolDisplayFlags); }
   int GetReverseH() override { return reverseH; }
   int GetReverseV() override { return reverseV; }
-  QVLayer *GetTargetLayer() override { return targetLayer; }
+  QVLayer *GetTargetLayer() override { return Target(); }
   void GetPageOrigin(UCPoint &out) override;
   void GetPageOriginAt(UCPoint &out, double resolution, int ignoreOutside) override;
   void GetPageSize(UCSize &out) override;
@@ -186,7 +191,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   void LayerToPagePoint(UCPoint &out, int x, int y, QVLayer *l) { LayerPageToWindowPoint(out, x, y, l); }
   void GetLayerToPageMatrix(UCMatrix2D &out, QVLayer *l) { GetLayerMatrix(out, l); }
   int IsTransformed() const { return isTransformed != 0; }
-  int IsTargetLayer() const { return targetLayer != nullptr; }
+  int IsTargetLayer() { return Target() != nullptr; }
   // The target layer's frame area while it stands for the page (with ignoreOutside 1 also while the
   // outside shows): its corner, never below 0, and its size cut to the page; else the whole page.
   UCPoint GetTargetOrigin(double resolution, int ignoreOutside) {
@@ -467,9 +472,11 @@ class CPageView : public CBaseWindow, public QVPageView {
   double BaseResolution();
   double OffsetResolution();
   // Whether the target frame's area stands for the page.
-  int IsFrameView(int ignoreOutside) const {
-    return targetLayer && (ignoreOutside == 1 || !showOutside);
-  }
+  int IsFrameView(int ignoreOutside) { return Target() && (ignoreOutside == 1 || !showOutside); }
+  // The target layer while the page holds it. A target that left the page (deleted, undone away, its
+  // page reverted) is let go of at the first question about it, before anything reads it, and the
+  // view's window is told.
+  QVLayer *Target();
 
   QVLayerArray *displayLayers = nullptr;
   QVLayerArray *currentDisplayLayers = nullptr;
@@ -519,7 +526,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   int32_t outputPreview = 0;
   int32_t isNavigator = 0;
   int32_t hideSelectArea = 0;
-  QVLayer *targetLayer = nullptr;
+  CKeptLayer targetLayer;
   int32_t showOutside = 0;
   int32_t showOtherLayer = 0;
   int32_t otherLayerAlpha = 128;

@@ -45,7 +45,7 @@ void RebuildViewsOf(CPageDocHandler *handler) {
 
 void CPageView::BuildDisplayLayerArray(QVLayerArray &dst, QVLayerArray &page, int flag) {
   if (!docHandler) return;
-  QVLayer *const target = targetLayer;
+  QVLayer *const target = Target();
   int hideOthers = 0;
   if (target && !isNavigator)
     hideOthers = flag == 1 || (toolDisplayFlags & kHideOthersForTool) ? 1 : (showOutside || showOtherLayer) ? 0 : 1;
@@ -194,8 +194,8 @@ CPageDocHandler *CPageView::DeletePreviewLayer() {
 // ---- target and other layers
 
 void CPageView::SetTargetLayer(QVLayer *layer) {
-  if (layer == targetLayer) return;
-  targetLayer = layer;
+  if (layer == Target()) return;
+  targetLayer.Keep(layer);
   QVLayerArray *page = GetLayerArray();
   if (layer && page) {
     QVLayerPtrArray members;
@@ -207,6 +207,14 @@ void CPageView::SetTargetLayer(QVLayer *layer) {
   }
   SetShowOutside(0, 0);
   SetShowOtherLayer(1);
+}
+
+QVLayer *CPageView::Target() {
+  if (!targetLayer.IsGone(GetPageDocument())) return targetLayer.Peek();
+  targetLayer.Clear();
+  // Asked perhaps from inside a render or a step that took the layer out: the window's answer waits.
+  if (HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr) ::PostMessageA(parent, PAGEVIEW_TARGET_GONE, 0, 0);
+  return nullptr;
 }
 
 void CPageView::SetShowOutside(int value, int forcing) {
@@ -247,7 +255,7 @@ int CPageView::CalcNewLayerIndex(CPageView *view, QVPageDocument *page, QVLayer 
   int ri = array->GetCurrentIndex();
   int i = ri + 1;
 
-  QVLayer *target = view ? view->targetLayer : nullptr;
+  QVLayer *target = view ? view->Target() : nullptr;
   if (target && !given && target != r && !r->IsThisParentLayer(target)) {
     const int ti = array->GetIndex(target);
     QVLayerPtrArray members;

@@ -158,7 +158,7 @@ QVLayer *CPageView::PickFrameAt(const UCPoint &p, CBrowseItem *item, int noHighl
       crop->SetHighlightFlags(mark);
     }
     Update(PAGEVIEW_OVERLAY, nullptr);
-    return targetLayer;
+    return Target();
   }
 
   const double base = page->GetPageInfo()->GetBaseResolution();
@@ -204,7 +204,7 @@ int CPageView::FindSelectedRunEnd(QVLayerArray *array, QVLayer *reference, int s
 
 int CPageView::GetUniqueLayerName(UCString &name) {
   QVLayerArray *layers = GetLayerArray();
-  return layers ? layers->GetUniqueLayerName(name, targetLayer) : 0;
+  return layers ? layers->GetUniqueLayerName(name, Target()) : 0;
 }
 
 int CPageView::KeepLayerStatus(QVLayer *layer) {

@@ -115,7 +115,7 @@ int CPageView::DetachDocHandler() {
   CPageDocHandler *handler = docHandler;
   handler->RemoveView(this);
   // The target is a layer of the page, which may go with the handler.
-  targetLayer = nullptr;
+  targetLayer.Clear();
   docHandler = nullptr;
   handler->Release();
   return 1;
@@ -229,8 +229,8 @@ void CPageView::OnActivate(int active) {
   if (C3DLTControl *layout = Find3DLTControl(this)) layout->OnViewActivate(active);
   QVLayerArray *layers = GetLayerArray();
   if (active) {
-    if (targetLayer && !targetLayer->IsVisibility()) {
-      targetLayer->SetVisibility(1);
+    if (QVLayer *target = Target(); target && !target->IsVisibility()) {
+      target->SetVisibility(1);
       if (layers) layers->RefreshLowerStatus();
       docHandler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
     }

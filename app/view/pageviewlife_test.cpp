@@ -38,7 +38,7 @@ class LifeView : public TestPageView {
   using CPageView::overlayImage;
   using CPageView::overlayImageKey;
   void SetRuler(int on) { showRuler = on; }
-  void SetTarget(QVLayer *layer) { targetLayer = layer; }
+  void SetTarget(QVLayer *layer) { targetLayer.Keep(layer); }
 };
 
 class TrackedPage : public QVPageDocument {

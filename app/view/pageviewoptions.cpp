@@ -153,8 +153,8 @@ int CPageView::UpdateLayerControls(int refresh) {
   QVLayer *bound = nullptr;
   if (current && (kind == QVKIND_FRAME_FOLDER || QVFolderLayer::LayerTo3DLTLayer(current))) {
     if (ShownAndFree(current)) bound = current;
-  } else if (current && targetLayer) {
-    bound = targetLayer;
+  } else if (current && Target()) {
+    bound = Target();
   }
   if (bound) {
     resize->SetTarget(page, bound);

@@ -26,7 +26,7 @@ class OptionView : public TestPageView {
     TestPageView::Update(code, rect);
   }
   void SetRuler(int on) { showRuler = on; }
-  void SetTarget(QVLayer *layer) { targetLayer = layer; }
+  void SetTarget(QVLayer *layer) { targetLayer.Keep(layer); }
 };
 
 struct OptionPage {

@@ -75,7 +75,7 @@ void CPageView::InvalidateDocRect(const UCRect *pageRect) {
   UCRect r;
   if (pageRect) {
     r = *pageRect;
-    if (targetLayer) {
+    if (Target()) {
       UCPoint origin;
       GetPageOriginAt(origin, BaseResolution(), 0);
       r.OffsetRect(-origin.x, -origin.y);

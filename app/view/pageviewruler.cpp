@@ -156,7 +156,7 @@ void CPageView::DrawRulerScale(UCGdi *gdi, int left, int top, int right, int bot
     grid->GetGridInfo(g);
     ox = g.originX.GetAsPixel(res);
     oy = g.originY.GetAsPixel(res);
-    if (targetLayer) {
+    if (Target()) {
       UCPoint origin;
       GetPageOriginAt(origin, res, 0);
       ox -= origin.x;

@@ -112,7 +112,7 @@ void CPageView::SetScale(double s, int keepCursor, const POINT *fixed, int force
   if (keep) {
     WindowToPagePointD(q, cursor.x, cursor.y);
     UCRect page;
-    if (targetLayer) GetPageRectAt(page, BaseResolution(), 0);
+    if (Target()) GetPageRectAt(page, BaseResolution(), 0);
     else {
       UCSize size;
       GetPageSizeAt(size, BaseResolution(), 1);
@@ -229,7 +229,7 @@ void CPageView::ZoomToRect(const UCRect &windowRect) {
 void CPageView::FitToWindow(int exact) {
   if (!docHandler) return;
   UCSize size;
-  if (targetLayer) GetPageSize(size);
+  if (Target()) GetPageSize(size);
   else if (QVPageInfo *info = PageInfo()) size = info->GetBaseSize();
   UCRect v;
   GetViewRect(v, 1);
@@ -500,7 +500,7 @@ void CPageView::SyncLinkedViews() {
     auto *other = dynamic_cast<CPageView *>(static_cast<CBaseWindow *>(w->GetPageView()));
     if (!other || other == this) continue;
     if (mine && other->GetPageDocument() != mine) continue;
-    if (other->targetLayer != targetLayer) continue;
+    if (other->Target() != Target()) continue;
     linked.push_back(other);
   }
   if (linked.empty()) return;

@@ -143,6 +143,9 @@ class CPageDocHandler : public CDocumentHandler {
   // activate brings the first of them forward.
   int ActivateWindowOfFrameFolder(QVLayer *layer, int activate);
   void CollectWindowsOfFrameFolder(QVLayer *layer, UCTArray<CPageWindow *> &windows);
+  // Before the frame folder leaves the page: the windows that edit it close (the user is told) once the
+  // step is done, and the view answered is the one that stays in charge of the step.
+  CPageView *CloseWindowsOfFrameFolder(QVLayer *layer, CPageView *view);
   // The frame folder edited in a page window of its own, or the window editing it brought forward;
   // -1 for a locked layer or another kind. More than 30 page windows raise error 496.
   int OpenFrameFolder(QVLayer *layer);

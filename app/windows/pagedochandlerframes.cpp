@@ -31,6 +31,7 @@ namespace {
 constexpr int kFrameLinesDrawnName = 5270;
 constexpr int kFrameLayerName = 3300, kMaskCopyName = 3301;
 constexpr int kMaxPageWindows = 30;
+constexpr unsigned ALERT_FRAME_WINDOW_CLOSED = 0x808001A5u;
 // The depth the panel frame tool gives its frame folders unless told otherwise.
 constexpr int kFrameFolderBits = 2;
 
@@ -69,8 +70,23 @@ class CFrameFolderWindow : public CPageWindowObject {
     return 1;
   }
   void BringForward() { ShowAndActivate(); }
+  // The folder, still in the page, is about to leave it: it is edited no more.
+  void LeaveEdit() {
+    if (m_editing)
+      if (QVFolderLayer *f = Folder(GetPageDocHandler())) f->SetEdit(0);
+    m_editing = 0;
+  }
+  // 0 once the folder left and the window stayed on the whole page.
+  int EditsFolder() const { return !m_left; }
 
  protected:
+  void OnTargetLayerGone() override {
+    m_editing = 0;
+    m_left = 1;
+    // The page's last window stays, on the whole page: closing it would close the page.
+    if (IsPageShownElsewhere()) return DeleteWindow();
+    CPageWindowObject::OnTargetLayerGone();
+  }
   void OnDestroy() override {
     if (m_editing)
       if (QVFolderLayer *f = Folder(GetPageDocHandler())) f->SetEdit(0);
@@ -90,6 +106,7 @@ class CFrameFolderWindow : public CPageWindowObject {
 
   int32_t m_folderId;
   int m_editing = 0;
+  int m_left = 0;
 };
 
 // A window of the handler's page with a size, moved down and right by a caption's height, in the
@@ -318,8 +335,40 @@ void CPageDocHandler::CollectWindowsOfFrameFolder(QVLayer *layer, UCTArray<CPage
   if (!layer) return;
   for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w)) {
     auto *frame = dynamic_cast<CFrameFolderWindow *>(w);
-    if (frame && frame->GetPageDocHandler() == this && frame->GetFolderId() == layer->GetLayerID()) windows.Add(w);
+    if (frame && frame->EditsFolder() && frame->GetPageDocHandler() == this &&
+        frame->GetFolderId() == layer->GetLayerID())
+      windows.Add(w);
   }
+}
+
+CPageView *CPageDocHandler::CloseWindowsOfFrameFolder(QVLayer *layer, CPageView *view) {
+  UCTArray<CPageWindow *> closing;
+  CollectWindowsOfFrameFolder(layer, closing);
+  if (closing.GetSize() == 0) return view;
+  auto isClosing = [&](CPageWindow *w) {
+    for (int i = 0; i < closing.GetSize(); ++i)
+      if (closing[i] == w) return true;
+    return false;
+  };
+  CPageWindow *stays = nullptr, *first = nullptr;
+  for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w)) {
+    if (w->GetPageDocHandler() != this || isClosing(w)) continue;
+    if (!first) first = w;
+    if (!stays && w->GetPageView() && !w->GetPageView()->HasFocusLayer()) stays = w;
+  }
+  if (!stays) stays = first;
+  // Each window closes once the step that takes the folder out is done; the page's last window stays
+  // on the whole page instead, and then nothing closes to tell of.
+  if (stays) {
+    UCAlert a;
+    a.SetAlertID(ALERT_FRAME_WINDOW_CLOSED, 0);
+    a.doAlert(ucwGetMainWnd());
+  }
+  for (int i = 0; i < closing.GetSize(); ++i) {
+    static_cast<CFrameFolderWindow *>(closing[i])->LeaveEdit();
+    ::PostMessageA(*closing[i], PAGEVIEW_TARGET_GONE, 0, 0);
+  }
+  return stays ? stays->GetPageView() : view;
 }
 
 int CPageDocHandler::ActivateWindowOfFrameFolder(QVLayer *layer, int activate) {

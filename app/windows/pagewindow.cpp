@@ -302,9 +302,7 @@ int CPageWindow::Revert(int ask) {
 int CPageWindow::QueryClose() {
   QVPageDocument *page = GetPageDocument();
   int answer = 7;
-  int othersShow = 0;
-  for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w))
-    othersShow = othersShow || (w != this && w->GetPageDocHandler() == m_pageHandler);
+  const int othersShow = IsPageShownElsewhere();
   endTransformShownIn(m_pageHandler, m_pageView, othersShow);
   // Another window still showing the page keeps it: nothing is lost by closing this one.
   if (page && !othersShow && m_pageHandler->HasUnsavedChanges()) {
@@ -389,8 +387,25 @@ void CPageWindow::OnDestroy() {
   m_viewSwitch = nullptr;
 }
 
+int CPageWindow::IsPageShownElsewhere() const {
+  for (CPageWindow *w = GetActivePageWindow(); w; w = GetNextPageWindow(w))
+    if (w != this && m_pageHandler && w->GetPageDocHandler() == m_pageHandler) return 1;
+  return 0;
+}
+
+void CPageWindow::OnTargetLayerGone() {
+  if (!m_pageView || m_pageView->IsTargetLayer()) return;
+  m_pageView->SetShowOutside(0, 0);
+  m_pageView->FitToWindow(0);
+}
+
 BOOL CPageWindow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,
                                        DWORD map) {
+  if (msg == PAGEVIEW_TARGET_GONE && hwnd == m_hWnd) {
+    result = 0;
+    OnTargetLayerGone();  // may delete the window
+    return TRUE;
+  }
   if (msg == WM_MDIACTIVATE && hwnd == m_hWnd) {
     const int active = reinterpret_cast<HWND>(lParam) == m_hWnd;
     OnActivate(active);

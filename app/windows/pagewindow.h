@@ -142,6 +142,11 @@ class CPageWindow : public CDocWindow {
   void SyncTablet(int active);
   // 1 while the document area has this window active.
   int IsActiveDocument() const;
+  // The view let go of its target layer, which left the page: the view shows the whole page. A window
+  // that stands for that layer alone may close instead; it must touch nothing of itself once deleted.
+  virtual void OnTargetLayerGone();
+  // 1 while another page window shows this window's page, so that closing this one loses nothing.
+  int IsPageShownElsewhere() const;
 
   CPageDocHandler *m_pageHandler = nullptr;
   CPageEditView *m_pageView = nullptr;

@@ -1,11 +1,14 @@
-// Layers taken off the page under the handles that were bound to them, from outside on a virtual X
-// server. A text clicked onto the page and typed into shows its balloon's handles; Ctrl+Z until the text
-// is gone, then the pointer moves and drags over where it was. A ruler layer whose ruler control shows is
-// deleted with Layer, Delete, and the pointer moves and drags over where the ruler lay. Each time the
-// program goes on answering, and the page it saves opens again without the layer. Each step's screen is
-// saved.
+// Layers taken off the page under the handles and windows that were bound to them, from outside on a
+// virtual X server. A text clicked onto the page and typed into shows its balloon's handles; Ctrl+Z until
+// the text is gone, then the pointer moves and drags over where it was. A ruler layer whose ruler control
+// shows is deleted with Layer, Delete, and the pointer moves and drags over where the ruler lay. A panel
+// open in its own window over a selection is undone away twice (brought back between, it opens again):
+// each time the user is told and the window closes, and a text clicked where it was goes onto the page.
+// Each time the program goes on answering, and the page it saves opens again without the layer. Each
+// step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,6 +184,88 @@ TEST_P(GoneLayerJourney, ARulerLayerDeletedUnderItsRulerControlLeavesTheProgramA
     s.QuitProgram(program, f);
   }
   EXPECT_EQ(SavedLayersOfKind(saved, QVKIND_RULER), 0) << "the saved page does not open, or kept the ruler layer";
+}
+
+TEST_P(GoneLayerJourney, APanelsOwnWindowClosesWhenItsFolderIsUndoneAwayAndTheTextToolAndTimersGoOn) {
+  const std::string saved = Home().Tmp() + "/panel/panel.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    QvXWindow f;
+    const QvBox paper = StartOnPaper(program, f);
+    ASSERT_GT(paper.Width(), 0);
+    const int w = paper.Width(), h = paper.Height();
+    const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
+    const QvBox panel{paper.left + w / 5, paper.top + h / 5, paper.right - w / 5, paper.bottom - h / 5};
+    // Beside the page, where the panel's own window shows what it shows and the page window its grey.
+    const QvBox client{f.x + 80, f.y + 105, f.x + f.width - 250, f.y + f.height - 40};
+
+    // Ctrl+A first, so that the selection outline animates in every window of the page while its panel
+    // leaves: the step it makes lies below the panel's in the history.
+    x.Move(cx, cy);
+    KeyHeld(XK_a, XK_Control_L);
+    s.Settle();
+    // F, the frame tool: a panel over the middle; Enter opens it in a window of its own.
+    x.Key(XK_f);
+    s.Settle();
+    const QImage blank = s.Shot("selected");
+    x.Drag(Line(panel.left, panel.top, panel.right, panel.bottom, 24), 15);
+    ASSERT_TRUE(s.AwaitChange(blank, QvBox{panel.left - 3, panel.top - 3, panel.right + 3, panel.top + 3}, 20))
+        << "the panel did not show";
+    s.Settle();
+    s.Shot("panel");
+    // The panel's window stands for its folder; undoing the folder away closes it, once the user is told.
+    const auto ownWindowAndUndoAway = [&](const std::string &step, const std::function<void()> &open) {
+      const QImage before = s.Shot(step + "_page");
+      open();
+      EXPECT_TRUE(s.AwaitChange(before, client, 2000)) << step << ": the panel's own window did not open";
+      s.Settle();
+      s.Shot(step + "_own_window");
+      KeyHeld(XK_z, XK_Control_L);
+      const QvShownQuestion told = QvAwaitStartupQuestion(x, 10000);
+      EXPECT_NE(told.window, 0u) << step << ": nothing told that the panel's window closes";
+      s.Shot(step + "_told");
+      if (told.window) x.Key(XK_Return);
+      s.Settle();
+      const QImage closed =
+          s.AwaitShot(step + "_closed", [&](const QImage &now) { return QvChanged(blank, now, panel) < 40; }, 8000);
+      EXPECT_LT(QvChanged(blank, closed, panel), 40) << step << ": the panel or its window stayed";
+    };
+    ownWindowAndUndoAway("first", [&] { x.Key(XK_Return); });
+    // Left to the outline's timers, the program still answers.
+    ExpectAnswering(f, "answering_first");
+
+    // Ctrl+Y brings the panel back, edited nowhere: a double click in it opens its own window once more,
+    // and it goes again.
+    const QImage undone = s.Shot("undone");
+    KeyHeld(XK_y, XK_Control_L);
+    EXPECT_TRUE(s.AwaitChange(undone, panel, 20)) << "the panel did not come back";
+    s.Settle();
+    ownWindowAndUndoAway("again", [&] {
+      x.Click(cx, cy);
+      x.Click(cx, cy);
+    });
+
+    // T, the text tool: a click where the panel's window was makes a text on the page.
+    x.Move(cx, cy);
+    x.Key(XK_t);
+    s.Settle();
+    const QImage before = s.Shot("before_text");
+    x.Click(cx, cy);
+    s.Settle();
+    x.Key(XK_a);
+    EXPECT_TRUE(s.AwaitChange(before, QvBox{cx - 40, cy - 40, cx + 40, cy + 80}, 1)) << "no text showed";
+    s.Settle();
+    KeyHeld(XK_Return, XK_Shift_L);
+    s.Shot("typed");
+
+    ExpectAnswering(f, "answering");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    s.QuitProgram(program, f);
+  }
+  EXPECT_EQ(SavedLayersOfKind(saved, QVKIND_FRAME_FOLDER), 0) << "the saved page does not open, or kept the panel";
+  EXPECT_EQ(SavedLayersOfKind(saved, QVKIND_TEXT), 1) << "the text is not on the saved page";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, GoneLayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

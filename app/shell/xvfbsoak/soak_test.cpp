@@ -303,6 +303,8 @@ class Soak : public QvProgramJourney {
     const std::string name = "soak" + std::to_string(n);
     const std::string path = std::filesystem::absolute(out_).string() + "/pages/" + name + "/" + name + ".qpg";
     std::filesystem::create_directories(out_ + "/pages");
+    // Save As starts from the File title, which a palette dragged there would cover.
+    UncoverFileTitle();
     Log("save " + path);
     if (Screen().SaveAs(path)) {
       saved_ = path;
