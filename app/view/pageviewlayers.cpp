@@ -254,7 +254,7 @@ QVLayer *CPageView::GetEditTextLayer() {
 int CPageView::GetPrintSettings(QVPrintSettings &out) {
   QVPageDocument *page = GetPageDocument();
   if (!page) return 0;
-  if (auto *frame = dynamic_cast<QVFrameFolderLayer *>(targetLayer); frame && frame->IsRegistPrintSettings())
+  if (auto *frame = dynamic_cast<QVFrameFolderLayer *>(Target()); frame && frame->IsRegistPrintSettings())
     return frame->GetPrintSettings(out);
   if (!page->IsRegistPrintSettings()) return 0;
   return page->GetPrintSettings(out);
@@ -263,7 +263,7 @@ int CPageView::GetPrintSettings(QVPrintSettings &out) {
 QVPageDocument *CPageView::SetPrintSettings(const QVPrintSettings &settings) {
   QVPageDocument *page = GetPageDocument();
   if (!page) return nullptr;
-  if (auto *frame = dynamic_cast<QVFrameFolderLayer *>(targetLayer)) {
+  if (auto *frame = dynamic_cast<QVFrameFolderLayer *>(Target())) {
     frame->SetPrintSettings(settings);
     return nullptr;
   }
