@@ -312,6 +312,79 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
   EXPECT_TRUE(saved.previewAsRendered) << "the preview layer is not what the scene renders to";
 }
 
+// A box imported and saved, the program quit and started again on the page: the box follows the very
+// first drag, and a camera turn shows on the page as it is, the same picture a zoom there and back
+// redraws.
+TEST_P(Layout3DJourney, AReopenedLayoutFollowsTheFirstDragAndShowsTheCameraTurnAtOnce) {
+  const std::string path = Home().Tmp() + "/reopened3d.qpg";
+  saveLayoutPage(path);
+  if (HasFailure()) return;
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  auto paperOf = [&](const QvXWindow &f) {
+    const QvBox top = QvPaperAround(s.Shot("page_top"), f.x + f.width * 3 / 8, f.y + f.height / 4);
+    return QvBox{top.left, top.top, top.right, top.top + top.Width() * 1100 / 800};
+  };
+  auto dragBy = [&](int x0, int y0, int dx, int dy, const char *step) {
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i <= 12; ++i) points.emplace_back(x0 + dx * i / 12, y0 + dy * i / 12);
+    x.Drag(points, 30);
+    return s.Shot(step);
+  };
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {path}, 40000);
+    ASSERT_GT(f.width, 0);
+    s.Settle();
+    ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
+    s.Shot("box_imported");
+    const auto written = std::filesystem::last_write_time(path);
+    Save(f);
+    ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != written; }, 10000))
+        << "File, Save did not write the page";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  const SavedBox imported = readBox(path);
+  ASSERT_EQ(imported.found, 1) << "the imported box is not in the saved page";
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {path}, 40000);
+    ASSERT_GT(f.width, 0);
+    ASSERT_TRUE(x.AwaitByName("Layers")) << "no layer palette";
+    s.Settle();
+    // Out by one step from the fitted zoom, to a step that a zoom in and out again comes back to.
+    x.Move(f.x + f.width / 3, f.y + f.height / 2);
+    x.Key(XK_KP_Subtract, {XK_Control_L});
+    s.Settle();
+    const QvBox paper = paperOf(f);
+    ASSERT_GT(paper.Width(), 100) << "no paper at the top of the page window";
+    auto onPaper = [&](const QImage &shot) { return shot.copy(paper.left, paper.top, paper.Width(), paper.Height()); };
+    const QImage reopened = s.Shot("reopened");
+    const int px = (paper.left + paper.right) / 2, py = (paper.top + paper.bottom) / 2;
+    const QImage moved = dragBy(px, py, 60, 0, "box_moved");
+    EXPECT_NE(onPaper(moved), onPaper(reopened)) << "the first drag after reopening did not move the box";
+    const QImage turned = dragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
+    EXPECT_NE(onPaper(turned), onPaper(moved)) << "the camera did not turn";
+    // Ctrl and the keypad's plus and minus: in and out again about the same point, every block redrawn.
+    x.Move(f.x + f.width / 3, f.y + f.height / 2);
+    x.Key(XK_KP_Add, {XK_Control_L});
+    s.Settle();
+    x.Key(XK_KP_Subtract, {XK_Control_L});
+    s.Settle();
+    const QImage redrawn = s.Shot("zoomed_back");
+    EXPECT_EQ(onPaper(turned), onPaper(redrawn)) << "the turn showed only once the view was redrawn";
+    const auto first = std::filesystem::last_write_time(path);
+    Save(f);
+    ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != first; }, 10000))
+        << "File, Save did not write the page";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  const SavedBox box = readBox(path);
+  ASSERT_EQ(box.found, 1);
+  EXPECT_GT(box.translationX, imported.translationX + 0.5) << "the box's move after reopening is not kept";
+  EXPECT_NE(box.cameraAngles.x, imported.cameraAngles.x) << "the camera's turn is not kept";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Layout3DJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          QvJourneyName);
 
