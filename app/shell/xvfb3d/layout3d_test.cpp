@@ -204,6 +204,19 @@ class Layout3DJourney : public QvProgramJourney {
     X().Key(XK_Return);
     s.Shot("saved");
   }
+  // File, Save, and whether the page was written within ten seconds.
+  bool SaveWrites(const QvXWindow &frame, const std::string &path) {
+    const auto before = std::filesystem::last_write_time(path);
+    Save(frame);
+    return QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != before; }, 10000);
+  }
+  // A drag in twelve steps from a point by the distance given, and the screen after it.
+  const QImage &DragBy(int x0, int y0, int dx, int dy, const char *step) {
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i <= 12; ++i) points.emplace_back(x0 + dx * i / 12, y0 + dy * i / 12);
+    X().Drag(points, 30);
+    return Screen().Shot(step);
+  }
 };
 
 TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndItsCameraTurnUndone) {
@@ -257,17 +270,11 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
     ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
     const QImage imported = s.Shot("box_imported");
     const int px = (paper.left + paper.right) / 2, py = (paper.top + paper.bottom) / 2;
-    auto dragBy = [&](int x0, int y0, int dx, int dy, const char *step) {
-      std::vector<std::pair<int, int>> points;
-      for (int i = 0; i <= 12; ++i) points.emplace_back(x0 + dx * i / 12, y0 + dy * i / 12);
-      x.Drag(points, 30);
-      return s.Shot(step);
-    };
-    const QImage moved = dragBy(px, py, 60, 0, "box_moved");
+    const QImage moved = DragBy(px, py, 60, 0, "box_moved");
     EXPECT_NE(moved.copy(paper.left, paper.top, paper.Width(), paper.Height()),
               imported.copy(paper.left, paper.top, paper.Width(), paper.Height()))
         << "the box did not move on the page";
-    const QImage turned = dragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
+    const QImage turned = DragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
     EXPECT_NE(turned.copy(paper.left, paper.top, paper.Width(), paper.Height()),
               moved.copy(paper.left, paper.top, paper.Width(), paper.Height()))
         << "the camera did not turn";
@@ -279,10 +286,7 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
     ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
     ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
     s.Shot("boxes_imported");
-    const auto first = std::filesystem::last_write_time(path);
-    Save(f);
-    ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != first; }, 10000))
-        << "File, Save did not write the page";
+    ASSERT_TRUE(SaveWrites(f, path)) << "File, Save did not write the page";
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
   }
 
@@ -325,12 +329,6 @@ TEST_P(Layout3DJourney, AReopenedLayoutFollowsTheFirstDragAndShowsTheCameraTurnA
     const QvBox top = QvPaperAround(s.Shot("page_top"), f.x + f.width * 3 / 8, f.y + f.height / 4);
     return QvBox{top.left, top.top, top.right, top.top + top.Width() * 1100 / 800};
   };
-  auto dragBy = [&](int x0, int y0, int dx, int dy, const char *step) {
-    std::vector<std::pair<int, int>> points;
-    for (int i = 0; i <= 12; ++i) points.emplace_back(x0 + dx * i / 12, y0 + dy * i / 12);
-    x.Drag(points, 30);
-    return s.Shot(step);
-  };
   {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {path}, 40000);
@@ -338,10 +336,7 @@ TEST_P(Layout3DJourney, AReopenedLayoutFollowsTheFirstDragAndShowsTheCameraTurnA
     s.Settle();
     ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
     s.Shot("box_imported");
-    const auto written = std::filesystem::last_write_time(path);
-    Save(f);
-    ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != written; }, 10000))
-        << "File, Save did not write the page";
+    ASSERT_TRUE(SaveWrites(f, path)) << "File, Save did not write the page";
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
   }
   const SavedBox imported = readBox(path);
@@ -361,9 +356,9 @@ TEST_P(Layout3DJourney, AReopenedLayoutFollowsTheFirstDragAndShowsTheCameraTurnA
     auto onPaper = [&](const QImage &shot) { return shot.copy(paper.left, paper.top, paper.Width(), paper.Height()); };
     const QImage reopened = s.Shot("reopened");
     const int px = (paper.left + paper.right) / 2, py = (paper.top + paper.bottom) / 2;
-    const QImage moved = dragBy(px, py, 60, 0, "box_moved");
+    const QImage moved = DragBy(px, py, 60, 0, "box_moved");
     EXPECT_NE(onPaper(moved), onPaper(reopened)) << "the first drag after reopening did not move the box";
-    const QImage turned = dragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
+    const QImage turned = DragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
     EXPECT_NE(onPaper(turned), onPaper(moved)) << "the camera did not turn";
     // Ctrl and the keypad's plus and minus: in and out again about the same point, every block redrawn.
     x.Move(f.x + f.width / 3, f.y + f.height / 2);
@@ -373,10 +368,7 @@ TEST_P(Layout3DJourney, AReopenedLayoutFollowsTheFirstDragAndShowsTheCameraTurnA
     s.Settle();
     const QImage redrawn = s.Shot("zoomed_back");
     EXPECT_EQ(onPaper(turned), onPaper(redrawn)) << "the turn showed only once the view was redrawn";
-    const auto first = std::filesystem::last_write_time(path);
-    Save(f);
-    ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != first; }, 10000))
-        << "File, Save did not write the page";
+    ASSERT_TRUE(SaveWrites(f, path)) << "File, Save did not write the page";
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
   }
   const SavedBox box = readBox(path);
