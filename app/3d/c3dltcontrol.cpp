@@ -55,6 +55,8 @@ void C3DLTEditRecord::Clear() {
 
 C3DLTControl::C3DLTControl(QVPageDocument *page, CPageView *view) : CBitmapControl(page), pageView(view) {
   link.pageView = view;
+  // A page opened with a layout folder current sends no layer change to link it by.
+  FollowCurrentLayer();
 }
 
 C3DLTControl::~C3DLTControl() {

@@ -204,6 +204,19 @@ class Layout3DJourney : public QvProgramJourney {
     X().Key(XK_Return);
     s.Shot("saved");
   }
+  // File, Save, and whether the page was written within ten seconds.
+  bool SaveWrites(const QvXWindow &frame, const std::string &path) {
+    const auto before = std::filesystem::last_write_time(path);
+    Save(frame);
+    return QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != before; }, 10000);
+  }
+  // A drag in twelve steps from a point by the distance given, and the screen after it.
+  const QImage &DragBy(int x0, int y0, int dx, int dy, const char *step) {
+    std::vector<std::pair<int, int>> points;
+    for (int i = 0; i <= 12; ++i) points.emplace_back(x0 + dx * i / 12, y0 + dy * i / 12);
+    X().Drag(points, 30);
+    return Screen().Shot(step);
+  }
 };
 
 TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndItsCameraTurnUndone) {
@@ -257,17 +270,11 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
     ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
     const QImage imported = s.Shot("box_imported");
     const int px = (paper.left + paper.right) / 2, py = (paper.top + paper.bottom) / 2;
-    auto dragBy = [&](int x0, int y0, int dx, int dy, const char *step) {
-      std::vector<std::pair<int, int>> points;
-      for (int i = 0; i <= 12; ++i) points.emplace_back(x0 + dx * i / 12, y0 + dy * i / 12);
-      x.Drag(points, 30);
-      return s.Shot(step);
-    };
-    const QImage moved = dragBy(px, py, 60, 0, "box_moved");
+    const QImage moved = DragBy(px, py, 60, 0, "box_moved");
     EXPECT_NE(moved.copy(paper.left, paper.top, paper.Width(), paper.Height()),
               imported.copy(paper.left, paper.top, paper.Width(), paper.Height()))
         << "the box did not move on the page";
-    const QImage turned = dragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
+    const QImage turned = DragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
     EXPECT_NE(turned.copy(paper.left, paper.top, paper.Width(), paper.Height()),
               moved.copy(paper.left, paper.top, paper.Width(), paper.Height()))
         << "the camera did not turn";
@@ -279,10 +286,7 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
     ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
     ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
     s.Shot("boxes_imported");
-    const auto first = std::filesystem::last_write_time(path);
-    Save(f);
-    ASSERT_TRUE(QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != first; }, 10000))
-        << "File, Save did not write the page";
+    ASSERT_TRUE(SaveWrites(f, path)) << "File, Save did not write the page";
     s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
   }
 
@@ -310,6 +314,67 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
   EXPECT_EQ(saved.objects, 3) << "the ruler's 3D object is not in the layout";
   EXPECT_EQ(saved.rulerObjects, 1);
   EXPECT_TRUE(saved.previewAsRendered) << "the preview layer is not what the scene renders to";
+}
+
+// A box imported and saved, the program quit and started again on the page: the box follows the very
+// first drag, and a camera turn shows on the page as it is, the same picture a zoom there and back
+// redraws.
+TEST_P(Layout3DJourney, AReopenedLayoutFollowsTheFirstDragAndShowsTheCameraTurnAtOnce) {
+  const std::string path = Home().Tmp() + "/reopened3d.qpg";
+  saveLayoutPage(path);
+  if (HasFailure()) return;
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  auto paperOf = [&](const QvXWindow &f) {
+    const QvBox top = QvPaperAround(s.Shot("page_top"), f.x + f.width * 3 / 8, f.y + f.height / 4);
+    return QvBox{top.left, top.top, top.right, top.top + top.Width() * 1100 / 800};
+  };
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {path}, 40000);
+    ASSERT_GT(f.width, 0);
+    s.Settle();
+    ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
+    s.Shot("box_imported");
+    ASSERT_TRUE(SaveWrites(f, path)) << "File, Save did not write the page";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  const SavedBox imported = readBox(path);
+  ASSERT_EQ(imported.found, 1) << "the imported box is not in the saved page";
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {path}, 40000);
+    ASSERT_GT(f.width, 0);
+    ASSERT_TRUE(x.AwaitByName("Layers")) << "no layer palette";
+    s.Settle();
+    // Out by one step from the fitted zoom, to a step that a zoom in and out again comes back to.
+    x.Move(f.x + f.width / 3, f.y + f.height / 2);
+    x.Key(XK_KP_Subtract, {XK_Control_L});
+    s.Settle();
+    const QvBox paper = paperOf(f);
+    ASSERT_GT(paper.Width(), 100) << "no paper at the top of the page window";
+    auto onPaper = [&](const QImage &shot) { return shot.copy(paper.left, paper.top, paper.Width(), paper.Height()); };
+    const QImage reopened = s.Shot("reopened");
+    const int px = (paper.left + paper.right) / 2, py = (paper.top + paper.bottom) / 2;
+    const QImage moved = DragBy(px, py, 60, 0, "box_moved");
+    EXPECT_NE(onPaper(moved), onPaper(reopened)) << "the first drag after reopening did not move the box";
+    const QImage turned = DragBy(paper.left + 15, paper.top + 15, 40, 20, "camera_turned");
+    EXPECT_NE(onPaper(turned), onPaper(moved)) << "the camera did not turn";
+    // Ctrl and the keypad's plus and minus: in and out again about the same point, every block redrawn.
+    x.Move(f.x + f.width / 3, f.y + f.height / 2);
+    x.Key(XK_KP_Add, {XK_Control_L});
+    s.Settle();
+    x.Key(XK_KP_Subtract, {XK_Control_L});
+    s.Settle();
+    const QImage redrawn = s.Shot("zoomed_back");
+    EXPECT_EQ(onPaper(turned), onPaper(redrawn)) << "the turn showed only once the view was redrawn";
+    ASSERT_TRUE(SaveWrites(f, path)) << "File, Save did not write the page";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  const SavedBox box = readBox(path);
+  ASSERT_EQ(box.found, 1);
+  EXPECT_GT(box.translationX, imported.translationX + 0.5) << "the box's move after reopening is not kept";
+  EXPECT_NE(box.cameraAngles.x, imported.cameraAngles.x) << "the camera's turn is not kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Layout3DJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
