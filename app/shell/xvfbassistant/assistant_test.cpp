@@ -465,6 +465,61 @@ TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAn
       << "no pen preset at the slider's top size";
 }
 
+// A message box of the program's own name; 0 when none came in the time.
+Window awaitMessageBox(const QvXInput &x, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (const QvXWindow &t : x.TopLevels()) {
+      const Window c = x.Client(t.id);
+      if (x.Name(c) == QvProgramName() && x.TransientFor(c)) return c;
+    }
+    QvXInput::Pause(50);
+  }
+  return 0;
+}
+
+// The tone tab's keywords: "Sky", which no factory tone carries, is told as found nowhere; "Dots" lists
+// the dot screens.
+TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  const std::string wm = QvTestWmName(GetParam());
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  ASSERT_GT(f.width, 0);
+  QvSettle(x);
+  POINT panel{};
+  ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+  auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
+  const int tabTop = 18 + 134 + 18, height = std::min(f.height - (panel.y - f.y) - 4, 760);
+  auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, height, wm + "_" + name); };
+  const POINT tones = at(kPanelWidth * 7 / 10, kTabStripY);
+  x.Click(tones.x, tones.y);
+  QvSettle(x);
+  crop(s.Shot("tone_tab"), "tone_tab");
+  // The keyword list's rows of three: Browse, Dots, Lines; Noise, Pattern, Sky.
+  const int cell = kPanelWidth / 3;
+  const POINT dots = at(cell + cell / 2, tabTop + 206 + 10), sky = at(2 * cell + cell / 2, tabTop + 206 + 31);
+  const QvBox results{panel.x + 4, panel.y + tabTop + 320, panel.x + kPanelWidth - 24, panel.y + tabTop + 420};
+
+  x.Click(sky.x, sky.y);
+  const Window told = awaitMessageBox(x, 15000);
+  s.Shot("sky_searched").save(QString::fromStdString("assistant_" + wm + "_nothing_found.png"));
+  ASSERT_NE(told, 0u) << "a search that found nothing said nothing";
+  x.Key(XK_Return);
+  QvXWait::Poll([&] { return x.StackIndex(told) < 0; }, 10000);
+  EXPECT_LT(x.StackIndex(told), 0) << "Return did not close the box";
+  QvSettle(x);
+
+  const QImage empty = s.Shot("sky_closed");
+  x.Click(dots.x, dots.y);
+  EXPECT_TRUE(s.AwaitChange(empty, results, 200)) << "Dots listed no tones";
+  QvSettle(x);
+  const QImage &listed = s.Shot("dots_listed");
+  crop(listed, "dots_listed");
+  EXPECT_EQ(awaitMessageBox(x, 0), 0u) << "a search that found tones told nothing found";
+  s.QuitProgram(program, f);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AssistantJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          QvJourneyName);
 
