@@ -123,6 +123,14 @@ class AssistantJourney : public QvProgramJourney {
     return FindPanel(hidden, shown, frame, panel);
   }
 
+  // The program started and the panel shown; false when either failed.
+  bool StartWithPanel(QvProgram &program, QvXWindow &frame, POINT &panel) {
+    frame = StartProgram(program, {}, 40000);
+    if (frame.width <= 0) return false;
+    QvSettle(X());
+    return ShowPanel(frame, panel);
+  }
+
   // The dark pixels of the tab strip: its frame and captions; none while it is blank.
   static int StripInk(const QImage &shot, POINT panel) {
     int n = 0;
@@ -166,12 +174,9 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
   const std::string wm = QvTestWmName(GetParam());
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    QvSettle(x);
-
+    QvXWindow f;
     POINT panel{};
-    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(StartWithPanel(program, f, panel)) << "no program, or Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
     auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 420, wm + "_" + name); };
 
@@ -377,11 +382,9 @@ TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAn
   uint32_t drawn = 0, draft = 0;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    QvSettle(x);
+    QvXWindow f;
     POINT panel{};
-    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(StartWithPanel(program, f, panel)) << "no program, or Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
     auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 660, wm + "_" + name); };
     ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
@@ -465,18 +468,6 @@ TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAn
       << "no pen preset at the slider's top size";
 }
 
-// A message box of the program's own name; 0 when none came in the time.
-Window awaitMessageBox(const QvXInput &x, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    for (const QvXWindow &t : x.TopLevels()) {
-      const Window c = x.Client(t.id);
-      if (x.Name(c) == QvProgramName() && x.TransientFor(c)) return c;
-    }
-    QvXInput::Pause(50);
-  }
-  return 0;
-}
-
 // The tone tab's keywords: "Sky", which no factory tone carries, is told as found nowhere; "Dots" lists
 // the dot screens.
 TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs) {
@@ -484,11 +475,9 @@ TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs)
   QvPageScreen &s = Screen();
   const std::string wm = QvTestWmName(GetParam());
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  ASSERT_GT(f.width, 0);
-  QvSettle(x);
+  QvXWindow f;
   POINT panel{};
-  ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+  ASSERT_TRUE(StartWithPanel(program, f, panel)) << "no program, or Window, Assistant showed no panel";
   auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
   const int tabTop = 18 + 134 + 18, height = std::min(f.height - (panel.y - f.y) - 4, 760);
   auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, height, wm + "_" + name); };
@@ -502,7 +491,7 @@ TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs)
   const QvBox results{panel.x + 4, panel.y + tabTop + 320, panel.x + kPanelWidth - 24, panel.y + tabTop + 420};
 
   x.Click(sky.x, sky.y);
-  const Window told = awaitMessageBox(x, 15000);
+  const Window told = QvAwaitProgramMessageBox(x, 15000);
   s.Shot("sky_searched").save(QString::fromStdString("assistant_" + wm + "_nothing_found.png"));
   ASSERT_NE(told, 0u) << "a search that found nothing said nothing";
   x.Key(XK_Return);
@@ -516,7 +505,7 @@ TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs)
   QvSettle(x);
   const QImage &listed = s.Shot("dots_listed");
   crop(listed, "dots_listed");
-  EXPECT_EQ(awaitMessageBox(x, 0), 0u) << "a search that found tones told nothing found";
+  EXPECT_EQ(QvAwaitProgramMessageBox(x, 0), 0u) << "a search that found tones told nothing found";
   s.QuitProgram(program, f);
 }
 
