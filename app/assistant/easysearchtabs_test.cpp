@@ -275,11 +275,21 @@ TEST(EasySearchTabs, AKeywordSearchListsTheMatchingMaterials) {
     tree.Material("Settings/Material/frame/b", MATERIAL_KIND_PAGE, "plain frame", "b.qpg");
     tree.Material("Settings/Material/frame/c", MATERIAL_KIND_LAYER, (thick + " layer").c_str(), "c.qra");
     auto tab = MakeSearchTab<CEasyFrameLineViewObject>(app.frame);
+    winDriverClearMessageBoxes();
     tab->GetKeywordList()->SetItemState(2, 1, 1);
     tab->SelectKeyword(2);
     CMaterialView *results = tab->GetResultList();
     ASSERT_EQ(results->GetItemCount(), 1) << "one name matches and is of the kind";
     EXPECT_TRUE(results->GetItem(0)->GetPath() == tree.Path("Settings/Material/frame/a"));
+    EXPECT_TRUE(winDriverMessageBoxes().empty()) << "a search that finds says nothing";
+    // A keyword nothing carries: the empty list is told, with the keyword.
+    const std::string none = SearchTabString(8723).GetStr();
+    tab->GetKeywordList()->SetItemState(2, 0, 1);
+    tab->GetKeywordList()->SetItemState(4, 1, 1);
+    tab->SelectKeyword(4);
+    EXPECT_EQ(results->GetItemCount(), 0);
+    ASSERT_EQ(winDriverMessageBoxes().size(), 1u) << "a search that finds nothing says so";
+    EXPECT_NE(winDriverMessageBoxes().back().text.find(none), std::string::npos);
   });
 }
 

@@ -24,6 +24,8 @@ namespace {
 constexpr int kModes[4] = {2, 0, 1, 3};
 constexpr UINT kModeTexts[4] = {4720, 4721, 4722, 4723};
 constexpr int kComboListRoom = 400;
+// Information, OK: "Nothing was found for %s."
+constexpr unsigned kNothingFoundAlert = 0x82800036u;
 
 BUTTONRESINFO buttonImage(int id) {
   BUTTONRESINFO d;
@@ -248,6 +250,11 @@ void CEasySearchView::SelectKeyword(int index) {
     }
   }
   m_result->EndListing();
+  if (m_result->GetItemCount() == 0) {
+    UCAlert a;
+    a.SetAlertID(kNothingFoundAlert, 0, text.GetStr());
+    a.doAlert(owner);
+  }
 }
 
 // ---- folders and items

@@ -310,6 +310,16 @@ void RegisterLayer(const UCFilePath &target, QVLayer &layer, const FACTORYMATERI
   info.Write();
 }
 
+// The words the assistant's tone keywords look for, in both of the program's languages.
+const char *ToneKeywords(const FACTORYTONE &entry) {
+  if (entry.toneType == QVTone::TONE_PATTERN) return "pattern \x96\xCD\x97\x6C";  // "moyou"
+  if (entry.toneType == QVTone::TONE_GRADATION)
+    return "gradation \x83\x4F\x83\x89\x83\x66\x81\x5B\x83\x56\x83\x87\x83\x93";  // "gradeeshon"
+  if (entry.screeningType == QVTone::SCREENING_NOISE) return "noise \x8D\xBB\x96\xDA";  // "sunome"
+  if (entry.screeningType == 4 || entry.screeningType == 5) return "lines \x90\xFC";  // "sen"
+  return "dots \x96\xD4\x93\x5F";  // "amiten"
+}
+
 // The words of a kind followed by the entry's own.
 std::string Keywords(const char *kind, const char *own) {
   std::string out(kind);
@@ -357,6 +367,7 @@ const std::vector<FACTORYMATERIAL> &FactoryFrameLines() {
 
 void MakeFactoryTone(const FACTORYTONE &entry, QVTone &out) {
   out = QVTone();
+  out.SetDescription(ToneKeywords(entry));
   if (entry.toneType == QVTone::TONE_PATTERN) {
     MakePattern(entry.pattern, out);
     const char *names[] = {"Check", "Brick", "Grid", "Stripe"};

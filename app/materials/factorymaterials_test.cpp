@@ -79,6 +79,7 @@ TEST_F(FactorySet, EveryToneReadsBackWithTheParametersItIsMadeOf) {
     QVTone made;
     MakeFactoryTone(entry, made);
     EXPECT_EQ(std::string(read.GetName().GetStr()), made.GetName().GetStr());
+    EXPECT_EQ(std::string(read.GetDescription().GetStr()), made.GetDescription().GetStr());
     EXPECT_FALSE(read.GetName().IsEmpty());
     EXPECT_EQ(read.GetToneType(), entry.toneType);
     if (entry.toneType == QVTone::TONE_PATTERN) {
@@ -205,6 +206,38 @@ TEST_F(FactorySet, TheBalloonListAndKeywordSearchFindTheMaterials) {
       for (const FACTORYMATERIAL &m : *set)
         if (MatchSearchKeywords(s.words, m.keywords.c_str(), 0)) hits.insert(m.name);
     EXPECT_EQ(hits, s.hits) << s.words;
+  }
+}
+
+// The assistant's tone keywords, in either language, each find the tones of their kind and no other.
+TEST_F(FactorySet, ToneKeywordsFindTheTonesOfTheirKind) {
+  const struct {
+    const char *word;
+    bool dotFolders;
+    std::set<std::string> folders;
+  } searches[] = {
+      {"Dots", true, {}},
+      {"\x96\xD4\x93\x5F", true, {}},
+      {"Lines", false, {"Line", "Cross"}},
+      {"Noise", false, {"Sand"}},
+      {"Pattern", false, {"Pattern"}},
+      {"Gradation", false, {"Gradation"}},
+      {"Sky", false, {}},
+  };
+  std::set<std::string> dots;
+  for (const FACTORYTONE &entry : FactoryTones())
+    if (entry.folder.rfind("Dot ", 0) == 0) dots.insert(entry.folder);
+  ASSERT_FALSE(dots.empty());
+  for (const auto &s : searches) {
+    const std::set<std::string> &expected = s.dotFolders ? dots : s.folders;
+    std::set<std::string> hits;
+    for (const FACTORYTONE &entry : FactoryTones()) {
+      QVTone tone;
+      UCFilePath path = Path("Tone/" + entry.folder + "/" + entry.file);
+      ASSERT_NO_THROW(tone.OnOpenDocument(path));
+      if (MatchSearchKeywords(s.word, tone.GetDescription(), 0)) hits.insert(entry.folder);
+    }
+    EXPECT_EQ(hits, expected) << s.word;
   }
 }
 

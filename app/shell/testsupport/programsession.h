@@ -83,6 +83,18 @@ class QvProgram {
 // The program's name: its frame's caption and the title of its message boxes.
 inline const char *QvProgramName() { return "Quillvessel Sprig"; }
 
+// A message box of the program's name, a transient of one of its windows; 0 when none came in the time.
+inline Window QvAwaitProgramMessageBox(const QvXInput &x, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    for (const QvXWindow &t : x.TopLevels()) {
+      const Window c = x.Client(t.id);
+      if (x.Name(c) == QvProgramName() && x.TransientFor(c)) return c;
+    }
+    QvXInput::Pause(50);
+  }
+  return 0;
+}
+
 // The main frame: the largest shown window of the program's name that is nobody's transient.
 inline Window QvProgramFrame(const QvXInput &x) {
   Window best = 0;

@@ -123,6 +123,14 @@ class AssistantJourney : public QvProgramJourney {
     return FindPanel(hidden, shown, frame, panel);
   }
 
+  // The program started and the panel shown; false when either failed.
+  bool StartWithPanel(QvProgram &program, QvXWindow &frame, POINT &panel) {
+    frame = StartProgram(program, {}, 40000);
+    if (frame.width <= 0) return false;
+    QvSettle(X());
+    return ShowPanel(frame, panel);
+  }
+
   // The dark pixels of the tab strip: its frame and captions; none while it is blank.
   static int StripInk(const QImage &shot, POINT panel) {
     int n = 0;
@@ -166,12 +174,9 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
   const std::string wm = QvTestWmName(GetParam());
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    QvSettle(x);
-
+    QvXWindow f;
     POINT panel{};
-    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(StartWithPanel(program, f, panel)) << "no program, or Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
     auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 420, wm + "_" + name); };
 
@@ -377,11 +382,9 @@ TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAn
   uint32_t drawn = 0, draft = 0;
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {}, 40000);
-    ASSERT_GT(f.width, 0);
-    QvSettle(x);
+    QvXWindow f;
     POINT panel{};
-    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(StartWithPanel(program, f, panel)) << "no program, or Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
     auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, 660, wm + "_" + name); };
     ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
@@ -463,6 +466,47 @@ TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAn
   ASSERT_FALSE(sizes.empty()) << "no pen preset after closing";
   EXPECT_TRUE(std::any_of(sizes.begin(), sizes.end(), [](const auto &p) { return std::abs(p.first - p.second) < p.second * 5e-3; }))
       << "no pen preset at the slider's top size";
+}
+
+// The tone tab's keywords: "Sky", which no factory tone carries, is told as found nowhere; "Dots" lists
+// the dot screens.
+TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  const std::string wm = QvTestWmName(GetParam());
+  QvProgram program;
+  QvXWindow f;
+  POINT panel{};
+  ASSERT_TRUE(StartWithPanel(program, f, panel)) << "no program, or Window, Assistant showed no panel";
+  auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
+  const int tabTop = 18 + 134 + 18, height = std::min(f.height - (panel.y - f.y) - 4, 760);
+  auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, height, wm + "_" + name); };
+  const POINT tones = at(kPanelWidth * 7 / 10, kTabStripY);
+  x.Click(tones.x, tones.y);
+  QvSettle(x);
+  crop(s.Shot("tone_tab"), "tone_tab");
+  // The keyword list's rows of three: Browse, Dots, Lines; Noise, Pattern, Sky.
+  const int cell = kPanelWidth / 3;
+  const POINT dots = at(cell + cell / 2, tabTop + 206 + 10), sky = at(2 * cell + cell / 2, tabTop + 206 + 31);
+  const QvBox results{panel.x + 4, panel.y + tabTop + 320, panel.x + kPanelWidth - 24, panel.y + tabTop + 420};
+
+  x.Click(sky.x, sky.y);
+  const Window told = QvAwaitProgramMessageBox(x, 15000);
+  s.Shot("sky_searched").save(QString::fromStdString("assistant_" + wm + "_nothing_found.png"));
+  ASSERT_NE(told, 0u) << "a search that found nothing said nothing";
+  x.Key(XK_Return);
+  QvXWait::Poll([&] { return x.StackIndex(told) < 0; }, 10000);
+  EXPECT_LT(x.StackIndex(told), 0) << "Return did not close the box";
+  QvSettle(x);
+
+  const QImage empty = s.Shot("sky_closed");
+  x.Click(dots.x, dots.y);
+  EXPECT_TRUE(s.AwaitChange(empty, results, 200)) << "Dots listed no tones";
+  QvSettle(x);
+  const QImage &listed = s.Shot("dots_listed");
+  crop(listed, "dots_listed");
+  EXPECT_EQ(QvAwaitProgramMessageBox(x, 0), 0u) << "a search that found tones told nothing found";
+  s.QuitProgram(program, f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AssistantJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

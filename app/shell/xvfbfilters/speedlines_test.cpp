@@ -45,18 +45,6 @@ class SpeedLines : public QvProgramJourney {
 // The menu titles' places in the frame's menu bar.
 constexpr int kFilterTitleX = 321;
 
-// A message box of the program's own name over the frame; 0 when none came in the time.
-Window awaitQuestion(const QvXInput &x, int timeoutMs) {
-  for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    for (const QvXWindow &t : x.TopLevels()) {
-      const Window c = x.Client(t.id);
-      if (x.Name(c) == QvProgramName() && x.TransientFor(c)) return c;
-    }
-    QvXInput::Pause(50);
-  }
-  return 0;
-}
-
 // The filter control's cross: the middle of its pixels inside the box; false when none shows.
 bool findCross(const QImage &shot, const QvBox &b, int &cx, int &cy) {
   long sx = 0, sy = 0, n = 0;
@@ -251,7 +239,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     // The layer tab lies left of the selected speed-line tab, at the palette's right; leaving the edit
     // asks whether to apply it.
     x.Click(p.x + p.width - 107, p.y + 36);
-    const Window question = awaitQuestion(x, 8000);
+    const Window question = QvAwaitProgramMessageBox(x, 8000);
     s.Shot("apply_question");
     ASSERT_TRUE(question) << "leaving the filter asked nothing";
     static const QvStartupQuestion kApply{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 3};
@@ -393,7 +381,7 @@ TEST_P(SpeedLines, FocusLinesOverSampledOnACoarseLayerShowTheirLagOutline) {
     QvScrollPropertyTabsToEnd(x, palette, 36, 4);
     s.Shot("focus_tabs_scrolled");
     x.Click(p.x + p.width - 70, p.y + 36);
-    const Window question = awaitQuestion(x, 8000);
+    const Window question = QvAwaitProgramMessageBox(x, 8000);
     s.Shot("focus_apply_question");
     ASSERT_TRUE(question) << "leaving the filter asked nothing";
     static const QvStartupQuestion kApply{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 3};
