@@ -106,7 +106,6 @@ TEST_P(PaletteFit, TheToneTabSizesThePaletteToTheTonesDialogOnTheScreen) {
   ASSERT_TRUE(properties) << "no property palette";
   s.Shot("layer_tab");
   // The tone tab is the lower strip's last, at the palette's right end.
-  QvScrollPropertyTabsToEnd(x, properties, 26);
   const QvXWindow before = x.Geometry(properties);
   x.Click(before.x + before.width - 24, before.y + 26);
   QvXWait::Poll([&] { return x.Geometry(properties).width != before.width; }, 8000);

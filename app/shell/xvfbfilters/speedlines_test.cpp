@@ -390,10 +390,8 @@ TEST_P(SpeedLines, FocusLinesOverSampledOnACoarseLayerShowTheirLagOutline) {
     savePalette(s.Last(), p, "lag_pen");
     EXPECT_GE(red, 100) << "no lag outline on the page";
 
-    // The layer tab, then Yes: the lines go into the layer. The lower strip has no room for its three tabs:
-    // scrolled as far left as it goes, the Tone tab ends at the palette's right edge, the layer tab left of it.
-    QvScrollPropertyTabsToEnd(x, palette, 36, 4);
-    s.Shot("focus_tabs_scrolled");
+    // The layer tab, then Yes: the lines go into the layer.
+    s.Shot("focus_tabs");
     x.Click(p.x + p.width - 70, p.y + 36);
     const Window question = awaitQuestion(x, 8000);
     s.Shot("focus_apply_question");

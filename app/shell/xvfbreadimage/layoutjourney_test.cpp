@@ -56,7 +56,6 @@ class LayoutJourney : public QvReadImageJourney {
   bool ShowReadLayerForm(Window palette, int &idleHeight, const std::string &step) {
     QvXInput &x = X();
     idleHeight = x.Geometry(palette).height;
-    QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
     const QvXWindow tabs = x.Geometry(palette);
     x.Click(tabs.x + tabs.width - kTemplateTabFromRight, tabs.y + kTabRowY);
     const bool shown = QvXWait::Poll([&] { return x.Geometry(palette).height != idleHeight; }, 10000);

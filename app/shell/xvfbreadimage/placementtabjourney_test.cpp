@@ -50,7 +50,6 @@ class PlacementTabJourney : public QvReadImageJourney {
   // form changing its height. Whether it asked.
   bool ClickTab(Window palette, int fromRight, const std::string &step) {
     QvXInput &x = X();
-    if (fromRight == kTemplateTabFromRight) QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
     const QvXWindow before = x.Geometry(palette);
     x.Click(before.x + before.width - fromRight, before.y + kTabRowY);
     QvShownQuestion asked;
