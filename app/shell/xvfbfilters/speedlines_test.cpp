@@ -390,9 +390,10 @@ TEST_P(SpeedLines, FocusLinesOverSampledOnACoarseLayerShowTheirLagOutline) {
     savePalette(s.Last(), p, "lag_pen");
     EXPECT_GE(red, 100) << "no lag outline on the page";
 
-    // The layer tab, then Yes: the lines go into the layer.
+    // The layer tab, then Yes: the lines go into the layer. The row holds five tabs cut alike; the layer
+    // tab is the third from the palette's right, left of the tone tab and the selected focus-lines tab.
     s.Shot("focus_tabs");
-    x.Click(p.x + p.width - 70, p.y + 36);
+    x.Click(p.x + p.width - 135, p.y + 36);
     const Window question = awaitQuestion(x, 8000);
     s.Shot("focus_apply_question");
     ASSERT_TRUE(question) << "leaving the filter asked nothing";
