@@ -191,10 +191,10 @@ int CTabCtrl::Layout(int mode) {
   if (mode == 1) {
     compressAll();
   } else if (mode == 0 && !fits) {
+    // Without a selection the tabs are cut alike as with one: squeezing them all to the least caption
+    // would throw away room that keeps their titles readable.
     const bool selected = m_selected >= 0 && m_selected < n;
-    if (!selected && n > 1) {
-      compressAll();
-    } else {
+    {
       const int o = m_slant - kOverlap;
       int e, f;
       if (n > 1 && (m_tabStyle & TABCTRL_KEEP_SELECTED) && selected) {

@@ -98,6 +98,11 @@ TEST(TabCtrl, OnlyTabsCutByMoreThanSixPixelsGetAHint) {
     f.tabs->EnableToolTips(0);
     EXPECT_EQ(f.host.hints(), 0);
   }
+  // Without a selection the tabs are cut alike too, not squeezed to the least caption.
+  Fixture none(0, 2 * c, 2);
+  none.tabs->SetCurSel(-1, 0);
+  none.tabs->CalcWidth();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(none.tabs->GetTab(i).right - none.tabs->GetTab(i).textEdge, c - 13);
 }
 
 TEST(TabCtrl, KeepingTheSelectedWidthShrinksOnlyTheOthers) {

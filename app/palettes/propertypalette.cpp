@@ -231,8 +231,9 @@ void CPropertyPalette::ResetControls() {
   for (int i = 0; i < m_upperList.GetSize(); ++i) m_upperList[i].view->CreateDialogs();
   for (int i = 0; i < m_lowerList.GetSize(); ++i) m_lowerList[i].view->CreateDialogs();
   if (!m_upper) {
-    m_upper = new CTabCtrl(TABCTRL_LEFT | TABCTRL_SCROLL);
+    m_upper = new CTabCtrl(TABCTRL_LEFT);
     m_upper->Create(this, kUpperStrip, RECT{0, 0, 0, kStripHeight});
+    m_upper->EnableToolTips(1);
     AddControl(m_upper);
     for (int i = 0; i < m_upperList.GetSize(); ++i) {
       UCString title;
@@ -242,8 +243,9 @@ void CPropertyPalette::ResetControls() {
     m_upper->SetCurSel(-1, 0);
   }
   if (!m_lower) {
-    m_lower = new CTabCtrl(TABCTRL_SCROLL);
+    m_lower = new CTabCtrl(0);
     m_lower->Create(this, kLowerStrip, RECT{0, 0, 0, kStripHeight});
+    m_lower->EnableToolTips(1);
     AddControl(m_lower);
   }
   const UCString title = PropertyString(kTitle);
@@ -490,8 +492,17 @@ void CPropertyPalette::LayoutTabs(int redraw) {
   const int windowWidth = window.right - window.left;
   const int upperSmall = m_upper->GetTabCount() ? m_upper->CalcCompressedWidth() + 4 : 0;
   const int lowerSmall = m_lower->GetTabCount() ? m_lower->CalcCompressedWidth() + 4 : 0;
-  const int upperNatural = m_upper->CalcNaturalWidth();
-  const int lowerNatural = m_lower->CalcNaturalWidth();
+  // What each strip can give up: a selected tab keeps its whole width.
+  const auto natural = [](CTabCtrl *strip, int &yielding) {
+    const int width = strip->CalcNaturalWidth(), selected = strip->GetCurSel();
+    yielding = width;
+    if (selected >= 0 && selected < strip->GetTabCount())
+      yielding -= strip->GetTab(selected).right - strip->GetTab(selected).left;
+    return width;
+  };
+  int upperYielding = 0, lowerYielding = 0;
+  const int upperNatural = natural(m_upper, upperYielding);
+  const int lowerNatural = natural(m_lower, lowerYielding);
   int extra = std::max(0, windowWidth - (m_baseWidth ? m_baseWidth : windowWidth));
   // A view narrower than the one the base was taken from leaves the strips the client only: past its
   // edge a tab would be cut.
@@ -502,14 +513,12 @@ void CPropertyPalette::LayoutTabs(int redraw) {
   available += lent;
   extra -= lent;
   int upperWidth = available - lowerNatural;
-  if (available < upperNatural + lowerNatural) {
-    if (m_upper->GetCurSel() < 0) {
-      // Scrolling strips: the lower one, which holds the current view, keeps room for its widest title.
-      upperWidth = std::max(upperWidth, std::min(upperSmall, available - lowerSmall));
-    } else {
-      upperWidth = upperNatural;
-      if (available - upperWidth < lowerSmall) upperWidth = available - lowerSmall;
-    }
+  if (const int both = upperNatural + lowerNatural; available < both) {
+    // The tabs that can give up room do so alike, so that every title keeps as much of itself as the row
+    // allows (the tool tips tell a cut one whole).
+    const int yielding = std::max(1, upperYielding + lowerYielding);
+    upperWidth = upperNatural - (both - available) * upperYielding / yielding;
+    upperWidth = std::max(std::min(upperWidth, available - lowerSmall), upperSmall);
   } else if (m_upper->GetCurSel() < 0) {
     upperWidth = upperNatural;
   }

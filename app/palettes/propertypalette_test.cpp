@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/controls/toolhint.h"
 #include "app/palettes/propertylayerview.h"
 #include "app/palettes/propertypageviews.h"
 #include "app/palettes/propertyselectviews.h"
@@ -127,51 +129,44 @@ TEST_F(PropertyTest, AWideViewsPaletteCutsNoTabTitle) {
   });
 }
 
-// At its base width the palette cannot hold all its tabs: no title is cut, and each tab chosen shows whole
-// beside the strip's scroll buttons.
-TEST_F(PropertyTest, AtItsBaseWidthEveryTabTitleIsWhole) {
+// At its base width the palette cannot hold all its tabs whole: they share the one row inside the client,
+// cut alike so that every title keeps most of itself, and each cut tab tells its title in a tool tip.
+TEST_F(PropertyTest, AtItsBaseWidthAllTabsShareTheRowCutAlikeWithTips) {
   qvTestProgramTexts();
   Run([](PropertyPage &p) {
     QVLayer *tone = p.Add(QVKIND_TONE, 8, "tone");
     p.MakeCurrent(tone);
-    ASSERT_TRUE(p.Click(PROPERTY_LAYER));
-    CTabCtrl *upper = p.palette->GetUpperStrip(), *lower = p.palette->GetLowerStrip();
-    RECT client{};
-    ::GetClientRect(*p.palette, &client);
-    ASSERT_GT(upper->CalcNaturalWidth() + lower->CalcNaturalWidth(), client.right) << "the tabs overflow the palette";
-    const auto wholeTitles = [](CTabCtrl *strip, const char *when) {
-      std::vector<int> natural;
-      strip->CalcNaturalWidth();
-      for (int i = 0; i < strip->GetTabCount(); ++i) natural.push_back(strip->GetTab(i).right - strip->GetTab(i).textEdge);
-      strip->CalcWidth();
-      for (int i = 0; i < strip->GetTabCount(); ++i) {
-        const CTabCtrl::TABINFO &t = strip->GetTab(i);
-        EXPECT_EQ(t.right - t.textEdge, natural[static_cast<size_t>(i)]) << when << ": " << static_cast<const char *>(t.text);
-        EXPECT_EQ(t.compressed, 0) << when << ": " << static_cast<const char *>(t.text);
-      }
-    };
-    wholeTitles(upper, "layer view");
-    wholeTitles(lower, "layer view");
-    EXPECT_TRUE(upper->IsScrolling() || lower->IsScrolling());
-    for (const int32_t kind : {PROPERTY_SELECTAREA, PROPERTY_MATERIAL, PROPERTY_LAYER}) {
+    for (const int32_t kind : {PROPERTY_LAYER, PROPERTY_SELECTAREA, PROPERTY_MATERIAL, PROPERTY_LAYER}) {
       ASSERT_TRUE(p.Click(kind)) << kind;
-      CTabCtrl *strip = p.palette->LowerIndexOfKind(kind) >= 0 ? lower : upper;
-      wholeTitles(strip, "chosen");
-      // Its caption lies inside the strip, clear of the scroll buttons.
-      const CTabCtrl::TABINFO &t = strip->GetTab(strip->GetCurSel());
-      const bool left = strip->GetTabStyle() & TABCTRL_LEFT, scrolls = strip->IsScrolling();
-      EXPECT_GE(left ? t.left : t.textEdge, left || !scrolls ? 0 : strip->GetScrollRect(1).right) << kind;
-      EXPECT_LE(left ? t.textEdge : t.right, left && scrolls ? strip->GetScrollRect(0).left : strip->GetRect().Width()) << kind;
+      CTabCtrl *upper = p.palette->GetUpperStrip(), *lower = p.palette->GetLowerStrip();
+      RECT client{};
+      ::GetClientRect(*p.palette, &client);
+      ASSERT_GT(upper->CalcNaturalWidth() + lower->CalcNaturalWidth(), client.right) << "the tabs overflow the palette";
+      EXPECT_EQ(upper->GetRect().right, lower->GetRect().left) << kind;
+      EXPECT_GE(upper->GetRect().left, 0) << kind;
+      EXPECT_LE(lower->GetRect().right, client.right) << kind;
+      std::vector<std::string> tips;
+      for (CTabCtrl *strip : {upper, lower}) {
+        std::vector<int> natural;
+        strip->CalcNaturalWidth();
+        for (int i = 0; i < strip->GetTabCount(); ++i) natural.push_back(strip->GetTab(i).right - strip->GetTab(i).left);
+        strip->CalcWidth();
+        for (int i = 0; i < strip->GetTabCount(); ++i) {
+          const CTabCtrl::TABINFO &t = strip->GetTab(i);
+          const std::string title = static_cast<const char *>(t.text);
+          EXPECT_GE(t.left, 0) << kind << ": " << title;
+          EXPECT_LE(t.right, strip->GetRect().Width()) << kind << ": " << title;
+          EXPECT_GE(4 * (t.right - t.left), 3 * natural[static_cast<size_t>(i)]) << kind << ": " << title << " cut to a stub";
+          if (t.compressed) tips.push_back(title);
+        }
+      }
+      const UCWToolHintContainer *hints = static_cast<CBaseWindow *>(p.palette)->GetToolHints();
+      std::vector<std::string> shown;
+      for (int i = 0; hints && i < hints->GetHintCount(); ++i)
+        shown.push_back(static_cast<const char *>(hints->GetHint(i)->text));
+      for (const std::string &title : tips)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), title), shown.end()) << kind << ": no tip tells " << title;
     }
-    // The wheel over a strip that scrolls moves it, whatever hidden view lies under the row.
-    CTabCtrl *scrolling = upper->IsScrolling() ? upper : lower;
-    ASSERT_TRUE(scrolling->IsScrolling());
-    const int before = scrolling->GetScroll();
-    const UCRect &r = scrolling->GetRect();
-    const POINT over{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    for (const int notches : {1, -1})
-      if (scrolling->GetScroll() == before) static_cast<CBaseWindow *>(p.palette)->OnMouseWheel(over, notches, 0, 0, 0, 1);
-    EXPECT_NE(scrolling->GetScroll(), before);
   });
 }
 

@@ -26,13 +26,3 @@ inline Window QvShowPropertyPalette(QvXInput &x) {
   QvSettle(x);
   return palette;
 }
-
-// The wheel over the right end of the palette's tab row (rowY below its top), for a lower strip that has
-// no room for all its tabs: turned towards the person it scrolls the strip to its last tab, then away by
-// back notches, so that the tab back places before the last ends at the palette's right edge. Does
-// nothing to strips that show all their tabs.
-inline void QvScrollPropertyTabsToEnd(QvXInput &x, Window palette, int rowY, int back = 0) {
-  const QvXWindow g = x.Geometry(palette);
-  for (int i = 0; i < 4 + back; ++i) x.Click(g.x + g.width - 12, g.y + rowY, i < 4 ? 5 : 4);
-  QvSettle(x);
-}

@@ -279,9 +279,8 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
       << "the tone does not show over the selection";
   s.Shot("toned_panel");
 
-  // The tone tab, the last of the lower strip at the palette's right once the strip is scrolled to its
-  // end: its lines field takes 42.5 typed and Return applies it.
-  QvScrollPropertyTabsToEnd(x, palette, 36);
+  // The tone tab, the last of the lower strip at the palette's right: its lines field takes 42.5 typed
+  // and Return applies it.
   const QvXWindow layerForm = x.Geometry(palette);
   x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
   QvXWindow toneForm = layerForm;

@@ -1,7 +1,8 @@
 // The palettes of a first start seen from outside on a virtual X server, without a window manager and
 // under openbox: the property palette's tab row ends in its layer tab drawn whole inside the palette,
-// and no palette covers the main window's status bar. On a page whose current layer is a tone layer the
-// tone tab, clicked, sizes the palette to the tone's dialog, on the screen.
+// no palette covers the main window's status bar, and the material tree scrolls sideways to its labels'
+// ends. On a page whose current layer is a tone layer the tone tab, in the one row of tabs, clicked,
+// sizes the palette to the tone's dialog, on the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +76,18 @@ TEST_P(PaletteFit, TheFirstLayoutShowsWholeTabsAndLeavesTheStatusBarUncovered) {
   EXPECT_GT(status, f.y + f.height - 40) << "no status bar at the frame's bottom";
   for (const auto &[name, g] : ShownPalettes(x))
     EXPECT_LE(g.y + g.height, status) << name << " covers the status bar";
+
+  // The material tree's labels are wider than its pane: its horizontal bar, clicked at its right
+  // button, brings their ends into view.
+  const Window material = x.AwaitByName("Material");
+  ASSERT_TRUE(material) << "no material palette";
+  const QvXWindow m = x.Geometry(material);
+  const QRect labels(m.x + 68, m.y + 60, 40, 75);
+  const QImage before = first.copy(labels);
+  for (int i = 0; i < 8; ++i) x.Click(m.x + 100, m.y + 148);
+  const bool moved = QvXWait::Poll([&] { return x.Screen().copy(labels) != before; }, 8000);
+  s.Shot("tree_scrolled");
+  EXPECT_TRUE(moved) << "the tree's labels did not scroll sideways; palette at " << m.x << "," << m.y;
   QuitProgram(program, f);
 }
 
@@ -106,7 +119,6 @@ TEST_P(PaletteFit, TheToneTabSizesThePaletteToTheTonesDialogOnTheScreen) {
   ASSERT_TRUE(properties) << "no property palette";
   s.Shot("layer_tab");
   // The tone tab is the lower strip's last, at the palette's right end.
-  QvScrollPropertyTabsToEnd(x, properties, 26);
   const QvXWindow before = x.Geometry(properties);
   x.Click(before.x + before.width - 24, before.y + 26);
   QvXWait::Poll([&] { return x.Geometry(properties).width != before.width; }, 8000);

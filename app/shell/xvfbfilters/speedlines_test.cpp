@@ -376,11 +376,10 @@ TEST_P(SpeedLines, FocusLinesOverSampledOnACoarseLayerShowTheirLagOutline) {
     savePalette(s.Last(), p, "lag_pen");
     EXPECT_GE(red, 100) << "no lag outline on the page";
 
-    // The layer tab, then Yes: the lines go into the layer. The lower strip has no room for its three tabs:
-    // scrolled as far left as it goes, the Tone tab ends at the palette's right edge, the layer tab left of it.
-    QvScrollPropertyTabsToEnd(x, palette, 36, 4);
-    s.Shot("focus_tabs_scrolled");
-    x.Click(p.x + p.width - 70, p.y + 36);
+    // The layer tab, then Yes: the lines go into the layer. The row holds five tabs cut alike; the layer
+    // tab is the third from the palette's right, left of the tone tab and the selected focus-lines tab.
+    s.Shot("focus_tabs");
+    x.Click(p.x + p.width - 135, p.y + 36);
     const Window question = QvAwaitProgramMessageBox(x, 8000);
     s.Shot("focus_apply_question");
     ASSERT_TRUE(question) << "leaving the filter asked nothing";

@@ -92,8 +92,7 @@ TEST_P(BurnVector, TheRulersBecomeStrokesOfTheirVectorLayer) {
     ASSERT_TRUE(palette);
     const QvXWindow layerForm = x.Geometry(palette);
     s.Shot("layer_tab");
-    // The ruler tab, the last of the strip, once the strip is scrolled to its end.
-    QvScrollPropertyTabsToEnd(x, palette, 36);
+    // The ruler tab, the last of the strip.
     x.Click(layerForm.x + layerForm.width - 20, layerForm.y + 36);
     s.Settle();
     const QvXWindow form = x.Geometry(palette);

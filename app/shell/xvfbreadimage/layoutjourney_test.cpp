@@ -33,10 +33,10 @@ void WritePhoto(const std::string &path) {
   ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
 }
 
-// The Template tab, from the palette's right edge in its tab row once its strip, short of room, is scrolled
-// to end one tab before its last, and on its form the read-layer page's
-// check box "Lines and tones", beside "White becomes transparent", from the palette's top-left corner.
-constexpr int kTemplateTabFromRight = 30, kTabRowY = 32;
+// The Template tab, from the palette's right edge in its tab row (second from the right, its titles cut
+// alike for want of room), and on its form the read-layer page's check box "Lines and tones", beside
+// "White becomes transparent", from the palette's top-left corner.
+constexpr int kTemplateTabFromRight = 98, kTabRowY = 32;
 constexpr int kLayoutCheckX = 240, kLayoutCheckY = 247;
 
 class LayoutJourney : public QvReadImageJourney {
@@ -56,7 +56,6 @@ class LayoutJourney : public QvReadImageJourney {
   bool ShowReadLayerForm(Window palette, int &idleHeight, const std::string &step) {
     QvXInput &x = X();
     idleHeight = x.Geometry(palette).height;
-    QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
     const QvXWindow tabs = x.Geometry(palette);
     x.Click(tabs.x + tabs.width - kTemplateTabFromRight, tabs.y + kTabRowY);
     const bool shown = QvXWait::Poll([&] { return x.Geometry(palette).height != idleHeight; }, 10000);

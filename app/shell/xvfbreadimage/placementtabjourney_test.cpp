@@ -28,9 +28,9 @@ void WriteBlackPicture(const std::string &path) {
 
 // The tab row's lower strip keeps the palette's right edge: its last tab (the placement's transform)
 // ends at the edge, the Template tab lies left of it and the layer tab ("...") left of that. On the
-// layer form the strip has no room for them all: scrolled to end one tab before its last, the Template
-// tab ends at the edge. The Template form widens the palette, whose strip then shows all its titles.
-constexpr int kTemplateTabFromRight = 30, kLayerTabFromRight = 222, kTabRowY = 32;
+// layer form the row has no room for all its titles and cuts them alike. The Template form widens the
+// palette, whose row then shows all its titles whole.
+constexpr int kTemplateTabFromRight = 98, kLayerTabFromRight = 222, kTabRowY = 32;
 // The template form's check box "White becomes transparent", from the palette's top-left corner.
 constexpr int kWhiteCheckX = 16, kWhiteCheckY = 247;
 
@@ -50,7 +50,6 @@ class PlacementTabJourney : public QvReadImageJourney {
   // form changing its height. Whether it asked.
   bool ClickTab(Window palette, int fromRight, const std::string &step) {
     QvXInput &x = X();
-    if (fromRight == kTemplateTabFromRight) QvScrollPropertyTabsToEnd(x, palette, kTabRowY, 1);
     const QvXWindow before = x.Geometry(palette);
     x.Click(before.x + before.width - fromRight, before.y + kTabRowY);
     QvShownQuestion asked;

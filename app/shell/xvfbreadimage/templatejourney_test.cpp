@@ -120,9 +120,8 @@ TEST_P(TemplateJourney, ATemplatePlacedAgainThroughThePaletteMovesAndOneUndoBrin
   ASSERT_TRUE(s.SaveAs(placed)) << "the page was not saved";
   savePalette(s.Shot("template_current"), layerForm, "template");
 
-  // The transform tab, the last of the lower strip (scrolled to its end, as the strip has no room for all
-  // its tabs), places the template again: the palette shows the transform's form.
-  QvScrollPropertyTabsToEnd(x, palette, 32);
+  // The transform tab, the last of the lower strip, places the template again: the palette shows the
+  // transform's form.
   x.Click(layerForm.x + layerForm.width - 40, layerForm.y + 32);
   ASSERT_TRUE(QvXWait::Poll([&] { return x.Geometry(palette).height != layerForm.height; }, 8000))
       << "the transform tab showed no placement";

@@ -106,9 +106,7 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
     s.OpenMenu(f, QvPageScreen::kWindowTitleX, "window_menu");
     x.Click(f.x + 381, f.y + 472);
     QvSettle(x);
-    // The palette offers the transform on the last tab of its lower strip, at its right once the strip
-    // is scrolled to its end.
-    QvScrollPropertyTabsToEnd(x, palette, 36);
+    // The palette offers the transform on the last tab of its lower strip, at its right.
     const QvXWindow strip = x.Geometry(palette);
     s.Shot("transform_tab");
     x.Click(strip.x + strip.width - 25, strip.y + 36);
