@@ -253,6 +253,8 @@ TEST_F(PropertyTest, PlacementTabsSwitchWithoutAsking) {
     EXPECT_TRUE(p.Click(PROPERTY_LAYER));
     EXPECT_TRUE(winDriverMessageBoxes().empty());
     EXPECT_NE(p.handler->GetReadImageInfo(), nullptr);
+    // The placement kept is the test's to end.
+    p.handler->SetReadImageInfo(nullptr);
   });
 }
 
