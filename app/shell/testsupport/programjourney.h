@@ -203,3 +203,31 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
 };
 
 inline std::string QvJourneyName(const ::testing::TestParamInfo<QvTestWm> &info) { return QvTestWmName(info.param); }
+
+// The open dialog: the standard part (260 x 176 dialog units) over the preview pane (170 high); its
+// file-name field and its file list.
+inline const QvStartupQuestion kQvOpenName{"Open", "", 260, 346, RECT{60, 128, 200, 140}};
+inline const QvStartupQuestion kQvOpenList{"Open", "", 260, 346, RECT{7, 22, 253, 30}};
+
+// File, Open by Ctrl+O, and what is typed into the dialog's name field with Return once the dialog has
+// grown by its preview pane: the dialog's client window (a window manager's frame holds the name as
+// well), or 0 when none came.
+inline Window QvOpenTyped(QvXInput &x, const std::string &typed) {
+  x.Key(XK_o, {XK_Control_L});
+  Window open = 0;
+  QvXWait::Poll([&] {
+    for (const QvXWindow &t : x.TopLevels())
+      if (const Window c = x.Client(t.id); x.Name(c) == "Open") open = c;
+    return open != 0;
+  }, 10000);
+  if (!open) return 0;
+  QvXWait::Poll([&] { return x.Geometry(open).height > x.Geometry(open).width; }, 5000);
+  QvSettle(x);
+  const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kQvOpenName});
+  x.Click(name.x, name.y);
+  QvSettle(x);
+  x.Type(typed);
+  x.Key(XK_Return);
+  QvSettle(x);
+  return open;
+}

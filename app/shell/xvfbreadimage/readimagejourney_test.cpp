@@ -27,10 +27,6 @@ void WriteBlackPicture(const std::string &path) {
   ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
 }
 
-// The open dialog: the standard part (260 x 176 dialog units) over the preview pane (170 high).
-const QvStartupQuestion kOpenName{"Open", "", 260, 346, RECT{60, 128, 200, 140}};
-const QvStartupQuestion kOpenList{"Open", "", 260, 346, RECT{7, 22, 253, 30}};
-
 class ReadImageJourney : public QvReadImageJourney {
  protected:
   ReadImageJourney() : QvReadImageJourney("readimagejourney") {}
@@ -75,25 +71,10 @@ TEST_P(ReadImageJourney, APictureMovedAndScaledWithTheMouseIsSavedWhereItWasPut)
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
 
   // File, Open in the saved page's folder, the page chosen in the list: its preview shows the picture.
-  x.Key(XK_o, {XK_Control_L});
-  // The client window of exactly that name: a window manager's frame holds the name as well.
-  Window open = 0;
-  QvXWait::Poll([&] {
-    for (const QvXWindow &t : x.TopLevels())
-      if (const Window c = x.Client(t.id); x.Name(c) == "Open") open = c;
-    return open != 0;
-  }, 10000);
+  const Window open = QvOpenTyped(x, Home().Tmp() + "/placed");
   ASSERT_TRUE(open) << "no open dialog";
-  QvXWait::Poll([&] { return x.Geometry(open).height > x.Geometry(open).width; }, 5000);
-  QvSettle(x);
-  const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenName});
-  x.Click(name.x, name.y);
-  QvSettle(x);
-  x.Type(Home().Tmp() + "/placed");
-  x.Key(XK_Return);
-  QvSettle(x);
   s.Shot("open_folder");
-  const POINT row = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenList});
+  const POINT row = QvQuestionButtonCentre(x, QvShownQuestion{open, &kQvOpenList});
   x.Click(row.x, row.y);
   QvSettle(x);
   // The page file sorts after its picture.

@@ -69,10 +69,6 @@ Window awaitNamed(const QvXInput &x, const std::string &name, int timeoutMs = 10
   return 0;
 }
 
-// The open dialog: the standard part (260 x 176 dialog units) over the preview pane (170 high).
-const QvStartupQuestion kOpenName{"Open", "", 260, 346, RECT{60, 128, 200, 140}};
-const QvStartupQuestion kOpenList{"Open", "", 260, 346, RECT{7, 22, 253, 30}};
-
 // The new story dialog (640 x 250 dialog units): its page count and its OK button.
 const QvStartupQuestion kCount{"New Story", "", 640, 250, RECT{566, 7, 606, 19}};
 // The count box's arrow at its right end: a click on its text puts the caret there instead.
@@ -155,7 +151,7 @@ class NewStory : public QvProgramJourney {
     QvXWait::Poll([&] { return x.Geometry(open).height > x.Geometry(open).width; }, 5000);
     QvSettle(x);
     s.Shot("open_starts_where_saved");
-    const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenName});
+    const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kQvOpenName});
     x.Click(name.x, name.y);
     QvSettle(x);
     // Relative to the folder the dialog shows: anywhere else it answers that the file is not found.
@@ -245,20 +241,10 @@ TEST_P(NewStory, MadeFromATemplateWithFourPages) {
   EXPECT_EQ(again.ofTemplateSize, 4) << "the saved story's pages are not of the template's size";
 
   // File, Open: the story's folder typed, the story chosen in the list and shown in the preview.
-  x.Key(XK_o, {XK_Control_L});
-  const Window open = awaitNamed(x, "Open");
+  const Window open = QvOpenTyped(x, Home().Tmp() + "/kept/Harbour");
   ASSERT_TRUE(open) << "no open dialog";
-  // The dialog grows by its preview pane once made; a window manager may take a while over that.
-  QvXWait::Poll([&] { return x.Geometry(open).height > x.Geometry(open).width; }, 5000);
-  QvSettle(x);
-  const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenName});
-  x.Click(name.x, name.y);
-  QvSettle(x);
-  x.Type(Home().Tmp() + "/kept/Harbour");
-  x.Key(XK_Return);
-  QvSettle(x);
   const QImage listed = s.Shot("open_folder");
-  const POINT row = QvQuestionButtonCentre(x, QvShownQuestion{open, &kOpenList});
+  const POINT row = QvQuestionButtonCentre(x, QvShownQuestion{open, &kQvOpenList});
   x.Click(row.x, row.y);
   QvSettle(x);
   // Folders come first: the story file is the last entry.
