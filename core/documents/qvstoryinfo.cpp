@@ -114,6 +114,8 @@ void QVPageDocument::SetStoryInfo(QVStoryDocument *story, int refreshTitle,
       }
       text->SetLayerCategory(QVTEXT_STORY_CATEGORY);
       text->SetTextAttribute(attribute);
+      // Across, whichever way new texts run by default: run down from below the frame, a title leaves the page.
+      text->GetTextRef().ModifyStyle(QVTEXT_VERTICAL, 0);
       InsertLayer(text, -1, 0);
       created[kind] = 1;
       slot = text;

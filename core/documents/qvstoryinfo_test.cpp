@@ -78,6 +78,23 @@ TEST(QVPageStoryTexts, TitleLine) {
   }
 }
 
+// Where a new text runs down by default, the story's texts the page makes run across: a title run down
+// from below the finished frame would leave the page. A text the page already holds keeps its direction.
+TEST(QVPageStoryTexts, NewTextsRunAcrossWhereTextRunsDownByDefault) {
+  QVTestMain main;  // locale 0: new texts run down
+  QVPageDocument page;
+  page.CreateNewPage(qvStoryGeometry(), 0);
+  ASSERT_TRUE(AddText(page, 4, "Kept")->GetText().IsVertical()) << "the fixture's default direction";
+  QVStoryDocument story;
+  story.SetTitle("Harbour");
+  page.SetStoryInfo(&story, 1, 1, 1, 1, 0);
+  for (uint32_t a = 1; a <= 3; ++a) EXPECT_FALSE(Text(page, a)->GetText().IsVertical()) << a;
+  EXPECT_TRUE(Text(page, 4)->GetText().IsVertical());
+  RECT r{};
+  Text(page, 1)->GetExtentRect(r);
+  EXPECT_GT(r.right - r.left, 2 * (r.bottom - r.top)) << "the title line";
+}
+
 TEST(QVPageStoryTexts, SpreadHasASetPerHalf) {
   QVTestMain main;
   QVPageInfo spread = qvStoryGeometry();

@@ -4,7 +4,8 @@
 // from the Edit menu and the page saved from the File menu. The saved page holds the ruler's new 3D
 // object in the layout's data, and its preview layer is what the scene renders to. Then the factory box
 // comes in through File, Import, its dialog starting in the factory 3D data folder; the box is dragged
-// to the right and the camera turned by the mouse, the turn undone and the page saved again: the box
+// to the right and the camera turned by the mouse, the page as the turn shows it at the zoom it opened
+// with compared with the view redrawn there, the turn undone and the page saved again: the box
 // stays moved, the camera is as it came; two more boxes come in, each layout's preview layer named apart.
 // Each step's screen is saved.
 #include <gtest/gtest.h>
@@ -210,6 +211,18 @@ class Layout3DJourney : public QvProgramJourney {
     Save(frame);
     return QvXWait::Poll([&] { return std::filesystem::last_write_time(path) != before; }, 10000);
   }
+  // View, Rotation and the row of its submenu (1: 0 degrees, 2: 90 degrees), the screen after it.
+  const QImage &RotateView(const QvXWindow &frame, int row, const std::string &step) {
+    constexpr int kViewTitleX = 130;
+    Screen().OpenMenu(frame, kViewTitleX, step + "_menu");
+    X().Key(XK_Down);
+    X().Key(XK_Right);
+    QvSettle(X());
+    for (int i = 0; i < row; ++i) X().Key(XK_Down);
+    X().Key(XK_Return);
+    Screen().Settle();
+    return Screen().Shot(step);
+  }
   // A drag in twelve steps from a point by the distance given, and the screen after it.
   const QImage &DragBy(int x0, int y0, int dx, int dy, const char *step) {
     std::vector<std::pair<int, int>> points;
@@ -278,6 +291,15 @@ TEST_P(Layout3DJourney, ARulerLayerBecomesA3DObjectAndAnImportedBoxIsMovedAndIts
     EXPECT_NE(turned.copy(paper.left, paper.top, paper.Width(), paper.Height()),
               moved.copy(paper.left, paper.top, paper.Width(), paper.Height()))
         << "the camera did not turn";
+    // At the zoom the page opened with, which no zoom step comes back to, the view as the turn left it
+    // is the page redrawn whole: the view turned a quarter and back.
+    s.Settle();
+    const QImage shown = s.Shot("camera_turn_shown");
+    RotateView(f, 2, "view_quarter_turned");
+    const QImage redrawn = RotateView(f, 1, "view_turned_back");
+    EXPECT_EQ(redrawn.copy(paper.left, paper.top, paper.Width(), paper.Height()),
+              shown.copy(paper.left, paper.top, paper.Width(), paper.Height()))
+        << "the turn showed only once the view was redrawn";
     const QImage undone = s.Undo(f);
     EXPECT_EQ(undone.copy(paper.left, paper.top, paper.Width(), paper.Height()),
               moved.copy(paper.left, paper.top, paper.Width(), paper.Height()))

@@ -4,7 +4,8 @@
 // unticked), Print, the print dialog's OK. The page file holds no marks, as the program makes it; the
 // queue's PDF holds one picture, grey, at the queue's resolution, and drawn by Ghostscript it shows the
 // three marks where the story places them. And the View menu's display options on such a page, marks
-// written into it, each turned off and on again.
+// written into it, each turned off and on again. And stories made as a person makes them, the first
+// start's and two through File, New Story, printed: a typed title prints whole as the story name.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -143,6 +144,18 @@ class StoryMarksJourney : public QvPrintJourney {
  protected:
   StoryMarksJourney() : QvPrintJourney("storymarks") {}
 
+  // The queue's print server started at the queue's resolution; false, with the test failed in CI and
+  // skipped elsewhere, when it cannot run.
+  bool StartQueue(PrivateCups &cups) {
+    const std::string missing = cups.Start(kQueueDpi);
+    if (missing.empty()) return true;
+    if (std::getenv("CI"))
+      ADD_FAILURE() << missing;
+    else
+      [&] { GTEST_SKIP() << missing; }();
+    return false;
+  }
+
   // A double click on the story view's page cell opens the page: its paper, or an empty box.
   QvBox OpenThePage(const QvXWindow &f) {
     QvXInput &x = X();
@@ -162,11 +175,7 @@ class StoryMarksJourney : public QvPrintJourney {
 
 TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResolutionInGrey) {
   PrivateCups cups;
-  const std::string missing = cups.Start(kQueueDpi);
-  if (!missing.empty()) {
-    if (std::getenv("CI")) FAIL() << missing;
-    GTEST_SKIP() << missing;
-  }
+  if (!StartQueue(cups)) return;
   const std::string storyPath = Home().Tmp() + "/wharf/wharf.qst";
   fs::create_directories(Home().Tmp() + "/wharf");
   const std::vector<Mark> marks = SaveStory(storyPath);
@@ -332,6 +341,160 @@ TEST_P(StoryMarksJourney, TheViewMenusDisplayOptionsTurnTheRulerBarsAndTheMarksO
       s.Shot(step);
     }
   QuitProgram(program, f);
+}
+
+// File, New Story: the new story dialog's Story Information button and OK, and the information's title
+// and OK.
+const QvStartupQuestion kStoryInfo{"New Story", "", 640, 250, RECT{7, 232, 97, 246}};
+const QvStartupQuestion kNewStoryOk{"New Story", "OK", 640, 250, RECT{528, 232, 578, 246}};
+const QvStartupQuestion kTitle{"Story Information", "", 320, 262, RECT{60, 7, 240, 19}};
+const QvStartupQuestion kInfoOk{"Story Information", "OK", 320, 262, RECT{208, 241, 258, 255}};
+
+// The queue's sheet drawn by Ghostscript at 300 dpi, in grey.
+QImage DrawnSheet(const std::string &pdf, const std::string &png) {
+  const std::string command =
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -r300 -sDEVICE=pnggray -sOutputFile=" + png + " " + pdf + " 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  QImageReader::setAllocationLimit(0);
+  return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The box of the ink one sheet has where the other is paper; empty when there is none.
+QvBox NewInkBox(const QImage &before, const QImage &after, long &count) {
+  QvBox b{after.width(), after.height(), -1, -1};
+  count = 0;
+  if (before.size() != after.size()) return {};
+  for (int y = 0; y < after.height(); ++y) {
+    const uchar *a = after.constScanLine(y), *o = before.constScanLine(y);
+    for (int x = 0; x < after.width(); ++x)
+      if (a[x] < 128 && o[x] >= 128) {
+        ++count;
+        b = QvBox{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x + 1), std::max(b.bottom, y + 1)};
+      }
+  }
+  return count ? b : QvBox{};
+}
+
+// The title of the story file written last in the folder.
+std::string NewestStoryTitle(const std::string &folder) {
+  std::string found;
+  fs::file_time_type when{};
+  std::error_code e;
+  for (const auto &entry : fs::recursive_directory_iterator(folder, e))
+    if (entry.path().extension() == ".qst" && (found.empty() || entry.last_write_time() > when)) {
+      found = entry.path().string();
+      when = entry.last_write_time();
+    }
+  if (found.empty()) return "(no story)";
+  QVTestMain core;
+  QVStoryDocument story;
+  UCFilePath path(found.c_str());
+  if (!story.OnOpenDocument(path)) return "(unread)";
+  UCString title;
+  story.GetTitle(title);
+  return title.GetStr();
+}
+
+// The first start's story, a new story whose title is typed into its Story Information, and a new story
+// made without opening it: each one's page opened from its story view and printed from File, Print
+// Settings with the story name ticked. The first start's story has no title, so its sheet shows the
+// folio and the page number only; the typed title prints whole across the foot of the page's left side,
+// and the next new story takes the title the dialog last answered.
+TEST_P(StoryMarksJourney, ATitleTypedIntoANewStorysInformationPrintsAsItsStoryName) {
+  PrivateCups cups;
+  if (!StartQueue(cups)) return;
+  QvPageScreen &s = Screen();
+  QvXInput &x = X();
+  std::vector<std::string> titles, pdfs;
+  setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
+  unsetenv("QV_PRINT_SINK");
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {}, 40000);
+  unsetenv("CUPS_SERVER");
+  ASSERT_GT(f.width, 0);
+  // File, Print Settings with its ticks shown, Print, the print dialog's OK, and the queue's new PDF.
+  const auto print = [&](const std::string &what) {
+    const Window settings = ChooseMenuRow(f, QvPageScreen::kFileTitleX, kPrintRow - 1, what + "_settings", kPrintNow.name);
+    if (!settings) return ::testing::AssertionFailure() << what << ": no print settings dialog";
+    s.Shot(what + "_ticks");
+    if (!QvAnswerStartupQuestion(x, QvShownQuestion{settings, &kPrintNow}))
+      return ::testing::AssertionFailure() << what << ": the print settings stayed";
+    QvXWait::Poll([&] { return !x.FindByName(kPrintNow.name); }, 8000);
+    if (!AnswerPrintDialog(x.AwaitByName(kPrintDialog), "1", 120000))
+      return ::testing::AssertionFailure() << what << ": the print dialog";
+    const size_t had = pdfs.size();
+    QvXWait::Poll([&] { return cups.Written().size() > had && cups.AwaitJobs(1000); }, 120000);
+    for (const std::string &pdf : cups.Written())
+      if (std::find(pdfs.begin(), pdfs.end(), pdf) == pdfs.end()) pdfs.push_back(pdf);
+    if (pdfs.size() != had + 1) return ::testing::AssertionFailure() << what << ": the queue wrote no PDF";
+    titles.push_back(NewestStoryTitle(Home().Documents()));
+    return ::testing::AssertionSuccess();
+  };
+  // File, New, New Story; with a title, Story Information first and the title typed there. Then the
+  // story's one page opened from its story view.
+  const auto newStory = [&](const char *title, const std::string &what) {
+    s.OpenMenu(f, QvPageScreen::kFileTitleX, what + "_file_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Right);
+    QvSettle(x);
+    x.Key(XK_Down);
+    x.Key(XK_Return);
+    const Window dialog = x.AwaitByName(kNewStoryOk.name);
+    if (!dialog) return ::testing::AssertionFailure() << what << ": no new story dialog";
+    QvSettle(x);
+    if (title) {
+      const POINT button = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kStoryInfo});
+      x.Click(button.x, button.y);
+      const Window info = x.AwaitByName(kTitle.name);
+      if (!info) return ::testing::AssertionFailure() << what << ": no story information dialog";
+      QvSettle(x);
+      TypeInto(info, kTitle, title);
+      s.Shot(what + "_title_typed");
+      if (!QvAnswerStartupQuestion(x, QvShownQuestion{info, &kInfoOk}))
+        return ::testing::AssertionFailure() << what << ": the story information stayed";
+    }
+    s.Shot(what + "_new_story");
+    if (!QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kNewStoryOk}))
+      return ::testing::AssertionFailure() << what << ": the new story dialog stayed";
+    s.AwaitShot(what + "_story_view", [](const QImage &shot) { return !QvStoryPageCells(shot).empty(); });
+    if (OpenThePage(f).Width() <= 0) return ::testing::AssertionFailure() << what << ": the page did not open";
+    return ::testing::AssertionSuccess();
+  };
+  // The first start opens its story's first page.
+  ASSERT_GT(FindPaper(f).Width(), 0) << "the first start's page";
+  ASSERT_TRUE(print("first_story"));
+  ASSERT_TRUE(newStory("Harbour", "titled"));
+  ASSERT_TRUE(print("titled"));
+  ASSERT_TRUE(newStory(nullptr, "untyped"));
+  ASSERT_TRUE(print("untyped"));
+  s.Quit(f);
+  // Each story the program made itself is asked about.
+  for (int i = 0; i < 3; ++i) s.DeclineKeepingTheStory(&program);
+  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
+  EXPECT_EQ(titles, (std::vector<std::string>{"", "Harbour", "Harbour"})) << "the stories' titles";
+
+  const std::string name = "storymarks_" + QvJourneyName(::testing::TestParamInfo<QvTestWm>(GetParam(), 0));
+  std::vector<QImage> sheets;
+  for (size_t i = 0; i < pdfs.size(); ++i) {
+    sheets.push_back(DrawnSheet(pdfs[i], Home().Tmp() + "/sheet" + std::to_string(i) + ".png"));
+    ASSERT_FALSE(sheets.back().isNull()) << "Ghostscript could not draw " << pdfs[i];
+    sheets.back().scaled(sheets.back().width() / 3, sheets.back().height() / 3)
+        .save(QString::fromStdString(name + "_sheet" + std::to_string(i) + ".png"));
+  }
+  // The pages are alike and numbered alike: what the titled sheets have more is the story name, in the
+  // lower half of the sheet, left of its middle, running across and whole on the sheet.
+  for (size_t i : {1u, 2u}) {
+    long count = 0;
+    const QvBox added = NewInkBox(sheets[0], sheets[i], count);
+    EXPECT_GT(count, 200) << "sheet " << i << ": the story name is not printed";
+    EXPECT_GT(added.top, sheets[i].height() / 2) << "sheet " << i;
+    EXPECT_LT(added.right, sheets[i].width() / 2) << "sheet " << i;
+    EXPECT_GT(added.Width(), 3 * added.Height()) << "sheet " << i << ": the story name does not run across";
+    EXPECT_LT(added.bottom, sheets[i].height() - 10) << "sheet " << i << ": the story name runs off the sheet";
+    long gone = 0;
+    NewInkBox(sheets[i], sheets[0], gone);
+    EXPECT_LT(gone, 20) << "sheet " << i << ": ink of the untitled sheet is missing";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, StoryMarksJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
