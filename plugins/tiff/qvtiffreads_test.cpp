@@ -242,14 +242,7 @@ TEST_F(TiffReads, AnLzwStripPastAFullTableReadsAsLibtiffReadsIt) {
   if (pending) raw.push_back(static_cast<unsigned char>(bits << (8 - pending)));
   ASSERT_GT(codes.size(), 4200u);
   const fs::path path = folder / "full.tif";
-  TIFF *t = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+  TIFF *t = OpenGreyLzw(path, w, h);
   TIFFWriteRawStrip(t, 0, raw.data(), tmsize_t(raw.size()));
   TIFFClose(t);
   EXPECT_EQ(Mismatches(path, w, h, {8, PHOTOMETRIC_MINISWHITE, COMPRESSION_LZW, 0}), 0);

@@ -11,6 +11,7 @@
 
 #include "plugins/tiff/qvtifflzw.h"
 #include "plugins/tiff/qvtiffsamples.h"
+#include "plugins/tiff/testsupport/tifffixture.h"
 
 namespace {
 
@@ -80,14 +81,7 @@ struct LzwStrip {
 LzwStrip Compress(const std::vector<unsigned char> &bytes, uint32_t width) {
   const fs::path path = fs::temp_directory_path() / ("qvtifflzw_" + std::to_string(getpid()) + ".tif");
   const uint32_t height = uint32_t(bytes.size() / width);
-  TIFF *t = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFF *t = tifftest::OpenGreyLzw(path, width, height);
   std::vector<unsigned char> copy(bytes);
   TIFFWriteEncodedStrip(t, 0, copy.data(), tmsize_t(copy.size()));
   TIFFClose(t);

@@ -16,6 +16,21 @@
 #include "platform/win/testsupport/xserver.h"
 #include "app/shell/testsupport/pagescreen.h"
 
+// In a test body of a QvProgramJourney: the program started as `program` on its first page (or on the
+// files given), its frame in `frame` and its paper in `paper`; the test ends here when no paper showed.
+#define QV_START_ON_PAPER(program, frame, paper, ...) \
+  QvProgram program;                                  \
+  QvXWindow frame;                                    \
+  const QvBox paper = StartOnPaper(program, frame __VA_OPT__(, ) __VA_ARGS__); \
+  ASSERT_GT(paper.Width(), 0)
+
+// A click at the middle of the dialog's control, and the program at rest after it.
+inline void QvClickControl(QvXInput &x, Window dialog, const QvStartupQuestion &control) {
+  const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &control});
+  x.Click(at.x, at.y);
+  QvSettle(x);
+}
+
 class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
  protected:
   explicit QvProgramJourney(std::string shotPrefix) : prefix_(std::move(shotPrefix)) {}
@@ -57,6 +72,37 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     }
     QvSettle(x);
     return x.Name(options).rfind(name, 0) == 0;
+  }
+  // The tool option palette with the tool of the key chosen over the paper's middle, as ChooseTool
+  // chooses it; 0, with the failure recorded, when the palette did not show or the tool never came.
+  Window ChooseToolOnPaper(const QvBox &paper, const char *key, const std::string &name) {
+    const Window options = X().AwaitByName("options");
+    if (!options) {
+      ADD_FAILURE() << "no tool option palette";
+      return 0;
+    }
+    if (!ChooseTool(options, key, name, (paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2)) {
+      ADD_FAILURE() << "the tool option palette names \"" << X().Name(options) << "\", not \"" << name << "\"";
+      return 0;
+    }
+    return options;
+  }
+
+  // The program's next question awaited for up to waitMs, saved as the shot, and answered; false, with
+  // the failure recorded, when none came (what says what should have asked) or the answer did not end it.
+  bool AnswerQuestion(const QvStartupQuestion &answer, int waitMs, const std::string &shot, const std::string &what) {
+    QvXInput &x = X();
+    const QvShownQuestion asked = QvAwaitStartupQuestion(x, waitMs);
+    if (!asked.window) {
+      ADD_FAILURE() << what;
+      return false;
+    }
+    Screen().Shot(shot);
+    if (!QvAnswerStartupQuestion(x, QvShownQuestion{asked.window, &answer})) {
+      ADD_FAILURE() << "the question stayed: " << shot;
+      return false;
+    }
+    return true;
   }
 
   // Starts the program (on the files given), answers its questions and answers its frame's place; a
@@ -103,10 +149,8 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
       ADD_FAILURE() << "no new-layer dialog";
       return false;
     }
-    const POINT box = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &field});
     // The box opens its list on a click; Home, Down to the depth (1, 2, 8, 32 in order) and Return.
-    x.Click(box.x, box.y);
-    QvSettle(x);
+    QvClickControl(x, dialog, field);
     x.Key(XK_Home);
     const int index = depth == 1 ? 0 : depth == 2 ? 1 : depth == 8 ? 2 : 3;
     for (int k = 0; k < index; ++k) x.Key(XK_Down);
@@ -120,14 +164,12 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     return true;
   }
 
-  // Clicks into the dialog's edit, clears it and types.
-  void TypeInto(Window dialog, const QvStartupQuestion &edit, const char *text) {
+  // Clicks into the dialog's edit, clears it (as many characters as erased) and types.
+  void TypeInto(Window dialog, const QvStartupQuestion &edit, const char *text, int erased = 8) {
     QvXInput &x = X();
-    const POINT at = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &edit});
-    x.Click(at.x, at.y);
-    QvSettle(x);
+    QvClickControl(x, dialog, edit);
     x.Key(XK_End);
-    for (int k = 0; k < 8; ++k) x.Key(XK_BackSpace);
+    for (int k = 0; k < erased; ++k) x.Key(XK_BackSpace);
     x.Type(text);
     QvSettle(x);
   }
@@ -223,9 +265,7 @@ inline Window QvOpenTyped(QvXInput &x, const std::string &typed) {
   if (!open) return 0;
   QvXWait::Poll([&] { return x.Geometry(open).height > x.Geometry(open).width; }, 5000);
   QvSettle(x);
-  const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{open, &kQvOpenName});
-  x.Click(name.x, name.y);
-  QvSettle(x);
+  QvClickControl(x, open, kQvOpenName);
   x.Type(typed);
   x.Key(XK_Return);
   QvSettle(x);

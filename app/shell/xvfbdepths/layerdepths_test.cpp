@@ -23,10 +23,7 @@ TEST_P(LayerDepths, StrokesOnNew8And32BitLayersShowAsDrawnAndComeBackFromTheSave
   QvPageScreen &s = Screen();
   const int depths[] = {8, 32};
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
 
     for (size_t i = 0; i < std::size(depths); ++i) {
       const std::string depth = std::to_string(depths[i]);

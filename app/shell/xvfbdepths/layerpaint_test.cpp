@@ -31,10 +31,7 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
   QvPageScreen &s = Screen();
   POINT centre{};
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     centre = POINT{(paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2};
 
     s.OpenMenu(f, QvPageScreen::kLayerTitleX, "layer_menu");
@@ -42,16 +39,9 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
     x.Key(XK_Return);
     const Window dialog = x.AwaitByName(kName.name);
     ASSERT_TRUE(dialog) << "no new-layer dialog";
-    const POINT name = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kName});
-    x.Click(name.x, name.y);
-    QvSettle(x);
-    x.Key(XK_End);
-    for (int k = 0; k < 16; ++k) x.Key(XK_BackSpace);
-    x.Type("Inks");
+    TypeInto(dialog, kName, "Inks", 16);
     // The box opens its list on a click; Home takes its first count, 1 bit.
-    const POINT bits = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kBits});
-    x.Click(bits.x, bits.y);
-    QvSettle(x);
+    QvClickControl(x, dialog, kBits);
     x.Key(XK_Home);
     x.Key(XK_Return);
     QvSettle(x);
@@ -65,9 +55,7 @@ TEST_P(LayerPaint, NamedMonoLayerFilledBlackThroughTheDialogsIsSavedSo) {
     x.Key(XK_u, {XK_Control_L, XK_Shift_L});
     const Window paint = x.AwaitByName(kBlack.name);
     ASSERT_TRUE(paint) << "no paint dialog";
-    const POINT black = QvQuestionButtonCentre(x, QvShownQuestion{paint, &kBlack});
-    x.Click(black.x, black.y);
-    QvSettle(x);
+    QvClickControl(x, paint, kBlack);
     s.Shot("paint_black");
     ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{paint, &kPaintOk})) << "the paint dialog stayed";
     const QvBox inside{paper.left + 20, paper.top + 20, paper.right - 20, paper.bottom - 20};

@@ -48,14 +48,9 @@ class StrokeRelease : public QvProgramJourney {
   void Journey(const char *key, const std::string &tool, End end, const char *paletteName = "Layers") {
     QvXInput &x = X();
     QvPageScreen &s = Screen();
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
-    const Window options = x.AwaitByName("options");
-    ASSERT_TRUE(options) << "no tool option palette";
+    QV_START_ON_PAPER(program, f, paper);
+    ASSERT_TRUE(ChooseToolOnPaper(paper, key, tool));
     const int cx = (paper.left + paper.right) / 2;
-    ASSERT_TRUE(ChooseTool(options, key, tool, cx, paper.top + paper.Height() / 2)) << x.Name(options);
     const Window over = x.AwaitByName(paletteName);
     ASSERT_TRUE(over) << "no " << paletteName << " palette";
     const QvXWindow palette = x.Geometry(over);

@@ -91,14 +91,10 @@ TEST_P(Fields, SizeCopiedValueZoomRenameAndKeysThatStayInTheirFields) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     const int cy = (paper.top + paper.bottom) / 2;
-    const Window options = x.AwaitByName("options");
-    ASSERT_TRUE(options) << "no tool option palette";
-    ASSERT_TRUE(ChooseTool(options, "p", "Pen ", (paper.left + paper.right) / 2, cy)) << x.Name(options);
+    const Window options = ChooseToolOnPaper(paper, "p", "Pen ");
+    ASSERT_TRUE(options);
     const std::string pen = x.Name(options);
     const QvXWindow palette = x.Geometry(options);
 
@@ -242,10 +238,7 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   const std::string saved = target + "/words/words.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
 
   // The text tool's click, then the words as key events of another layout.
   const int tx = paper.left + paper.Width() / 3, ty = paper.top + paper.Height() / 4;

@@ -14,10 +14,7 @@ class SignKey : public QvProgramJourney {
 };
 
 TEST_P(SignKey, CaretWithAPaletteFocusedTurnsTheView) {
-  QvProgram program;
-  QvXWindow frame;
-  const QvBox paper = StartOnPaper(program, frame);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, frame, paper);
   QvXInput &x = X();
   // The history list takes the focus on a click below its only row, and the click changes nothing.
   const Window history = x.AwaitByName("History");

@@ -66,14 +66,9 @@ TEST_P(SliderSize, ASizeSetWithTheSliderDrawsAStrokeOfThatWidth) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
-    const int cy = (paper.top + paper.bottom) / 2;
-    const Window options = x.AwaitByName("options");
-    ASSERT_TRUE(options) << "no tool option palette";
-    ASSERT_TRUE(ChooseTool(options, "p", "Pen ", (paper.left + paper.right) / 2, cy)) << x.Name(options);
+    QV_START_ON_PAPER(program, f, paper);
+    const Window options = ChooseToolOnPaper(paper, "p", "Pen ");
+    ASSERT_TRUE(options);
     const QvXWindow palette = x.Geometry(options);
     s.AwaitShot("pen_options", [&](const QImage &shot) { return !QvPenFields(shot, palette).empty(); });
     const std::vector<QvField> fields = QvPenFields(s.Last(), palette);
@@ -159,10 +154,7 @@ TEST_P(SliderSize, ASizeSetWithTheSliderDrawsAStrokeOfThatWidth) {
 TEST_P(SliderSize, AZoomTypedIntoTheNavigatorAndLeftWithTabApplies) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
   const Window navigator = x.AwaitByName("Navigator");
   ASSERT_TRUE(navigator) << "no navigator";
   const QvXWindow nav = x.Geometry(navigator);

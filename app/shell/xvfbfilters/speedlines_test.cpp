@@ -196,10 +196,7 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f, {start});
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper, {start});
     ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved before the filter";
 
     // Filter, Render Speed Lines: the menu's last item. The filter's view takes the palette over.
@@ -330,10 +327,7 @@ TEST_P(SpeedLines, FocusLinesOverSampledOnACoarseLayerShowTheirLagOutline) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f, {start});
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper, {start});
     bool presetWritten = false;
     try {
       presetWritten = writeSmoothPreset(Home().Data());

@@ -91,10 +91,7 @@ TEST_P(GoneLayerJourney, ATextUndoneUnderItsHandlesLeavesTheProgramAnsweringAndT
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     const int tx = paper.left + paper.Width() / 3, ty = paper.top + paper.Height() / 4;
 
     // The layer palette tells when the text is gone: an emptied text stays a row of its own.
@@ -152,10 +149,7 @@ TEST_P(GoneLayerJourney, ARulerLayerDeletedUnderItsRulerControlLeavesTheProgramA
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f, {page});
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper, {page});
     const double scale = (paper.Width() + 1) / static_cast<double>(kWidth);
     const int rx = static_cast<int>(paper.left + (kRulerFrom.x + kRulerTo.x) / 2 * scale);
     const int ry = static_cast<int>(paper.top + kRulerFrom.y * scale);
@@ -191,10 +185,7 @@ TEST_P(GoneLayerJourney, APanelsOwnWindowClosesWhenItsFolderIsUndoneAwayAndTheTe
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     const int w = paper.Width(), h = paper.Height();
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     const QvBox panel{paper.left + w / 5, paper.top + h / 5, paper.right - w / 5, paper.bottom - h / 5};

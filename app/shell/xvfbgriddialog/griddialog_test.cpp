@@ -63,10 +63,7 @@ TEST_P(GridDialog, FiveMillimetresTypedAreSavedAndOneUndoTakesThemBack) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
 
     // The grid is the second row of the page aids, the fifth section, below the drawing section's
     // folder and its layer.

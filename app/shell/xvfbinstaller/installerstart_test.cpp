@@ -155,10 +155,7 @@ TEST_P(InstallerStart, TheProgramEndsForTheInstallerAndComesBack) {
   x.Key(XK_Up);
   s.Shot("install_chosen");
   x.Key(XK_Return);
-  const QvShownQuestion asked = QvAwaitStartupQuestion(x, 15000);
-  ASSERT_TRUE(asked.window) << "no question before the program ends";
-  s.Shot("install_question");
-  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{asked.window, &kYes}));
+  ASSERT_TRUE(AnswerQuestion(kYes, 15000, "install_question", "no question before the program ends"));
   // The untouched first story closes without a question.
   EXPECT_EQ(program.WaitExit(60), 0) << "the program ends once the installer is started";
 

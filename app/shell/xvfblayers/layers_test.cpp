@@ -330,10 +330,7 @@ TEST_P(LayerJourney, AfterTheFrontPageClosesThePalettesDeleteActsOnThePageLeft) 
     // The palette's Delete asks first; Yes takes the current layer.
     x.Click(cx + 144, cy + 12);
     static const QvStartupQuestion kYes{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
-    const QvShownQuestion asked = QvAwaitStartupQuestion(x, 8000);
-    ASSERT_TRUE(asked.window) << "Delete asked nothing";
-    s.Shot("delete_question");
-    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{asked.window, &kYes}));
+    ASSERT_TRUE(AnswerQuestion(kYes, 8000, "delete_question", "Delete asked nothing"));
     const QImage &deleted = s.AwaitShot("deleted", [&](const QImage &shot) { return rasterRows(shot, rows) == 3; });
     EXPECT_EQ(rasterRows(deleted, rows), 3) << "no row went";
 
@@ -517,10 +514,7 @@ TEST_P(LayerJourney, AnOlderVectorLayerShowsItsStrokesAndKeepsThemThroughASave) 
   ASSERT_TRUE(drawn && drawn->drawn > 1000) << "the fixture's layer holds no picture";
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f, {made});
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper, {made});
     // The strokes run from a fifth to four fifths of the page across, between 0.24 and 0.63 of its height
     // down; nothing lies below them.
     const int w = paper.Width(), h = paper.Height();

@@ -175,10 +175,7 @@ TEST_P(FactoryMaterialJourney, AMaterialFoundByItsKeywordIsDraggedOntoThePage) {
   const std::string saved = Home().Tmp() + "/flash/flash.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
   QvXWindow palette;
   int cx = 0, cy = 0;
   ASSERT_TRUE(RaisePalette(palette, cx, cy));

@@ -93,10 +93,7 @@ TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
   const std::string saved = Home().Tmp() + "/faces/faces.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
   const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
   x.Move(cx, cy);
   x.Key(XK_t);

@@ -111,10 +111,7 @@ class SnappingJourney : public QvProgramJourney {
 TEST_P(SnappingJourney, SnappingTurnedOnAndOffFromTheViewMenuDecidesWhetherAStrokeFollowsItsRuler) {
   const std::string start = Home().Tmp() + "/rulers.qpg", saved = Home().Tmp() + "/strokes/strokes.qpg";
   ASSERT_TRUE(WriteRulersPage(start));
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f, {start});
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper, {start});
   const double scale = double(paper.Width() + 1) / kWidth;
   QvPageScreen &s = Screen();
   // The program starts with snapping off.

@@ -54,10 +54,7 @@ class LiveDialogJourney : public QvToneJourney {
 TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTakenBackByCancel) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
   // The white found is the inside of the page's inner frame; the sheet's edges lie well outside it.
   const QvBox sheet{paper.left - 90, paper.top - 100, paper.right + 90, paper.bottom + 100};
 
@@ -130,10 +127,7 @@ TEST_P(LiveDialogJourney, AColourPickedOnThePageSelectsAndAnExpandPreviewIsTaken
 TEST_P(LiveDialogJourney, SubLinesDrawnAndAFrameFolderCutTwoByTwoAreSaved) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
 
   s.OpenMenu(f, QvPageScreen::kSelectionTitleX, "selection_menu");
   for (int i = 0; i < kColourLevelRow; ++i) x.Key(XK_Down);

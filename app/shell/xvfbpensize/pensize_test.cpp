@@ -29,15 +29,11 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
 
     const int cy = (paper.top + paper.bottom) / 2;
-    const Window options = x.AwaitByName("options");
-    ASSERT_TRUE(options) << "no tool option palette";
-    ASSERT_TRUE(ChooseTool(options, "p", "Pen ", (paper.left + paper.right) / 2, cy)) << x.Name(options);
+    const Window options = ChooseToolOnPaper(paper, "p", "Pen ");
+    ASSERT_TRUE(options);
     const QvXWindow palette = x.Geometry(options);
 
     // The size edit takes the keyboard by a click; its text is cleared and the size typed. The palette
@@ -114,10 +110,7 @@ TEST_P(PenSize, TwoStrokesAFewPixelsApartAreJoinedByTheJointLineDraggedOverTheir
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     // Window, Actual Pixels (Ctrl+Alt+0): a pixel of the screen is one of the layer.
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     x.Move(cx, cy);

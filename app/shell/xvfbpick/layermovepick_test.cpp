@@ -267,10 +267,7 @@ TEST_P(LayerMovePick, TwoDensitiesPickedWhileTheColourLevelDialogIsOpenSelectBot
   static const QvStartupQuestion addType{"Select Colour Level", "", 190, 84, RECT{25, 7, 41, 23}};
   static const QvStartupQuestion ok{"Select Colour Level", "OK", 190, 84, RECT{133, 7, 183, 21}};
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     const int cx = (paper.left + paper.right) / 2;
     // Both strokes above the middle, where the dialog does not cover them: one in full black, one at
     // about half density, chosen by a click in the middle of the colour palette's density slider (right
@@ -383,10 +380,7 @@ TEST_P(LayerMovePick, AnOlderVectorLayerStaysUnderTheLayerMoveToolAndIsSavedWith
   QvPageScreen &s = Screen();
   const int dx = 60, dy = 40;
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f, {older});
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper, {older});
     const double scale = (paper.Width() + 1) / static_cast<double>(kOlderWidth);
     const int bx = static_cast<int>(paper.left + (kOlderBar.left + kOlderBar.right) / 2 * scale);
     const int by = static_cast<int>(paper.top + (kOlderBar.top + kOlderBar.bottom) / 2 * scale);

@@ -324,10 +324,7 @@ TEST_P(PropertyDialogs, AToneEditIsCommittedWithEnter) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     // A tone layer over the whole page: everything selected, the raster section's new-layer menu, New
     // Tone Layer, and the simple tone dialog's values.
     x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);

@@ -73,10 +73,7 @@ TEST_P(SaveQuestions, AStoryPageIsNamedByItsStoryAndSavedIntoAFolderMadeOnTheWay
 
   // Quit asks about the changed page, named by its story; Cancel keeps the program.
   s.Quit(f);
-  const QvShownQuestion page = QvAwaitStartupQuestion(x, 15000);
-  ASSERT_TRUE(page.window) << "Quit did not ask about the changed page";
-  s.Shot("quit_asks_page");
-  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{page.window, &kCancelPage}));
+  ASSERT_TRUE(AnswerQuestion(kCancelPage, 15000, "quit_asks_page", "Quit did not ask about the changed page"));
   ASSERT_TRUE(program.Running());
 
   // Save As into a folder that is not there: asked, it is created, and the page is saved in it.
@@ -87,10 +84,7 @@ TEST_P(SaveQuestions, AStoryPageIsNamedByItsStoryAndSavedIntoAFolderMadeOnTheWay
   TypeField(dialog, kNameField, "kept");
   const POINT ok = QvQuestionButtonCentre(x, QvShownQuestion{dialog, &kSaveOk});
   x.Click(ok.x, ok.y);
-  const QvShownQuestion create = QvAwaitStartupQuestion(x, 10000);
-  ASSERT_TRUE(create.window) << "OK asked nothing about the missing folder";
-  s.Shot("asks_to_create");
-  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{create.window, &kCreateFolder}));
+  ASSERT_TRUE(AnswerQuestion(kCreateFolder, 10000, "asks_to_create", "OK asked nothing about the missing folder"));
   EXPECT_TRUE(QvXWait::Poll([&] { return access(saved.c_str(), F_OK) == 0; }, 10000)) << saved;
   s.Shot("saved_in_new_folder");
 

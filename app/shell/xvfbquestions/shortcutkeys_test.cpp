@@ -138,10 +138,7 @@ class ShortcutKeys : public QvProgramJourney {
 TEST_P(ShortcutKeys, AKeyAssignedInTheDialogRunsItsCommandAfterARestartUntilItIsCleared) {
   QvXInput &x = X();
   {
-    QvProgram program;
-    QvXWindow frame;
-    const QvBox paper = StartOnPaper(program, frame);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, frame, paper);
     EXPECT_FALSE(F12OpensPreferences(frame, paper, "unassigned", false));
     const Window dialog = OpenFromMenu(frame, "assign");
     ASSERT_TRUE(dialog);
@@ -159,10 +156,7 @@ TEST_P(ShortcutKeys, AKeyAssignedInTheDialogRunsItsCommandAfterARestartUntilItIs
     QuitProgram(program, frame);
   }
   {
-    QvProgram program;
-    QvXWindow frame;
-    const QvBox paper = StartOnPaper(program, frame);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, frame, paper);
     EXPECT_TRUE(F12OpensPreferences(frame, paper, "restarted", true)) << "F12 was not kept";
     const Window dialog = OpenFromMenu(frame, "clear");
     ASSERT_TRUE(dialog);

@@ -89,9 +89,8 @@ TEST_P(AnglePoint, TheFourthToneModeMovesTheAnglePointWhereTheDragEnds) {
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0);
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
-    const Window options = x.AwaitByName("options");
-    ASSERT_TRUE(options) << "no tool option palette";
-    ASSERT_TRUE(ChooseTool(options, "k", "Layer Move", cx, cy)) << x.Name(options);
+    const Window options = ChooseToolOnPaper(paper, "k", "Layer Move");
+    ASSERT_TRUE(options);
     const QvXWindow palette = x.Geometry(options);
     s.Shot("layer_move_pane");
 

@@ -84,10 +84,7 @@ TEST_P(BurnVector, TheRulersBecomeStrokesOfTheirVectorLayer) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f, {page});
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper, {page});
     const Window palette = QvShowPropertyPalette(x);
     ASSERT_TRUE(palette);
     const QvXWindow layerForm = x.Geometry(palette);

@@ -85,10 +85,7 @@ TEST_P(LayerPreset, ARasterPresetNamedInThePreferencesNamesTheNextRasterLayer) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
 
     // File, Preferences: four items up from the menu's end (Quit, the material installer, Customize).
     s.OpenMenu(f, QvPageScreen::kFileTitleX, "file_menu");

@@ -17,15 +17,6 @@
 
 namespace placementtabjourney_test {
 
-// 1200 x 800 pixels at 600 per inch, all black.
-void WriteBlackPicture(const std::string &path) {
-  QImage image(1200, 800, QImage::Format_Grayscale8);
-  image.fill(0);
-  image.setDotsPerMeterX(23622);
-  image.setDotsPerMeterY(23622);
-  ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
-}
-
 // The tab row's lower strip keeps the palette's right edge: its last tab (the placement's transform)
 // ends at the edge, the Template tab lies left of it and the layer tab ("...") left of that. On the
 // layer form the row has no room for all its titles and cuts them alike. The Template form widens the
@@ -97,14 +88,10 @@ class PlacementTabJourney : public QvReadImageJourney {
 };
 
 TEST_P(PlacementTabJourney, TheNextPlacementsTemplateTabAsksNothingAndEachAnswerKeepsTheProgram) {
-  const std::string picture = Home().Tmp() + "/black.jpg", saved = Home().Tmp() + "/placed/placed.qpg";
-  WriteBlackPicture(picture);
+  const std::string picture = BlackPicture(), saved = Home().Tmp() + "/placed/placed.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
   const Window palette = QvShowPropertyPalette(x);
   ASSERT_TRUE(palette);
 
@@ -189,14 +176,10 @@ TEST_P(PlacementTabJourney, TheNextPlacementsTemplateTabAsksNothingAndEachAnswer
 // unchanged is not asked about and runs on from the layer tab: its Template tab shows it again, and it
 // is put down from the page. The saved page holds both pictures.
 TEST_P(PlacementTabJourney, LeavingTheTabAsksAboutADraggedPlacementAndKeepsAnUnchangedOne) {
-  const std::string picture = Home().Tmp() + "/black.jpg", saved = Home().Tmp() + "/kept/kept.qpg";
-  WriteBlackPicture(picture);
+  const std::string picture = BlackPicture(), saved = Home().Tmp() + "/kept/kept.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
   const Window palette = QvShowPropertyPalette(x);
   ASSERT_TRUE(palette);
   const int layerFormHeight = x.Geometry(palette).height;

@@ -88,10 +88,7 @@ TEST_P(PsdCmykJourney, LayersKeptApartAreRefusedWithTheAlertAndTheMergeTickedFor
   d.rows = 800, d.columns = 1200;
   d.layers = {PsdCmykBlack("base", 100, 100, 700, 850), PsdCmykBlack("ink", 725, 900, 775, 1100)};
   PsdJourneyWrite(d, file);
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
 
   // Layer by layer: the alert, and nothing comes in.
   ASSERT_TRUE(ImportCmyk(f, file, false, "options"));

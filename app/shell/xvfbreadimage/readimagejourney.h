@@ -8,12 +8,26 @@
 
 #include "app/shell/testsupport/programjourney.h"
 
+// The black picture: 1200 x 800 pixels at 600 per inch, a JPEG that holds exactly black.
+constexpr int kQvBlackPictureWidth = 1200, kQvBlackPictureHeight = 800;
+
 // The dark run through the point, along its row and its column.
 inline QvBox QvDarkAround(const QImage &shot, int x, int y) { return QvRunAround(shot, x, y, QvDark); }
 
 class QvReadImageJourney : public QvProgramJourney {
  protected:
   explicit QvReadImageJourney(std::string shotPrefix) : QvProgramJourney(std::move(shotPrefix)) {}
+
+  // The black picture written into the home's temporary folder: its path.
+  std::string BlackPicture() {
+    const std::string path = Home().Tmp() + "/black.jpg";
+    QImage image(kQvBlackPictureWidth, kQvBlackPictureHeight, QImage::Format_Grayscale8);
+    image.fill(0);
+    image.setDotsPerMeterX(23622);
+    image.setDotsPerMeterY(23622);
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "JPG", 100)) << path;
+    return path;
+  }
 
   // The picture's box once it shows over the paper's middle (wider than 60 pixels), saved as
   // "placing"; an empty box when it never came.

@@ -16,31 +16,16 @@
 
 namespace readimagejourney_test {
 
-// 1200 x 800 pixels at 600 per inch, all black: the JPEG holds exactly black.
-constexpr int kPictureWidth = 1200, kPictureHeight = 800;
-
-void WriteBlackPicture(const std::string &path) {
-  QImage image(kPictureWidth, kPictureHeight, QImage::Format_Grayscale8);
-  image.fill(0);
-  image.setDotsPerMeterX(23622);
-  image.setDotsPerMeterY(23622);
-  ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 100));
-}
-
 class ReadImageJourney : public QvReadImageJourney {
  protected:
   ReadImageJourney() : QvReadImageJourney("readimagejourney") {}
 };
 
 TEST_P(ReadImageJourney, APictureMovedAndScaledWithTheMouseIsSavedWhereItWasPut) {
-  const std::string picture = Home().Tmp() + "/black.jpg", saved = Home().Tmp() + "/placed/placed.qpg";
-  WriteBlackPicture(picture);
+  const std::string picture = BlackPicture(), saved = Home().Tmp() + "/placed/placed.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
   const int cx = (paper.left + paper.right) / 2;
 
   ASSERT_TRUE(ImportImage(f, picture));
@@ -112,15 +97,15 @@ TEST_P(ReadImageJourney, APictureMovedAndScaledWithTheMouseIsSavedWhereItWasPut)
   ASSERT_TRUE(layer) << "no layer of the picture in the saved page";
   // The picture came in centred on the page at its own size (600 per inch, as the page): the screen's
   // scale is its width over what the screen showed of it.
-  const double perScreen = double(kPictureWidth) / (start.Width() + 1);
+  const double perScreen = double(kQvBlackPictureWidth) / (start.Width() + 1);
   const int pageWidth = page.page.GetPageInfo()->GetWidthAsPixel(), pageHeight = page.page.GetPageInfo()->GetHeightAsPixel();
   UCRect drawn;
   ASSERT_TRUE(layer->GetOffscreenImage());
   layer->GetOffscreenImage()->GetExtentRect(drawn, nullptr);
   drawn = layer->LayerToPage(drawn);
   const double tolerance = 3 * perScreen + 2;
-  EXPECT_NEAR(drawn.left, (pageWidth - kPictureWidth) / 2 + (placed.left - start.left) * perScreen, tolerance);
-  EXPECT_NEAR(drawn.top, (pageHeight - kPictureHeight) / 2 + (placed.top - start.top) * perScreen, tolerance);
+  EXPECT_NEAR(drawn.left, (pageWidth - kQvBlackPictureWidth) / 2 + (placed.left - start.left) * perScreen, tolerance);
+  EXPECT_NEAR(drawn.top, (pageHeight - kQvBlackPictureHeight) / 2 + (placed.top - start.top) * perScreen, tolerance);
   EXPECT_NEAR(drawn.Width(), (placed.Width() + 1) * perScreen, tolerance);
   EXPECT_NEAR(drawn.Height(), (placed.Height() + 1) * perScreen, tolerance);
   EXPECT_EQ(layer->GetBitCount(), 2) << "the remembered depth of a first import";

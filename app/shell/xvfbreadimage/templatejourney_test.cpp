@@ -100,10 +100,7 @@ TEST_P(TemplateJourney, ATemplatePlacedAgainThroughThePaletteMovesAndOneUndoBrin
   RememberTemplateImport();
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QvProgram program;
-  QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
-  ASSERT_GT(paper.Width(), 0);
+  QV_START_ON_PAPER(program, f, paper);
   const Window palette = QvShowPropertyPalette(x);
   ASSERT_TRUE(palette);
 

@@ -115,10 +115,7 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f, {start});
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper, {start});
     const double scale = double(paper.Width() + 1) / kWidth;
     const auto screen = [&](double px, double py) {
       return std::make_pair(paper.left + static_cast<int>(std::lround(px * scale)),

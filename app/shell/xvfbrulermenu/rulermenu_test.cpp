@@ -49,10 +49,7 @@ TEST_P(RulerMenuJourney, ACornerIsDraggedAndAnotherDeletedThroughThePopup) {
   const int drag = 40;
   QvBox panel;
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     x.Move(paper.right - 5, paper.bottom - 5);

@@ -32,10 +32,7 @@ TEST_P(ToneLayerJourney, NewToneLayersFromTheLayerMenuAndTheSelectionLauncherKee
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     x.Move((paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2);
     x.Key(XK_a, {XK_Control_L});
 

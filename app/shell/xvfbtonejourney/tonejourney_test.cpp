@@ -85,10 +85,7 @@ TEST_P(ToneJourney, AToneOverTheImportedPicturesRectangleIsSavedExportedAndReope
   QvBox rectangle;
   QRgb toneColour = 0;
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
 
     // The picture comes in at the middle of the page under the transform's frame; Enter keeps it there.
@@ -236,10 +233,7 @@ TEST_P(ToneJourney, TiffPicturesOfOtherWritersComeInAndThePageGoesOutAsTiff) {
   QvPageScreen &s = Screen();
   std::string exported;
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     for (const std::string &picture : pictures) {
       SCOPED_TRACE(picture);

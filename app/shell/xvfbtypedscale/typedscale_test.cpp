@@ -75,10 +75,7 @@ TEST_P(TypedScale, AScaleTypedWithTheRatioKeptGrowsTheSquareByHalf) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     const int cx = (paper.left + paper.right) / 2, cy = (paper.top + paper.bottom) / 2;
     const int half = paper.Width() / 8;
     x.Move(cx, cy);

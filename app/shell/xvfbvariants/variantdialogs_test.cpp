@@ -45,13 +45,6 @@ void presetFiles(const std::string &folder, std::vector<std::string> &out) {
 class VariantDialogs : public QvProgramJourney {
  protected:
   VariantDialogs() : QvProgramJourney("variants") {}
-
-  // The pen by its key over the page's middle. The tool option palette, or none.
-  Window ChoosePen(const QvBox &paper) {
-    const Window options = X().AwaitByName("options");
-    if (!options) return 0;
-    return ChooseTool(options, "p", "Pen ", (paper.left + paper.right) / 2, (paper.top + paper.bottom) / 2) ? options : 0;
-  }
 };
 
 // The colour dialog's field lies at (255, 14) of its client area, drawn 5 pixels inside its window; the
@@ -85,11 +78,8 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
-    const Window options = ChoosePen(paper);
+    QV_START_ON_PAPER(program, f, paper);
+    const Window options = ChooseToolOnPaper(paper, "p", "Pen ");
     ASSERT_TRUE(options) << "the pen did not come";
     const QvXWindow palette = x.Geometry(options);
     s.Shot("pen_options");
@@ -171,11 +161,8 @@ TEST_P(VariantDialogs, ANewPenVariantWithItsColourOutlivesARestart) {
 
   // After a restart the pen shows the variant.
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
-    const Window options = ChoosePen(paper);
+    QV_START_ON_PAPER(program, f, paper);
+    const Window options = ChooseToolOnPaper(paper, "p", "Pen ");
     ASSERT_TRUE(options) << "the pen did not come";
     QvSettle(x);
     s.Shot("restarted");
@@ -299,10 +286,7 @@ TEST_P(VariantDialogs, ANewTextStyleOutlivesARestart) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   for (int run = 0; run < 2; ++run) {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
     x.Move(cx, cy);
     x.Key(XK_t);

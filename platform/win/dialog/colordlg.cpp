@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/win/dialog/dialog_p.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -84,13 +85,9 @@ INT_PTR colourProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (id == IDOK) {
         s->cc->rgbResult = RGB(channel(dialog, QV_CC_RED), channel(dialog, QV_CC_GREEN), channel(dialog, QV_CC_BLUE));
-        EndDialog(dialog, IDOK);
-        return TRUE;
+        return qvw::endDialogWith(dialog, IDOK);
       }
-      if (id == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      }
+      if (id == IDCANCEL) return qvw::endDialogWith(dialog, IDCANCEL);
       return FALSE;
     }
   }

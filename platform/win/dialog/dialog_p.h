@@ -1,4 +1,4 @@
-// The dialog manager's inner pieces shared by the dialog, message box and control files.
+// The dialog manager's inner pieces shared by the dialog, message box, control and common dialog files.
 #pragma once
 
 #include <string>
@@ -16,5 +16,10 @@ INT_PTR runModalDialog(HWND dialog, const std::string &key);
 bool hasDialogScript(HWND dialog, const std::string &key);
 // Whether a window is a push button (plain or default).
 bool isPushButton(HWND hwnd);
+// Ends a dialog with the result; TRUE, the answer of a dialog procedure to the command it handled.
+inline INT_PTR endDialogWith(HWND dialog, INT_PTR result) {
+  EndDialog(dialog, result);
+  return TRUE;
+}
 
 }  // namespace qvw

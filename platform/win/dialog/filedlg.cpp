@@ -15,6 +15,7 @@
 #include "platform/ulw/ultext.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/dialog/commdlg_p.h"
+#include "platform/win/dialog/dialog_p.h"
 #include "platform/win/wincommdlg.h"
 #include "platform/win/windows.h"
 
@@ -294,10 +295,7 @@ INT_PTR fileProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         pressOk(dlg, *s);
         return TRUE;
       }
-      if (id == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-      }
+      if (id == IDCANCEL) return qvw::endDialogWith(dlg, IDCANCEL);
       if (id == cmb1 && code == CBN_SELCHANGE) {
         fillList(dlg, *s);
         s->ofn->nFilterIndex = static_cast<DWORD>(SendDlgItemMessageA(dlg, cmb1, CB_GETCURSEL, 0, 0) + 1);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/ulw/ulfile.h"
+#include "platform/win/dialog/dialog_p.h"
 #include "platform/win/windows.h"
 
 namespace {
@@ -183,13 +184,9 @@ INT_PTR nameProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         char text[MAX_PATH] = "";
         GetDlgItemTextA(dlg, QV_BFF_NEWNAME, text, sizeof text);
         *name = text;
-        EndDialog(dlg, IDOK);
-        return TRUE;
+        return qvw::endDialogWith(dlg, IDOK);
       }
-      if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-      }
+      if (LOWORD(wParam) == IDCANCEL) return qvw::endDialogWith(dlg, IDCANCEL);
       return FALSE;
   }
   return FALSE;
@@ -299,14 +296,8 @@ INT_PTR browseProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND:
       if (!s) return FALSE;
-      if (LOWORD(wParam) == IDOK && IsWindowEnabled(GetDlgItem(dlg, IDOK))) {
-        EndDialog(dlg, IDOK);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-      }
+      if (LOWORD(wParam) == IDOK && IsWindowEnabled(GetDlgItem(dlg, IDOK))) return qvw::endDialogWith(dlg, IDOK);
+      if (LOWORD(wParam) == IDCANCEL) return qvw::endDialogWith(dlg, IDCANCEL);
       if (LOWORD(wParam) == QV_BFF_NEWFOLDER && HIWORD(wParam) == BN_CLICKED) {
         makeNewFolder(dlg, *s);
         return TRUE;

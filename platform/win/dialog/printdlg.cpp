@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win/dialog/commdlg_p.h"
+#include "platform/win/dialog/dialog_p.h"
 #include "platform/win/wincommdlg.h"
 #include "platform/win/windows.h"
 
@@ -168,13 +169,9 @@ INT_PTR printProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                            static_cast<LONG>(GetDlgItemInt(dlg, QV_PSD_BOTTOM, nullptr, FALSE))};
       storeDevice(psd->hDevMode, psd->hDevNames, p, 1);
     }
-    EndDialog(dlg, IDOK);
-    return TRUE;
+    return qvw::endDialogWith(dlg, IDOK);
   }
-  if (LOWORD(wParam) == IDCANCEL) {
-    EndDialog(dlg, IDCANCEL);
-    return TRUE;
-  }
+  if (LOWORD(wParam) == IDCANCEL) return qvw::endDialogWith(dlg, IDCANCEL);
   return FALSE;
 }
 

@@ -41,6 +41,20 @@ inline Image Make(int bits, int w, int h, double resolution = 600) {
   return image;
 }
 
+// A file of one LZW strip of 8-bit grey, 0 white, open for writing with its tags set: the strip and the
+// close are the caller's.
+inline TIFF *OpenGreyLzw(const fs::path &path, uint32_t width, uint32_t height) {
+  TIFF *t = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height);
+  return t;
+}
+
 // A pattern that changes across block borders: each pixel from its position.
 inline uint32_t Pattern(int x, int y) { return uint32_t((x * 7 + y * 3) & 0xFF) | uint32_t((x ^ y) & 0xFF) << 8 | uint32_t((x + 2 * y) & 0xFF) << 16; }
 
