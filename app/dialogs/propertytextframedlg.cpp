@@ -305,8 +305,11 @@ void CWPropertyTextFrameDlg::OnColorChosen(int id) {
 
 void CWPropertyTextFrameDlg::OnAutoFit() {
   const int on = Checked(kAutoFit);
-  if (QVTextFrameV4Layer *balloon = Balloon()) balloon->SetUseFit(on);
-  if (CTextFrameControl *control = Control()) control->SetAutoFit(on);
+  // The control sets the balloon's flag itself, and fits (or centres) the frame only while it was off.
+  if (CTextFrameControl *control = Control())
+    control->SetAutoFit(on);
+  else if (QVTextFrameV4Layer *balloon = Balloon())
+    balloon->SetUseFit(on);
   if (m_view) m_view->SetModified();
   Redraw();
 }
