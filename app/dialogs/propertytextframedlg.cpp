@@ -305,13 +305,13 @@ void CWPropertyTextFrameDlg::OnColorChosen(int id) {
 
 void CWPropertyTextFrameDlg::OnAutoFit() {
   const int on = Checked(kAutoFit);
-  // The control sets the balloon's flag itself, and fits (or centres) the frame only while it was off.
+  // The control sets the balloon's flag, fits (or centres) the frame once and redraws the views; a
+  // redraw of the text here would fit it a second time.
   if (CTextFrameControl *control = Control())
     control->SetAutoFit(on);
   else if (QVTextFrameV4Layer *balloon = Balloon())
     balloon->SetUseFit(on);
   if (m_view) m_view->SetModified();
-  Redraw();
 }
 
 void CWPropertyTextFrameDlg::OnFillTone() {
