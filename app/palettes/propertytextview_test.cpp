@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "common/image/ucvoffscreen.h"
-#include "common/image/ucvoffscreenlock.h"
 
 #include "app/canvas/textframecontrol.h"
 #include "app/dialogs/layerlistpopup.h"
@@ -919,6 +917,8 @@ TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
 
 namespace propertytextview_test {
 
+namespace {
+
 // The balloon page's "Fit the frame to the text" box clicked as a person clicks it.
 void ClickAutoFit(CWPropertyTextFrameDlg &page, int on) {
   ::CheckDlgButton(page, CWPropertyTextFrameDlg::kAutoFit, on ? BST_CHECKED : BST_UNCHECKED);
@@ -982,5 +982,7 @@ TEST_F(PropertyTest, TheFitBoxFitsTheBalloonToItsTextAndCentresItOnTheText) {
     tool.SetParam(nullptr);
   });
 }
+
+}  // namespace
 
 }  // namespace propertytextview_test
