@@ -305,10 +305,13 @@ void CWPropertyTextFrameDlg::OnColorChosen(int id) {
 
 void CWPropertyTextFrameDlg::OnAutoFit() {
   const int on = Checked(kAutoFit);
-  if (QVTextFrameV4Layer *balloon = Balloon()) balloon->SetUseFit(on);
-  if (CTextFrameControl *control = Control()) control->SetAutoFit(on);
+  // The control sets the balloon's flag, fits (or centres) the frame once and redraws the views; a
+  // redraw of the text here would fit it a second time.
+  if (CTextFrameControl *control = Control())
+    control->SetAutoFit(on);
+  else if (QVTextFrameV4Layer *balloon = Balloon())
+    balloon->SetUseFit(on);
   if (m_view) m_view->SetModified();
-  Redraw();
 }
 
 void CWPropertyTextFrameDlg::OnFillTone() {

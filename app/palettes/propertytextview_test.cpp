@@ -914,3 +914,75 @@ TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
 }  // namespace
 
 }  // namespace propertytextview_test
+
+namespace propertytextview_test {
+
+namespace {
+
+// The balloon page's "Fit the frame to the text" box clicked as a person clicks it.
+void ClickAutoFit(CWPropertyTextFrameDlg &page, int on) {
+  ::CheckDlgButton(page, CWPropertyTextFrameDlg::kAutoFit, on ? BST_CHECKED : BST_UNCHECKED);
+  ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(CWPropertyTextFrameDlg::kAutoFit, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(page, CWPropertyTextFrameDlg::kAutoFit)));
+}
+
+UCPointD Centre(const RECT &r) { return UCPointD((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0); }
+
+// A new text given the factory oval: the box fits the frame to the text. Turned on again over a frame
+// already of the text's size whose text was moved aside, it brings the frame onto the text.
+TEST_F(PropertyTest, TheFitBoxFitsTheBalloonToItsTextAndCentresItOnTheText) {
+  qvTestProgramTexts();
+  MaterialTree tree;
+  WriteFactoryBalloons(tree.folders.factoryBalloon);
+  Run([](PropertyPage &p) {
+    CTextTool tool;
+    CTextToolParam param;
+    tool.SetParam(&param);
+    CPageView *pageView = p.window->GetPageView();
+    TOOL_EVENT e = AtPage(pageView, 1000, 800);
+    tool.OnLButtonDown(e);
+    tool.OnLButtonUp(e);
+    CPropertyTextView *view = p.palette->GetTextView();
+    ASSERT_TRUE(view->IsEditing());
+    Type(view, "abc");
+    CWPropertyTextFrameDlg &page = view->GetDialog()->GetFramePage();
+    ASSERT_GE(ChooseBalloonMaterial(page, "Oval balloon"), 0);
+    QVTextFrameV4Layer *frame = view->GetWorkingFrame();
+    QVTextLayer *text = frame->GetFrameTextLayer();
+    const UCRect oval = frame->GetRulerExtent();
+    ClickAutoFit(page, 1);
+    EXPECT_EQ(frame->IsUseFit(), 1);
+    RECT t{}, f{};
+    text->GetExtentRect(t);
+    const UCRectD fit = frame->QVLayer::LayerToPage(frame->GetFitRect());
+    // The default vertical text is taller than the oval is: its height decides, and the frame keeps
+    // the oval's proportions.
+    EXPECT_NEAR(fit.Height() / (t.bottom - t.top), 1, 0.02);
+    EXPECT_GE(fit.Width(), t.right - t.left);
+    const UCRect fitted = frame->GetRulerExtent();
+    EXPECT_LT(fitted.Height(), oval.Height() * 0.7);
+    EXPECT_NEAR(double(fitted.Width()) / fitted.Height(), double(oval.Width()) / oval.Height(), 0.01);
+
+    // Off, the text moved aside, on: the frame is already of the text's size, so only its place follows.
+    while (frame->FitWork(0, 1, 1)) {
+    }
+    const UCRect sized = frame->GetRulerExtent();
+    ClickAutoFit(page, 0);
+    EXPECT_EQ(frame->IsUseFit(), 0);
+    const UCPoint aside(300, 200);
+    text->OffsetOffset(aside);
+    ClickAutoFit(page, 1);
+    text->GetExtentRect(t);
+    frame->GetExtentRectWithoutTail(f);
+    EXPECT_NEAR(Centre(f).x, Centre(t).x, 2) << "the frame onto the text";
+    EXPECT_NEAR(Centre(f).y, Centre(t).y, 2);
+    EXPECT_EQ(frame->GetRulerExtent().Width(), sized.Width());
+    EXPECT_EQ(frame->GetRulerExtent().Height(), sized.Height());
+    view->Cancel();
+    tool.SetParam(nullptr);
+  });
+}
+
+}  // namespace
+
+}  // namespace propertytextview_test

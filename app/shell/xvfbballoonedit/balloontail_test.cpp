@@ -27,6 +27,7 @@
 #include "app/shell/testsupport/renderedpage.h"
 #include "app/shell/testsupport/tonejourney.h"
 #include "app/shell/testsupport/propertypalettescreen.h"
+#include "app/shell/testsupport/balloontab.h"
 
 namespace balloontail_test {
 
@@ -131,16 +132,6 @@ int Grey(const QImage &shot, const QvBox &b) {
   return n;
 }
 
-// Where the balloon page of the text dialog lies on the screen, from its line and tail width boxes at
-// (44, 20) and (144, 20) of its template; a vertical unit is an eighth of the interface face's 12-pixel
-// line.
-struct FramePage {
-  double x = 0, y = 0, sx = 0, sy = 0;
-  std::pair<int, int> At(double ux, double uy) const {
-    return {static_cast<int>(std::lround(x + ux * sx)), static_cast<int>(std::lround(y + uy * sy))};
-  }
-};
-
 // The paper on a page of panels, whose outlines cut the white runs that find a plain page: along the
 // row through the point, the paper ends where a run of one colour neither white nor dark, the view's
 // background, begins; its top and bottom are those of the white margin left of the panels.
@@ -207,15 +198,11 @@ class BalloonTail : public QvToneJourney {
     x.Click(p.x + 80, p.y + 52);
     EXPECT_TRUE(s.AwaitChange(editing, pageArea, 50)) << "the balloon tab did not show";
     QvSettle(x);
-    const std::vector<QvBox> edits = QvEditBoxes(s.Shot("balloon_tab"), pageArea);
-    if (edits.size() < 2) {
+    tab = QvFindBalloonPage(QvEditBoxes(s.Shot("balloon_tab"), pageArea));
+    if (tab.sx <= 0) {
       ADD_FAILURE() << "no line and tail width on the balloon page";
       return false;
     }
-    tab.sx = double(edits[1].left - edits[0].left) / 100;
-    tab.sy = 12 / 8.0;
-    tab.x = edits[0].left - 44 * tab.sx;
-    tab.y = edits[0].top - 20 * tab.sy;
     return true;
   }
   // A click in the left panel away from the balloon ends the editing, keeping it.
@@ -236,7 +223,7 @@ class BalloonTail : public QvToneJourney {
   QvBox paper;
   double scale = 1;
   Window palette = 0;
-  FramePage tab;
+  QvBalloonPage tab;
 };
 
 TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPanelAreSaved) {
@@ -247,7 +234,7 @@ TEST_P(BalloonTail, ATailFromTheTextToolsTailButtonAndALauncherToneInTheOtherPan
   QvProgram program;
   ASSERT_TRUE(EditBalloon(program, start));
   const QvXWindow &f = frame;
-  const FramePage &page = tab;
+  const QvBalloonPage &page = tab;
 
   // The straight tail button, and a drag from the balloon outwards: the text tool stays current.
   const auto button = page.At(41, 9);
