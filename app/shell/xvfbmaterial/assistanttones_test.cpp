@@ -12,6 +12,7 @@
 #include "app/assistant/easyfavoritetoneview.h"
 #include "app/assistant/easytoneview.h"
 #include "app/materials/itemlink.h"
+#include "app/shell/testsupport/assistantpanel.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
 #include "core/documents/qvpagedocument.h"
@@ -32,7 +33,7 @@ namespace assistanttones_journey {
 // Window, Assistant: the ninth item; File, Save the fifth.
 constexpr int kAssistantItem = 9, kSaveItem = 5;
 // The panel, from its client's corner: the tab strip 18 + 134 below, the tab's view 18 lower.
-constexpr int kPanelWidth = 240, kTabStripY = 18 + 134 + 9, kTabTop = 18 + 134 + 18;
+constexpr int kPanelWidth = kQvAssistantWidth, kTabStripY = 18 + 134 + 9, kTabTop = 18 + 134 + 18;
 constexpr const char *kOwnKeyword = "Zebra";
 
 // A page of one raster layer.
@@ -170,11 +171,11 @@ TEST_P(AssistantToneJourney, AFoundToneIsPinnedReorderedAndPutOnThePage) {
     POINT panel{};
     ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
-    const POINT toneTab = at(kPanelWidth * 7 / 10, kTabStripY);
+    const POINT toneTab = at(QvAssistantTabX(3), kTabStripY);
     const QvBox keywordBand{panel.x + 2, panel.y + kTabTop + 208, panel.x + kPanelWidth - 2, panel.y + kTabTop + 284};
     const QImage before = s.Shot("drawing_tab");
     // The strip draws its names at the first click on it.
-    const POINT sketchTab = at(kPanelWidth / 10, kTabStripY);
+    const POINT sketchTab = at(QvAssistantTabX(0), kTabStripY);
     x.Click(sketchTab.x, sketchTab.y);
     QvSettle(x);
     x.Click(toneTab.x, toneTab.y);
@@ -192,7 +193,7 @@ TEST_P(AssistantToneJourney, AFoundToneIsPinnedReorderedAndPutOnThePage) {
 
     // The own keyword, the eighth entry: the search dialog runs over the user's tones and closes, and
     // the result list shows the three of the keyword, the user's folder searched first.
-    const POINT zebra = at(120, kTabTop + 206 + 2 * 20 + 10);
+    const POINT zebra = at(kPanelWidth / 2, kTabTop + 206 + 2 * 20 + 10);
     x.Click(zebra.x, zebra.y);
     auto result = [&](int i) { return POINT{panel.x + 32 + 63 * i, panel.y + kTabTop + 314 + 30}; };
     const auto found = [&](const QImage &shot) {
