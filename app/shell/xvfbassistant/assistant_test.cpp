@@ -16,7 +16,6 @@
 
 #include "app/materials/materialview.h"
 #include "app/palettes/testsupport/strokecolour.h"
-#include "app/shell/testsupport/assistantpanel.h"
 #include "app/shell/userenvironment.h"
 #include "app/tools/pentool.h"
 #include "common/pref/ucregkey.h"
@@ -30,12 +29,11 @@
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
+#include "app/shell/testsupport/assistantpanel.h"
 #include <X11/keysym.h>
 
 namespace assistant_journey {
 
-// Window, Assistant: the ninth item (after the new window, placement and zoom items and Hide Palettes).
-constexpr int kAssistantWindowItem = 9;
 // File: New, Open, Recent, Close, Save.
 constexpr int kOpenFileItem = 2, kSaveFileItem = 5;
 
@@ -102,34 +100,12 @@ class AssistantJourney : public QvProgramJourney {
     QvSettle(x);
   }
 
-  // The panel's client corner: the first changed pixel down the frame's left part once it shows.
-  bool FindPanel(const QImage &before, const QImage &after, const QvXWindow &frame, POINT &corner) {
-    const int column = frame.x + kPanelWidth / 2;
-    for (int y = frame.y + QvPageScreen::kMenuY; y < frame.y + frame.height / 2; ++y)
-      if (before.pixel(column, y) != after.pixel(column, y)) {
-        int left = column;
-        while (left > frame.x && before.pixel(left - 1, y + 4) != after.pixel(left - 1, y + 4)) --left;
-        corner = POINT{left, y};
-        return true;
-      }
-    return false;
-  }
-
-  // Window, Assistant shows the panel at the frame's left.
-  bool ShowPanel(const QvXWindow &frame, POINT &panel) {
-    const QImage hidden = Screen().Shot("no_panel");
-    ChooseMenuItem(frame, QvPageScreen::kWindowTitleX, kAssistantWindowItem, "window_menu");
-    const QImage &shown =
-        Screen().AwaitShot("panel", [&](const QImage &shot) { return FindPanel(hidden, shot, frame, panel); });
-    return FindPanel(hidden, shown, frame, panel);
-  }
-
   // The program started and the panel shown; false when either failed.
   bool StartWithPanel(QvProgram &program, QvXWindow &frame, POINT &panel) {
     frame = StartProgram(program, {}, 40000);
     if (frame.width <= 0) return false;
     QvSettle(X());
-    return ShowPanel(frame, panel);
+    return QvShowAssistantPanel(X(), Screen(), frame, panel);
   }
 
   // The dark pixels of the tab strip: its frame and captions; none while it is blank.

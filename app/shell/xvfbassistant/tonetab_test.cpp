@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/testsupport/assistantpanel.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayer.h"
@@ -20,12 +19,11 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
+#include "app/shell/testsupport/assistantpanel.h"
 #include <X11/keysym.h>
 
 namespace tonetab_journey {
 
-// Window, Assistant: the ninth item.
-constexpr int kAssistantItem = 9;
 // The panel, from its client's corner: the layer block 38 below, its rows 23 high; the tab strip
 // 18 + 134 below, the tab's view 18 lower.
 constexpr int kPanelWidth = kQvAssistantWidth, kBlockTop = 38, kRow = 23, kTabStripY = 18 + 134 + 9, kTabTop = 18 + 134 + 18;
@@ -81,27 +79,6 @@ std::string ToolOptionsName(QvXInput &x) {
 class ToneTabJourney : public QvProgramJourney {
  protected:
   ToneTabJourney() : QvProgramJourney("tonetab") {}
-
-  // Window, Assistant; the panel's client corner is the first pixel that changed down its middle.
-  bool ShowPanel(const QvXWindow &frame, POINT &panel) {
-    QvXInput &x = X();
-    const QImage hidden = Screen().Shot("no_panel");
-    Screen().OpenMenu(frame, QvPageScreen::kWindowTitleX, "window_menu");
-    for (int i = 0; i < kAssistantItem; ++i) x.Key(XK_Down);
-    x.Key(XK_Return);
-    const auto corner = [&](const QImage &shot) {
-      const int column = frame.x + kPanelWidth / 2;
-      for (int y = frame.y + QvPageScreen::kMenuY; y < frame.y + frame.height / 2; ++y)
-        if (hidden.pixel(column, y) != shot.pixel(column, y)) {
-          int left = column;
-          while (left > frame.x && hidden.pixel(left - 1, y + 4) != shot.pixel(left - 1, y + 4)) --left;
-          panel = POINT{left, y};
-          return true;
-        }
-      return false;
-    };
-    return corner(Screen().AwaitShot("panel", corner));
-  }
 };
 
 TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsTypedKeys) {
@@ -116,7 +93,7 @@ TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsType
   ASSERT_GT(f.width, 0);
   QvSettle(x);
   POINT panel{};
-  ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+  ASSERT_TRUE(QvShowAssistantPanel(x, s, f, panel)) << "Window, Assistant showed no panel";
   auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
   auto crop = [&](const QImage &shot, const std::string &name) {
     shot.copy(panel.x, panel.y, kPanelWidth, f.y + f.height - panel.y)
@@ -133,7 +110,8 @@ TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsType
   EXPECT_TRUE(ReadsWhole(drawing, panel.x + kLayerNameLeft, panel.x + kPanelWidth - 20, rowTop(1))) << "Layer 1";
 
   // The tone tab: its keywords show and the layer palette shows the crop marks current (the tone list
-  // has no layer to offer) within a second of the click, with no event after it.
+  // has no layer to offer) within a second of the click, with no input after it: both come in about a
+  // tenth of that on a busy machine, while a repaint left to a timer or to the next event comes later.
   const Window layers = x.AwaitByName("Layers");
   ASSERT_TRUE(layers) << "no layer palette";
   const QvXWindow l = x.Geometry(layers);
