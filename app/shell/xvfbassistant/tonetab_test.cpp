@@ -137,6 +137,15 @@ TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsType
   const QImage &tab = s.Shot("tone_tab");
   crop(tab, "tone_tab");
 
+  // Between the folder box and the list below it the tab's own face, not what the last tab left there.
+  int stale = 0;
+  for (int yy = panel.y + kTabTop + 311; yy < panel.y + kTabTop + 314; ++yy)
+    for (int xx = panel.x + 126; xx < panel.x + kPanelWidth - 46; ++xx) {
+      const QRgb c = tab.pixel(xx, yy);
+      stale += std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) > 40;
+    }
+  EXPECT_EQ(stale, 0) << "the drawing tab's colours below the folder box";
+
   // The browse list at its large cells: the tone root's first two folders side by side.
   const int listTop = panel.y + kTabTop + 314;
   const QvBox second{panel.x + 132 + 10, listTop + 10, panel.x + 264 - 10, listTop + 108};
