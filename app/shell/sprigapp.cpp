@@ -1,6 +1,8 @@
 #include "app/commands/commandtable.h"
 #include "app/shell/sprigapp.h"
 
+#include <algorithm>
+
 #include "app/assistant/easyview.h"
 #include "app/controls/menu.h"
 #include "app/shell/accelerator.h"
@@ -131,7 +133,11 @@ HWND CWMainFrm::BarWindow(int bar) {
 void CWMainFrm::CreateEasyView(int show) {
   if (!IsValid() || m_easyView) return;
   auto *panel = new CEasyViewObject;
-  const RECT r{0, 0, 10, 10};
+  // Made at the size it is laid out at: a first layout at a smaller one would pull its lists' split
+  // to the side for good.
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const RECT r{0, 0, m_splitterPos, std::max(client.bottom - client.top, LONG{1})};
   panel->Create(m_hWnd, &r);
   if (!panel->IsValid()) {
     delete panel;
@@ -536,22 +542,25 @@ bool classIs(HWND w, const char *name) {
   return w && GetClassNameA(w, cls, sizeof cls) > 0 && strcasecmp(cls, name) == 0;
 }
 
-// A field a person types into: any edit (the edit part of a combo box and every spin field are edits
-// too), or a combo box whose edit part it is.
-bool isTextField(HWND w) {
-  if (classIs(w, "Edit")) return IsWindowEnabled(w);
-  if (!classIs(w, "ComboBox")) return false;
-  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+bool hasEditPart(HWND combo) {
+  for (HWND c = GetWindow(combo, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
     if (classIs(c, "Edit")) return true;
   return false;
 }
 
+// A field a person types into: any edit (the edit part of a combo box and every spin field are edits
+// too), and any combo box, also a drop-down list, whose items a typed letter moves through.
+bool isTextField(HWND w) { return (classIs(w, "Edit") || classIs(w, "ComboBox")) && IsWindowEnabled(w); }
+
 // Keys that stay in a focused field: everything but Alt chords and the function keys, which no field
-// takes and which reach the menus and the user's shortcuts as anywhere else.
+// takes and which reach the menus and the user's shortcuts as anywhere else; a drop-down list, which
+// has no text to edit, lets Ctrl chords go on to them too.
 bool fieldKey(const MSG &m) {
   if (m.message == WM_SYSKEYDOWN || m.message == WM_SYSKEYUP || m.message == WM_SYSCHAR) return false;
   if ((m.message == WM_KEYDOWN || m.message == WM_KEYUP) && m.wParam >= VK_F1 && m.wParam <= VK_F24) return false;
-  return isTextField(GetFocus());
+  const HWND focus = GetFocus();
+  if (!isTextField(focus)) return false;
+  return !(classIs(focus, "ComboBox") && !hasEditPart(focus) && GetKeyState(VK_CONTROL) < 0);
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ class CWMainFrm : public UCWWindowImplT<UCWindow>, public UCWDialogBarBase {
   HWND m_client = nullptr;
   HWND m_easyView = nullptr;
   CWHelpPopup m_helpPopup;
-  int32_t m_splitterPos = 240;
+  // Six tool cells of their widest (59 pixels and a line each): every tool's picture whole, the
+  // panel's default split between its layer lists kept and its large tone cells two abreast.
+  int32_t m_splitterPos = 360;
   UCWProgressStatusBar m_status;
   // While a greyed menu item's reason is on the status bar: the text it covers, given back after.
   bool m_showsReason = false;

@@ -462,7 +462,12 @@ TEST(MainFrame, KeysTypedIntoAnyFocusedFieldStayInIt) {
     HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, frame, nullptr, nullptr, nullptr);
     HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, 0, 30, 80, 100, frame,
                                  nullptr, nullptr, nullptr);
-    for (HWND field : {edit, combo}) {
+    // A drop-down list has no text of its own: a typed letter picks the item it begins.
+    HWND list = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 60, 80, 100, frame,
+                                nullptr, nullptr, nullptr);
+    for (const char *item : {"apple", "east"}) SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    for (HWND field : {edit, combo, list}) {
       HWND input = field == combo ? GetWindow(combo, GW_CHILD) : field;
       SetFocus(input);
       for (int key : {'E', '2'}) {
@@ -477,13 +482,14 @@ TEST(MainFrame, KeysTypedIntoAnyFocusedFieldStayInIt) {
     }
     DestroyWindow(edit);
     DestroyWindow(combo);
+    DestroyWindow(list);
     page->DeleteWindow();
   };
   EXPECT_EQ(RunApplication(app), 0);
-  ASSERT_EQ(status.size(), 3u);
+  ASSERT_EQ(status.size(), 4u);
   EXPECT_NE(status[0], "Eraser");
-  EXPECT_EQ(status, (std::vector<std::string>(3, status[0])));  // "E" chose no eraser
-  EXPECT_EQ(typed, (std::vector<std::string>{"e2", "e2"}));
+  EXPECT_EQ(status, (std::vector<std::string>(4, status[0])));  // "E" chose no eraser
+  EXPECT_EQ(typed, (std::vector<std::string>{"e2", "e2", "east"}));
 }
 
 TEST(MainFrame, SharedResourcesColourSlotsAndShortcutsLiveWhileTheProgramRuns) {

@@ -29,18 +29,17 @@
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
+#include "app/shell/testsupport/assistantpanel.h"
 #include <X11/keysym.h>
 
 namespace assistant_journey {
 
-// Window, Assistant: the ninth item (after the new window, placement and zoom items and Hide Palettes).
-constexpr int kAssistantWindowItem = 9;
 // File: New, Open, Recent, Close, Save.
 constexpr int kOpenFileItem = 2, kSaveFileItem = 5;
 
 // The panel's parts, from its client's corner: the caption is 18 high, the layer block starts 20 below
 // it and the tab strip 134 below it; the buttons' column is the last 20 pixels.
-constexpr int kPanelWidth = 240, kBlockTop = 38, kRow = 23, kTabStripY = 18 + 134 + 9;
+constexpr int kPanelWidth = kQvAssistantWidth, kBlockTop = 38, kRow = 23, kTabStripY = 18 + 134 + 9;
 
 struct SavedLayer {
   std::string name;
@@ -101,34 +100,12 @@ class AssistantJourney : public QvProgramJourney {
     QvSettle(x);
   }
 
-  // The panel's client corner: the first changed pixel down the frame's left part once it shows.
-  bool FindPanel(const QImage &before, const QImage &after, const QvXWindow &frame, POINT &corner) {
-    const int column = frame.x + kPanelWidth / 2;
-    for (int y = frame.y + QvPageScreen::kMenuY; y < frame.y + frame.height / 2; ++y)
-      if (before.pixel(column, y) != after.pixel(column, y)) {
-        int left = column;
-        while (left > frame.x && before.pixel(left - 1, y + 4) != after.pixel(left - 1, y + 4)) --left;
-        corner = POINT{left, y};
-        return true;
-      }
-    return false;
-  }
-
-  // Window, Assistant shows the panel at the frame's left.
-  bool ShowPanel(const QvXWindow &frame, POINT &panel) {
-    const QImage hidden = Screen().Shot("no_panel");
-    ChooseMenuItem(frame, QvPageScreen::kWindowTitleX, kAssistantWindowItem, "window_menu");
-    const QImage &shown =
-        Screen().AwaitShot("panel", [&](const QImage &shot) { return FindPanel(hidden, shot, frame, panel); });
-    return FindPanel(hidden, shown, frame, panel);
-  }
-
   // The program started and the panel shown; false when either failed.
   bool StartWithPanel(QvProgram &program, QvXWindow &frame, POINT &panel) {
     frame = StartProgram(program, {}, 40000);
     if (frame.width <= 0) return false;
     QvSettle(X());
-    return ShowPanel(frame, panel);
+    return QvShowAssistantPanel(X(), Screen(), frame, panel);
   }
 
   // The dark pixels of the tab strip: its frame and captions; none while it is blank.
@@ -193,7 +170,7 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
     const QvBox icon{panel.x + 1, panel.y + 19, panel.x + 23, panel.y + 39};
     for (int tab : {0, 1, 3, 4, 2}) {
       const QImage before = s.Last();
-      const POINT t = at(kPanelWidth * (2 * tab + 1) / 10, kTabStripY);
+      const POINT t = at(QvAssistantTabX(tab), kTabStripY);
       x.Click(t.x, t.y);
       QvSettle(x);
       const QImage &chosen = s.Shot("tab" + std::to_string(tab));
@@ -211,7 +188,7 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
       x.Drag(path, 30);
       s.Shot("split_dragged");
     }
-    // The right list now runs from 94 to 220; its rows, top first: Three, Two, One, Base.
+    // The right list now runs from 94 to 340; its rows, top first: Three, Two, One, Base.
     const int nameX = panel.x + 94 + 20 + 28 + 20;
     auto rowY = [&](int fromTop) { return panel.y + kBlockTop + fromTop * kRow + 11; };
 
@@ -255,7 +232,7 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
     ASSERT_GT(seed.size(), 1u);
     ShellHome::WriteFile(tones + "/dots.tne", seed.substr(1));
     {
-      const POINT t = at(kPanelWidth * 7 / 10, kTabStripY);
+      const POINT t = at(QvAssistantTabX(3), kTabStripY);
       x.Click(t.x, t.y);
       QvSettle(x);
     }
@@ -436,7 +413,7 @@ TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAn
     s.Shot("stroke");
 
     // The drafting tab: a draft layer from the same button, and a draft colour given to it.
-    const POINT drafting = at(kPanelWidth / 10, kTabStripY);
+    const POINT drafting = at(QvAssistantTabX(0), kTabStripY);
     x.Click(drafting.x, drafting.y);
     QvSettle(x);
     x.Click(newLayer.x, newLayer.y);
@@ -481,7 +458,7 @@ TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs)
   auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
   const int tabTop = 18 + 134 + 18, height = std::min(f.height - (panel.y - f.y) - 4, 760);
   auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, height, wm + "_" + name); };
-  const POINT tones = at(kPanelWidth * 7 / 10, kTabStripY);
+  const POINT tones = at(QvAssistantTabX(3), kTabStripY);
   x.Click(tones.x, tones.y);
   QvSettle(x);
   crop(s.Shot("tone_tab"), "tone_tab");

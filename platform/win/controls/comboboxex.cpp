@@ -126,6 +126,13 @@ LRESULT exProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), HIWORD(wParam)),
                      reinterpret_cast<LPARAM>(h));
       return 0;
+    case WM_WINDOWPOSCHANGING: {
+      // A height asked for beyond the closed box is room for the open list, which is a popup of its
+      // own: the host stays one line tall, so that it covers nothing below it unpainted.
+      auto *pos = reinterpret_cast<WINDOWPOS *>(lParam);
+      if (pos && x->combo && !(pos->flags & SWP_NOSIZE)) pos->cy = std::min(pos->cy, closedHeight(x->combo));
+      break;
+    }
     case WM_SIZE: {
       RECT r;
       GetWindowRect(x->combo, &r);

@@ -82,10 +82,16 @@ TEST(ComboBoxEx, ItemsCarryImagesIndentsAndDataAndTheEditIsReachable) {
   GetWindowTextA(edit, text, sizeof text);
   EXPECT_EQ(std::string(text), "Home");
 
-  // The host is one line tall while closed and its box's notifications are its own.
+  // The host is one line tall while closed, also when placed with room for its list below, and its
+  // box's notifications are its own.
   RECT r;
   GetWindowRect(h.box, &r);
   EXPECT_LT(r.bottom - r.top, 60);
+  const int closed = r.bottom - r.top;
+  SetWindowPos(h.box, nullptr, 10, 10, 180, closed + 400, SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(h.box, &r);
+  EXPECT_EQ(r.bottom - r.top, closed);
+  EXPECT_EQ(r.right - r.left, 180);
   SendMessageA(h.box, CB_DELETESTRING, 0, 0);
   EXPECT_EQ(SendMessageA(h.box, CB_GETITEMDATA, 0, 0), 200);
   SendMessageA(combo, WM_COMMAND, 0, 0);
