@@ -27,20 +27,19 @@
 #include "platform/ulw/ulfile.h"
 
 // Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/assistantpanel.h"
 #include "app/shell/testsupport/layerpalettescreen.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
 #include <X11/keysym.h>
 
 namespace assistant_journey {
 
-// Window, Assistant: the ninth item (after the new window, placement and zoom items and Hide Palettes).
-constexpr int kAssistantWindowItem = 9;
 // File: New, Open, Recent, Close, Save.
 constexpr int kOpenFileItem = 2, kSaveFileItem = 5;
 
 // The panel's parts, from its client's corner: the caption is 18 high, the layer block starts 20 below
 // it and the tab strip 134 below it; the buttons' column is the last 20 pixels.
-constexpr int kPanelWidth = 240, kBlockTop = 38, kRow = 23, kTabStripY = 18 + 134 + 9;
+constexpr int kPanelWidth = kQvAssistantWidth, kBlockTop = 38, kRow = 23, kTabStripY = 18 + 134 + 9;
 
 struct SavedLayer {
   std::string name;
@@ -101,34 +100,12 @@ class AssistantJourney : public QvProgramJourney {
     QvSettle(x);
   }
 
-  // The panel's client corner: the first changed pixel down the frame's left part once it shows.
-  bool FindPanel(const QImage &before, const QImage &after, const QvXWindow &frame, POINT &corner) {
-    const int column = frame.x + kPanelWidth / 2;
-    for (int y = frame.y + QvPageScreen::kMenuY; y < frame.y + frame.height / 2; ++y)
-      if (before.pixel(column, y) != after.pixel(column, y)) {
-        int left = column;
-        while (left > frame.x && before.pixel(left - 1, y + 4) != after.pixel(left - 1, y + 4)) --left;
-        corner = POINT{left, y};
-        return true;
-      }
-    return false;
-  }
-
-  // Window, Assistant shows the panel at the frame's left.
-  bool ShowPanel(const QvXWindow &frame, POINT &panel) {
-    const QImage hidden = Screen().Shot("no_panel");
-    ChooseMenuItem(frame, QvPageScreen::kWindowTitleX, kAssistantWindowItem, "window_menu");
-    const QImage &shown =
-        Screen().AwaitShot("panel", [&](const QImage &shot) { return FindPanel(hidden, shot, frame, panel); });
-    return FindPanel(hidden, shown, frame, panel);
-  }
-
   // The program started and the panel shown; false when either failed.
   bool StartWithPanel(QvProgram &program, QvXWindow &frame, POINT &panel) {
     frame = StartProgram(program, {}, 40000);
     if (frame.width <= 0) return false;
     QvSettle(X());
-    return ShowPanel(frame, panel);
+    return QvShowAssistant(X(), Screen(), frame, panel);
   }
 
   // The dark pixels of the tab strip: its frame and captions; none while it is blank.
@@ -390,7 +367,7 @@ TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAn
     ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0) << "no page after File, Open";
-    const int tabTop = 18 + 134 + 18;
+    const int tabTop = kQvAssistantTabTop;
     EXPECT_GT(StripInk(s.Shot("opened"), panel), 40) << "the tab strip is blank";
     const POINT newLayer = at(kPanelWidth - 10, 94 + 10);
 
@@ -479,7 +456,7 @@ TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs)
   POINT panel{};
   ASSERT_TRUE(StartWithPanel(program, f, panel)) << "no program, or Window, Assistant showed no panel";
   auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
-  const int tabTop = 18 + 134 + 18, height = std::min(f.height - (panel.y - f.y) - 4, 760);
+  const int tabTop = kQvAssistantTabTop, height = std::min(f.height - (panel.y - f.y) - 4, 760);
   auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, height, wm + "_" + name); };
   const POINT tones = at(kPanelWidth * 7 / 10, kTabStripY);
   x.Click(tones.x, tones.y);
