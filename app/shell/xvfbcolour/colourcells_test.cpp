@@ -5,11 +5,9 @@
 // and each layer's pixels read back.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
-
-#include "core/layers/qvlayer.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/assistantpanel.h"
@@ -72,24 +70,6 @@ ColourPaletteState ReadColourPalette(const QImage &shot, const QvXWindow &p) {
   return out;
 }
 
-// How many pixels of the layer hold each raw value.
-std::map<uint32_t, long> RawValues(QVLayer *layer) {
-  std::map<uint32_t, long> counts;
-  UCVOffscreen *image = layer->GetOffscreenImage();
-  if (!image || layer->DecodeStoredImage() != 0) return counts;
-  const int bits = image->GetBitCount(), w = image->GetWidth(), h = image->GetHeight();
-  UCVOffscreenAutoLock lock(image, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w;) {
-      int count = 0;
-      const unsigned char *p = image->GetSpan(x, y, count);
-      if (count <= 0) break;
-      for (int k = 0; p && k < count; ++k) ++counts[(p[k * bits / 8] >> (8 - bits - (k * bits) % 8)) & ((1u << bits) - 1)];
-      x += count;
-    }
-  return counts;
-}
-
 TEST_P(ColourCells, TheWhiteCellIsWhiteInkAtFullOnATwoBitLayerAndNoInkOnAOneBitLayer) {
   const std::string saved = Home().Tmp() + "/cells/cells.qpg";
   QvXInput &x = X();
@@ -147,19 +127,18 @@ TEST_P(ColourCells, TheWhiteCellIsWhiteInkAtFullOnATwoBitLayerAndNoInkOnAOneBitL
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
     s.QuitProgram(program, f);
   }
-  QvSavedPage page(saved);
-  ASSERT_TRUE(page.opened);
-  std::map<int, std::map<uint32_t, long>> drawn;
-  for (int i = 0; i < page.page.GetLayerCount(); ++i)
-    if (QVLayer *layer = page.page.GetLayer(i); static_cast<const char *>(layer->GetName()) == std::string("Layer 2"))
-      drawn[2] = RawValues(layer);
-    else if (static_cast<const char *>(layer->GetName()) == std::string("Layer 3"))
-      drawn[1] = RawValues(layer);
-  // 2-bit values: 0 transparent, 2 white, 3 black; 1-bit: 0 transparent, 1 black.
-  EXPECT_GT(drawn[2][2], 1000) << "the 2-bit layer holds no white stroke";
-  EXPECT_EQ(drawn[2][3], 0) << "the 2-bit layer holds black";
-  EXPECT_FALSE(drawn[1].empty()) << "no 1-bit layer saved";
-  EXPECT_EQ(drawn[1][1], 0) << "the 1-bit layer holds black";
+  // Each pixel's distance from the empty layer: on 2 bits white (2) lies 170 from transparent (0) and
+  // black (3) 255; on 1 bit black (1) 255.
+  const auto count = [](const QvSavedLayer &layer, int ink) { return std::count(layer.ink.begin(), layer.ink.end(), ink); };
+  const std::vector<QvSavedLayer> layers = QvSavedLayers(saved, true);
+  const auto two = std::find_if(layers.begin(), layers.end(), [](const QvSavedLayer &l) { return l.name == "Layer 2"; });
+  const auto one = std::find_if(layers.begin(), layers.end(), [](const QvSavedLayer &l) { return l.name == "Layer 3"; });
+  ASSERT_TRUE(two != layers.end() && one != layers.end()) << "the new layers were not saved";
+  EXPECT_EQ(two->bits, 2);
+  EXPECT_GT(count(*two, 170), 1000) << "the 2-bit layer holds no white stroke";
+  EXPECT_EQ(count(*two, 255), 0) << "the 2-bit layer holds black";
+  EXPECT_EQ(one->bits, 1);
+  EXPECT_EQ(one->drawn, 0) << "the 1-bit layer holds ink";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, ColourCells, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -23,16 +23,16 @@
 #include "core/tones/qvtonelayer.h"
 
 // Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/assistantpanel.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
-#include "app/shell/testsupport/programjourney.h"
 #include <X11/keysym.h>
 
 namespace assistanttones_journey {
 
-// Window, Assistant: the ninth item; File, Save the fifth.
-constexpr int kAssistantItem = 9, kSaveItem = 5;
+// File, Save: the fifth item.
+constexpr int kSaveItem = 5;
 // The panel, from its client's corner: the tab strip 18 + 134 below, the tab's view 18 lower.
-constexpr int kPanelWidth = 240, kTabStripY = 18 + 134 + 9, kTabTop = 18 + 134 + 18;
+constexpr int kPanelWidth = kQvAssistantWidth, kTabStripY = 18 + 134 + 9, kTabTop = kQvAssistantTabTop;
 constexpr const char *kOwnKeyword = "Zebra";
 
 // A page of one raster layer.
@@ -118,27 +118,6 @@ class AssistantToneJourney : public QvProgramJourney {
  protected:
   AssistantToneJourney() : QvProgramJourney("assistant_tones") {}
 
-  // Window, Assistant; the panel's client corner is the first pixel that changed down its middle.
-  bool ShowPanel(const QvXWindow &frame, POINT &panel) {
-    QvXInput &x = X();
-    const QImage hidden = Screen().Shot("no_panel");
-    Screen().OpenMenu(frame, QvPageScreen::kWindowTitleX, "window_menu");
-    for (int i = 0; i < kAssistantItem; ++i) x.Key(XK_Down);
-    x.Key(XK_Return);
-    const auto corner = [&](const QImage &shot) {
-      const int column = frame.x + kPanelWidth / 2;
-      for (int y = frame.y + QvPageScreen::kMenuY; y < frame.y + frame.height / 2; ++y)
-        if (hidden.pixel(column, y) != shot.pixel(column, y)) {
-          int left = column;
-          while (left > frame.x && hidden.pixel(left - 1, y + 4) != shot.pixel(left - 1, y + 4)) --left;
-          panel = POINT{left, y};
-          return true;
-        }
-      return false;
-    };
-    return corner(Screen().AwaitShot("panel", corner));
-  }
-
   void Drag(POINT from, POINT to, int steps) {
     std::vector<std::pair<int, int>> path;
     for (int i = 0; i <= steps; ++i) path.emplace_back(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
@@ -168,7 +147,7 @@ TEST_P(AssistantToneJourney, AFoundToneIsPinnedReorderedAndPutOnThePage) {
     SaveTone(Home().Tmp() + "/made", tones + "/plain.tne", "Plain", 50);
 
     POINT panel{};
-    ASSERT_TRUE(ShowPanel(f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(QvShowAssistant(x, Screen(), f, panel)) << "Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
     const POINT toneTab = at(kPanelWidth * 7 / 10, kTabStripY);
     const QvBox keywordBand{panel.x + 2, panel.y + kTabTop + 208, panel.x + kPanelWidth - 2, panel.y + kTabTop + 284};
