@@ -75,7 +75,7 @@ int PickChartColor(CEasyColorChart *chart) {
   uint32_t color = 0;
   CAppColorSet *slots = Slots();
   if (!slots || !ChartSelectedColor(chart, color)) return 0;
-  slots->SetCurrentColor(color);
+  slots->SetChartColor(color);
   slots->UpdateForCurrentLayer();
   return 0;
 }

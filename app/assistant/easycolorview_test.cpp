@@ -15,11 +15,15 @@
 #include "app/shell/toolmanager.h"
 #include "app/shell/userenvironment.h"
 #include "app/tools/tool.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "platform/ulw/ulfile.h"
 
 namespace easycolorview_test {
 
 class ColorApp : public HostApp {
+ public:
+  CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
+
  protected:
   int CreateTools(CToolManager *manager) override {
     manager->AddTool(new CTool(0x50454E20u, 0));
@@ -163,6 +167,45 @@ TEST(EasyColorView, PicksGoToTheCurrentSlotButNeverChangeTheTransparentOne) {
     ClickColorChart(*page, page->GetChart(), CEasyColorSetSubView::kChartId, 1, TLN_SELCHANGE);
     EXPECT_EQ(slots->GetStoredColor(0), page->GetChart()->GetColors().GetItem(1)->GetColor());
     app.RemoveEventHandler(&events);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+// A colour-set cell picked on a layer of each depth: where black and white are ink (2 bits) white goes
+// to the sub colour and other colours to the drawing colour; elsewhere the current slot takes the pick,
+// shown on 1 and 8 bits as black ink at the colour's density, or full black where dithering is off.
+TEST(EasyColorView, AColourSetPickIsTheInkTheLayerDraws) {
+  constexpr int kBlack = 0, kWhite = 1;
+  const struct Case {
+    int bits, dither, slot, cell, current;
+    uint32_t shown;
+  } cases[] = {
+      {2, 1, 0, kWhite, 1, 0xFFFFFFFFu}, {2, 1, 1, kBlack, 0, 0xFF000000u}, {2, 1, 1, kWhite, 1, 0xFFFFFFFFu},
+      {2, 0, 0, kWhite, 1, 0xFFFFFFFFu}, {2, 1, 2, kWhite, 2, 0x00000000u}, {1, 1, 0, kWhite, 0, 0x00000000u},
+      {1, 0, 0, kWhite, 0, 0xFF000000u}, {8, 1, 0, kWhite, 0, 0x00000000u}, {32, 1, 0, kWhite, 0, 0xFFFFFFFFu},
+      {32, 1, 1, kBlack, 1, 0xFF000000u},
+  };
+  ShellHome home;
+  ColorApp app;
+  app.body = [&](HostApp &) {
+    auto view = MakeColorView(app.frame);
+    CEasyColorSetSubView *page = view->GetColorSetPage();
+    CAppColorSet *slots = app.GetColorSlots();
+    for (const Case &c : cases) {
+      SCOPED_TRACE(testing::Message() << c.bits << " bits, dither " << c.dither << ", slot " << c.slot << ", cell " << c.cell);
+      app.Preferences()->m_toolUseDither = c.dither;
+      QvOneLayerPage layer(c.bits);
+      slots->SetColor(0, 0xFF000000u);
+      slots->SetColor(1, 0xFFFFFFFFu);
+      slots->SetCurrentSlot(c.slot);
+      slots->UpdateForCurrentLayer();
+      ASSERT_EQ(slots->GetCurrentSlot(), c.slot);
+      ClickColorChart(*page, page->GetChart(), CEasyColorSetSubView::kChartId, c.cell, TLN_SELCHANGE);
+      EXPECT_EQ(slots->GetCurrentSlot(), c.current);
+      EXPECT_EQ(slots->GetCurrentDisplayColor(), c.shown) << std::hex << slots->GetCurrentDisplayColor();
+      auto *chip = static_cast<CColorIcon *>(view->FindControl(EASYCOLOR_CHIP_FIRST_ID + c.current));
+      EXPECT_TRUE(chip->GetCheck());
+    }
   };
   ASSERT_EQ(RunApplication(app), 0);
 }

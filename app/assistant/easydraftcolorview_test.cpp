@@ -36,27 +36,6 @@ class DraftApp : public HostApp {
   }
 };
 
-// A page whose one layer is current: a raster layer of the given depth.
-struct DraftPage {
-  CPageWindowObject *window;
-  QVLayerArray *layers;
-  QVLayer *layer;
-  explicit DraftPage(int bits) {
-    window = NewTestPageWindow(300, 400, 600);
-    QVPageDocument *page = window->GetPageDocument();
-    layers = page->GetLayerArray();
-    layers->SetCurrentLayer(nullptr, 0, 1);
-    while (layers->GetCount() > 0) layers->SimpleDelete(0, 1);
-    layer = qvAddLayer(*page, 0x5, bits, "draft");
-    layers->SetCurrentLayer(layer, 0, 1);
-  }
-  ~DraftPage() {
-    layers->SetCurrentLayer(nullptr, 0, 1);
-    window->DeleteWindow();
-  }
-  CDoManager *History() const { return window->GetPageDocHandler()->GetDoManager(); }
-};
-
 std::unique_ptr<CEasyDraftColorViewObject> MakeDraftView(HWND parent) {
   auto view = std::make_unique<CEasyDraftColorViewObject>();
   view->Create(parent, nullptr);
@@ -78,7 +57,7 @@ TEST(EasyDraftColorView, APickColoursTheLayerWithOneStepAndDraftingGoesOnInBlack
   ShellHome home;
   DraftApp app;
   app.body = [&](HostApp &) {
-    DraftPage page(8);
+    QvOneLayerPage page(8);
     auto view = MakeDraftView(app.frame);
     ASSERT_NE(view->GetChart()->GetHandle(), nullptr) << "the chart's window comes with the first size";
     ASSERT_GT(view->GetChart()->GetCount(), 3) << "the chart starts with the default colours";
@@ -139,14 +118,14 @@ TEST(EasyDraftColorView, ChipsFollowTheSlotsTheLayerAllowsAndAPressedChipMakesIt
     auto chip = [&](int i) { return static_cast<CColorIcon *>(view->FindControl(EASYCOLOR_CHIP_FIRST_ID + i)); };
     CAppColorSet *slots = app.GetColorSlots();
     {
-      DraftPage page(24);  // colour layers take no transparent colour
+      QvOneLayerPage page(24);  // colour layers take no transparent colour
       slots->UpdateForCurrentLayer();
       EXPECT_TRUE(chip(0)->IsEnabled());
       EXPECT_TRUE(chip(1)->IsEnabled());
       EXPECT_FALSE(chip(2)->IsEnabled());
     }
     {
-      DraftPage page(1);  // nor do 1-bit layers a sub colour
+      QvOneLayerPage page(1);  // nor do 1-bit layers a sub colour
       slots->UpdateForCurrentLayer();
       EXPECT_TRUE(chip(2)->IsEnabled()) << "enabled again by the next event";
       EXPECT_FALSE(chip(1)->IsEnabled());

@@ -127,6 +127,14 @@ void CAppColorSet::SetColor(int slot, uint32_t color) {
   m_stored[slot] = color;
 }
 
+void CAppColorSet::SetChartColor(uint32_t color) {
+  // There the drawing colour is black ink at the colour's density, so white in it would draw nothing.
+  QVLayer *layer = ActiveLayer();
+  if (layer && m_currentSlot != 2 && layer->GetBitCount() <= 8 && (QVLayerUtility::GetLayerColorExpression(layer) & 3) == 3)
+    m_currentSlot = (color & 0xFFFFFF) == 0xFFFFFF ? 1 : 0;
+  SetCurrentColor(color);
+}
+
 void CAppColorSet::GetSlotText(UCString &text, int slot) const {
   text = slot >= 0 && slot < 4 ? m_texts[slot] : UCString();
 }

@@ -47,6 +47,10 @@ class CAppColorSet : public QVColorSet {
   // Slot 2 never changes. Neither fires an event nor adapts the display colours.
   void SetColor(int slot, uint32_t color);
   void SetCurrentColor(uint32_t color) { SetColor(m_currentSlot, color); }
+  // A ready colour picked from a chart: as SetCurrentColor, except on a layer that draws black and white
+  // ink, where pure white goes to the sub colour and any other colour to the drawing colour, and that
+  // slot becomes current.
+  void SetChartColor(uint32_t color);
   float GetColorPercent() const { return m_colorPercent; }
 
   void GetSlotText(UCString &text, int slot) const;

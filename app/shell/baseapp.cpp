@@ -120,6 +120,10 @@ class AppShellHooks : public CShellHooks {
   CAppColorSet *GetColorSlots() override { return GetApp() ? GetApp()->GetColorSlots() : nullptr; }
   CAccelerator *GetDefaultShortcuts() override { return GetApp() ? GetApp()->GetDefaultShortcuts() : nullptr; }
   CAccelerator *GetShortcuts() override { return GetApp() ? GetApp()->GetShortcuts() : nullptr; }
+  int GetUseDither() override {
+    CAppPreference *pref = GetApp() ? GetApp()->GetPreferences() : nullptr;
+    return pref ? pref->m_toolUseDither : 0;
+  }
   void SetFocusedEdit(HWND edit) override {
     if (GetApp()) GetApp()->SetFocusedEdit(edit);
   }

@@ -27,9 +27,9 @@
 #include "platform/ulw/ulfile.h"
 
 // Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/assistantpanel.h"
 #include "app/shell/testsupport/layerpalettescreen.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
-#include "app/shell/testsupport/assistantpanel.h"
 #include <X11/keysym.h>
 
 namespace assistant_journey {
@@ -105,7 +105,7 @@ class AssistantJourney : public QvProgramJourney {
     frame = StartProgram(program, {}, 40000);
     if (frame.width <= 0) return false;
     QvSettle(X());
-    return QvShowAssistantPanel(X(), Screen(), frame, panel);
+    return QvShowAssistant(X(), Screen(), frame, panel);
   }
 
   // The dark pixels of the tab strip: its frame and captions; none while it is blank.
@@ -367,7 +367,7 @@ TEST_P(AssistantJourney, TheDrawingAndDraftingTabsMakeLayersDrawInTheirColoursAn
     ASSERT_TRUE(OpenThroughFileMenu(f, page)) << "File, Open did not open the page";
     const QvBox paper = FindPaper(f);
     ASSERT_GT(paper.Width(), 0) << "no page after File, Open";
-    const int tabTop = 18 + 134 + 18;
+    const int tabTop = kQvAssistantTabTop;
     EXPECT_GT(StripInk(s.Shot("opened"), panel), 40) << "the tab strip is blank";
     const POINT newLayer = at(kPanelWidth - 10, 94 + 10);
 
@@ -456,7 +456,7 @@ TEST_P(AssistantJourney, TheToneKeywordsFindTheFactoryTonesOrSaySoWhenNothingIs)
   POINT panel{};
   ASSERT_TRUE(StartWithPanel(program, f, panel)) << "no program, or Window, Assistant showed no panel";
   auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
-  const int tabTop = 18 + 134 + 18, height = std::min(f.height - (panel.y - f.y) - 4, 760);
+  const int tabTop = kQvAssistantTabTop, height = std::min(f.height - (panel.y - f.y) - 4, 760);
   auto crop = [&](const QImage &shot, const std::string &name) { CropPanel(shot, panel, height, wm + "_" + name); };
   const POINT tones = at(QvAssistantTabX(3), kTabStripY);
   x.Click(tones.x, tones.y);

@@ -26,7 +26,7 @@ namespace tonetab_journey {
 
 // The panel, from its client's corner: the layer block 38 below, its rows 23 high; the tab strip
 // 18 + 134 below, the tab's view 18 lower.
-constexpr int kPanelWidth = kQvAssistantWidth, kBlockTop = 38, kRow = 23, kTabStripY = 18 + 134 + 9, kTabTop = 18 + 134 + 18;
+constexpr int kPanelWidth = kQvAssistantWidth, kBlockTop = 38, kRow = 23, kTabStripY = 18 + 134 + 9, kTabTop = kQvAssistantTabTop;
 // The split between the layer lists at a first start, and where the names start in each list.
 constexpr int kSeparator = 150, kFrameNameLeft = 1 + 28, kLayerNameLeft = kSeparator + 4 + 1 + 20 + 28;
 constexpr const char *kLongName = "Twenty characters ab";
@@ -93,7 +93,7 @@ TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsType
   ASSERT_GT(f.width, 0);
   QvSettle(x);
   POINT panel{};
-  ASSERT_TRUE(QvShowAssistantPanel(x, s, f, panel)) << "Window, Assistant showed no panel";
+  ASSERT_TRUE(QvShowAssistant(x, s, f, panel)) << "Window, Assistant showed no panel";
   auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
   auto crop = [&](const QImage &shot, const std::string &name) {
     shot.copy(panel.x, panel.y, kPanelWidth, f.y + f.height - panel.y)

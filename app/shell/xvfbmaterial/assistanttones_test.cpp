@@ -23,9 +23,8 @@
 #include "core/tones/qvtonelayer.h"
 
 // Last: Xlib defines names the other headers use.
-#include "app/shell/testsupport/materialpalettescreen.h"
-#include "app/shell/testsupport/programjourney.h"
 #include "app/shell/testsupport/assistantpanel.h"
+#include "app/shell/testsupport/materialpalettescreen.h"
 #include <X11/keysym.h>
 
 namespace assistanttones_journey {
@@ -33,7 +32,7 @@ namespace assistanttones_journey {
 // File, Save: the fifth item.
 constexpr int kSaveItem = 5;
 // The panel, from its client's corner: the tab strip 18 + 134 below, the tab's view 18 lower.
-constexpr int kPanelWidth = kQvAssistantWidth, kTabStripY = 18 + 134 + 9, kTabTop = 18 + 134 + 18;
+constexpr int kPanelWidth = kQvAssistantWidth, kTabStripY = 18 + 134 + 9, kTabTop = kQvAssistantTabTop;
 constexpr const char *kOwnKeyword = "Zebra";
 
 // A page of one raster layer.
@@ -148,7 +147,7 @@ TEST_P(AssistantToneJourney, AFoundToneIsPinnedReorderedAndPutOnThePage) {
     SaveTone(Home().Tmp() + "/made", tones + "/plain.tne", "Plain", 50);
 
     POINT panel{};
-    ASSERT_TRUE(QvShowAssistantPanel(x, s, f, panel)) << "Window, Assistant showed no panel";
+    ASSERT_TRUE(QvShowAssistant(x, Screen(), f, panel)) << "Window, Assistant showed no panel";
     auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
     const POINT toneTab = at(QvAssistantTabX(3), kTabStripY);
     const QvBox keywordBand{panel.x + 2, panel.y + kTabTop + 208, panel.x + kPanelWidth - 2, panel.y + kTabTop + 284};

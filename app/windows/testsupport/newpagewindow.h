@@ -8,9 +8,14 @@
 #include <functional>
 #include <string>
 
+#include "app/history/domanager.h"
 #include "app/windows/pagedlgdata.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
 
 inline CPageWindowObject *NewTestPageWindow(int width, int height, int resolution) {
   auto *w = new CPageWindowObject;
@@ -21,6 +26,30 @@ inline CPageWindowObject *NewTestPageWindow(int width, int height, int resolutio
   EXPECT_EQ(w->New(&info), 1);
   return w;
 }
+
+// A page window on a new 300 x 400 pixel page whose one layer, current, is a raster layer of the given
+// bit count.
+struct QvOneLayerPage {
+  CPageWindowObject *window;
+  QVLayerArray *layers;
+  QVLayer *layer;
+  explicit QvOneLayerPage(int bits) {
+    window = NewTestPageWindow(300, 400, 600);
+    QVPageDocument *page = window->GetPageDocument();
+    layers = page->GetLayerArray();
+    layers->SetCurrentLayer(nullptr, 0, 1);
+    while (layers->GetCount() > 0) layers->SimpleDelete(0, 1);
+    layer = qvAddLayer(*page, 0x5, bits, "layer");
+    layers->SetCurrentLayer(layer, 0, 1);
+  }
+  ~QvOneLayerPage() {
+    layers->SetCurrentLayer(nullptr, 0, 1);
+    window->DeleteWindow();
+  }
+  QvOneLayerPage(const QvOneLayerPage &) = delete;
+  QvOneLayerPage &operator=(const QvOneLayerPage &) = delete;
+  CDoManager *History() const { return window->GetPageDocHandler()->GetDoManager(); }
+};
 
 // A page window on a new 300 x 400 pixel page at 600 dpi with the layers a new page gets, saved into the
 // folder as page.qpg and opened as the program opens a page; adjust may change the geometry first.
