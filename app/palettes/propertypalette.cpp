@@ -728,15 +728,6 @@ void CPropertyPalette::OnSize(int width, int height) {
   CPaletteWindow::OnSize(width, height);
 }
 
-int CPropertyPalette::OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) {
-  for (CTabCtrl *strip : {m_upper, m_lower})
-    if (strip && strip->IsVisible() && PtInRect(&strip->GetRect(), pt)) {
-      strip->OnMouseWheel(pt, notches, control, shift, alt, vertical);
-      return 1;
-    }
-  return CPaletteWindow::OnMouseWheel(pt, notches, control, shift, alt, vertical);
-}
-
 void CPropertyPalette::OnDestroy() {
   if (m_modalBegun) {
     if (CBaseApp *app = GetApp()) app->SetModalMode(0, nullptr);

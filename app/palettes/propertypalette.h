@@ -112,8 +112,6 @@ class CPropertyPalette : public CPaletteWindow {
   // The kinds the active page's state calls for, in the order of their tabs.
   virtual void CollectListedKinds(UCTArray<int32_t> &kinds);
   void OnSize(int width, int height) override;
-  // The wheel over the tab row scrolls the strip under it, whatever hidden view lies there.
-  int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) override;
   void OnDestroy() override;
   int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
