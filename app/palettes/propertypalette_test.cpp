@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controls/toolhint.h"
@@ -297,6 +298,42 @@ TEST_F(PropertyTest, AnAutoShownPaletteHidesAgain) {
     p.palette->GetGridView()->Cancel();  // back to the layer view, which wants no tool
     EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
     EXPECT_FALSE(IsWindowVisible(*p.palette));
+    EXPECT_EQ(p.app.GetModalDepth(), 0);
+  });
+}
+
+// Quit while a view holds the tool mode: File > Quit is offered, the mode ends before the save question
+// and a Cancel there gives it back with the view; a mode no palette holds still refuses the quit.
+TEST_F(PropertyTest, AQuitEndsAViewsModeBeforeItsQuestionAndACancelGivesItBack) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    struct ModeEvents : CEventHandler {
+      std::vector<std::pair<intptr_t, size_t>> seen;  // begun or ended, with the boxes shown by then
+      void OnEvent(int type, intptr_t value, void *) override {
+        if (type == APP_EVENT_MODAL_MODE) seen.emplace_back(value, winDriverMessageBoxes().size());
+      }
+    } events;
+    p.MakeCurrent(p.Add(QVKIND_GRID));
+    ASSERT_TRUE(p.palette->SelectViewByKind(PROPERTY_GRID));
+    ASSERT_EQ(p.app.GetModalDepth(), 1);
+    EXPECT_TRUE(p.app.QueryCommandState(40080) & 1) << "File > Quit is greyed";
+    p.app.AddEventHandler(&events);
+    winDriverAnswerMessageBox("", IDCANCEL);
+    EXPECT_EQ(p.app.Quit(), 0);
+    p.app.RemoveEventHandler(&events);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << "the new page's save question";
+    EXPECT_EQ(events.seen, (std::vector<std::pair<intptr_t, size_t>>{{0, 0}, {1, 1}}));
+    EXPECT_EQ(p.app.GetModalDepth(), 1);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_GRID);
+    EXPECT_TRUE(IsWindow(*p.window));
+    // A mode of a command's own on top: nothing is asked, nothing ends.
+    p.app.SetModalMode(1, nullptr);
+    EXPECT_FALSE(p.app.QueryCommandState(40080) & 1);
+    EXPECT_EQ(p.app.Quit(), 0);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_EQ(p.app.GetModalDepth(), 2);
+    p.app.SetModalMode(0, nullptr);
+    p.palette->GetGridView()->Cancel();
     EXPECT_EQ(p.app.GetModalDepth(), 0);
   });
 }
