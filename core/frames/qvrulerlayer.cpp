@@ -265,7 +265,6 @@ void QVRulerLayer::WriteSelf(UCArchive &ar) {
   QVBitmapLayer::WriteSelf(ar);
   // The reader always expects a ruler section, so a layer made without rulers writes an empty one.
   if (!GetRuler()) CreateRulerObject(BaseResolution(*this));
-  TakeRulerColours();
   QVRulerFunction::WriteSelf(ar);
 }
 

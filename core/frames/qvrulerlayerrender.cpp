@@ -102,8 +102,9 @@ void QVRulerLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect
 void QVRulerLayer::TakeRulerColours() {
   QVRuler *ruler = GetRuler();
   if (!ruler) return;
-  ruler->SetColor(GetMainColor());
-  ruler->SetSelectColor(GetSubColor());
+  // At full coverage, as the layer's colours come back from a file.
+  ruler->SetColor(GetMainColor() | 0xFF000000u);
+  ruler->SetSelectColor(GetSubColor() | 0xFF000000u);
   ruler->SetLockedColor(0x00FF0000u);
   ruler->SetSelectLineColor(0xFF0000C0u);
 }
