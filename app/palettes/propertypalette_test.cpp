@@ -37,16 +37,17 @@ TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
       Kinds listed;
       Titles titles;
     } cases[] = {
-        {"raster", QVKIND_RASTER_V3, 0, {0, 2}, {"Layer", "Tone"}},
+        // A raster layer is a folder for its rulers: without any yet it offers them.
+        {"raster", QVKIND_RASTER_V3, 0, {0, 11, 2}, {"Layer", "Ruler", "Tone"}},
         {"template", QVKIND_TEMPLATE, 0, {0, 10}, {"Layer", "Template Layout"}},
         {"crop marks", QVKIND_TOMBOW, 0, {0, 1}, {"Layer", "Crop Marks"}},
         {"tone, a folder without rulers yet", QVKIND_TONE, 0, {0, 11, 2}, {"Layer", "Ruler", "Tone"}},
         {"text", QVKIND_TEXT, 0, {0, 3}, {"Layer", "Text"}},
         {"grid", QVKIND_GRID, 0, {0, 4}, {"Layer", "Grid"}},
-        {"focus lines", QVKIND_RASTER_V3, QVFILTER_FOCUS_LINE, {0, 2, 6}, {"Layer", "Tone", "Focus Lines"}},
-        {"vanishing point", QVKIND_RASTER_V3, QVFILTER_VANISHING_POINT, {0, 2, 7}, {"Layer", "Tone", "Vanishing Point"}},
-        {"speed lines", QVKIND_RASTER_V3, QVFILTER_SPEED_LINE, {0, 2, 8}, {"Layer", "Tone", "Speed Lines"}},
-        {"plug-in", QVKIND_RASTER_V3, 9, {0, 2, 9}, {"Layer", "Tone", "Sharpen"}},
+        {"focus lines", QVKIND_RASTER_V3, QVFILTER_FOCUS_LINE, {0, 11, 2, 6}, {"Layer", "Ruler", "Tone", "Focus Lines"}},
+        {"vanishing point", QVKIND_RASTER_V3, QVFILTER_VANISHING_POINT, {0, 11, 2, 7}, {"Layer", "Ruler", "Tone", "Vanishing Point"}},
+        {"speed lines", QVKIND_RASTER_V3, QVFILTER_SPEED_LINE, {0, 11, 2, 8}, {"Layer", "Ruler", "Tone", "Speed Lines"}},
+        {"plug-in", QVKIND_RASTER_V3, 9, {0, 11, 2, 9}, {"Layer", "Ruler", "Tone", "Sharpen"}},
         {"frame folder", QVKIND_FRAME_FOLDER, 0, {0, 12}, {"Layer", "Frame Lines"}},
     };
     for (const Case &c : cases) {
@@ -86,7 +87,7 @@ TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
     }
     p.handler->SetReadImageInfo(nullptr);
     p.palette->Update(0, nullptr);
-    EXPECT_EQ(p.LowerTitles(), (Titles{"Layer", "Tone"}));
+    EXPECT_EQ(p.LowerTitles(), (Titles{"Layer", "Ruler", "Tone"}));
     // The upper strip holds the selection and the material, unselected while a lower view shows.
     CTabCtrl *upper = p.palette->GetUpperStrip();
     ASSERT_EQ(upper->GetTabCount(), 2);
