@@ -6,29 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "core/documents/qvpagedocument.h"
-#include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/testsupport/qvmaintest.h"
-#include "core/documents/testsupport/qvpagetest.h"
+#include "app/shell/testsupport/journeypage.h"
 #include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvlayerkind.h"
 
 inline bool QvWriteRulerPage(const std::string &path, int width, int height,
                              const std::vector<std::array<UCPointD, 2>> &rulers, const UCLength &lineWidth) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, width, height);
-  QVLayer *layer = qvAddLayer(page, QVKIND_RULER, 8, "Rulers");
-  auto *function = dynamic_cast<QVRulerFunction *>(layer);
-  if (!function) return false;
-  // Ruler points are in sixteenths of a page pixel.
-  for (const auto &r : rulers) {
-    const UCPointD points[2] = {{r[0].x * 16, r[0].y * 16}, {r[1].x * 16, r[1].y * 16}};
-    function->AddRuler(points, 2, 0, lineWidth, 0);
-  }
-  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
-  UCFilePath file(path.c_str());
-  return page.OnSaveDocument(&file) != 0;
+  return QvWriteJourneyPage(path, width, height, [&](QVPageDocument &page) -> QVLayer * {
+    QVLayer *layer = qvAddLayer(page, QVKIND_RULER, 8, "Rulers");
+    auto *function = dynamic_cast<QVRulerFunction *>(layer);
+    if (!function) return nullptr;
+    // Ruler points are in sixteenths of a page pixel.
+    for (const auto &r : rulers) {
+      const UCPointD points[2] = {{r[0].x * 16, r[0].y * 16}, {r[1].x * 16, r[1].y * 16}};
+      function->AddRuler(points, 2, 0, lineWidth, 0);
+    }
+    return layer;
+  });
 }

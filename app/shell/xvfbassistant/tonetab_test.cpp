@@ -17,6 +17,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 
+#include "app/shell/testsupport/journeypage.h"
+
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
 #include "app/shell/testsupport/assistantpanel.h"
@@ -32,19 +34,13 @@ constexpr int kSeparator = 150, kFrameNameLeft = 1 + 28, kLayerNameLeft = kSepar
 constexpr const char *kLongName = "Twenty characters ab";
 
 // Crop marks below two raster layers; the lowest raster layer current.
-void SavePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, 800, 1100);
-  qvAddLayer(page, QVKIND_TOMBOW, 1, "crop")->SetCommonLayer(1);
-  QVLayer *first = qvAddLayer(page, QVKIND_RASTER_V3, 1, "Layer 1");
-  qvAddLayer(page, QVKIND_RASTER_V3, 1, kLongName);
-  page.GetLayerArray()->SetCurrentLayer(first, 0, 1);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  UCFilePath target(path.c_str());
-  ASSERT_TRUE(page.OnSaveDocument(&target));
+bool SavePage(const std::string &path) {
+  return QvWriteJourneyPage(path, 800, 1100, [](QVPageDocument &page) {
+    qvAddLayer(page, QVKIND_TOMBOW, 1, "crop")->SetCommonLayer(1);
+    QVLayer *first = qvAddLayer(page, QVKIND_RASTER_V3, 1, "Layer 1");
+    qvAddLayer(page, QVKIND_RASTER_V3, 1, kLongName);
+    return first;
+  });
 }
 
 bool Ink(QRgb c) { return qGray(c) < 110; }
@@ -83,7 +79,7 @@ class ToneTabJourney : public QvProgramJourney {
 
 TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsTypedKeys) {
   const std::string page = Home().Tmp() + "/tone/page.qpg";
-  SavePage(page);
+  ASSERT_TRUE(SavePage(page));
   if (HasFailure()) return;
   QvXInput &x = X();
   QvPageScreen &s = Screen();

@@ -75,10 +75,7 @@ TEST_P(ColourCells, TheWhiteCellIsWhiteInkAtFullOnATwoBitLayerAndNoInkOnAOneBitL
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox first = StartOnPaper(program, f);
-    ASSERT_GT(first.Width(), 0);
+    QV_START_ON_PAPER(program, f, first);
     const Window palette = x.AwaitByName("Colour"), history = x.AwaitByName("History");
     ASSERT_TRUE(palette && history) << "no colour or history palette";
 

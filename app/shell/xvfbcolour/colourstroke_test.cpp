@@ -42,10 +42,7 @@ TEST_P(ColourStroke, ARedChosenOnTheRgbSliderDrawsTheStrokeInRed) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     ASSERT_TRUE(NewRasterLayer(f, 32));
     QvSettle(x);
 
@@ -143,10 +140,7 @@ TEST_P(ColourStroke, APointOfTheColourAreaDrawsTheStrokeInItsColour) {
   QvPageScreen &s = Screen();
   QRgb shown = 0;
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f);
-    ASSERT_GT(paper.Width(), 0);
+    QV_START_ON_PAPER(program, f, paper);
     ASSERT_TRUE(NewRasterLayer(f, 32));
     QvSettle(x);
     const Window palette = x.AwaitByName("Colour");

@@ -18,6 +18,8 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 
+#include "app/shell/testsupport/journeypage.h"
+
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/propertypalettescreen.h"
 
@@ -124,18 +126,10 @@ TEST_P(PaletteFit, TheFirstLayoutShowsWholeTabsAndLeavesTheStatusBarUncovered) {
 
 // A page whose current layer is a tone layer over a raster layer.
 bool WriteTonePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, 1200, 1600);
-  qvAddLayer(page, QVKIND_RASTER_V3, 1, "Ink");
-  QVLayer *tone = qvAddLayer(page, QVKIND_TONE, 8, "Tone");
-  if (!tone) return false;
-  page.GetLayerArray()->SetCurrentLayer(tone, 0, 1);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  UCFilePath file(path.c_str());
-  return page.OnSaveDocument(&file) != 0;
+  return QvWriteJourneyPage(path, 1200, 1600, [](QVPageDocument &page) {
+    qvAddLayer(page, QVKIND_RASTER_V3, 1, "Ink");
+    return qvAddLayer(page, QVKIND_TONE, 8, "Tone");
+  });
 }
 
 // The palettes shown besides the property palette and the navigator, which the tone's mode keeps, by

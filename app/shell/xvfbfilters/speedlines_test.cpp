@@ -27,6 +27,8 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/layers/qvlayerkind.h"
 
+#include "app/shell/testsupport/journeypage.h"
+
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/propertypalettescreen.h"
 
@@ -283,17 +285,11 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
 
 // A page of 4 x 5 inches at 600 ppi whose one raster layer, current, has 300 ppi.
 bool writeCoarsePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, 2400, 3000);
-  QVLayer *layer = page.CreateNewLayer(0, 0, 8, 300, "Lines", QVKIND_RASTER_V3, 1);
-  if (!layer) return false;
-  page.GetLayerArray()->SimpleInsert(layer, -1);
-  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
-  UCFilePath file(path.c_str());
-  return page.OnSaveDocument(&file) != 0;
+  return QvWriteJourneyPage(path, 2400, 3000, [](QVPageDocument &page) {
+    QVLayer *layer = page.CreateNewLayer(0, 0, 8, 300, "Lines", QVKIND_RASTER_V3, 1);
+    if (layer) page.GetLayerArray()->SimpleInsert(layer, -1);
+    return layer;
+  });
 }
 
 // The program's focus-line preset 0, over-sampling on: the filter view takes it for a new filter.

@@ -26,6 +26,8 @@
 #include "core/layers/qvvectorlayer.h"
 #include "core/legacy/qvvectorrender.h"
 
+#include "app/shell/testsupport/journeypage.h"
+
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
 #include <X11/keysym.h>
@@ -198,24 +200,19 @@ std::vector<StoredLayer> storedLayers(const std::string &path) {
 
 // Bottom first: four raster layers, a folder holding a fifth. Shown top first: Ink, Line, Sky, Box
 // (open) with Inside, Base.
-void saveSixLayers(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, 800, 1100);
-  QVLayer *base = qvAddLayer(page, QVKIND_RASTER_V3, 8, "Base");
-  qvAddLayer(page, QVKIND_RASTER_V3, 8, "Inside", 1);
-  qvAddLayer(page, QVKIND_FOLDER, 8, "Box")->SetOpen(1);
-  for (const char *name : {"Sky", "Line", "Ink"}) qvAddLayer(page, QVKIND_RASTER_V3, 8, name);
-  page.GetLayerArray()->SetCurrentLayer(base, 0, 1);
-  UCFilePath target(path.c_str());
-  ASSERT_TRUE(page.OnSaveDocument(&target));
+bool saveSixLayers(const std::string &path) {
+  return QvWriteJourneyPage(path, 800, 1100, [](QVPageDocument &page) {
+    QVLayer *base = qvAddLayer(page, QVKIND_RASTER_V3, 8, "Base");
+    qvAddLayer(page, QVKIND_RASTER_V3, 8, "Inside", 1);
+    qvAddLayer(page, QVKIND_FOLDER, 8, "Box")->SetOpen(1);
+    for (const char *name : {"Sky", "Line", "Ink"}) qvAddLayer(page, QVKIND_RASTER_V3, 8, name);
+    return base;
+  });
 }
 
 TEST_P(LayerJourney, SixLayersRenamedInJapaneseHiddenAndMovedIntoAFolderAreSavedSo) {
   const std::string made = Home().Tmp() + "/six.qpg", saved = Home().Tmp() + "/six_saved/six_saved.qpg";
-  saveSixLayers(made);
+  ASSERT_TRUE(saveSixLayers(made));
   ASSERT_EQ(storedLayers(made).size(), 6u);
   QvXInput &x = X();
   QvPageScreen &s = Screen();

@@ -22,6 +22,8 @@
 #include "core/tones/qvtone.h"
 #include "core/tones/qvtonelayer.h"
 
+#include "app/shell/testsupport/journeypage.h"
+
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/assistantpanel.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
@@ -36,16 +38,8 @@ constexpr int kPanelWidth = kQvAssistantWidth, kTabStripY = 18 + 134 + 9, kTabTo
 constexpr const char *kOwnKeyword = "Zebra";
 
 // A page of one raster layer.
-void SaveOneLayer(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, 800, 1100);
-  page.GetLayerArray()->SetCurrentLayer(qvAddLayer(page, QVKIND_RASTER_V3, 1, "Paper"), 0, 1);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  UCFilePath target(path.c_str());
-  ASSERT_TRUE(page.OnSaveDocument(&target));
+bool SaveOneLayer(const std::string &path) {
+  return QvWriteJourneyPage(path, 800, 1100, [](QVPageDocument &page) { return qvAddLayer(page, QVKIND_RASTER_V3, 1, "Paper"); });
 }
 
 // Made in an ASCII folder, then copied: the user's folder name is not in the program's code page.
@@ -127,7 +121,7 @@ class AssistantToneJourney : public QvProgramJourney {
 
 TEST_P(AssistantToneJourney, AFoundToneIsPinnedReorderedAndPutOnThePage) {
   const std::string page = Home().Tmp() + "/tones/page.qpg";
-  SaveOneLayer(page);
+  ASSERT_TRUE(SaveOneLayer(page));
   StoreToneTabSettings();
   if (HasFailure()) return;
   QvXInput &x = X();

@@ -22,6 +22,8 @@
 #include "core/vector/qvvec4database.h"
 #include "platform/win/testsupport/goldenimage.h"
 
+#include "app/shell/testsupport/journeypage.h"
+
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/optionpalettescreen.h"
 #include "app/shell/testsupport/programjourney.h"
@@ -29,16 +31,7 @@
 namespace toolpanes_test {
 
 bool WritePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, 800, 1100);
-  QVLayer *layer = qvAddLayer(page, QVKIND_VECTOR_V4, 8, "Vectors");
-  if (!layer) return false;
-  page.GetLayerArray()->SetCurrentLayer(layer, 0, 1);
-  UCFilePath file(path.c_str());
-  return page.OnSaveDocument(&file) != 0;
+  return QvWriteJourneyPage(path, 800, 1100, [](QVPageDocument &page) { return qvAddLayer(page, QVKIND_VECTOR_V4, 8, "Vectors"); });
 }
 
 struct SavedStroke {
