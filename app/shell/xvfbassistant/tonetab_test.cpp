@@ -80,7 +80,6 @@ class ToneTabJourney : public QvProgramJourney {
 TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsTypedKeys) {
   const std::string page = Home().Tmp() + "/tone/page.qpg";
   ASSERT_TRUE(SavePage(page));
-  if (HasFailure()) return;
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   const std::string wm = QvTestWmName(GetParam());
