@@ -165,8 +165,9 @@ TEST(EasyView, TheNewLayerButtonFollowsTheTabAndFramesAndTextsKeepTheCurrentLaye
     panel->SelectTab(3);
     EXPECT_EQ(layers.GetCurrentLayer(), crop);
     layers.SetCurrentLayer(paper, 0, 1);
-    // Tabs 0 and 2 make a sketch and a drawing layer; the tone tab's command asks through a dialog.
-    const int made[] = {1, 0, 1, -1, 0};
+    // Tabs 0 and 2 make a sketch and a drawing layer, each with its empty ruler below it; the tone tab's
+    // command asks through a dialog.
+    const int made[] = {2, 0, 2, -1, 0};
     for (int tab = 0; tab < 5; ++tab) {
       panel->SelectTab(tab);
       if (tab == 1 || tab == 4) {

@@ -261,13 +261,26 @@ TEST_F(EditCommandsTest, RulersAndTextsCopyWholeAndPasteAsOneUndoStep) {
       EXPECT_EQ(p.LastStepName(), "Paste");
       QVLayer *pasted = p.page->GetCurrentLayer();
       EXPECT_EQ(pasted->GetLayerType(), source->GetLayerType());
-      // A ruler pasted beside a plain raster layer becomes a ruler of its own.
+      // A ruler pasted on a raster layer goes into it, shown as a layer of its own there.
       if (source == ruler) {
-        EXPECT_EQ(pasted->GetLayerCategory(), static_cast<uint32_t>(QVCATEGORY_RULER));
+        EXPECT_EQ(pasted->GetLayerCategory(), raster->GetLayerCategory());
+        EXPECT_EQ(pasted->IsRulerInLayer(), 1);
+        EXPECT_EQ(p.page->GetLayerArray()->GetUpperIndentLayer(pasted), raster);
+        EXPECT_EQ(raster->GetLayerizeRuler(), 1);
       }
       p.handler->GetDoManager()->Undo(nullptr, 1);
       EXPECT_EQ(p.page->GetLayerCount(), count);
+      EXPECT_EQ(raster->GetLayerizeRuler(), 0) << "the undo kept the raster layer's rulers as layers";
     }
+    // Beside a layer that keeps no rulers, a ruler becomes a ruler layer of its own.
+    p.SelectOnly({ruler});
+    ASSERT_EQ(p.Execute(40103), 1);
+    p.SelectOnly({text});
+    ASSERT_EQ(p.Execute(40104), 1);
+    QVLayer *own = p.page->GetCurrentLayer();
+    EXPECT_EQ(own->GetLayerType(), static_cast<uint32_t>(QVKIND_RULER));
+    EXPECT_EQ(own->GetLayerCategory(), static_cast<uint32_t>(QVCATEGORY_RULER));
+    EXPECT_EQ(own->IsRulerInLayer(), 0);
   });
 }
 

@@ -380,7 +380,7 @@ TEST_F(PageImports, AnImageIsPlacedThroughTheTransformWhileTheLoopWaits) {
       int apply;
       int layers;
       size_t records;
-    } cases[] = {{0, start, 0}, {1, start + 1, 1}};
+    } cases[] = {{0, start, 0}, {1, start + 2, 1}};  // the picture and its empty ruler below it
     for (const Case &c : cases) {
       KeptSteps steps;
       steps.SetFlagsForTest(0, 1, 0);
@@ -397,7 +397,7 @@ TEST_F(PageImports, AnImageIsPlacedThroughTheTransformWhileTheLoopWaits) {
       EXPECT_EQ(Page(w)->GetLayerCount(), c.layers) << c.apply;
       EXPECT_EQ(steps.ids.size(), c.records) << "the placement's end records it";
     }
-    EXPECT_STREQ(Page(w)->GetLayer(start)->GetName().GetStr(), "picture");
+    EXPECT_STREQ(Page(w)->GetLayer(start + 1)->GetName().GetStr(), "picture");
     w->GetPageDocHandler()->GetDoManager()->Undo(w->GetPageView(), 0);
     EXPECT_EQ(Page(w)->GetLayerCount(), start) << "one undo step takes the placed image away";
     main->m_fpiManager = kept;
@@ -532,8 +532,8 @@ TEST_F(PageImports, APlacedImageBecomesALayerOfTheRememberedDepthAndResolutionIn
       ChooseFile(picture);
       EXPECT_EQ(Exec(40043, w), COMMAND_DONE);
       a.RemoveIdleHandler(&ending);
-      ASSERT_EQ(Page(w)->GetLayerCount(), start + 1);
-      QVLayer *layer = Page(w)->GetLayer(start);
+      ASSERT_EQ(Page(w)->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
+      QVLayer *layer = Page(w)->GetLayer(start + 1);
       EXPECT_STREQ(layer->GetName().GetStr(), "grey");
       EXPECT_EQ(layer->GetBitCount(), c.bits);
       EXPECT_EQ(layer->GetResolution(), c.resolution);
@@ -550,7 +550,7 @@ TEST_F(PageImports, APlacedImageBecomesALayerOfTheRememberedDepthAndResolutionIn
       history->Undo(w->GetPageView(), 0);
       EXPECT_EQ(FirstDifference(PageBytes(Page(w), home.Tmp() + "/bytes"), before), "");
       history->Redo(w->GetPageView(), 0);
-      EXPECT_EQ(Page(w)->GetLayerCount(), start + 1);
+      EXPECT_EQ(Page(w)->GetLayerCount(), start + 2);
       history->Undo(w->GetPageView(), 0);
       EXPECT_EQ(Page(w)->GetLayerCount(), start);
     }
@@ -588,8 +588,8 @@ TEST_F(PageImports, MemoryTooShortForTheLayerLowersItsResolutionOrBringsItInEmpt
       EXPECT_EQ(Exec(40043, w), COMMAND_DONE);
       a.RemoveIdleHandler(&ending);
       EXPECT_EQ(Boxes(), boxes + 1) << "the person is told";
-      ASSERT_EQ(Page(w)->GetLayerCount(), start + 1);
-      QVLayer *layer = Page(w)->GetLayer(start);
+      ASSERT_EQ(Page(w)->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
+      QVLayer *layer = Page(w)->GetLayer(start + 1);
       EXPECT_EQ(layer->GetResolution(), coarsest);
       const double f = coarsest / 600;
       EXPECT_EQ(PixelOf(layer->GetOffscreenImage(), int(150 * f), int(200 * f)), c.middle);

@@ -227,7 +227,8 @@ int makeCurrentPreference() {
 // Inside a folder the new layer goes to the folder's top; beside any other layer, just above it.
 int indexAbove(CPageView *view, QVLayerArray *layers, QVLayer *layer, QVLayer *above) {
   if (!above || layers->GetIndex(above) < 0) return view->GetNewLayerIndex(layer, 0, nullptr);
-  if (above->IsFolderLayer()) return view->CalcInsertIndexIn(layer, above, 0);
+  // A raster layer holds only its rulers: the tone goes above it, beside it.
+  if (above->IsNormalFolderLayer()) return view->CalcInsertIndexIn(layer, above, 0);
   layer->SetPaletteIndent(above->GetPaletteIndent());
   return layers->GetIndex(above) + 1;
 }

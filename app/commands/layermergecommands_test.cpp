@@ -276,8 +276,9 @@ TEST_F(LayerMergeCommands, RasterizeKeepsOrReplacesByTheAnswer) {
       int32_t result;
       std::string shape;
     } cases[] = {
-        {"kept", IDYES, COMMAND_DONE, "L0:5/0 L1:80001/0h L1:5/0 L2:80001/0h L2:5/0 "},
-        {"replaced", IDNO, COMMAND_DONE, "L0:5/0 L1:5/0 L2:5/0 "},
+        // Each raster layer made keeps an empty ruler below it.
+        {"kept", IDYES, COMMAND_DONE, "L0:5/0 L1:80001/0h Ruler:2000001/1 L1:5/0 L2:80001/0h Ruler:2000001/1 L2:5/0 "},
+        {"replaced", IDNO, COMMAND_DONE, "L0:5/0 Ruler:2000001/1 L1:5/0 Ruler:2000001/1 L2:5/0 "},
         {"cancelled", IDCANCEL, COMMAND_FAILED, ""},
     };
     for (const Case &c : cases) {
@@ -303,8 +304,8 @@ TEST_F(LayerMergeCommands, AFrameFolderBecomesOneRasterAtItsOwnResolution) {
     winDriverAnswerMessageBox("", IDNO);
     const LayerRun run = RunLayerCommand(p, RASTERIZE);
     EXPECT_EQ(run.result, COMMAND_DONE);
-    EXPECT_EQ(run.shape, "L0:5/0 L2:5/0 ");
-    QVLayer *made = p.Layers().GetLayer(1);
+    EXPECT_EQ(run.shape, "L0:5/0 Ruler:2000001/1 L2:5/0 ");
+    QVLayer *made = p.Layers().GetLayer(2);
     EXPECT_EQ(made->GetBitCount(), 32);
     EXPECT_EQ(made->GetResolution(), resolution);
   });
@@ -321,7 +322,7 @@ TEST_F(LayerMergeCommands, RasterizingARulerInLayerAsksNothingAndHidesIt) {
     EXPECT_EQ(run.result, COMMAND_DONE);
     EXPECT_TRUE(winDriverMessageBoxes().empty());
     // The result sits above the layer holding the ruler, on its level.
-    EXPECT_EQ(run.shape, "L0:5/0 L1:2000001/1h L2:80001/0 L1:5/0 ");
+    EXPECT_EQ(run.shape, "L0:5/0 L1:2000001/1h L2:80001/0 Ruler:2000001/1 L1:5/0 ");
   });
 }
 
@@ -348,8 +349,8 @@ TEST_F(LayerMergeCommands, RasterizingARulerLayerDrawsWithTheDialogsFlagsThenRes
     });
     const LayerRun run = RunLayerCommand(p, RASTERIZE);
     EXPECT_EQ(run.result, COMMAND_DONE);
-    EXPECT_EQ(run.shape, "L0:5/0 L1:5/0 ");
-    EXPECT_GT(DrawnBytes(p.Layers().GetLayer(1)->GetOffscreenImage()), 0);
+    EXPECT_EQ(run.shape, "L0:5/0 Ruler:2000001/1 L1:5/0 ");
+    EXPECT_GT(DrawnBytes(p.Layers().GetLayer(2)->GetOffscreenImage()), 0);
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(rulers->GetRulerObject(i)->GetRenderFlags(), 0u) << i;
       EXPECT_EQ(rulers->GetRulerObject(i)->GetDrawMode(), 0u) << i;
@@ -369,13 +370,14 @@ TEST_F(LayerMergeCommands, AFailedRasterizeKeepsWhatItConvertedUndoable) {
   Run([&] {
     LayerPage p;
     FillLayers(p, {{R}, {QVKIND_VECTOR_V4, 0, 1, 0, 2}, {QVKIND_VECTOR_V4, 0, 1, 0, 2}});
-    // The lower layer converts (two items), the upper one fails on its first item.
-    LayerUndoFaultsForTest() = LAYERUNDO_FAULTS{2, 0};
+    // The lower layer converts (three items: the layer made, its empty ruler and the source's going), the
+    // upper one fails on its first item.
+    LayerUndoFaultsForTest() = LAYERUNDO_FAULTS{3, 0};
     winDriverAnswerMessageBox("", IDNO);
     const LayerRun run = RunLayerCommand(p, RASTERIZE);
     EXPECT_EQ(run.result, COMMAND_FAILED);
     EXPECT_EQ(run.steps, 1);
-    EXPECT_EQ(run.shape, "L0:5/0 L1:5/0 L2:80001/0 ");
+    EXPECT_EQ(run.shape, "L0:5/0 Ruler:2000001/1 L1:5/0 L2:80001/0 ");
   });
 }
 
@@ -432,7 +434,7 @@ TEST_F(LayerMergeCommands, ACancelledRulerDialogKeepsTheLayersConvertedBeforeIt)
     const LayerRun run = RunLayerCommand(p, RASTERIZE);
     EXPECT_EQ(run.result, COMMAND_FAILED);
     EXPECT_EQ(run.steps, 1);
-    EXPECT_EQ(run.shape, "L0:5/0 L1:5/0 L2:2000001/0 ");
+    EXPECT_EQ(run.shape, "L0:5/0 Ruler:2000001/1 L1:5/0 L2:2000001/0 ");
   });
 }
 

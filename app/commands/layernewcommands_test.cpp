@@ -102,21 +102,21 @@ TEST(LayerNewCommands, EveryKindMakesItsLayerAsOneUndoStep) {
     int revise;    // resolution through the page's revision
     uint32_t printability, colorize;  // ~0u: the preset's
     uint32_t category;
-    int layers;  // the undo group's items: with the ruler of a kind that holds rulers
+    int layers;  // the undo group's items: with the ruler of a kind that holds rulers, raster layers too
   } cases[] = {
-      {40530, QVKIND_RASTER_V3, 269, 0, 1, ~0u, ~0u, 1, 1},
-      {40531, QVKIND_RASTER_V3, 269, 1, 1, ~0u, ~0u, 1, 1},
-      {40532, QVKIND_RASTER_V3, 269, 2, 1, ~0u, ~0u, 1, 1},
-      {40533, QVKIND_RASTER_V3, 269, 8, 1, ~0u, ~0u, 1, 1},
-      {40534, QVKIND_RASTER_V3, 269, 8, 1, ~0u, ~0u, 1, 1},
-      {40535, QVKIND_RASTER_V3, 269, 8, 1, ~0u, ~0u, 1, 1},
-      {40536, QVKIND_RASTER_V3, 269, 8, 1, ~0u, ~0u, 1, 1},
-      {40537, QVKIND_RASTER_V3, 269, 32, 1, ~0u, ~0u, 1, 1},
-      {40558, QVKIND_RASTER_V3, 269, 1, 1, 2, 1, 1, 1},
+      {40530, QVKIND_RASTER_V3, 269, 0, 1, ~0u, ~0u, 1, 2},
+      {40531, QVKIND_RASTER_V3, 269, 1, 1, ~0u, ~0u, 1, 2},
+      {40532, QVKIND_RASTER_V3, 269, 2, 1, ~0u, ~0u, 1, 2},
+      {40533, QVKIND_RASTER_V3, 269, 8, 1, ~0u, ~0u, 1, 2},
+      {40534, QVKIND_RASTER_V3, 269, 8, 1, ~0u, ~0u, 1, 2},
+      {40535, QVKIND_RASTER_V3, 269, 8, 1, ~0u, ~0u, 1, 2},
+      {40536, QVKIND_RASTER_V3, 269, 8, 1, ~0u, ~0u, 1, 2},
+      {40537, QVKIND_RASTER_V3, 269, 32, 1, ~0u, ~0u, 1, 2},
+      {40558, QVKIND_RASTER_V3, 269, 1, 1, 2, 1, 1, 2},
       {40538, QVKIND_VECTOR_V4, 274, 2, 1, ~0u, ~0u, 1, 2},
       {40556, QVKIND_VECTOR_V4, 274, 2, 1, ~0u, ~0u, 1, 2},
       {40557, QVKIND_VECTOR_V4, 274, 32, 1, ~0u, ~0u, 1, 2},
-      {40539, QVKIND_RASTER_V3, 269, 2, 0, ~0u, ~0u, 1, 1},
+      {40539, QVKIND_RASTER_V3, 269, 2, 0, ~0u, ~0u, 1, 2},
       {40540, QVKIND_REVERSE, 272, 0, 1, ~0u, ~0u, 1, 2},
       {40541, QVKIND_MASK, 1537, 0, 1, ~0u, ~0u, 0, 2},
       {40542, QVKIND_FOLDER, 267, 0, 1, ~0u, ~0u, 1, 1},
@@ -231,7 +231,7 @@ TEST(LayerNewCommands, FrameFoldersOnePerPageOfTheSpread) {
       for (int i = 0; i < p.Layers().GetCount(); ++i)
         if (auto *f = dynamic_cast<QVFrameFolderLayer *>(p.Layers().GetLayer(i))) folders.push_back(f);
       ASSERT_EQ(static_cast<int>(folders.size()), c.folders) << c.structure;
-      EXPECT_EQ(run.addedItems, 2 * c.folders) << "each folder with the raster layer made inside it";
+      EXPECT_EQ(run.addedItems, 3 * c.folders) << "each folder with the raster layer made inside it and its ruler";
       for (QVFrameFolderLayer *f : folders) {
         EXPECT_EQ(f->GetRulerCount(), 1);
         EXPECT_EQ(f->GetFrameSpace().GetAs(2), QVMain::GetMain()->m_frameSpace.GetAs(2));

@@ -141,8 +141,9 @@ TEST_F(LayerTypeChange, FrameLinesIntoDrawingLayers) {
     int leave;
     std::string shape;
   } cases[] = {
-      {"a raster, frame lines gone", 269, 0, "L0:5/0 lines:5/0 "},
-      {"a raster, frame lines hidden", 269, 1, "L0:5/0 L1:400001/0h lines:5/0 "},
+      // The raster layer made keeps an empty ruler below it.
+      {"a raster, frame lines gone", 269, 0, "L0:5/0 Ruler:2000001/1 lines:5/0 "},
+      {"a raster, frame lines hidden", 269, 1, "L0:5/0 L1:400001/0h Ruler:2000001/1 lines:5/0 "},
   };
   Run([&] {
     for (const Case &c : cases) {
@@ -286,7 +287,7 @@ TEST_F(LayerTypeChange, RulersIntoARasterLayer) {
       RecordingTable table;
       const LayerRun run = Convert(p, table);
       EXPECT_EQ(run.result, COMMAND_DONE) << leave;
-      EXPECT_EQ(run.shape, leave ? "L0:5/0 L1:2000001/0h drawn:5/0 " : "L0:5/0 drawn:5/0 ");
+      EXPECT_EQ(run.shape, leave ? "L0:5/0 L1:2000001/0h Ruler:2000001/1 drawn:5/0 " : "L0:5/0 Ruler:2000001/1 drawn:5/0 ");
       if (leave) {
         p.History().Undo(nullptr, 0);
         EXPECT_TRUE(p.Layers().GetLayer(1)->IsVisibility());
@@ -380,8 +381,8 @@ TEST_F(LayerTypeChange, AReplayedConversionTakesTheSourcesOwnName) {
     const LayerRun run = RunLayerCommand(p, *command, context);
     EXPECT_EQ(run.result, COMMAND_DONE);
     EXPECT_EQ(dialogs, 0);
-    ASSERT_EQ(p.Layers().GetCount(), 2);
-    QVLayer *made = p.Layers().GetLayer(1);
+    ASSERT_EQ(p.Layers().GetCount(), 3);  // with the made layer's empty ruler below it
+    QVLayer *made = p.Layers().GetLayer(2);
     EXPECT_EQ(made->GetBitCount(), 2);
     EXPECT_NE(made->GetName(), "recorded");
   });

@@ -166,8 +166,10 @@ TEST(SelectCommands, SelectionToFrameFolder) {
   p.Layers().SetCurrentLayer(p.ink, 0, 0);
   p.Select(UCRect(100, 150, 103, 153));
   EXPECT_EQ(1, p.Run(40411));
-  ASSERT_EQ(4, p.Layers().GetCount());
-  QVLayer *cut = p.Layers().GetLayer(1), *folder = p.Layers().GetLayer(2);
+  // The folder, the copy in it and the copy's empty ruler below it.
+  ASSERT_EQ(5, p.Layers().GetCount());
+  QVLayer *cut = p.Layers().GetLayer(2), *folder = p.Layers().GetLayer(3);
+  EXPECT_EQ(cut, p.Layers().GetUpperIndentLayer(p.Layers().GetLayer(1)));
   EXPECT_EQ(QVKIND_FRAME_FOLDER, folder->GetLayerType());
   EXPECT_EQ(2, folder->GetPaletteIndent());
   EXPECT_EQ(3, cut->GetPaletteIndent());

@@ -1,7 +1,6 @@
 #include "app/controls/tabctrl.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "app/controls/cachedctrl.h"
@@ -13,8 +12,6 @@ namespace {
 constexpr int kOverlap = 8;
 constexpr int kMinCaption = 22;
 constexpr int kEdge = 6;
-// A scrolling strip's two buttons and the gap beside them.
-constexpr int kButtons = 24;
 
 }  // namespace
 
@@ -176,12 +173,6 @@ int CTabCtrl::Layout(int mode) {
   std::vector<int> natural(n), captions(n);
   for (int i = 0; i < n; ++i) natural[i] = NaturalCaption(*m_tabs[i]);
   Chain(natural.data());
-  if (m_tabStyle & TABCTRL_SCROLL) {
-    const int least = Scroll(mode);
-    if (mode == 0) UpdateToolHints();
-    if (mode == 1) return least;
-    return (m_tabStyle & TABCTRL_LEFT) ? m_tabs[n - 1]->right + 4 : m_tabs[n - 1]->right - m_tabs[0]->left + 12;
-  }
   const auto compressAll = [&] {
     std::fill(captions.begin(), captions.end(), kMinCaption);
     Chain(captions.data());
@@ -227,66 +218,6 @@ void CTabCtrl::ShiftTabs(int shift) {
   }
 }
 
-int CTabCtrl::BandLeft() const {
-  const int x0 = m_tabStyle & TABCTRL_ARROW ? 14 : 0;
-  return (m_tabStyle & TABCTRL_LEFT) ? x0 + kEdge : x0 + kButtons;
-}
-
-int CTabCtrl::BandRight() const {
-  return m_rect.Width() - ((m_tabStyle & TABCTRL_LEFT) ? kButtons : kEdge);
-}
-
-int CTabCtrl::Scroll(int mode) {
-  const int n = m_tabs.GetSize(), width = m_rect.Width();
-  const bool left = m_tabStyle & TABCTRL_LEFT;
-  const int x0 = m_tabStyle & TABCTRL_ARROW ? 14 : 0;
-  // A tab's slant may go under the buttons; its caption (and close button) may not.
-  const auto captionOf = [&](const TABINFO &t) {
-    return (left ? t.textEdge - t.left : t.right - t.textEdge) + (t.hasClose ? 16 : 0);
-  };
-  int widest = 0;
-  for (int i = 0; i < n; ++i) widest = std::max(widest, captionOf(*m_tabs[i]));
-  const int natural = left ? m_tabs[n - 1]->right + 4 : m_tabs[n - 1]->right - m_tabs[0]->left + 12;
-  const int least = std::min(natural, x0 + kEdge + widest + kButtons + 4);
-  if (mode != 0) return least;
-  const int revealed[3] = {m_selected, width, n};
-  const bool moved = !std::equal(revealed, revealed + 3, m_revealed);
-  std::copy(revealed, revealed + 3, m_revealed);
-  m_scrolling = m_tabs[0]->left >= x0 && m_tabs[n - 1]->right <= width ? 0 : 1;
-  if (!m_scrolling) {
-    m_scroll = m_maxScroll = 0;
-    return least;
-  }
-  // The scroll counts the tabs hidden beyond the anchored edge.
-  const auto shiftAt = [&](int s) {
-    return left ? m_tabs[0]->left - m_tabs[s]->left : m_tabs[n - 1]->right - m_tabs[n - 1 - s]->right;
-  };
-  const auto whole = [&](int i, int s) {
-    const TABINFO &t = *m_tabs[i];
-    return left ? t.left + captionOf(t) + shiftAt(s) <= BandRight() : t.right - captionOf(t) + shiftAt(s) >= BandLeft();
-  };
-  m_maxScroll = 0;
-  while (m_maxScroll < n - 1 && !whole(left ? n - 1 : 0, m_maxScroll)) ++m_maxScroll;
-  // Without a selection the strip shows the tabs at its anchored edge.
-  if (moved && (m_selected < 0 || m_selected >= n)) m_scroll = 0;
-  if (moved && m_selected >= 0 && m_selected < n) {
-    const int place = left ? m_selected : n - 1 - m_selected;
-    m_scroll = std::min(m_scroll, place);
-    while (m_scroll < place && !whole(m_selected, m_scroll)) ++m_scroll;
-  }
-  m_scroll = std::clamp(m_scroll, 0, m_maxScroll);
-  const int shift = shiftAt(m_scroll);
-  ShiftTabs(shift);
-  return least;
-}
-
-void CTabCtrl::ScrollBy(int towardsRight) {
-  const int to = std::clamp(m_scroll + ((m_tabStyle & TABCTRL_LEFT) ? towardsRight : -towardsRight), 0, m_maxScroll);
-  if (!m_scrolling || to == m_scroll) return;
-  m_scroll = to;
-  Update();
-}
-
 void CTabCtrl::RemoveToolHints() {
   if (!m_toolTips || !m_owner) return;
   for (int i = 0; i < m_tabs.GetSize(); ++i) m_owner->RemoveToolHint(m_id + i + 1);
@@ -314,20 +245,9 @@ UCRect CTabCtrl::GetArrowRect() const {
   return UCRect(2, mid - 7, 16, mid + 7);
 }
 
-UCRect CTabCtrl::GetScrollRect(int right) const {
-  const int mid = m_rect.Height() / 2;
-  const int x = (m_tabStyle & TABCTRL_LEFT) ? BandRight() : BandLeft() - kButtons;
-  return right ? UCRect(x + 12, mid - 7, x + 23, mid + 7) : UCRect(x + 1, mid - 7, x + 12, mid + 7);
-}
-
 int CTabCtrl::HitTest(POINT pt, int *index) const {
   if (index) *index = -1;
   if ((m_tabStyle & TABCTRL_ARROW) && GetArrowRect().PtInRect(pt)) return HIT_ARROW;
-  if (m_scrolling) {
-    if (GetScrollRect(0).PtInRect(pt)) return HIT_SCROLL_LEFT;
-    if (GetScrollRect(1).PtInRect(pt)) return HIT_SCROLL_RIGHT;
-    if (pt.x < BandLeft() || pt.x > BandRight() - ((m_tabStyle & TABCTRL_LEFT) ? 1 : 0)) return 0;
-  }
   for (int i = 0; i < m_tabs.GetSize(); ++i) {
     TABINFO &t = *m_tabs[i];
     if (!t.enabled || !t.region.IsValid() || !t.region.PtInRgn(pt)) continue;
@@ -374,33 +294,6 @@ void CTabCtrl::Render() {
     const TABINFO &s = *m_tabs[m_selected];
     gdi->RectFill(0, h - 1, s.left + 1, h, dark);
     gdi->RectFill(s.right, h - 1, w, h, dark);
-  }
-  if (m_scrolling) DrawScrollButtons(gdi);
-}
-
-void CTabCtrl::DrawScrollButtons(UCGdi *gdi) {
-  const int w = m_rect.Width(), h = m_rect.Height();
-  const COLORREF face = GetSysColor(COLOR_BTNFACE), dark = GetSysColor(COLOR_3DDKSHADOW);
-  // What lies beyond the band is cut off, whole tabs showing only inside it.
-  const bool left = m_tabStyle & TABCTRL_LEFT;
-  const int x0 = m_tabStyle & TABCTRL_ARROW ? 14 : 0;
-  // A right-aligned strip's edge tab keeps its right side, on the band's last column.
-  for (const auto &[from, to] : {std::pair{x0, BandLeft()}, std::pair{BandRight() + (left ? 0 : 1), w}}) {
-    gdi->RectFill(RECT{from, 0, to, h - 1}, face);
-    gdi->RectFill(RECT{from, h - 1, to, h}, dark);
-  }
-  const int towardsLeft = left ? m_scroll > 0 : m_scroll < m_maxScroll;
-  const int towardsRight = left ? m_scroll < m_maxScroll : m_scroll > 0;
-  for (int right = 0; right < 2; ++right) {
-    const UCRect r = GetScrollRect(right);
-    const COLORREF colour = (right ? towardsRight : towardsLeft) ? dark : GetSysColor(COLOR_GRAYTEXT);
-    const int cx = r.left + r.Width() / 2, cy = r.top + r.Height() / 2;
-    POINT pts[3];
-    if (right)
-      pts[0] = {cx - 2, cy - 4}, pts[1] = {cx + 2, cy}, pts[2] = {cx - 2, cy + 4};
-    else
-      pts[0] = {cx + 2, cy - 4}, pts[1] = {cx - 2, cy}, pts[2] = {cx + 2, cy + 4};
-    gdi->PolygonFill(pts, 3, 1, colour, colour, 1);
   }
 }
 
@@ -495,10 +388,7 @@ int CTabCtrl::OnLButtonDown(POINT pt, int) {
     Update();
     m_owner->UpdateWindow();
   };
-  if (hit & (HIT_SCROLL_LEFT | HIT_SCROLL_RIGHT)) {
-    ScrollBy(hit & HIT_SCROLL_RIGHT ? 1 : -1);
-    m_owner->UpdateWindow();
-  } else if (hit & HIT_ARROW) {
+  if (hit & HIT_ARROW) {
     m_arrowHot = m_arrowPressed = 1;
     redraw();
     const bool in = Track([this](POINT p) { return GetArrowRect().PtInRect(p) != 0; },
@@ -560,13 +450,6 @@ void CTabCtrl::OnMouseMove(POINT pt) {
     changed = true;
   }
   if (changed) Update();
-}
-
-void CTabCtrl::OnMouseWheel(POINT, int notches, int, int, int, int vertical) {
-  if (!m_scrolling || !IsVisible() || !IsEnabled()) return;
-  // Turning the wheel away shows the tabs further left, as a horizontal wheel turned left does.
-  ScrollBy(vertical ? -notches : notches);
-  if (m_owner) m_owner->UpdateWindow();
 }
 
 void CTabCtrl::OnMouseLeave() {

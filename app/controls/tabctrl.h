@@ -1,9 +1,7 @@
 // The windowless tab strip of palettes and panes: trapezoid tabs overlapping by 8 pixels, running from
 // the left or the right edge, shrunk when they do not fit (a tool hint names each tab that lost more than
 // 6 pixels), with an optional arrow button at the left end and a close button on the selected tab. The
-// owner may refuse a change of selection. A scrolling strip keeps every tab at its natural width instead and,
-// when they do not fit, shows two arrow buttons at the end away from its anchored edge that scroll it by a
-// tab, as the wheel over it does; a newly selected tab is scrolled into view.
+// owner may refuse a change of selection.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +12,7 @@
 #include "common/memory/uctarray.h"
 #include "common/window/ucrgn.h"
 
-enum : uint32_t { TABCTRL_LEFT = 0x1, TABCTRL_ARROW = 0x2, TABCTRL_KEEP_SELECTED = 0x4, TABCTRL_SCROLL = 0x8 };
+enum : uint32_t { TABCTRL_LEFT = 0x1, TABCTRL_ARROW = 0x2, TABCTRL_KEEP_SELECTED = 0x4 };
 
 // The notification record of the strip: the owner may set veto after code 2.
 struct TABCTRLNOTIFY : CONTROLNOTIFYRESULT {
@@ -35,7 +33,7 @@ class CTabCtrl : public CBaseControl {
     int32_t toolId = 0;
     int32_t compressed = 0;
   };
-  enum : int { HIT_TAB = 1, HIT_CLOSE = 2, HIT_ARROW = 4, HIT_SCROLL_LEFT = 8, HIT_SCROLL_RIGHT = 16 };
+  enum : int { HIT_TAB = 1, HIT_CLOSE = 2, HIT_ARROW = 4 };
 
   explicit CTabCtrl(uint32_t style);
   ~CTabCtrl() override;
@@ -67,20 +65,11 @@ class CTabCtrl : public CBaseControl {
   int HitTest(POINT pt, int *index) const;
   // The arrow button's rectangle in strip coordinates.
   UCRect GetArrowRect() const;
-  // A scrolling strip's buttons (right: the one showing the tabs further right), strip coordinates.
-  UCRect GetScrollRect(int right) const;
-  // Whether the tabs overflow a scrolling strip (as last laid out), and how many tabs lie hidden beyond
-  // its anchored edge.
-  int IsScrolling() const { return m_scrolling; }
-  int GetScroll() const { return m_scroll; }
-  // Scrolls by tabs towards the right (positive) or the left.
-  void ScrollBy(int towardsRight);
 
   void Draw(UCGdi *gdi, const RECT *clip) override;
   int OnLButtonDown(POINT pt, int doubleClick) override;
   void OnMouseMove(POINT pt) override;
   void OnMouseLeave() override;
-  void OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) override;
   void Update() override;
 
  private:
@@ -92,19 +81,12 @@ class CTabCtrl : public CBaseControl {
   // Places a tab by its leading edge (left for left-aligned strips, right otherwise) with a caption width.
   void Measure(TABINFO &tab, int edge, int caption);
   void Chain(const int *captions);
-  // Shifts the naturally chained tabs of a scrolling strip to its scroll; answers the smallest width
-  // that shows its widest tab whole beside the buttons.
-  int Scroll(int mode);
-  // The visible band of a scrolling strip between its anchored edge and its buttons.
-  int BandLeft() const;
-  int BandRight() const;
   void UpdateToolHints();
   void RemoveToolHints();
   void Render();
   void DrawTab(UCGdi *gdi, int index);
   void DrawClose(UCGdi *gdi, const UCRect &r, COLORREF back, int pressed, int hot, int enabled);
   void DrawArrowButton(UCGdi *gdi, int pressed);
-  void DrawScrollButtons(UCGdi *gdi);
   // Tracks the button until it is released; answers whether the cursor was inside at the end.
   bool Track(const std::function<bool(POINT)> &inside, const std::function<void(bool)> &show);
   int Notify(int code, int value, int veto, int extra);
@@ -122,9 +104,4 @@ class CTabCtrl : public CBaseControl {
   int32_t m_closeHot = -1;
   int32_t m_closePressed = 0;
   int32_t m_arrowPressed = 0;
-  int32_t m_scrolling = 0;
-  int32_t m_scroll = 0;
-  int32_t m_maxScroll = 0;
-  // What the scroll last brought into view: a change of selection, width or count brings it again.
-  int32_t m_revealed[3] = {-2, -1, -1};
 };

@@ -92,6 +92,39 @@ TEST_F(PropertyTest, ALockedLayerLeavesOnlyTheLockAndTheName) {
   });
 }
 
+TEST_F(PropertyTest, ARasterLayersRulerBoxesShowItsRulersAsALayerOrHideThem) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVLayer *l = p.Add(QVKIND_RASTER_V3, 8, "ink");
+    p.MakeCurrent(l);
+    CWPropertyLayerDlg &d = Shown(p, 1);
+    EXPECT_EQ(Enabled(d, CWPropertyLayerDlg::kLayerizeRuler), 1);
+    EXPECT_EQ(Enabled(d, CWPropertyLayerDlg::kInvisibleRuler), 1);
+    const int layers = p.page->GetLayerCount(), items = p.History();
+    Click(d, CWPropertyLayerDlg::kLayerizeRuler, 1);
+    EXPECT_EQ(l->GetLayerizeRuler(), 1);
+    EXPECT_EQ(l->IsOpen(), 1);
+    EXPECT_EQ(p.History(), items + 1);
+    // The layer had no ruler below it: it gets an empty one to hold its rulers.
+    ASSERT_EQ(p.page->GetLayerCount(), layers + 1);
+    QVLayer *ruler = p.page->GetLayer(p.page->GetLayerArray()->GetIndex(l) - 1);
+    EXPECT_EQ(ruler->GetLayerType(), static_cast<uint32_t>(QVKIND_RULER));
+    EXPECT_EQ(p.page->GetLayerArray()->GetUpperIndentLayer(ruler), l);
+    EXPECT_EQ(p.page->GetCurrentLayer(), l);
+    d.Refresh();
+    EXPECT_EQ(Enabled(d, CWPropertyLayerDlg::kInvisibleRuler), 0) << "rulers shown as a layer cannot be hidden here";
+
+    Click(d, CWPropertyLayerDlg::kLayerizeRuler, 0);
+    EXPECT_EQ(l->GetLayerizeRuler(), 0);
+    d.Refresh();
+    ASSERT_EQ(Enabled(d, CWPropertyLayerDlg::kInvisibleRuler), 1);
+    Click(d, CWPropertyLayerDlg::kInvisibleRuler, 1);
+    EXPECT_EQ(l->GetInvisibleRuler(), 1);
+    EXPECT_EQ(l->IsInvisibleRuler(), 1);
+    EXPECT_EQ(p.History(), items + 3);
+  });
+}
+
 TEST_F(PropertyTest, TheKindDecidesTheDepthAndResolutionTexts) {
   qvTestProgramTexts();
   Run([](PropertyPage &p) {

@@ -314,7 +314,7 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
       const int start = page->GetLayerCount();
       EXPECT_EQ(Import(w, home.Tmp() + "/cmyk.psd", 1), 1);
       if (CPageDocHandler *handler = w->GetPageDocHandler(); handler->GetTransform()) handler->EndTransform(1, 0);
-      EXPECT_EQ(page->GetLayerCount(), start + 1);
+      EXPECT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
       EXPECT_EQ(CPSDFile().mergeSetting, 0);
     }
     // The options are kept when a reader goes and read back by the next.
@@ -445,11 +445,11 @@ TEST_F(PsdImport, MergedLayersArePlacedAsOneImageOfTheVisibleLayersComposited) {
     ASSERT_EQ(Import(w, WriteFile(d, "merged.psd"), 1), 1);
     ASSERT_TRUE(handler->GetTransform()) << "the merged image waits in its placement";
     handler->EndTransform(1, 0);
-    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    ASSERT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
     CDoManager *history = handler->GetDoManager();
     EXPECT_STREQ(history->GetItem(history->GetCount() - 1)->GetName().GetStr(), "Import Photoshop File");
     // Red (200 x 128 + 10 x 127) / 255 over the opaque layer; the hidden layer's white is left out.
-    EXPECT_EQ(PixelAt(page->GetLayer(start), 148, 198), 0xFF1E1469u);
+    EXPECT_EQ(PixelAt(page->GetLayer(start + 1), 148, 198), 0xFF1E1469u);
   });
 }
 
@@ -646,9 +646,9 @@ TEST_F(PsdImport, AnImageMagickCmykFileMergesIntoItsColours) {
     ASSERT_EQ(Import(w, file, 1), 1);
     ASSERT_TRUE(handler->GetTransform());
     handler->EndTransform(1, 0);
-    ASSERT_EQ(page->GetLayerCount(), start + 1);
+    ASSERT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
     // The 20 x 10 image placed at the page's middle: its top-left at (140, 197).
-    QVLayer *merged = page->GetLayer(start);
+    QVLayer *merged = page->GetLayer(start + 1);
     EXPECT_EQ(PixelAt(merged, 140 + 3, 197 + 3), 0xFF0000FFu) << "red";
     EXPECT_EQ(PixelAt(merged, 140 + 11, 197 + 3), 0xFFFF0000u) << "blue";
     EXPECT_EQ(PixelAt(merged, 140 + 7, 197 + 3) >> 24, 0u) << "between the layers";

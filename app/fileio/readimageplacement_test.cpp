@@ -123,9 +123,9 @@ TEST_F(ReadImagePlacement, ThePreviewIsReducedAtTheCoarsestResolutionAndTheLayer
       const UCPointD upright[4] = {{10, 20}, {10, 20.0 + c.h}, {10.0 + c.w, 20.0 + c.h}, {10.0 + c.w, 20}};
       t->SetCorners(upright);
       handler->EndTransform(1, 0);
-      ASSERT_EQ(page->GetLayerCount(), start + 1);
-      UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
-      EXPECT_EQ(page->GetLayer(start)->GetResolution(), 600);
+      ASSERT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
+      UCVOffscreen *made = page->GetLayer(start + 1)->GetOffscreenImage();
+      EXPECT_EQ(page->GetLayer(start + 1)->GetResolution(), 600);
       for (int x : {11, 12, 40, 41, 10 + c.w - 1})
         EXPECT_EQ(Colour(made, x, 50), (x - 10) % 2 ? 0xFFFFFFFFu : 0xFF000000u) << "column " << x;
       EXPECT_EQ(Colour(made, 10, 20) >> 24, 0u) << "the image's clear pixel stays clear";
@@ -172,8 +172,10 @@ TEST_F(ReadImagePlacement, EachApplyIsOneUndoStepThatRestoresThePageByteForByte)
       }
       handler->EndTransform(1, 0);
       EXPECT_EQ(history->GetPosition(), steps + 1);
-      ASSERT_EQ(page->GetLayerCount(), int(before.size()) + 1);
-      QVLayer *made = page->GetLayer(int(before.size()));
+      // A raster layer comes with its empty ruler below it.
+      const int layersMade = c.layerKind == 1283 ? 1 : 2;
+      ASSERT_EQ(page->GetLayerCount(), int(before.size()) + layersMade);
+      QVLayer *made = page->GetLayer(int(before.size()) + layersMade - 1);
       const double f = made->GetResolution() / 600;
       // Every other column is black: one of three neighbours holds ink at any depth.
       uint32_t ink = 0;
@@ -216,8 +218,8 @@ TEST_F(ReadImagePlacement, TheSmartThresholdKeepsAGreysToneWhereTheThresholdCuts
       const UCPointD upright[4] = {{10, 20}, {10, 60}, {50, 60}, {50, 20}};
       handler->GetTransform()->SetCorners(upright);
       handler->EndTransform(1, 0);
-      ASSERT_EQ(page->GetLayerCount(), start + 1);
-      QVLayer *made = page->GetLayer(start);
+      ASSERT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
+      QVLayer *made = page->GetLayer(start + 1);
       ASSERT_EQ(made->GetResolution(), 600);
       int inked = 0;
       for (int y = 20; y < 60; ++y)
@@ -257,8 +259,8 @@ TEST_F(ReadImagePlacement, ThePreviewCutsEachGreyAsTheLayerMadeCutsIt) {
       const UCPointD upright[4] = {{100, 100}, {100, 120}, {160, 120}, {160, 100}};
       t->SetCorners(upright);
       handler->EndTransform(1, 0);
-      ASSERT_EQ(page->GetLayerCount(), start + 1);
-      UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+      ASSERT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
+      UCVOffscreen *made = page->GetLayer(start + 1)->GetOffscreenImage();
       for (int i = 0; i < 3; ++i) {
         const uint32_t layer = Colour(made, 100 + i * 20 + 10, 110);
         const bool layerInk = (layer >> 24) != 0 && (layer & 0xFFFFFFu) == 0;
@@ -323,8 +325,8 @@ TEST_F(ReadImagePlacement, AnImageDroppedOverThePagesCornerIsClippedAtItsEdges) 
     ASSERT_EQ(handler->ImportImage(w->GetPageView(), 0, Stripes(40, 30), "stripes", nullptr, &drop), 1);
     EXPECT_EQ(handler->GetTransform()->GetCorners()[0].x, -15);
     handler->EndTransform(1, 0);
-    ASSERT_EQ(page->GetLayerCount(), start + 1);
-    UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+    ASSERT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
+    UCVOffscreen *made = page->GetLayer(start + 1)->GetOffscreenImage();
     EXPECT_EQ(Colour(made, 0, 0), 0xFFFFFFFFu) << "the image's column 15";
     EXPECT_EQ(Colour(made, 1, 0), 0xFF000000u);
     EXPECT_EQ(Colour(made, 24, 19), 0xFFFFFFFFu) << "its last column, 39";

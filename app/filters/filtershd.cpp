@@ -312,9 +312,17 @@ int CFilterSHD::Finish() {
 void CFilterSHD::RecordUndo() {
   CPageDocHandler *handler = GetDocHandler();
   if (!handler || !added) return;
-  // The conversion added a layer and changed no pixels: its undo takes the layer out again.
-  UCString name;
-  ucGetStringResource()->LoadStringA(name, kTitle);
-  handler->GetDoManager()->AddItem(CDoItemRestoreLayer::CreateAdded(handler, added, name.GetStr()));
+  // The conversion added a layer, with the empty ruler below it, and changed no pixels: its undo takes
+  // them out again.
+  QVLayerPtrArray tree;
+  if (QVPageDocument *page = handler->GetPageDocument()) page->GetLayerArray()->GetLowerIndentLayer(added, 1, tree);
   added = nullptr;
+  auto *group = new CDoItemMulti(handler);
+  group->SetNameById(kTitle);
+  try {
+    CDoItemRestoreLayer::RecordAddedLayers(handler, tree, group, 1);
+  } catch (...) {
+    delete group;
+    throw;
+  }
 }

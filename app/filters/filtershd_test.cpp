@@ -222,8 +222,10 @@ TEST(CFilterSHD, TheEngineInsertsOneLayerAboveTheCurrentAndUndoTakesItOut) {
     filter.method = CFilterSHD::kErrorDiffusion;
     ASSERT_EQ(filter.ExecuteAll(), FILTER_DONE);
   }
-  ASSERT_EQ(layers.GetCount(), count + 1);
-  QVLayer *made = layers.GetLayer(index + 1);
+  // The new raster layer comes with its empty ruler below it.
+  ASSERT_EQ(layers.GetCount(), count + 2);
+  QVLayer *made = layers.GetLayer(index + 2);
+  EXPECT_EQ(layers.GetUpperIndentLayer(layers.GetLayer(index + 1)), made);
   EXPECT_EQ(layers.GetCurrentLayer(), made);
   EXPECT_EQ(made->GetBitCount(), 1);
   EXPECT_EQ(made->GetLayerType(), QVKIND_RASTER_V3);

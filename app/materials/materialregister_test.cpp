@@ -450,7 +450,11 @@ TEST(MaterialRegister, ToneLayersComeBackFromALayerMaterialAsTheyAreRead) {
     for (int mode : {0, 1}) {
       QVLayerPtrArray back;
       ASSERT_EQ(read.ReadLayers(back, page.get(), mode), 1);
-      ASSERT_EQ(back.GetSize(), 1);
+      // A raster layer comes with its empty ruler below it.
+      ASSERT_EQ(back.GetSize(), c.kind == QVKIND_RASTER_V3 ? 2 : 1);
+      if (back.GetSize() == 2) {
+        EXPECT_EQ(back[1]->GetLayerType(), uint32_t{QVKIND_RULER}) << mode;
+      }
       EXPECT_EQ(back[0]->GetLayerType(), c.kind) << c.bits << " " << mode;
       EXPECT_STREQ(back[0]->GetName().GetStr(), "dots");
       if (auto *kept = c.kind == QVKIND_TONE ? dynamic_cast<QVToneLayer *>(back[0]) : nullptr) {

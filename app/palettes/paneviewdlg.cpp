@@ -86,5 +86,13 @@ BOOL CWPaneViewDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
       return TRUE;
     }
   }
+  if (msg == WM_COMMAND && hwnd == m_hWnd && map == 0 && HIWORD(wParam) == CBN_SELENDOK) {
+    // A pick from a pane's list gives the keyboard back to the page, so the next key is a tool's again.
+    const BOOL handled = UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+    const HWND list = reinterpret_cast<HWND>(lParam);
+    HWND main = ucwGetMainWnd();
+    if (main && list && ::GetFocus() == list) ::SetFocus(main);
+    return handled;
+  }
   return UCWDialogImplT<UCWindow>::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
 }

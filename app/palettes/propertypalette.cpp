@@ -35,6 +35,9 @@ constexpr int kTitle = 7500;
 constexpr int kLayerTitle = 7504;
 constexpr int kShowPropertyCommand = 40815;
 
+// A view that holds only the tool takes it without the modal mode.
+bool holdsToolOnly(const PROPERTYTOOLREQUEST &request) { return request.toolOnly && request.useTool && request.tool; }
+
 int contains(const UCTArray<int32_t> &a, int32_t v) {
   for (int i = 0; i < a.GetSize(); ++i)
     if (a[i] == v) return 1;
@@ -644,7 +647,7 @@ void CPropertyPalette::OnTabSelected(int strip) {
   const int asks = next->GetToolRequest(request);
   // A view that holds only the tool takes it without the modal mode, which would close the program to the
   // person meanwhile; the person's tool comes back when such views are left, unless the person took another.
-  const int holds = asks && request.toolOnly && request.useTool && request.tool;
+  const int holds = asks && holdsToolOnly(request);
   const int wants = asks && !holds;
   CToolManager *tools = app ? app->GetToolManager() : nullptr;
   if (tools && !holds && m_toolHeld) {
@@ -662,17 +665,7 @@ void CPropertyPalette::OnTabSelected(int strip) {
           m_autoShown = 1;
         }
       }
-      if (wants) {
-        MODALREQUEST modal;
-        modal.flags = request.useTool ? 7u : 3u;
-        modal.toolKind = request.tool;
-        modal.keepDocument = GetPropertyTarget().window;
-        modal.keepPalette1 = this;
-        modal.keepPalette2 = app->FindPalette(PALETTE_NAVIGATOR);
-        app->SetModalMode(1, &modal);
-        m_modalBegun = 1;
-        m_refreshCounter = 1;
-      }
+      if (wants) BeginModalMode(request);
     } else if (wants) {
       if (request.useTool && request.tool)
         if (CToolManager *tools = app->GetToolManager())
@@ -701,6 +694,38 @@ void CPropertyPalette::OnTabSelected(int strip) {
   UpdateTabs();
 }
 
+void CPropertyPalette::BeginModalMode(const PROPERTYTOOLREQUEST &request) {
+  CBaseApp *app = GetApp();
+  if (!app) return;
+  MODALREQUEST modal;
+  modal.flags = request.useTool ? 7u : 3u;
+  modal.toolKind = request.tool;
+  modal.keepDocument = GetPropertyTarget().window;
+  modal.keepPalette1 = this;
+  modal.keepPalette2 = app->FindPalette(PALETTE_NAVIGATOR);
+  app->SetModalMode(1, &modal);
+  m_modalBegun = 1;
+  m_refreshCounter = 1;
+}
+
+void CPropertyPalette::EndModalModeForQuit() {
+  CBaseApp *app = GetApp();
+  if (!m_modalBegun || !app) return;
+  app->SetModalMode(0, nullptr);
+  m_modalBegun = 0;
+  m_modalEndedForQuit = 1;
+}
+
+void CPropertyPalette::ResumeModalModeAfterQuit() {
+  if (!m_modalEndedForQuit) return;
+  m_modalEndedForQuit = 0;
+  // The questions may have closed the page the view showed, or another mode may run now.
+  CBaseApp *app = GetApp();
+  PROPERTYTOOLREQUEST request;
+  if (!app || app->GetModalDepth() > 0 || m_modalBegun || !m_current || !m_hWnd || !GetPropertyTarget().window) return;
+  if (m_current->GetToolRequest(request) && !holdsToolOnly(request)) BeginModalMode(request);
+}
+
 void CPropertyPalette::ReleaseHeldTool() {
   m_toolHeld = 0;
   m_toolBefore = m_toolTaken = nullptr;
@@ -726,15 +751,6 @@ int CPropertyPalette::OnControlNotify(CBaseControl *control, int sent, int code,
 void CPropertyPalette::OnSize(int width, int height) {
   LayoutTabs(0);
   CPaletteWindow::OnSize(width, height);
-}
-
-int CPropertyPalette::OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) {
-  for (CTabCtrl *strip : {m_upper, m_lower})
-    if (strip && strip->IsVisible() && PtInRect(&strip->GetRect(), pt)) {
-      strip->OnMouseWheel(pt, notches, control, shift, alt, vertical);
-      return 1;
-    }
-  return CPaletteWindow::OnMouseWheel(pt, notches, control, shift, alt, vertical);
 }
 
 void CPropertyPalette::OnDestroy() {

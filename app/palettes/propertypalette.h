@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/palettes/propertyview.h"
+#include "app/shell/baseapp.h"
 #include "app/windows/palettewindow.h"
 #include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
@@ -30,7 +31,7 @@ class CPropertyPlugInView;
 inline constexpr unsigned PROPERTY_ALERT_APPLY = 0xD8800010u;
 inline constexpr unsigned PROPERTY_ALERT_PLACEMENT = 0xD8800048u;
 
-class CPropertyPalette : public CPaletteWindow {
+class CPropertyPalette : public CPaletteWindow, public CModalModeHolder {
  public:
   enum : int { kUpperStrip = 10000, kLowerStrip = 11000, kStripHeight = 18 };
   struct TABINFO {
@@ -104,6 +105,11 @@ class CPropertyPalette : public CPaletteWindow {
   // Lets go of the tool the shown view holds, keeping the view and the tool now current.
   void ReleaseHeldTool();
 
+  // The mode the shown view asked for, which a quit ends and, called off, gives back while the view stays.
+  int HeldModalLevels() const override { return m_modalBegun ? 1 : 0; }
+  void EndModalModeForQuit() override;
+  void ResumeModalModeAfterQuit() override;
+
   // Strip notifications, as the strips send them: 2 before the selection moves (0 vetoes), 1 after.
   int OnTabChanging(int strip, int index);
   void OnTabSelected(int strip);
@@ -112,8 +118,6 @@ class CPropertyPalette : public CPaletteWindow {
   // The kinds the active page's state calls for, in the order of their tabs.
   virtual void CollectListedKinds(UCTArray<int32_t> &kinds);
   void OnSize(int width, int height) override;
-  // The wheel over the tab row scrolls the strip under it, whatever hidden view lies there.
-  int OnMouseWheel(POINT pt, int notches, int control, int shift, int alt, int vertical) override;
   void OnDestroy() override;
   int DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
@@ -123,6 +127,7 @@ class CPropertyPalette : public CPaletteWindow {
   int KeepsLeftEdge(const CPropertyView *view) const;
   int32_t AlignPreference() const;
   int Ask(unsigned alertId);
+  void BeginModalMode(const PROPERTYTOOLREQUEST &request);
   void ReadSettings();
   void WriteSettings();
 
@@ -153,6 +158,7 @@ class CPropertyPalette : public CPaletteWindow {
   int32_t m_refreshCounter = -1;
   int32_t m_placement = 0;
   int32_t m_modalBegun = 0;
+  int32_t m_modalEndedForQuit = 0;
   // The tool a shown view holds without the modal mode: the person's tool before it, and the one it took.
   int32_t m_toolHeld = 0;
   CTool *m_toolBefore = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/controls/toolhint.h"
@@ -36,16 +37,17 @@ TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
       Kinds listed;
       Titles titles;
     } cases[] = {
-        {"raster", QVKIND_RASTER_V3, 0, {0, 2}, {"Layer", "Tone"}},
+        // A raster layer is a folder for its rulers: without any yet it offers them.
+        {"raster", QVKIND_RASTER_V3, 0, {0, 11, 2}, {"Layer", "Ruler", "Tone"}},
         {"template", QVKIND_TEMPLATE, 0, {0, 10}, {"Layer", "Template Layout"}},
         {"crop marks", QVKIND_TOMBOW, 0, {0, 1}, {"Layer", "Crop Marks"}},
         {"tone, a folder without rulers yet", QVKIND_TONE, 0, {0, 11, 2}, {"Layer", "Ruler", "Tone"}},
         {"text", QVKIND_TEXT, 0, {0, 3}, {"Layer", "Text"}},
         {"grid", QVKIND_GRID, 0, {0, 4}, {"Layer", "Grid"}},
-        {"focus lines", QVKIND_RASTER_V3, QVFILTER_FOCUS_LINE, {0, 2, 6}, {"Layer", "Tone", "Focus Lines"}},
-        {"vanishing point", QVKIND_RASTER_V3, QVFILTER_VANISHING_POINT, {0, 2, 7}, {"Layer", "Tone", "Vanishing Point"}},
-        {"speed lines", QVKIND_RASTER_V3, QVFILTER_SPEED_LINE, {0, 2, 8}, {"Layer", "Tone", "Speed Lines"}},
-        {"plug-in", QVKIND_RASTER_V3, 9, {0, 2, 9}, {"Layer", "Tone", "Sharpen"}},
+        {"focus lines", QVKIND_RASTER_V3, QVFILTER_FOCUS_LINE, {0, 11, 2, 6}, {"Layer", "Ruler", "Tone", "Focus Lines"}},
+        {"vanishing point", QVKIND_RASTER_V3, QVFILTER_VANISHING_POINT, {0, 11, 2, 7}, {"Layer", "Ruler", "Tone", "Vanishing Point"}},
+        {"speed lines", QVKIND_RASTER_V3, QVFILTER_SPEED_LINE, {0, 11, 2, 8}, {"Layer", "Ruler", "Tone", "Speed Lines"}},
+        {"plug-in", QVKIND_RASTER_V3, 9, {0, 11, 2, 9}, {"Layer", "Ruler", "Tone", "Sharpen"}},
         {"frame folder", QVKIND_FRAME_FOLDER, 0, {0, 12}, {"Layer", "Frame Lines"}},
     };
     for (const Case &c : cases) {
@@ -85,7 +87,7 @@ TEST_F(PropertyTest, TheTabsFollowTheCurrentLayer) {
     }
     p.handler->SetReadImageInfo(nullptr);
     p.palette->Update(0, nullptr);
-    EXPECT_EQ(p.LowerTitles(), (Titles{"Layer", "Tone"}));
+    EXPECT_EQ(p.LowerTitles(), (Titles{"Layer", "Ruler", "Tone"}));
     // The upper strip holds the selection and the material, unselected while a lower view shows.
     CTabCtrl *upper = p.palette->GetUpperStrip();
     ASSERT_EQ(upper->GetTabCount(), 2);
@@ -297,6 +299,42 @@ TEST_F(PropertyTest, AnAutoShownPaletteHidesAgain) {
     p.palette->GetGridView()->Cancel();  // back to the layer view, which wants no tool
     EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER);
     EXPECT_FALSE(IsWindowVisible(*p.palette));
+    EXPECT_EQ(p.app.GetModalDepth(), 0);
+  });
+}
+
+// Quit while a view holds the tool mode: File > Quit is offered, the mode ends before the save question
+// and a Cancel there gives it back with the view; a mode no palette holds still refuses the quit.
+TEST_F(PropertyTest, AQuitEndsAViewsModeBeforeItsQuestionAndACancelGivesItBack) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    struct ModeEvents : CEventHandler {
+      std::vector<std::pair<intptr_t, size_t>> seen;  // begun or ended, with the boxes shown by then
+      void OnEvent(int type, intptr_t value, void *) override {
+        if (type == APP_EVENT_MODAL_MODE) seen.emplace_back(value, winDriverMessageBoxes().size());
+      }
+    } events;
+    p.MakeCurrent(p.Add(QVKIND_GRID));
+    ASSERT_TRUE(p.palette->SelectViewByKind(PROPERTY_GRID));
+    ASSERT_EQ(p.app.GetModalDepth(), 1);
+    EXPECT_TRUE(p.app.QueryCommandState(40080) & 1) << "File > Quit is greyed";
+    p.app.AddEventHandler(&events);
+    winDriverAnswerMessageBox("", IDCANCEL);
+    EXPECT_EQ(p.app.Quit(), 0);
+    p.app.RemoveEventHandler(&events);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << "the new page's save question";
+    EXPECT_EQ(events.seen, (std::vector<std::pair<intptr_t, size_t>>{{0, 0}, {1, 1}}));
+    EXPECT_EQ(p.app.GetModalDepth(), 1);
+    EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_GRID);
+    EXPECT_TRUE(IsWindow(*p.window));
+    // A mode of a command's own on top: nothing is asked, nothing ends.
+    p.app.SetModalMode(1, nullptr);
+    EXPECT_FALSE(p.app.QueryCommandState(40080) & 1);
+    EXPECT_EQ(p.app.Quit(), 0);
+    EXPECT_EQ(winDriverMessageBoxes().size(), 1u);
+    EXPECT_EQ(p.app.GetModalDepth(), 2);
+    p.app.SetModalMode(0, nullptr);
+    p.palette->GetGridView()->Cancel();
     EXPECT_EQ(p.app.GetModalDepth(), 0);
   });
 }

@@ -201,6 +201,16 @@ RECT CBaseApp::PlacePaletteAt(CPaletteWindow *palette, int x, int y, int side, i
   return r;
 }
 
+bool CBaseApp::ModalModeYieldsToQuit(std::vector<CModalModeHolder *> *holders) const {
+  int held = 0;
+  for (int i = 0; i < palettes.GetSize(); ++i)
+    if (auto *holder = dynamic_cast<CModalModeHolder *>(palettes[i]); holder && holder->HeldModalLevels() > 0) {
+      held += holder->HeldModalLevels();
+      if (holders) holders->push_back(holder);
+    }
+  return held == modalDepth;
+}
+
 void CBaseApp::SetModalMode(int begin, const MODALREQUEST *request) {
   const MODALREQUEST none;
   const MODALREQUEST &req = request ? *request : none;

@@ -91,7 +91,9 @@ int CBaseApp::QueryCommandState(int commandId) {
   const EditCommand *edit = nullptr;
   if (editTarget(focusedEdit, commandId, edit))
     return !focusedEdit || focusedEditEnabled == 1 ? APPCMD_ENABLED : APPCMD_DISABLED;
-  if (modalDepth > 0 && !(commandTable && commandTable->IsBusy())) {
+  // Quit ends a mode the palettes hold on its way; any other mode holds the program.
+  const bool quitEndsMode = commandId == 40080 && ModalModeYieldsToQuit();
+  if (modalDepth > 0 && !quitEndsMode && !(commandTable && commandTable->IsBusy())) {
     if (commandId == 40100 || commandId == 40101) {
       // Only an active transform's own history counts.
       auto *page = dynamic_cast<CPageWindow *>(FindDocWindow(0));

@@ -464,7 +464,8 @@ void CBaseApp::CreateVirtualMemory() {
 }
 
 int CBaseApp::Quit() {
-  if (modalDepth > 0) return 0;
+  std::vector<CModalModeHolder *> held;
+  if (modalDepth > 0 && !ModalModeYieldsToQuit(&held)) return 0;
   HWND main = GetMainWindow();
   // An edit running a loop of its own (a filter's, a guide's) holds the page and the palettes that
   // quitting frees: those loops end first, as cancelled, and the quit comes again from the main loop.
@@ -473,6 +474,16 @@ int CBaseApp::Quit() {
     if (main) PostMessageA(main, WM_CLOSE, 0, 0);
     return 0;
   }
+  // The palettes' mode ends before the questions, which then meet the program as it stands without it;
+  // a quit called off gives it back.
+  for (CModalModeHolder *holder : held) holder->EndModalModeForQuit();
+  struct Resume {
+    std::vector<CModalModeHolder *> &held;
+    ~Resume() {
+      for (CModalModeHolder *holder : held) holder->ResumeModalModeAfterQuit();
+    }
+  } resume{held};
+  if (modalDepth > 0) return 0;
   try {
     if (main && IsIconic(main)) SendMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
     waitCursor(true);
@@ -481,6 +492,8 @@ int CBaseApp::Quit() {
       if (!window->QueryClose()) return 0;
       window->DeleteWindow();
     }
+    // The palettes go with the shutdown.
+    held.clear();
     ExitInstance();
     if (main && IsWindow(main)) DestroyWindow(main);
     return 1;

@@ -85,6 +85,19 @@ struct MODALREQUEST {
 };
 inline constexpr int APP_EVENT_MODAL_MODE = 15;
 
+// A palette whose shown view holds levels of the modal tool mode. A quit ends them before it asks about
+// the documents and, when a document stays open, they begin again; a mode that no palette holds (a
+// dialog's, a command's own) keeps refusing the quit.
+class CModalModeHolder {
+ public:
+  virtual int HeldModalLevels() const = 0;
+  virtual void EndModalModeForQuit() = 0;
+  virtual void ResumeModalModeAfterQuit() = 0;
+
+ protected:
+  ~CModalModeHolder() = default;
+};
+
 // The filter plug-ins' commands: one id for each listed module, in list order.
 inline constexpr uint32_t APP_FILTER_PLUGIN_FIRST_ID = 47000;
 
@@ -147,6 +160,9 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   HWND GetFocusedEdit() const { return focusedEdit; }
   UCWFontList *GetFontList() const { return fontList; }
   int GetModalDepth() const { return modalDepth; }
+  // Whether palettes hold every level of the modal mode now, so that a quit may end it; they are added
+  // to holders.
+  bool ModalModeYieldsToQuit(std::vector<CModalModeHolder *> *holders = nullptr) const;
 
   // Palettes.
   void AddPalette(CPaletteWindow *palette);

@@ -111,7 +111,8 @@ TEST(FrameTool, ADragMakesOneFolderWithItsRasterLayerAsOneUndoStep) {
   ASSERT_EQ(1u, f.Folders().size());
   QVFrameFolderLayer *folder = f.Folders()[0];
   EXPECT_EQ(UCRect(100, 200, 700, 900), f.Area(folder));
-  ASSERT_EQ(layers + 2, f.page.Layers().GetCount());
+  // The folder, its raster layer and that layer's empty ruler.
+  ASSERT_EQ(layers + 3, f.page.Layers().GetCount());
   const int at = f.page.Layers().GetIndex(folder);
   QVLayer *below = f.page.Layers().GetLayer(at + 1) ? f.page.Layers().GetLayer(at + 1) : nullptr;
   QVLayer *raster = nullptr;

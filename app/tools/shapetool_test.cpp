@@ -208,6 +208,7 @@ TEST(ShapeTool, EveryCreateTypeLandsAsItsUndoSteps) {
       {"a frame ruler on a frame-line layer", QVKIND_FRAME_LINE, 2, 1, 0, 6005},
       {"a stroke into a ruler layer becomes a ruler", QVKIND_RULER, 0, 1, 0, 6005},
       {"a ruler on a vector folder without one adds its ruler layer", QVKIND_VECTOR_V4, 1, 1, 1, 6005},
+      {"a ruler on a raster layer without one adds its ruler layer", 0, 1, 1, 1, 6005},
       {"a panel folder", 0, 3, 1, -1, 5250},
   };
   for (const Case &c : cases) {
@@ -247,7 +248,10 @@ TEST(ShapeTool, EveryCreateTypeLandsAsItsUndoSteps) {
       auto *v = dynamic_cast<QVVectorV4Layer *>(target);
       EXPECT_NE(v->GetDataBase()->GetStroke().GetHead(), nullptr) << c.name;
     }
-    if (c.kind == QVKIND_VECTOR_V4 && c.type == 1) {
+    if (c.kind == 0 && c.type == 1) {
+      EXPECT_EQ(Ink(target, UCRect(50, 70, 210, 250)), 0) << c.name << ": the ruler was drawn as ink";
+    }
+    if ((c.kind == QVKIND_VECTOR_V4 || c.kind == 0) && c.type == 1) {
       QVLayerPtrArray lower;
       page.page->GetLayerArray()->GetLowerIndentLayer(target, 0, lower);
       ASSERT_EQ(lower.GetSize(), 1) << c.name;
@@ -259,14 +263,14 @@ TEST(ShapeTool, EveryCreateTypeLandsAsItsUndoSteps) {
   }
 }
 
-// A ruler asked of a layer that keeps none (a plain raster layer) draws ink: it must undo as ink, and the
-// copy the next raster step takes its before pixels from must hold the line, or that step's undo would
-// wipe the line (a 1-bit layer's records widen to whole bytes, where a stale copy showed first).
-TEST(ShapeTool, ARulerOnAPlainRasterLayerUndoesAsInkAndKeepsTheBackup) {
+// A line drawn as ink must undo as ink, and the copy the next raster step takes its before pixels from
+// must hold the line, or that step's undo would wipe the line (a 1-bit layer's records widen to whole
+// bytes, where a stale copy showed first).
+TEST(ShapeTool, ALineOnARasterLayerUndoesAsInkAndKeepsTheBackup) {
   for (int bits : {1, 8}) {
     SelectPage page(bits);
     Armed<CShapeLineTool> line;
-    line.P().m_createType = CShapeDrawToolParamBase::kRuler;
+    line.P().m_createType = CShapeDrawToolParamBase::kStroke;
     ASSERT_TRUE(line.tool.CanStart(&page.view)) << bits;
     page.Drag(line.tool, {{40, 100}, {120, 110}, {200, 120}});
     ASSERT_EQ(page.History().GetCount(), 1) << bits;

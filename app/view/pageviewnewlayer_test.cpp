@@ -128,10 +128,12 @@ TEST(PageViewNewLayer, CreateNewLayerPlacesAndPreparesIt) {
   EXPECT_EQ(n->GetBitCount(), 2);
   EXPECT_DOUBLE_EQ(n->GetResolution(), 600);
   EXPECT_EQ(frameLine.index, t.At(t.r1) + 1);
-  EXPECT_EQ(t.Layers().GetLayer(frameLine.index), n);
   EXPECT_EQ(t.page->GetCurrentLayer(), n);
-  // No frame-line ruler class exists to go below it yet.
-  EXPECT_EQ(t.page->GetLayerCount(), before + 1);
+  // Its frame lines go below it, shown as a layer of their own.
+  ASSERT_EQ(t.page->GetLayerCount(), before + 2);
+  EXPECT_EQ(t.Layers().GetLayer(frameLine.index)->GetLayerType(), uint32_t{QVKIND_FRAME_LINE});
+  EXPECT_EQ(t.Layers().GetUpperIndentLayer(t.Layers().GetLayer(frameLine.index)), n);
+  EXPECT_EQ(n->GetLayerizeRuler(), 1);
 
   // A bitmap folder gets its ruler below it.
   PAGEVIEW_NEWLAYER vector;

@@ -539,7 +539,8 @@ ExistingFrames FindExistingFrames(QVPageDocument *page, int side) {
     i -= tree.GetSize() - 1;
     for (int k = 0; k < tree.GetSize(); ++k) {
       QVLayer *l = tree[k];
-      if (l != folder && !l->IsFolderLayer()) {
+      // A raster layer holds its rulers below it; it is its own drawing that counts.
+      if (l != folder && !l->IsNormalFolderLayer() && !l->IsRulerInLayer()) {
         RECT r{};
         l->GetExtentRect(r);
         // Only raster layers can tell that they are blank.

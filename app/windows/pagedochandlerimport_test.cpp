@@ -62,6 +62,9 @@ std::vector<std::string> names(QVPageDocument &page) {
   return out;
 }
 
+// The layers an image placement makes: the layer, and below a raster layer the empty ruler it keeps.
+int Made(uint32_t kind) { return kind == QVKIND_RASTER_V3 ? 2 : 1; }
+
 TEST(PageFramesPaste, OldFramesGiveWayInOneUndoStepAndDrawnOnesAreAskedAbout) {
   runIn([](HostApp &) {
     rendertest::EnsureMemory();
@@ -207,12 +210,12 @@ TEST_F(ReadImageWindow, ADroppedImageCentresOnItsPointAndItsAppliedCornersAreKep
     EXPECT_EQ(c[0].y, 10);
     EXPECT_EQ(c[2].x, 310) << "the image reaches beyond the page";
     handler->EndTransform(1, 0);
-    ASSERT_EQ(page->GetLayerCount(), start + 1);
-    UCVOffscreen *made = page->GetLayer(start)->GetOffscreenImage();
+    ASSERT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
+    UCVOffscreen *made = page->GetLayer(start + 1)->GetOffscreenImage();
     EXPECT_EQ(Pixel(made, 260, 30), 127u);
     EXPECT_EQ(Pixel(made, 240, 30), 0u);
     int trace = 0, threshold = 0;
-    page->GetLayer(start)->GetMonoTraceType(trace, threshold);
+    page->GetLayer(start + 1)->GetMonoTraceType(trace, threshold);
     EXPECT_EQ(trace, 3) << "the 8-bit layer shows its tones as chosen";
     EXPECT_EQ(threshold, 90);
     CDoManager *history = handler->GetDoManager();
@@ -266,8 +269,8 @@ TEST_F(ReadImageWindow, TheFilterSlotsReachTheLayerOnceHoweverOftenTheImageIsDer
       }
       if (c.rounds.empty() && c.ink == 128) info->SetFilterData(2, 3, inverted);
       handler->EndTransform(1, 0);
-      ASSERT_EQ(page->GetLayerCount(), start + 1);
-      EXPECT_EQ(Pixel(page->GetLayer(start)->GetOffscreenImage(), 150, 200), c.ink);
+      ASSERT_EQ(page->GetLayerCount(), start + 2);  // the layer and its empty ruler below it
+      EXPECT_EQ(Pixel(page->GetLayer(start + 1)->GetOffscreenImage(), 150, 200), c.ink);
       handler->GetDoManager()->Undo(w->GetPageView(), 0);
       ASSERT_EQ(page->GetLayerCount(), start);
     }
@@ -317,8 +320,8 @@ TEST_F(ReadImageWindow, ATemplateKeepsItsSourceCornersAndSlotsAtTheCoarsestResol
       handler->EndTransform(1, 0);
       ulSetAllocFailureCountdownForTest(-1);
       EXPECT_EQ(Boxes(), boxes + c.told);
-      ASSERT_EQ(page->GetLayerCount(), start + 1);
-      QVLayer *layer = page->GetLayer(start);
+      ASSERT_EQ(page->GetLayerCount(), start + Made(c.kind));
+      QVLayer *layer = page->GetLayer(start + Made(c.kind) - 1);
       EXPECT_EQ(layer->GetLayerType(), c.kind);
       EXPECT_EQ(layer->GetResolution(), c.resolution);
       UCPointD kept[4];

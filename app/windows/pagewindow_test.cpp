@@ -278,8 +278,8 @@ TEST_F(PageWindowTest, CloseAsksForAModifiedPageAndCancelKeepsTheWindow) {
     int answer;
     int closed;
     int closeAnswer;
-    int layersAfter;  // in the file
-  } cases[] = {{IDYES, 1, 6, 5}, {IDNO, 1, 7, 4}, {IDCANCEL, 0, -1, 4}};
+    int layersAfter;  // in the file: grid, crop marks, two raster layers each with its empty ruler, and the change
+  } cases[] = {{IDYES, 1, 6, 7}, {IDNO, 1, 7, 6}, {IDCANCEL, 0, -1, 6}};
   Run([&](HostApp &) {
     for (const Case &c : cases) {
       SCOPED_TRACE(c.answer);
@@ -330,7 +330,7 @@ TEST_F(PageWindowTest, APresetAnswerClosesWithoutAsking) {
       EXPECT_EQ(w->Close(), 1);
       EXPECT_TRUE(winDriverMessageBoxes().empty());
       EXPECT_EQ(w->GetCloseAnswer(), preset ? 6 : 7);
-      EXPECT_EQ(LayersInFile(path), preset ? 5 : 4);
+      EXPECT_EQ(LayersInFile(path), preset ? 7 : 6);
       delete w;
     }
   });
@@ -373,7 +373,7 @@ TEST_F(PageWindowTest, SaveAsWritesThePageIntoAFolderOfItsName) {
     events.got.clear();
     EXPECT_EQ(w->Save(1), 1);
     EXPECT_EQ(Title(*w), "saved.qpg");
-    EXPECT_EQ(LayersInFile(path), 4);
+    EXPECT_EQ(LayersInFile(path), 6);
     CUserEnvironment *env = app.GetUserEnvironment();
     ASSERT_GT(env->GetRecentPathCount(), 0);
     EXPECT_STREQ(env->GetRecentPath(0), path.c_str());
@@ -430,7 +430,7 @@ TEST_F(PageWindowTest, RevertRebindsEveryWindowOfThePageAndADamagedFileKeepsTheO
     EXPECT_EQ(second->GetPageDocHandler(), fresh);
     EXPECT_EQ(second->GetPageView()->GetDocHandler(), fresh);
     EXPECT_EQ(fresh->GetRefCount(), 4);  // two windows and their views
-    EXPECT_EQ(first->GetPageDocument()->GetLayerCount(), 4);
+    EXPECT_EQ(first->GetPageDocument()->GetLayerCount(), 6);
     EXPECT_EQ(events.Of(1).size(), 1u);
 
     ShellHome::WriteFile(path, "QVPG damaged");
@@ -439,7 +439,7 @@ TEST_F(PageWindowTest, RevertRebindsEveryWindowOfThePageAndADamagedFileKeepsTheO
     EXPECT_EQ(winDriverMessageBoxes().size(), 1u);  // the read error
     EXPECT_EQ(first->GetPageDocHandler(), fresh);
     EXPECT_EQ(second->GetPageDocHandler(), fresh);
-    EXPECT_EQ(first->GetPageDocument()->GetLayerCount(), 4);
+    EXPECT_EQ(first->GetPageDocument()->GetLayerCount(), 6);
     first->DeleteWindow();
     second->DeleteWindow();
   });

@@ -57,13 +57,13 @@ TEST(QVPageCombine, BothPathsNullGiveAnEmptySpread) {
   QVTestMain main;
   QVPageDocument target;
   QVPageCombineWork().CombinePage(target, Inch(), nullptr, nullptr);
-  EXPECT_EQ(qvKinds(target),
-            (std::vector<uint32_t>{QVKIND_GRID, QVKIND_TOMBOW, QVKIND_RASTER_V3, QVKIND_RASTER_V3}));
+  EXPECT_EQ(qvKinds(target), (std::vector<uint32_t>{QVKIND_GRID, QVKIND_TOMBOW, QVKIND_RULER, QVKIND_RASTER_V3,
+                                                    QVKIND_RULER, QVKIND_RASTER_V3}));
   EXPECT_EQ(target.GetPageInfo()->GetStructure(), 0);
   EXPECT_EQ(target.GetPageInfo()->IsLeftPage(), 1);
   EXPECT_EQ(target.GetPageInfo()->IsRightPage(), 0);
   EXPECT_EQ(target.GetWidthAsPixel(), 1200);
-  EXPECT_EQ(target.GetLayerArray()->GetCurrentIndex(), 3);
+  EXPECT_EQ(target.GetLayerArray()->GetCurrentIndex(), 5);
 }
 
 TEST(QVPageCombine, PageCombinedWithItself) {
@@ -182,6 +182,46 @@ TEST(QVPageCombine, SplitByRectanglesAndTheMiddle) {
   EXPECT_EQ(left.GetPageInfo()->IsLeftPage(), 1);
   EXPECT_EQ(right.GetPageInfo()->IsRightPage(), 1);
   EXPECT_EQ(left.GetPageInfo()->GetStructure(), 1);
+}
+
+TEST(QVPageCombine, SplitCarriesARasterLayersRulersWithItAndGivesTheOthersOne) {
+  QVTestMain main;
+  QVStoryTestKinds kinds;
+  UCTestFolder dir;
+  {
+    QVPageInfo spread = Inch();
+    spread.SetStructure(0, 1);
+    QVPageDocument source;
+    source.CreateNewPage(spread, 0);
+    QVLayer *rulers = qvAddLayer(source, QVKIND_RULER, 8, "ink rulers", 1);
+    QVLayer *ink = qvAddLayer(source, QVKIND_RASTER_V3, 8, "ink");
+    rulers->SetLayerCategory(ink->GetLayerCategory());
+    dynamic_cast<QVRulerLayer *>(rulers)->AddRulerObject(new QVRulerObject(1, UCRectD(100, 100, 200, 200)));
+    source.SetDocumentFilePath(dir.PathOf("spread.qpg"));
+    source.OnSaveDocument(nullptr);
+  }
+  QVPageDocument left, right;
+  QVPageCombineWork().SplitPage(left, right, Inch(), dir.PathOf("spread.qpg"));
+  const auto find = [](QVPageDocument &page, const char *name) -> QVLayer * {
+    for (int i = 0; i < page.GetLayerCount(); ++i)
+      if (page.GetLayer(i)->GetName() == UCString(name)) return page.GetLayer(i);
+    return nullptr;
+  };
+  // An empty layer goes by its left edge: to the left page alone, its ruler with it.
+  EXPECT_FALSE(find(right, "ink rulers")) << "the ruler left its layer";
+  QVLayer *ink = find(left, "ink"), *rulers = find(left, "ink rulers");
+  ASSERT_TRUE(ink && rulers);
+  EXPECT_EQ(left.GetLayerArray()->GetUpperIndentLayer(rulers), ink);
+  EXPECT_EQ(rulers->GetRulerCount(), 1);
+  // Every raster layer of both pages keeps its rulers below it, a new empty one where it had none.
+  for (QVPageDocument *page : {&left, &right})
+    for (int i = 0; i < page->GetLayerCount(); ++i) {
+      QVLayer *l = page->GetLayer(i);
+      if (l->GetLayerType() != QVKIND_RASTER_V3) continue;
+      ASSERT_GT(i, 0);
+      EXPECT_EQ(page->GetLayer(i - 1)->IsRulerInLayer(), 1) << l->GetName().GetStr();
+      EXPECT_EQ(page->GetLayerArray()->GetUpperIndentLayer(page->GetLayer(i - 1)), l) << l->GetName().GetStr();
+    }
 }
 
 // ---- combining the pages of a story -------------------------------------------------------------------

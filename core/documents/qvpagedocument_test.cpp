@@ -35,15 +35,20 @@ TEST(QVPageDocument, NewPageHasGridCropMarksSketchAndMainLayer) {
   info.ModifyPageMode(QVPAGEMODE_BITS_MASK, QVPAGEMODE_BITS_8);
   page.CreateNewPage(info, 1);
 
-  ASSERT_EQ(page.GetLayerCount(), 4);
+  // Each raster layer keeps an empty ruler below it.
+  ASSERT_EQ(page.GetLayerCount(), 6);
   struct Want {
     uint32_t kind;
     int bits;
     uint32_t printability;
-  } want[] = {{QVKIND_GRID, 0, 0}, {QVKIND_TOMBOW, 0, 0}, {QVKIND_RASTER_V3, 1, 2}, {QVKIND_RASTER_V3, 8, 1}};
-  for (int i = 0; i < 4; ++i) {
+  } want[] = {{QVKIND_GRID, 0, 0},       {QVKIND_TOMBOW, 0, 0}, {QVKIND_RULER, 0, 0},
+              {QVKIND_RASTER_V3, 1, 2}, {QVKIND_RULER, 0, 0},  {QVKIND_RASTER_V3, 8, 1}};
+  for (int i = 0; i < 6; ++i) {
     const QVLayer *layer = page.GetLayer(i);
     EXPECT_EQ(layer->GetLayerType(), want[i].kind) << i;
+    if (want[i].kind == QVKIND_RULER) {
+      EXPECT_EQ(page.GetLayerArray()->GetUpperIndentLayer(page.GetLayerArray()->GetLayer(i)), page.GetLayer(i + 1)) << i;
+    }
     if (want[i].kind == QVKIND_RASTER_V3) {
       EXPECT_EQ(layer->GetBitCount(), want[i].bits) << i;
       EXPECT_EQ(layer->GetPrintability(), want[i].printability) << i;
@@ -51,9 +56,9 @@ TEST(QVPageDocument, NewPageHasGridCropMarksSketchAndMainLayer) {
       EXPECT_EQ(layer->GetHeight(), 400);
     }
   }
-  EXPECT_EQ(page.GetLayer(2)->IsColorize(), 1);
-  EXPECT_EQ(page.GetCurrentLayer(), page.GetLayer(3));
-  EXPECT_EQ(page.GetLayer(3)->IsSelected(), 1);
+  EXPECT_EQ(page.GetLayer(3)->IsColorize(), 1);
+  EXPECT_EQ(page.GetCurrentLayer(), page.GetLayer(5));
+  EXPECT_EQ(page.GetLayer(5)->IsSelected(), 1);
   auto *grid = dynamic_cast<QVGridLayer *>(page.GetLayer(0));
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->GetDivisions(), 4);
@@ -150,11 +155,11 @@ TEST(QVPageDocument, PageFromAnImage) {
     }
     EXPECT_EQ(page.GetBaseResolution(), c.pageDpi);
     EXPECT_EQ(page.GetWidthAsPixel(), c.width);
-    ASSERT_EQ(qvKinds(page), (std::vector<uint32_t>{QVKIND_GRID, QVKIND_TOMBOW, QVKIND_RASTER_V3}));
+    ASSERT_EQ(qvKinds(page), (std::vector<uint32_t>{QVKIND_GRID, QVKIND_TOMBOW, QVKIND_RULER, QVKIND_RASTER_V3}));
     EXPECT_EQ(page.GetLayer(0)->IsVisibility(), 0);
     EXPECT_EQ(page.GetLayer(1)->IsVisibility(), 0);
     QVLayer *layer = page.GetCurrentLayer();
-    ASSERT_EQ(layer, page.GetLayer(2));
+    ASSERT_EQ(layer, page.GetLayer(3));
     EXPECT_EQ(layer->GetBitCount(), 32);
     EXPECT_EQ(std::string(layer->GetName().GetStr()), "scan");
     UCVOffscreenAutoLock lock(layer->GetOffscreenImage(), 0);

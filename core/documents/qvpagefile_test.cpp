@@ -51,13 +51,16 @@ TEST(QVPageFile, SixLayersAtEachVersionInBothByteOrders) {
     std::vector<std::string> names;
     int32_t storedCurrent;
     int openCurrent;
+    std::vector<std::string> opened;  // as read back, when not as stored
   };
   const std::vector<std::string> all = {"grid", "marks", "inside", "folder", "ruler", "top"};
   const Case cases[] = {
-      {0x500, all, 3, 2},
-      {0x400, all, 1, 0},
-      // A plain folder has no 0x200 form; the rasters come back converted, so the top one is current.
-      {0x200, {"grid", "marks", "inside", "ruler", "top"}, 1, 4},
+      {0x500, all, 3, 2, {}},
+      {0x400, all, 1, 0, {}},
+      // A plain folder has no 0x200 form; the rasters come back converted, each with an empty ruler
+      // below it, so the top one is current.
+      {0x200, {"grid", "marks", "inside", "ruler", "top"}, 1, 6,
+       {"grid", "marks", "Ruler", "inside", "ruler", "Ruler", "top"}},
   };
   for (uint32_t order : {4u, 8u}) {
     for (const Case &c : cases) {
@@ -76,7 +79,7 @@ TEST(QVPageFile, SixLayersAtEachVersionInBothByteOrders) {
 
       QVPageDocument read;
       ASSERT_TRUE(read.OnOpenDocument(path));
-      EXPECT_EQ(Names(read), c.names) << c.version << " " << order;
+      EXPECT_EQ(Names(read), c.opened.empty() ? c.names : c.opened) << c.version << " " << order;
       EXPECT_EQ(read.GetLayerArray()->GetCurrentIndex(), c.openCurrent) << c.version << " " << order;
       EXPECT_EQ(read.GetSerializeVersion(), c.version);
     }

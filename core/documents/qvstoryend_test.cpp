@@ -39,13 +39,15 @@ TEST(QVStoryEndToEnd, MakeReopenCombineRenumber) {
   ASSERT_EQ(story.CombinePage(story.PageToIndex(3), 37.5), 1);  // pages 4 and 5
   ASSERT_EQ(story.AlignPageFolderNumber(0), 1);
 
-  // Each page: grid, crop marks, sketch and main raster layers and its four story texts; the spread
-  // keeps the texts of both halves and the raster layers of the left one (the right's are empty).
+  // Each page: grid, crop marks, sketch and main raster layers, each with its empty ruler, and its four
+  // story texts; the spread keeps the texts of both halves and the raster layers of the left one (the
+  // right's are empty).
   std::vector<std::string> expected;
   auto page = [&](const std::string &folder, int texts) {
     expected.push_back(folder + "/");
     expected.push_back(folder + "/layer/");
-    for (const char *f : {"0001.qgr", "0001.qra", "0001.qtb", "0002.qra"}) expected.push_back(folder + "/layer/" + f);
+    for (const char *f : {"0001.qgr", "0001.qra", "0001.qru", "0001.qtb", "0002.qra", "0002.qru"})
+      expected.push_back(folder + "/layer/" + f);
     for (int t = 1; t <= texts; ++t) expected.push_back(folder + "/layer/000" + std::to_string(t) + ".qtx");
     expected.push_back(folder + "/page.qpg");
   };

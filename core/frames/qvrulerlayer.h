@@ -54,6 +54,8 @@ class QVRulerLayer : public QVBitmapLayer, public QVRulerFunction {
   QVLayer *CopyLayer(int withContents, QVPageDocument *target, uint32_t kind, int footer) override;
   void Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) override;
   void BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &area) override;
+  // The colours the rulers draw in, from the layer's own.
+  void TakeRulerColours();
   void RenderThumbnail(UCVOffscreen *thumbnail, int flag) override;
   uint64_t GetUsedMemory(int which) const override;
   void ReadSelf(UCArchive &ar) override;

@@ -94,12 +94,19 @@ void QVRulerLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect
     }
   }
   QVRuler *ruler = GetRuler();
-  ruler->SetColor(GetMainColor());
-  ruler->SetSelectColor(GetSubColor());
-  ruler->SetLockedColor(0x00FF0000u);
-  ruler->SetSelectLineColor(0xFF0000C0u);
+  TakeRulerColours();
   const int opacity = IsInRender() ? std::min(GetTransparency(), GetRenderTransparency()) : GetTransparency();
   for (int i = 0; i < GetRulerCount(); ++i) ruler->DrawObject(view, bitmap, GetRulerObject(i), opacity, static_cast<uint32_t>(m_drawOption), 0);
+}
+
+void QVRulerLayer::TakeRulerColours() {
+  QVRuler *ruler = GetRuler();
+  if (!ruler) return;
+  // At full coverage, as the layer's colours come back from a file.
+  ruler->SetColor(GetMainColor() | 0xFF000000u);
+  ruler->SetSelectColor(GetSubColor() | 0xFF000000u);
+  ruler->SetLockedColor(0x00FF0000u);
+  ruler->SetSelectLineColor(0xFF0000C0u);
 }
 
 int QVRulerLayer::RefreshRulerImage() { return RefreshRulerImage(PageResolution(*this)); }

@@ -375,7 +375,8 @@ void QVLayerArray::ClearLockSettings() {
 int QVLayerArray::GetUniqueLayerName(UCString &name, QVLayer *folder) {
   int first = 0, last = GetCount() - 1;
   const int f = GetIndex(folder);
-  if (folder && f >= 0 && folder->IsFolderLayer()) {
+  // A raster layer holds only its rulers, never the layer being named: it is no scope.
+  if (folder && f >= 0 && folder->IsNormalFolderLayer()) {
     const int m = GetLowerIndentLayer(folder, 0);
     first = f - m;
     last = f - 1;

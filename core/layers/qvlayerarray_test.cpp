@@ -224,6 +224,17 @@ TEST(QVLayerArray, UniqueNamesCountOnFromTheNumberAtTheEnd) {
     EXPECT_EQ(list.GetUniqueLayerName(name, nullptr), c.number) << c.name;
     EXPECT_EQ(name, c.expected);
   }
+  // A raster layer holding its ruler is no scope: a new layer beside it is named apart from it.
+  QVLayer *ruler = Layer(O, "Ruler");
+  ruler->SetLayerType(QVKIND_RULER);
+  ruler->SetPaletteIndent(1);
+  list.SimpleInsert(ruler, -1);
+  QVLayer *raster = Layer(O, "Ink");
+  raster->SetLayerType(QVKIND_RASTER_V3);
+  list.SimpleInsert(raster, -1);
+  UCString name("Ink");
+  EXPECT_EQ(list.GetUniqueLayerName(name, raster), 2);
+  EXPECT_EQ(name, "Ink 2");
 }
 
 TEST(QVLayerArray, LookupDescendsNothingWithoutGroupsAndFindsByIdAndName) {

@@ -15,6 +15,7 @@
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpageinfo.h"
+#include "core/frames/qvrulerlayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvsectionreader.h"
 #include "core/documents/qvpagedocument.h"
@@ -572,6 +573,9 @@ QVLayer *QVLayer::CreateLowerRuler(uint32_t kind) {
   layer->SetMainColor((main ? main->m_currentRulerColor : 0) | kTopByte);
   layer->SetPaletteIndent(m_paletteIndent + 1);
   layer->SetLayerCategory(GetLayerCategory());
+  // Its rulers hold their colours from the start, so a page saved before they were ever shown saves
+  // the same as after.
+  if (auto *rulers = dynamic_cast<QVRulerLayer *>(layer)) rulers->TakeRulerColours();
   return layer;
 }
 

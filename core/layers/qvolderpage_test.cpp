@@ -33,11 +33,18 @@ TEST(QVOlderPages, KindsReopenAtEveryVersion) {
     ASSERT_TRUE(read.OnOpenDocument(path));
     std::vector<std::string> names;
     for (int i = 0; i < read.GetLayerCount(); ++i) names.push_back(read.GetLayer(i)->GetName().GetStr());
-    EXPECT_EQ(names, (std::vector<std::string>{"tpl", "gray", "area"}));
-    if (names.size() != 3) continue;
+    // A raster layer converted from the older form gets its empty ruler below it.
+    const bool converted = version == 0x200;
+    EXPECT_EQ(names, converted ? (std::vector<std::string>{"tpl", "Ruler", "gray", "area"})
+                               : (std::vector<std::string>{"tpl", "gray", "area"}));
+    if (names.size() != (converted ? 4u : 3u)) continue;
+    const int gray = converted ? 2 : 1;
     EXPECT_TRUE(dynamic_cast<QVTemplateLayer *>(read.GetLayer(0)));
-    EXPECT_TRUE(dynamic_cast<QVRasterV3Layer *>(read.GetLayer(1)));
-    auto *back = dynamic_cast<QVSelectAreaLayer *>(read.GetLayer(2));
+    EXPECT_TRUE(dynamic_cast<QVRasterV3Layer *>(read.GetLayer(gray)));
+    if (converted) {
+      EXPECT_EQ(read.GetLayerArray()->GetUpperIndentLayer(read.GetLayer(1)), read.GetLayer(gray));
+    }
+    auto *back = dynamic_cast<QVSelectAreaLayer *>(read.GetLayer(gray + 1));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetSeedInfoCount(), 1);
   }

@@ -19,8 +19,6 @@ class QVRasterV3Layer : public QVToneLayer {
  public:
   QVRasterV3Layer();
 
-  int IsBitmapFolderLayer() const override { return 0; }
-  int IsFolderLayer() const override { return 0; }
   int IsToneFunction() const override { return GetBitCount() == 8 && m_monoTraceType == QVTRACE_TONE; }
   int CanColorize() const override { return m_canColorize == 1 && GetBitCount() != 32; }
   int CanBlendMode() const override { return GetBitCount() == 32; }

@@ -14,6 +14,8 @@
 #include "core/documents/qvwritesettings.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerproperty.h"
+#include "core/layers/qvlayerutility.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
@@ -423,6 +425,58 @@ TEST(QVRasterV3Layer, StandsInForTheSeparatedFrameOfItsFolder) {
   frame->SetInvisibleFrame(1);
   EXPECT_FALSE(lines->GetParentFrameLayer());
   EXPECT_EQ(lines->AttachFrameFolder(), 0);
+}
+
+TEST(QVRasterV3Layer, KeepsItsRulersBelowItAsABitmapFolder) {
+  QVTestMain main;
+  QVPageDocument page;
+  page.GetPageInfo()->SetBaseResolution(600);
+  page.GetPageInfo()->SetPageSize(UCLength(64, 0, 600), UCLength(48, 0, 600));
+  QVLayer *raster = page.CreateNewLayer(0, 0, 8, 600, "ink", QVKIND_RASTER_V3, 1);
+  ASSERT_TRUE(raster);
+  EXPECT_EQ(raster->IsFolderLayer(), 1);
+  EXPECT_EQ(raster->IsBitmapFolderLayer(), 1);
+  EXPECT_EQ(raster->IsNormalFolderLayer(), 0);
+  QVLayerArray *layers = page.GetLayerArray();
+  layers->SimpleInsert(raster, -1);
+  QVLayer *ruler = raster->CreateLowerRuler(QVKIND_RULER);
+  ASSERT_TRUE(ruler);
+  EXPECT_EQ(ruler->GetLayerType(), static_cast<uint32_t>(QVKIND_RULER));
+  EXPECT_EQ(ruler->GetPaletteIndent(), raster->GetPaletteIndent() + 1);
+  EXPECT_EQ(ruler->GetLayerCategory(), raster->GetLayerCategory());
+  page.InsertLayer(ruler, layers->GetIndex(raster), 0);
+  EXPECT_EQ(ruler->IsRulerInLayer(), 1);
+  EXPECT_EQ(layers->GetUpperIndentLayer(ruler), raster);
+  auto *folder = dynamic_cast<QVBitmapFolderLayer *>(raster);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->GetRulerLayer(layers, 0), ruler);
+  folder->SetInvisibleRuler(1);
+  EXPECT_FALSE(folder->GetRulerLayer(layers, 0)) << "hidden rulers are none to draw on";
+
+  // The preset's ruler values, whatever is reset.
+  _LAYER_PROP preset;
+  main->GetLayerProperty(preset, LAYERKIND_RASTER_V3);
+  preset.layerizeRuler = 1;
+  preset.invisibleRuler = 0;
+  main->SetLayerProperty(preset, LAYERKIND_RASTER_V3);
+  raster->ResetProperty(0);
+  EXPECT_EQ(raster->GetLayerizeRuler(), 1);
+  EXPECT_EQ(raster->GetInvisibleRuler(), 0);
+  EXPECT_EQ(raster->IsOpen(), 1) << "layerized rulers show below the layer";
+  _LAYER_PROP back;
+  raster->GetProperty(back);
+  EXPECT_EQ(back.layerizeRuler, 1);
+
+  // Both values go through the file.
+  raster->SetInvisibleRuler(1);
+  raster->SetSerializeVersion(0x500);
+  auto ar = qvStoringArchive();
+  raster->Write(*ar);
+  QVRasterV3Layer read;
+  read.SetSerializeVersion(0x500);
+  read.Read(*qvLoadingArchive(qvStoredBytes(*ar)));
+  EXPECT_EQ(read.GetLayerizeRuler(), 1);
+  EXPECT_EQ(read.GetInvisibleRuler(), 1);
 }
 
 }  // namespace

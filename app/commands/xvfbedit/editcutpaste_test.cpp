@@ -90,7 +90,7 @@ TEST(EditOnScreen, ContextMenuCutsADrawingAndPastesItBack) {
   const UINT paste = chooseFromContextMenu(s, 40104);
   ASSERT_EQ(paste, 40104u) << "the context menu offers no paste";
   ASSERT_EQ(s.table.Execute(s.Context(), static_cast<int>(paste)), COMMAND_DONE);
-  EXPECT_EQ(s.page->GetLayerCount(), count + 1);
+  EXPECT_EQ(s.page->GetLayerCount(), count + 2) << "the drawing and the empty ruler its layer keeps";
   s.view->Update(PAGEVIEW_UPDATE_ALL, nullptr);
   const QImage pasted = QvSettledScreen(s.view);
   s.Save(pasted, "edit_cutpaste_pasted_screenshot.png");

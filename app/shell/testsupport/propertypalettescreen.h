@@ -26,3 +26,18 @@ inline Window QvShowPropertyPalette(QvXInput &x) {
   QvSettle(x);
   return palette;
 }
+
+// The property palette's dialogs start below its caption (22 pixels) and its tab strip (a line of the
+// 12-pixel interface face and 6 pixels, and its base line); a vertical dialog unit is an eighth of that line.
+constexpr int kQvPropertyFormTop = 22 + 12 + 6 + 1;
+constexpr double kQvPropertyUnitY = 12 / 8.0;
+
+// Where a control of the layer dialog lies on the screen: the dialog fills the palette's width (140
+// dialog units) below its caption and tab strip.
+struct QvPropertyDialogPlace {
+  QvXWindow palette;
+  POINT At(double x, double y) const {
+    return POINT{palette.x + static_cast<int>(x * palette.width / 140.0),
+                 palette.y + kQvPropertyFormTop + static_cast<int>(y * kQvPropertyUnitY)};
+  }
+};

@@ -312,9 +312,11 @@ SavedColours savedColours(const std::string &path) {
   SavedColours out;
   if (!saved.opened) return out;
   QVLayerArray *layers = saved.page.GetLayerArray();
-  out.layers = layers->GetCount();
   for (int i = 0; i < layers->GetCount(); ++i) {
     QVLayer *l = layers->GetLayer(i);
+    // The empty rulers the raster layers keep below them are theirs, no layers of the count.
+    if (l->IsRulerInLayer()) continue;
+    ++out.layers;
     if (l->IsColorize()) out.drafts.push_back(l->GetMainColor() & 0xFFFFFF);
     int n = 0;
     if (l->GetBitCount() == 32 && l->DecodeStoredImage() == 0) {

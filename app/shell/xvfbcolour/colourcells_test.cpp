@@ -77,15 +77,25 @@ TEST_P(ColourCells, TheWhiteCellIsWhiteInkAtFullOnATwoBitLayerAndNoInkOnAOneBitL
   {
     QvProgram program;
     QvXWindow f;
-    ASSERT_GT(StartOnPaper(program, f).Width(), 0);
+    const QvBox first = StartOnPaper(program, f);
+    ASSERT_GT(first.Width(), 0);
     const Window palette = x.AwaitByName("Colour"), history = x.AwaitByName("History");
     ASSERT_TRUE(palette && history) << "no colour or history palette";
 
     // The assistant at the frame's left, its colour set below the drawing tab's tools.
     POINT a{};
     ASSERT_TRUE(QvShowAssistant(x, s, f, a)) << "Window, Assistant showed no panel";
-    const QvBox paper = FindPaper(f);
-    ASSERT_GT(paper.Width(), 0);
+    // The panel pushes the page window right by its width and the palettes cover most of the paper:
+    // the strokes go into the first tall white run right of the panel.
+    const QImage beside = s.Shot("paper_beside_panel");
+    QvBox paper{};
+    const int row = first.top + first.Height() * 5 / 8;
+    for (int px = a.x + kQvAssistantWidth; px < f.x + f.width && paper.Width() < 40; ++px) {
+      const QvBox run = QvPaperAround(beside, px, row);
+      if (run.Width() >= 40 && run.Height() >= first.Height() / 2) paper = run;
+      else if (run.Width() > 0) px = run.right;
+    }
+    ASSERT_GE(paper.Width(), 40) << "no paper beside the assistant";
     // The colour set's second cell, white, of 12-pixel cells 13 apart.
     const POINT white{a.x + 13 + 6, a.y + kQvAssistantTabTop + 240 + 51 + 6};
 

@@ -1,8 +1,9 @@
 // The palettes of a first start seen from outside on a virtual X server, without a window manager and
 // under openbox: the property palette's tab row ends in its layer tab drawn whole inside the palette,
 // no palette covers the main window's status bar, and the labels of the material tree's first two levels
-// read whole without a sideways scroll. On a page whose current layer is a tone layer the tone tab, in the one row of tabs, clicked,
-// sizes the palette to the tone's dialog, on the screen.
+// read whole without a sideways scroll. On a page whose current layer is a tone layer the tone tab sizes
+// the palette to the tone's dialog on the screen, also on a small one, and the mode it begins gives way
+// to File > Quit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,37 @@ namespace palettefit_test {
 class PaletteFit : public QvProgramJourney {
  protected:
   PaletteFit() : QvProgramJourney("palettefit") {}
+  // With changed, a stroke on the page first, and the whole road of Quit's question.
+  void TheToneTabJourney(bool changed);
+};
+
+// The same journeys on a small screen, 1024 x 768: a server of its own beside the one the other journeys
+// share, which the program, the window manager and the input then take; the others' display comes back
+// after the test.
+class SmallScreenPaletteFit : public PaletteFit {
+ protected:
+  void SetUp() override {
+    static QvTestXServer small;
+    static std::string smallDisplay;
+    if (smallDisplay.empty()) {
+      // The shared server first, so that it is started and stays the others' display.
+      PaletteFit::SetUp();
+      if (HasFatalFailure() || IsSkipped()) return;
+      kept_ = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+      if (!small.Start("1024x768x24")) QV_SCREEN_UNAVAILABLE() << QvTestXServer::Failure();
+      smallDisplay = std::getenv("DISPLAY");
+    } else {
+      kept_ = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+      setenv("DISPLAY", smallDisplay.c_str(), 1);
+    }
+    PaletteFit::SetUp();
+  }
+  void TearDown() override {
+    if (!kept_.empty()) setenv("DISPLAY", kept_.c_str(), 1);
+  }
+
+ private:
+  std::string kept_;
 };
 
 bool Dark(QRgb c) { return qGray(c) < 128; }
@@ -119,38 +151,111 @@ bool WriteTonePage(const std::string &path) {
   return page.OnSaveDocument(&file) != 0;
 }
 
-TEST_P(PaletteFit, TheToneTabSizesThePaletteToTheTonesDialogOnTheScreen) {
+// The palettes shown besides the property palette and the navigator, which the tone's mode keeps, by
+// window: the tool option palette's title follows the tool, which the mode changes.
+std::vector<Window> OtherPalettes(QvXInput &x) {
+  std::vector<Window> out;
+  for (const auto &[name, at] : ShownPalettes(x))
+    if (name != "Properties" && name != "Navigator") out.push_back(at.id);
+  return out;
+}
+int ShownOf(QvXInput &x, const std::vector<Window> &palettes) {
+  int shown = 0;
+  for (Window w : palettes) shown += x.StackIndex(w) >= 0;
+  return shown;
+}
+
+// The tone tab, the lower strip's last, at the palette's right end, clicked and the palette grown to the
+// tone's dialog; its place after, or a zero width when it did not grow.
+QvXWindow ClickToneTab(QvXInput &x, Window properties) {
+  const QvXWindow before = x.Geometry(properties);
+  x.Click(before.x + before.width - 24, before.y + 26);
+  QvXWait::Poll([&] { return x.Geometry(properties).width > before.width; }, 8000);
+  QvSettle(x);
+  const QvXWindow after = x.Geometry(properties);
+  return after.width > before.width ? after : QvXWindow{};
+}
+
+// On a page whose current layer is a tone layer, with a stroke on it: the tone tab sizes the palette to
+// the tone's dialog on the screen and its mode hides the other palettes; File > Quit ends the mode and
+// asks about the changed page, where Cancel keeps the program, the tab and the mode; the layer tab
+// brings every palette back; and on the tone tab again Quit, No ends the program.
+void PaletteFit::TheToneTabJourney(bool changed) {
   const std::string page = Home().Tmp() + "/tone/tone.qpg";
   ASSERT_TRUE(WriteTonePage(page));
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
   QvXWindow f;
-  ASSERT_GT(StartOnPaper(program, f, {page}).Width(), 0);
+  ASSERT_GT(StartProgram(program, {page}, 40000).width, 0);
+  f = x.Geometry(QvAwaitProgramFrame(x));
   const Window properties = x.AwaitByName("Properties");
   ASSERT_TRUE(properties) << "no property palette";
+  const std::vector<Window> shown = OtherPalettes(x);
+  ASSERT_FALSE(shown.empty()) << "no palette but the property palette and the navigator";
+  if (changed) {
+    const QvBox paper = FindPaper(f);
+    ASSERT_GT(paper.Width(), 0);
+    const int cy = (paper.top + paper.bottom) / 2;
+    DragLine(paper.left + paper.Width() / 4, cy, paper.right - paper.Width() / 4, cy + 20);
+  }
   s.Shot("layer_tab");
-  // The tone tab is the lower strip's last, at the palette's right end.
-  const QvXWindow before = x.Geometry(properties);
-  x.Click(before.x + before.width - 24, before.y + 26);
-  QvXWait::Poll([&] { return x.Geometry(properties).width != before.width; }, 8000);
+
+  const QvXWindow p = ClickToneTab(x, properties);
   const QImage &shot = s.Shot("tone_tab");
-  const QvXWindow p = x.Geometry(properties);
-  // The tone's dialog (330 dialog units wide) and its tab row, not the bare frame.
-  EXPECT_GT(p.width, before.width) << p.width << " x " << p.height;
+  ASSERT_GT(p.width, 0) << "the tone tab did not size the palette";
+  // The tone's dialog (330 dialog units wide) and its tab row, not the bare frame, on the screen.
   EXPECT_GT(p.height, 150) << p.width << " x " << p.height;
   EXPECT_GE(p.x, 0);
   EXPECT_GE(p.y, 0);
-  EXPECT_LE(p.x + p.width, shot.width());
-  EXPECT_LE(p.y + p.height, shot.height());
-  // The layer tab, left of the tone tab, ends the tone's modal tool mode, which would keep the program
-  // from quitting.
+  EXPECT_LE(p.x + p.width, shot.width()) << "the palette runs off the screen's right";
+  EXPECT_LE(p.y + p.height, shot.height()) << "the palette runs off the screen's bottom";
+  EXPECT_EQ(ShownOf(x, shown), 0) << "the tone's mode left palettes shown";
+  if (!changed) {
+    // The page opened from the file counts as changed: its question is answered No.
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
+    return;
+  }
+
+  // Quit ends the mode and asks about the changed page; Cancel keeps all as it was, the mode included.
+  s.Quit(f);
+  const QvShownQuestion asked = QvAwaitStartupQuestion(x, 15000);
+  ASSERT_TRUE(asked.window) << "File > Quit did not ask about the changed page on the tone tab";
+  s.Shot("quit_asks");
+  static const QvStartupQuestion kCancel{QvProgramName(), "Cancel", 0, 0, RECT{}, 2, 3};
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{asked.window, &kCancel}));
+  s.Settle();
+  s.Shot("quit_cancelled");
+  ASSERT_TRUE(program.Running()) << "Cancel did not keep the program";
+  EXPECT_EQ(x.Geometry(properties).width, p.width) << "the tone tab did not stay";
+  EXPECT_TRUE(QvXWait::Poll([&] { return ShownOf(x, shown) == 0; }, 5000)) << "the mode did not come back";
+
+  // The layer tab, left of the tone tab, ends the mode: every palette shown before comes back.
   x.Click(p.x + p.width - 80, p.y + 26);
-  QvXWait::Poll([&] { return x.Geometry(properties).width != p.width; }, 8000);
+  QvXWait::Poll([&] { return ShownOf(x, shown) == static_cast<int>(shown.size()); }, 8000);
   s.Shot("layer_tab_again");
-  QuitProgram(program, f);
+  EXPECT_EQ(ShownOf(x, shown), static_cast<int>(shown.size())) << "leaving the tone tab did not bring the palettes back";
+
+  // On the tone tab again, Quit with No to saving ends the program.
+  ASSERT_GT(ClickToneTab(x, properties).width, 0);
+  s.Quit(f);
+  const QvShownQuestion again = QvAwaitStartupQuestion(x, 15000);
+  ASSERT_TRUE(again.window) << "the second Quit did not ask";
+  static const QvStartupQuestion kNo{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{again.window, &kNo}));
+  EXPECT_EQ(program.WaitExit(20), 0) << "File > Quit on the tone tab did not end the program";
 }
 
+TEST_P(PaletteFit, TheToneTabFitsTheScreenAndItsModeGivesWayToQuit) { TheToneTabJourney(true); }
+
+// The palettes cover the small screen's page: the journey quits from the tone tab without a stroke.
+TEST_P(SmallScreenPaletteFit, OnASmallScreenTheToneTabFitsAndItsModeGivesWayToQuit) {
+  ASSERT_EQ(Screen().Shot("screen").width(), 1024);
+  TheToneTabJourney(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreenPaletteFit, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PaletteFit, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          QvJourneyName);
 

@@ -82,23 +82,14 @@ constexpr int kEditTitleX = 52;
 
 // The dialog below the palette's caption and tab strip (its left part when a width is given), compared
 // with its stored picture.
-// The property palette's dialogs start below its caption (22 pixels) and its tab strip (a line of the
-// 12-pixel interface face and 6 pixels, and its base line); a vertical dialog unit is an eighth of that line.
-constexpr int kFormTop = 22 + 12 + 6 + 1;
-constexpr double kUnitY = 12 / 8.0;
+constexpr int kFormTop = kQvPropertyFormTop;
+constexpr double kUnitY = kQvPropertyUnitY;
 
 void expectDialogFace(const QImage &shot, const QvXWindow &p, const char *golden, int width = 0) {
   qvExpectGoldenImage(shot.copy(p.x, p.y + kFormTop, width > 0 ? width : p.width, p.height - kFormTop), golden);
 }
 
-// Where a control of the layer dialog lies on the screen: the dialog fills the palette's width (140
-// dialog units) below its caption and tab strip.
-struct DialogPlace {
-  QvXWindow palette;
-  POINT At(double x, double y) const {
-    return POINT{palette.x + static_cast<int>(x * palette.width / 140.0), palette.y + kFormTop + static_cast<int>(y * kUnitY)};
-  }
-};
+using DialogPlace = QvPropertyDialogPlace;
 
 // A dialog template of width x height dialog units filling the palette below its strip.
 struct FilledDialog {

@@ -35,6 +35,8 @@ Rasterized ReadBack(const std::string &path) {
   for (int i = 0; layers && i < layers->GetCount(); ++i) {
     QVLayer *l = layers->GetLayer(i);
     if (l->GetLayerType() == QVKIND_RULER) {
+      // The new raster layer's own empty ruler below it is not the rasterized one.
+      if (l->IsRulerInLayer()) continue;
       out.rulersShown = l->IsVisibility();
       if (l->GetRulerCount() > 0) out.rulerWidthMm = l->GetRulerObject(0)->GetLineWidth().GetAs(2);
       continue;
