@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/controls/dropdownbox.h"
 #include "app/controls/menu.h"
@@ -253,6 +255,40 @@ RECT CWMaterialTreeView::GetPlaceIconRect(HTREEITEM node) const {
   if (!::SendMessageA(m_hWnd, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&text))) return RECT{};
   const int width = GetSystemMetrics(SM_CXSMICON);
   return RECT{text.left - 3 - width, text.top, text.left - 3, text.bottom};
+}
+
+int CWMaterialTreeView::LabelsRight(int levels) const {
+  if (!m_hWnd) return 0;
+  SCROLLINFO scrolled{sizeof scrolled, SIF_POS, 0, 0, 0, 0, 0};
+  if (!::GetScrollInfo(m_hWnd, SB_HORZ, &scrolled)) scrolled.nPos = 0;
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  int right = 0;
+  std::vector<std::pair<HTREEITEM, int>> nodes;
+  for (HTREEITEM n = GetChildItem(nullptr); n; n = GetNextSiblingItem(n)) nodes.emplace_back(n, 0);
+  while (!nodes.empty()) {
+    const auto [node, level] = nodes.back();
+    nodes.pop_back();
+    char text[MAX_PATH] = {};
+    TVITEMA tv{};
+    tv.mask = TVIF_TEXT | TVIF_STATE;
+    tv.hItem = node;
+    tv.stateMask = TVIS_EXPANDED;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    RECT label{};
+    std::memcpy(&label, &node, sizeof node);
+    SIZE extent{};
+    if (GetItem(tv) && ::SendMessageA(m_hWnd, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&label)) &&
+        ::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent))
+      right = std::max(right, static_cast<int>(label.left + scrolled.nPos + extent.cx + 4));
+    if ((tv.state & TVIS_EXPANDED) && level + 1 < levels)
+      for (HTREEITEM c = GetChildItem(node); c; c = GetNextSiblingItem(c)) nodes.emplace_back(c, level + 1);
+  }
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  return right;
 }
 
 LRESULT CWMaterialTreeView::OnCustomDraw(NMTVCUSTOMDRAW &draw) {
@@ -548,7 +584,8 @@ void CMaterialPalette::LoadMaterialSettings() {
     key.GetValue(m_showTree, "ShowTreeView");
     key.GetValue(m_showPreview, "ShowPreview");
     key.GetValue(m_separateHorz, "SeparateHorz");
-    key.GetValue(m_separateVert, "SeparateVert");
+    // A split the person never set is fitted to the tree's labels at the first layout.
+    m_fitTree = key.GetValue(m_separateVert, "SeparateVert") ? 0 : 1;
     key.GetValue(m_showV3Folder, "ShowV3Folder");
     if (m_separateHorz > 80 || m_separateHorz < 20) m_separateHorz = 50;
   }
@@ -612,6 +649,7 @@ void CMaterialPalette::ApplyLayout() {
   if (!m_hWnd) return;
   RECT c{};
   ::GetClientRect(m_hWnd, &c);
+  if (m_fitTree && m_showTree && m_treeWindow) m_separateVert = FittedSplit(c.right);
   const Layout l = ComputeLayout(c.right, c.bottom);
   auto place = [](HWND w, const RECT &r, int shown) {
     if (!w) return;
@@ -636,6 +674,22 @@ void CMaterialPalette::ApplyLayout() {
     ::MoveWindow(m_grip, c.right - metrics().barHeight, c.bottom - metrics().barHeight, metrics().barWidth,
                  metrics().barHeight, TRUE);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  // The tree's upright bar comes and goes with its new height: the split is fitted again, once.
+  if (m_fitTree && m_showTree && m_treeWindow && !m_refitting && FittedSplit(c.right) != m_separateVert) {
+    m_refitting = 1;
+    ApplyLayout();
+    m_refitting = 0;
+  }
+}
+
+int CMaterialPalette::FittedSplit(int right) const {
+  RECT window{}, client{};
+  if (!::GetWindowRect(m_treeWindow, &window) || !::GetClientRect(m_treeWindow, &client)) return m_separateVert;
+  // The tree's frame: its border and, when shown, its upright bar.
+  const int frame = (window.right - window.left) - client.right;
+  const int view = 2 * CMaterialView::MetricsOf(2).cellWidth + metrics().barWidth;
+  const int wanted = m_tree.LabelsRight(2) + frame + 2;
+  return std::max(kDefaultSplit, std::min(wanted, std::min(right - view - 2, right - 40)));
 }
 
 void CMaterialPalette::ResetControls() {
@@ -784,6 +838,7 @@ void CMaterialPalette::DragVertSplitter(int x) {
   RECT c{};
   if (m_hWnd) ::GetClientRect(m_hWnd, &c);
   m_separateVert = std::max(40, std::min(x, static_cast<int>(c.right) - 40));
+  m_fitTree = 0;
   ApplyLayout();
 }
 

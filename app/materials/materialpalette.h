@@ -48,6 +48,8 @@ class CWMaterialTreeView : public UCWTreeViewCtrl, public CDropServer {
   // Places (the roots, favourites, histories, search results) show their own icons where the tree
   // would draw its image; the rectangle is empty for a node that is no place.
   RECT GetPlaceIconRect(HTREEITEM node) const;
+  // The client width that shows whole the labels of the shown nodes of the first `levels` levels.
+  int LabelsRight(int levels) const;
   // The parent hands the tree's custom draw on: places draw their icons, the tree none for them.
   LRESULT OnCustomDraw(NMTVCUSTOMDRAW &draw);
   BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD mapId) override;
@@ -98,7 +100,7 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
     kModeBox = 1016, kTreeToggle = 1017, kPreviewToggle = 1018, kMenuButton = 1020, kLine = 1021, kUp = 1022,
     kOpen = 1023,
   };
-  static constexpr int kMinWidth = 300, kMinHeight = 200;
+  static constexpr int kMinWidth = 300, kMinHeight = 200, kDefaultSplit = 125;
 
   CMaterialPalette();
   ~CMaterialPalette() override;
@@ -169,6 +171,9 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
  private:
   void UpdateInfoLine();
   void UpdateButtons();
+  // A split the person has not set: wide enough for the labels of the tree's first two levels, as far
+  // as the view keeps two of its small cells.
+  int FittedSplit(int right) const;
   void OnViewClick(CBrowseItem *item, int doubleClick);
   void TreeSelectionChanged();
   int StateOf(int id);
@@ -187,7 +192,10 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
   CWPathComboBox m_path;
   HWND m_treeWindow = nullptr, m_pathWindow = nullptr, m_grip = nullptr;
   int32_t m_separateHorz = 50;
-  int32_t m_separateVert = 125;
+  int32_t m_separateVert = kDefaultSplit;
+  // Until the person drags the split or a stored one is read, it follows the tree's labels.
+  int32_t m_fitTree = 1;
+  int32_t m_refitting = 0;
   int32_t m_showTree = 1;
   int32_t m_showPreview = 1;
   int32_t m_viewMode = 2;

@@ -262,6 +262,42 @@ TEST(MaterialPalette, TheTreeAndTheScaleFieldDrawInThePalettesFace) {
   });
 }
 
+// A split the person never set widens so that the labels of the tree's first two levels need no sideways
+// scroll, as far as the view keeps two small cells beside its bar; a stored one stands.
+TEST(MaterialPalette, AnUnsetSplitWidensToTheTreesLabelsAsFarAsTheViewKeepsRoom) {
+  struct Case {
+    const char *what;
+    int width;
+    int stored;  // 0: none
+    bool whole;
+  };
+  for (const Case &k : {Case{"wide", 420, 0, true}, Case{"narrowest", 304, 0, false}, Case{"stored", 420, 125, false}}) {
+    runIn([&](HostApp &app) {
+      MaterialTree tree;
+      tree.ToneFolder("User/Tone", 1, 0);
+      if (k.stored) Store([&](UCRegKey &key) { key.SetValue(int32_t{k.stored}, "SeparateVert"); });
+      ShownPalette shown(app, RECT{0, 0, k.width, 280});
+      const HWND t = shown.palette->GetTree();
+      SCROLLINFO range{sizeof range, SIF_RANGE, 0, 0, 0, 0, 0};
+      ASSERT_TRUE(GetScrollInfo(t, SB_HORZ, &range));
+      RECT treeClient{}, palette{};
+      GetClientRect(t, &treeClient);
+      GetClientRect(*shown.palette, &palette);
+      const int split = shown.palette->GetSeparateVert(), view = palette.right - (split + 2);
+      const int least = 2 * CMaterialView::MetricsOf(2).cellWidth + GetSystemMetrics(SM_CXVSCROLL);
+      EXPECT_EQ(range.nMax + 1 <= treeClient.right, k.whole) << k.what << ": " << range.nMax + 1 << " in " << treeClient.right;
+      if (k.stored) {
+        EXPECT_EQ(split, k.stored);
+      } else if (k.whole) {
+        EXPECT_GT(split, CMaterialPalette::kDefaultSplit);
+        EXPECT_GE(view, least);
+      } else {
+        EXPECT_EQ(view, least) << k.what;
+      }
+    });
+  }
+}
+
 TEST(MaterialPalette, ThePathBoxShowsTheChainDownToAFolderThreeLevelsBelowAStore) {
   runIn([](HostApp &app) {
     MaterialTree tree;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,6 +42,42 @@ inline bool QvMaterialPaletteClient(const QImage &shot, const QvXWindow &palette
   return false;
 }
 
+// The inside corner of the list right of the tree, whose split follows the tree's labels: the list's
+// sunken edge is a dark column beside the splitter's face, from the list's top down. Found right of the
+// tree's first labels, on the rows below the path box.
+inline bool QvMaterialViewCorner(const QImage &shot, int cx, int cy, POINT &corner) {
+  const auto dark = [&](int col, int row) { return qGray(shot.pixel(col, row)) < 128; };
+  for (int col = cx + 60; col < cx + 400 && col < shot.width(); ++col) {
+    bool edge = true;
+    for (int row = cy + 51; row < cy + 91 && edge; ++row) edge = dark(col, row) && !dark(col - 1, row);
+    if (edge) {
+      corner = POINT{col + 1, cy + 51};
+      return true;
+    }
+  }
+  return false;
+}
+
+// The list's inside width from its corner: its sunken edge's dark top line, a row or two above the
+// corner, runs along it.
+inline int QvMaterialListWidth(const QImage &shot, POINT corner) {
+  int width = 0;
+  for (int row = std::max(0, corner.y - 3); row <= corner.y; ++row) {
+    int col = corner.x;
+    while (col < shot.width() && qGray(shot.pixel(col, row)) < 128) ++col;
+    width = std::max(width, col - corner.x);
+  }
+  return width;
+}
+
+// The list's inside from its corner: right to the end of its dark top line, down to the end of its dark
+// left one.
+inline QvBox QvMaterialListBox(const QImage &shot, POINT corner) {
+  int bottom = corner.y;
+  while (bottom + 1 < shot.height() && qGray(shot.pixel(corner.x - 1, bottom + 1)) < 128) ++bottom;
+  return QvBox{static_cast<int>(corner.x), static_cast<int>(corner.y), static_cast<int>(corner.x) + QvMaterialListWidth(shot, corner) - 1, bottom};
+}
+
 // The palette raised above what lies over it and its client found: without a window manager the colour
 // palette lies over its path box, and a click on the caption raises it. False, with the failure
 // recorded, when no view-mode box shows.
@@ -63,7 +100,12 @@ inline bool QvRaiseMaterialPalette(QvXInput &x, QvPageScreen &s, Window palette,
 // when one changed nothing.
 inline bool QvWalkMaterialTree(QvXInput &x, QvPageScreen &s, int cx, int cy, const std::vector<KeySym> &keys,
                                const std::string &step) {
-  const QvBox tree{cx + 2, cy + 30, cx + 120, cy + 100}, list{cx + 128, cy + 51, cx + 300, cy + 200};
+  POINT items{};
+  if (!QvMaterialViewCorner(s.Shot(step + "_list"), cx, cy, items)) {
+    ADD_FAILURE() << step << ": no list beside the material tree";
+    return false;
+  }
+  const QvBox tree{cx + 2, cy + 30, cx + 120, cy + 100}, list{items.x, items.y, items.x + 172, cy + 200};
   x.Click(cx + 60, cy + 40);
   QvSettle(x);
   for (size_t i = 0; i < keys.size(); ++i) {

@@ -241,7 +241,8 @@ TEST_P(AssistantJourney, ThePanelsListsRenameMoveAndTakeAToneAndTheLayoutIsKept)
     QvXWindow q;
     int cx = 0, cy = 0;
     ASSERT_TRUE(QvRaiseMaterialPalette(x, s, materials, GetParam() == QvTestWm::kNone, q, cx, cy, "materials"));
-    const POINT items{cx + 127 + 1, cy + 50 + 1};
+    POINT items{};
+    ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, items)) << "no list beside the material tree";
     const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
     const int userX = items.x + cellW - 1 + cellW / 2, userY = items.y + cellH / 2;
     x.Move(userX, userY);

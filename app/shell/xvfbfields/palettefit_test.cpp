@@ -1,8 +1,9 @@
 // The palettes of a first start seen from outside on a virtual X server, without a window manager and
 // under openbox: the property palette's tab row ends in its layer tab drawn whole inside the palette,
-// no palette covers the main window's status bar, and the material tree scrolls sideways to its labels'
-// ends. On a page whose current layer is a tone layer the tone tab sizes the palette to the tone's dialog
-// on the screen, also on a small one, and the mode it begins gives way to File > Quit.
+// no palette covers the main window's status bar, and the labels of the material tree's first two levels
+// read whole without a sideways scroll. On a page whose current layer is a tone layer the tone tab sizes
+// the palette to the tone's dialog on the screen, also on a small one, and the mode it begins gives way
+// to File > Quit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "app/shell/testsupport/journeypage.h"
 
 // Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/materialpalettescreen.h"
 #include "app/shell/testsupport/propertypalettescreen.h"
 
 namespace palettefit_test {
@@ -110,17 +112,28 @@ TEST_P(PaletteFit, TheFirstLayoutShowsWholeTabsAndLeavesTheStatusBarUncovered) {
   for (const auto &[name, g] : ShownPalettes(x))
     EXPECT_LE(g.y + g.height, status) << name << " covers the status bar";
 
-  // The material tree's labels are wider than its pane: its horizontal bar, clicked at its right
-  // button, brings their ends into view.
+  // The material tree's first two levels read whole at first sight, with no sideways scroll: beside the
+  // tree's upright bar (the first column right of the labels that is grey all down the tree) no label
+  // reaches into the two columns its margin keeps.
   const Window material = x.AwaitByName("Material");
   ASSERT_TRUE(material) << "no material palette";
-  const QvXWindow m = x.Geometry(material);
-  const QRect labels(m.x + 68, m.y + 60, 40, 75);
-  const QImage before = first.copy(labels);
-  for (int i = 0; i < 8; ++i) x.Click(m.x + 100, m.y + 148);
-  const bool moved = QvXWait::Poll([&] { return x.Screen().copy(labels) != before; }, 8000);
-  s.Shot("tree_scrolled");
-  EXPECT_TRUE(moved) << "the tree's labels did not scroll sideways; palette at " << m.x << "," << m.y;
+  QvXWindow m;
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(QvRaiseMaterialPalette(x, s, material, GetParam() == QvTestWm::kNone, m, cx, cy, "material_first"));
+  const QImage tree = s.Last();
+  const int top = cy + 26, bottom = cy + 122;
+  const auto greyDown = [&](int col) {
+    for (int y = top; y < bottom; ++y)
+      if (QvWhite(tree.pixel(col, y))) return false;
+    return true;
+  };
+  int bar = cx + 60;
+  while (bar < cx + 260 && !greyDown(bar)) ++bar;
+  ASSERT_LT(bar, cx + 260) << "no upright bar beside the material tree; palette at " << cx << "," << cy;
+  int inked = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int col = bar - 2; col < bar; ++col) inked += !QvWhite(tree.pixel(col, y));
+  EXPECT_EQ(inked, 0) << "a label of the material tree runs under its bar, " << bar - cx << " px into the palette";
   QuitProgram(program, f);
 }
 

@@ -55,7 +55,8 @@ class InstalledJourney : public QvProgramJourney {
 
   // The cells of the list's first row (small icons) whose picture shows something besides the face.
   static int PictureCells(const QImage &shot, int cx, int cy, const QvXWindow &palette) {
-    const POINT items{cx + 127 + 1, cy + 50 + 1};
+    POINT items{};
+    if (!QvMaterialViewCorner(shot, cx, cy, items)) return 0;
     const int w = CMaterialView::MetricsOf(2).cellWidth - 1;
     const QRgb face = shot.pixel(items.x + 2, items.y + 2);
     int cells = 0;

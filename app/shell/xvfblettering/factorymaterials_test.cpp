@@ -76,7 +76,7 @@ class FactoryMaterialJourney : public QvToneJourney {
   // The columns of the list: its first row's cells whose picture shows something other than the face.
   static Cells CountColumns(const QImage &shot, int cx, int cy, const QvXWindow &palette) {
     Cells c;
-    c.items = POINT{cx + 127 + 1, cy + 50 + 1};
+    if (!QvMaterialViewCorner(shot, cx, cy, c.items)) return c;
     const int w = CMaterialView::MetricsOf(2).cellWidth - 1;
     const QRgb face = shot.pixel(c.items.x + 2, c.items.y + 2);
     for (int col = 0; c.items.x + (col + 1) * w < palette.x + palette.width; ++col) {
@@ -143,6 +143,16 @@ TEST_P(FactoryMaterialJourney, AFactoryToneDraggedOntoTheSelectionTonesItInTheSa
   cells = CountColumns(listed, cx, cy, palette);
   ASSERT_GE(cells.columns, 2) << "the 60-line folder lists no tones";
   const int thirty = 4;
+  // The list keeps two cells a row at its narrowest: a row below it comes up by its bar's down arrow, a
+  // row a click.
+  const QvBox shownList = QvMaterialListBox(listed, cells.items);
+  for (int i = 0; i < 4 && cells.Of(thirty).bottom >= shownList.bottom; ++i) {
+    const QImage before = s.Shot("before_scroll");
+    x.Click(shownList.right + 9, shownList.bottom - 6);
+    ASSERT_TRUE(s.AwaitChange(before, shownList, 200)) << "the list's down arrow scrolled nothing";
+    QvSettle(x);
+    cells.items.y -= CMaterialView::MetricsOf(2).cellHeight;
+  }
   ASSERT_LT(cells.Of(thirty).bottom, palette.y + palette.height - 20) << "the 30 % tone lies below the list";
   x.Click(cells.Centre(thirty).x, cells.Centre(thirty).y);
   QvSettle(x);
@@ -183,8 +193,10 @@ TEST_P(FactoryMaterialJourney, AMaterialFoundByItsKeywordIsDraggedOntoThePage) {
 
   // The context menu of the list's empty part: Find is the fourth row from its end, above the sort
   // submenu and the two rows for new tones and folders.
-  const QvBox list{cx + 128, cy + 51, palette.x + palette.width - 24, palette.y + palette.height - 30};
   const QImage root = s.Shot("material_root_list");
+  POINT items{};
+  ASSERT_TRUE(QvMaterialViewCorner(root, cx, cy, items)) << "no list beside the material tree";
+  const QvBox list{items.x, items.y, palette.x + palette.width - 24, palette.y + palette.height - 30};
   x.Click(list.right - 6, list.bottom - 6, 3);
   x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU");
   QvSettle(x);

@@ -78,8 +78,11 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   QvXWindow q;
   int cx = 0, cy = 0;
   ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, GetParam() == QvTestWm::kNone, q, cx, cy, "raised"));
-  const POINT items{cx + 127 + 1, cy + 50 + 1};
+  POINT items{};
+  ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, items)) << "no list beside the material tree";
   const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
+  // The cells a row: the list counts one that shows most of itself.
+  const int columns = std::max(1, (QvMaterialListWidth(s.Last(), items) + 3 * cellW / 10) / cellW);
   const int userX = items.x + cellW - 1 + cellW / 2, userY = items.y + cellH / 2;
   x.Move(userX, userY);
   QvSettle(x);
@@ -88,7 +91,9 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   // Folders first: Box, then the two tones. The first tone's grey fills its cell's picture, which the
   // list's worker draws in its own time.
   auto cellOf = [&](int index) {
-    return QvBox{items.x + index * (cellW - 1), items.y, items.x + (index + 1) * (cellW - 1), items.y + cellH};
+    const int col = index % columns, row = index / columns;
+    return QvBox{items.x + col * (cellW - 1), items.y + row * (cellH - 1), items.x + (col + 1) * (cellW - 1),
+                 items.y + row * (cellH - 1) + cellH};
   };
   const QvBox picture{cellOf(1).left + 10, items.y + 8, cellOf(1).right - 12, items.y + 36};
   const auto grey = [&](const QImage &shot) {
@@ -104,7 +109,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   EXPECT_GT(grey(listed), 100) << "the user's tone folder does not show the tone";
 
   // Ctrl-clicks select both tones and leave the folder alone.
-  auto centre = [&](int index) { return POINT{(cellOf(index).left + cellOf(index).right) / 2, items.y + 20}; };
+  auto centre = [&](int index) { return POINT{(cellOf(index).left + cellOf(index).right) / 2, cellOf(index).top + 20}; };
   XTestFakeKeyEvent(x.display(), XKeysymToKeycode(x.display(), XK_Control_L), True, CurrentTime);
   XFlush(x.display());
   for (int index : {1, 2}) {
@@ -118,7 +123,10 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   });
   EXPECT_GT(QvChanged(listed, chosen, cellOf(1)), 20) << "the first tone does not show selected";
   EXPECT_GT(QvChanged(listed, chosen, cellOf(2)), 20) << "the second tone does not show selected";
-  EXPECT_LT(QvChanged(listed, chosen, cellOf(0)), 5) << "the folder changed with the tones";
+  // Inside its border, which it shares with the tone below it.
+  const QvBox folderCell = cellOf(0);
+  EXPECT_LT(QvChanged(listed, chosen, QvBox{folderCell.left + 2, folderCell.top + 2, folderCell.right - 2, folderCell.bottom - 2}), 5)
+      << "the folder changed with the tones";
 
   // Both dragged onto the tone folder move into it.
   {
@@ -181,7 +189,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   x.Click(centre(0).x, centre(0).y);
   QvSettle(x);
   s.Shot("inside");
-  const QvBox view{cx + 128, cy + 51, q.x + q.width - 30, q.y + q.height - 40};
+  const QvBox view{items.x, items.y, q.x + q.width - 30, q.y + q.height - 40};
   struct Mode {
     int downs;
     const char *golden;
@@ -207,7 +215,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   // A right click on a tone's row opens the view's context menu beside the pointer; Escape closes it.
   {
     const QImage table = s.Shot("table");
-    const POINT row{cx + 190, cy + 51 + CMaterialView::kHeaderHeight + 10};
+    const POINT row{items.x + 62, items.y + CMaterialView::kHeaderHeight + 10};
     x.Click(row.x, row.y, 3);
     const QvBox beside{row.x - 200, row.y - 300, row.x + 200, std::min(row.y + 300, table.height() - 1)};
     EXPECT_TRUE(s.AwaitChange(table, beside, 2000, 4000)) << "no context menu on a right click";
@@ -260,7 +268,9 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   const QvLayerRows rows(lx, ly);
   {
     const POINT from{rows.NameX(), rows.Y(0)};
-    const POINT to{cx + 200, cy + 120};
+    POINT list{};
+    ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, list)) << "no list beside the material tree";
+    const POINT to{list.x + 72, cy + 120};
     x.Move(from.x, from.y);
     QvSettle(x);
     x.Button(1, true);

@@ -101,10 +101,11 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
     QvXWindow q;
     int cx = 0, cy = 0;
     ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, GetParam() == QvTestWm::kNone, q, cx, cy, "palette"));
-    const QvBox view{cx + 128, cy + 51, q.x + q.width - 30, q.y + q.height - 40};
-    const POINT items{cx + 127 + 1, cy + 50 + 1};
+    POINT items{};
+    ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, items)) << "no list beside the material tree";
+    QvBox view{items.x, items.y, q.x + q.width - 30, q.y + q.height - 40};
     const int cellW = CMaterialView::MetricsOf(2).cellWidth;
-    const POINT first{items.x + cellW / 2, items.y + 20};
+    POINT first{items.x + cellW / 2, items.y + 20};
 
     // The user's tone folder, the tone root's second row, chosen in the tree: its one tone is listed.
     {
@@ -140,7 +141,10 @@ TEST_P(PaletteCommandsJourney, ATonePastedByTheButtonAndAMaterialByThePaletteMen
       x.Click(cx + kTreeTextX, cy + kTreeRow0 + 2 * kTreeRowPitch);
       EXPECT_TRUE(s.AwaitChange(before, view, 100)) << "choosing the user's materials changed no list";
       QvSettle(x);
-      s.Shot("user_materials");
+      // The list's split follows the tree's labels, which the fold made fewer.
+      ASSERT_TRUE(QvMaterialViewCorner(s.Shot("user_materials"), cx, cy, items)) << "no list beside the material tree";
+      view.left = items.x;
+      first = POINT{items.x + cellW / 2, items.y + 20};
     }
     x.Click(first.x, first.y);
     QvSettle(x);

@@ -496,10 +496,12 @@ TEST_P(PropertyDialogs, AMaterialOfThePersonsOwnIsRenamedAndPastedFromItsDialog)
     ASSERT_TRUE(palette);
     // The person's own materials, the last root: Home, the tone root; Left folds it; End, the last root.
     ASSERT_TRUE(QvWalkMaterialTree(x, s, cx, cy, {XK_Home, XK_Left, XK_End}, "own_materials"));
+    POINT items{};
+    ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, items)) << "no list beside the material tree";
     // The material, the list's first cell, chosen; the palette's settings button shows it in the
     // property palette.
     const int cellW = CMaterialView::MetricsOf(2).cellWidth;
-    x.Click(cx + 128 + cellW / 2, cy + 51 + 20);
+    x.Click(items.x + cellW / 2, items.y + 20);
     QvSettle(x);
     const QvXWindow layerForm = x.Geometry(palette);
     const QImage before = s.Shot("material_chosen");
@@ -568,14 +570,16 @@ TEST_P(PropertyDialogs, AToneMaterialOfThePersonsOwnIsSavedAndPastedFromItsDialo
     ASSERT_TRUE(palette);
     // The person's tone folder, the second of the tone stores, opened by a double click; its tone chosen
     // and shown in the property palette by the settings button.
+    POINT items{};
+    ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, items)) << "no list beside the material tree";
     const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
-    const int userX = cx + 128 + cellW - 1 + cellW / 2, userY = cy + 51 + cellH / 2;
+    const int userX = items.x + cellW - 1 + cellW / 2, userY = items.y + cellH / 2;
     x.Move(userX, userY);
     QvSettle(x);
     x.Click(userX, userY);
     x.Click(userX, userY);
     QvSettle(x);
-    x.Click(cx + 128 + cellW / 2, cy + 51 + 20);
+    x.Click(items.x + cellW / 2, items.y + 20);
     QvSettle(x);
     const QvXWindow layerForm = x.Geometry(palette);
     const QImage before = s.Shot("tone_chosen");

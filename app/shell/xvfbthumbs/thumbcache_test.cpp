@@ -81,7 +81,8 @@ TEST_P(ThumbnailJourney, AMaterialFolderShowsItsKeptThumbnailsAfterARestart) {
     // Home, the tone root; Left folds it; End, the last root: the user's own materials.
     ASSERT_TRUE(QvWalkMaterialTree(x, s, cx, cy, {XK_Home, XK_Left, XK_End}, "user_materials"));
     // In the large-thumbnail mode the list's worker makes the pictures.
-    const POINT items{cx + 127 + 1, cy + 50 + 1};
+    POINT items{};
+    ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, items)) << "no list beside the material tree";
     const QvBox picture{items.x + 24, items.y + 20, items.x + 108, items.y + 80};
     auto colours = [&](const QImage &shot, int &red, int &blue) {
       red = blue = 0;
@@ -158,7 +159,8 @@ TEST_P(ThumbnailJourney, ThePathBoxListsAParentAndTheTreeTakesADroppedTone) {
   QvXWindow q;
   int cx = 0, cy = 0;
   ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, GetParam() == QvTestWm::kNone, q, cx, cy, "raised"));
-  const POINT items{cx + 127 + 1, cy + 50 + 1};
+  POINT items{};
+  ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, items)) << "no list beside the material tree";
   const int cellW = CMaterialView::MetricsOf(2).cellWidth;
   auto cellCentre = [&](int index) { return POINT{items.x + index * (cellW - 1) + cellW / 2, items.y + 20}; };
   // The stores of the tone root: the factory tones, then the user's folder.
@@ -187,7 +189,7 @@ TEST_P(ThumbnailJourney, ThePathBoxListsAParentAndTheTreeTakesADroppedTone) {
   const QImage inside = s.AwaitShot("inside_box", [&](const QImage &shot) { return grey(shot) < 20; });
   ASSERT_LT(grey(inside), 20) << "the sub-folder did not open";
   // The path box stands above the list: opened by a click, one entry up, Return.
-  x.Click(cx + 200, cy + 38);
+  x.Click(items.x + 72, cy + 38);
   QvSettle(x);
   s.Shot("path_open");
   x.Key(XK_Up);
