@@ -577,8 +577,9 @@ QVLayer *QVLayer::CreateLowerRuler(uint32_t kind) {
   // on the paper, so it takes the one every new ruler layer takes.
   if (kind == QVKIND_RULER) {
     _LAYER_PROP preset;
+    preset.subColor = 0xFF0000FFu;
     if (main) main->GetLayerProperty(preset, LAYERKIND_RULER);
-    layer->SetSubColor(main ? preset.subColor | kTopByte : 0xFF0000FFu);
+    layer->SetSubColor(preset.subColor | kTopByte);
   }
   layer->SetPaletteIndent(m_paletteIndent + 1);
   layer->SetLayerCategory(GetLayerCategory());

@@ -2,10 +2,10 @@
 // layer opened, the line tool chosen by its key and its ruler mode by its button, a line dragged across
 // the page; the line becomes a ruler below the raster layer, no ink, shown over the page in the rulers'
 // red. "Rulers hidden" in the layer view takes it off the page; "Rulers in a layer of their own" brings
-// it back and shows it as a row of the layer palette below the layer. The pen dragged along
-// the line with a mouse that wobbles across it leaves its ink on the ruler's row. Saved and opened
-// again, the palette shows the ruler below the layer, the page shows the ruler, and the file holds the
-// one ruler there with the ink along it.
+// it back and shows it as a row of the layer palette below the layer. The pen dragged along the line
+// with a mouse that wobbles across it leaves its ink on the ruler's row. Saved and opened again, the
+// palette shows the ruler below the layer, the page shows the ruler, and the file holds the one ruler
+// there with the ink along it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,14 +84,11 @@ Saved ReadBack(const std::string &path) {
 // units.
 constexpr double kLayerizeX = 10, kLayerizeY = 70, kHiddenY = 83;
 
-// The pixels of the box that show the red the rulers are drawn in over the page.
+// The pixels of the box that show the rulers' red.
 int RulerRed(const QImage &shot, const QvBox &b) {
   int n = 0;
   for (int y = b.top; y <= b.bottom; ++y)
-    for (int x = b.left; x <= b.right; ++x) {
-      const QRgb c = shot.pixel(x, y);
-      n += qRed(c) > 200 && qRed(c) - qGreen(c) > 60 && qRed(c) - qBlue(c) > 60;
-    }
+    for (int x = b.left; x <= b.right; ++x) n += QvRulerRed(shot.pixel(x, y));
   return n;
 }
 
