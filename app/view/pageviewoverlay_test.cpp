@@ -6,7 +6,11 @@
 #include "app/view/selectarea.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/frames/qvruler.h"
+#include "core/frames/qvrulerfunction.h"
+#include "core/frames/qvrulerobject.h"
 #include "core/layers/qvguidelayer.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/render/qvbitmap.h"
 
 namespace {
@@ -189,6 +193,44 @@ TEST(PageViewOverlay, LayersBlendOnlyOverABaseImageOfTheirSize) {
   o.view.RenderOverlay(1);
   EXPECT_EQ(guides->plain, 1);
   EXPECT_EQ(guides->blended, 1);
+}
+
+// A raster layer keeps its rulers in a layer of its own below it: while the raster layer is current they
+// show over the page in a colour that stands out on white paper, and not once its rulers are hidden.
+TEST(PageViewOverlay, TheRulerKeptBelowARasterLayerShowsOnThePaper) {
+  Overlay o;
+  UCRect R;
+  o.view.GetViewRect(R, 1);
+  o.view.Centre(R);
+  QVLayer *raster = o.page->CreateNewLayer(0, 0, 8, 600, "ink", QVKIND_RASTER_V3, 0);
+  o.page->InsertLayer(raster, -1, 0);
+  QVLayer *ruler = raster->CreateLowerRuler(QVKIND_RULER);
+  ASSERT_TRUE(ruler);
+  o.page->InsertLayer(ruler, o.page->GetLayerArray()->GetIndex(raster), 0);
+  o.page->GetLayerArray()->SetCurrentLayer(raster, 0, 1);
+  auto *rulers = dynamic_cast<QVRulerFunction *>(ruler);
+  ASSERT_TRUE(rulers);
+  QVRulerObject *line = QVRuler::CreateRulerObject(0);
+  line->AddVertex(rulers->PageToLayer(UCPointD(50, 150)));
+  line->AddVertex(rulers->PageToLayer(UCPointD(250, 150)));
+  rulers->AddRulerObject(line);
+  // Pixels along the ruler's middle that are drawn, and drawn in another colour than white.
+  const auto coloured = [&] {
+    o.view.RebuildCurrentLayerArray();
+    o.view.RenderOverlay(1);
+    const UCPoint a = o.Window(100, 150), b = o.Window(200, 150);
+    EXPECT_TRUE(a.x >= 0 && b.x < R.Width() && a.y >= 3 && a.y + 3 < R.Height());
+    int n = 0;
+    for (int x = a.x; x <= b.x; ++x)
+      for (int y = a.y - 3; y <= a.y + 3; ++y) {
+        const uint32_t p = o.Pixel(x, y);
+        n += (p >> 24) != 0 && (p & 0xFFFFFFu) != 0xFFFFFFu;
+      }
+    return n;
+  };
+  EXPECT_GT(coloured(), o.Window(200, 150).x - o.Window(100, 150).x) << "the raster layer's ruler does not show";
+  raster->SetInvisibleRuler(1);
+  EXPECT_EQ(coloured(), 0) << "hidden rulers are drawn";
 }
 
 TEST(PageViewOutline, GatesOfTheAnimation) {

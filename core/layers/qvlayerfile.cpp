@@ -17,6 +17,8 @@
 #include "core/documents/qvpageinfo.h"
 #include "core/frames/qvrulerlayer.h"
 #include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerproperty.h"
+#include "core/layers/qvlayerutility.h"
 #include "core/layers/qvsectionreader.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvsavejournal.h"
@@ -571,6 +573,14 @@ QVLayer *QVLayer::CreateLowerRuler(uint32_t kind) {
   if (kind == QVKIND_FRAME_LINE) layer->SetTransparency(256);
   const QVMain *main = QVMain::GetMain();
   layer->SetMainColor((main ? main->m_currentRulerColor : 0) | kTopByte);
+  // Rulers show over the page in the layer's sub colour; the layer's own default, white, would hide them
+  // on the paper, so it takes the one every new ruler layer takes.
+  if (kind == QVKIND_RULER) {
+    _LAYER_PROP preset;
+    preset.subColor = 0xFF0000FFu;
+    if (main) main->GetLayerProperty(preset, LAYERKIND_RULER);
+    layer->SetSubColor(preset.subColor | kTopByte);
+  }
   layer->SetPaletteIndent(m_paletteIndent + 1);
   layer->SetLayerCategory(GetLayerCategory());
   // Its rulers hold their colours from the start, so a page saved before they were ever shown saves

@@ -30,6 +30,8 @@
 
 inline bool QvWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
 inline bool QvDark(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 3 * 110; }
+// The red rulers are drawn in over the page.
+inline bool QvRulerRed(QRgb c) { return qRed(c) > 200 && qRed(c) - qGreen(c) > 60 && qRed(c) - qBlue(c) > 60; }
 
 struct QvBox {
   int left = 0, top = 0, right = 0, bottom = 0;

@@ -185,10 +185,7 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
         if (qx > shown.x - 10 && qx < shown.x + shown.width + 10 && qy > shown.y - 10 && qy < shown.y + shown.height + 10)
           continue;
         for (int dy = -3; dy <= 3; ++dy)
-          for (int dx = -3; dx <= 3; ++dx) {
-            const QRgb c = shot.pixel(qx + dx, qy + dy);
-            n += qRed(c) > 200 && qRed(c) - qGreen(c) > 60 && qRed(c) - qBlue(c) > 60;
-          }
+          for (int dx = -3; dx <= 3; ++dx) n += QvRulerRed(shot.pixel(qx + dx, qy + dy));
       }
       return n;
     };

@@ -1,10 +1,11 @@
 // A ruler kept inside a raster layer, made from outside on a virtual X server: a page with one raster
 // layer opened, the line tool chosen by its key and its ruler mode by its button, a line dragged across
-// the page; the line becomes a ruler below the raster layer, no ink, and "Rulers in a layer of their
-// own" in the layer view shows it as a row of the layer palette below the layer. The pen dragged along
-// the line with a mouse that wobbles across it leaves its ink on the ruler's row. Saved and opened
-// again, the palette shows the ruler below the layer, and the file holds the one ruler there with the
-// ink along it.
+// the page; the line becomes a ruler below the raster layer, no ink, shown over the page in the rulers'
+// red. "Rulers hidden" in the layer view takes it off the page; "Rulers in a layer of their own" brings
+// it back and shows it as a row of the layer palette below the layer. The pen dragged along the line
+// with a mouse that wobbles across it leaves its ink on the ruler's row. Saved and opened again, the
+// palette shows the ruler below the layer, the page shows the ruler, and the file holds the one ruler
+// there with the ink along it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,8 +80,17 @@ Saved ReadBack(const std::string &path) {
   return out;
 }
 
-// The compact layer dialog's "Rulers in a layer of their own" box, in dialog units.
-constexpr double kLayerizeX = 10, kLayerizeY = 70;
+// The compact layer dialog's "Rulers in a layer of their own" and "Rulers hidden" boxes, in dialog
+// units.
+constexpr double kLayerizeX = 10, kLayerizeY = 70, kHiddenY = 83;
+
+// The pixels of the box that show the rulers' red.
+int RulerRed(const QImage &shot, const QvBox &b) {
+  int n = 0;
+  for (int y = b.top; y <= b.bottom; ++y)
+    for (int x = b.left; x <= b.right; ++x) n += QvRulerRed(shot.pixel(x, y));
+  return n;
+}
 
 // The current layer's row of the layer palette, blue, and whether the row below it shows a layer held
 // by it: lighter blue, selected through its holder. -1 when no row is current.
@@ -172,7 +182,10 @@ TEST_P(RasterRulerJourney, ALineInRulerModeBecomesTheRasterLayersRulerAndThePenF
     const QvBox along{ax + 20, ay - 4, bx - 20, ay + 4};
     const QImage before = s.Shot("before_line");
     DragLine(ax, ay, bx, by);
-    EXPECT_EQ(QvBlack(s.Shot("ruler"), along), QvBlack(before, along)) << "the line was drawn as ink";
+    const QImage ruled = s.Shot("ruler");
+    EXPECT_EQ(QvBlack(ruled, along), QvBlack(before, along)) << "the line was drawn as ink";
+    const auto shown = [&](const QImage &shot) { return RulerRed(shot, along) > along.Width() / 2; };
+    EXPECT_TRUE(shown(ruled)) << "the ruler does not show on the page";
 
     // The layer view's "Rulers in a layer of their own": the ruler shows as a row below the raster
     // layer's.
@@ -185,10 +198,19 @@ TEST_P(RasterRulerJourney, ALineInRulerModeBecomesTheRasterLayersRulerAndThePenF
     QvSettle(x);
     const QImage folded = s.Shot("layer_view");
     EXPECT_FALSE(HeldRowBelow(folded, layers)) << "the raster layer shows its rulers before it is asked to";
-    const POINT box = QvPropertyDialogPlace{x.Geometry(property)}.At(kLayerizeX, kLayerizeY);
+    const QvPropertyDialogPlace place{x.Geometry(property)};
+    const POINT hidden = place.At(kLayerizeX, kHiddenY);
+    x.Click(hidden.x, hidden.y);
+    EXPECT_FALSE(shown(s.AwaitShot("rulers_hidden", [&](const QImage &shot) { return !shown(shot); })))
+        << "\"Rulers hidden\" left the ruler on the page";
+    x.Move(f.x + 20, f.y + f.height - 20);
+    QvSettle(x);
+    // Rulers in a layer of their own are never hidden.
+    const POINT box = place.At(kLayerizeX, kLayerizeY);
     x.Click(box.x, box.y);
     EXPECT_TRUE(HeldRowBelow(s.AwaitShot("ruler_row", [&](const QImage &shot) { return HeldRowBelow(shot, layers); }), layers))
         << "no row showed below the raster layer";
+    EXPECT_TRUE(shown(s.AwaitShot("rulers_shown", shown))) << "the ruler did not come back with its row";
 
     ASSERT_TRUE(PenAlong(options, screen, kLeft + 100, kRight - 100, "stroke"));
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
@@ -198,12 +220,20 @@ TEST_P(RasterRulerJourney, ALineInRulerModeBecomesTheRasterLayersRulerAndThePenF
     // Opened again, the palette shows the ruler below the raster layer.
     QvProgram program;
     QvXWindow f;
-    ASSERT_GT(StartOnPaper(program, f, {saved}).Width(), 0);
+    const QvBox paper = StartOnPaper(program, f, {saved});
+    ASSERT_GT(paper.Width(), 0);
     const Window layersWindow = x.AwaitByName("Layers");
     ASSERT_TRUE(layersWindow) << "no layer palette";
     const QvXWindow layers = x.Geometry(layersWindow);
     EXPECT_TRUE(HeldRowBelow(s.AwaitShot("reopened", [&](const QImage &shot) { return HeldRowBelow(shot, layers); }), layers))
         << "the reopened page shows no ruler below the raster layer";
+    // The ruler on the page, clear of the stroke along its middle.
+    const double scale = double(paper.Width() + 1) / kWidth;
+    const auto sx = [&](double px) { return paper.left + static_cast<int>(std::lround(px * scale)); };
+    const int y = paper.top + static_cast<int>(std::lround(kRow * scale));
+    const QvBox end{sx(kLeft) + 4, y - 4, sx(kLeft + 100) - 4, y + 4};
+    const auto endShown = [&](const QImage &shot) { return RulerRed(shot, end) > end.Width() / 2; };
+    EXPECT_TRUE(endShown(s.AwaitShot("reopened_ruler", endShown))) << "the reopened page does not show the ruler";
     s.QuitProgram(program, f);
   }
 
