@@ -4,6 +4,9 @@
 // it brings in pagescreen.h and with it Xlib.
 #pragma once
 
+#include <cmath>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +26,16 @@
   QvXWindow frame;                                    \
   const QvBox paper = StartOnPaper(program, frame __VA_OPT__(, ) __VA_ARGS__); \
   ASSERT_GT(paper.Width(), 0)
+
+// Page pixels to the screen over the paper found for a page `width` pixels wide.
+struct QvPaperMap {
+  QvBox paper;
+  double scale;
+  QvPaperMap(const QvBox &p, int width) : paper(p), scale(double(p.Width() + 1) / width) {}
+  std::pair<int, int> operator()(double px, double py) const {
+    return {paper.left + static_cast<int>(std::lround(px * scale)), paper.top + static_cast<int>(std::lround(py * scale))};
+  }
+};
 
 // A click at the middle of the dialog's control, and the program at rest after it.
 inline void QvClickControl(QvXInput &x, Window dialog, const QvStartupQuestion &control) {

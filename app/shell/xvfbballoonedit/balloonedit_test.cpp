@@ -88,11 +88,7 @@ TEST_P(BalloonEdit, AFrameCornerATailPointAndAnArrowKeyAreSavedReopenedAndUndone
     const QvBox paper = StartOnPaper(program, f, {start});
     ASSERT_GT(paper.Width(), 0);
     // The page fits the view whole: page pixels to screen pixels.
-    const double scale = double(paper.Width() + 1) / kWidth;
-    auto screen = [&](double px, double py) {
-      return std::pair<int, int>{paper.left + static_cast<int>(std::lround(px * scale)),
-                                 paper.top + static_cast<int>(std::lround(py * scale))};
-    };
+    const QvPaperMap screen(paper, kWidth);
     QvSettle(x);
     s.Shot("opened");
     const QvBox balloon{paper.left, paper.top, screen(kRight + 120, 0).first, screen(0, 760).second};

@@ -116,11 +116,7 @@ TEST_P(RulerCurveJourney, AStrokeSnappedToADrawnCurveRulerLiesOnTheCurve) {
   QvPageScreen &s = Screen();
   {
     QV_START_ON_PAPER(program, f, paper, {start});
-    const double scale = double(paper.Width() + 1) / kWidth;
-    const auto screen = [&](double px, double py) {
-      return std::make_pair(paper.left + static_cast<int>(std::lround(px * scale)),
-                            paper.top + static_cast<int>(std::lround(py * scale)));
-    };
+    const QvPaperMap screen(paper, kWidth);
     const Window options = x.AwaitByName("options");
     ASSERT_TRUE(options) << "no tool option palette";
     const auto [mx, my] = screen(kWidth / 2.0, kHeight / 2.0);

@@ -22,6 +22,7 @@
 #include "core/layers/qvlayerkind.h"
 
 // Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/journeypage.h"
 #include "app/shell/testsupport/optionpalettescreen.h"
 #include "app/shell/testsupport/propertypalettescreen.h"
 
@@ -33,16 +34,7 @@ constexpr int kWidth = 1200, kHeight = 1600;
 constexpr double kLeft = 200, kRight = 1000, kRow = 1100;
 
 bool WritePage(const std::string &path) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  qvTestGeometry(page, kWidth, kHeight);
-  QVLayer *ink = qvAddLayer(page, QVKIND_RASTER_V3, 8, "ink");
-  if (!ink) return false;
-  page.GetLayerArray()->SetCurrentLayer(ink, 0, 1);
-  UCFilePath file(path.c_str());
-  return page.OnSaveDocument(&file) != 0;
+  return QvWriteJourneyPage(path, kWidth, kHeight, [](QVPageDocument &page) { return qvAddLayer(page, QVKIND_RASTER_V3, 8, "ink"); });
 }
 
 struct Saved {
@@ -143,15 +135,8 @@ TEST_P(RasterRulerJourney, ALineInRulerModeBecomesTheRasterLayersRulerAndThePenF
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   {
-    QvProgram program;
-    QvXWindow f;
-    const QvBox paper = StartOnPaper(program, f, {start});
-    ASSERT_GT(paper.Width(), 0);
-    const double scale = double(paper.Width() + 1) / kWidth;
-    const auto screen = [&](double px, double py) {
-      return std::make_pair(paper.left + static_cast<int>(std::lround(px * scale)),
-                            paper.top + static_cast<int>(std::lround(py * scale)));
-    };
+    QV_START_ON_PAPER(program, f, paper, {start});
+    const QvPaperMap screen(paper, kWidth);
     const Window options = x.AwaitByName("options");
     ASSERT_TRUE(options) << "no tool option palette";
     const auto [mx, my] = screen(kWidth / 2.0, kHeight / 2.0);

@@ -214,6 +214,17 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
       }
       return 0;
+    case WM_LBUTTONDBLCLK: {
+      // Radios, owner-drawn buttons and those asking for it are told of the double-click; any other
+      // button takes the second click as a click, so a box clicked twice quickly is turned twice.
+      const DWORD kind = kindOf(hwnd);
+      if ((GetWindowLongA(hwnd, GWL_STYLE) & BS_NOTIFY) || kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON ||
+          kind == BS_OWNERDRAW) {
+        notifyParent(hwnd, BN_DOUBLECLICKED);
+        return 0;
+      }
+      [[fallthrough]];
+    }
     case WM_LBUTTONDOWN:
       if (s) {
         s->pushed = true;
@@ -229,9 +240,6 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         GetClientRect(hwnd, &r);
         if (PtInRect(&r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) click(hwnd, *s);
       }
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (GetWindowLongA(hwnd, GWL_STYLE) & BS_NOTIFY) notifyParent(hwnd, BN_DOUBLECLICKED);
       return 0;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);

@@ -86,6 +86,14 @@ TEST(Controls, ButtonsKeepTheirCheckAndNotifyTheirParent) {
   winInjectMouseButton(VK_LBUTTON, false, POINT{150, 90});
   pump();
   EXPECT_EQ(Parent::commands.size(), 2u);
+  // Two quick clicks on a check box are two clicks, not one and a double-click it drops.
+  Parent::commands.clear();
+  for (int i = 0; i < 2; ++i) {
+    winInjectMouseButton(VK_LBUTTON, true, POINT{5, 45});
+    winInjectMouseButton(VK_LBUTTON, false, POINT{5, 45});
+  }
+  pump();
+  EXPECT_EQ(Parent::commands, (std::vector<WPARAM>{MAKEWPARAM(13, BN_CLICKED), MAKEWPARAM(13, BN_CLICKED)}));
   UpdateWindow(p.hwnd);
 }
 
