@@ -178,7 +178,8 @@ int UCWEdit::GetDouble(double &value, int report) {
 void UCWEdit::SetText(const char *text) {
   if (!m_hWnd) return;
   UCString shown(text ? text : "");
-  if (!m_unitText.IsEmpty()) {
+  // An empty field stays empty: a unit alone reads as a value.
+  if (!m_unitText.IsEmpty() && !shown.IsEmpty()) {
     shown += ' ';
     shown += m_unitText;
   }

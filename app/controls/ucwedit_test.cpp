@@ -213,6 +213,7 @@ TEST_F(Edit, TheUnitIsShownAfterTheNumberAndLeftOutOfItsText) {
   SendMessageA(e, EM_SETMODIFY, 0, 0);
   e.SetText("");
   EXPECT_EQ(SendMessageA(e, EM_GETMODIFY, 0, 0), 0);
+  EXPECT_EQ(textOf(e), "") << "an empty field shows no unit";
   // Text kinds carry no unit.
   dialog.name.SetUnitText("mm");
   dialog.name.SetText("plain");
