@@ -35,9 +35,32 @@
 
 namespace speedlines_test {
 
+bool findCross(const QImage &shot, const QvBox &b, int &cx, int &cy);
+
 class SpeedLines : public QvProgramJourney {
  protected:
   SpeedLines() : QvProgramJourney("speedlines") {}
+  // Filter, Render Speed Lines (the menu's last item), its view taking the property palette over: the
+  // palette, with the centre cross found on the paper (0, with the failure recorded, when either is missing).
+  Window StartSpeedLines(const QvXWindow &frame, int titleX, const QvBox &paper, int &cx, int &cy) {
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, titleX, "filter_menu");
+    x.Key(XK_Up);
+    x.Key(XK_Return);
+    const Window palette = x.AwaitByName("Properties", 10000);
+    if (!palette) {
+      ADD_FAILURE() << "no property palette";
+      return 0;
+    }
+    bool shows = false;
+    for (int waited = 0; waited < 8000 && !shows; waited += 200) {
+      shows = findCross(x.Screen(), paper, cx, cy);
+      if (!shows) QvSettle(x);
+    }
+    Screen().Shot("filter_started");
+    if (!shows) ADD_FAILURE() << "no centre cross on the page";
+    return shows ? palette : 0;
+  }
   // The palette's part of the screen, as speedlines_<window manager>_palette_<step>.png.
   void savePalette(const QImage &shot, const QvXWindow &p, const char *step) {
     shot.copy(p.x, p.y, p.width, p.height)
@@ -202,20 +225,9 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     QV_START_ON_PAPER(program, f, paper, {start});
     ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved before the filter";
 
-    // Filter, Render Speed Lines: the menu's last item. The filter's view takes the palette over.
-    s.OpenMenu(f, kFilterTitleX, "filter_menu");
-    x.Key(XK_Up);
-    x.Key(XK_Return);
-    const Window palette = x.AwaitByName("Properties", 10000);
-    ASSERT_TRUE(palette) << "no property palette";
     int fromX = 0, fromY = 0;
-    bool shows = false;
-    for (int waited = 0; waited < 8000 && !shows; waited += 200) {
-      shows = findCross(x.Screen(), paper, fromX, fromY);
-      if (!shows) QvSettle(x);
-    }
-    s.Shot("filter_started");
-    ASSERT_TRUE(shows) << "no centre cross on the page";
+    const Window palette = StartSpeedLines(f, kFilterTitleX, paper, fromX, fromY);
+    ASSERT_TRUE(palette);
     // "Other layers" is ticked: the layer below shows beside the filtered one.
     EXPECT_GT(darkShare(s.Last(), paper, kLinesInk), 80) << "the filtered layer's own ink is not in the preview";
     EXPECT_GT(darkShare(s.Last(), paper, kBelowInk), 80) << "the other layer is hidden in the preview";
@@ -426,19 +438,10 @@ TEST_P(SpeedLines, WithTheOtherLayersUntickedTheStoryPageStillShowsTheLines) {
   const int otherBefore = darkSharePage(page, paper, layout.width, layout.panels[1]);
   ASSERT_GT(otherBefore, 0) << "the second panel's ink does not show";
 
-  s.OpenMenu(f, kFilterTitleX, "filter_menu");
-  x.Key(XK_Up);
-  x.Key(XK_Return);
-  const Window palette = x.AwaitByName("Properties", 10000);
-  ASSERT_TRUE(palette) << "no property palette";
   int cx = 0, cy = 0;
-  bool shows = false;
-  for (int waited = 0; waited < 8000 && !shows; waited += 200) {
-    shows = findCross(x.Screen(), paper, cx, cy);
-    if (!shows) QvSettle(x);
-  }
-  const QImage &lined = s.Shot("lines_previewed");
-  ASSERT_TRUE(shows) << "no centre cross on the page";
+  const Window palette = StartSpeedLines(f, kFilterTitleX, paper, cx, cy);
+  ASSERT_TRUE(palette);
+  const QImage &lined = s.Last();
   const int linesShown = darkSharePage(lined, paper, layout.width, lines);
   ASSERT_GT(linesShown, linesBefore) << "the lines do not show in the third panel";
 
