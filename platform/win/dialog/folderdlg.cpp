@@ -152,12 +152,17 @@ HTREEITEM childNamed(HWND dlg, BrowseState &s, HTREEITEM item, const std::string
     if (Node *n = nodeOf(dlg, c); n && !n->names.empty() && n->names.back() == name) return c;
   Node *p = nodeOf(dlg, item);
   if (!p) return nullptr;
-  Node child;
-  child.names = p->names;
-  child.names.push_back(name);
   // A folder that was only typed is not listed as if it were there.
-  if (!virtualPlace && !exists(pathOf(child))) return nullptr;
-  return insert(dlg, s, item, std::move(child.names), virtualPlace);
+  const std::string parent = pathOf(*p);
+  std::string nativeParent, nativeName;
+  struct stat st;
+  // Converted apart: a path too long to choose is still listed, and refused when chosen.
+  if (!virtualPlace && !parent.empty() && ulPathToNative(parent.c_str(), nativeParent) &&
+      ulPathToNative(name.c_str(), nativeName) && stat((nativeParent + "/" + nativeName).c_str(), &st) != 0)
+    return nullptr;
+  std::vector<std::string> names = p->names;
+  names.push_back(name);
+  return insert(dlg, s, item, std::move(names), virtualPlace);
 }
 
 // Selects a location at or below the root: by its names, inserting the items on the way.
