@@ -7,7 +7,9 @@
 #include "core/documents/qvlegacyvector.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstoryinfo.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
@@ -101,6 +103,11 @@ void AttachFrameRasters(const std::vector<QVRasterV3Layer *> &rasters) {
   for (QVRasterV3Layer *r : rasters) r->AttachFrameFolder();
 }
 
+// A moved or refilled ruler image is stale, and stale panel lines do not show.
+void RefreshRulerImage(QVLayer *l) {
+  if (auto *rulers = dynamic_cast<QVRulerFunction *>(l)) rulers->RefreshRulerImage();
+}
+
 void ToLeftKind(QVLayer *c) {
   if (IsStoryKind(c, 5, 8)) c->SetTextAttribute(c->GetTextAttribute() - 4);
 }
@@ -163,16 +170,21 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
     QVLayerArray *list = source->GetLayerArray();
 
     auto adjust = [&](QVLayer *c) {
+      const uint32_t kind = c->GetLayerType();
       if (side == 0) {
         c->OffsetOffset(UCPoint(0, 0));
-        if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingHalf();
+        if (kind == QVKIND_FRAME_LINE) {
+          c->SetFillingHalf();
+          RefreshRulerImage(c);
+        }
         ToLeftKind(c);
         return true;
       }
       const double r = OffsetResolutionOf(c);
       const UCPoint move(baseRes > 0 ? static_cast<int32_t>(r * dx / baseRes) : 0, 0);
       c->OffsetOffset(move);
-      if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingHalf();
+      if (kind == QVKIND_FRAME_LINE) c->SetFillingHalf();
+      if (kind == QVKIND_FRAME_LINE || kind == QVKIND_RULER || kind == QVKIND_FRAME_FOLDER) RefreshRulerImage(c);
       if (c->IsGroupLayer()) {
         OffsetVectorLayerInGroup(c->GetLayerArray(), move);
       } else {
@@ -321,12 +333,18 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
       QVPageDocument &target = side == 0 ? left : right;
       auto adjust = [&](QVLayer *c) {
         ToLeftKind(c);
-        if (auto *ruler = dynamic_cast<QVRulerLayer *>(c)) {
-          if (ruler->DeleteFlew(side == 0 ? 4 : 8, w) == 1) {
-            target.DeleteLayer(c, 1);
-            return false;
-          }
-          if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingNormal();
+        // Guides and rulers that lie on the other page stay there; a layer left with none goes.
+        const uint32_t otherPage = side == 0 ? 4 : 8;
+        int emptied = 0;
+        if (auto *guides = dynamic_cast<QVGuideLayer *>(c)) {
+          emptied = guides->DeleteFlew(static_cast<int>(otherPage), w);
+        } else if (auto *ruler = dynamic_cast<QVRulerLayer *>(c)) {
+          emptied = ruler->DeleteFlew(static_cast<int>(otherPage), w);
+          if (!emptied && c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingNormal();
+        }
+        if (emptied == 1) {
+          target.DeleteLayer(c, 1);
+          return false;
         }
         return true;
       };
@@ -342,6 +360,7 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
             OffsetVectorLayer(c, move);
           }
         }
+        if (c->IsRulerFunction()) RefreshRulerImage(c);
       }
     }
     TakeOut(work, l);

@@ -16,7 +16,9 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/documents/testsupport/qvstorytest.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/frames/qvframelinelayer.h"
 #include "core/layers/qvframefolderlayer.h"
+#include "core/layers/qvguidelayer.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/testsupport/qvtestpanel.h"
 
@@ -226,6 +228,82 @@ TEST(QVPageCombine, SplitCarriesARasterLayersRulersWithItAndGivesTheOthersOne) {
       EXPECT_EQ(page->GetLayer(i - 1)->IsRulerInLayer(), 1) << l->GetName().GetStr();
       EXPECT_EQ(page->GetLayerArray()->GetUpperIndentLayer(page->GetLayer(i - 1)), l) << l->GetName().GetStr();
     }
+}
+
+// ---- guides and panel lines ----------------------------------------------------------------------------
+
+TEST(QVPageCombine, EachHalfOfTheSpreadShowsItsPanelLines) {
+  QVTestMain main;
+  QVStoryTestKinds kinds;
+  UCTestFolder dir;
+  {
+    QVPageDocument source;
+    source.CreateNewPage(Inch(), 0);
+    ASSERT_TRUE(qvAddLayer(source, QVKIND_FRAME_LINE, 2, "frames"));  // the page's base frame
+    source.SetDocumentFilePath(dir.PathOf("page.qpg"));
+    source.OnSaveDocument(nullptr);
+  }
+  UCFilePath path = dir.PathOf("page.qpg");
+  QVPageDocument target;
+  QVPageCombineWork().CombinePage(target, Inch(), &path, &path);
+  std::vector<QVFrameLineLayer *> frames;
+  for (int i = 0; i < target.GetLayerCount(); ++i)
+    if (auto *f = dynamic_cast<QVFrameLineLayer *>(target.GetLayer(i))) frames.push_back(f);
+  ASSERT_EQ(frames.size(), 2u);
+  std::vector<int> lefts;
+  for (QVFrameLineLayer *f : frames) {
+    EXPECT_EQ(f->GetImageState(), 0) << "the panel lines do not show";
+    EXPECT_EQ(f->GetFillingType(), 1u);
+    UCVOffscreen *image = f->GetOffscreenImage();
+    ASSERT_TRUE(image);
+    tagRECT drawn{};
+    ASSERT_NE(image->GetExtentRect(drawn, nullptr), 0) << "no panel lines drawn";
+    lefts.push_back(static_cast<int>(drawn.left * Inch().GetBaseResolution() / image->GetResolution()));
+  }
+  std::sort(lefts.begin(), lefts.end());
+  EXPECT_LT(lefts[0], 600);
+  EXPECT_GE(lefts[1], 600) << "the right page's panel lines are not on the right page";
+}
+
+TEST(QVPageCombine, SplitKeepsEachPagesGuides) {
+  QVTestMain main;
+  QVStoryTestKinds kinds;
+  UCTestFolder dir;
+  const int w = Inch().GetWidthAsPixel();
+  const auto vertical = [](int x) { return QVGuideLayer::_tagGUIDEDATA{UCLength(x, 0, 600), 1, 0}; };
+  {
+    QVPageInfo spread = Inch();
+    spread.SetStructure(0, 1);
+    QVPageDocument source;
+    source.CreateNewPage(spread, 0);
+    auto *right = dynamic_cast<QVGuideLayer *>(qvAddLayer(source, QVKIND_GUIDE, 2, "right guides"));
+    auto *both = dynamic_cast<QVGuideLayer *>(qvAddLayer(source, QVKIND_GUIDE, 2, "guides"));
+    ASSERT_TRUE(right && both);
+    right->AddGuide(vertical(w + 100));
+    both->AddGuide(vertical(100));
+    both->AddGuide(vertical(w + 200));
+    source.SetDocumentFilePath(dir.PathOf("spread.qpg"));
+    source.OnSaveDocument(nullptr);
+  }
+  QVPageDocument left, right;
+  QVPageCombineWork().SplitPage(left, right, Inch(), dir.PathOf("spread.qpg"));
+  const auto guidesOf = [](QVPageDocument &page, const char *name) {
+    std::vector<int> at;
+    for (int i = 0; i < page.GetLayerCount(); ++i)
+      if (auto *g = dynamic_cast<QVGuideLayer *>(page.GetLayer(i)); g && g->GetName() == UCString(name)) {
+        at.push_back(-1);  // the layer itself
+        for (int k = 0; k < g->GetGuideCount(); ++k) {
+          QVGuideLayer::_tagGUIDEDATA d;
+          g->GetGuideData(d, k);
+          at.push_back(d.position.GetAsPixel(600));
+        }
+      }
+    return at;
+  };
+  EXPECT_EQ(guidesOf(left, "right guides"), std::vector<int>{}) << "a layer of the right page's guides only";
+  EXPECT_EQ(guidesOf(right, "right guides"), (std::vector<int>{-1, 100}));
+  EXPECT_EQ(guidesOf(left, "guides"), (std::vector<int>{-1, 100}));
+  EXPECT_EQ(guidesOf(right, "guides"), (std::vector<int>{-1, 200}));
 }
 
 // ---- 3D layouts and panel frames ----------------------------------------------------------------------
