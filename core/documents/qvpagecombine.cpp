@@ -14,6 +14,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvunknownlayer.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -39,11 +40,21 @@ bool HasRulerBelow(const QVLayerPtrArray &lowers) {
   return false;
 }
 
-// Unrecognised layers would be replaced by what they convert to; no conversion is registered, so each
-// stands for itself.
-Work BuildWorkList(QVPageDocument &source) {
+// A layer of an older kind takes part as the layers it converts to, which the pass owns in converted.
+Work BuildWorkList(QVPageDocument &source, std::vector<std::unique_ptr<QVLayer>> &converted) {
   Work work;
-  for (int i = 0; i < source.GetLayerCount(); ++i) work.push_back(source.GetLayer(i));
+  for (int i = 0; i < source.GetLayerCount(); ++i) {
+    QVLayer *l = source.GetLayer(i);
+    auto *older = l->GetLayerType() == QVKIND_UNKNOWN ? dynamic_cast<QVUnknownLayer *>(l) : nullptr;
+    if (!older) {
+      work.push_back(l);
+      continue;
+    }
+    QVLayerPtrArray made;
+    older->ConvertCurrentlyLayer(made);
+    for (int k = 0; k < made.GetSize(); ++k) converted.emplace_back(made[k]);
+    for (int k = made.GetSize() - 1; k >= 0; --k) work.push_back(made[k]);
+  }
   return work;
 }
 
@@ -166,7 +177,8 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
     UCFilePath open(*path);
     source->OnOpenDocument(open);
     source->SetTextAttribute(side == 0 ? 1 : 0, 0);
-    Work work = BuildWorkList(*source);
+    std::vector<std::unique_ptr<QVLayer>> converted;
+    Work work = BuildWorkList(*source, converted);
     QVLayerArray *list = source->GetLayerArray();
 
     auto adjust = [&](QVLayer *c) {
@@ -258,7 +270,8 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
   const double offRes = info.GetOffsetResolution(), baseRes = info.GetBaseResolution();
   std::vector<QVRasterV3Layer *> frameRasters;
 
-  Work work = BuildWorkList(*source);
+  std::vector<std::unique_ptr<QVLayer>> converted;
+  Work work = BuildWorkList(*source, converted);
   QVLayerArray *list = source->GetLayerArray();
   while (!work.empty()) {
     QVLayer *l = work.back();

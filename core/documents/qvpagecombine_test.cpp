@@ -15,8 +15,9 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/documents/testsupport/qvstorytest.h"
-#include "core/layers/qvfolderlayer.h"
 #include "core/frames/qvframelinelayer.h"
+#include "core/frames/qvrulervanishlayer.h"
+#include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvguidelayer.h"
 #include "core/layers/qvrasterv3layer.h"
@@ -228,6 +229,40 @@ TEST(QVPageCombine, SplitCarriesARasterLayersRulersWithItAndGivesTheOthersOne) {
       EXPECT_EQ(page->GetLayer(i - 1)->IsRulerInLayer(), 1) << l->GetName().GetStr();
       EXPECT_EQ(page->GetLayerArray()->GetUpperIndentLayer(page->GetLayer(i - 1)), l) << l->GetName().GetStr();
     }
+}
+
+TEST(QVPageCombine, AnOlderRulerLayerIsCarriedOverAsARulerLayer) {
+  QVTestMain main;
+  QVStoryTestKinds kinds;
+  UCTestFolder dir;
+  {
+    QVPageDocument source;
+    source.CreateNewPage(Inch(), 0);
+    auto *older = dynamic_cast<QVRulerVanishLayer *>(QVLayer::CreateLayer(QVRulerVanishLayer::kParallel, 0xFFFFFFFFu, &source, 0));
+    ASSERT_TRUE(older);
+    older->Create(QVRulerVanishLayer::kParallel, UCString("older"));
+    source.GetLayerArray()->SimpleInsert(older, -1);
+    source.SetDocumentFilePath(dir.PathOf("page.qpg"));
+    ASSERT_TRUE(source.OnSaveDocument(nullptr));
+  }
+  UCFilePath path = dir.PathOf("page.qpg");
+  {
+    QVPageDocument read;
+    ASSERT_TRUE(read.OnOpenDocument(path));
+    ASSERT_EQ(CountKind(read, QVKIND_UNKNOWN), 1) << "the page holds the older layer as it was written";
+  }
+  QVPageDocument target;
+  QVPageCombineWork().CombinePage(target, Inch(), &path, &path);
+  EXPECT_EQ(CountKind(target, QVKIND_UNKNOWN), 0);
+  int rulers = 0;
+  for (int i = 0; i < target.GetLayerCount(); ++i) {
+    QVLayer *l = target.GetLayer(i);
+    if (l->GetName() != UCString("older")) continue;
+    EXPECT_EQ(l->GetLayerType(), QVKIND_RULER);
+    EXPECT_EQ(l->GetRulerCount(), 1);
+    ++rulers;
+  }
+  EXPECT_EQ(rulers, 2) << "the ruler on each half";
 }
 
 // ---- guides and panel lines ----------------------------------------------------------------------------
