@@ -194,10 +194,8 @@ SavedBox readBox(const std::string &path) {
 }
 
 // The story page a person uses as the template of their stories, its panel folders closed, with the
-// balloon on top current. On the spread, the layer palette lists the left page's box, its preview, the
-// two balloons and the five panels, then the right page's box.
+// balloon on top current.
 constexpr int kTemplateWidth = 1200, kTemplateHeight = 1700;
-constexpr int kRightLayoutRow = 9;
 
 // One layout of a spread as the page file holds it, left to right.
 struct SpreadLayout {
@@ -205,6 +203,7 @@ struct SpreadLayout {
   int objects = 0;
   double translationX = 0;
   bool previewOwn = false;  // a preview layer right under the layout, no other layout's
+  int paletteRow = -1;      // its row in its section of the layer palette
 };
 
 std::vector<SpreadLayout> readSpreadLayouts(const std::string &path) {
@@ -220,6 +219,12 @@ std::vector<SpreadLayout> readSpreadLayouts(const std::string &path) {
   for (QVFolderLayer *folder : folders) {
     SpreadLayout l;
     folder->Get3DLTFrameRect(l.frame, nullptr);
+    // The palette lists a section's shown layers from the top down.
+    QVLayerArray *list = s.page->GetLayerArray();
+    l.paletteRow = 0;
+    for (int i = list->GetCount() - 1; i > list->GetIndex(folder); --i)
+      l.paletteRow += list->IsDisplayLayer(list->GetLayer(i)) &&
+                      list->GetLayer(i)->GetLayerCategory() == folder->GetLayerCategory();
     QVLayer *preview = folder->Find3DPreviewLayer();
     l.previewOwn = preview && s.page->GetLayerArray()->GetUpperIndentLayer(preview) == folder &&
                    previews.insert(preview).second;
@@ -557,10 +562,11 @@ TEST_P(Layout3DJourney, ASpreadMadeFromATemplateWithABoxHasABoxOnEachPageThatMov
     EXPECT_EQ(QvChanged(before, leftMoved, rightPage), 0) << "the right page's box moved with the left one";
 
     // The right page's layout chosen in the layer palette, below the left page's layers: its box moves.
+    EXPECT_EQ(made[0].paletteRow, 0) << "the left page's layout is not the palette's top row";
     int cx = 0, cy = 0;
     ASSERT_TRUE(QvLayerPaletteClient(leftMoved, x.Geometry(palette), cx, cy)) << "no opacity edit in the palette";
     const QvLayerRows rows(cx, cy);
-    x.Click(rows.NameX(), rows.Y(kRightLayoutRow));
+    x.Click(rows.NameX(), rows.Y(made[1].paletteRow));
     s.Settle();
     const QImage chosen = s.Shot("right_layout_chosen");
     const auto [rx, ry] = map(kTemplateWidth * 3 / 2, kTemplateHeight / 2);
