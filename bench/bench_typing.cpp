@@ -12,6 +12,7 @@
 
 #include "app/dialogs/propertytextdlg.h"
 #include "app/palettes/navigator.h"
+#include "app/palettes/testsupport/navigatorapp.h"
 #include "app/palettes/propertypalette.h"
 #include "app/palettes/propertytextview.h"
 #include "app/shell/testsupport/apphost.h"
@@ -19,6 +20,7 @@
 #include "app/shell/testsupport/storypage.h"
 #include "app/view/pageeditview.h"
 #include "app/view/pageview.h"
+#include "app/view/testsupport/rendertoend.h"
 #include "app/windows/pagedlgdata.h"
 #include "app/windows/pagewindow.h"
 #include "common/image/ucvoffscreencache.h"
@@ -33,19 +35,9 @@
 
 namespace {
 
-struct BenchApp : HostApp {
-  CNavigator *navigator = nullptr;
+// The navigator beside the page window, and the property palette whose text tab edits the words.
+struct TypingApp : NavigatorApp {
   CPropertyPalette *palette = nullptr;
-  CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
-
- protected:
-  void CreateMainWindows() override {
-    HostApp::CreateMainWindows();
-    navigator = new CNavigator;
-    AddPalette(navigator);
-    const RECT r{560, 0, 780, 200};
-    navigator->Create(frame, &r);
-  }
 };
 
 struct Typing {
@@ -62,15 +54,6 @@ void Pump() {
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
-}
-
-// The view rendered to the end, as its timer slices would.
-void Settle(CPageView *view) {
-  view->SetProgressiveRender(0);
-  view->OnPaint(nullptr, nullptr);
-  view->SetProgressiveRender(1);
-  KillTimer(*view, PAGEVIEW_TIMER_RENDER);
-  ValidateRect(*view, nullptr);
 }
 
 void Percentiles(benchmark::State &state, std::vector<double> ms) {
@@ -152,7 +135,7 @@ void BM_KeyToPixelReference(benchmark::State &state) {
 BENCHMARK(BM_KeyToPixelReference)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 // The story page in a page window at 50 %, a text in the first panel edited in the text tab.
-bool Prepare(BenchApp &app) {
+bool Prepare(TypingApp &app) {
   const QvStoryPageLayout layout = QvStoryLayout(kQvB4Width, kQvB4Height);
   auto *window = new CPageWindowObject;
   NEWPAGEINFO info;
@@ -194,7 +177,7 @@ bool Prepare(BenchApp &app) {
   view->PageToCanvas(canvas, at.x - 400, at.y - 200);
   view->ScrollBy(canvas.x - view->GetHScrollPos(), canvas.y - view->GetVScrollPos(), 0, 0);
   Pump();
-  Settle(view);
+  QvRenderToEnd(view);
   ::UpdateWindow(*app.navigator->GetNavigateView());
   g_typing = Typing{window, view, text, text->GetDialog()->GetEdit()};
   return g_typing.edit != nullptr;
@@ -205,9 +188,9 @@ bool Prepare(BenchApp &app) {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   ShellHome home;
-  BenchApp app;
+  TypingApp app;
   app.body = [](HostApp &a) {
-    auto &self = static_cast<BenchApp &>(a);
+    auto &self = static_cast<TypingApp &>(a);
     const bool ready = Prepare(self);
     if (!ready) g_typing = Typing{};
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/palettes/testsupport/navigatorapp.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/palettes/navigator.h"
 #include "app/tools/pentool.h"
@@ -15,22 +16,6 @@
 #include "core/render/qvbitmap.h"
 
 namespace navigatorapp_test {
-
-// The real page window, and a shown navigator palette beside the document client.
-class NavigatorApp : public HostApp {
- public:
-  CNavigator *navigator = nullptr;
-  CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
-
- protected:
-  void CreateMainWindows() override {
-    HostApp::CreateMainWindows();
-    navigator = new CNavigator;
-    AddPalette(navigator);
-    const RECT r{560, 0, 780, 200};
-    navigator->Create(frame, &r);
-  }
-};
 
 // Memory order B, G, R of the composed image at a window point.
 uint32_t ComposedPixel(const QVBitmap &image, int x, int y) {

@@ -21,6 +21,7 @@
 #include "app/palettes/navigator.h"
 #include "app/palettes/testsupport/propertypage.h"
 #include "app/view/pagenavigateview.h"
+#include "app/view/testsupport/rendertoend.h"
 #include "common/image/ucvoffscreencache.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/render/qvbitmap.h"
@@ -217,15 +218,6 @@ TEST_F(PropertyTest, ABalloonThatFitsItsTextFollowsTheTyping) {
   });
 }
 
-// The page view rendered to the end, as its timer slices would.
-void Settle(CPageView *view) {
-  view->SetProgressiveRender(0);
-  view->OnPaint(nullptr, nullptr);
-  view->SetProgressiveRender(1);
-  KillTimer(*view, PAGEVIEW_TIMER_RENDER);
-  ValidateRect(*view, nullptr);
-}
-
 // Dark pixels the view shows over a page rectangle.
 int DarkShown(CPageView *view, const UCRect &page) {
   UCRect w;
@@ -276,7 +268,7 @@ TEST_F(PropertyTest, TypingRedrawsOnlyTheWordsAndTheBlinkingCaretRendersNothing)
         UCPoint corner;
         page->PageToCanvas(corner, 0, 0);
         page->ScrollBy(corner.x - page->GetHScrollPos(), corner.y - page->GetVScrollPos(), 0, 0);
-        Settle(page);
+        QvRenderToEnd(page);
         ::UpdateWindow(*small);
         QVTextLayer *typed = view->GetEditedTextLayer();
         const UCRect before = typed->GetTextAreaForPage(0);
