@@ -100,8 +100,6 @@ TEST(TiffPlugInTrial, DamagedCopiesThatPassTheTrialLiveThroughAnImportAndTheEnd)
     folders.push_back(folder);
     libraries.push_back(folder + "/qvwTIFF.qsl");
   }
-  // A damaged copy may loop for ever in its trial.
-  qvSetPlugInTrialTime(5000);
   testing::internal::CaptureStderr();
   const auto start = std::chrono::steady_clock::now();
   qvTryPlugInLibraries(libraries, QVFPITrial);
@@ -153,7 +151,6 @@ TEST(TiffPlugInTrial, DamagedCopiesThatPassTheTrialLiveThroughAnImportAndTheEnd)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   testing::internal::GetCapturedStderr();
-  qvSetPlugInTrialTime(0);
   std::printf("[tifftrial] %d copies tried in %lld ms; %d listed, %d of them ended the program\n", kCopies + 1, ms,
               passed, ended);
   EXPECT_GT(passed, 1) << "no damaged copy passed: the trial refuses what works";
