@@ -259,7 +259,9 @@ TEST_F(Alerts, EveryCodeThatReachesABoxHasWords) {
     int code;
     const char *english;
   } cases[] = {
-      {UC_ERR_PLUGIN_FAILURE, "The file-format plug-in failed: the file is damaged, or of a kind the plug-in does not support."},
+      {UC_ERR_PLUGIN_FAILURE,
+       "The file-format plug-in could not read or write the file: it may be damaged, or of a kind the plug-in does not "
+       "support."},
       {UC_ERR_PLUGIN_CANCEL, "The file-format plug-in stopped before it was done."},
       {UC_ERR_SWAP_FILE, "The swap file could not be made or enlarged. Check the free space of its folder."},
       {UC_ERR_SWAP_PATH, "No name could be made for the swap file in its folder."},
@@ -288,8 +290,8 @@ TEST_F(Alerts, AReadFailureNamesTheFileAndKeepsTheCode) {
     const char *message;
   } cases[] = {
       {UC_ERR_PLUGIN_FAILURE, UC_ALERT_SYSTEM_ERROR,
-       "cut.tif could not be read.\nThe file-format plug-in failed: the file is damaged, or of a kind the plug-in "
-       "does not support."},
+       "cut.tif could not be read.\nThe file-format plug-in could not read or write the file: it may be damaged, or of "
+       "a kind the plug-in does not support."},
       {38, UC_ALERT_SYSTEM_ERROR, "cut.tif could not be read.\nThe file ends before its data do."},
       // A thrower's own words stand; a cancel stays silent.
       {5, 0x82400066, "cut.tif is read-only."},
