@@ -44,8 +44,12 @@ const QvStartupQuestion kAcross{"Separate Frames", "", 200, 100, RECT{70, 25, 10
 const QvStartupQuestion kDown{"Separate Frames", "", 200, 100, RECT{70, 43, 100, 55}};
 const QvStartupQuestion kSplitOk{"Separate Frames", "OK", 200, 100, RECT{88, 79, 138, 93}};
 
-// Frame Line Split's row in the Ruler menu, counted by the arrow keys.
-constexpr int kSplitRow = 8;
+// The expand dialog (200 x 90): its first side and Cancel.
+const QvStartupQuestion kSide1{"Expand Frames", "", 200, 90, RECT{7, 25, 97, 37}};
+const QvStartupQuestion kExpandCancel{"Expand Frames", "Cancel", 200, 90, RECT{143, 69, 193, 83}};
+
+// Frame Line Split's and Frame Line Expand's rows in the Ruler menu, counted by the arrow keys.
+constexpr int kSplitRow = 8, kExpandRow = 9;
 
 // Frame coordinates are kept at this many units an inch.
 constexpr double kUnitsPerInch = 9600;
@@ -286,8 +290,9 @@ TEST_P(FrameLineJourney, ReleasingAFrameFolderCutsItsOlderVectorStrokesAndUndoGi
 
 // The story page with a ruler laid across its two lowest panels, on a ruler layer of its own; the first
 // panel's folder current. Ruler, Frame Line Split: the dialog previews the first panel cut two by two at
-// once, over a page that no longer shows the ruler; OK keeps the cut and the ruler shows again.
-TEST_P(FrameLineJourney, TheSplitPreviewShowsThePageWithoutItsRulerAndOkBringsItBack) {
+// once, over a page that no longer shows the ruler; OK keeps the cut and the ruler shows again. Then
+// Ruler, Frame Line Expand previews a side pushed out, again without the ruler, until Cancel.
+TEST_P(FrameLineJourney, TheSplitAndExpandPreviewsShowThePageWithoutItsRuler) {
   const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/split/split.qpg";
   const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
   const UCRect &low = layout.panels[4], &lowRight = layout.panels[3];
@@ -334,6 +339,21 @@ TEST_P(FrameLineJourney, TheSplitPreviewShowsThePageWithoutItsRulerAndOkBringsIt
   const QImage &kept = s.AwaitShot("split_kept", [&](const QImage &shot) { return QvChanged(ruled, shot, along) < 20; });
   EXPECT_LT(QvChanged(ruled, kept, along), 20) << "the ruler did not come back after OK";
   EXPECT_GT(QvChanged(ruled, kept, first), 100) << "the cut was not kept";
+
+  // Ruler, Frame Line Expand, its first side checked: the preview pushes the current panel out over a
+  // page without the ruler; Cancel takes it back and the ruler shows again.
+  const Window expand = ChooseMenuRow(f, QvPageScreen::kRulerTitleX, kExpandRow, "expand", kSide1.name);
+  ASSERT_TRUE(expand) << "no expand dialog";
+  const QImage opened = s.Shot("expand_dialog");
+  QvClickControl(x, expand, kSide1);
+  const QImage &pushed = s.AwaitShot("expand_preview", [&](const QImage &shot) { return QvChanged(opened, shot, paper) > 100; });
+  EXPECT_GT(QvChanged(opened, pushed, paper), 100) << "the checked side did not preview on the page";
+  EXPECT_GT(QvChanged(ruled, pushed, along), (along.right - along.left) / 2) << "the ruler shows over the preview";
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{expand, &kExpandCancel})) << "the expand dialog stayed";
+  QvXWait::Poll([&] { return !x.FindByName(kSide1.name); }, 8000);
+  x.Move(f.x + 5, f.y + f.height - 5);
+  const QImage &back = s.AwaitShot("expand_cancelled", [&](const QImage &shot) { return QvChanged(kept, shot, paper) < 40; });
+  EXPECT_LT(QvChanged(kept, back, paper), 40) << "cancel did not give back the page and its ruler";
 
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
   s.QuitProgram(program, f);
