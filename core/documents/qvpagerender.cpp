@@ -121,7 +121,9 @@ void QVPageDocument::CreatePrintArray(QVLayerArray &array) {
   int lowest = -1;
   for (int i = 0; i < array.GetCount() && lowest < 0; ++i) {
     const QVLayer *layer = array.GetLayer(i);
-    if (layer->GetLayerType() == QVKIND_TEXT && layer->GetTextAttribute() != 0) lowest = i;
+    // Story kinds only: a pasted text keeps its attribute 9 and is drawn where it lies.
+    if (layer->GetLayerType() == QVKIND_TEXT && layer->GetTextAttribute() >= 1 && layer->GetTextAttribute() <= 8)
+      lowest = i;
   }
   array.SimpleInsert(tombow, lowest);
 }

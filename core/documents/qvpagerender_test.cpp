@@ -12,6 +12,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
+#include "core/documents/testsupport/qvstorytest.h"
 #include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 #include "core/render/testsupport/rendertestimage.h"
@@ -110,6 +111,33 @@ TEST(QVPageRender, StoryTextsGoOnTopWhenShown) {
   EXPECT_EQ(Layers(shown), (std::vector<QVLayer *>{raster, number, title}));
   page.CreateRenderArray(hidden, *page.GetLayerArray(), nullptr, 0, 1, 1, 0, 1, 0);
   EXPECT_EQ(Layers(hidden), (std::vector<QVLayer *>{raster, title}));
+}
+
+// The crop marks print just below the story's texts; a pasted text, whose attribute word is 9, is no story
+// text and stays above them.
+TEST(QVPageRender, PrintArrayPutsTheCropMarksBelowTheStoryTexts) {
+  QVTestMain main;
+  QVPageDocument page;
+  QVPageInfo info = qvStoryGeometry();
+  info.EnableDimension(1);
+  page.CreateNewPage(info, 0);
+  QVLayer *pasted = qvAddLayer(page, QVKIND_TEXT, 8, "pasted");
+  pasted->SetTextAttribute(9);
+  QVLayer *raster = qvAddLayer(page, QVKIND_RASTER_V3, 8, "raster");
+  QVLayer *folio = qvAddLayer(page, QVKIND_TEXT, 8, "folio");
+  folio->SetTextAttribute(2);
+  folio->SetLayerCategory(QVCATEGORY_TEMPLATE);
+  QVLayerArray array(0);
+  page.CreateRenderArray(array, *page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
+  QVLayer *tombow = array.GetTypeLayer(QVKIND_TOMBOW, 0);
+  ASSERT_TRUE(tombow) << "the page's crop marks";
+  page.CreatePrintArray(array);
+  const std::vector<QVLayer *> order = Layers(array);
+  const auto at = [&](QVLayer *l) { return std::find(order.begin(), order.end(), l) - order.begin(); };
+  EXPECT_EQ(at(tombow), at(folio) - 1);
+  EXPECT_LT(at(pasted), at(tombow));
+  EXPECT_LT(at(raster), at(tombow));
+  EXPECT_EQ(array.GetCount(), page.GetLayerCount()) << "moved, not repeated";
 }
 
 TEST(QVPageRender, OutputArrayRepeatsATextFolderBelowItsTexts) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <source_location>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -606,7 +607,9 @@ class QvPageScreen {
   // File, Export, Export Image by Pixels: the export dialog answered with the folder and the format; true
   // once its OK was clicked. The format is the writer's extension; the list is moved to the first writer
   // whose caption begins with its first letter.
-  bool AnswerExportDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
+  // `beforeOk`, when given, sets more of the dialog first.
+  bool AnswerExportDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF",
+                          const std::function<void(Window)> &beforeOk = nullptr) {
     static const QvStartupQuestion kFolder{"Export Image", "", 430, 248, RECT{60, 23, 235, 35}};
     static const QvStartupQuestion kOk{"Export Image", "OK", 430, 248, RECT{318, 226, 368, 240}};
     const Window dialog = OpenExportDialog(frame, 1, "export_menu", kOk, kFolder, folder);
@@ -617,6 +620,7 @@ class QvPageScreen {
     Settle();
     x_.Type(format.substr(0, 1));
     Settle();
+    if (beforeOk) beforeOk(dialog);
     Shot("export_dialog");
     return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
   }
@@ -667,9 +671,10 @@ class QvPageScreen {
 
   // The export dialog answered as above, and the message at its end; the exported file's path, or empty
   // when none came. The file found is the one with the format as its extension, in any case.
-  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
+  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF",
+                          const std::function<void(Window)> &beforeOk = nullptr) {
     static const QvStartupQuestion kFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
-    if (!AnswerExportDialog(frame, folder, format)) return {};
+    if (!AnswerExportDialog(frame, folder, format, beforeOk)) return {};
     const QvShownQuestion done = QvAwaitStartupQuestion(x_, 60000);
     Shot("exported");
     if (done.window) QvAnswerStartupQuestion(x_, QvShownQuestion{done.window, &kFinished});
