@@ -248,22 +248,6 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     }
     return paper;
   }
-  // The paper of a page whose panels cut the runs through its middle (storypage.h's): its left margin
-  // runs whole from its top to its bottom and its top margin across, found along the frame's middle row
-  // from the left; an empty box, with the failure recorded, when no such margins show.
-  QvBox FindStoryPaper(const QvXWindow &frame) {
-    const QImage &shot = Screen().Shot("frame");
-    const int y = frame.y + frame.height / 2;
-    for (int x = frame.x + 4; x < frame.x + frame.width / 2; ++x) {
-      if (!QvWhite(shot.pixel(x, y))) continue;
-      const QvBox margin = QvPaperAround(shot, x, y);
-      if (margin.Height() <= 100) continue;
-      const QvBox across = QvPaperAround(shot, x, margin.top + 2);
-      if (across.Width() > 100) return QvBox{x, margin.top, across.right, margin.bottom};
-    }
-    ADD_FAILURE() << "no page with its margins along the frame's middle";
-    return {};
-  }
 
  private:
   static bool HaveServer() {

@@ -311,7 +311,7 @@ TEST_P(FrameLineJourney, TheSplitAndExpandPreviewsShowThePageWithoutItsRuler) {
   QvProgram program;
   const QvXWindow f = StartProgram(program, {start}, 40000);
   ASSERT_GT(f.width, 0);
-  const QvBox paper = FindStoryPaper(f);
+  const QvBox paper = FindPaper(f);
   ASSERT_GT(paper.Width(), 0);
   const QvPaperMap map(paper, layout.width);
   const auto box = [&](const UCRect &r, int inset) {

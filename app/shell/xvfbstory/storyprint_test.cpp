@@ -274,7 +274,7 @@ TEST_P(StoryPrintJourney, AFolioFontAndSizeSetInTheStorysInformationReachEveryPa
 
   // Page 1, bound on the right: the rightmost cell.
   ASSERT_TRUE(OpenCell(false)) << "the story view shows no page cells";
-  const QvBox paper = FindStoryPaper(f);
+  const QvBox paper = FindPaper(f);
   ASSERT_GT(paper.Width(), 0);
   x.Move(f.x + 5, f.y + f.height - 5);
   QvSettle(x);
