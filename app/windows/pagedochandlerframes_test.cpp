@@ -144,6 +144,27 @@ TEST(FrameFolderWindow, ClosesWhenItsFolderLeavesThePageAndTheFolderOpensAgainWh
   }
 }
 
+// Of the windows that stay when a panel leaves, the one that goes on for the step is a whole-page one,
+// even when another panel's own window is in front.
+TEST(FrameFolderWindow, AWholePageWindowGoesOnWhenAPanelLeavesBesideAnotherPanelsWindow) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &) {
+    CPageWindowObject *page = NewTestPageWindow(300, 400, 600);
+    CPageDocHandler *h = page->GetPageDocHandler();
+    QVLayer *leaving = nullptr;
+    ASSERT_NE(OpenTestPanelWindow(h, UCRect(20, 20, 140, 180), &leaving), nullptr);
+    CPageWindow *other = OpenTestPanelWindow(h, UCRect(160, 20, 280, 180));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(GetActivePageWindow(), other);
+    EXPECT_EQ(h->CloseWindowsOfFrameFolder(leaving, nullptr), page->GetPageView());
+    Drain();
+    EXPECT_EQ(WindowsOf(h), 2);
+    while (CDocWindow *d = app.FindDocWindow(0)) d->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 TEST(FrameFolderWindow, ThePagesLastWindowStaysOnTheWholePageWhenItsFolderLeaves) {
   ShellHome home;
   HostApp app;
