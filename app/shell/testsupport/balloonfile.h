@@ -13,19 +13,14 @@
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
 
-// The page of the size in pixels at 600 dpi: a closed frame through the frame's corners and the tails
-// (page pixels), every line 0.5 mm wide, black on white, and the words centred in the frame.
-inline bool QvWriteBalloonPage(const std::string &path, int width, int height, const UCRectD &frame,
-                               const std::vector<std::vector<UCPointD>> &tails, const char *words) {
-  QVTestMain core;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
-  QVPageDocument page;
-  page.ShowProgress(0);
-  qvTestGeometry(page, width, height);
+// A balloon on top of the page: a closed frame through the frame's corners and the tails (page pixels
+// at 600 dpi), every line 0.5 mm wide, black on white, and the words centred in the frame.
+inline QVTextFrameV4Layer *QvAddBalloon(QVPageDocument &page, const UCRectD &frame,
+                                        const std::vector<std::vector<UCPointD>> &tails, const char *words,
+                                        const char *name = "balloon") {
   auto *b = static_cast<QVTextFrameV4Layer *>(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 0xFFFFFFFFu, &page, 0));
   b->SetPageDocument(&page);
-  b->Create("balloon", 1, 0);
+  b->Create(name, 1, 0);
   b->SetLineColor(0xFF000000u);
   b->SetInsideColor(0xFFFFFFFFu);
   b->AddRulerObject(balloonpage::Polyline({{frame.left, frame.top}, {frame.right, frame.top}, {frame.right, frame.bottom},
@@ -44,6 +39,19 @@ inline bool QvWriteBalloonPage(const std::string &path, int width, int height, c
   text->RefreshTextBitmap();
   b->RefreshRulerImage();
   page.GetLayerArray()->SimpleInsert(b, -1);
+  return b;
+}
+
+// The page of the size in pixels at 600 dpi holding only that balloon, current.
+inline bool QvWriteBalloonPage(const std::string &path, int width, int height, const UCRectD &frame,
+                               const std::vector<std::vector<UCPointD>> &tails, const char *words) {
+  QVTestMain core;
+  _CREATEVMPARAM memory{16, nullptr, 0, 0};
+  ucCreateVirtualMemory(&memory);
+  QVPageDocument page;
+  page.ShowProgress(0);
+  qvTestGeometry(page, width, height);
+  QVTextFrameV4Layer *b = QvAddBalloon(page, frame, tails, words);
   page.GetLayerArray()->SetCurrentLayer(b, 0, 1);
   UCFilePath file(path.c_str());
   return page.OnSaveDocument(&file);
