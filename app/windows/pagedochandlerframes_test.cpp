@@ -165,6 +165,27 @@ TEST(FrameFolderWindow, AWholePageWindowGoesOnWhenAPanelLeavesBesideAnotherPanel
   ASSERT_EQ(RunApplication(app), 0);
 }
 
+// The tools draw in a panel opened in its own window: the first layer inside it is current there.
+TEST(FrameFolderWindow, APanelOpensWithItsFirstLayerCurrent) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &) {
+    CPageWindowObject *page = NewTestPageWindow(300, 400, 600);
+    CPageDocHandler *h = page->GetPageDocHandler();
+    QVLayer *ink = qvAddLayer(*h->GetPageDocument(), QVKIND_RASTER_V3, 8, "ink", 1);
+    QVLayer *folder = nullptr;
+    CPageWindow *own = OpenTestPanelWindow(h, UCRect(20, 20, 140, 180), &folder);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(h->GetPageDocument()->GetCurrentLayer(), ink);
+    // A panel with nothing inside stays current itself.
+    QVLayer *empty = nullptr;
+    ASSERT_NE(OpenTestPanelWindow(h, UCRect(160, 20, 280, 180), &empty), nullptr);
+    EXPECT_EQ(h->GetPageDocument()->GetCurrentLayer(), empty);
+    while (CDocWindow *d = app.FindDocWindow(0)) d->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 TEST(FrameFolderWindow, ThePagesLastWindowStaysOnTheWholePageWhenItsFolderLeaves) {
   ShellHome home;
   HostApp app;
