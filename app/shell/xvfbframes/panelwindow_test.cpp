@@ -28,6 +28,16 @@ class PanelWindowJourney : public QvPanelWindowJourney<> {
  protected:
   PanelWindowJourney() : QvPanelWindowJourney("panelwindow") {}
 
+  static constexpr int kStoryTitleX = 91;
+  // The page's window: its caption above the panel's own, and its story tab.
+  static constexpr int kPageCaptionY = 79, kStoryTabX = 40, kStoryTabY = 727;
+  // The first row of the document area's own grey below the windows in it, down the column 200 pixels
+  // into the frame.
+  static int ClientFrom(const QImage &shot, const QvXWindow &f) {
+    for (int y = f.y + 600; y < f.y + f.height; ++y)
+      if ((shot.pixel(f.x + 200, y) & 0xFFFFFF) == 0xABABAB) return y;
+    return f.y + f.height;
+  }
   // A key pressed while the modifier is held around it, each taken in by the program before the next.
   void KeyHeld(KeySym key, KeySym modifier) {
     Display *d = X().display();
@@ -122,6 +132,36 @@ TEST_P(PanelWindowJourney, APanelsOwnWindowUndoneAwayAndBackAndItsPageDeletedLea
   // The pen draws on after it, in the panel whose strokes came back last and whose layer is current.
   const QvBox fifthLower{fifth.left, fifth.bottom - fifth.Height() / 4, fifth.left + fifth.Width() / 3, fifth.bottom};
   EXPECT_GT(Stroke(fifthLower, false, "after_redo_stroke"), 20) << "the pen drew nothing after the redo";
+
+  // F, a double click in the third panel: its own window opens over the page's, a caption lower.
+  const QvBox third = box(layout.panels[2], 60);
+  const int tx = third.left + third.Width() / 5, ty = third.top + third.Height() / 8;
+  ASSERT_TRUE(ChooseTool(options, "f", "Panel Frame", tx, ty));
+  const QImage beforeThird = s.Shot("before_third");
+  x.Click(tx, ty);
+  x.Click(tx, ty);
+  ASSERT_TRUE(s.AwaitChange(beforeThird, client, 2000)) << "the third panel's own window did not open";
+  s.Settle();
+  // The page's window, its caption clicked above the panel's, comes to the front and shows its story.
+  x.Click(f.x + 300, f.y + kPageCaptionY);
+  s.Settle();
+  const QImage &beside = s.Shot("beside");
+  const int panelFoot = ClientFrom(beside, f);
+  x.Click(f.x + kStoryTabX, f.y + kStoryTabY);
+  s.Settle();
+  s.Shot("story_view_again");
+  // Story, Delete Page: the menu's eighth row; the backup question answered with its default.
+  s.OpenMenu(f, kStoryTitleX, "story_menu");
+  for (int i = 0; i < 8; ++i) x.Key(XK_Down);
+  s.Shot("delete_chosen");
+  x.Key(XK_Return);
+  const QvShownQuestion backup = QvAwaitStartupQuestion(x, 8000);
+  s.Shot("backup_asked");
+  ASSERT_NE(backup.window, 0u) << "the page was not deleted";
+  x.Key(XK_Return);
+  s.Settle();
+  const QImage &deleted = s.AwaitShot("deleted", [&](const QImage &now) { return ClientFrom(now, f) < panelFoot - 5; }, 8000);
+  EXPECT_LT(ClientFrom(deleted, f), panelFoot - 5) << "a window of the deleted page stayed behind the story's";
 
   s.QuitProgram(program, f);
 }
