@@ -38,18 +38,6 @@ class PanelWindowJourney : public QvPanelWindowJourney<> {
       if ((shot.pixel(f.x + 200, y) & 0xFFFFFF) == 0xABABAB) return y;
     return f.y + f.height;
   }
-  // A key pressed while the modifier is held around it, each taken in by the program before the next.
-  void KeyHeld(KeySym key, KeySym modifier) {
-    Display *d = X().display();
-    const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
-    XTestFakeKeyEvent(d, m, True, CurrentTime);
-    Screen().Taken();
-    XTestFakeKeyEvent(d, k, True, CurrentTime);
-    XTestFakeKeyEvent(d, k, False, CurrentTime);
-    Screen().Taken();
-    XTestFakeKeyEvent(d, m, False, CurrentTime);
-    XFlush(d);
-  }
   // A pen stroke across the box's middle, corner to corner: the new ink it left in the box.
   int Stroke(const QvBox &box, bool rising, const std::string &step) {
     const QImage before = Screen().Shot(step + "_before");

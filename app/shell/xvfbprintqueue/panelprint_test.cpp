@@ -1,7 +1,8 @@
 // A panel of a story page printed from the panel's own window on a PDF queue, driven from outside: the
 // story's page opened from the story view, the frame tool chosen by its key and Enter opening the current
-// panel in a window of its own, File, Print there. Ghostscript draws the queue's PDF: the sheet holds the
-// panel's ink and tone, not its outline alone.
+// panel in a window of its own, File, Print there; then the page's own window, File, Print. Ghostscript
+// draws the queue's PDFs: the panel's sheet holds the panel's ink and tone, not its outline alone, and the
+// page's sheet the whole page with the panel where the panel's sheet had it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -49,26 +50,16 @@ long InkIn(const QImage &sheet, const QvBox &box) {
 class PanelPrintJourney : public QvPanelWindowJourney<QvPrintJourney> {
  protected:
   PanelPrintJourney() : QvPanelWindowJourney("panelprint") {}
-
-  bool StartQueue(PrivateCups &cups) {
-    const std::string missing = cups.Start(kQueueDpi);
-    if (missing.empty()) return true;
-    if (std::getenv("CI"))
-      ADD_FAILURE() << missing;
-    else
-      [&] { GTEST_SKIP() << missing; }();
-    return false;
-  }
 };
 
 }  // namespace
 
-TEST_P(PanelPrintJourney, APanelsOwnWindowPrintsThePanelsInkAndTone) {
+TEST_P(PanelPrintJourney, APanelsOwnWindowPrintsThePanelsInkAndToneAndThePagesNextPrintTheWholePage) {
   PrivateCups cups;
-  if (!StartQueue(cups)) return;
+  if (!QvStartPrivateCups(cups, kQueueDpi)) return;
   const std::string storyPath = Home().Tmp() + "/harbour/harbour.qst";
   const QvStoryPageLayout layout = QvStoryLayout(kPageWidth, kPageHeight);
-  ASSERT_TRUE(QvWriteStory(storyPath, 1, layout, [](QvStoryPageLayers &l) -> QVLayer * { return l.folders[0]; }));
+  ASSERT_TRUE(QvWriteStory(storyPath, 1, layout, [](QvStoryPageLayers &l) -> QVLayer * { return l.folders[1]; }));
   {
     // The story shows its folio.
     QVTestMain core;
@@ -89,8 +80,9 @@ TEST_P(PanelPrintJourney, APanelsOwnWindowPrintsThePanelsInkAndTone) {
     const QvBox paper = OpenFirstStoryPage(f, kPageWidth, kPageHeight);
     ASSERT_GT(paper.Width(), 0) << "the page did not open";
     const QvPaperMap at(paper, kPageWidth);
-    const UCRect &first = layout.panels[0];
-    const auto [px, py] = at(first.left + (first.right - first.left) / 4, first.top + (first.bottom - first.top) / 3);
+    // The second panel, with its tone, above the tone's dots.
+    const UCRect &second = layout.panels[1];
+    const auto [px, py] = at(second.left + (second.right - second.left) / 4, second.top + 60);
     ASSERT_TRUE(OpenCurrentPanel(f, px, py)) << "the panel's own window did not open";
     ASSERT_TRUE(PrintFromFileMenu(f, "1", 120000));
     ASSERT_TRUE(cups.AwaitJobs(120000)) << "the queue's job did not complete: " << cups.ErrorLog();
@@ -124,10 +116,10 @@ TEST_P(PanelPrintJourney, APanelsOwnWindowPrintsThePanelsInkAndTone) {
   ASSERT_GT(outline.Width(), 100) << "the panel's sheet is empty";
   const QvBox inside{outline.left + 12, outline.top + 12, outline.right - 12, outline.bottom - 12};
   EXPECT_GT(InkIn(sheets[0], inside), 2000) << "the panel printed without its ink";
-  // The page's next print is the whole page, its first panel where the panel's sheet had it.
+  // The page's next print is the whole page, the panel where the panel's sheet had it.
   const QvBox page = InkBounds(sheets[1]);
-  EXPECT_NEAR(page.left, outline.left, 3);
-  EXPECT_NEAR(page.top, outline.top, 3);
+  EXPECT_NEAR(InkIn(sheets[1], inside), InkIn(sheets[0], inside), InkIn(sheets[0], inside) / 20)
+      << "the page's sheet does not show the panel as the panel's sheet did";
   EXPECT_GT(page.Height(), outline.Height() * 2) << "the page's print is not the whole page";
   EXPECT_GT(InkIn(sheets[1], QvBox{page.left, outline.bottom + 12, page.right, page.bottom}), 4000)
       << "the other panels are not on the page's sheet";
