@@ -71,11 +71,8 @@ TEST_P(PanelPrintJourney, APanelsOwnWindowPrintsThePanelsInkAndToneAndThePagesNe
   }
   QvPageScreen &s = Screen();
   {
-    setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
-    unsetenv("QV_PRINT_SINK");
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {storyPath}, 40000);
-    unsetenv("CUPS_SERVER");
+    const QvXWindow f = StartOnPrintServer(program, cups.Socket(), {storyPath});
     ASSERT_GT(f.width, 0);
     const QvBox paper = OpenFirstStoryPage(f, kPageWidth, kPageHeight);
     ASSERT_GT(paper.Width(), 0) << "the page did not open";

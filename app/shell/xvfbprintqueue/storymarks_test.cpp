@@ -171,11 +171,8 @@ TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResoluti
   QvPageScreen &s = Screen();
   QvXInput &x = X();
   {
-    setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
-    unsetenv("QV_PRINT_SINK");
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {storyPath}, 40000);
-    unsetenv("CUPS_SERVER");
+    const QvXWindow f = StartOnPrintServer(program, cups.Socket(), {storyPath});
     ASSERT_GT(f.width, 0);
     s.AwaitShot("story_view", [](const QImage &shot) { return !QvStoryPageCells(shot).empty(); });
     // The story is not in its spread view: File, Export, the print-ready export is greyed, and with the
@@ -394,11 +391,8 @@ TEST_P(StoryMarksJourney, ATitleTypedIntoANewStorysInformationPrintsAsItsStoryNa
   QvPageScreen &s = Screen();
   QvXInput &x = X();
   std::vector<std::string> titles, pdfs;
-  setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
-  unsetenv("QV_PRINT_SINK");
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  unsetenv("CUPS_SERVER");
+  const QvXWindow f = StartOnPrintServer(program, cups.Socket(), {});
   ASSERT_GT(f.width, 0);
   // File, Print Settings with its ticks shown, Print, the print dialog's OK, and the queue's new PDF.
   const auto print = [&](const std::string &what) {
