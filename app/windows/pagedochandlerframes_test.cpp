@@ -101,6 +101,18 @@ void TimersUpdateAndClick(CPageEditView *view) {
   winInjectMouseButton(VK_LBUTTON, false, at);
 }
 
+// The body run in the application on a new page's window; every window goes afterwards.
+void OnNewPage(const std::function<void(CPageWindowObject *, CPageDocHandler *)> &body) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &a) {
+    CPageWindowObject *page = NewTestPageWindow(300, 400, 600);
+    body(page, page->GetPageDocHandler());
+    while (CDocWindow *d = a.FindDocWindow(0)) d->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 TEST(FrameFolderWindow, ClosesWhenItsFolderLeavesThePageAndTheFolderOpensAgainWhenBack) {
   for (const Way &w : kWays) {
     ShellHome home;
@@ -147,11 +159,7 @@ TEST(FrameFolderWindow, ClosesWhenItsFolderLeavesThePageAndTheFolderOpensAgainWh
 // Of the windows that stay when a panel leaves, the one that goes on for the step is a whole-page one,
 // even when another panel's own window is in front.
 TEST(FrameFolderWindow, AWholePageWindowGoesOnWhenAPanelLeavesBesideAnotherPanelsWindow) {
-  ShellHome home;
-  HostApp app;
-  app.body = [&](HostApp &) {
-    CPageWindowObject *page = NewTestPageWindow(300, 400, 600);
-    CPageDocHandler *h = page->GetPageDocHandler();
+  OnNewPage([](CPageWindowObject *page, CPageDocHandler *h) {
     QVLayer *leaving = nullptr;
     ASSERT_NE(OpenTestPanelWindow(h, UCRect(20, 20, 140, 180), &leaving), nullptr);
     CPageWindow *other = OpenTestPanelWindow(h, UCRect(160, 20, 280, 180));
@@ -160,30 +168,20 @@ TEST(FrameFolderWindow, AWholePageWindowGoesOnWhenAPanelLeavesBesideAnotherPanel
     EXPECT_EQ(h->CloseWindowsOfFrameFolder(leaving, nullptr), page->GetPageView());
     Drain();
     EXPECT_EQ(WindowsOf(h), 2);
-    while (CDocWindow *d = app.FindDocWindow(0)) d->DeleteWindow();
-  };
-  ASSERT_EQ(RunApplication(app), 0);
+  });
 }
 
 // The tools draw in a panel opened in its own window: the first layer inside it is current there.
 TEST(FrameFolderWindow, APanelOpensWithItsFirstLayerCurrent) {
-  ShellHome home;
-  HostApp app;
-  app.body = [&](HostApp &) {
-    CPageWindowObject *page = NewTestPageWindow(300, 400, 600);
-    CPageDocHandler *h = page->GetPageDocHandler();
+  OnNewPage([](CPageWindowObject *, CPageDocHandler *h) {
     QVLayer *ink = qvAddLayer(*h->GetPageDocument(), QVKIND_RASTER_V3, 8, "ink", 1);
-    QVLayer *folder = nullptr;
-    CPageWindow *own = OpenTestPanelWindow(h, UCRect(20, 20, 140, 180), &folder);
-    ASSERT_NE(own, nullptr);
+    ASSERT_NE(OpenTestPanelWindow(h, UCRect(20, 20, 140, 180)), nullptr);
     EXPECT_EQ(h->GetPageDocument()->GetCurrentLayer(), ink);
     // A panel with nothing inside stays current itself.
     QVLayer *empty = nullptr;
     ASSERT_NE(OpenTestPanelWindow(h, UCRect(160, 20, 280, 180), &empty), nullptr);
     EXPECT_EQ(h->GetPageDocument()->GetCurrentLayer(), empty);
-    while (CDocWindow *d = app.FindDocWindow(0)) d->DeleteWindow();
-  };
-  ASSERT_EQ(RunApplication(app), 0);
+  });
 }
 
 TEST(FrameFolderWindow, ThePagesLastWindowStaysOnTheWholePageWhenItsFolderLeaves) {
