@@ -86,7 +86,10 @@ void QVPageDocument::CreateRenderArray(QVLayerArray &out, QVLayerArray &source, 
     QVLayer *holder = nullptr;
     if (rulerIn)
       if (QVLayer *up = source.GetUpperIndentLayer(layer); up && up->IsBitmapFolderLayer() == 1) holder = up;
-    if (editLayer && !layer->IsCommonLayer() && layer != editLayer && !editLayer->IsThisParentLayer(layer)) continue;
+    // An edit layer stands with what lies inside it: a panel prints with its ink.
+    if (editLayer && !layer->IsCommonLayer() && layer != editLayer && !editLayer->IsThisParentLayer(layer) &&
+        !layer->IsThisParentLayer(editLayer))
+      continue;
 
     layer->SetInRender(1);
     if (holder) {

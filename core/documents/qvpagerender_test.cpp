@@ -50,7 +50,7 @@ TEST(QVPageRender, FolderOpacityReachesItsMembers) {
   }
 }
 
-TEST(QVPageRender, EditLayerKeepsOnlyItsParentsAndCommonLayers) {
+TEST(QVPageRender, EditLayerKeepsItsParentsItsMembersAndCommonLayers) {
   QVTestMain main;
   QVPageDocument page;
   qvTestGeometry(page, 64, 64);
@@ -67,6 +67,20 @@ TEST(QVPageRender, EditLayerKeepsOnlyItsParentsAndCommonLayers) {
   EXPECT_EQ(Layers(out), (std::vector<QVLayer *>{edit, folder, common}));
   (void)below;
   (void)sibling;
+
+  // A panel edited in its own window: its ink and tone come with it, the other panel's ink does not.
+  QVPageDocument panels;
+  qvTestGeometry(panels, 64, 64);
+  QVLayer *otherInk = qvAddLayer(panels, QVKIND_RASTER_V3, 8, "other ink", 1);
+  qvAddLayer(panels, QVKIND_FRAME_FOLDER, 8, "other panel");
+  QVLayer *ink = qvAddLayer(panels, QVKIND_RASTER_V3, 8, "ink", 1);
+  QVLayer *tone = qvAddLayer(panels, QVKIND_TONE, 1, "tone", 1);
+  QVLayer *panel = qvAddLayer(panels, QVKIND_FRAME_FOLDER, 8, "panel");
+  panels.GetLayerArray()->RefreshLowerStatus();
+  QVLayerArray printed(0);
+  panels.CreateRenderArray(printed, *panels.GetLayerArray(), panel, 0, 1, 1, 1, 1, 0);
+  EXPECT_EQ(Layers(printed), (std::vector<QVLayer *>{ink, tone, panel}));
+  (void)otherInk;
 }
 
 TEST(QVPageRender, InvisibleFolderIsSkippedWholeUnlessCurrent) {
