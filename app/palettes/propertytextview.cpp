@@ -523,7 +523,9 @@ void CPropertyTextView::Hide() {
 }
 
 void CPropertyTextView::RefreshWordAttributes() {
-  if (m_dialog && m_layer) m_dialog->RefreshWordPage();
+  if (!m_dialog || !m_layer) return;
+  m_dialog->RefreshWordPage();
+  m_dialog->GetFramePage().ShowControlMode();
 }
 
 void CPropertyTextView::RefreshText(int pushSnapshot) {

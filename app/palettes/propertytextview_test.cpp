@@ -726,6 +726,9 @@ TEST_F(PropertyTest, ATailButtonMakesTheDragOfTheTextToolATail) {
     press(CWPropertyTextFrameDlg::kLineTail);
     EXPECT_EQ(pv->GetActiveTool(&temporary), line) << "the line tail button";
     EXPECT_EQ(temporary, 1);
+    // The palette shown afresh, as when the page window is activated, keeps the button's mode.
+    view->GetDialog()->UpdateControls();
+    EXPECT_EQ(pv->GetActiveTool(&temporary), line) << "the line tail button, the palette refreshed";
 
     const int rulers = frame->GetRulerCount();
     const auto drag = [pv](std::initializer_list<UCPoint> at) {
@@ -745,6 +748,10 @@ TEST_F(PropertyTest, ATailButtonMakesTheDragOfTheTextToolATail) {
     ASSERT_EQ(frame->GetRulerCount(), rulers + 1) << "the drag went into the balloon";
     EXPECT_EQ(frame->GetRulerObject(rulers)->IsTail(), 1);
     EXPECT_EQ(pv->GetActiveTool(nullptr), text) << "one tail for each press of the button";
+    view->RefreshWordAttributes();
+    EXPECT_EQ(view->GetDialog()->GetFramePage().GetControlMode(), 0) << "the tail button came up";
+    view->GetDialog()->UpdateControls();
+    EXPECT_EQ(pv->GetActiveTool(nullptr), text) << "the palette refreshed after the tail";
     view->Apply();
     EXPECT_EQ(p.page->GetCurrentLayer(), frame);
     EXPECT_EQ(frame->GetRulerObject(rulers)->IsTail(), 1) << "the tail is kept with the balloon";
