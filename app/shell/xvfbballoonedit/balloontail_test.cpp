@@ -133,36 +133,6 @@ int Grey(const QImage &shot, const QvBox &b) {
   return n;
 }
 
-// The paper on a page of panels, whose outlines cut the white runs that find a plain page: along the
-// row through the point, the paper ends where a run of one colour neither white nor dark, the view's
-// background, begins; its top and bottom are those of the white margin left of the panels.
-QvBox PaperOfPanels(const QImage &shot, int x, int y) {
-  const auto edge = [&](int step) {
-    int run = 0, at = x;
-    QRgb last = 0;
-    for (int i = x; i > 0 && i < shot.width() - 1; i += step) {
-      const QRgb c = shot.pixel(i, y);
-      const bool background = !QvWhite(c) && !QvDark(c);
-      run = background && run > 0 && c == last ? run + 1 : background ? 1 : 0;
-      last = c;
-      if (run == 1) at = i - step;
-      if (run >= 12) return at;
-    }
-    return -1;
-  };
-  const int left = edge(-1), right = edge(1);
-  if (left < 0 || right < 0) return {};
-  // Up and down the white margin, over the cyan guide lines that cross the page.
-  const auto paperOrGuide = [&](int row) {
-    const QRgb c = shot.pixel(left + 4, row);
-    return QvWhite(c) || (qRed(c) < 120 && qGreen(c) > 180 && qBlue(c) > 180);
-  };
-  int top = y, bottom = y;
-  while (top > 0 && paperOrGuide(top - 1)) --top;
-  while (bottom < shot.height() - 1 && paperOrGuide(bottom + 1)) ++bottom;
-  return QvBox{left, top, right, bottom};
-}
-
 class BalloonTail : public QvToneJourney {
  protected:
   BalloonTail() : QvToneJourney("balloontail") {}
@@ -179,7 +149,7 @@ class BalloonTail : public QvToneJourney {
       return false;
     }
     QvSettle(x);
-    paper = PaperOfPanels(s.Shot("opened"), frame.x + frame.width / 2, frame.y + frame.height / 2);
+    paper = QvPaperOfPanels(s.Shot("opened"), frame.x + frame.width / 2, frame.y + frame.height / 2);
     if (paper.Width() <= 200) {
       ADD_FAILURE() << "no paper in the middle of the frame";
       return false;
