@@ -1,7 +1,9 @@
 // A factory balloon put on a story page from outside on a virtual X server, as a letterer does: the
 // oval found in the material palette's balloon folder is dragged onto the middle of the third panel,
-// and words are typed into it with the text tool. The saved page holds it with its middle where it was
-// let go, inside that panel, and its words drawn within its fit area. Each step's screen is saved.
+// words are typed into it with the text tool, and it is edited again and fitted to them. The page saved
+// first holds it with its middle where it was let go, inside that panel, and its words drawn within its
+// fit area; the page saved after the fit holds an oval of the same proportions whose fit area the words
+// fill the way that decides, with its outline drawn. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,7 +75,7 @@ class BalloonDrop : public QvProgramJourney {
   }
 };
 
-TEST_P(BalloonDrop, AnOvalDraggedOntoAPanelLandsWhereItIsLetGoAndHoldsItsWords) {
+TEST_P(BalloonDrop, AnOvalDroppedOntoAPanelLandsWhereItIsLetGoHoldsItsWordsAndFitsThem) {
   const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/dropped/dropped.qpg";
   const std::string fitted = Home().Tmp() + "/fitted/fitted.qpg";
   const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
