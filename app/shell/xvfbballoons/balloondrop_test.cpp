@@ -117,12 +117,15 @@ TEST_P(BalloonDrop, AnOvalDroppedOntoAPanelLandsWhereItIsLetGoHoldsItsWordsAndFi
 
   // T: the text tool; a double click into the balloon edits its words, and a click on the paper's lower
   // left, away from every balloon, ends the editing.
-  x.Move(drop.first, drop.second);
-  x.Key(XK_t);
-  QvSettle(x);
-  x.Click(drop.first, drop.second);
-  QvXInput::Pause(40);
-  x.Click(drop.first, drop.second);
+  const auto editBalloon = [&] {
+    x.Move(drop.first, drop.second);
+    x.Key(XK_t);
+    QvSettle(x);
+    x.Click(drop.first, drop.second);
+    QvXInput::Pause(40);
+    x.Click(drop.first, drop.second);
+  };
+  editBalloon();
   const Window properties = x.AwaitByName("Properties", 8000);
   ASSERT_TRUE(properties) << "no property palette";
   QvSettle(x);
@@ -140,14 +143,9 @@ TEST_P(BalloonDrop, AnOvalDroppedOntoAPanelLandsWhereItIsLetGoHoldsItsWordsAndFi
   endEditing("ended");
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
 
-  // Edited again with the text tool: the balloon tab's "Fit the frame to the text" (at (2, 70) to (112, 80) of its page)
-  // fits the oval to the standing words, and the editing ends.
-  x.Move(drop.first, drop.second);
-  x.Key(XK_t);
-  QvSettle(x);
-  x.Click(drop.first, drop.second);
-  QvXInput::Pause(40);
-  x.Click(drop.first, drop.second);
+  // Edited again: the balloon tab's "Fit the frame to the text" (at (2, 70) to (112, 80) of its page) fits
+  // the oval to the standing words, and the editing ends.
+  editBalloon();
   QvSettle(x);
   const QvXWindow pp = x.Geometry(properties);
   const QvBox pageArea{pp.x + 4, pp.y + 62, pp.x + pp.width - 4, pp.y + pp.height - 4};
