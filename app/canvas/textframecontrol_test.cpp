@@ -35,6 +35,24 @@ int HandlesOn(const Set &s) {
 
 UCRect TextArea(QVTextLayer *t) { return t->GetTextAreaForPage(0); }
 
+// Anything of the layer's image within two pixels of the page point.
+bool Drawn(QVLayer *layer, const UCPointD &page) {
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  if (!image) return false;
+  const UCPointD at = layer->PageToLayer(page);
+  const int bytes = std::max(1, image->GetBitCount() / 8);
+  UCVOffscreenAutoLock lock(image, 0);
+  for (int y = static_cast<int>(at.y) - 2; y <= at.y + 2; ++y)
+    for (int x = static_cast<int>(at.x) - 2; x <= at.x + 2; ++x) {
+      if (x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight()) continue;
+      image->MoveCursor(x, y);
+      const unsigned char *p = image->GetCurrentAddress();
+      for (int k = 0; p && k < bytes; ++k)
+        if (p[k]) return true;
+    }
+  return false;
+}
+
 // The text made big enough for its handles to stand apart.
 void Enlarge(BalloonPage &p, double factor = 1.2) {
   const UCRect before = TextArea(p.Text());
@@ -331,6 +349,38 @@ TEST(TextFrameControl, AClickOnATailSegmentInsertsAPointAwayFromItsEnds) {
       EXPECT_NEAR(p.Vertex(1, 2).x, 675, 1e-6);
       EXPECT_EQ(p.control->GetTail(0).point[2].selected, 1);
     }
+  }
+}
+
+// A tail drawn from the balloon's outline outwards joins the balloon wherever on the outline it was begun:
+// the merge takes a tail only when its band leaves the outline on both sides.
+TEST(TextFrameControl, ATailBegunOnTheOutlineJoinsTheBalloon) {
+  struct Case {
+    const char *name;
+    UCPointD from, to;  // page pixels; the frame is (200, 200) to (600, 500)
+    bool moved;
+  };
+  const Case cases[] = {
+      {"just inside the left edge, out to the left and down", {204, 350}, {60, 420}, true},
+      {"just outside the left edge", {196, 350}, {60, 420}, true},
+      {"on the lower edge, down", {300, 500}, {250, 700}, true},
+      {"near the top right corner, up and right", {597, 203}, {700, 80}, true},
+      {"well inside: as drawn", {400, 420}, {300, 700}, false},
+  };
+  for (const Case &c : cases) {
+    BalloonPage p;
+    QVRulerObject *tail = QVRuler::CreateRulerObject(0);
+    tail->AddVertex(UCPointD(c.from.x * 16, c.from.y * 16));
+    tail->AddVertex(UCPointD(c.to.x * 16, c.to.y * 16));
+    tail->SetTail(1);
+    tail->SetTailWidth(UCLength(2, 2));
+    ASSERT_EQ(p.control->AddTail(tail), 1) << c.name;
+    const UCPointD start = p.Vertex(1, 0);
+    EXPECT_EQ(start.x != c.from.x || start.y != c.from.y, c.moved) << c.name << ": " << start.x << ", " << start.y;
+    EXPECT_EQ(p.Vertex(1, 1).x, c.to.x) << c.name << ": the tip stays where it was drawn";
+    // Half way out, outside the frame: the tail's band is in the balloon's image.
+    const UCPointD half((c.from.x + c.to.x * 3) / 4, (c.from.y + c.to.y * 3) / 4);
+    EXPECT_TRUE(Drawn(p.balloon, half)) << c.name << ": the tail joined the outline";
   }
 }
 

@@ -25,14 +25,17 @@ bool InSquare(const UCPointD &p, double x, double y, double half) {
   return p.x >= x - half && p.x < x + half && p.y >= y - half && p.y < y + half;
 }
 
-// A tail begun outside the balloon starts at the outline's point nearest to where it was begun, a little
-// inside, so that its band leaves the balloon there (the merge takes only tails that leave the outline).
-void StartInside(QVRulerObject &tail, QVTextFrameV4Layer &balloon) {
-  if (tail.GetVertexCount() < 2) return;
-  const UCPointD p = tail.GetPoint(0);
-  const tagPOINT at{static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
-  double best = -1;
+// Where a point lies against a balloon's closed frames: the nearest outline point, how far it is, and
+// whether the point is inside the frame it belongs to (a frame holding it comes before one that does not).
+struct OutlinePlace {
+  double distance = -1;
   UCPointD nearest;
+  bool inside = false;
+};
+
+OutlinePlace PlaceOf(const UCPointD &p, QVTextFrameV4Layer &balloon) {
+  const tagPOINT at{static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
+  OutlinePlace best;
   for (int i = 0; i < balloon.GetRulerCount(); ++i) {
     QVRulerObject *o = balloon.GetRulerObject(i);
     if (o->IsTail() || !o->IsClosed() || o->GetVertexCount() < 3) continue;
@@ -44,20 +47,48 @@ void StartInside(QVRulerObject &tail, QVTextFrameV4Layer &balloon) {
       const UCPointD v = outline.GetPoint(k % n);
       polygon.push_back(tagPOINT{static_cast<int32_t>(v.x), static_cast<int32_t>(v.y)});
     }
-    if (QVVectorMath::PtInPoly(at, polygon.data(), static_cast<int>(polygon.size()))) return;
+    OutlinePlace here;
+    here.inside = QVVectorMath::PtInPoly(at, polygon.data(), static_cast<int>(polygon.size()));
     for (int k = 0; k < n; ++k) {
       const UCPointD a = outline.GetPoint(k), b = outline.GetPoint((k + 1) % n);
       const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
       const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0;
       const UCPointD q(a.x + t * dx, a.y + t * dy);
       const double d = std::hypot(q.x - p.x, q.y - p.y);
-      if (best < 0 || d < best) best = d, nearest = q;
+      if (here.distance < 0 || d < here.distance) here.distance = d, here.nearest = q;
     }
+    if (best.distance < 0 || (here.inside && !best.inside) ||
+        (here.inside == best.inside && here.distance < best.distance))
+      best = here;
   }
-  if (best <= 0) return;
-  // Inside by the tail's width, at least a millimetre, on from the outline in the way it was reached.
+  return best;
+}
+
+// A tail begun outside the balloon, on its outline or just inside it starts a tail's width inside the
+// outline, from the outline's point nearest to where it was begun: the merge takes only tails whose band
+// leaves the outline on both sides, and a band begun closer to the outline than its half width misses it
+// on one side. Near a corner both edges push it in.
+void StartInside(QVRulerObject &tail, QVTextFrameV4Layer &balloon) {
+  if (tail.GetVertexCount() < 2) return;
   const double inset = std::max(tail.GetTailWidth().GetAsPixel(9600), UCLength(1, 2).GetAsPixel(9600));
-  tail.SetPoint(0, UCPointD(nearest.x + (nearest.x - p.x) / best * inset, nearest.y + (nearest.y - p.y) / best * inset));
+  for (int round = 0; round < 4; ++round) {
+    const UCPointD p = tail.GetPoint(0);
+    const OutlinePlace place = PlaceOf(p, balloon);
+    // Deep inside a frame: the tail leaves it as it was drawn.
+    if (place.distance < 0 || (place.inside && place.distance >= inset - 1)) return;
+    // Inward: away from the outline when inside, towards it from outside; on the outline itself, back
+    // along the tail's first segment.
+    UCPointD way(p.x - place.nearest.x, p.y - place.nearest.y);
+    if (!place.inside) way = UCPointD(-way.x, -way.y);
+    double length = std::hypot(way.x, way.y);
+    if (length <= 0) {
+      const UCPointD next = tail.GetPoint(1);
+      way = UCPointD(p.x - next.x, p.y - next.y);
+      length = std::hypot(way.x, way.y);
+      if (length <= 0) return;
+    }
+    tail.SetPoint(0, UCPointD(place.nearest.x + way.x / length * inset, place.nearest.y + way.y / length * inset));
+  }
 }
 
 }  // namespace

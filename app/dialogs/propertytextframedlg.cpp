@@ -178,7 +178,8 @@ void CWPropertyTextFrameDlg::UpdateControls() {
       control->SetAutoFit(balloon->GetAutoFit());
       control->SetEdited(edited);
     }
-    control->SetMode(m_move.GetCheck() ? 0 : 1);
+    // A tail button held down keeps its mode: the page's next drag is still that tail.
+    control->SetMode(m_curveTail.GetCheck() ? 2 : m_lineTail.GetCheck() ? 3 : m_move.GetCheck() ? 0 : 1);
   }
   m_lineWidth.SetLength(m_info.m_lineWidth);
   m_tailWidth.SetLength(m_info.m_tailWidth);
@@ -232,6 +233,14 @@ void CWPropertyTextFrameDlg::OnMode(int id) {
   UCWFlatButton &checked = mode == 2 ? m_curveTail : mode == 3 ? m_lineTail : m_move;
   checked.SetCheck(1, 1);
   if (id == kDeleteTails && checked.IsValid()) ::SetFocus(checked);
+}
+
+void CWPropertyTextFrameDlg::ShowControlMode() {
+  CTextFrameControl *control = Control();
+  if (!IsValid() || !control || (m_mode != 2 && m_mode != 3) || control->GetMode() != 0) return;
+  for (UCWFlatButton *b : {&m_curveTail, &m_lineTail}) b->SetCheck(0, 1);
+  m_mode = 0;
+  m_move.SetCheck(1, 1);
 }
 
 void CWPropertyTextFrameDlg::OnGuide(int id) {

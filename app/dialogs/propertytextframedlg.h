@@ -64,6 +64,8 @@ class CWPropertyTextFrameDlg : public UCWDialogImplT<UCWindow> {
   void Activate();
   const QVTextFrameV4Info &GetInfo() const { return m_info; }
   int GetControlMode() const { return m_mode; }
+  // The mode buttons as the control's mode now is: a tail made ends its button's mode.
+  void ShowControlMode();
   // The balloon materials of the person's and the factory's stores in a list under their button.
   void OpenMaterials();
   // The list closed on a choice: its frame shape goes to the balloon being edited. 1 when it did.

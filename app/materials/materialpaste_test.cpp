@@ -6,6 +6,8 @@
 
 #include "app/history/domanager.h"
 #include "app/materials/browseitem.h"
+#include "app/materials/factorymaterials.h"
+#include "core/text/qvtextframev4layer.h"
 #include "app/materials/materialfolderinfo.h"
 #include "app/materials/testsupport/materialtree.h"
 #include "app/tools/qvfpimanager.h"
@@ -298,6 +300,36 @@ TEST(MaterialPaste, AnOlderLayerConvertsInModeOneAndStaysAPlaceholderOtherwise) 
   const std::vector<uint32_t> after = p.Kinds();
   EXPECT_EQ(static_cast<int>(after.size()), before + 1);
   EXPECT_EQ(Count(after, QVKIND_UNKNOWN), 0);
+}
+
+// The page's offsets count in finer units than its pixels: each factory balloon still lands with the
+// centre of what it draws at the point.
+TEST(MaterialPaste, EachFactoryBalloonLandsCentredOnThePoint) {
+  Page p;
+  ASSERT_NE(p.page->GetOffsetResolution(), p.page->GetPageInfo()->GetBaseResolution());
+  WriteFactoryBalloons(p.tree.folders.factoryBalloon);
+  const UCPoint points[] = {UCPoint(300, 200), UCPoint(700, 550)};
+  for (size_t m = 0; m < FactoryBalloons().size(); ++m) {
+    const std::string folder = "Settings/Material/balloon/mt000" + std::to_string(m + 1);
+    CBrowseItem item(p.tree.Path(folder));
+    MATERIALFOLDERINFO *info = item.GetMaterialInfo();
+    ASSERT_NE(info, nullptr) << folder;
+    const UCPoint &at = points[m % 2];
+    ASSERT_EQ(info->PasteToPage(&p.view, nullptr, 1, at), 1);
+    QVLayerArray *layers = p.page->GetLayerArray();
+    auto *balloon = dynamic_cast<QVTextFrameV4Layer *>(layers->GetLayer(layers->GetCount() - 1));
+    ASSERT_NE(balloon, nullptr) << folder;
+    RECT drawn{};
+    balloon->GetExtentRect(drawn);
+    SCOPED_TRACE(balloon->GetName().GetStr());
+    EXPECT_NEAR((drawn.left + drawn.right) / 2.0, at.x, 1);
+    EXPECT_NEAR((drawn.top + drawn.bottom) / 2.0, at.y, 1);
+    // The outline's own points went with the image it draws.
+    RECT outline{};
+    balloon->GetExtentRectWithoutTail(outline);
+    EXPECT_LE(drawn.left, outline.left);
+    EXPECT_GE(drawn.right, outline.right);
+  }
 }
 
 }  // namespace materialpaste_test

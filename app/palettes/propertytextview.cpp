@@ -259,7 +259,8 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   }
   QVTextLayer *text = frame ? frame->GetFrameTextLayer() : nullptr;
   if (!source || !text) return 0;
-  if (frame->IsBalloonLayer() == 1 && t.layer->IsBalloonLayer() == 1 && text->GetWordCount() == 0) {
+  const bool balloon = frame->IsBalloonLayer() == 1 && t.layer->IsBalloonLayer() == 1;
+  if (balloon && text->GetWordCount() == 0) {
     // An empty balloon's caret starts in the middle of where its words will go.
     RECT area{0, 0, 0, 0};
     const UCRectD fit = frame->GetFitRect();
@@ -291,6 +292,8 @@ int CPropertyTextView::BeginEditing(const PROPERTYTARGET &t) {
   m_historyAtBegin = t.layer->IsNewLayer() == 1 ? t.handler->GetDoManager()->GetPosition() : -1;
   t.layer->SetVisibility(0);
   view->SetPreviewLayer(frame.release());
+  // A balloon's words grow about the middle they started from, so that they stay inside its fit area.
+  text->SetCentering(balloon);
   text->SetEdit(1, 0);
   text->SetInput(1);
   QVText &words = text->GetTextRef();
@@ -448,6 +451,7 @@ void CPropertyTextView::EndEditing(int keep) {
   QVPageDocument *page = handler->GetPageDocument();
   m_text->SetInput(0);
   m_text->SetEdit(0, 0);
+  m_text->SetCentering(0);
   int committed = 0;
   if (!page || page->GetLayerArray()->GetIndex(m_layer) < 0) {
     // An undo of the page took the layer out meanwhile: there is nothing to record.
@@ -525,7 +529,9 @@ void CPropertyTextView::Hide() {
 }
 
 void CPropertyTextView::RefreshWordAttributes() {
-  if (m_dialog && m_layer) m_dialog->RefreshWordPage();
+  if (!m_dialog || !m_layer) return;
+  m_dialog->RefreshWordPage();
+  m_dialog->GetFramePage().ShowControlMode();
 }
 
 UCRect CPropertyTextView::ShownArea() const {

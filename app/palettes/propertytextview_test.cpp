@@ -61,12 +61,13 @@ QVTextLayer *AddText(PropertyPage &p, const char *words) {
   return t;
 }
 
-QVTextFrameV4Layer *AddBalloon(PropertyPage &p, const char *words) {
+// The box in ruler units.
+QVTextFrameV4Layer *AddBalloon(PropertyPage &p, const char *words, const UCRectD &r = UCRectD(160, 160, 800, 480)) {
   auto *b = new QVTextFrameV4Layer;
   b->SetLayerID(QVLayer::NextLayerID());
   b->SetPageDocument(p.page);
   b->Create("balloon", 1, 0);
-  const UCPointD box[4] = {{160, 160}, {160, 480}, {800, 480}, {800, 160}};
+  const UCPointD box[4] = {{r.left, r.top}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top}};
   b->AddRuler(box, 4, 1, UCLength(0.5, 2, 600), 0);
   b->GetFrameTextLayer()->SetString(words);
   p.page->GetLayerArray()->SimpleInsert(b, -1);
@@ -307,6 +308,38 @@ TEST_F(PropertyTest, TypingRedrawsOnlyTheWordsAndTheBlinkingCaretRendersNothing)
         EXPECT_GT(DarkShown(small, after), smallBefore) << "the navigator does not show the text kept";
       },
       1600, 1200);
+}
+
+// Words typed into an empty balloon that does not fit itself grow about the middle they started from,
+// standing or lying; a plain text keeps its start; the kept balloon's text no longer centres itself.
+TEST_F(PropertyTest, WordsTypedIntoAnEmptyBalloonGrowAboutTheMiddleTheyStartFrom) {
+  Run([](PropertyPage &p) {
+    struct Case {
+      bool balloon, vertical;
+    } cases[] = {{true, true}, {true, false}, {false, true}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.balloon ? "balloon" : "plain text") + (c.vertical ? ", vertical" : ", horizontal"));
+      QVLayer *layer = c.balloon ? static_cast<QVLayer *>(AddBalloon(p, "")) : AddText(p, "");
+      QVTextLayer *own = c.balloon ? static_cast<QVTextFrameV4Layer *>(layer)->GetFrameTextLayer() : static_cast<QVTextLayer *>(layer);
+      QVText &empty = own->GetTextRef();
+      empty.SetStyle(c.vertical ? empty.GetStyle() | QVTEXT_VERTICAL : empty.GetStyle() & ~QVTEXT_VERTICAL);
+      CPropertyTextView *view = Edit(p, layer);
+      QVTextLayer *text = view->GetEditedTextLayer();
+      Type(view, "a");
+      const UCRect first = text->GetTextAreaForPage(0);
+      Type(view, "abcd");
+      const UCRect grown = text->GetTextAreaForPage(0);
+      ASSERT_GT(c.vertical ? grown.Height() : grown.Width(), 3 * (c.vertical ? first.Height() : first.Width()) / 2);
+      if (c.balloon) {
+        EXPECT_NEAR((grown.left + grown.right) / 2.0, (first.left + first.right) / 2.0, 1);
+        EXPECT_NEAR((grown.top + grown.bottom) / 2.0, (first.top + first.bottom) / 2.0, 1);
+      } else {
+        EXPECT_EQ(grown.top, first.top) << "a plain text runs on from its start";
+      }
+      view->Apply();
+      EXPECT_EQ(text->IsCentering(), 0);
+    }
+  });
 }
 
 TEST_F(PropertyTest, LeavingTheTextTabWithAChangedTextAsksWhetherToKeepIt) {
@@ -827,6 +860,9 @@ TEST_F(PropertyTest, ATailButtonMakesTheDragOfTheTextToolATail) {
     press(CWPropertyTextFrameDlg::kLineTail);
     EXPECT_EQ(pv->GetActiveTool(&temporary), line) << "the line tail button";
     EXPECT_EQ(temporary, 1);
+    // The palette shown afresh, as when the page window is activated, keeps the button's mode.
+    view->GetDialog()->UpdateControls();
+    EXPECT_EQ(pv->GetActiveTool(&temporary), line) << "the line tail button, the palette refreshed";
 
     const int rulers = frame->GetRulerCount();
     const auto drag = [pv](std::initializer_list<UCPoint> at) {
@@ -846,6 +882,10 @@ TEST_F(PropertyTest, ATailButtonMakesTheDragOfTheTextToolATail) {
     ASSERT_EQ(frame->GetRulerCount(), rulers + 1) << "the drag went into the balloon";
     EXPECT_EQ(frame->GetRulerObject(rulers)->IsTail(), 1);
     EXPECT_EQ(pv->GetActiveTool(nullptr), text) << "one tail for each press of the button";
+    view->RefreshWordAttributes();
+    EXPECT_EQ(view->GetDialog()->GetFramePage().GetControlMode(), 0) << "the tail button came up";
+    view->GetDialog()->UpdateControls();
+    EXPECT_EQ(pv->GetActiveTool(nullptr), text) << "the palette refreshed after the tail";
     view->Apply();
     EXPECT_EQ(p.page->GetCurrentLayer(), frame);
     EXPECT_EQ(frame->GetRulerObject(rulers)->IsTail(), 1) << "the tail is kept with the balloon";

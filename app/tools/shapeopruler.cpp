@@ -86,6 +86,8 @@ int FinishShapeRuler(QVRulerObject *ruler, QVLayer *layer, CPageView *view, cons
       if (control->GetBalloon() != layer) control->SetBalloon(layer, view, 0);
       control->AddTail(ruler);
       control->SetMode(0);
+      // The palette's tail button comes up with the mode.
+      control->NotifyPropertyPalette();
     } else {
       balloon->GetRulerData()->AddObject(ruler);
     }

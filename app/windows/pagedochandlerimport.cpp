@@ -40,6 +40,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpageinfo.h"
+#include "platform/ulw/ulmath.h"
 #include "platform/ulw/ulmem.h"
 #include "common/string/uccodepage.h"
 #include "core/documents/qvmain.h"
@@ -461,7 +462,11 @@ int CPageDocHandler::InsertLayersAtPoint(CPageView *view, QVLayerPtrArray &layer
   }
   if (any) {
     const UCPoint at = DropPoint(view, mode, point);
-    const UCPoint delta(at.x - (joint.left + joint.right) / 2, at.y - (joint.top + joint.bottom) / 2);
+    // Offsets count in the page's offset units, not its pixels.
+    const double base = page->GetPageInfo()->GetBaseResolution();
+    const double units = base > 0 ? page->GetOffsetResolution() / base : 1;
+    const UCPoint delta(ulDouble2Int((at.x - (joint.left + joint.right) / 2.0) * units),
+                        ulDouble2Int((at.y - (joint.top + joint.bottom) / 2.0) * units));
     if (delta.x || delta.y)
       for (int i = 0; i < layers.GetSize(); ++i) layers[i]->OffsetOffset(delta);
   }

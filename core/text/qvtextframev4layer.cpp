@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "common/archive/ucarchive.h"
 #include "common/base/ucexception.h"
@@ -606,7 +607,12 @@ void QVTextFrameV4Layer::ReadSelf(UCArchive &ar) {
     QVSectionReader in(ar);
     UCLength width;
     in.Get(width);
+    // Each outline keeps the width it was saved with; the layer's width serves only where one has none.
+    std::vector<UCLength> own;
+    for (int i = 0; GetRuler() && i < GetRulerCount(); ++i) own.push_back(GetRulerObject(i)->GetLineWidth());
     SetAllRulerLineWidth(width);
+    for (size_t i = 0; i < own.size(); ++i)
+      if (own[i].GetData() > 0) GetRulerObject(static_cast<int>(i))->SetLineWidth(own[i]);
     QVRulerLayer::SetLineColor(in.Get<uint32_t>());
     QVRulerLayer::SetInsideColor(in.Get<uint32_t>());
     QVText text;

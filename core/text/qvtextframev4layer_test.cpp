@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/file/testsupport/uctestfolder.h"
@@ -262,6 +263,29 @@ TEST_F(Balloon, TheStoredFormReadsBackInBothByteOrders) {
     std::unique_ptr<QVLayer> third(QVLayer::CreateLayer(*ar2, &page, 0));
     third->Read(*ar2);
     EXPECT_EQ(Written(*third, order), again) << "what was read is written again the same";
+  }
+}
+
+// A layer's width that differs from its outlines' (a width set on the outlines alone, a layer made
+// without one) leaves each outline its own when read back; an outline without one takes the layer's.
+TEST_F(Balloon, EachOutlineKeepsItsOwnWidthWhenReadBack) {
+  struct Case {
+    const char *what;
+    double layer, outline, expected;  // pixels at 600 dpi
+  } cases[] = {{"a layer without a width", 0, 12, 12}, {"the outlines' width changed", 5, 20, 20}, {"an outline without one", 8, 0, 8}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    frame->SetAllRulerLineWidth(UCLength(c.layer, 0, 600));
+    frame->GetRulerObject(0)->SetLineWidth(UCLength(c.outline, 0, 600));
+    frame->RefreshRulerImage();
+    const QVBytes bytes = Written(*frame);
+    auto ar = qvLoadingArchive(bytes, 4);
+    std::unique_ptr<QVLayer> back(QVLayer::CreateLayer(*ar, &page, 0));
+    ASSERT_TRUE(back);
+    back->Read(*ar);
+    auto *b = dynamic_cast<QVTextFrameV4Layer *>(back.get());
+    ASSERT_NE(b, nullptr);
+    EXPECT_NEAR(b->GetRulerObject(0)->GetLineWidth().GetAsPixelD(600), c.expected, 0.01);
   }
 }
 

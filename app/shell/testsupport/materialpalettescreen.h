@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/materials/materialview.h"
 #include "app/shell/testsupport/programjourney.h"
 
 // Window, Material: the seventeenth item (after the zoom, palette and bar items and the other palettes).
@@ -123,4 +125,42 @@ inline bool QvWalkMaterialTree(QvXInput &x, QvPageScreen &s, int cx, int cy, con
   QvSettle(x);
   s.Shot(step);
   return true;
+}
+
+// The list's cells of the small-icon view, the first at the list's corner.
+struct QvMaterialCells {
+  POINT items{};
+  int columns = 0;
+  QvBox Of(int index) const {
+    const int w = CMaterialView::MetricsOf(2).cellWidth - 1, h = CMaterialView::MetricsOf(2).cellHeight - 1;
+    const int col = index % columns, row = index / columns;
+    return QvBox{items.x + col * w, items.y + row * h, items.x + (col + 1) * w, items.y + (row + 1) * h};
+  }
+  POINT Centre(int index) const {
+    const QvBox b = Of(index);
+    return POINT{(b.left + b.right) / 2, b.top + 30};
+  }
+};
+
+// The columns of the list: its first row's cells whose picture shows something other than the face.
+inline QvMaterialCells QvCountMaterialColumns(const QImage &shot, int cx, int cy, const QvXWindow &palette) {
+  QvMaterialCells c;
+  if (!QvMaterialViewCorner(shot, cx, cy, c.items)) return c;
+  const int w = CMaterialView::MetricsOf(2).cellWidth - 1;
+  const QRgb face = shot.pixel(c.items.x + 2, c.items.y + 2);
+  for (int col = 0; c.items.x + (col + 1) * w < palette.x + palette.width; ++col) {
+    int n = 0;
+    for (int yy = c.items.y + 8; yy < c.items.y + 40; ++yy)
+      for (int xx = c.items.x + col * w + 12; xx < c.items.x + col * w + w - 12; ++xx) n += shot.pixel(xx, yy) != face;
+    if (n < 40) break;
+    c.columns = col + 1;
+  }
+  return c;
+}
+
+// A material dragged from the cell's centre to the screen point, through 30 points.
+inline void QvDragMaterialOnto(QvXInput &x, POINT from, int tx, int ty) {
+  std::vector<std::pair<int, int>> points;
+  for (int i = 0; i <= 30; ++i) points.emplace_back(from.x + (tx - from.x) * i / 30, from.y + (ty - from.y) * i / 30);
+  x.Drag(points, 30);
 }

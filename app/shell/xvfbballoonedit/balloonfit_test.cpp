@@ -108,10 +108,11 @@ class BalloonFit : public QvProgramJourney {
     s.Settle();
     QvXInput::Pause(600);
     s.Settle();
-    // The list is sorted by name: Cloud, Flash, Oval... Clicks at the top of its scroll bar bring its top
-    // row into view; the oval is the third row.
+    // The list is sorted by name: Cloud, Flash, Oval... It shows three of its six rows, and may open at
+    // its end: three clicks at the top of its scroll bar bring its top row into view; the oval is the
+    // third row.
     const QvXWindow l = x.Geometry(list);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
       x.Click(l.x + l.width - 16, l.y + 4);
       s.Settle();
     }

@@ -28,6 +28,7 @@
 #include "app/shell/testsupport/tonejourney.h"
 #include "app/shell/testsupport/propertypalettescreen.h"
 #include "app/shell/testsupport/balloontab.h"
+#include "app/shell/testsupport/storypage.h"
 
 namespace balloontail_test {
 
@@ -132,36 +133,14 @@ int Grey(const QImage &shot, const QvBox &b) {
   return n;
 }
 
-// The paper on a page of panels, whose outlines cut the white runs that find a plain page: along the
-// row through the point, the paper ends where a run of one colour neither white nor dark, the view's
-// background, begins; its top and bottom are those of the white margin left of the panels.
-QvBox PaperOfPanels(const QImage &shot, int x, int y) {
-  const auto edge = [&](int step) {
-    int run = 0, at = x;
-    QRgb last = 0;
-    for (int i = x; i > 0 && i < shot.width() - 1; i += step) {
-      const QRgb c = shot.pixel(i, y);
-      const bool background = !QvWhite(c) && !QvDark(c);
-      run = background && run > 0 && c == last ? run + 1 : background ? 1 : 0;
-      last = c;
-      if (run == 1) at = i - step;
-      if (run >= 12) return at;
-    }
-    return -1;
-  };
-  const int left = edge(-1), right = edge(1);
-  if (left < 0 || right < 0) return {};
-  const QvBox margin = QvPaperAround(shot, left + 4, y);
-  return QvBox{left, margin.top, right, margin.bottom};
-}
-
 class BalloonTail : public QvToneJourney {
  protected:
   BalloonTail() : QvToneJourney("balloontail") {}
 
   // The page opened, the text tool's double click into the balloon and the property palette's balloon
   // tab: false, with the failure recorded, when a step did not come.
-  bool EditBalloon(QvProgram &program, const std::string &start) {
+  bool EditBalloon(QvProgram &program, const std::string &start, int pageWidth = kWidth,
+                   double middleX = (kLeft + kRight) / 2, double middleY = (kTop + kBottom) / 2) {
     QvXInput &x = X();
     QvPageScreen &s = Screen();
     frame = StartProgram(program, {start}, 40000);
@@ -170,15 +149,15 @@ class BalloonTail : public QvToneJourney {
       return false;
     }
     QvSettle(x);
-    paper = PaperOfPanels(s.Shot("opened"), frame.x + frame.width / 2, frame.y + frame.height / 2);
+    paper = QvPaperOfPanels(s.Shot("opened"), frame.x + frame.width / 2, frame.y + frame.height / 2);
     if (paper.Width() <= 200) {
       ADD_FAILURE() << "no paper in the middle of the frame";
       return false;
     }
     // The page's width fits the view: page pixels to screen pixels.
-    scale = double(paper.Width() + 1) / kWidth;
+    scale = double(paper.Width() + 1) / pageWidth;
     // T: the text tool; a double click into the balloon edits it in the property palette.
-    const auto middle = at((kLeft + kRight) / 2, (kTop + kBottom) / 2);
+    const auto middle = at(middleX, middleY);
     x.Move(middle.first, middle.second);
     x.Key(XK_t);
     QvSettle(x);
@@ -363,6 +342,113 @@ TEST_P(BalloonTail, ACurveTailLeavesTheNearestEdgeAndBendsThroughTheClick) {
   for (int y = static_cast<int>(kTop) + 20; y < (kTop + kBottom) / 2 - 30; ++y)
     for (int px = static_cast<int>(kLeft) + 20; px < kRight - 20; ++px) inside += image.Ink(px, y) > 128;
   EXPECT_EQ(inside, 0) << "ink inside the balloon above its words";
+}
+
+// The story page's first balloon, edited with the text tool; the palette's line tail button and a drag from
+// the balloon's left edge toward the speaker in the panel, seen while it runs; then the curve tail button,
+// a drag from its lower edge and a click that bends it. The balloon stays where it was, keeps its outline,
+// and the saved page, opened again and exported, holds and shows both tails.
+TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge) {
+  const QvStoryPageLayout layout = QvStoryLayout(2400, 3200);
+  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/told/told.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(start, layout, [](QvStoryPageLayers &l) { return l.balloons.front(); }));
+  const UCRectD b = layout.balloons.front();
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  ASSERT_TRUE(EditBalloon(program, start, layout.width, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+
+  // The line tail: from the left edge's middle out to the speaker's head, left and down.
+  const double edgeY = (b.top + b.bottom) / 2, tipX = b.left - 340, tipY = edgeY + 140;
+  const auto line = tab.At(41, 9);
+  x.Click(line.first, line.second);
+  QvSettle(x);
+  const QImage armed = s.Shot("line_tail_button");
+  const auto from = at(b.left, edgeY), to = at(tipX, tipY);
+  x.Move(from.first, from.second);
+  QvSettle(x);
+  x.Button(1, true);
+  for (int i = 1; i <= 16; ++i) {
+    x.Move(from.first + (to.first - from.first) * i / 16, from.second + (to.second - from.second) * i / 16);
+    QvXInput::Pause(15);
+  }
+  const QvBox way{to.first + 4, std::min(from.second, to.second) - 6, from.first - 10, std::max(from.second, to.second) + 6};
+  // Dark along the way while the button is held: about one pixel a column.
+  const int wayLength = from.first - to.first;
+  EXPECT_TRUE(QvXWait::Poll([&] { return QvNewInk(armed, x.Screen(), way) > wayLength / 2; }, 5000))
+      << "the line tail does not show while it is dragged";
+  s.Shot("line_tail_dragged");
+  x.Button(1, false);
+  QvSettle(x);
+  s.Shot("line_tailed");
+
+  // The curve tail: from the lower edge down, bent out to the left by the click.
+  const double lowX = b.left + 80, lowTipX = b.left - 60, lowTipY = b.bottom + 150, bendX = b.left - 120,
+               bendY = b.bottom + 60;
+  const auto curve = tab.At(25, 9);
+  x.Click(curve.first, curve.second);
+  QvSettle(x);
+  const QImage curveArmed = s.Shot("curve_tail_button");
+  const auto low = at(lowX, b.bottom), lowTip = at(lowTipX, lowTipY), bend = at(bendX, bendY);
+  DragLine(low.first, low.second, lowTip.first, lowTip.second);
+  s.Shot("curve_tail_line");
+  // The pointer on its way to the bend bends the line after it.
+  for (int i = 1; i <= 8; ++i) {
+    x.Move(lowTip.first + (bend.first - lowTip.first) * i / 8, lowTip.second + (bend.second - lowTip.second) * i / 8);
+    QvXInput::Pause(15);
+  }
+  const QvBox below{std::min(lowTip.first, bend.first) - 6, low.second + 3, low.first + 6, lowTip.second + 6};
+  EXPECT_TRUE(QvXWait::Poll([&] { return QvNewInk(curveArmed, x.Screen(), below) > (lowTip.second - low.second) / 2; }, 5000))
+      << "the curve tail does not show while it is bent";
+  s.Shot("curve_tail_bending");
+  x.Click(bend.first, bend.second);
+  QvSettle(x);
+  s.Shot("curve_tailed");
+  EndEditing("ended");
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  const std::string exported = s.ExportImage(frame, Home().Tmp() + "/exported");
+  QuitProgram(program, frame);
+
+  QvSavedPage back(saved);
+  ASSERT_TRUE(back.opened);
+  QVTextFrameV4Layer *balloon = nullptr;
+  for (int i = 0; i < back.page.GetLayerCount() && !balloon; ++i)
+    if (auto *f = dynamic_cast<QVTextFrameV4Layer *>(back.page.GetLayer(i)))
+      if (std::string(f->GetName().GetStr()) == "Balloon 1") balloon = f;
+  ASSERT_NE(balloon, nullptr);
+  int tails = 0;
+  for (int r = 0; r < balloon->GetRulerCount(); ++r) tails += balloon->GetRulerObject(r)->IsTail() == 1;
+  EXPECT_EQ(tails, 2) << "a tail from each button";
+  RECT frameBox{};
+  balloon->GetExtentRectWithoutTail(frameBox);
+  EXPECT_NEAR(frameBox.left, b.left, 12) << "the balloon stayed where it was";
+  EXPECT_NEAR(frameBox.top, b.top, 12);
+  EXPECT_NEAR(frameBox.right, b.right, 12);
+  EXPECT_NEAR(frameBox.bottom, b.bottom, 12);
+
+  // Rendered and exported: ink along both tails outside the balloon, and the balloon's outline.
+  const QvReopenedPage rendered = QvRenderedPage(saved);
+  const QvSavedLayer exportedImage = QvExportedImage(exported);
+  const std::string wm = QvTestWmName(GetParam());
+  QvSaveInk(rendered.render, "balloontail_story_render_" + wm + ".png");
+  for (const QvSavedLayer *image : {&rendered.render, &exportedImage}) {
+    ASSERT_EQ(image->width, layout.width) << (image == &exportedImage ? "export" : "render");
+    const auto inkNear = [&](double x0, double y0, double x1, double y1) {
+      long n = 0;
+      for (int i = 2; i < 8; ++i) {
+        const int cx = static_cast<int>(x0 + (x1 - x0) * i / 10), cy = static_cast<int>(y0 + (y1 - y0) * i / 10);
+        for (int y = cy - 30; y <= cy + 30; ++y)
+          for (int px = cx - 30; px <= cx + 30; ++px) n += image->Ink(px, y) > 128;
+      }
+      return n;
+    };
+    EXPECT_GT(inkNear(b.left, edgeY, tipX, tipY), 200) << "no line tail ink toward the speaker";
+    EXPECT_GT(inkNear(lowX, b.bottom, bendX, bendY), 200) << "no curve tail ink below the balloon";
+    long outline = 0;
+    for (int px = static_cast<int>(b.left) + 20; px < b.right - 20; ++px)
+      for (int y = static_cast<int>(b.top) - 6; y <= b.top + 6; ++y) outline += image->Ink(px, y) > 128;
+    EXPECT_GT(outline, (b.right - b.left) / 2) << "the balloon's outline along its top";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, BalloonTail, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

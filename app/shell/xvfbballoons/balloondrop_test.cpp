@@ -1,0 +1,228 @@
+// A factory balloon put on a story page from outside on a virtual X server, as a letterer does: the
+// oval found in the material palette's balloon folder is dragged onto the middle of the third panel,
+// words are typed into it with the text tool, and it is edited again and fitted to them. The page saved
+// first holds it with its middle where it was let go, inside that panel, and its words drawn within its
+// fit area; the page saved after the fit holds an oval of the same proportions whose fit area the words
+// fill the way that decides, with its outline drawn. Each step's screen is saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/text/qvtextframev4layer.h"
+
+// Last: Xlib defines names the other headers use.
+#include "app/shell/testsupport/balloontab.h"
+#include "app/shell/testsupport/materialpalettescreen.h"
+#include "app/shell/testsupport/renderedpage.h"
+#include "app/shell/testsupport/storypage.h"
+
+namespace balloondrop_test {
+
+namespace {
+
+const char kWords[] = "WAIT";
+
+struct SavedBalloon {
+  std::string name;
+  UCRect drawn, fit, outline;  // page pixels
+  std::string words;
+};
+
+std::vector<SavedBalloon> ReadBalloons(const std::string &path) {
+  QvSavedPage saved(path);
+  std::vector<SavedBalloon> out;
+  for (int i = 0; saved.opened && i < saved.page.GetLayerCount(); ++i) {
+    auto *b = dynamic_cast<QVTextFrameV4Layer *>(saved.page.GetLayer(i));
+    if (!b) continue;
+    RECT r{};
+    b->GetExtentRect(r);
+    const UCRectD f = b->QVLayer::LayerToPage(b->GetFitRect());
+    out.push_back(SavedBalloon{b->GetName().GetStr(), UCRect(r.left, r.top, r.right, r.bottom),
+                               UCRect(int(f.left), int(f.top), int(f.right), int(f.bottom)), UCRect(),
+                               b->GetFrameTextLayer() ? b->GetFrameTextLayer()->GetString().GetStr() : ""});
+    RECT o{};
+    b->GetExtentRectWithoutTail(o);
+    out.back().outline = UCRect(o.left, o.top, o.right, o.bottom);
+  }
+  return out;
+}
+
+class BalloonDrop : public QvProgramJourney {
+ protected:
+  BalloonDrop() : QvProgramJourney("balloondrop") {}
+
+  // The material palette raised and its balloon folder listed: Home, the tone root; Left folds it;
+  // Down, the material root; Right opens it; Down, the factory's store; Right opens it; Down, its first
+  // folder, the balloons. The cells once their pictures are drawn; no columns, recorded, otherwise.
+  QvMaterialCells ListBalloons(QvXWindow &palette, int &cx, int &cy) {
+    const Window shown = X().AwaitByName("Material", 8000);
+    if (!shown) {
+      ADD_FAILURE() << "no material palette at the first start";
+      return {};
+    }
+    if (!QvRaiseMaterialPalette(X(), Screen(), shown, GetParam() == QvTestWm::kNone, palette, cx, cy)) return {};
+    if (!QvWalkMaterialTree(X(), Screen(), cx, cy, {XK_Home, XK_Left, XK_Down, XK_Right, XK_Down, XK_Right, XK_Down},
+                            "balloon_folder"))
+      return {};
+    const QImage listed = Screen().AwaitShot("balloons_listed", [&](const QImage &shot) {
+      return QvCountMaterialColumns(shot, cx, cy, palette).columns >= 2;
+    });
+    const QvMaterialCells cells = QvCountMaterialColumns(listed, cx, cy, palette);
+    if (cells.columns < 2) ADD_FAILURE() << "the balloon folder lists no balloons";
+    return cells;
+  }
+};
+
+TEST_P(BalloonDrop, AnOvalDroppedOntoAPanelLandsWhereItIsLetGoHoldsItsWordsAndFitsThem) {
+  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/dropped/dropped.qpg";
+  const std::string fitted = Home().Tmp() + "/fitted/fitted.qpg";
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
+  ASSERT_TRUE(QvWriteStoryPage(start, layout));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {start}, 40000);
+  ASSERT_GT(f.width, 0);
+  QvSettle(x);
+  // An A4 page fits the view narrower than the frame's middle column reaches, and its guides cross
+  // some rows: the largest paper found from points left of the middle.
+  QvBox paper;
+  const QImage opened = s.Shot("opened");
+  for (int k = 5; k <= 8; ++k)
+    for (int row = 6; row <= 10; ++row) {
+      const QvBox found = QvPaperOfPanels(opened, f.x + f.width * k / 16, f.y + f.height * row / 16);
+      if (found.Width() * found.Height() > paper.Width() * paper.Height()) paper = found;
+    }
+  ASSERT_GT(paper.Width(), 200) << "no paper in the middle of the frame";
+  const QvPaperMap screen(paper, layout.width);
+  QvXWindow palette;
+  int cx = 0, cy = 0;
+  const QvMaterialCells cells = ListBalloons(palette, cx, cy);
+  ASSERT_GE(cells.columns, 2);
+  // By name: Cloud, Flash, Oval.
+  constexpr int kOval = 2;
+  x.Click(cells.Centre(kOval).x, cells.Centre(kOval).y);
+  QvSettle(x);
+  const QImage chosen = s.Shot("oval_chosen");
+
+  const UCRect &panel = layout.panels[2];
+  const auto drop = screen((panel.left + panel.right) / 2.0, (panel.top + panel.bottom) / 2.0);
+  QvDragMaterialOnto(x, cells.Centre(kOval), drop.first, drop.second);
+  EXPECT_TRUE(s.AwaitChange(chosen, QvBox{drop.first - 40, drop.second - 40, drop.first + 40, drop.second + 40}, 100))
+      << "the dropped balloon did not show";
+  QvSettle(x);
+  const QImage dropped = s.Shot("oval_dropped");
+
+  // T: the text tool; a double click into the balloon edits its words, and a click on the paper's lower
+  // left, away from every balloon, ends the editing.
+  const auto editBalloon = [&] {
+    x.Move(drop.first, drop.second);
+    x.Key(XK_t);
+    QvSettle(x);
+    x.Click(drop.first, drop.second);
+    QvXInput::Pause(40);
+    x.Click(drop.first, drop.second);
+  };
+  editBalloon();
+  const Window properties = x.AwaitByName("Properties", 8000);
+  ASSERT_TRUE(properties) << "no property palette";
+  QvSettle(x);
+  s.Shot("editing");
+  x.Type(kWords);
+  const QvBox around{drop.first - 80, drop.second - 80, drop.first + 80, drop.second + 80};
+  EXPECT_TRUE(s.AwaitChange(dropped, around, 20)) << "the words did not show";
+  QvSettle(x);
+  s.Shot("typed");
+  const auto endEditing = [&](const std::string &step) {
+    x.Click(paper.left + paper.Width() / 10, paper.bottom - paper.Height() / 40);
+    QvSettle(x);
+    s.Shot(step);
+  };
+  endEditing("ended");
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+
+  // Edited again: the balloon tab's "Fit the frame to the text" (at (2, 70) to (112, 80) of its page) fits
+  // the oval to the standing words, and the editing ends.
+  editBalloon();
+  QvSettle(x);
+  const QvXWindow pp = x.Geometry(properties);
+  const QvBox pageArea{pp.x + 4, pp.y + 62, pp.x + pp.width - 4, pp.y + pp.height - 4};
+  const QImage again = s.Shot("editing_again");
+  x.Click(pp.x + 80, pp.y + 52);
+  EXPECT_TRUE(s.AwaitChange(again, pageArea, 50)) << "the balloon tab did not show";
+  QvSettle(x);
+  const QvBalloonPage tab = QvFindBalloonPage(QvEditBoxes(s.Shot("balloon_tab"), pageArea));
+  ASSERT_GT(tab.sx, 0) << "no line and tail width on the balloon page";
+  const QImage before = s.Last();
+  const auto fit = tab.At(8, 75);
+  x.Click(fit.first, fit.second);
+  EXPECT_TRUE(s.AwaitChange(before, around, 50)) << "the frame did not follow the box";
+  QvSettle(x);
+  s.Shot("fitted");
+  endEditing("fit_ended");
+  ASSERT_TRUE(s.SaveAs(fitted)) << "the fitted page was not saved";
+  QuitProgram(program, f);
+
+  const std::vector<SavedBalloon> balloons = ReadBalloons(saved);
+  ASSERT_EQ(balloons.size(), layout.balloons.size() + 1) << "balloons on the saved page";
+  // Named after its words once they were typed.
+  const auto named = std::find_if(balloons.begin(), balloons.end(), [](const SavedBalloon &b) { return b.words == kWords; });
+  ASSERT_NE(named, balloons.end()) << "no balloon holds the words typed";
+  const SavedBalloon &oval = *named;
+  // Where it was let go, to within what a screen pixel holds of the page.
+  const double pixel = 1 / screen.scale;
+  const double lx = (drop.first - paper.left) * pixel, ly = (drop.second - paper.top) * pixel;
+  EXPECT_NEAR((oval.drawn.left + oval.drawn.right) / 2.0, lx, 2 * pixel);
+  EXPECT_NEAR((oval.drawn.top + oval.drawn.bottom) / 2.0, ly, 2 * pixel);
+  EXPECT_TRUE(oval.drawn.left > panel.left && oval.drawn.right < panel.right && oval.drawn.top > panel.top &&
+              oval.drawn.bottom < panel.bottom)
+      << "the balloon " << oval.drawn.left << ", " << oval.drawn.top << " - " << oval.drawn.right << ", "
+      << oval.drawn.bottom << " outside its panel";
+
+  // The words drawn, measured as the program measures them: each within the balloon's fit area.
+  const QvReopenedPage rendered = QvRenderedPage(saved);
+  UCRect words;
+  for (const UCRect &w : rendered.words)
+    if (!w.IsRectEmpty() && w.left >= panel.left && w.right <= panel.right && w.top >= panel.top && w.bottom <= panel.bottom)
+      words.UnionRect(&words, &w);
+  ASSERT_FALSE(oval.fit.IsRectEmpty()) << "the balloon keeps no fit area";
+  ASSERT_FALSE(words.IsRectEmpty()) << "no words drawn in the panel";
+  UCRect within = oval.fit;
+  within.InflateRect(2, 2);
+  EXPECT_TRUE(words.left >= within.left && words.right <= within.right && words.top >= within.top &&
+              words.bottom <= within.bottom)
+      << "the words " << words.left << ", " << words.top << " - " << words.right << ", " << words.bottom
+      << " outside the fit area " << oval.fit.left << ", " << oval.fit.top << " - " << oval.fit.right << ", " << oval.fit.bottom;
+
+  // Fitted: the words fill the fit area the way that decides, the frame keeps the oval's proportions,
+  // and its outline is drawn where the frame's left end crosses its middle row.
+  const std::vector<SavedBalloon> after = ReadBalloons(fitted);
+  const auto found = std::find_if(after.begin(), after.end(), [](const SavedBalloon &b) { return b.words == kWords; });
+  ASSERT_NE(found, after.end()) << "no balloon holds the words on the fitted page";
+  const QvReopenedPage shown = QvRenderedPage(fitted);
+  UCRect t;
+  for (const UCRect &w : shown.words)
+    if (!w.IsRectEmpty() && w.left >= panel.left && w.right <= panel.right && w.top >= panel.top && w.bottom <= panel.bottom)
+      t.UnionRect(&t, &w);
+  ASSERT_FALSE(t.IsRectEmpty());
+  const UCRect &b = found->outline, &ff = found->fit;
+  SCOPED_TRACE("frame " + std::to_string(b.Width()) + " x " + std::to_string(b.Height()) + ", fit area " +
+               std::to_string(ff.Width()) + " x " + std::to_string(ff.Height()) + ", words " + std::to_string(t.Width()) +
+               " x " + std::to_string(t.Height()));
+  EXPECT_NEAR(double(b.Width()) / b.Height(), 4.0 / 3, 0.03);
+  const double across = double(t.Width()) / ff.Width(), down = double(t.Height()) / ff.Height();
+  EXPECT_NEAR(std::max(across, down), 1, 0.05);
+  EXPECT_NEAR((t.top + t.bottom) / 2.0, (ff.top + ff.bottom) / 2.0, 3) << "the words centred in the fit area";
+  int outline = 0;
+  for (int px = b.left - 8; px < b.left + 8; ++px) outline += shown.render.Ink(px, (b.top + b.bottom) / 2) > 128;
+  EXPECT_GT(outline, 0) << "the outline";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, BalloonDrop, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
+
+}  // namespace
+
+}  // namespace balloondrop_test
