@@ -76,15 +76,21 @@ QvBox QvRunAround(const QImage &shot, int x, int y, Like like) {
 inline QvBox QvPaperAround(const QImage &shot, int x, int y) { return QvRunAround(shot, x, y, QvWhite); }
 
 // The paper of a page whose panels, ink and guides cut the white around the point: across the row up to
-// the page view's desk on both sides, and up and down the white margin inside its left side.
+// the page view's desk on both sides, and up and down the white margin inside its left side, over the
+// guides.
 inline QvBox QvPaperOfPanels(const QImage &shot, int x, int y) {
   if (x <= 0 || y <= 0 || x >= shot.width() - 1 || y >= shot.height() - 1) return {};
   const auto notDesk = [](QRgb c) { return (c & 0xFFFFFF) != 0xC8C8C8; };
   QvBox paper = QvRunAround(shot, x, y, notDesk);
   if (paper.Width() < 8) return {};
-  const QvBox margin = QvPaperAround(shot, paper.left + 2, y);
-  paper.top = margin.top;
-  paper.bottom = margin.bottom;
+  // Up and down the white margin, over the cyan guide lines that cross the page.
+  const auto paperOrGuide = [&](int row) {
+    const QRgb c = shot.pixel(paper.left + 4, row);
+    return QvWhite(c) || (qRed(c) < 120 && qGreen(c) > 180 && qBlue(c) > 180);
+  };
+  paper.top = paper.bottom = y;
+  while (paper.top > 0 && paperOrGuide(paper.top - 1)) --paper.top;
+  while (paper.bottom < shot.height() - 1 && paperOrGuide(paper.bottom + 1)) ++paper.bottom;
   return paper;
 }
 
