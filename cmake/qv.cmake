@@ -4,9 +4,10 @@
 # check that every file includes what it uses (-DQV_PCH=OFF), build file by file.
 option(QV_PCH "Precompiled headers and test files compiled in batches (g++)" ON)
 # A compiler cache keyed on paths relative to a common root would hand one checkout's precompiled header,
-# which names its headers by absolute path, to another checkout; the origin header tells them apart.
+# which names its headers by absolute path, to another checkout; the origin header tells them apart. Its
+# mark is a declaration, not a comment: a cache that hashes the preprocessed text never sees comments.
 set(QV_PCH_ORIGIN "${CMAKE_BINARY_DIR}/qv_pch_origin.h")
-file(WRITE "${QV_PCH_ORIGIN}.new" "// Precompiled for ${CMAKE_SOURCE_DIR}\n")
+file(WRITE "${QV_PCH_ORIGIN}.new" "static_assert(sizeof \"${CMAKE_SOURCE_DIR}\" > 1, \"precompiled for this checkout\");\n")
 file(COPY_FILE "${QV_PCH_ORIGIN}.new" "${QV_PCH_ORIGIN}" ONLY_IF_DIFFERENT)
 set(QV_PCH_STD "${QV_PCH_ORIGIN}" <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
     <string> <unordered_map> <vector>)

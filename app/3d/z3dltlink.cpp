@@ -216,8 +216,7 @@ TZ3DPreviewSettings *TZ3DLTLink::GetPreviewSettings() {
 int TZ3DLTLink::SetModified(int value) {
   if (!Validate()) return 0;
   folder->Get3DLTLayerInfo().SetModify(value);
-  if (value != 0)
-    if (QVPageDocument *page = folder->GetPageDocument()) page->PushModify();
+  if (value != 0) folder->PushModify();
   return 1;
 }
 

@@ -85,6 +85,12 @@ TEST(Z3DLTLink, FolderOperations) {
   EXPECT_EQ(info.HaveExpandData(), 0);
   Set3DLTModified(p.folder, 1);
   EXPECT_EQ(info.IsModify(), 1);
+
+  // The link's own mark reaches the folder, whose layer file then holds the changed layout.
+  const int before = p.folder->GetModifyCount();
+  ASSERT_EQ(p.link.SetModified(1), 1);
+  EXPECT_GT(p.folder->GetModifyCount(), before);
+  EXPECT_EQ(p.folder->IsModified(), 1);
 }
 
 TEST(Z3DLTLink, UnitScaleFromTheBaseSize) {

@@ -426,7 +426,8 @@ void CEasyView::UpdateLayerInfo() {
   QVLayer *layer = c ? c.layers->GetCurrentLayer() : nullptr;
   UCString opacity, info;
   if (layer && CurrentLayerView()->IsCurrentLayerListed() && !fixedOpacity(layer)) {
-    opacity.Format("%d %%", ulMulDiv(layer->GetTransparency(), 100, 256));
+    // The field writes its own unit after the number.
+    opacity.SetNumber(ulMulDiv(layer->GetTransparency(), 100, 256), "%d");
     UCString label;
     label.LoadStringA(15067);
     info.Format("%s : %s", static_cast<const char *>(label), static_cast<const char *>(layer->GetName()));
@@ -492,9 +493,7 @@ void CEasyView::OnOpacitySlider(CONTROLNOTIFY *record) {
   if (record->code == POPUPNOTIFY_CHANGED) {
     const int v = slider ? slider->GetPos() : first;
     layer->SetTransparency(ulMulDiv(v, 256, 100));
-    char text[32];
-    std::snprintf(text, sizeof text, "%d %%", v);
-    if (m_opacityEdit.IsValid()) m_opacityEdit.SetText(text);
+    if (m_opacityEdit.IsValid()) m_opacityEdit.SetInt(v);
     if (const int flags = liveOpacityFlags(c.view, layer)) c.view->Update(flags, nullptr);
     return;
   }

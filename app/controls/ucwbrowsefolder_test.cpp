@@ -91,6 +91,8 @@ TEST_F(BrowseForFolder, PlacesWithoutAPathAndPathsTooLongAreRefused) {
   // A chosen path of 260 bytes: a beep, 2, and the buffer as it was.
   const std::string deep = folder + "/" + std::string(259 - folder.size() - 1, 'd') + "e";
   ASSERT_EQ(deep.size(), 260u);
+  // The browser lists only folders that are there.
+  ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
   std::vector<BYTE> list;
   for (size_t i = 1; i <= deep.size();) {
     const size_t end = std::min(deep.find('/', i), deep.size());

@@ -178,7 +178,8 @@ int UCWEdit::GetDouble(double &value, int report) {
 void UCWEdit::SetText(const char *text) {
   if (!m_hWnd) return;
   UCString shown(text ? text : "");
-  if (!m_unitText.IsEmpty()) {
+  // An empty field stays empty: a unit alone reads as a value.
+  if (!m_unitText.IsEmpty() && !shown.IsEmpty()) {
     shown += ' ';
     shown += m_unitText;
   }
@@ -392,6 +393,17 @@ BOOL UCWEdit::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       if (!OnChar(static_cast<unsigned>(wParam), lParam)) return FALSE;
       result = 0;
       return TRUE;
+    case WM_LBUTTONDBLCLK: {
+      // A number's unit is no word to type over: a double click anywhere selects the number.
+      if (m_unitText.IsEmpty() || m_kind < KIND_DECIMAL || m_kind > KIND_INTEGER_POSITIVE) return FALSE;
+      m_bHandled = 1;
+      if (GetFocus() != m_hWnd) SetFocus(m_hWnd);
+      UCString number;
+      GetText(number);
+      SendMessageA(m_hWnd, EM_SETSEL, 0, number.GetLength());
+      result = 0;
+      return TRUE;
+    }
     default:
       return DefaultReflectionHandler(hwnd, msg, wParam, lParam, result);
   }

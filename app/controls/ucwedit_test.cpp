@@ -213,6 +213,18 @@ TEST_F(Edit, TheUnitIsShownAfterTheNumberAndLeftOutOfItsText) {
   SendMessageA(e, EM_SETMODIFY, 0, 0);
   e.SetText("");
   EXPECT_EQ(SendMessageA(e, EM_GETMODIFY, 0, 0), 0);
+  EXPECT_EQ(textOf(e), "") << "an empty field shows no unit";
+  // A double click, even on the unit, selects the number to type over.
+  e.SetInt(125);
+  RECT client{};
+  GetClientRect(e, &client);
+  DWORD from = 9, to = 9;
+  for (int x : {2, static_cast<int>(client.right) - 3}) {
+    SendMessageA(e, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, client.bottom / 2));
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 0u) << x;
+    EXPECT_EQ(to, 3u) << x;
+  }
   // Text kinds carry no unit.
   dialog.name.SetUnitText("mm");
   dialog.name.SetText("plain");

@@ -5,6 +5,7 @@
 #include "app/controls/menumap.h"
 #include "app/controls/ucwbrowsefolder.h"
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/folderquestion.h"
 #include "app/fileio/readimagepos.h"
 #include "common/length/uclength.h"
 #include "app/windows/pagedochandler.h"
@@ -25,7 +26,7 @@ constexpr unsigned kAlertNameExists = 0x8080012Fu;
 constexpr unsigned kAlertOlderResolution = 0x80800130u;
 constexpr unsigned kAlertMixedPages = 0x808001B1u;
 constexpr unsigned kAlertDeepLayers = 0xD0800045u;
-constexpr unsigned kAlertNoFolder = 0x8080016Au, kAlertCreateFolder = 0xD280016Fu, kAlertFolderFailed = 0x82800171u;
+constexpr unsigned kAlertNoFolder = 0x8080016Au;
 constexpr int kStoryIcon = 724, kPageIcon = 723, kBrowseIcon = 20006;
 constexpr int kStoryText = 4002, kPageText = 4003, kBrowseTitle = 4004;
 constexpr int kDefaultStoryName = 2001, kDefaultPageName = 3100;
@@ -316,22 +317,9 @@ int CWDocSaveAsDlg::FolderReady(const UCFilePath &folder) {
     ::SetFocus(FindDlgItem(1011));
     return 0;
   }
-  if (folder.IsExistence()) return 1;
-  UCString shown;
-  folder.GetFullPath(shown);
-  if (refuse(m_hWnd, kAlertCreateFolder, shown.GetStr()) != IDYES) {
-    ::SetFocus(FindDlgItem(1011));
-    return 0;
-  }
-  try {
-    UCFilePath made = folder;
-    made.CreateFolder2();
-  } catch (UCException &) {
-    refuse(m_hWnd, kAlertFolderFailed, shown.GetStr());
-    ::SetFocus(FindDlgItem(1011));
-    return 0;
-  }
-  return 1;
+  if (AskToMakeFolder(m_hWnd, folder)) return 1;
+  ::SetFocus(FindDlgItem(1011));
+  return 0;
 }
 
 BOOL CWDocSaveAsDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/folderquestion.h"
 #include "app/dialogs/outputpicturedlg.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
@@ -272,7 +273,8 @@ int CWOutputNCPDlg::ValidateControls() {
   const UCString folder = DlgItemText(m_hWnd, QV_NCP_FOLDER);
   if (2 * name.GetLength() + folder.GetLength() > 200) return ncpAlert(m_hWnd, kAlertNcpTooLong), 0;
   UCFilePath folderPath(folder.GetStr());
-  if (folder.IsEmpty() || !folderPath.IsExistence()) return ncpAlert(m_hWnd, kAlertNcpMissingFolder), 0;
+  if (folder.IsEmpty()) return ncpAlert(m_hWnd, kAlertNcpMissingFolder), 0;
+  if (!AskToMakeFolder(m_hWnd, folderPath)) return 0;
   UCFilePath job = folderPath;
   job.CatSubPath(name.GetStr());
   UCString jobText;

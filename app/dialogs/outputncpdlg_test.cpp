@@ -97,11 +97,13 @@ TEST_F(PrintReadyExport, EachRefusalKeepsTheDialogOpenWithItsAlert) {
         {"\\/:*?\"<>|.", dir.Path(), "Give a file name"},
         {name60, folder81, "too long"},
         {name60, folder80, nullptr},
-        {"sea", dir.Path() + "/missing", "does not exist"},
+        {"sea", dir.Path() + "/missing", "does not exist. Create it?"},
         {"sea", dir.Path() + "/full", "already holds files"},
         {"sea", dir.Path(), nullptr},
     };
     for (const Case &c : cases) {
+      // Asked to make the missing folder, the person declines.
+      if (c.folder.ends_with("/missing")) winDriverAnswerMessageBox("", IDNO);
       CWOutputNCPDlg dialog(settings, record);
       const INT_PTR answer = runNcp(dialog, [&](HWND d) {
         SetDlgItemTextA(d, QV_NCP_BASENAME, c.name.c_str());

@@ -12,6 +12,7 @@
 
 #include "app/controls/ucwbrowsefolder.h"
 #include "app/dialogs/dialogitems.h"
+#include "app/dialogs/folderquestion.h"
 #include "app/dialogs/outputformatdlgs.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr unsigned kAlertNoName = 0x8080021Cu;
 constexpr unsigned kAlertPageRange = 0x80800169u;
 constexpr unsigned kAlertNoFolder = 0x8080016Au;
-constexpr unsigned kAlertMissingFolder = 0x8080016Bu;
 constexpr unsigned kAlertNotAFolder = 0x8080016Cu;
 constexpr unsigned kAlertFolderNotEmpty = 0x8080016Du;
 constexpr unsigned kAlertNotWritable = 0x8080016Eu;
@@ -55,11 +55,12 @@ UCString resText(int id) {
 
 int sameCaption(const UCString &text, const char *caption) { return strcasecmp(text.GetStr(), caption) == 0; }
 
-// The three refusals both folder checks share; 1 when the folder may be looked into.
+// The refusals both folder checks share, a missing folder offered to be made; 1 when the folder may be
+// looked into.
 int folderUsable(const char *folder, HWND owner, UCFilePath &path) {
   if (!folder || !*folder) return alert(owner, kAlertNoFolder), 0;
   path = UCFilePath(folder);
-  if (!path.IsExistence()) return alert(owner, kAlertMissingFolder), 0;
+  if (!AskToMakeFolder(owner, path)) return 0;
   if (path.IsRoot() || !path.IsFolder()) return alert(owner, kAlertNotAFolder), 0;
   return 1;
 }

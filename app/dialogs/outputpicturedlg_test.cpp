@@ -53,12 +53,39 @@ class OutputFolderChecks : public ::testing::Test {
   UCTestFolder dir;
 };
 
+// A folder that is not there is offered to be made: No keeps the export back, Yes makes it and the
+// export goes on; one that cannot be made is told by name.
+TEST_F(OutputFolderChecks, AMissingFolderIsMadeAfterAskingOrRefusedByName) {
+  touch(folder() + "/plain");
+  const std::string missing = folder() + "/out/deeper", blocked = folder() + "/plain/inside";
+  struct Case {
+    std::string path;
+    int answer;
+    int result;
+    size_t told;
+  } cases[] = {{missing, IDNO, 0, 1}, {blocked, IDYES, 0, 2}, {missing, IDYES, 1, 1}};
+  for (const Case &c : cases) {
+    winDriverAnswerMessageBox("", c.answer);
+    EXPECT_EQ(CheckOutputFiles(c.path.c_str(), "pic", 1, 3, "tif", nullptr), c.result) << c.path;
+    const std::vector<std::string> seen = boxes();
+    ASSERT_EQ(seen.size(), c.told) << c.path;
+    EXPECT_NE(seen.back().find(c.path), std::string::npos) << seen.back();
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(missing));
+  const std::string job = folder() + "/job";
+  winDriverAnswerMessageBox("", IDYES);
+  EXPECT_EQ(CheckOutputFolder(job.c_str(), 0, nullptr), 1);
+  EXPECT_TRUE(std::filesystem::is_directory(job));
+}
+
 TEST_F(OutputFolderChecks, AFolderThatCannotTakeTheExportIsRefusedWithItsReason) {
   touch(folder() + "/plain");
   const std::string missing = folder() + "/missing", file = folder() + "/plain";
   for (const auto &[text, says] :
-       {std::tuple{std::string(), "Give the folder"}, std::tuple{missing, "does not exist"},
+       {std::tuple{std::string(), "Give the folder"}, std::tuple{missing, "does not exist. Create it?"},
         std::tuple{std::string("/"), "cannot be used"}, std::tuple{file, "cannot be used"}}) {
+    // Asked by each check, the person declines.
+    for (int i = 0; text == missing && i < 2; ++i) winDriverAnswerMessageBox("", IDNO);
     EXPECT_EQ(CheckOutputFiles(text.c_str(), "pic", 1, 3, "tif", nullptr), 0) << text;
     EXPECT_EQ(CheckOutputFolder(text.c_str(), 0, nullptr), 0) << text;
     const std::vector<std::string> seen = boxes();
@@ -209,9 +236,11 @@ TEST_F(PictureOutputDialog, EachRefusalKeepsTheDialogOpenWithItsAlert) {
       {"", 1, 3, folder(), "Give a file name", ""},    {"?*", 1, 3, folder(), "Give a file name", ""},
       {"pic", 0, 3, folder(), "page range", "pic"},    {"pic", 1, 4, folder(), "page range", "pic"},
       {"pic", 3, 2, folder(), "page range", "pic"},    {"pic", 1, 3, "", "Give the folder", "pic"},
-      {"pic", 1, 3, missing, "does not exist", "pic"},
+      {"pic", 1, 3, missing, "does not exist. Create it?", "pic"},
   };
   for (const Case &c : cases) {
+    // Asked to make the missing folder, the person declines.
+    if (c.folderText == missing) winDriverAnswerMessageBox("", IDNO);
     CWOutputPictureDlg dialog(settings, job, nullptr, 0, 0);
     std::string shown;
     EXPECT_EQ(run(dialog,

@@ -553,7 +553,7 @@ class CImagePlacement : public CReadImageInfo {
     QVLayer *held = t && t->GetSourceCopies().GetSize() ? t->GetSourceCopies()[0] : nullptr;
     UCVOffscreen *image = held ? held->GetOffscreenImage() : nullptr;
     // The preview shows the conversion; the layer is made from the filtered pixels alone.
-    const PreviewMapping mapping{conversionMode, threshold, transparentWhite, kind, layoutRevision};
+    const PreviewMapping mapping{conversionMode, threshold, transparentWhite, kind, layoutRevision, targetBitCount};
     if (!image || (keepSource && SameSlots() && mapping == m_mapping)) return;
     if (m_unfiltered && keepSource) image->CopyAll(m_unfiltered.get());
     else m_unfiltered.reset(image->CreateAndCopyAll());
@@ -613,11 +613,11 @@ class CImagePlacement : public CReadImageInfo {
   }
   int m_deriving = 0;
   struct PreviewMapping {
-    int32_t mode, threshold, white, kind, revision;
+    int32_t mode, threshold, white, kind, revision, bits;
     bool operator==(const PreviewMapping &) const = default;
   };
   // How the image was last mapped for the preview; mode -1 not at all.
-  PreviewMapping m_mapping{-1, 0, 0, 0, 0};
+  PreviewMapping m_mapping{-1, 0, 0, 0, 0, 0};
   // The slots as they were last applied to the image.
   int32_t m_appliedKinds[kFilterSlots] = {};
   QVLayerFilterData m_applied[kFilterSlots];

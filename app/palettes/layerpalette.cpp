@@ -290,11 +290,8 @@ void CLayerPalette::UpdateControls() {
   const int colorize = app ? app->QueryCommandState(kLayerColorize) : 0;
   EnableControl(kColorize, colorize & 1, 1);
   SetControlCheck(kColorize, (colorize & 4) ? 1 : 0, 1);
-  if (m_opacityEdit.IsValid()) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d %%", ulMulDiv(layer->GetTransparency(), 100, 256));
-    m_opacityEdit.SetText(text);
-  }
+  // The field writes its own unit after the number.
+  if (m_opacityEdit.IsValid()) m_opacityEdit.SetInt(ulMulDiv(layer->GetTransparency(), 100, 256));
   const uint32_t kind = layer->GetLayerType();
   const int fixed = (layer->CanLock() && layer->IsLocked()) || kind == QVKIND_REVERSE || kind == QVKIND_ALIAS;
   if (m_opacityEdit.IsValid()) ::EnableWindow(m_opacityEdit, fixed ? FALSE : TRUE);
@@ -524,9 +521,7 @@ void CLayerPalette::OpacitySlider(int code, int position) {
       m_slideMaskOpacity = layer->GetMaskTransparency(1);
     }
     layer->SetTransparency(ulMulDiv(position, 256, 100));
-    char text[32];
-    std::snprintf(text, sizeof text, "%d %%", position);
-    if (m_opacityEdit.IsValid()) m_opacityEdit.SetText(text);
+    if (m_opacityEdit.IsValid()) m_opacityEdit.SetInt(position);
     if (const int word = liveOpacityUpdate(c.view, layer)) c.view->Update(word, nullptr);
     return;
   }

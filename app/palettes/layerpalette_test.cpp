@@ -422,6 +422,10 @@ TEST(LayerPalette, AnOpacityTypedAndLeftIsAppliedOnceAndAFieldPassedThroughChang
     EXPECT_EQ(history.GetCount(), before + 1);
     SendMessageA(palette, WM_COMMAND, left, reinterpret_cast<LPARAM>(HWND(edit)));
     EXPECT_EQ(history.GetCount(), before + 1) << "applied once";
+    // The field writes its unit once, so that a typed two-digit number fits beside it.
+    char shown[32] = "";
+    GetWindowTextA(edit, shown, sizeof shown);
+    EXPECT_STREQ(shown, "30 %");
   });
 }
 

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/palettes/testsupport/navigatorapp.h"
 #include "app/shell/testsupport/apphost.h"
 #include "app/palettes/navigator.h"
+#include "app/tools/pentool.h"
+#include "app/tools/toolevent.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
 #include "core/documents/qvpagedocument.h"
@@ -13,22 +16,6 @@
 #include "core/render/qvbitmap.h"
 
 namespace navigatorapp_test {
-
-// The real page window, and a shown navigator palette beside the document client.
-class NavigatorApp : public HostApp {
- public:
-  CNavigator *navigator = nullptr;
-  CPageWindow *NewPageWindow() override { return new CPageWindowObject; }
-
- protected:
-  void CreateMainWindows() override {
-    HostApp::CreateMainWindows();
-    navigator = new CNavigator;
-    AddPalette(navigator);
-    const RECT r{560, 0, 780, 200};
-    navigator->Create(frame, &r);
-  }
-};
 
 // Memory order B, G, R of the composed image at a window point.
 uint32_t ComposedPixel(const QVBitmap &image, int x, int y) {
@@ -187,6 +174,65 @@ TEST(NavigatorInApp, ThinBandsStayInTheSmallPageAndEveryChangeIsDrawnAgain) {
       for (int top : tops) EXPECT_TRUE(shown(top)) << step.what << ": the band at " << top;
       // The next step moves every band, so that a picture left from before shows.
       for (int &top : tops) top += thick * 3;
+    }
+    window->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+// A pen stroke of many pieces across the page is shown whole in the small page once the pen is lifted,
+// not only the piece drawn last.
+TEST(NavigatorInApp, APenStrokeOfManyPiecesShowsWholeInTheSmallPage) {
+  ShellHome home;
+  NavigatorApp app;
+  app.body = [&](HostApp &) {
+    CPageWindow *window = NewStoryWindow(home, "stroke", 100, 140);
+    ASSERT_TRUE(window);
+    CPageNavigateView *view = app.navigator->GetNavigateView();
+    ::UpdateWindow(*view);
+    CPageView *page = window->GetPageView();
+    ASSERT_TRUE(page && page->GetCurrentLayer() && page->GetCurrentLayer()->GetOffscreenImage());
+    const UCSize size = window->GetPageDocument()->GetPageInfo()->GetBaseSize();
+    const int y = size.cy / 2, x0 = size.cx / 10, x1 = size.cx * 9 / 10;
+    // Wide enough to stay a line at the small page's reduction.
+    CPenToolParam param;
+    param.m_general.m_size = UCLength(5, 2, 150);
+    param.Activate();
+    CPenTool pen;
+    pen.SetParam(&param);
+    pen.Initialize();
+    const auto at = [&](int x) {
+      TOOL_EVENT e;
+      e.view = page;
+      e.page = UCPoint(x, y);
+      page->PageToWindowPoint(e.window, x, y);
+      e.color = 0xFF000000u;
+      e.packet.pressure = 1.0;
+      e.packet.pointerKind = QVD_POINTER_PEN;
+      return e;
+    };
+    pen.OnLButtonDown(at(x0));
+    for (int x = x0 + 8; x < x1; x += 8) pen.OnLButtonDrag(at(x));
+    pen.OnLButtonUp(at(x1));
+    pen.SetParam(nullptr);
+    ::UpdateWindow(*view);
+    // Some pixel of the small page dark within two of the stroke's point.
+    const auto inked = [&](int x) {
+      UCPoint w;
+      view->PageToWindowPoint(w, x, y);
+      const QVBitmap *image = view->GetBaseImage();
+      for (int dy = -2; image && dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const int px = w.x + dx, py = w.y + dy;
+          if (px >= 0 && py >= 0 && px < image->GetWidth() && py < image->GetHeight() &&
+              (ComposedPixel(*image, px, py) & 0xFF) < 0x80)
+            return true;
+        }
+      return false;
+    };
+    for (int i = 0; i <= 4; ++i) {
+      const int x = x0 + (x1 - x0) * (1 + 2 * i) / 10;
+      EXPECT_TRUE(inked(x)) << "the stroke at page x " << x << " is not in the small page";
     }
     window->DeleteWindow();
   };

@@ -119,7 +119,10 @@ TEST_F(PropertyTest, TheTemplateTabOfTheNextPlacementAsksNothingAndShowsItsOwnWo
       winDriverClearMessageBoxes();
       winDriverAnswerMessageBox("", answer);
       EXPECT_EQ(p.Click(PROPERTY_LAYER), answer == IDNO) << answer;
-      EXPECT_EQ(winDriverMessageBoxes().size(), 1u) << answer;
+      ASSERT_EQ(winDriverMessageBoxes().size(), 1u) << answer;
+      // The question says that No throws the picture away.
+      EXPECT_NE(winDriverMessageBoxes()[0].text.find("No discards the picture"), std::string::npos)
+          << winDriverMessageBoxes()[0].text;
       EXPECT_EQ(p.handler->GetReadImageInfo() != nullptr, answer == IDCANCEL) << answer;
     }
   });

@@ -158,7 +158,12 @@ void CPropertyFilterView::Isolate() {
   CPageWindow *window = Window();
   if (!m_palette || !window) return;
   m_palette->GetImage().CollectVisibleLayers(window);
-  if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(window, m_source, 0, 1);
+  if (m_palette->GetShowImage() == 0) m_palette->GetImage().SetOthersVisible(window, ShownLayer(), 0, 1);
+}
+
+QVLayer *CPropertyFilterView::ShownLayer() const {
+  QVLayer *preview = m_filter ? m_filter->GetLayer() : nullptr;
+  return preview ? preview : GetSourceLayer();
 }
 
 void CPropertyFilterView::SetEditMode(int mode) {
@@ -185,7 +190,7 @@ void CPropertyFilterView::Recompute(int markModified) {
 
 void CPropertyFilterView::SetShowImage(int flag) {
   if (!m_palette) return;
-  m_palette->GetImage().SetOthersVisible(Window(), GetSourceLayer(), flag, 1);
+  m_palette->GetImage().SetOthersVisible(Window(), ShownLayer(), flag, 1);
   m_palette->SetShowImage(flag);
 }
 
@@ -355,7 +360,7 @@ int CPropertyFilterView::End(int applying) {
   if (!m_reserved && m_filter && handler) {
     int hint = 0x20000;
     if (m_palette && m_palette->GetShowImage() == 0) {
-      m_palette->GetImage().SetOthersVisible(window, m_source, 1, 0);
+      m_palette->GetImage().SetOthersVisible(window, ShownLayer(), 1, 0);
       hint = 0x30000;
     }
     const int modified = m_filter->IsModify();

@@ -71,6 +71,8 @@ class CPropertyFilterView : public CPropertyView {
  protected:
   void Begin(uint32_t filterKind);
   void Isolate();
+  // The layer the page shows the edit on: the preview copy while it is bound, else the source.
+  QVLayer *ShownLayer() const;
   virtual void SaveParameters() {}
 
   std::unique_ptr<CWPropertyDlg> m_dialog;

@@ -209,6 +209,47 @@ TEST_F(PropertyTest, ALineFilterEditEndsAsOneUndoStepOrAsItWas) {
   });
 }
 
+// With the other layers hidden while the lines are edited, the page still shows the lines: the preview the
+// edit draws on stays, the other layers go, and come back when the edit ends.
+TEST_F(PropertyTest, HidingTheOtherLayersDuringALineEditKeepsThePreviewOfTheLines) {
+  qvTestProgramTexts();
+  Run([&](PropertyPage &p) {
+    QVLayer *paper = p.Add(QVKIND_RASTER_V3, 8, "paper");
+    auto *layer = dynamic_cast<QVBitmapLayer *>(p.Add(QVKIND_RASTER_V3));
+    ASSERT_NE(layer, nullptr);
+    struct Look : UCWIdleHandler {
+      CPropertyPalette *palette = nullptr;
+      QVLayer *paper = nullptr;
+      int seen = 0, previewShown = 0, paperShown = 1;
+      BOOL OnIdle() override {
+        auto *view = dynamic_cast<CPropertyFilterView *>(palette->GetCurrentView());
+        if (!view || !view->IsEditing() || seen) return FALSE;
+        seen = 1;
+        QVLayer *preview = view->GetFilter() ? view->GetFilter()->GetLayer() : nullptr;
+        previewShown = preview && preview->IsVisibility();
+        paperShown = paper->IsVisibility();
+        view->Cancel();
+        return FALSE;
+      }
+    } look;
+    look.palette = p.palette;
+    look.paper = paper;
+    GetApp()->AddIdleHandler(&look);
+    p.palette->SetShowImage(0);
+    for (int kind : {QVFILTER_SPEED_LINE, QVFILTER_FOCUS_LINE}) {
+      look.seen = 0;
+      p.MakeCurrent(layer);
+      RunLineFilter(p.window->GetPageView(), kind, 1, kind == QVFILTER_SPEED_LINE ? 5378 : 5377, nullptr);
+      EXPECT_EQ(look.seen, 1) << kind;
+      EXPECT_TRUE(look.previewShown) << "the lines' preview was hidden with the other layers, " << kind;
+      EXPECT_FALSE(look.paperShown) << kind;
+      EXPECT_TRUE(paper->IsVisibility()) << "the other layers came back, " << kind;
+    }
+    p.palette->SetShowImage(1);
+    GetApp()->RemoveIdleHandler(&look);
+  });
+}
+
 // Speed lines applied in a closed folder (a panel) with a stroke of its own: the page shows at once what
 // it shows after Undo and Redo, the stroke and the lines.
 TEST_F(PropertyTest, SpeedLinesAppliedInAClosedFolderAreShownAtOnceWithItsStroke) {

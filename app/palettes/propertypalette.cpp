@@ -599,6 +599,8 @@ int CPropertyPalette::OnTabChanging(int strip, int index) {
       ask = m_transformView->HasChanges() || ((info->kind == 0 || info->kind == 3) && m_templateView->HasChanges());
     }
   }
+  // No in a placement's tab throws the picture away, which the question says.
+  if (placementShown && alert == PROPERTY_ALERT_APPLY) alert = PROPERTY_ALERT_PLACEMENT_CHANGES;
   if (!ask) {
     // An unchanged placement runs on from the other tab: only a view of its own is ended.
     if (!placementShown) m_current->Cancel();

@@ -30,6 +30,8 @@ class CPropertyPlugInView;
 // Asked before a view with edits is left; the second while a placement has no target layer.
 inline constexpr unsigned PROPERTY_ALERT_APPLY = 0xD8800010u;
 inline constexpr unsigned PROPERTY_ALERT_PLACEMENT = 0xD8800048u;
+// Leaving a placement's changed tab: what each answer does to the picture being placed.
+inline constexpr unsigned PROPERTY_ALERT_PLACEMENT_CHANGES = 0xD88001E1u;
 
 class CPropertyPalette : public CPaletteWindow, public CModalModeHolder {
  public:

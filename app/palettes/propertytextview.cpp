@@ -14,6 +14,7 @@
 #include "app/tools/tool.h"
 #include "app/view/pageeditview.h"
 #include "app/view/pageview.h"
+#include "app/view/pageviewrefresh.h"
 #include "app/windows/pagedochandler.h"
 #include "app/windows/pagewindow.h"
 #include "common/pref/ucregkey.h"
@@ -328,6 +329,7 @@ void CPropertyTextView::ForgetEditing() {
   m_window = nullptr, m_handler = nullptr, m_windowHandle = nullptr;
   m_modified = 0;
   m_historyAtBegin = -1;
+  m_shown = UCRect();
 }
 
 int CPropertyTextView::Commit(CPageView *view) {
@@ -541,8 +543,23 @@ void CPropertyTextView::RefreshWordAttributes() {
   if (m_dialog && m_layer) m_dialog->RefreshWordPage();
 }
 
+UCRect CPropertyTextView::ShownArea() const {
+  UCRect area = m_text ? m_text->GetTextAreaForPage(0) : UCRect();
+  if (m_frame && m_frame->IsFrameVisible()) {
+    RECT e{0, 0, 0, 0};
+    m_frame->GetExtentRect(e);
+    UCRect frame(e.left, e.top, e.right, e.bottom);
+    frame.InflateRect(10, 10);
+    area |= frame;
+  }
+  return area;
+}
+
 void CPropertyTextView::RefreshText(int pushSnapshot) {
   if (!m_text || !m_handler) return;
+  // Only where the words and their balloon were and are is drawn again: a page of panels, ink and tones
+  // drawn whole with every key could not keep up with the typing.
+  UCRect changed = m_shown | ShownArea();
   m_text->RefreshTextBitmap();
   // A balloon that fits its text grows and shrinks with the typing.
   QVTextFrameV4Layer *balloon = m_frame;
@@ -553,12 +570,21 @@ void CPropertyTextView::RefreshText(int pushSnapshot) {
     balloon->FitWork(0, 1, 1);
     control->RefreshFrameHandles();
   }
-  m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
+  m_shown = ShownArea();
+  changed |= m_shown;
+  if (view) {
+    CPageViewRefresh refresh(view);
+    refresh.Begin();
+    refresh.AddRect(changed);
+    refresh.Flush();
+    view->Update(PAGEVIEW_OVERLAY, nullptr);
+  }
   if (pushSnapshot) PushUndoSnapshot();
 }
 
+// The caret and the selection are drawn over the page in its own window only.
 void CPropertyTextView::RedrawText() {
-  if (m_handler) m_handler->UpdateAllViews(0, PAGEVIEW_UPDATE_OVERLAY, nullptr);
+  if (CPageView *view = GetPageView()) view->Update(PAGEVIEW_OVERLAY, nullptr);
 }
 
 void CPropertyTextView::PushUndoSnapshot() {

@@ -14,6 +14,7 @@
 #include "app/palettes/propertyview.h"
 #include "app/tools/textsetting.h"
 #include "common/geometry/ucpoint.h"
+#include "common/geometry/ucrect.h"
 #include "core/text/qvtext.h"
 
 class CTextFrameControl;
@@ -111,6 +112,8 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   // The page view stops showing the working frame; it is deleted unless the page took it.
   void DropWorkingFrame(CPageView *view, int destroy);
   void ForgetEditing();
+  // The page area of the working text and, when it shows, its balloon's frame.
+  UCRect ShownArea() const;
 
   std::unique_ptr<CWPropertyTextDlg> m_dialog;
   CPageWindow *m_window = nullptr;
@@ -136,4 +139,6 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   uint32_t m_createdAt = 0;
   std::unique_ptr<QVTextFrameV4Info> m_frameSettings;
   std::unique_ptr<CTextStyleList> m_styles;
+  // What the page showed of the editing at its last refresh.
+  UCRect m_shown;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/canvas/textframecontrol.h"
 #include "app/dialogs/layerlistpopup.h"
@@ -16,7 +18,14 @@
 #include "app/materials/testsupport/materialtree.h"
 #include "app/history/doitem.h"
 #include "app/history/domanager.h"
+#include "app/palettes/navigator.h"
 #include "app/palettes/testsupport/propertypage.h"
+#include "app/view/pagenavigateview.h"
+#include "app/view/testsupport/rendertoend.h"
+#include "common/image/ucvoffscreencache.h"
+#include "common/image/ucvoffscreenlock.h"
+#include "core/render/qvbitmap.h"
+#include "core/render/qvrender.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/toolmanager.h"
@@ -35,6 +44,7 @@
 #include "core/text/qvtextframev4info.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
+#include "platform/win/testsupport/fixturefont.h"
 #include "platform/win/windriver.h"
 
 namespace propertytextview_test {
@@ -206,6 +216,97 @@ TEST_F(PropertyTest, ABalloonThatFitsItsTextFollowsTheTyping) {
       EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << fit << ": cancel puts the frame back";
     }
   });
+}
+
+// Dark pixels the view shows over a page rectangle.
+int DarkShown(CPageView *view, const UCRect &page) {
+  UCRect w;
+  view->PageToWindowRect(w, page);
+  const QVBitmap *b = view->GetBaseImage();
+  int n = 0;
+  for (int y = std::max(0, int(w.top)); b && y < std::min(b->GetHeight(), int(w.bottom)); ++y)
+    for (int x = std::max(0, int(w.left)); x < std::min(b->GetWidth(), int(w.right)); ++x)
+      n += b->GetBaseAddress()[y * b->GetRowBytes() + x * 4 + 1] < 0x80;
+  return n;
+}
+
+// The first bytes of the view's rendered page at a cache pixel; -1 where the cache holds none there.
+int CachePixel(CPageView *view, int x, int y) {
+  UCVOffscreen *image = view->GetRender()->m_pageCache->GetThisOffscreen();
+  UCVOffscreenAutoLock lock(image, 0);
+  int count = 0;
+  const unsigned char *p = image->GetSpan(x, y, count);
+  return p ? p[0] | p[1] << 8 | p[2] << 16 : -1;
+}
+
+// A key typed into a text on a page with more than the text on it draws the words at once and only
+// there; the caret's blinking draws nothing of the page again, neither in the page window nor in the
+// navigator, which follows the text when the editing ends.
+TEST_F(PropertyTest, TypingRedrawsOnlyTheWordsAndTheBlinkingCaretRendersNothing) {
+  Run(
+      [](PropertyPage &p) {
+        auto *navigator = new CNavigator;
+        p.app.AddPalette(navigator);
+        const RECT r{560, 0, 780, 200};
+        navigator->Create(p.app.frame, &r);
+        navigator->OnEvent(1, 0, nullptr);
+        CPageNavigateView *small = navigator->GetNavigateView();
+        ASSERT_EQ(small->GetDocHandler(), p.handler);
+        QVLayer *ink = p.Add(QVKIND_RASTER_V3);
+        {
+          UCVOffscreenAutoLock lock(ink->GetOffscreenImage(), 1);
+          ink->GetOffscreenImage()->RectFill(UCRect(1000, 700, 1500, 1100), 0, 0xFF000000u);
+        }
+        // Words of the fixture face draw whatever fonts the machine has.
+        if (HFONT probe = qvTestFixtureFont(12)) DeleteObject(probe);
+        QVTextLayer *text = AddText(p, "a");
+        text->SetString("a", "QvFixture", 24);
+        CPropertyTextView *view = Edit(p, text);
+        CPageView *page = p.window->GetPageView();
+        MoveWindow(*p.window, 0, 0, 700, 560, TRUE);
+        page->SetScaleAt(0.5, nullptr, 0);
+        UCPoint corner;
+        page->PageToCanvas(corner, 0, 0);
+        page->ScrollBy(corner.x - page->GetHScrollPos(), corner.y - page->GetVScrollPos(), 0, 0);
+        QvRenderToEnd(page);
+        ::UpdateWindow(*small);
+        QVTextLayer *typed = view->GetEditedTextLayer();
+        const UCRect before = typed->GetTextAreaForPage(0);
+        // A pixel of the drawn page away from the text, marked in the view's cache: it stays while its
+        // block is not drawn again.
+        {
+          UCVOffscreen *image = page->GetRender()->m_pageCache->GetThisOffscreen();
+          UCVOffscreenAutoLock lock(image, 1);
+          image->RectFill(UCRect(600, 300, 601, 301), 0, 0xFF123456u);
+        }
+        const int marked = CachePixel(page, 600, 300);
+        ASSERT_TRUE(marked >= 0 && marked != 0xFFFFFF) << "no drawn page away from the text";
+        // The caret blinks as its timer makes it: the page is not drawn again anywhere.
+        const QVBitmap *smallImage = small->GetBaseImage();
+        view->GetDialog()->GetWordPage().RefreshText(0, 0);
+        RECT update{};
+        EXPECT_FALSE(::GetUpdateRect(*small, &update, FALSE)) << "the navigator draws the whole page again";
+        EXPECT_EQ(small->GetPendingBlocks().GetSize(), 0);
+        EXPECT_EQ(small->GetBaseImage(), smallImage);
+        EXPECT_FALSE(::GetUpdateRect(*page, &update, FALSE));
+
+        // A key: the words show at once, before any paint, and the rest of the page stays as drawn.
+        typed->SetString("abcd", "QvFixture", 24);
+        view->RefreshText(1);
+        const UCRect after = typed->GetTextAreaForPage(0);
+        ASSERT_GT(after.Height() + after.Width(), before.Height() + before.Width());
+        EXPECT_GT(DarkShown(page, after), DarkShown(page, before)) << "the typed words are not on the screen";
+        EXPECT_EQ(CachePixel(page, 600, 300), marked) << "the page away from the words was drawn again";
+        EXPECT_FALSE(::GetUpdateRect(*page, &update, FALSE)) << "the page waits for a paint";
+        EXPECT_FALSE(::GetUpdateRect(*small, &update, FALSE)) << "the navigator draws the page with each key";
+
+        // The editing ends: the navigator shows the words.
+        const int smallBefore = DarkShown(small, after);
+        view->Apply();
+        ::UpdateWindow(*small);
+        EXPECT_GT(DarkShown(small, after), smallBefore) << "the navigator does not show the text kept";
+      },
+      1600, 1200);
 }
 
 TEST_F(PropertyTest, LeavingTheTextTabWithAChangedTextAsksWhetherToKeepIt) {

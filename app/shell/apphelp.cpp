@@ -53,7 +53,13 @@ void AppendVersionText(UCString &text) {
 }
 
 int CBaseApp::OpenURL(const char *address) {
-  ShellExecuteA(GetMainWindow(), "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+  const auto opened = reinterpret_cast<intptr_t>(ShellExecuteA(GetMainWindow(), "open", address, nullptr, nullptr, SW_SHOWNORMAL));
+  // Nothing would show for a page that no browser opens: the person is told which page it was.
+  if (opened <= 32) {
+    UCAlert alert;
+    alert.SetAlertID(APP_ALERT_NO_BROWSER, 0, address);
+    alert.doAlert(GetMainWindow(), ucGetStringResource());
+  }
   return 1;
 }
 

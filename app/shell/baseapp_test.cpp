@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -778,6 +781,28 @@ TEST_F(Checks, InstallRecordsSuppressTheOfferWhateverTheFlagSays) {
   app.SetHideInstallerPromotion(0);
   EXPECT_EQ(app.OfferMaterialPacks(), 0);
   EXPECT_EQ(winDriverMessageBoxes().size(), told + 1) << "with install records no offer is made";
+}
+
+// Where nothing on the desktop opens an address, each help command says which page it could not open.
+TEST_F(Checks, AHelpPageThatNoBrowserOpensIsToldWithItsAddress) {
+  char folder[] = "/tmp/qvopenerXXXXXX";
+  ASSERT_TRUE(mkdtemp(folder));
+  const std::string opener = std::string(folder) + "/xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nexit 3\n";
+  chmod(opener.c_str(), 0700);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (std::string(folder) + ":" + path).c_str(), 1);
+  EnvApp app;
+  winDriverClearMessageBoxes();
+  EXPECT_EQ(app.OpenHomePage(), 1);
+  EXPECT_EQ(app.OpenHelpPage(40929), 1);
+  setenv("PATH", path.c_str(), 1);
+  std::remove(opener.c_str());
+  rmdir(folder);
+  ASSERT_EQ(winDriverMessageBoxes().size(), 2u);
+  EXPECT_EQ(winDriverMessageBoxes()[0].text,
+            "https://www.quillvessel.example/sprig/ could not be opened: no web browser is set up on this computer.");
+  EXPECT_NE(winDriverMessageBoxes()[1].text.find("lecture"), std::string::npos) << winDriverMessageBoxes()[1].text;
 }
 
 TEST_F(Checks, VersionTextHelpPagesCompanionAndMovieGuide) {

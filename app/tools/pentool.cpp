@@ -776,9 +776,8 @@ void CPenToolBase::AbortCleanUp() {
 
 void CPenToolBase::FinishGesture() {
   if (m_changed.IsRectEmpty() && m_dirty.IsRectEmpty()) return;
-  UCRect page;
   if (!m_changed.IsRectEmpty() && m_view && m_layer) {
-    page = m_layer->LayerToPage(m_changed);
+    const UCRect page = m_layer->LayerToPage(m_changed);
     CPageViewRefresh refresh(m_view);
     refresh.BeginMode(1, 0);
     QVMain *core = QVMain::GetMain();
@@ -790,7 +789,8 @@ void CPenToolBase::FinishGesture() {
   m_changed = UCRect();
   if (m_view && m_layer && !m_dirty.IsRectEmpty())
     CDoItemBitmapLayer::RecordDelayed(m_view, m_layer, m_dirty, GetNameID());
-  RedrawNavigator(page);
+  // The navigator is told once per stroke: all of it, not the piece drawn last.
+  if (m_layer && !m_dirty.IsRectEmpty()) RedrawNavigator(m_layer->LayerToPage(m_dirty));
 }
 
 void CPenToolBase::GetIconID(CResourceID &out) {

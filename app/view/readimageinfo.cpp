@@ -1,5 +1,7 @@
 #include "app/view/readimageinfo.h"
 
+#include "core/layers/qvbitmaplayer.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -145,8 +147,18 @@ uint32_t CReadImageInfo::MapPreviewPixel(uint32_t pixel, int32_t mode, int32_t t
   return alpha == 0 ? kClearWhite : alpha << 24 | grey << 16 | grey << 8 | grey;
 }
 
+uint32_t CReadImageInfo::MapDitheredPixel(uint32_t pixel, int x, int y, int32_t bits, int32_t whiteTransparent) {
+  constexpr uint32_t kClearWhite = 0x00FFFFFFu;
+  const int code = QVBitmapLayer::ReducedPixelCode(int(pixel & 0xFF), int((pixel >> 8) & 0xFF), int((pixel >> 16) & 0xFF),
+                                                   int(pixel >> 24), x, y, bits, 1);
+  if (code == 3) return 0xFF000000u;
+  return code == 2 && whiteTransparent != 1 ? 0xFFFFFFFFu : kClearWhite;
+}
+
 void CReadImageInfo::MapPreview(UCVOffscreen *image) const {
   if (!image || (conversionMode != CONVERT_THRESHOLD && conversionMode != CONVERT_TONE)) return;
+  // A tone conversion to one or two bits is a dither: the preview shows its dots, as the layer will.
+  const bool dots = conversionMode == CONVERT_TONE && (targetBitCount == 1 || targetBitCount == 2);
   UCVOffscreenAutoLock lock(image, 1);
   UCTArray<tagRECT> blocks;
   image->GetBlockArea(image->GetRect(), blocks, 1);
@@ -156,7 +168,9 @@ void CReadImageInfo::MapPreview(UCVOffscreen *image) const {
     for (int y = b.top; y < b.bottom; ++y)
       for (int x = b.left; x < b.right; ++x) {
         image->MoveCursor(x, y);
-        image->Set32BitColor(MapPreviewPixel(image->Get32BitColor(), conversionMode, threshold, transparentWhite));
+        const uint32_t c = image->Get32BitColor();
+        image->Set32BitColor(dots ? MapDitheredPixel(c, x, y, targetBitCount, transparentWhite)
+                                  : MapPreviewPixel(c, conversionMode, threshold, transparentWhite));
       }
   }
 }

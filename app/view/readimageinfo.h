@@ -73,7 +73,10 @@ class CReadImageInfo {
   // both cut by it.
   static constexpr bool CutsToWhite(int grey, int threshold) { return grey >= 255 - threshold; }
   static uint32_t MapPreviewPixel(uint32_t pixel, int32_t mode, int32_t threshold, int32_t whiteTransparent);
-  // Every pixel of the image's existing blocks, for the threshold and tone conversions.
+  // A pixel at (x, y) as a dither to one or two bits leaves it: black, white, or clear.
+  static uint32_t MapDitheredPixel(uint32_t pixel, int x, int y, int32_t bits, int32_t whiteTransparent);
+  // Every pixel of the image's existing blocks, for the threshold and tone conversions; a tone conversion
+  // to one or two bits dithers.
   void MapPreview(UCVOffscreen *image) const;
   // The filters applied to the image in slot order; a slot out of range reads kind 0 and writes nothing.
   void GetFilterData(int slot, int32_t &outKind, QVLayerFilterData &outRecord) const;

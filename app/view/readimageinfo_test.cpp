@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
+#include "core/layers/qvbitmaplayer.h"
 
 namespace readimageinfo_test {
 
@@ -90,6 +92,43 @@ TEST(ReadImageLayout, TheLayoutDataGoesOutWithTheLayersMadeInPlaceOfTheOutputs) 
   ASSERT_EQ(out.layerList.GetSize(), 2);
   EXPECT_EQ(out.layerList[0], made[0]);
   EXPECT_EQ(out.layerList[1], made[1]);
+}
+
+// A dither to one or two bits previews as the dots the layer made will hold, pixel for pixel; white stays
+// white on two bits unless it is made clear, and is clear on one.
+TEST(ReadImagePreview, ADitherPreviewsAsTheDotsTheLayerHolds) {
+  CReadImageInfo info;
+  info.conversionMode = CReadImageInfo::CONVERT_TONE;
+  for (const auto &[bits, white] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{2, 1}}) {
+    auto preview = Photo();
+    info.targetBitCount = bits;
+    info.transparentWhite = white;
+    info.MapPreview(preview.get());
+    std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> layer(UCVOffscreen::CreateOffscreen(bits),
+                                                                  UCVOffscreen::DeleteOffscreen);
+    layer->Create(ucGetVirtualMemory(), 96, 64, 600);
+    auto photo = Photo();
+    {
+      UCVOffscreenAutoLock a(layer.get(), 1), b(photo.get(), 0);
+      QVBitmapLayer::ReduceImageColor(layer.get(), photo.get(), 1);
+    }
+    std::set<uint32_t> seen;
+    int black = 0, differ = 0;
+    UCVOffscreenAutoLock lock(layer.get(), 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 96; ++x) {
+        const uint32_t shown = Pixel(preview.get(), x, y);
+        seen.insert(shown);
+        layer->MoveCursor(x, y);
+        const bool ink = bits == 1 ? layer->Get1BitColor() != 0 : layer->Get2BitColor() == 3;
+        black += shown == 0xFF000000u;
+        differ += (shown == 0xFF000000u) != ink;
+      }
+    EXPECT_EQ(differ, 0) << bits << " bits";
+    EXPECT_GT(black, 200) << "the grey ramp shows no dots, " << bits << " bits";
+    EXPECT_EQ(seen.size(), 2u) << "the preview holds more than dots and paper, " << bits << " bits";
+    EXPECT_EQ(seen.count(white == 1 ? 0x00FFFFFFu : 0xFFFFFFFFu), 1u) << bits << " bits";
+  }
 }
 
 }  // namespace readimageinfo_test

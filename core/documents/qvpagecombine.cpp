@@ -7,9 +7,14 @@
 #include "core/documents/qvlegacyvector.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstoryinfo.h"
+#include "core/frames/qvrulerfunction.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvrasterv3layer.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvunknownlayer.h"
 #include "core/text/qvtextlayer.h"
 
 namespace {
@@ -35,11 +40,21 @@ bool HasRulerBelow(const QVLayerPtrArray &lowers) {
   return false;
 }
 
-// Unrecognised layers would be replaced by what they convert to; no conversion is registered, so each
-// stands for itself.
-Work BuildWorkList(QVPageDocument &source) {
+// A layer of an older kind takes part as the layers it converts to, which the pass owns in converted.
+Work BuildWorkList(QVPageDocument &source, std::vector<std::unique_ptr<QVLayer>> &converted) {
   Work work;
-  for (int i = 0; i < source.GetLayerCount(); ++i) work.push_back(source.GetLayer(i));
+  for (int i = 0; i < source.GetLayerCount(); ++i) {
+    QVLayer *l = source.GetLayer(i);
+    auto *older = l->GetLayerType() == QVKIND_UNKNOWN ? dynamic_cast<QVUnknownLayer *>(l) : nullptr;
+    if (!older) {
+      work.push_back(l);
+      continue;
+    }
+    QVLayerPtrArray made;
+    older->ConvertCurrentlyLayer(made);
+    for (int k = 0; k < made.GetSize(); ++k) converted.emplace_back(made[k]);
+    for (int k = made.GetSize() - 1; k >= 0; --k) work.push_back(made[k]);
+  }
   return work;
 }
 
@@ -53,20 +68,55 @@ double OffsetResolutionOf(const QVLayer *l) {
   return r != 0.0 ? r : l->GetDocumentOffsetResolution();
 }
 
+QVRasterV3Layer *FrameRaster(QVLayer *l) {
+  auto *raster = l->GetLayerType() == QVKIND_RASTER_V3 ? dynamic_cast<QVRasterV3Layer *>(l) : nullptr;
+  return raster && raster->GetParentFrameLayer() ? raster : nullptr;
+}
+
+// The copies of a group, index by index with the layers they came from.
+struct Copied {
+  QVLayerPtrArray copies, sources;
+  void Drop(QVLayer *copy) {
+    for (int i = 0; i < copies.GetSize(); ++i)
+      if (copies.GetAt(i) == copy) {
+        copies.RemoveAt(i);
+        sources.RemoveAt(i);
+        return;
+      }
+  }
+};
+
+// adjust answers false when it took the copy out of the target again.
 template <class Adjust>
-std::vector<QVLayer *> CopyGroup(QVPageDocument &target, int insertAt, const std::vector<QVLayer *> &group,
-                                 Adjust &&adjust) {
-  std::vector<QVLayer *> copies;
+Copied CopyGroup(QVPageDocument &target, int insertAt, const std::vector<QVLayer *> &group,
+                 std::vector<QVRasterV3Layer *> &frameRasters, Adjust &&adjust) {
+  Copied made;
   for (QVLayer *source : group) {
     QVLayer *copy = source->CopyLayer(1, &target, 0, 1);
     if (!copy) continue;
+    if (FrameRaster(source))
+      if (auto *raster = dynamic_cast<QVRasterV3Layer *>(copy)) frameRasters.push_back(raster);
     copy->SetPageDocument(&target);
     QVLayer::CopyLayerName(copy, source);
     target.InsertLayer(copy, insertAt, 0);
-    copies.push_back(copy);
-    adjust(copy);
+    made.copies.Add(copy);
+    made.sources.Add(source);
+    if (!adjust(copy)) made.Drop(copy);
   }
-  return copies;
+  // The copies of a layout or frame folder's members get identities of their own, linked to the copy.
+  const uint32_t kind = group.front()->GetLayerType();
+  if (QVFolderLayer::LayerTo3DLTLayer(group.front()) || kind == QVKIND_FRAME_FOLDER)
+    QVFolderLayer::CopyLayerFinish(made.copies, made.sources);
+  return made;
+}
+
+void AttachFrameRasters(const std::vector<QVRasterV3Layer *> &rasters) {
+  for (QVRasterV3Layer *r : rasters) r->AttachFrameFolder();
+}
+
+// A moved or refilled ruler image is stale, and stale panel lines do not show.
+void RefreshRulerImage(QVLayer *l) {
+  if (auto *rulers = dynamic_cast<QVRulerFunction *>(l)) rulers->RefreshRulerImage();
 }
 
 void ToLeftKind(QVLayer *c) {
@@ -117,6 +167,7 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
   const int n0 = target.GetLayerCount();
   const double baseRes = spread.GetBaseResolution();
   const int dx = spread.GetWidthAsPixel() / 2;
+  std::vector<QVRasterV3Layer *> frameRasters;
 
   for (int side = 0; side < 2; ++side) {
     const UCFilePath *path = side == 0 ? leftPath : rightPath;
@@ -126,26 +177,33 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
     UCFilePath open(*path);
     source->OnOpenDocument(open);
     source->SetTextAttribute(side == 0 ? 1 : 0, 0);
-    Work work = BuildWorkList(*source);
+    std::vector<std::unique_ptr<QVLayer>> converted;
+    Work work = BuildWorkList(*source, converted);
     QVLayerArray *list = source->GetLayerArray();
 
     auto adjust = [&](QVLayer *c) {
+      const uint32_t kind = c->GetLayerType();
       if (side == 0) {
         c->OffsetOffset(UCPoint(0, 0));
-        if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingHalf();
+        if (kind == QVKIND_FRAME_LINE) {
+          c->SetFillingHalf();
+          RefreshRulerImage(c);
+        }
         ToLeftKind(c);
-        return;
+        return true;
       }
       const double r = OffsetResolutionOf(c);
       const UCPoint move(baseRes > 0 ? static_cast<int32_t>(r * dx / baseRes) : 0, 0);
       c->OffsetOffset(move);
-      if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingHalf();
+      if (kind == QVKIND_FRAME_LINE) c->SetFillingHalf();
+      if (kind == QVKIND_FRAME_LINE || kind == QVKIND_RULER || kind == QVKIND_FRAME_FOLDER) RefreshRulerImage(c);
       if (c->IsGroupLayer()) {
         OffsetVectorLayerInGroup(c->GetLayerArray(), move);
       } else {
         OffsetVectorLayer(c, move);
       }
       if (IsStoryKind(c, 1, 4)) c->SetTextAttribute(c->GetTextAttribute() + 4);
+      return true;
     };
 
     while (!work.empty()) {
@@ -156,6 +214,8 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
       bool copied = true, travel = false;
       if (kind == QVKIND_GRID || kind == QVKIND_TOMBOW) {
         copied = false;
+      } else if (FrameRaster(l)) {
+        travel = true;
       } else if (kind == QVKIND_BITMAP || kind == QVKIND_RASTER_V3) {
         RECT extent{0, 0, 0, 0};
         l->GetExtentRect(extent);
@@ -169,11 +229,13 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
       } else {
         copied = !l->IsRulerInLayer();
       }
+      // A 3D layout goes whole: its preview and rendering layers with it.
+      if (QVFolderLayer::LayerTo3DLTLayer(l)) travel = true;
       if (copied) {
         std::vector<QVLayer *> group{l};
         if (travel)
           for (int i = 0; i < lowers.GetSize(); ++i) group.push_back(lowers.GetAt(i));
-        CopyGroup(target, n0, group, adjust);
+        CopyGroup(target, n0, group, frameRasters, adjust);
       }
       TakeOut(work, l);
       if (!copied || travel)
@@ -181,6 +243,7 @@ void QVPageCombineWork::CombinePage(QVPageDocument &target, const QVPageInfo &in
     }
   }
 
+  AttachFrameRasters(frameRasters);
   if (!IsExistNormalImageLayer(target)) target.AddDefaultImageLayer();
   target.GetLayerArray()->SetCurrentIndex(target.GetLayerCount() - 1, 0, 0);
   target.SetTextAttribute(1, 1);
@@ -205,8 +268,10 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
   const int nl = left.GetLayerCount(), nr = right.GetLayerCount();
   const int w = info.GetWidthAsPixel();
   const double offRes = info.GetOffsetResolution(), baseRes = info.GetBaseResolution();
+  std::vector<QVRasterV3Layer *> frameRasters;
 
-  Work work = BuildWorkList(*source);
+  std::vector<std::unique_ptr<QVLayer>> converted;
+  Work work = BuildWorkList(*source, converted);
   QVLayerArray *list = source->GetLayerArray();
   while (!work.empty()) {
     QVLayer *l = work.back();
@@ -217,17 +282,24 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
     }
     QVLayerPtrArray lowers;
     list->GetLowerIndentLayer(l, 0, lowers);
-    const bool travel = l->IsBitmapFolderLayer() || kind == QVKIND_FRAME_FOLDER;
+    QVFolderLayer *layout = QVFolderLayer::LayerTo3DLTLayer(l);
+    const bool travel = l->IsBitmapFolderLayer() || layout || kind == QVKIND_FRAME_FOLDER;
 
     bool toLeft = false, toRight = false;
-    if (kind == QVKIND_FRAME_FOLDER) {
+    if (layout) {
+      UCRect frame;
+      layout->Get3DLTFrameRect(frame, nullptr);
+      const RECT r{frame.left, frame.top, frame.right, frame.bottom};
+      toLeft = Intersects(fl, r);
+      toRight = Intersects(fr, r);
+      if (!toLeft && !toRight) toLeft = toRight = true;
+    } else if (kind == QVKIND_FRAME_FOLDER) {
       const UCRect area = l->LayerToPage(l->GetFrameArea());
       const RECT r{area.left, area.top, area.right, area.bottom};
       toLeft = Intersects(fl, r);
       toRight = Intersects(fr, r);
       if (!toLeft && !toRight) toLeft = toRight = true;
     } else if (l->IsNormalFolderLayer()) {
-      // A 3D layout folder would go by its layout frame; no such folder is read here yet.
       toLeft = toRight = true;
     } else if (kind == QVKIND_GUIDE || kind == QVKIND_FRAME_LINE || kind == QVKIND_RULER) {
       toLeft = toRight = true;
@@ -272,24 +344,27 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
     for (int side = 0; side < 2; ++side) {
       if (side == 0 ? !toLeft : !toRight) continue;
       QVPageDocument &target = side == 0 ? left : right;
-      std::vector<QVLayer *> removed;
       auto adjust = [&](QVLayer *c) {
         ToLeftKind(c);
-        if (auto *ruler = dynamic_cast<QVRulerLayer *>(c)) {
-          if (ruler->DeleteFlew(side == 0 ? 4 : 8, w) == 1) {
-            removed.push_back(c);
-            return;
-          }
-          if (c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingNormal();
+        // Guides and rulers that lie on the other page stay there; a layer left with none goes.
+        const uint32_t otherPage = side == 0 ? 4 : 8;
+        int emptied = 0;
+        if (auto *guides = dynamic_cast<QVGuideLayer *>(c)) {
+          emptied = guides->DeleteFlew(static_cast<int>(otherPage), w);
+        } else if (auto *ruler = dynamic_cast<QVRulerLayer *>(c)) {
+          emptied = ruler->DeleteFlew(static_cast<int>(otherPage), w);
+          if (!emptied && c->GetLayerType() == QVKIND_FRAME_LINE) c->SetFillingNormal();
         }
+        if (emptied == 1) {
+          target.DeleteLayer(c, 1);
+          return false;
+        }
+        return true;
       };
-      std::vector<QVLayer *> copies = CopyGroup(target, side == 0 ? nl : nr, group, adjust);
-      for (QVLayer *c : removed) {
-        target.DeleteLayer(c, 1);
-        copies.erase(std::find(copies.begin(), copies.end(), c));
-      }
+      const Copied made = CopyGroup(target, side == 0 ? nl : nr, group, frameRasters, adjust);
       const UCPoint move(side == 0 || baseRes <= 0 ? 0 : static_cast<int32_t>(offRes * -w / baseRes), 0);
-      for (QVLayer *c : copies) {
+      for (int i = 0; i < made.copies.GetSize(); ++i) {
+        QVLayer *c = made.copies.GetAt(i);
         c->OffsetOffset(move);
         if (move.x != 0 || move.y != 0) {
           if (c->IsGroupLayer()) {
@@ -298,6 +373,7 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
             OffsetVectorLayer(c, move);
           }
         }
+        if (c->IsRulerFunction()) RefreshRulerImage(c);
       }
     }
     TakeOut(work, l);
@@ -320,6 +396,7 @@ void QVPageCombineWork::SplitPage(QVPageDocument &left, QVPageDocument &right, c
     if (!IsExistNormalImageLayer(*t)) t->AddDefaultImageLayer();
     t->AddRulerInLayer();
   }
+  AttachFrameRasters(frameRasters);
   for (QVPageDocument *t : {&left, &right}) {
     t->GetLayerArray()->SetCurrentIndex(t->GetLayerCount() - 1, 0, 0);
     t->SetTextAttribute(1, 0);

@@ -93,6 +93,8 @@ class QVBitmapLayer : public QVLayer {
   static void BlockReduceImageColor(UCVOffscreenBlockPins &dst, UCVOffscreen *dstImage, const UCVOffscreenBlockPins &src,
                                     UCVOffscreen *srcImage, UCRect block, int dither);
   static void ReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, int dither);
+  // What ReduceImageColor makes of one pixel at (x, y) for one or two bits: 0 clear, 2 white, 3 black.
+  static int ReducedPixelCode(int r, int g, int b, int a, int x, int y, int bits, int dither);
 
   // ---- filters (qvbitmaplayerfilter.cpp)
   // Detaches filter and plug-in; the filter is deleted only with deleteFilter.

@@ -703,6 +703,12 @@ int Code2(const Rgba &c, int x, int y, int dither) {
   return g > 128 ? 2 : 3;
 }
 
+// Whether a one-bit reduction inks the pixel at (x, y).
+bool Ink1(const Rgba &c, int x, int y) {
+  const int g = Gray(c.r, c.g, c.b);
+  return UCVOffscreen::GetDitherValue255(c.a, x, y) && (g <= 3 || UCVOffscreen::GetDitherValue255(g, x, y) != 1);
+}
+
 // One row of count source pixels at (x, y) into the destination row.
 template <int Bits>
 void ReduceRow(const unsigned char *s, unsigned char *d, int x, int y, int count, int dstBits, int dither) {
@@ -712,11 +718,7 @@ void ReduceRow(const unsigned char *s, unsigned char *d, int x, int y, int count
     if (dstBits == 1) {
       unsigned byte = 0;
       for (int k = 0; k < n; ++k) {
-        const Rgba c = ReadPixel<Bits>(s + (i + k) * step);
-        const int g = Gray(c.r, c.g, c.b);
-        if (UCVOffscreen::GetDitherValue255(c.a, x + i + k, y) &&
-            (g <= 3 || UCVOffscreen::GetDitherValue255(g, x + i + k, y) != 1))
-          byte |= 0x80u >> k;
+        if (Ink1(ReadPixel<Bits>(s + (i + k) * step), x + i + k, y)) byte |= 0x80u >> k;
       }
       *d++ = static_cast<unsigned char>(byte);
     } else if (dstBits == 2) {
@@ -853,6 +855,12 @@ void QVBitmapLayer::BlockReduceImageColor(UCVOffscreenBlockPins &dst, UCVOffscre
                span(x, n);
                return dst.Held(x, y);
              });
+}
+
+int QVBitmapLayer::ReducedPixelCode(int r, int g, int b, int a, int x, int y, int bits, int dither) {
+  const Rgba c{r, g, b, a};
+  if (bits == 1) return Ink1(c, x, y) ? 3 : 0;
+  return Code2(c, x, y, dither);
 }
 
 void QVBitmapLayer::ReduceImageColor(UCVOffscreen *dst, UCVOffscreen *src, int dither) {

@@ -8,6 +8,7 @@
 #include "core/documents/qvformerror.h"
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerproperty.h"
 #include "core/layers/qvlocklayersettings.h"
@@ -446,6 +447,19 @@ void QVFolderLayer::GetRulerObjectArray(UCTArray<QVRulerObject *> &out) {
 void QVFolderLayer::CopyLayerFinish(const QVLayerPtrArray &copies, const QVLayerPtrArray &sources) {
   if (copies.GetSize() != sources.GetSize()) return;
   for (int i = 0; i < copies.GetSize(); ++i) {
+    auto *copyFrame = dynamic_cast<QVFrameFolderLayer *>(copies[i]);
+    auto *sourceFrame = dynamic_cast<QVFrameFolderLayer *>(sources[i]);
+    if (copyFrame && sourceFrame) {
+      const QVAliasID linked = sourceFrame->GetFrameLayerID();
+      for (int j = i + 1; j < copies.GetSize(); ++j) {
+        QVLayer *s = sources[j], *c = copies[j];
+        if (!s || !c || !s->GetAliasID().IsCreatedID() || !(s->GetAliasID() == linked)) continue;
+        c->GetAliasID().ClearID();
+        c->CreateAliasID();
+        copyFrame->GetFrameLayerID() = c->GetAliasID();
+      }
+      continue;
+    }
     QVFolderLayer *copy = LayerTo3DLTLayer(copies[i]);
     QVFolderLayer *source = LayerTo3DLTLayer(sources[i]);
     if (!copy || !source) continue;

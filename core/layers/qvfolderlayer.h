@@ -97,7 +97,8 @@ class QVFolderLayer : public QVBitmapLayer {
   void Get3DLTBaseSize(UCLength &width, UCLength &height);
   void Set3DLTBaseSize(const UCLength &width, const UCLength &height);
   void GetRulerObjectArray(UCTArray<QVRulerObject *> &out);
-  // After copying layers: copies of 3D layout folders and their members are linked by new identities.
+  // After copying layers: copies of 3D layout folders and frame folders are linked to the copies of their
+  // members by new identities.
   static void CopyLayerFinish(const QVLayerPtrArray &copies, const QVLayerPtrArray &sources);
   void GetFilterData(int i, int &enabled, QVLayerFilterData &data) const;
   void SetFilterData(int i, int enabled, const QVLayerFilterData &data);

@@ -8,6 +8,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/render/testsupport/rendertestimage.h"
 
@@ -268,6 +269,40 @@ TEST(QVFolderLayer, ThreeDimensionalLayoutGeometryAndCopiedLinks) {
   const QVAliasID &linked = static_cast<QVFolderLayer *>(copyLayout.get())->Get3DLTLayerInfo().GetRenderingLayerID();
   EXPECT_TRUE(linked == copyRendering->GetAliasID());
   EXPECT_FALSE(linked == rendering->GetAliasID());
+}
+
+TEST(QVFolderLayer, CopiedFrameFolderIsLinkedToTheCopyOfItsFrameLayer) {
+  Folder f;
+  QVBitmapLayer *lines = f.Member(32, UCRect(0, 0, 4, 4));
+  QVBitmapLayer *other = f.Member(8, UCRect(0, 0, 4, 4));
+  lines->CreateAliasID();
+  auto *frame = static_cast<QVFrameFolderLayer *>(QVLayer::CreateLayer(QVKIND_FRAME_FOLDER, 0, &f.page, 0));
+  f.page.GetLayerArray()->SimpleInsert(frame, -1);
+  frame->GetFrameLayerID() = lines->GetAliasID();
+
+  struct Case {
+    bool linked;
+  } cases[] = {{true}, {false}};
+  for (const Case &c : cases) {
+    if (!c.linked) frame->GetFrameLayerID().ClearID();
+    std::unique_ptr<QVLayer> copyFrame(frame->CopyLayer(1, &f.page, 0, 0));
+    std::unique_ptr<QVLayer> copyOther(other->CopyLayer(1, &f.page, 0, 0));
+    std::unique_ptr<QVLayer> copyLines(lines->CopyLayer(1, &f.page, 0, 0));
+    QVLayerPtrArray copies, sources;
+    for (QVLayer *l : {copyFrame.get(), copyOther.get(), copyLines.get()}) copies.Add(l);
+    for (QVLayer *l : {static_cast<QVLayer *>(frame), static_cast<QVLayer *>(other), static_cast<QVLayer *>(lines)})
+      sources.Add(l);
+    QVFolderLayer::CopyLayerFinish(copies, sources);
+    const QVAliasID &id = static_cast<QVFrameFolderLayer *>(copyFrame.get())->GetFrameLayerID();
+    if (c.linked) {
+      EXPECT_TRUE(id.IsCreatedID());
+      EXPECT_TRUE(id == copyLines->GetAliasID()) << "the copy points at the copied frame layer";
+      EXPECT_FALSE(id == lines->GetAliasID());
+    } else {
+      EXPECT_FALSE(id.IsCreatedID());
+      EXPECT_FALSE(copyOther->GetAliasID().IsCreatedID()) << "a folder linked to nothing links no copy";
+    }
+  }
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ LONG SHGetFolderPathA(HWND hwnd, int folder, HANDLE token, DWORD flags, LPSTR pa
 // executable file without an extension) is started instead, with the parameters split as
 // CreateProcessA splits a command line, never through a shell: "open" starts it directly, "runas" through
 // pkexec with its absolute path, which fails when pkexec is missing. Any other target or verb, and
-// parameters for a document, are refused with 2. Above 32 on success.
+// parameters for a document, are refused with 2; an address or document that nothing on the desktop
+// opens answers SE_ERR_NOASSOC. Above 32 on success.
+inline constexpr int SE_ERR_NOASSOC = 31;
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
 // Whether the program runs as root.
 BOOL IsUserAnAdmin();

@@ -67,7 +67,8 @@ std::vector<uint32_t> Z3DImagePixels(UCVOffscreen *image) {
     for (int x = 0; x < image->GetWidth(); ++x) {
       image->MoveCursor(x, y);
       uint32_t v = 0;
-      std::memcpy(&v, image->GetCurrentAddress(), 4);
+      // A block never drawn has no memory: it reads as nothing drawn.
+      if (const void *at = image->GetCurrentAddress()) std::memcpy(&v, at, 4);
       out.push_back(v);
     }
   image->Unlock();

@@ -20,11 +20,12 @@
 #include "platform/win/dialog/windialog.h"
 
 struct PropertyPage {
-  explicit PropertyPage(HostApp &app) : app(app) {
+  // A page of width x height pixels at 600 dpi.
+  explicit PropertyPage(HostApp &app, int width = 64, int height = 48) : app(app) {
     NEWPAGEINFO info;
     info.pageInfo.SetBaseResolution(600);
     info.pageInfo.SetUnit(0);
-    info.pageInfo.SetPageSize(UCLength(64, 0, 600), UCLength(48, 0, 600));
+    info.pageInfo.SetPageSize(UCLength(width, 0, 600), UCLength(height, 0, 600));
     window = new CPageWindowObject;
     EXPECT_EQ(window->New(&info), 1);
     page = window->GetPageDocument();
@@ -90,12 +91,12 @@ class PropertyTest : public ::testing::Test {
     winDriverClearMessageBoxes();
     winDriverClearDialogScripts();
   }
-  void Run(std::function<void(PropertyPage &)> body) {
+  void Run(std::function<void(PropertyPage &)> body, int width = 64, int height = 48) {
     HostApp app;
     bool ran = false;
     app.body = [&](HostApp &a) {
       ran = true;
-      PropertyPage p(a);
+      PropertyPage p(a, width, height);
       body(p);
     };
     RunApplication(app);

@@ -74,6 +74,36 @@ QvBox QvRunAround(const QImage &shot, int x, int y, Like like) {
 // The white paper around the point: the run of white pixels along its row and its column.
 inline QvBox QvPaperAround(const QImage &shot, int x, int y) { return QvRunAround(shot, x, y, QvWhite); }
 
+// The paper of a page whose panels, ink and guides cut the white around the point: its sides where the
+// row meets the document area's even background (a dozen pixels of one colour, neither paper nor ink),
+// its top and bottom up and down the white margin inside its left side, over the cyan guides.
+inline QvBox QvPaperOfPanels(const QImage &shot, int x, int y) {
+  if (x <= 0 || y <= 0 || x >= shot.width() - 1 || y >= shot.height() - 1) return {};
+  const auto edge = [&](int step) {
+    int run = 0, at = x;
+    QRgb last = 0;
+    for (int i = x; i > 0 && i < shot.width() - 1; i += step) {
+      const QRgb c = shot.pixel(i, y);
+      const bool background = !QvWhite(c) && !QvDark(c);
+      run = background && run > 0 && c == last ? run + 1 : background ? 1 : 0;
+      last = c;
+      if (run == 1) at = i - step;
+      if (run >= 12) return at;
+    }
+    return -1;
+  };
+  const int left = edge(-1), right = edge(1);
+  if (left < 0 || right < 0 || right - left < 8) return {};
+  const auto paperOrGuide = [&](int row) {
+    const QRgb c = shot.pixel(left + 4, row);
+    return QvWhite(c) || (qRed(c) < 120 && qGreen(c) > 180 && qBlue(c) > 180);
+  };
+  int top = y, bottom = y;
+  while (top > 0 && paperOrGuide(top - 1)) --top;
+  while (bottom < shot.height() - 1 && paperOrGuide(bottom + 1)) ++bottom;
+  return QvBox{left, top, right, bottom};
+}
+
 // Pixels in the box that are dark now and were not before.
 inline int QvNewInk(const QImage &before, const QImage &after, const QvBox &b) {
   int n = 0;

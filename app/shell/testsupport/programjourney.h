@@ -236,6 +236,12 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
       const QvBox lower = QvPaperAround(Screen().Last(), frame.x + frame.width / 2, frame.y + frame.height * eighths / 8);
       if (lower.Width() * lower.Height() > paper.Width() * paper.Height()) paper = lower;
     }
+    // A page of panels shows no white run as wide as its paper: its sides lie where the background starts,
+    // on a row through the panels rather than through the shaded gaps between them.
+    for (int eighths : {4, 3, 5, 6}) {
+      const QvBox panels = QvPaperOfPanels(Screen().Last(), frame.x + frame.width / 2, frame.y + frame.height * eighths / 8);
+      if (panels.Width() * panels.Height() > paper.Width() * paper.Height()) paper = panels;
+    }
     if (paper.Width() <= 100 || paper.Height() <= 100) {
       ADD_FAILURE() << "no page in the middle of the frame";
       return {};

@@ -7,9 +7,15 @@
 // to the right and the camera turned by the mouse, the page as the turn shows it at the zoom it opened
 // with compared with the view redrawn there, the turn undone and the page saved again: the box
 // stays moved, the camera is as it came; two more boxes come in, each layout's preview layer named apart.
+// A story page with panels, ink and a tone gets a box through File, Import and is saved; the program,
+// started again with a story of spreads remembered from that page as the new story's template, makes
+// the spread at its start: the box's layout is on both pages, each box follows a drag on its own page,
+// and both stay so when the page is saved and opened again.
 // Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,8 +28,12 @@
 #include "app/3d/testsupport/z3dscenefixture.h"
 #include "app/3d/z3drender.h"
 #include "app/3d/z3dscene.h"
+#include "app/shell/testsupport/storypage.h"
+#include "app/shell/testsupport/usertemplate.h"
+#include "app/shell/userenvironment.h"
 #include "app/view/pageview.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/storyrecords.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
@@ -183,6 +193,74 @@ SavedBox readBox(const std::string &path) {
   return out;
 }
 
+// The story page a person uses as the template of their stories, its panel folders closed, with the
+// balloon on top current.
+constexpr int kTemplateWidth = 1200, kTemplateHeight = 1700;
+
+// One layout of a spread as the page file holds it, left to right.
+struct SpreadLayout {
+  UCRect frame;  // page pixels
+  int objects = 0;
+  double translationX = 0;
+  bool previewOwn = false;  // a preview layer right under the layout, no other layout's
+  int paletteRow = -1;      // its row in its section of the layer palette
+};
+
+std::vector<SpreadLayout> readSpreadLayouts(const std::string &path) {
+  std::vector<SpreadLayout> out;
+  LayoutSession s;
+  UCFilePath file(path.c_str());
+  if (!s.page->OnOpenDocument(file)) return out;
+  s.Show();
+  std::vector<QVFolderLayer *> folders;
+  for (int i = 0; i < s.page->GetLayerCount(); ++i)
+    if (QVFolderLayer *f = QVFolderLayer::LayerTo3DLTLayer(s.page->GetLayer(i))) folders.push_back(f);
+  std::set<QVLayer *> previews;
+  for (QVFolderLayer *folder : folders) {
+    SpreadLayout l;
+    folder->Get3DLTFrameRect(l.frame, nullptr);
+    // The palette lists a section's shown layers from the top down.
+    QVLayerArray *list = s.page->GetLayerArray();
+    l.paletteRow = 0;
+    for (int i = list->GetCount() - 1; i > list->GetIndex(folder); --i)
+      l.paletteRow += list->IsDisplayLayer(list->GetLayer(i)) &&
+                      list->GetLayer(i)->GetLayerCategory() == folder->GetLayerCategory();
+    QVLayer *preview = folder->Find3DPreviewLayer();
+    l.previewOwn = preview && s.page->GetLayerArray()->GetUpperIndentLayer(preview) == folder &&
+                   previews.insert(preview).second;
+    s.control->SelectLayer(folder, 0, nullptr, 0, 0);
+    TZ3DScene *scene = s.control->link.GetScene();
+    if (scene && preview) {
+      l.objects = static_cast<int>(scene->objects.size());
+      if (l.objects > 0) l.translationX = scene->objects[0]->translation.x;
+    }
+    out.push_back(l);
+  }
+  std::sort(out.begin(), out.end(), [](const SpreadLayout &a, const SpreadLayout &b) { return a.frame.left < b.frame.left; });
+  return out;
+}
+
+// The spread page file written below the folder.
+std::string spreadPageBelow(const std::string &folder) {
+  for (const auto &e : std::filesystem::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().extension() == ".qpg" && QvSavedPageInfo(e.path().string()).GetStructure() == 0)
+      return e.path().string();
+  return {};
+}
+
+// The left page of a spread shown in the page window, found by its top margin: the first row of the
+// window with a white run as wide as a sixth of the window, which the layout frame's red lines end at
+// the page's sides; its top is where the white above it ends.
+QvPaperMap LeftPageOfSpread(const QImage &shot, const QvXWindow &frame) {
+  for (int y = frame.y + 40; y < frame.y + frame.height / 2; ++y)
+    for (int x = frame.x + 10; x < frame.x + frame.width / 2; ++x) {
+      const QvBox run = QvPaperAround(shot, x, y);
+      if (run.Width() > frame.width / 6) return QvPaperMap(run, kTemplateWidth);
+      if (run.Width() > 0) x = run.right;
+    }
+  return QvPaperMap(QvBox{}, kTemplateWidth);
+}
+
 class Layout3DJourney : public QvProgramJourney {
  protected:
   Layout3DJourney() : QvProgramJourney("layout3d") {}
@@ -222,6 +300,23 @@ class Layout3DJourney : public QvProgramJourney {
     X().Key(XK_Return);
     Screen().Settle();
     return Screen().Shot(step);
+  }
+  // The program started on the files given, its layer palette shown, and the page zoomed out by one step
+  // from the fitted zoom, to a step that a zoom in and out again comes back to, about the point of the page
+  // window this part of its width in; a zero width, with the failure recorded, when either did not show.
+  QvXWindow StartZoomedOut(QvProgram &program, const std::vector<std::string> &files, int widthPart) {
+    QvXInput &x = X();
+    const QvXWindow f = StartProgram(program, files, 40000);
+    if (f.width == 0) return f;
+    if (!x.AwaitByName("Layers")) {
+      ADD_FAILURE() << "no layer palette";
+      return {};
+    }
+    Screen().Settle();
+    x.Move(f.x + f.width / widthPart, f.y + f.height / 2);
+    x.Key(XK_KP_Subtract, {XK_Control_L});
+    Screen().Settle();
+    return f;
   }
   // A drag in twelve steps from a point by the distance given, and the screen after it.
   const QImage &DragBy(int x0, int y0, int dx, int dy, const char *step) {
@@ -365,14 +460,8 @@ TEST_P(Layout3DJourney, AReopenedLayoutFollowsTheFirstDragAndShowsTheCameraTurnA
   ASSERT_EQ(imported.found, 1) << "the imported box is not in the saved page";
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {path}, 40000);
+    const QvXWindow f = StartZoomedOut(program, {path}, 3);
     ASSERT_GT(f.width, 0);
-    ASSERT_TRUE(x.AwaitByName("Layers")) << "no layer palette";
-    s.Settle();
-    // Out by one step from the fitted zoom, to a step that a zoom in and out again comes back to.
-    x.Move(f.x + f.width / 3, f.y + f.height / 2);
-    x.Key(XK_KP_Subtract, {XK_Control_L});
-    s.Settle();
     const QvBox paper = paperOf(f);
     ASSERT_GT(paper.Width(), 100) << "no paper at the top of the page window";
     auto onPaper = [&](const QImage &shot) { return shot.copy(paper.left, paper.top, paper.Width(), paper.Height()); };
@@ -397,6 +486,133 @@ TEST_P(Layout3DJourney, AReopenedLayoutFollowsTheFirstDragAndShowsTheCameraTurnA
   ASSERT_EQ(box.found, 1);
   EXPECT_GT(box.translationX, imported.translationX + 0.5) << "the box's move after reopening is not kept";
   EXPECT_NE(box.cameraAngles.x, imported.cameraAngles.x) << "the camera's turn is not kept";
+}
+
+
+TEST_P(Layout3DJourney, ASpreadMadeFromATemplateWithABoxHasABoxOnEachPageThatMovesAlsoAfterReopening) {
+  namespace fs = std::filesystem;
+  const std::string templatePage = Home().Tmp() + "/template/page.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(templatePage, QvStoryLayout(kTemplateWidth, kTemplateHeight), [](QvStoryPageLayers &l) {
+    for (QVFrameFolderLayer *f : l.folders) f->SetOpen(0);
+    return static_cast<QVLayer *>(l.balloons.back());
+  }));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {templatePage}, 40000);
+    ASSERT_GT(f.width, 0);
+    ASSERT_TRUE(x.AwaitByName("Layers")) << "no layer palette";
+    s.Settle();
+    s.Shot("template");
+    ASSERT_TRUE(ImportImage(f, "Box.z3d", 3));
+    s.Shot("template_box");
+    ASSERT_TRUE(SaveWrites(f, templatePage)) << "File, Save did not write the template page";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  ASSERT_EQ(readBox(templatePage).found, 1) << "the template holds no box";
+
+  // The new story remembered: two pages a spread, from the template's folder.
+  {
+    CUserEnvironment env;
+    env.Init(7);
+    CStoryDlgData story;
+    story.Load(env.GetPreferenceFolder());
+    story.create.pageInfo = QvSavedPageInfo(templatePage);
+    UCFilePath folder;
+    UCFilePath(templatePage.c_str()).GetFolderPath(folder);
+    story.create.templateFolder = folder;
+    story.create.pageStructure = 0;
+    story.create.pageCount = 2;
+    story.create.pageEnding = 0;
+    story.create.pageStart = 0;
+    story.Save(env.GetPreferenceFolder());
+  }
+
+  std::string savedSpread;
+  {
+    // Out by a step about the left page, so that the right one shows left of the palettes.
+    QvProgram program;
+    const QvXWindow f = StartZoomedOut(program, {}, 4);
+    ASSERT_GT(f.width, 0);
+    const Window palette = x.AwaitByName("Layers");
+    const std::string spread = spreadPageBelow(Home().Documents());
+    ASSERT_FALSE(spread.empty()) << "the program made no spread page";
+    const std::vector<SpreadLayout> made = readSpreadLayouts(spread);
+    ASSERT_EQ(made.size(), 2u) << "a layout on each page of the spread";
+    for (const SpreadLayout &l : made) {
+      EXPECT_TRUE(l.previewOwn) << "a layout without a preview layer of its own";
+      EXPECT_EQ(l.objects, 1);
+    }
+    EXPECT_EQ(made[1].frame.left - made[0].frame.left, kTemplateWidth) << "the right page's layout is not on the right page";
+
+    const QvPaperMap map = LeftPageOfSpread(s.Shot("spread"), f);
+    ASSERT_GT(map.paper.Width(), 100) << "no left page in the page window";
+    const auto page = [&](int fromX, int toX) {
+      const auto [l, t] = map(fromX, 150);
+      const auto [r, b] = map(toX, kTemplateHeight - 150);
+      return QvBox{l, t, r, b};
+    };
+    const QvBox leftPage = page(100, kTemplateWidth - 100), rightPage = page(kTemplateWidth + 100, 2 * kTemplateWidth - 100);
+    // The current layout is the left page's: its box follows a drag there, the right one stays.
+    const QImage before = s.Last();
+    const auto [lx, ly] = map(kTemplateWidth / 2, kTemplateHeight / 2);
+    const QImage leftMoved = DragBy(lx, ly, 40, 0, "left_box_moved");
+    EXPECT_GT(QvChanged(before, leftMoved, leftPage), 100) << "the left page's box did not move";
+    EXPECT_EQ(QvChanged(before, leftMoved, rightPage), 0) << "the right page's box moved with the left one";
+
+    // The right page's layout chosen in the layer palette, below the left page's layers: its box moves.
+    EXPECT_EQ(made[0].paletteRow, 0) << "the left page's layout is not the palette's top row";
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(leftMoved, x.Geometry(palette), cx, cy)) << "no opacity edit in the palette";
+    const QvLayerRows rows(cx, cy);
+    x.Click(rows.NameX(), rows.Y(made[1].paletteRow));
+    s.Settle();
+    const QImage chosen = s.Shot("right_layout_chosen");
+    const auto [rx, ry] = map(kTemplateWidth * 3 / 2, kTemplateHeight / 2);
+    const QImage rightMoved = DragBy(rx, ry, -40, 0, "right_box_moved");
+    EXPECT_GT(QvChanged(chosen, rightMoved, rightPage), 100) << "the right page's box did not move";
+    EXPECT_EQ(QvChanged(chosen, rightMoved, leftPage), 0) << "the left page's box moved with the right one";
+    // The story may give the page's folder its new name as it saves.
+    const auto written = fs::last_write_time(spread);
+    Save(f);
+    ASSERT_TRUE(QvXWait::Poll([&] {
+      savedSpread = spreadPageBelow(Home().Documents());
+      return !savedSpread.empty() && fs::last_write_time(savedSpread) != written;
+    }, 10000)) << "File, Save did not write the spread";
+    const std::vector<SpreadLayout> saved = readSpreadLayouts(savedSpread);
+    ASSERT_EQ(saved.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_TRUE(saved[i].previewOwn) << i;
+      EXPECT_GT(std::abs(saved[i].translationX - made[i].translationX), 0.5) << "the move of box " << i << " is not kept";
+    }
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStory);
+  }
+  ASSERT_TRUE(fs::exists(savedSpread)) << "the story's spread is gone";
+  const std::vector<SpreadLayout> saved = readSpreadLayouts(savedSpread);
+  ASSERT_EQ(saved.size(), 2u);
+
+  // Opened again, the right page's layout current as it was saved: its box follows the first drag.
+  {
+    QvProgram program;
+    const QvXWindow f = StartZoomedOut(program, {savedSpread}, 4);
+    ASSERT_GT(f.width, 0);
+    const QvPaperMap map = LeftPageOfSpread(s.Shot("reopened"), f);
+    ASSERT_GT(map.paper.Width(), 100) << "no left page in the page window";
+    const QImage reopened = s.Last();
+    const auto [l, t] = map(kTemplateWidth + 100, 150);
+    const auto [r, b] = map(2 * kTemplateWidth - 100, kTemplateHeight - 150);
+    const auto [rx, ry] = map(kTemplateWidth * 3 / 2, kTemplateHeight / 2);
+    const QImage moved = DragBy(rx, ry, -40, 0, "reopened_right_box_moved");
+    EXPECT_GT(QvChanged(reopened, moved, QvBox{l, t, r, b}), 100) << "the reopened right page's box did not move";
+    ASSERT_TRUE(SaveWrites(f, savedSpread)) << "File, Save did not write the reopened spread";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  const std::vector<SpreadLayout> again = readSpreadLayouts(savedSpread);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].translationX, saved[0].translationX) << "the left page's box moved with the right one";
+  EXPECT_GT(std::abs(again[1].translationX - saved[1].translationX), 0.5) << "the reopened right box's move is not kept";
+  for (const SpreadLayout &layout : again) EXPECT_TRUE(layout.previewOwn);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Layout3DJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -28,15 +28,39 @@
 #include "core/layers/qvlayerkind.h"
 
 #include "app/shell/testsupport/journeypage.h"
+#include "app/shell/testsupport/storypage.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/propertypalettescreen.h"
 
 namespace speedlines_test {
 
+bool findCross(const QImage &shot, const QvBox &b, int &cx, int &cy);
+
 class SpeedLines : public QvProgramJourney {
  protected:
   SpeedLines() : QvProgramJourney("speedlines") {}
+  // Filter, Render Speed Lines (the menu's last item), its view taking the property palette over: the
+  // palette, with the centre cross found on the paper (0, with the failure recorded, when either is missing).
+  Window StartSpeedLines(const QvXWindow &frame, int titleX, const QvBox &paper, int &cx, int &cy) {
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, titleX, "filter_menu");
+    x.Key(XK_Up);
+    x.Key(XK_Return);
+    const Window palette = x.AwaitByName("Properties", 10000);
+    if (!palette) {
+      ADD_FAILURE() << "no property palette";
+      return 0;
+    }
+    bool shows = false;
+    for (int waited = 0; waited < 8000 && !shows; waited += 200) {
+      shows = findCross(x.Screen(), paper, cx, cy);
+      if (!shows) QvSettle(x);
+    }
+    Screen().Shot("filter_started");
+    if (!shows) ADD_FAILURE() << "no centre cross on the page";
+    return shows ? palette : 0;
+  }
   // The palette's part of the screen, as speedlines_<window manager>_palette_<step>.png.
   void savePalette(const QImage &shot, const QvXWindow &p, const char *step) {
     shot.copy(p.x, p.y, p.width, p.height)
@@ -201,20 +225,9 @@ TEST_P(SpeedLines, RunFromTheMenuPlacedOnThePageAndAppliedThroughTheLayerTab) {
     QV_START_ON_PAPER(program, f, paper, {start});
     ASSERT_TRUE(s.SaveAs(before)) << "the page was not saved before the filter";
 
-    // Filter, Render Speed Lines: the menu's last item. The filter's view takes the palette over.
-    s.OpenMenu(f, kFilterTitleX, "filter_menu");
-    x.Key(XK_Up);
-    x.Key(XK_Return);
-    const Window palette = x.AwaitByName("Properties", 10000);
-    ASSERT_TRUE(palette) << "no property palette";
     int fromX = 0, fromY = 0;
-    bool shows = false;
-    for (int waited = 0; waited < 8000 && !shows; waited += 200) {
-      shows = findCross(x.Screen(), paper, fromX, fromY);
-      if (!shows) QvSettle(x);
-    }
-    s.Shot("filter_started");
-    ASSERT_TRUE(shows) << "no centre cross on the page";
+    const Window palette = StartSpeedLines(f, kFilterTitleX, paper, fromX, fromY);
+    ASSERT_TRUE(palette);
     // "Other layers" is ticked: the layer below shows beside the filtered one.
     EXPECT_GT(darkShare(s.Last(), paper, kLinesInk), 80) << "the filtered layer's own ink is not in the preview";
     EXPECT_GT(darkShare(s.Last(), paper, kBelowInk), 80) << "the other layer is hidden in the preview";
@@ -391,6 +404,68 @@ TEST_P(SpeedLines, FocusLinesOverSampledOnACoarseLayerShowTheirLagOutline) {
   EXPECT_GT(grey, black / 10) << "the lines have no antialiased edges";
   EXPECT_EQ(freshRunDifference(start, after, QVFILTER_FOCUS_LINE), 0)
       << "the saved pixels are not what the saved filter draws";
+}
+
+// The share of a page box (page pixels of a page `width` wide) that shows ink or tone on the paper, in
+// thousandths; the cyan guides are not counted.
+int darkSharePage(const QImage &shot, const QvBox &paper, int width, const UCRect &box) {
+  const QvPaperMap map(paper, width);
+  const auto [l, t] = map(box.left, box.top);
+  const auto [r, b] = map(box.right, box.bottom);
+  long dark = 0, all = 0;
+  for (int y = t + 3; y < b - 3; ++y)
+    for (int x = l + 3; x < r - 3; ++x, ++all) {
+      const QRgb c = shot.pixel(x, y);
+      dark += qRed(c) < 210 && qGreen(c) < 210 && qBlue(c) < 210;
+    }
+  return all ? static_cast<int>(dark * 1000 / all) : 0;
+}
+
+// On a story page, speed lines run on the ink of a panel beside the page's middle, where they start: with
+// "Other layers" unticked the other panels leave the preview, and the lines stay in it.
+TEST_P(SpeedLines, WithTheOtherLayersUntickedTheStoryPageStillShowsTheLines) {
+  const std::string start = Home().Tmp() + "/story/page.qpg";
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
+  ASSERT_TRUE(QvWriteStoryPage(start, layout, [](QvStoryPageLayers &l) { return l.inks[2]; }));
+  // The default lines run across the page's middle, into the third panel's right side.
+  const UCRect &third = layout.panels[2];
+  const UCRect lines(layout.width / 2 - 340, layout.height / 2 - 160, third.right - 20, layout.height / 2 + 160);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QV_START_ON_PAPER(program, f, paper, {start});
+  const QImage page = s.Shot("story_page");
+  const int linesBefore = darkSharePage(page, paper, layout.width, lines);
+  const int otherBefore = darkSharePage(page, paper, layout.width, layout.panels[1]);
+  ASSERT_GT(otherBefore, 0) << "the second panel's ink does not show";
+
+  int cx = 0, cy = 0;
+  const Window palette = StartSpeedLines(f, kFilterTitleX, paper, cx, cy);
+  ASSERT_TRUE(palette);
+  const QImage &lined = s.Last();
+  const int linesShown = darkSharePage(lined, paper, layout.width, lines);
+  ASSERT_GT(linesShown, linesBefore) << "the lines do not show in the third panel";
+
+  // "Other layers", in the dialog that fills the palette's width (152 dialog units) below its tabs.
+  const QvXWindow p = x.Geometry(palette);
+  const int boxX = p.x + static_cast<int>(94 * p.width / 152.0);
+  const int boxY = p.y + kQvPropertyFormTop + static_cast<int>(193 * kQvPropertyUnitY);
+  x.Click(boxX, boxY);
+  const QImage &alone = s.AwaitShot("others_hidden", [&](const QImage &shot) {
+    return darkSharePage(shot, paper, layout.width, layout.panels[1]) < otherBefore / 4;
+  });
+  savePalette(alone, p, "others_unticked");
+  EXPECT_LT(darkSharePage(alone, paper, layout.width, layout.panels[1]), otherBefore / 4)
+      << "the other panels still show with the box unticked";
+  EXPECT_GE(darkSharePage(alone, paper, layout.width, lines), linesShown * 3 / 4)
+      << "the lines left the preview with the other layers";
+
+  // Ticked again for the next edit, and the edit left unapplied.
+  x.Click(boxX, boxY);
+  s.AwaitShot("others_shown", [&](const QImage &shot) {
+    return darkSharePage(shot, paper, layout.width, layout.panels[1]) >= otherBefore * 3 / 4;
+  });
+  x.Key(XK_Escape);
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SpeedLines, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -27,6 +27,7 @@
 #include "core/legacy/qvvectorrender.h"
 
 #include "app/shell/testsupport/journeypage.h"
+#include "app/shell/testsupport/storypage.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -530,6 +531,43 @@ TEST_P(LayerJourney, AnOlderVectorLayerShowsItsStrokesAndKeepsThemThroughASave) 
   EXPECT_EQ(again->height, drawn->height);
   EXPECT_EQ(again->ink, drawn->ink) << "the picture changed";
   EXPECT_EQ(olderVectorPackets(saved), 2) << "the strokes were not kept";
+}
+
+// On a story page, the opacity field takes what the person types: a double click selects the number,
+// "40" and Return make the current layer 40 % opaque, once, and the saved page keeps it.
+TEST_P(LayerJourney, AnOpacityTypedIntoTheFieldOnAStoryPageIsTheLayersOpacity) {
+  const std::string made = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/opacity/opacity.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(made, QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2)));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    const QvXWindow f = StartProgram(program, {made}, 40000);
+    ASSERT_GT(f.width, 0);
+    const Window palette = x.AwaitByName("Layers");
+    ASSERT_TRUE(palette) << "no layer palette";
+    s.Settle();
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(QvLayerPaletteClient(s.Shot("story_page"), x.Geometry(palette), cx, cy)) << "no opacity edit";
+    // The field's middle: it lies at (24, 2) in the palette, 40 x 18.
+    const int ex = cx + 44, ey = cy + 11;
+    x.Click(ex, ey);
+    QvXInput::Pause(40);
+    x.Click(ex, ey);
+    s.Shot("opacity_selected");
+    x.Type("40");
+    s.Shot("opacity_typed");
+    x.Key(XK_Return);
+    s.Shot("opacity_applied");
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+  }
+  QvSavedPage page(saved);
+  ASSERT_TRUE(page.opened);
+  QVLayer *ink = page.page.GetLayerArray()->GetCurrentLayer();
+  ASSERT_TRUE(ink);
+  EXPECT_EQ(std::string(ink->GetName().GetStr()), "Ink 1");
+  EXPECT_EQ(ink->GetTransparency(1), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LayerJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

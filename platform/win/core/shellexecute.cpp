@@ -29,7 +29,10 @@ extern char **environ;
 namespace {
 
 constexpr intptr_t kRefused = 2;
+constexpr intptr_t kNoHandler = SE_ERR_NOASSOC;
 constexpr intptr_t kStarted = 42;
+// How long an opener has to say that nothing on the desktop opens the address.
+constexpr int kOpenerAnswerMs = 3000;
 
 constexpr const char *kElevator = "/usr/bin/pkexec";
 
@@ -91,6 +94,24 @@ void reapLater(pid_t pid) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
+}
+
+// 1 when the child ended within the time (its status given), 0 when it ended and its status was lost, -1
+// when it still runs.
+int endsWithin(pid_t pid, int milliseconds, int &status) {
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    int rc;
+    while ((rc = poll(&p, 1, milliseconds)) < 0 && errno == EINTR) {
+    }
+    close(fd);
+    if (rc == 0) return -1;
+  }
+  pid_t got;
+  while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  return got == pid ? 1 : 0;
 }
 
 void note(const std::string &target, std::vector<std::string> command) {
@@ -158,10 +179,17 @@ intptr_t execute(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, 
   char opener[] = "xdg-open";
   char *argv[] = {opener, target.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return kRefused;
-  // Some openers run the handler in the foreground; the wait for them stays off the caller's thread.
-  reapLater(pid);
-  return kStarted;
+  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return kNoHandler;
+  // An opener that finds no handler ends at once and says so; one that found it may run the handler in the
+  // foreground, so after a short while it counts as started and is reaped off the caller's thread.
+  int status = 0;
+  if (const int ended = endsWithin(pid, kOpenerAnswerMs, status); ended < 0) {
+    reapLater(pid);
+    return kStarted;
+  } else if (ended == 0) {
+    return kStarted;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kStarted : kNoHandler;
 }
 
 ProcessHandle *liveProcess(HANDLE handle) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/windows.h"
@@ -170,6 +171,30 @@ TEST(ShellExecute, AProcessHandleWaitsWithOrWithoutATimeAndClosesOnce) {
   info.lpFile = quick.c_str();
   EXPECT_TRUE(ShellExecuteExA(&info));
   EXPECT_EQ(info.hProcess, nullptr);
+}
+
+// The desktop's opener as found on the path: one that finds no handler ends at once with an error, which
+// is the caller's answer; one whose handler stays in the foreground counts as started.
+TEST(ShellExecute, AnAddressNothingOpensIsReportedAndAHandlerInTheForegroundHasStarted) {
+  Folder dir;
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (dir.path + ":" + saved).c_str(), 1);
+  const std::string hold = dir.path + "/hold";
+  ASSERT_EQ(mkfifo(hold.c_str(), 0600), 0);
+  const std::pair<std::string, bool> cases[] = {
+      {"exit 3\n", false}, {"exit 4\n", false}, {"exit 0\n", true}, {"read line < '" + hold + "'\n", true}};
+  for (const auto &[body, opened] : cases) {
+    dir.script("xdg-open", body);
+    const intptr_t r = run("open", "https://example.org/");
+    if (opened) {
+      EXPECT_GT(r, 32) << body;
+    } else {
+      EXPECT_EQ(r, SE_ERR_NOASSOC) << body;
+    }
+  }
+  // The handler still in the foreground ends.
+  std::ofstream(hold) << "done\n";
+  setenv("PATH", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -127,34 +127,6 @@ void listChildren(HWND dlg, BrowseState &s, HTREEITEM item) {
   if (folder) folder->Release();
 }
 
-// The child of item with the name, listed first if need be; inserted when the folder does not list it.
-HTREEITEM childNamed(HWND dlg, BrowseState &s, HTREEITEM item, const std::string &name, bool virtualPlace) {
-  listChildren(dlg, s, item);
-  HWND tree = treeOf(dlg);
-  for (auto c = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
-       c; c = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c))))
-    if (Node *n = nodeOf(dlg, c); n && !n->names.empty() && n->names.back() == name) return c;
-  Node *p = nodeOf(dlg, item);
-  if (!p) return nullptr;
-  std::vector<std::string> names = p->names;
-  names.push_back(name);
-  return insert(dlg, s, item, std::move(names), virtualPlace);
-}
-
-// Selects a location at or below the root: by its names, inserting the items on the way.
-void selectNames(HWND dlg, BrowseState &s, const std::vector<std::string> &names, bool virtualPlace) {
-  HWND tree = treeOf(dlg);
-  auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-  Node *root = nodeOf(dlg, item);
-  if (!root || names.size() < root->names.size() || !std::equal(root->names.begin(), root->names.end(), names.begin()))
-    return;
-  for (size_t i = root->names.size(); i < names.size() && item; ++i) {
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
-    item = childNamed(dlg, s, item, names[i], virtualPlace && i + 1 == names.size());
-  }
-  if (item) SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-}
-
 // The path of a node, as the shell gives it; empty for a place without one.
 std::string pathOf(const Node &n) {
   char path[MAX_PATH] = "";
@@ -168,6 +140,46 @@ bool exists(const std::string &path) {
   std::string native;
   struct stat st;
   return ulPathToNative(path.c_str(), native) && stat(native.c_str(), &st) == 0;
+}
+
+// The child of item with the name, listed first if need be; inserted when the folder does not list it but
+// it is there (a hidden folder), or is a place without a path. None when there is no such folder.
+HTREEITEM childNamed(HWND dlg, BrowseState &s, HTREEITEM item, const std::string &name, bool virtualPlace) {
+  listChildren(dlg, s, item);
+  HWND tree = treeOf(dlg);
+  for (auto c = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+       c; c = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c))))
+    if (Node *n = nodeOf(dlg, c); n && !n->names.empty() && n->names.back() == name) return c;
+  Node *p = nodeOf(dlg, item);
+  if (!p) return nullptr;
+  // A folder that was only typed is not listed as if it were there.
+  const std::string parent = pathOf(*p);
+  std::string nativeParent, nativeName;
+  struct stat st;
+  // Converted apart: a path too long to choose is still listed, and refused when chosen.
+  if (!virtualPlace && !parent.empty() && ulPathToNative(parent.c_str(), nativeParent) &&
+      ulPathToNative(name.c_str(), nativeName) && stat((nativeParent + "/" + nativeName).c_str(), &st) != 0)
+    return nullptr;
+  std::vector<std::string> names = p->names;
+  names.push_back(name);
+  return insert(dlg, s, item, std::move(names), virtualPlace);
+}
+
+// Selects a location at or below the root: by its names, inserting the items on the way.
+void selectNames(HWND dlg, BrowseState &s, const std::vector<std::string> &names, bool virtualPlace) {
+  HWND tree = treeOf(dlg);
+  auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  Node *root = nodeOf(dlg, item);
+  if (!root || names.size() < root->names.size() || !std::equal(root->names.begin(), root->names.end(), names.begin()))
+    return;
+  // A location that is not all there selects the deepest folder of it that is.
+  for (size_t i = root->names.size(); i < names.size(); ++i) {
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    HTREEITEM next = childNamed(dlg, s, item, names[i], virtualPlace && i + 1 == names.size());
+    if (!next) break;
+    item = next;
+  }
+  if (item) SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
 INT_PTR nameProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -79,6 +79,32 @@ TEST(FolderDialog, StartsAtTheSelectionAndAnswersTheChosenFolder) {
   std::system(("rm -rf " + folder).c_str());
 }
 
+// A start that was only typed lists no folder that is not there: the deepest folder of it that is there is
+// selected, and OK answers that one.
+TEST(FolderDialog, AStartOnlyTypedSelectsItsDeepestFolderThatIsThere) {
+  char tmpl[] = "/tmp/qvfolderdlgXXXXXX";
+  const std::string folder = mkdtemp(tmpl);
+  Calls calls;
+  calls.start = folder + "/typed/deeper";
+  BROWSEINFOA bi{};
+  char name[MAX_PATH];
+  bi.pszDisplayName = name;
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  bi.lpfn = record;
+  bi.lParam = reinterpret_cast<LPARAM>(&calls);
+  winDriverOnDialog(QV_BROWSEFOLDER_TEMPLATE, [&](HWND d) { SendMessageA(d, WM_COMMAND, IDOK, 0); });
+  LPITEMIDLIST chosen = SHBrowseForFolderA(&bi);
+  ASSERT_TRUE(chosen);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDListA(chosen, path));
+  EXPECT_EQ(std::string(path), folder);
+  IMalloc *m;
+  SHGetMalloc(&m);
+  m->Free(chosen);
+  winDriverClearDialogScripts();
+  std::system(("rm -rf " + folder).c_str());
+}
+
 // The new-folder button makes a folder in the selected one under the name typed, and selects it; a name
 // that cannot be a folder's is told and asked for again; without the new style there is no button.
 TEST(FolderDialog, TheNewFolderButtonMakesAndSelectsAFolder) {
