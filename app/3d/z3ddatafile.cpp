@@ -11,8 +11,10 @@
 #include "app/3d/z3dpreviewsettings.h"
 #include "app/3d/z3dscene.h"
 #include "common/base/ucexception.h"
+#include "common/base/ucreadfailure.h"
 #include "common/file/ucfile.h"
 #include "common/path/ucfilepath.h"
+#include "common/string/ucstring.h"
 #include "platform/ulw/ulfile.h"
 #include "platform/win/winbase.h"
 
@@ -86,10 +88,16 @@ int Read3DDataFile(const UCFilePath &path, UCHandle &handle) {
   TZ3DPreviewExtra extra;
   settings.SetDefaults();
   extra.SetDefaults();
+  int whole = 0;
   try {
-    Read3DSceneFromHandle(scene, settings, extra, block);
+    whole = Read3DSceneFromHandle(scene, settings, extra, block);
   } catch (const UCException &) {
     return 0;
+  }
+  if (!whole) {
+    UCString name;
+    path.GetFileName(name);
+    ucThrowReadFailure(static_cast<int>(ERROR_HANDLE_EOF), name.GetStr());
   }
   if (scene.objects.empty()) return 0;
   handle = block;

@@ -10,7 +10,7 @@ class UCFilePath;
 inline constexpr const char *k3DDataExtension = "z3d";
 
 // 1 with the file's block in the handle; 0 when the file holds no 3D data (the handle is kept). A file
-// that cannot be read raises its error.
+// that cannot be read, or whose block ends early, raises its error with an alert that names it.
 int Read3DDataFile(const UCFilePath &path, UCHandle &handle);
 // The scene with default settings; an earlier file of the name stays whole until the new one is.
 void Write3DDataFile(const UCFilePath &path, TZ3DScene &scene);

@@ -10,6 +10,7 @@
 #include "common/base/ucexception.h"
 #include "common/file/testsupport/uctestfolder.h"
 #include "common/path/ucfilepath.h"
+#include "common/string/ucstring.h"
 
 namespace z3ddatafile_test {
 
@@ -62,6 +63,31 @@ TEST(Z3DDataFile, WhatIsNo3DDataIsRefusedAndTheHandleKept) {
     EXPECT_EQ(kept.GetMemSize(), 3u);
   }
   EXPECT_THROW(Read3DDataFile(folder.PathOf("missing.z3d"), kept), UCException);
+}
+
+// A layout of four objects cut anywhere before its end tag, even inside it, is refused whole with words
+// that name it.
+TEST(Z3DDataFile, ACutBlockIsRefusedWithItsName) {
+  UCTestFolder folder;
+  WriteFactory3DData(folder.PathOf("3d"));
+  const std::string whole = ReadBytes(folder.Native("3d/Room.z3d"));
+  ASSERT_GT(whole.size(), 200u);
+  UCHandle kept;
+  kept.Alloc(3);
+  for (const size_t length : {size_t(16), whole.size() / 2, whole.size() - 100, whole.size() - 9, whole.size() - 6}) {
+    SCOPED_TRACE(length);
+    WriteBytes(folder.Native("cut.z3d"), whole.substr(0, length));
+    try {
+      Read3DDataFile(folder.PathOf("cut.z3d"), kept);
+      ADD_FAILURE() << "the cut block was taken";
+    } catch (const UCException &e) {
+      EXPECT_EQ(e.GetErrorCode(), int(ERROR_HANDLE_EOF));
+      UCString message;
+      e.GetAlertMessage(message);
+      EXPECT_STREQ(message, "cut.z3d could not be read.\nThe file ends before its data do.");
+    }
+    EXPECT_EQ(kept.GetMemSize(), 3u);
+  }
 }
 
 }  // namespace z3ddatafile_test

@@ -451,12 +451,12 @@ void TZ3DFilterDataIn::ReadObjectEntries(TZ3DObject &o, uint32_t end) {
   }
 }
 
-void Read3DSceneFromHandle(TZ3DScene &scene, TZ3DPreviewSettings &settings, TZ3DPreviewExtra &extra,
-                           UCHandle &handle) {
+int Read3DSceneFromHandle(TZ3DScene &scene, TZ3DPreviewSettings &settings, TZ3DPreviewExtra &extra,
+                          UCHandle &handle) {
   TZ3DFilterDataIn in(handle);
   try {
     if (in.size < 4) ThrowTruncated();
-    if (std::memcmp(in.data, kMagic, 4) != 0) return;
+    if (std::memcmp(in.data, kMagic, 4) != 0) return 1;
     in.cursor = 4;
     if (in.size < 8) ThrowTruncated();
     const int32_t version = in.ReadInt();
@@ -486,7 +486,9 @@ void Read3DSceneFromHandle(TZ3DScene &scene, TZ3DPreviewSettings &settings, TZ3D
       for (size_t i = firstNew; i < scene.objects.size(); ++i) scene.objects[i]->textureEnabled = 0;
   } catch (const UCException &e) {
     if (e.GetErrorCode() != static_cast<int>(ERROR_HANDLE_EOF)) throw;
+    return 0;
   }
+  return 1;
 }
 
 // ---- writer

@@ -97,8 +97,9 @@ class TZ3DFilterDataOut {
 };
 
 // A damaged block keeps what was read before the damage; a block without the magic changes nothing.
-// Failures other than a damaged block leave as exceptions.
-void Read3DSceneFromHandle(TZ3DScene &scene, TZ3DPreviewSettings &settings, TZ3DPreviewExtra &extra,
+// Failures other than a damaged block leave as exceptions. 0 when the block ended before its end tag,
+// so that a caller that takes only whole blocks can tell.
+int Read3DSceneFromHandle(TZ3DScene &scene, TZ3DPreviewSettings &settings, TZ3DPreviewExtra &extra,
                            UCHandle &handle);
 // 1 on success; on failure 0 and the handle keeps its previous block.
 int Write3DSceneToHandle(UCHandle &handle, TZ3DScene &scene, const TZ3DPreviewSettings &settings,

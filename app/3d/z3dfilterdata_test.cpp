@@ -74,9 +74,9 @@ struct Data {
   TZ3DScene scene;
   TZ3DPreviewSettings settings;
   TZ3DPreviewExtra extra;
-  void Read(const Bytes &b) {
+  int Read(const Bytes &b) {
     BlockHandle bh(b);
-    Read3DSceneFromHandle(scene, settings, extra, bh.h);
+    return Read3DSceneFromHandle(scene, settings, extra, bh.h);
   }
   Bytes Write() {
     UCHandle h(nullptr, 0, 1);
@@ -164,10 +164,15 @@ TEST(Z3DFilterData, CutBlocksKeepWhatWasRead) {
     SCOPED_TRACE(cut);
     Data d;
     d.settings.outlineWidth = 3;
-    EXPECT_NO_THROW(d.Read(Bytes(whole.begin(), whole.begin() + long(cut))));
+    int read = -1;
+    EXPECT_NO_THROW(read = d.Read(Bytes(whole.begin(), whole.begin() + long(cut))));
+    // The end chunk's length is never read: a block cut there is whole.
+    EXPECT_EQ(read, cut == whole.size() - 4 ? 1 : 0) << "a cut block is told from a whole one";
     EXPECT_EQ(d.settings.outlineWidth, 3);
     EXPECT_EQ(d.extra.tag128Value, cut >= whole.size() - 5 ? 7 : 0);
   }
+  Data d;
+  EXPECT_EQ(d.Read(whole), 1);
 }
 
 TEST(Z3DFilterData, WrongMagicReadsNothing) {

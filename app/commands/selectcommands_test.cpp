@@ -92,6 +92,17 @@ TEST(SelectCommands, StateTable) {
   QVLayer *folder = qvAddLayer(*p.page, QVKIND_FOLDER, 8, "folder");
   p.Layers().SetCurrentLayer(folder, 0, 0);
   EXPECT_EQ(2, p.State(40411));
+
+  // Nor in a panel's own window.
+  SelectPage own;
+  own.Select(UCRect(10, 10, 50, 50));
+  own.ink->GetOffscreenImage()->RectFill(UCRect(0, 0, 300, 400), 0, 0xFF000000u);
+  own.window.GetPageView()->SetTargetLayer(qvAddLayer(*own.page, QVKIND_FRAME_FOLDER, 8, "panel"));
+  own.Layers().SetCurrentLayer(own.ink, 0, 0);
+  const int layers = own.Layers().GetCount();
+  EXPECT_EQ(2, own.State(40411));
+  EXPECT_EQ(2, own.Run(40411));
+  EXPECT_EQ(layers, own.Layers().GetCount());
 }
 
 TEST(SelectCommands, SelectAllDeselectAndInvertSteps) {

@@ -14,6 +14,7 @@
 #include "common/file/ucfindfile.h"
 #include "app/shell/userenvironment.h"
 #include "app/windows/storyrecords.h"
+#include "app/windows/testsupport/newpagewindow.h"
 #include "common/base/ucmessagebox.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvstorypage.h"
@@ -287,6 +288,28 @@ TEST_F(StoryPageCommands, ClearingAnOpenPageSavesOrDiscardsItFirst) {
       where.CatSubPath(fileName.GetStr());
       ASSERT_TRUE(where.IsExistence()) << keep;
       EXPECT_EQ(LayersIn(where), keep ? stored + 1 : stored) << keep;
+    }
+  });
+}
+
+// A panel's own window stands for its panel, not for the page: taking the page away closes it whole
+// instead of leaving an empty window behind, whichever of the page's windows is found first.
+TEST_F(StoryPageCommands, DeletingAnOpenPageClosesItsPanelsOwnWindowToo) {
+  Run([&](HostApp &a) {
+    QvTestStory story({1, 1, 1}, 0);
+    CPageWindow *w = Open(story);
+    for (int panelFirst : {0, 1}) {
+      QVStoryLayer *e = Doc(w)->GetLayer(0);
+      ASSERT_EQ(w->OpenStoryPage(e, 0, 1), 1);
+      CPageWindow *panel = OpenTestPanelWindow(w->GetPageDocHandler(), UCRect(10, 10, 60, 60));
+      ASSERT_NE(panel, nullptr);
+      if (!panelFirst) SendMessageA(GetParent(*w), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(static_cast<HWND>(*w)), 0);
+      w->SetViewMode(0);
+      Select(w, {0});
+      AnswerBackup(0);
+      EXPECT_EQ(Exec(40205, w), COMMAND_DONE) << panelFirst;
+      EXPECT_EQ(a.CountDocWindows(DOC_KIND_PAGE), 1) << panelFirst << ": a window of the deleted page stayed";
+      EXPECT_EQ(w->GetPageDocHandler(), nullptr) << panelFirst;
     }
   });
 }

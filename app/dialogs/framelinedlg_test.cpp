@@ -110,7 +110,8 @@ TEST(FrameLineSeparateDialog, PreviewsFromTheStoredCountsAndCancelTakesEverythin
   EXPECT_EQ(p.Run(dialog, "#337", IDCANCEL, [&](HWND d) {
     opened = QVRulerOps::GetRulerCount(p.a);
     shownWhileOpen = p.View()->IsShowFrameArea();
-    rulersWhileOpen = p.View()->IsShowRulerLayers();
+    // What the page's ruler and frame-line layers ask before they draw over the view.
+    rulersWhileOpen = p.View()->IsRulerVisible();
     // Both divisions on, then the vertical one off: a vertical count of 1, two panels.
     Set(d, 1040, 1);
     Set(d, 1039, 0);
@@ -124,7 +125,7 @@ TEST(FrameLineSeparateDialog, PreviewsFromTheStoredCountsAndCancelTakesEverythin
   EXPECT_EQ(shownWhileOpen, 0);
   EXPECT_EQ(rulersWhileOpen, 0);
   EXPECT_EQ(p.View()->IsShowFrameArea(), 1);
-  EXPECT_EQ(p.View()->IsShowRulerLayers(), 1);
+  EXPECT_EQ(p.View()->IsRulerVisible(), 1);
   EXPECT_EQ(p.History().GetPosition(), 0);
   EXPECT_TRUE(p.Saved() == before);
   UCRegKey reg;

@@ -255,7 +255,8 @@ int CFileExportRender::RenderPrintSheets(_PRINT_RENDERINFO &request) {
   CStoryMarks marks;  // outlives the array that draws its layers
   QVLayerArray array(0);
   request.page->CreateRenderArray(array, *request.layerArray, request.baseLayer, 0, 1, 1, 1, 1, 0);
-  if (!request.baseLayer) marks.AddTo(array, *request.page, m_story ? m_story->GetStoryDocument() : nullptr);
+  // A panel printed alone still prints on its story's page: the story's marks come along.
+  marks.AddTo(array, *request.page, m_story ? m_story->GetStoryDocument() : nullptr);
   QVPageDocument::CreatePrintArray(array);
 
   const int bits = d.m_colorMode == 2 ? 32 : d.m_colorMode == 1 ? 16 : 2;

@@ -11,6 +11,8 @@
 
 #include "app/fileio/fileexportrender.h"
 #include "app/fileio/testsupport/inkblobs.h"
+#include "app/view/testsupport/pageviewtest.h"
+#include "app/windows/pagedochandler.h"
 #include "app/windows/storydochandler.h"
 #include "app/windows/testsupport/storytest.h"
 #include "common/base/ucexception.h"
@@ -437,9 +439,17 @@ TEST(PrintOutput, EachTickedMarkOfAStoryPageIsPrintedThoughThePageHoldsNone) {
   handler->SetDocument(made.Release());
   UCFilePath file;
   handler->GetStoryDocument()->GetLayer(0)->GetPageFilePath(file);
-  QVPageDocument page;
-  page.ShowProgress(0);
-  ASSERT_TRUE(page.OnOpenDocument(file));
+  // Printed from the page's window, and from a panel's own window: the panel stands on its story's page.
+  auto *pageHandler = new CPageDocHandler;
+  auto *opened = new QVPageDocument;
+  opened->ShowProgress(0);
+  ASSERT_TRUE(opened->OnOpenDocument(file));
+  pageHandler->SetDocument(opened);
+  QVPageDocument &page = *opened;
+  QVLayer *panel = qvAddLayer(page, QVKIND_FRAME_FOLDER, 8, "panel");
+  page.GetLayerArray()->RefreshLowerStatus();
+  TestPageView view;
+  view.AttachDocHandler(pageHandler);
 
   const struct {
     const char *what;
@@ -448,38 +458,45 @@ TEST(PrintOutput, EachTickedMarkOfAStoryPageIsPrintedThoughThePageHoldsNone) {
                {"story name", &QVOutputDetails::m_storyName},
                {"folio", &QVOutputDetails::m_nombre},
                {"page number", &QVOutputDetails::m_pageNumber}};
-  long plain = -1;
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    QVOutputDetails &d = p.settings.m_details;
-    d.m_area = 1;
-    d.m_paper = d.m_dimension = 1;
-    d.m_tombow = d.m_storyName = d.m_nombre = d.m_pageNumber = 0;
-    if (c.tick) d.*c.tick = 1;
-    QVPrintSettings pc = p.settings;
-    CFileExportRender render;
-    render.Init(&page, nullptr, handler, -1);
-    render.CalcPrintLayout(&page, pc, p.settings);
-    QVPRINTJOB job;
-    job.dc = p.dc;
-    job.hasDeviceMode = 1;
-    ASSERT_EQ(render.PrintPage(pc, job, 1, nullptr), 1);
-    EndDocA(p.dc);
-    const QImage sheet = p.Sheet(1);
-    ASSERT_FALSE(sheet.isNull());
-    const long ink = InkOf(sheet);
-    DOCINFOA next{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
-    p.jobId = StartDocA(p.dc, &next);
-    if (!c.tick) {
-      plain = ink;
-      continue;
+  for (QVLayer *target : {static_cast<QVLayer *>(nullptr), panel}) {
+    view.SetTargetLayer(target);
+    long plain = -1;
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (target ? " in the panel's window" : ""));
+      QVOutputDetails &d = p.settings.m_details;
+      d.m_area = 1;
+      d.m_paper = d.m_dimension = 1;
+      d.m_tombow = d.m_storyName = d.m_nombre = d.m_pageNumber = 0;
+      if (c.tick) d.*c.tick = 1;
+      QVPrintSettings pc = p.settings;
+      pc.m_srcKind = target ? 2 : 1;
+      CFileExportRender render;
+      render.Init(&page, &view, handler, -1);
+      render.CalcPrintLayout(&page, pc, p.settings);
+      QVPRINTJOB job;
+      job.dc = p.dc;
+      job.hasDeviceMode = 1;
+      ASSERT_EQ(render.PrintPage(pc, job, 1, nullptr), 1);
+      EndDocA(p.dc);
+      const QImage sheet = p.Sheet(1);
+      ASSERT_FALSE(sheet.isNull());
+      const long ink = InkOf(sheet);
+      DOCINFOA next{sizeof(DOCINFOA), "doc", nullptr, nullptr, 0};
+      p.jobId = StartDocA(p.dc, &next);
+      if (!c.tick) {
+        plain = ink;
+        continue;
+      }
+      EXPECT_GT(ink, plain) << "the mark is not on the sheet";
     }
-    EXPECT_GT(ink, plain) << "the mark is not on the sheet";
   }
+  view.SetTargetLayer(nullptr);
+  view.DetachDocHandler();
   int marks = 0;
   for (int i = 0; i < page.GetLayerArray()->GetCount(); ++i)
     marks += page.GetLayerArray()->GetLayer(i)->GetTextAttribute() != 0;
   EXPECT_EQ(marks, 0) << "the printed page was changed";
+  pageHandler->Release();
   handler->Release();
 }
 

@@ -12,10 +12,12 @@
 #include "app/commands/layerrecords.h"
 #include "app/fileio/exportprogress.h"
 #include "common/base/ucexception.h"
+#include "common/base/ucreadfailure.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/memory/uctarray.h"
 #include "common/path/ucfilepath.h"
+#include "common/string/ucstring.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvmain.h"
 #include "core/plugins/qvfpimanager.h"
@@ -233,7 +235,9 @@ UCVOffscreen *CFPIImageReader::Read(READFILE_INFO &request) {
   } catch (const UCException &e) {
     // Cancelled in the plug-in: no image, and nothing to tell.
     if (e.GetErrorCode() == 0 || e.GetErrorCode() == QVFPI_RESULT_CANCELLED) return nullptr;
-    throw;
+    UCString name;
+    request.path.GetFileName(name);
+    ucThrowReadFailure(e, name.GetStr());
   }
   if (opened.size != 0) {
     request.resolutionRead = opened.imageResolution;

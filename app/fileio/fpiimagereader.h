@@ -28,7 +28,8 @@ class CFPIImageReader {
   explicit CFPIImageReader(QVFPIModule *module) : m_module(module) {}
 
   // A new image of the request's file (the caller's), or null when the reading was cancelled. Fills the
-  // request's colour mode and resolution as the plug-in reported them; other failures are raised.
+  // request's colour mode and resolution as the plug-in reported them; other failures are raised, with
+  // an alert that names the file.
   UCVOffscreen *Read(READFILE_INFO &request);
   // The same for a list or preview: no progress shown, the given abort (null: none).
   UCVOffscreen *Read(const UCFilePath &path, double defaultResolution, IUCAbort *abort);

@@ -20,12 +20,15 @@
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
+#include "common/string/uccodepage.h"
+#include "common/string/ucstring.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvfpiobjectbase.h"
 #include "platform/icc/icccmm.h"
 #include "platform/icc/testsupport/icctestprofiles.h"
+#include "platform/ulw/ultext.h"
 
 namespace {
 
@@ -646,3 +649,53 @@ TEST_F(TiffFiles, ACmykFileWithAProfileReadsWithinALevelOfTheEngine) {
 }
 
 }  // namespace
+
+// A damaged file's alert names the file and says in words that it could not be read, in both languages.
+TEST_F(TiffFiles, ADamagedFileIsRefusedWithWordsThatNameIt) {
+  const UCFilePath whole = MakeTiff("whole", "gray", 1);
+  std::ifstream in(static_cast<const char *>(whole), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 1000u);
+  uint32_t ifd = 0;
+  std::memcpy(&ifd, bytes.data() + 4, 4);
+  ASSERT_LT(ifd + 2u, bytes.size());
+  struct Damage {
+    const char *name;
+    std::string bytes;
+  } damages[] = {
+      {"header_only", bytes.substr(0, 8)},
+      {"cut_in_half", bytes.substr(0, bytes.size() / 2)},
+      {"directory_past_the_end", [&] {
+         std::string b = bytes;
+         b[4] = b[5] = b[6] = b[7] = '\x7F';
+         return b;
+       }()},
+      {"flipped_directory", [&] {
+         std::string b = bytes;
+         for (size_t i = ifd; i < std::min(b.size(), size_t(ifd) + 40); ++i) b[i] = char(~b[i]);
+         return b;
+       }()},
+  };
+  for (const Damage &d : damages) {
+    SCOPED_TRACE(d.name);
+    const std::string name = std::string(d.name) + ".tif";
+    std::ofstream(folder / name, std::ios::binary) << d.bytes;
+    for (const WORD language : {LANG_ID_ENGLISH, LANG_ID_JAPANESE}) {
+      ulSetUILanguage(language);
+      UCString message;
+      try {
+        ReadTiff(File(name));
+        ADD_FAILURE() << "the damaged file was read";
+      } catch (const UCException &e) {
+        EXPECT_NE(e.GetErrorCode(), 0);
+        e.GetAlertMessage(message);
+      }
+      std::string words;
+      ASSERT_TRUE(ucAnsiToUTF8(message, words));
+      const std::string said = language == LANG_ID_ENGLISH ? name + " could not be read.\n" : name + " を読み込めませんでした。\n";
+      EXPECT_EQ(words.substr(0, said.size()), said) << words;
+      EXPECT_GT(words.size(), said.size() + 10) << "no reason follows: " << words;
+    }
+  }
+  ulSetUILanguage(LANG_ID_ENGLISH);
+}

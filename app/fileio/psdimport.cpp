@@ -21,6 +21,7 @@
 #include "common/base/ucalert.h"
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
+#include "common/base/ucreadfailure.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/length/uclength.h"
@@ -630,8 +631,10 @@ int32_t CPSDFile::ImportPsdFile(CPageView *view, const UCFilePath &path) {
     CheckChannelData(archive);
     archive.FileClose();
   } catch (UCException &e) {
-    // A file that cannot be read is told before anything is asked.
-    e.doAlert(view ? static_cast<HWND>(*view) : nullptr);
+    // A file that cannot be read is told, by its name, before anything is asked.
+    UCString name;
+    path.GetFileName(name);
+    ucReadFailureAlert(e, name.GetStr()).doAlert(view ? static_cast<HWND>(*view) : nullptr, e.GetStringResource());
     return 3;
   }
   mergedOnly = 0;

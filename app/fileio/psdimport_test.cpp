@@ -303,6 +303,10 @@ TEST_F(PsdImport, RefusalsCancelsAndFilesWithoutResolutionOrWithCmyk) {
       ulSetAbortProcs(nullptr, nullptr);
       EXPECT_EQ(result, c.result);
       EXPECT_EQ(Boxes(), boxes + c.told);
+      if (c.path == cut && !winDriverMessageBoxes().empty()) {
+        EXPECT_EQ(winDriverMessageBoxes().back().text.rfind("cut.psd could not be read.\n", 0), 0u)
+            << winDriverMessageBoxes().back().text;
+      }
       ASSERT_EQ(page->GetLayerCount(), start + c.layers);
       if (!c.layers) continue;
       EXPECT_EQ(page->GetLayer(start)->GetResolution(), c.resolution);

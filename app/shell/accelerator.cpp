@@ -452,6 +452,12 @@ void CAccelerator::Read(UCArchive &ar) {
       ar.BeginSection();
       ar >> target >> key;
       ar.EndSection();
+      // One key alone for each tool or slot, as the dialog gives it: tools of a family share a key, but no
+      // command takes that key alone.
+      if (!IsAssignableShortcut(key, 0) || fresh.FindToolKey(target) || fresh.UsesKey(key, 0)) {
+        fresh.m_droppedToolKeys.push_back(target);
+        continue;
+      }
       fresh.AddToolKey(target, key);
     }
     ar.EndSection();
@@ -459,6 +465,7 @@ void CAccelerator::Read(UCArchive &ar) {
   m_items.swap(fresh.m_items);
   m_toolKeys.swap(fresh.m_toolKeys);
   m_dropped.swap(fresh.m_dropped);
+  m_droppedToolKeys.swap(fresh.m_droppedToolKeys);
 }
 
 // As the shortcut dialog matches keys: a letter in either case is one key.
@@ -473,5 +480,10 @@ void CAccelerator::RestoreDropped(const CAccelerator &defaults) {
     const CAccelItem *standard = defaults.FindCommand(id);
     if (standard && !FindCommand(id) && !UsesKey(standard->keyCode, standard->modifiers)) AppendItem(*standard);
   }
+  for (uint32_t target : m_droppedToolKeys) {
+    const uint16_t standard = defaults.GetToolKeyCode(target);
+    if (standard && !FindToolKey(target) && !UsesKey(standard, 0)) AddToolKey(target, standard);
+  }
   m_dropped.clear();
+  m_droppedToolKeys.clear();
 }

@@ -93,11 +93,13 @@ class CAccelerator : public UCDocument {
   void SetMenuShortcuts(HMENU menu) const;
 
   // A damaged document raises the archive's error and leaves the set as it was. Entries the shortcut
-  // dialog could not have made (a key it refuses, a command given twice, a key given to a second command)
-  // are left out; the commands they named are kept for RestoreDropped.
+  // dialog could not have made (a key it refuses, a command or tool given twice, a key given to a second
+  // command or to a tool and a command) are left out; the commands and tools they named are kept for
+  // RestoreDropped.
   void Serialize(UCArchive &ar) override;
-  int GetDroppedCount() const { return static_cast<int>(m_dropped.size()); }
-  // Gives each command whose entries were left out its key of defaults, when nothing here uses that key.
+  int GetDroppedCount() const { return static_cast<int>(m_dropped.size() + m_droppedToolKeys.size()); }
+  // Gives each command or tool whose entries were left out its key of defaults, when nothing here uses
+  // that key.
   void RestoreDropped(const CAccelerator &defaults);
 
  private:
@@ -108,5 +110,6 @@ class CAccelerator : public UCDocument {
   std::vector<CAccelItem> m_items;
   std::vector<CToolKeyItem> m_toolKeys;
   std::vector<int32_t> m_dropped;
+  std::vector<uint32_t> m_droppedToolKeys;
   HACCEL m_table = nullptr;
 };

@@ -302,4 +302,35 @@ TEST(ShortcutArchive, KeysTheDialogRefusesAndRepeatedOnesAreLeftOut) {
   EXPECT_EQ(back.FindCommand(40001), nullptr);
 }
 
+// The tool keys of a file meet the same rule: the tools of a family may share a key.
+TEST(ShortcutArchive, ToolKeysTheDialogRefusesAreLeftOutWithTheCommands) {
+  constexpr uint32_t pen = 0x50454E20u, pencil = 0x50434C20u, brush = 0x42525348u, eraser = 0x45525345u;
+  CAccelerator file;
+  file.AddItem(0, 40100, 'B', 0);  // a command that takes B alone
+  file.AddToolKey(pen, 'P');
+  file.AddToolKey(pencil, 'P');     // the pen's family
+  file.AddToolKey(pen, 'Q');        // the pen again
+  file.AddToolKey(brush, 'b');      // the command's key
+  file.AddToolKey(eraser, 0x9F);    // no key of the scheme
+  file.AddToolKey(COLORSLOT_MAIN, 0);
+  auto out = qvStoringArchive(4);
+  file.Serialize(*out);
+  CAccelerator back;
+  back.Serialize(*qvLoadingArchive(qvStoredBytes(*out), 4));
+  ASSERT_EQ(back.GetToolKeyCount(), 2);
+  EXPECT_EQ(back.GetToolKeyCode(pen), 'P');
+  EXPECT_EQ(back.GetToolKeyCode(pencil), 'P');
+  EXPECT_EQ(back.GetDroppedCount(), 4) << "one message tells of them";
+
+  CAccelerator defaults;
+  defaults.AddToolKey(eraser, 'E');
+  defaults.AddToolKey(brush, 'B');  // still the command's
+  defaults.AddToolKey(pen, 'W');    // the pen kept its key
+  back.RestoreDropped(defaults);
+  EXPECT_EQ(back.GetDroppedCount(), 0);
+  EXPECT_EQ(back.GetToolKeyCode(eraser), 'E');
+  EXPECT_EQ(back.GetToolKeyCode(brush), 0);
+  EXPECT_EQ(back.GetToolKeyCode(pen), 'P');
+}
+
 }  // namespace

@@ -161,6 +161,40 @@ TEST(FilePlugIns, DamagedAndHugeDeclaredJpegsAreRefusedOnEveryPath) {
   main->m_fpiManager = nullptr;
 }
 
+// A JPEG cut inside its scan would come in as the top of its picture over made-up rows: it is refused
+// as ended early, wherever it is cut.
+TEST(FilePlugIns, AJpegCutInItsScanIsRefusedAsEndedEarly) {
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  QVTestMain main;
+  QVFPIManager plugins;
+  plugins.AddModule(QVFPICreateJPEGModule());
+  UCTestFolder dir;
+  const std::string whole = dir.Path() + "/whole.jpg";
+  {
+    std::unique_ptr<UCVOffscreen> picture(UCVOffscreen::CreateOffscreen(24));
+    picture->Create(ucGetVirtualMemory(), 300, 300, 600);
+    for (int y = 0; y < 300; y += 10) picture->RectFill(UCRect(0, y, 300, y + 5), 0, uint32_t(y * 0x10203));
+    qvOffscreenToJPEG(UCFilePath(whole.c_str()), 0, picture.get(), 90);
+  }
+  const Bytes valid = Read(whole);
+  QVFPIModule *jpeg = plugins.GetFPIModule(UCFilePath(whole.c_str()), QVFPI_TYPE_READ);
+  ASSERT_TRUE(jpeg);
+  std::unique_ptr<UCVOffscreen> read(jpeg->ReadImage(UCFilePath(whole.c_str()), 600, nullptr));
+  ASSERT_TRUE(read) << "the whole file reads";
+  for (const size_t length : {valid.size() / 3, valid.size() / 2, valid.size() - 100}) {
+    SCOPED_TRACE(length);
+    const std::string file = dir.Path() + "/cut.jpg";
+    Write(file, Bytes(valid.begin(), valid.begin() + long(length)));
+    UCVOffscreen *image = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ucErrorOf([&] { image = jpeg->ReadImage(UCFilePath(file.c_str()), 600, nullptr); }),
+              int(ERROR_HANDLE_EOF));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(image, nullptr);
+    delete image;
+  }
+}
+
 }  // namespace
 
 namespace {

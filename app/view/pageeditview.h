@@ -43,8 +43,8 @@ class CPageEditView : public CPageView, public CDropServer {
   CPageEditView();
   ~CPageEditView() override;
 
-  // Whether the view shows one folder of the page rather than the whole page.
-  int HasFocusLayer() const { return 0; }
+  // 1 while the view shows one folder of the page (a panel's own window) rather than the whole page.
+  int HasFocusLayer() { return IsTargetLayer() ? 1 : 0; }
   void Update(int hint, void *param) override;
 
   // The tool that takes input now; temporary receives 1 when it stands in for the current tool.

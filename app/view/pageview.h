@@ -143,6 +143,7 @@ class CPageView : public CBaseWindow, public QVPageView {
   int HasFrameTarget() override { return Target() != nullptr; }
   int GetFrameTargetState() override { return showOutside; }
   int IsShowFrameArea() override { return showFrameArea; }
+  int IsRulerVisible() override { return rulerControlEnabled; }
   // No option stands behind the folder outline.
   int IsShowLayerFrameArea() override { return 0; }
   int IsShowTextFrame() override { return showTextArea; }
@@ -608,7 +609,8 @@ class CPageView : public CBaseWindow, public QVPageView {
   int SetShowPageNumber(int on);
   int SetShowNombre(int on);
   int SetShowFrameArea(int on);
-  // The ruler and frame-line layers' controls on the page; off while a dialog reshapes their frames.
+  // The ruler and frame-line layers' controls and overlays on the page; off while a dialog reshapes their
+  // frames.
   int SetShowRulerLayers(int on);
   int IsShowRulerLayers() const { return rulerControlEnabled; }
   int SetShowTextArea(int on);

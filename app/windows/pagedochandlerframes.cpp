@@ -399,7 +399,11 @@ int CPageDocHandler::OpenFrameFolder(QVLayer *layer) {
     delete window;
     return -1;
   }
-  m_document->GetLayerArray()->SetCurrentLayer(layer, 0, 1);
+  // The window's view made the folder's first layer current, where the tools draw; an empty folder
+  // stays current itself.
+  QVLayerArray *layers = m_document->GetLayerArray();
+  QVLayer *current = layers->GetCurrentLayer();
+  if (!current || (current != layer && !current->IsThisParentLayer(layer))) layers->SetCurrentLayer(layer, 0, 1);
   UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
   return 1;
 }

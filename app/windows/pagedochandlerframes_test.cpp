@@ -101,6 +101,18 @@ void TimersUpdateAndClick(CPageEditView *view) {
   winInjectMouseButton(VK_LBUTTON, false, at);
 }
 
+// The body run in the application on a new page's window; every window goes afterwards.
+void OnNewPage(const std::function<void(CPageWindowObject *, CPageDocHandler *)> &body) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &a) {
+    CPageWindowObject *page = NewTestPageWindow(300, 400, 600);
+    body(page, page->GetPageDocHandler());
+    while (CDocWindow *d = a.FindDocWindow(0)) d->DeleteWindow();
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
 TEST(FrameFolderWindow, ClosesWhenItsFolderLeavesThePageAndTheFolderOpensAgainWhenBack) {
   for (const Way &w : kWays) {
     ShellHome home;
@@ -142,6 +154,34 @@ TEST(FrameFolderWindow, ClosesWhenItsFolderLeavesThePageAndTheFolderOpensAgainWh
     EXPECT_TRUE(ran) << w.name;
     winDriverClearMessageBoxes();
   }
+}
+
+// Of the windows that stay when a panel leaves, the one that goes on for the step is a whole-page one,
+// even when another panel's own window is in front.
+TEST(FrameFolderWindow, AWholePageWindowGoesOnWhenAPanelLeavesBesideAnotherPanelsWindow) {
+  OnNewPage([](CPageWindowObject *page, CPageDocHandler *h) {
+    QVLayer *leaving = nullptr;
+    ASSERT_NE(OpenTestPanelWindow(h, UCRect(20, 20, 140, 180), &leaving), nullptr);
+    CPageWindow *other = OpenTestPanelWindow(h, UCRect(160, 20, 280, 180));
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(GetActivePageWindow(), other);
+    EXPECT_EQ(h->CloseWindowsOfFrameFolder(leaving, nullptr), page->GetPageView());
+    Drain();
+    EXPECT_EQ(WindowsOf(h), 2);
+  });
+}
+
+// The tools draw in a panel opened in its own window: the first layer inside it is current there.
+TEST(FrameFolderWindow, APanelOpensWithItsFirstLayerCurrent) {
+  OnNewPage([](CPageWindowObject *, CPageDocHandler *h) {
+    QVLayer *ink = qvAddLayer(*h->GetPageDocument(), QVKIND_RASTER_V3, 8, "ink", 1);
+    ASSERT_NE(OpenTestPanelWindow(h, UCRect(20, 20, 140, 180)), nullptr);
+    EXPECT_EQ(h->GetPageDocument()->GetCurrentLayer(), ink);
+    // A panel with nothing inside stays current itself.
+    QVLayer *empty = nullptr;
+    ASSERT_NE(OpenTestPanelWindow(h, UCRect(160, 20, 280, 180), &empty), nullptr);
+    EXPECT_EQ(h->GetPageDocument()->GetCurrentLayer(), empty);
+  });
 }
 
 TEST(FrameFolderWindow, ThePagesLastWindowStaysOnTheWholePageWhenItsFolderLeaves) {

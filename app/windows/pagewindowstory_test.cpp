@@ -429,6 +429,30 @@ TEST_F(PageWindowStory, ASecondWindowOnThePageSharesItAndKeepsItWhenTheFirstLets
   });
 }
 
+// A panel's own window shows no whole page: closing the page asks once and takes the panel's window
+// with it, and that window is closed as a whole instead of letting go of its page.
+TEST_F(PageWindowStory, APanelsOwnWindowGoesWithThePageAndClosesOnlyAsAWhole) {
+  Run([&](HostApp &app) {
+    QvTestStory story({1, 1});
+    StoryWindow *w = Open(story, 2);
+    ASSERT_EQ(w->OpenStoryPage(Entry(w, 0), 0, 0), 1);
+    CPageWindow *panel = OpenTestPanelWindow(w->GetPageDocHandler(), UCRect(10, 10, 60, 60));
+    ASSERT_NE(panel, nullptr);
+    int answer = 0;
+    EXPECT_EQ(panel->ClosePage(2, &answer), 3);
+    EXPECT_EQ(panel->GetPageDocHandler(), w->GetPageDocHandler());
+
+    Modify(w);
+    Answers answers;
+    Answers::Queue() = {IDNO};
+    EXPECT_EQ(w->ClosePage(2, &answer), 1);
+    EXPECT_EQ(Answers::Asked(), 1) << "the page's last whole-page window asks";
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(app.CountDocWindows(DOC_KIND_PAGE), 1) << "the panel's window stayed";
+    EXPECT_EQ(w->GetStoryDocHandler()->IsAnyPageOpen(), 0);
+  });
+}
+
 TEST_F(PageWindowStory, NeighboursSkipBlankEntriesAndTheEndAnswersThree) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1, -1, 1});

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The library's text for a code that has no words of its own.
+constexpr UINT kUnknownErrorText = 24;
+
 UCString &TitleText() {
   static UCString *title = new UCString;  // never destroyed: alerts may be shown during exit
   return *title;
@@ -168,6 +171,15 @@ void UCAlert::GetAlertMessage(UCString &out, UCStringResource *table) const {
       ulLoadString(ucGetLibraryInstance(), id, 0, text, sizeof(text));
     else
       ulFormatSystemMessage(static_cast<DWORD>(code), text, sizeof(text));
+    // A box never shows no words: a code nobody describes is named by its number.
+    if (!text[0]) {
+      char format[UC_ALERT_MESSAGE_SIZE] = {};
+      char number[16];
+      std::snprintf(number, sizeof(number), "0x%08X", static_cast<unsigned>(code));
+      const char *const args[1] = {number};
+      ulLoadString(ucGetLibraryInstance(), kUnknownErrorText, 0, format, sizeof(format));
+      Substitute(format, args, 1, text, sizeof(text));
+    }
     out = text;
     return;
   }

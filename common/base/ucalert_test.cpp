@@ -7,6 +7,7 @@
 
 #include "common/base/ucexception.h"
 #include "common/base/ucmessagebox.h"
+#include "common/base/ucreadfailure.h"
 #include "common/dialog/ucwdialog.h"
 #include "common/resource/ucstringresource.h"
 #include "common/string/uccodepage.h"
@@ -232,23 +233,84 @@ const TableCase kTable[] = {
     {0x6001138C, "DDR not connected!", "DDRが接続されていません！"},
 };
 
+// The words a box shows for the code in the language, as UTF-8.
+std::string SystemErrorText(int code, WORD language) {
+  ulSetUILanguage(language);
+  UCAlert a;
+  a.SetAlertID(UC_ALERT_SYSTEM_ERROR, code);
+  UCString message;
+  a.GetAlertMessage(message);
+  std::string utf8;
+  EXPECT_TRUE(ucAnsiToUTF8(message, utf8)) << std::hex << code;
+  return utf8;
+}
+
 TEST_F(Alerts, LibraryErrorTableInBothLanguages) {
   for (const auto &c : kTable) {
-    UCAlert a;
-    UCString message;
-    ulSetUILanguage(LANG_ID_ENGLISH);
-    a.SetAlertID(UC_ALERT_SYSTEM_ERROR, c.code);
-    a.GetAlertMessage(message);
-    EXPECT_STREQ(message, c.english) << std::hex << c.code;
-
-    ulSetUILanguage(LANG_ID_JAPANESE);
-    a.GetAlertMessage(message);
-    std::string utf8;
-    ASSERT_TRUE(ucAnsiToUTF8(message, utf8)) << std::hex << c.code;
-    EXPECT_EQ(utf8, c.japanese) << std::hex << c.code;
+    EXPECT_EQ(SystemErrorText(c.code, LANG_ID_ENGLISH), c.english) << std::hex << c.code;
+    EXPECT_EQ(SystemErrorText(c.code, LANG_ID_JAPANESE), c.japanese) << std::hex << c.code;
   }
   EXPECT_EQ(ULErrorToString(UC_ERR_CANCEL), 0u);
-  EXPECT_EQ(ULErrorToString(UC_ERR_SWAP_FILE), 0u);
+}
+
+// The codes the program raises with no words of their own: each shows words, in both languages.
+TEST_F(Alerts, EveryCodeThatReachesABoxHasWords) {
+  const struct {
+    int code;
+    const char *english;
+  } cases[] = {
+      {UC_ERR_PLUGIN_FAILURE,
+       "The file-format plug-in could not read or write the file: it may be damaged, or of a kind the plug-in does not "
+       "support."},
+      {UC_ERR_PLUGIN_CANCEL, "The file-format plug-in stopped before it was done."},
+      {UC_ERR_SWAP_FILE, "The swap file could not be made or enlarged. Check the free space of its folder."},
+      {UC_ERR_SWAP_PATH, "No name could be made for the swap file in its folder."},
+      {UC_ERR_READ_ONLY_DOCUMENT, "The document is read-only."},
+      {13, "The data are not valid."},
+      {29, "The file could not be written."},
+      {30, "The file could not be read."},
+      {38, "The file ends before its data do."},
+      {50, "The request is not supported."},
+      {1117, "The device reported an input or output error."},
+      {0x20019999, "An unexpected error occurred (code 0x20019999)."},
+      {1223, "An unexpected error occurred (code 0x000004C7)."},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(SystemErrorText(c.code, LANG_ID_ENGLISH), c.english) << std::hex << c.code;
+    const std::string japanese = SystemErrorText(c.code, LANG_ID_JAPANESE);
+    EXPECT_GT(japanese.size(), 6u) << std::hex << c.code;
+    EXPECT_NE(japanese, c.english) << std::hex << c.code;
+  }
+}
+
+TEST_F(Alerts, AReadFailureNamesTheFileAndKeepsTheCode) {
+  const struct {
+    int code;
+    unsigned alert;
+    const char *message;
+  } cases[] = {
+      {UC_ERR_PLUGIN_FAILURE, UC_ALERT_SYSTEM_ERROR,
+       "cut.tif could not be read.\nThe file-format plug-in could not read or write the file: it may be damaged, or of "
+       "a kind the plug-in does not support."},
+      {38, UC_ALERT_SYSTEM_ERROR, "cut.tif could not be read.\nThe file ends before its data do."},
+      // A thrower's own words stand; a cancel stays silent.
+      {5, 0x82400066, "cut.tif is read-only."},
+      {UC_ERR_CANCEL, UC_ALERT_SYSTEM_ERROR, ""},
+  };
+  for (const auto &c : cases) {
+    try {
+      try {
+        ucThrowError(c.code, c.alert, "cut.tif");
+      } catch (const UCException &e) {
+        ucThrowReadFailure(e, "cut.tif");
+      }
+    } catch (const UCException &e) {
+      EXPECT_EQ(e.GetErrorCode(), c.code);
+      UCString message;
+      e.GetAlertMessage(message);
+      EXPECT_STREQ(message, c.message) << std::hex << c.code;
+    }
+  }
 }
 
 TEST_F(Alerts, LibraryTextsOfSourceOne) {

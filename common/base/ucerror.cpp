@@ -20,6 +20,11 @@ UINT ULErrorToString(int code) {
     case UC_ERR_FORMAT_NOT_SUPPORTED: return 13;
     case UC_ERR_SIZE_NOT_SUPPORTED: return 14;
     case UC_ERR_DDR_NOT_CONNECTED: return 15;
+    case UC_ERR_PLUGIN_CANCEL: return 19;
+    case UC_ERR_PLUGIN_FAILURE: return 20;
+    case UC_ERR_SWAP_FILE: return 21;
+    case UC_ERR_SWAP_PATH: return 22;
+    case UC_ERR_READ_ONLY_DOCUMENT: return 23;
     default: return 0;
   }
 }

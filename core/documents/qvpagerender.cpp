@@ -86,7 +86,10 @@ void QVPageDocument::CreateRenderArray(QVLayerArray &out, QVLayerArray &source, 
     QVLayer *holder = nullptr;
     if (rulerIn)
       if (QVLayer *up = source.GetUpperIndentLayer(layer); up && up->IsBitmapFolderLayer() == 1) holder = up;
-    if (editLayer && !layer->IsCommonLayer() && layer != editLayer && !editLayer->IsThisParentLayer(layer)) continue;
+    // An edit layer stands with what lies inside it: a panel prints with its ink.
+    if (editLayer && !layer->IsCommonLayer() && layer != editLayer && !editLayer->IsThisParentLayer(layer) &&
+        !layer->IsThisParentLayer(editLayer))
+      continue;
 
     layer->SetInRender(1);
     if (holder) {
@@ -121,7 +124,9 @@ void QVPageDocument::CreatePrintArray(QVLayerArray &array) {
   int lowest = -1;
   for (int i = 0; i < array.GetCount() && lowest < 0; ++i) {
     const QVLayer *layer = array.GetLayer(i);
-    if (layer->GetLayerType() == QVKIND_TEXT && layer->GetTextAttribute() != 0) lowest = i;
+    // Story kinds only: a pasted text keeps its attribute 9 and is drawn where it lies.
+    if (layer->GetLayerType() == QVKIND_TEXT && layer->GetTextAttribute() >= 1 && layer->GetTextAttribute() <= 8)
+      lowest = i;
   }
   array.SimpleInsert(tombow, lowest);
 }

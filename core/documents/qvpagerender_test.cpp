@@ -12,6 +12,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
+#include "core/documents/testsupport/qvstorytest.h"
 #include "core/text/qvtextlayer.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 #include "core/render/testsupport/rendertestimage.h"
@@ -49,7 +50,7 @@ TEST(QVPageRender, FolderOpacityReachesItsMembers) {
   }
 }
 
-TEST(QVPageRender, EditLayerKeepsOnlyItsParentsAndCommonLayers) {
+TEST(QVPageRender, EditLayerKeepsItsParentsItsMembersAndCommonLayers) {
   QVTestMain main;
   QVPageDocument page;
   qvTestGeometry(page, 64, 64);
@@ -66,6 +67,20 @@ TEST(QVPageRender, EditLayerKeepsOnlyItsParentsAndCommonLayers) {
   EXPECT_EQ(Layers(out), (std::vector<QVLayer *>{edit, folder, common}));
   (void)below;
   (void)sibling;
+
+  // A panel edited in its own window: its ink and tone come with it, the other panel's ink does not.
+  QVPageDocument panels;
+  qvTestGeometry(panels, 64, 64);
+  QVLayer *otherInk = qvAddLayer(panels, QVKIND_RASTER_V3, 8, "other ink", 1);
+  qvAddLayer(panels, QVKIND_FRAME_FOLDER, 8, "other panel");
+  QVLayer *ink = qvAddLayer(panels, QVKIND_RASTER_V3, 8, "ink", 1);
+  QVLayer *tone = qvAddLayer(panels, QVKIND_TONE, 1, "tone", 1);
+  QVLayer *panel = qvAddLayer(panels, QVKIND_FRAME_FOLDER, 8, "panel");
+  panels.GetLayerArray()->RefreshLowerStatus();
+  QVLayerArray printed(0);
+  panels.CreateRenderArray(printed, *panels.GetLayerArray(), panel, 0, 1, 1, 1, 1, 0);
+  EXPECT_EQ(Layers(printed), (std::vector<QVLayer *>{ink, tone, panel}));
+  (void)otherInk;
 }
 
 TEST(QVPageRender, InvisibleFolderIsSkippedWholeUnlessCurrent) {
@@ -110,6 +125,33 @@ TEST(QVPageRender, StoryTextsGoOnTopWhenShown) {
   EXPECT_EQ(Layers(shown), (std::vector<QVLayer *>{raster, number, title}));
   page.CreateRenderArray(hidden, *page.GetLayerArray(), nullptr, 0, 1, 1, 0, 1, 0);
   EXPECT_EQ(Layers(hidden), (std::vector<QVLayer *>{raster, title}));
+}
+
+// The crop marks print just below the story's texts; a pasted text, whose attribute word is 9, is no story
+// text and stays above them.
+TEST(QVPageRender, PrintArrayPutsTheCropMarksBelowTheStoryTexts) {
+  QVTestMain main;
+  QVPageDocument page;
+  QVPageInfo info = qvStoryGeometry();
+  info.EnableDimension(1);
+  page.CreateNewPage(info, 0);
+  QVLayer *pasted = qvAddLayer(page, QVKIND_TEXT, 8, "pasted");
+  pasted->SetTextAttribute(9);
+  QVLayer *raster = qvAddLayer(page, QVKIND_RASTER_V3, 8, "raster");
+  QVLayer *folio = qvAddLayer(page, QVKIND_TEXT, 8, "folio");
+  folio->SetTextAttribute(2);
+  folio->SetLayerCategory(QVCATEGORY_TEMPLATE);
+  QVLayerArray array(0);
+  page.CreateRenderArray(array, *page.GetLayerArray(), nullptr, 0, 1, 1, 1, 1, 0);
+  QVLayer *tombow = array.GetTypeLayer(QVKIND_TOMBOW, 0);
+  ASSERT_TRUE(tombow) << "the page's crop marks";
+  page.CreatePrintArray(array);
+  const std::vector<QVLayer *> order = Layers(array);
+  const auto at = [&](QVLayer *l) { return std::find(order.begin(), order.end(), l) - order.begin(); };
+  EXPECT_EQ(at(tombow), at(folio) - 1);
+  EXPECT_LT(at(pasted), at(tombow));
+  EXPECT_LT(at(raster), at(tombow));
+  EXPECT_EQ(array.GetCount(), page.GetLayerCount()) << "moved, not repeated";
 }
 
 TEST(QVPageRender, OutputArrayRepeatsATextFolderBelowItsTexts) {

@@ -70,6 +70,10 @@ class QVPageView {
   virtual int IsShowFrameArea() = 0;
   // 0 while a dialog that edits panel lines hides the current frame folder's panels.
   virtual int IsShowFrameLine() { return 1; }
+  // 0 while a dialog that previews panel-line changes hides the rulers and frame lines over the page.
+  virtual int IsRulerVisible() { return 1; }
+  // Non-zero while no ruler of any kind may be drawn over the page.
+  virtual int IsRulerSuppressed() { return 0; }
   virtual int IsShowLayerFrameArea() = 0;
   virtual int IsShowTextFrame() = 0;
   virtual int IsShowRulerFrame() = 0;

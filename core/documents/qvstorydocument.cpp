@@ -11,13 +11,13 @@
 #include "core/documents/qvsavejournal.h"
 #include "core/documents/qvstoryinfo.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/text/qvtext.h"
 #include "platform/win/winmsg.h"
 #include "platform/win/winuser.h"
 
 namespace {
 
 constexpr uint32_t kCoreTextStoryName = 3000;
-constexpr uint32_t kCoreTextNombreFont = 10000;
 
 int32_t LocaleCode() {
   const QVMain *main = QVMain::GetMain();
@@ -72,11 +72,8 @@ QVStoryDocument::~QVStoryDocument() { Destroy(); }
 int32_t QVStoryDocument::GetDefaultPageEnding() { return LocaleCode() == 3 ? 0 : 1; }
 int32_t QVStoryDocument::GetDefaultPageStart() { return LocaleCode() == 3 ? 1 : 0; }
 
-void QVStoryDocument::GetDefaultNombreFont(UCString &out) {
-  // No font list of the host is reachable here: the table's font stands for it.
-  out = "";
-  qvLoadCoreText(out, kCoreTextNombreFont);
-}
+// The face new texts take: the product's own, else the default text face when installed, else the table's.
+void QVStoryDocument::GetDefaultNombreFont(UCString &out) { out = QVText::GetDefaultFontName(); }
 
 int32_t QVStoryDocument::GetPageStart() const {
   if (m_pageView == 1) return m_pageEnding != 0 ? 0 : 1;

@@ -12,6 +12,7 @@
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvstorytest.h"
+#include "core/text/testsupport/qvtexttest.h"
 #include "platform/win/windriver.h"
 #include "platform/win/winmsg.h"
 
@@ -71,6 +72,24 @@ TEST(QVStoryDocument, BookLayoutOfEightPages) {
       EXPECT_EQ(doc.CanCombine(n), c.canCombine[n - 1]) << c.ending << c.start << " page " << n;
     }
   }
+}
+
+// The folio of a new story takes the face new texts take: the default text face where it is installed.
+TEST(QVStoryDocument, TheDefaultFolioFaceFollowsTheInstalledFonts) {
+  UCString table;
+  {
+    QVTestMain bare;
+    QVStoryDocument::GetDefaultNombreFont(table);
+  }
+  const char *face = "I-OTF\x83\x41\x83\x93\x83\x60\x83\x62\x83\x4EStd B";
+  QVTextTestFonts fonts({face});
+  UCString made;
+  QVStoryDocument story;
+  story.GetNombreFont(made);
+  QVStoryDocument::CREATESTRUCT cs;
+  EXPECT_EQ(made, UCString(face));
+  EXPECT_EQ(cs.nombreFont, UCString(face));
+  EXPECT_NE(table, UCString(face)) << "without the face, the table's";
 }
 
 TEST(QVStoryDocument, FormeMinimumPageCount) {

@@ -52,8 +52,25 @@ void SaveRule(QVLayer *l, int isNew, int save) {
   if (save || l->GetSerializeVersion() >= 0x500) l->OnSaveDocument(nullptr);
 }
 
+// A text the person restyled keeps its look: the new string takes the old words' fonts and sizes.
 void FillText(QVTextLayer *text, const UCString &value) {
-  text->SetString(value.GetStr());
+  text->GetTextRef().SetDefaultFont();
+  text->GetTextRef().ReplaceTextA(value.GetStr());
+  text->SetName(value.GetStr());
+  text->RefreshTextBitmap();
+  text->PushModify();
+}
+
+// The story's nombre font and size on every word; a nombre that has words keeps the first one's style.
+void FillNombre(QVTextLayer *text, const UCString &value, const QVStoryDocument &story) {
+  UCString font;
+  story.GetNombreFont(font);
+  const double size = story.GetNombreFontSize();
+  if (text->GetWordCount() > 0)
+    // Without the line-break bit: a nombre that begins with a break would otherwise turn into breaks only.
+    text->SetString(value.GetStr(), font.GetStr(), size, text->GetWord(0).GetStyle() & ~QVTEXTWORD_RETURN);
+  else
+    text->SetString(value.GetStr(), font.GetStr(), size);
   text->SetName(value.GetStr());
   text->PushModify();
 }
@@ -155,8 +172,7 @@ void QVPageDocument::SetStoryInfo(QVStoryDocument *story, int refreshTitle,
       nombre += std::to_string(n + story->GetStartNumber() - 1).c_str();
       nombre += right;
       if (QVTextLayer *t = make(kNombre)) {
-        // The font and size are the text model's to apply; the stand-in keeps the string.
-        FillText(t, nombre);
+        FillNombre(t, nombre, *story);
         SaveRule(t, created[kNombre], save);
       }
     }

@@ -11,6 +11,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvstorytest.h"
 #include "core/text/qvtextlayer.h"
+#include "core/text/testsupport/qvtexttest.h"
 
 namespace {
 
@@ -37,6 +38,12 @@ QVTextLayer *AddText(QVPageDocument &page, uint32_t attribute, const char *text 
   t->SetString(text);
   page.InsertLayer(t, -1, 0);
   return t;
+}
+
+void NewSpread(QVPageDocument &page) {
+  QVPageInfo spread = qvStoryGeometry();
+  spread.SetStructure(0, 1);
+  page.CreateNewPage(spread, 0);
 }
 
 std::string Formatted(uint32_t id, int n) {
@@ -97,10 +104,8 @@ TEST(QVPageStoryTexts, NewTextsRunAcrossWhereTextRunsDownByDefault) {
 
 TEST(QVPageStoryTexts, SpreadHasASetPerHalf) {
   QVTestMain main;
-  QVPageInfo spread = qvStoryGeometry();
-  spread.SetStructure(0, 1);
   QVPageDocument page;
-  page.CreateNewPage(spread, 0);
+  NewSpread(page);
   QVStoryDocument story;
   story.SetAuthor("A");
   page.SetStoryInfo(&story, 0, 0, 0, 0, 0);
@@ -146,6 +151,72 @@ TEST(QVPageStoryTexts, NombreAroundThePageNumber) {
   story.SetViewNombre(0);
   page.SetStoryInfo(&story, 0, 0, 1, 0, 0);
   EXPECT_EQ(Texts(page).count(2), 0u);
+}
+
+// Every printed word of the text in the font and size; line breaks carry none.
+::testing::AssertionResult WordsIn(const QVTextLayer &t, const char *font, double size, uint32_t style) {
+  int printed = 0;
+  for (int i = 0; i < t.GetWordCount(); ++i) {
+    const QVTextWord &w = t.GetWord(i);
+    if (w.IsReturnCode()) continue;
+    ++printed;
+    if (w.GetFontName() != UCString(font) || w.GetFontSize() != size || w.GetStyle() != style)
+      return ::testing::AssertionFailure() << "word " << i << ": " << w.GetFontName().GetStr() << " "
+                                           << w.GetFontSize() << " style " << w.GetStyle();
+  }
+  if (printed == 0) return ::testing::AssertionFailure() << "no printed word in \"" << t.GetString().GetStr() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(QVPageStoryTexts, NombreTakesTheStorysFontAndSizeAndKeepsItsFirstWordsStyle) {
+  QVTextTestFonts fonts({"Folio Serif", "Folio Sans"});
+  QVPageDocument page;
+  NewSpread(page);
+  QVStoryDocument story;
+  story.SetNombreLeft("-");
+  story.SetNombreRight("-");
+  story.SetNombreFont("Folio Serif");
+  story.SetNombreFontSize(21.5);
+  page.SetStoryInfo(&story, 0, 0, 0, 0, 0);
+  for (uint32_t a : {2u, 6u}) EXPECT_TRUE(WordsIn(*Text(page, a), "Folio Serif", 21.5, 0)) << "new nombre " << a;
+  EXPECT_NE(Text(page, 3)->GetWord(0).GetFontName(), UCString("Folio Serif")) << "the page number keeps the default";
+
+  // The person made the first half's nombre bold, the second's begins with a line break.
+  QVTextLayer *first = Text(page, 2);
+  first->GetTextRef().GetWord(0)->SetStyle(QVTEXTWORD_BOLD);
+  Text(page, 6)->SetString("\r\n-2-", "Folio Serif", 21.5, QVTEXTWORD_ITALIC);
+  RECT before{};
+  first->GetExtentRect(before);
+  story.SetNombreFont("Folio Sans");
+  story.SetNombreFontSize(43);
+  page.SetStoryInfo(&story, 0, 0, 1, 0, 0);
+  EXPECT_EQ(Texts(page)[2], "-1-");
+  EXPECT_TRUE(WordsIn(*Text(page, 2), "Folio Sans", 43, QVTEXTWORD_BOLD));
+  EXPECT_EQ(Texts(page)[6], "-2-");
+  EXPECT_TRUE(WordsIn(*Text(page, 6), "Folio Sans", 43, 0));
+  RECT after{};
+  Text(page, 2)->GetExtentRect(after);
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top) << "the bitmap follows the larger size";
+  EXPECT_EQ(std::string(Text(page, 2)->GetName().GetStr()).rfind("-1-", 0), 0u) << Text(page, 2)->GetName().GetStr();
+}
+
+// A title, page number or author the person set in another font keeps that font for its new words.
+TEST(QVPageStoryTexts, ARestyledTitleKeepsItsFontWhenRefreshed) {
+  QVTestMain main;
+  QVPageDocument page;
+  page.CreateNewPage(qvStoryGeometry(), 0);
+  QVStoryDocument story;
+  story.SetTitle("Wharf");
+  page.SetStoryInfo(&story, 0, 0, 0, 0, 0);
+  QVTextLayer *title = Text(page, 1);
+  for (int i = 0; i < title->GetWordCount(); ++i) {
+    title->GetTextRef().GetWord(i)->SetFontName("Title Face");
+    title->GetTextRef().GetWord(i)->SetFontSize(30);
+  }
+  story.SetTitle("Harbour");
+  page.SetStoryInfo(&story, 1, 0, 0, 0, 0);
+  EXPECT_EQ(Texts(page)[1], "Harbour ");
+  EXPECT_TRUE(WordsIn(*Text(page, 1), "Title Face", 30, 0));
 }
 
 TEST(QVPageStoryTexts, NothingToRefreshChangesNothing) {

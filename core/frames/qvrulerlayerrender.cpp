@@ -75,7 +75,7 @@ void QVRulerLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYE
 }
 
 void QVRulerLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &) {
-  if (!IsVisibility() || !view || !bitmap || !GetRuler()) return;
+  if (!IsVisibility() || !view || !bitmap || !GetRuler() || view->IsRulerSuppressed() || !view->IsRulerVisible()) return;
   QVLayerArray *layers = view->GetLayerArray();
   if (IsRulerInLayer() && layers) {
     QVLayer *folder = layers->GetUpperIndentLayer(this);

@@ -14,6 +14,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvframelinelayer.h"
 #include "core/frames/qvrulerguide.h"
 #include "core/frames/qvrulerlayer.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -256,6 +257,37 @@ TEST_F(RulerRender, GuidesShowOnlyInTheView) {
   QVBitmap hidden = qvFilledBitmap(400, 300, 32, 0);
   layer.BitmapRender(&hidden, &view, UCRect(0, 0, 400, 300));
   EXPECT_EQ(qvPixelAt(hidden, 200, 150)[3], 0);
+}
+
+// The frame-line dialogs preview over the page without the rulers and frame lines they reshape; a view
+// that holds back every ruler shows none either.
+TEST_F(RulerRender, ThePagesRulersAndFrameLinesStayOffAViewThatHidesThem) {
+  Add(0, {{40, 40}, {300, 40}, {300, 250}, {40, 250}}, 1, 2, 1);
+  QVFrameLineLayer frames;
+  frames.SetPageDocument(&page);
+  frames.Create("frames", 0, 0);
+  QVRulerObject *panel = QVRuler::CreateRulerObject(0);
+  for (const UCPointD &p : {UCPointD(60, 60), UCPointD(200, 60), UCPointD(200, 200), UCPointD(60, 200)})
+    panel->AddVertex(UCPointD(p.x * 16, p.y * 16));
+  panel->SetClosed(1);
+  frames.AddRulerObject(panel);
+  struct Case {
+    const char *what;
+    int visible, suppressed;
+    bool drawn;
+  } cases[] = {{"shown", 1, 0, true}, {"hidden by a dialog", 0, 0, false}, {"held back", 1, 1, false}};
+  for (QVRulerLayer *l : {&layer, static_cast<QVRulerLayer *>(&frames)})
+    for (const Case &c : cases) {
+      QVFakePageView view(&page);
+      view.m_rulerVisible = c.visible;
+      view.m_rulerSuppressed = c.suppressed;
+      QVBitmap b = qvFilledBitmap(400, 300, 32, 0);
+      l->BitmapRender(&b, &view, UCRect(0, 0, 400, 300));
+      int inked = 0;
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) inked += qvPixelAt(b, x, y)[3] != 0;
+      EXPECT_EQ(inked > 0, c.drawn) << l->GetName().GetStr() << ", " << c.what << ": " << inked;
+    }
 }
 
 }  // namespace qvrulerlayerrender_test

@@ -157,7 +157,7 @@ void QVRulerVanishLayer::DrawPoint(QVBitmap *bitmap, QVPageView *view, const UCP
 }
 
 void QVRulerVanishLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &) {
-  if (!bitmap || !view || IsVisibility() == 0) return;
+  if (!bitmap || !view || IsVisibility() == 0 || view->IsRulerSuppressed()) return;
   uint32_t alpha = static_cast<uint32_t>(std::clamp(GetTransparency(0), 0, 255));
   const uint32_t kind = GetLayerType();
   const int snapping = GetSnapPointCount();

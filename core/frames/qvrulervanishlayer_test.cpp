@@ -158,6 +158,26 @@ TEST_F(OlderRulerLayers, EachKindShowsOverTheViewOnly) {
   }
 }
 
+// The frame-line dialogs hide the rulers of the page they reshape; the older guides still show. Only a view
+// that holds back every ruler hides them.
+TEST_F(OlderRulerLayers, GuidesShowThroughAFrameLinePreviewButNotWhileRulersAreHeldBack) {
+  QVFakePageView view(&page, 512);
+  view.m_rulerVisible = 0;
+  const QImage empty = qvPictureOf(qvFilledBitmap(800, 600, 32, 0));
+  for (uint32_t kind : {L::kPerspective, L::kConcentrate, L::kParallel}) {
+    auto l = Made(kind);
+    l->SetMainColor(0x00FF6000u);
+    view.m_rulerSuppressed = 0;
+    QVBitmap shown = qvFilledBitmap(800, 600, 32, 0);
+    l->BitmapRender(&shown, &view, UCRect(0, 0, 800, 600));
+    EXPECT_NE(qvPictureOf(shown), empty) << kind;
+    view.m_rulerSuppressed = 1;
+    QVBitmap held = qvFilledBitmap(800, 600, 32, 0);
+    l->BitmapRender(&held, &view, UCRect(0, 0, 800, 600));
+    EXPECT_EQ(qvPictureOf(held), empty) << kind;
+  }
+}
+
 TEST_F(OlderRulerLayers, EachKindBecomesARulerLayerWithOneRuler) {
   struct Case {
     uint32_t kind;

@@ -95,6 +95,12 @@ class JPEGObject final : public QVFPIObjectBase {
     m_image = nullptr;
     int error = 0;
     m_image = qvJPEGToOffscreen(UCFilePath(record->filePath), -1, record->abort, &error);
+    // Half a picture is not placed as if it were the whole.
+    if (m_image && error == int(ERROR_HANDLE_EOF)) {
+      UCVOffscreen::DeleteOffscreen(m_image);
+      m_image = nullptr;
+      return error;
+    }
     if (m_image) return 0;
     if (error == UC_ERR_CANCEL || (record->abort && record->abort->IsAbort())) return QVFPI_RESULT_CANCELLED;
     return error ? error : int32_t(UC_ERR_FILE_FORMAT);

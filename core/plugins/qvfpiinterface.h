@@ -204,6 +204,10 @@ class IQVFPIObject {
 using QVFPICreateInstanceProc = IQVFPIObject *(*)();
 inline constexpr const char *QVFPI_FACTORY_NAME = "CreateInstance";
 
+// What a child does with a file-format library before the program takes it: the calls the start makes,
+// and for a reader small pictures of a kind it claims read through it, as an import reads them.
+int QVFPITrial(HMODULE library);
+
 // One loaded plug-in: its library and its object, both null when nothing is held. A plug-in is loaded
 // for one sequence of operations and unloaded right after it.
 template <class T>
@@ -218,25 +222,7 @@ class QVPlugInModuleT {
   // factory, makes nothing or refuses the host.
   T *Load(const char *path) {
     if (m_object) return m_object;
-    // The child that tries the library also makes its object and asks it what the start asks.
-    m_library = qvLoadPlugInLibrary(path, [](HMODULE library) {
-      auto factory = reinterpret_cast<T *(*)()>(GetProcAddress(library, QVFPI_FACTORY_NAME));
-      T *object = factory ? factory() : nullptr;
-      if (!object) return 1;
-      if (object->Initialize() == 0) {
-        char text[QVFPI_TEXT_SIZE + 1] = {};
-        uint32_t code = 0;
-        int32_t count = 0;
-        object->GetType(&code);
-        object->GetCaption(text);
-        object->GetExtensions(text);
-        object->GetFileTypeCount(&count);
-        for (int32_t i = 0; i < count && i < QVFPI_MAX_FILE_TYPES; ++i) object->GetFileType(&code, i);
-        object->Terminate();
-      }
-      object->Delete(1);
-      return 1;
-    });
+    m_library = qvLoadPlugInLibrary(path, QVFPITrial);
     if (!m_library) return nullptr;
     auto factory = reinterpret_cast<T *(*)()>(GetProcAddress(m_library, QVFPI_FACTORY_NAME));
     T *object = factory ? factory() : nullptr;

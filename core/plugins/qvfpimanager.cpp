@@ -119,7 +119,7 @@ int QVFPIManager::Initialize(const UCFilePath &folder) {
   return found;
 }
 
-int QVFPIManager::Search(const UCFilePath &folder) { return qvSearchPlugIns(folder, "qsl", m_modules); }
+int QVFPIManager::Search(const UCFilePath &folder) { return qvSearchPlugIns(folder, "qsl", m_modules, QVFPITrial); }
 
 int QVFPIManager::SortProc(const QVFPIModule *a, const QVFPIModule *b) {
   UCString ca, cb;

@@ -39,6 +39,20 @@ class OpenForCall {
 
 }  // namespace
 
+int QVLPITrial(HMODULE library) {
+  auto entry = reinterpret_cast<QVLPIEntryProc>(GetProcAddress(library, QVLPI_ENTRY_NAME));
+  if (!entry) return 1;
+  QVFilterRecord record;
+  if (entry(QVLPI_OPEN, record) != 0) return 1;
+  if (entry(QVLPI_INFO, record) == 0 && (record.GetInfo()->flags & QVLPI_USE_SETTING_PARAM)) {
+    UCHandle setting;
+    record.SetSettingParam(&setting);
+    entry(QVLPI_INIT_SETTING_PARAM, record);
+  }
+  entry(QVLPI_CLOSE, record);
+  return 1;
+}
+
 QVLPIModule::QVLPIModule(const UCFilePath &path) : m_path(path) { m_section.Initialize(); }
 
 QVLPIModule::QVLPIModule(uint32_t id, uint32_t flags, QVLPIEntryProc entry, const char *category, const char *name)
@@ -55,20 +69,7 @@ QVLPIModule::~QVLPIModule() {
 int QVLPIModule::Open() {
   if (!m_entry) {
     if (m_path.IsEmpty()) return 0;
-    // The child that tries the library also asks the filter what Initialize asks at the start.
-    m_library = qvLoadPlugInLibrary(static_cast<const char *>(m_path), [](HMODULE library) {
-      auto entry = reinterpret_cast<QVLPIEntryProc>(GetProcAddress(library, QVLPI_ENTRY_NAME));
-      if (!entry) return 1;
-      QVFilterRecord record;
-      if (entry(QVLPI_OPEN, record) != 0) return 1;
-      if (entry(QVLPI_INFO, record) == 0 && (record.GetInfo()->flags & QVLPI_USE_SETTING_PARAM)) {
-        UCHandle setting;
-        record.SetSettingParam(&setting);
-        entry(QVLPI_INIT_SETTING_PARAM, record);
-      }
-      entry(QVLPI_CLOSE, record);
-      return 1;
-    });
+    m_library = qvLoadPlugInLibrary(static_cast<const char *>(m_path), QVLPITrial);
     if (!m_library) return 0;
     m_entry = reinterpret_cast<QVLPIEntryProc>(GetProcAddress(m_library, QVLPI_ENTRY_NAME));
     if (!m_entry) {
@@ -185,7 +186,7 @@ int QVLPIManager::Initialize(const UCFilePath &folder) {
   return found;
 }
 
-int QVLPIManager::Search(const UCFilePath &folder) { return qvSearchPlugIns(folder, "qfl", m_modules); }
+int QVLPIManager::Search(const UCFilePath &folder) { return qvSearchPlugIns(folder, "qfl", m_modules, QVLPITrial); }
 
 int QVLPIManager::SortProc(const QVLPIModule *a, const QVLPIModule *b) {
   const int category = a->GetCategoryName().Compare(b->GetCategoryName());

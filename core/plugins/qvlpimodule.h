@@ -17,6 +17,9 @@
 
 class UCArchive;
 
+// What a child does with a filter library before the program takes it: what Initialize asks at the start.
+int QVLPITrial(HMODULE library);
+
 class QVLPIModule {
  public:
   explicit QVLPIModule(const UCFilePath &path);

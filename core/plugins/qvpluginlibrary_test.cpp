@@ -1,14 +1,19 @@
 #include "core/plugins/qvpluginlibrary.h"
 
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +184,157 @@ TEST(PlugInLibrary, VerdictsAreKeptInTheSettingsFolderUntilTheFileChanges) {
   if (loaded) FreeLibrary(loaded);
   EXPECT_EQ(qvPlugInTrialCount() - before, 2);
   EXPECT_EQ(Text(settings.Native("PlugInChecks.txt")).rfind("1 ", 0), 0u);
+}
+
+// A trial that hangs: the library's loader, as far as the program can tell.
+int Hang(HMODULE) {
+  for (;;) pause();
+}
+
+long long MsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Three libraries whose trials never end cost one trial's time, not three, once; the verdict is kept, so
+// that the next start, reading the verdicts anew, tries none of them.
+TEST(PlugInLibrary, TrialsThatDoNotEndAreVerdictsAndDoNotAddUp) {
+  UCTestFolder settings, restarted, plugins;
+  std::vector<std::string> paths;
+  for (const char *name : {"a.qfl", "b.qfl", "c.qfl"}) {
+    UCTestFolder::WriteBytes(plugins.Native(name), SoftFilter());
+    paths.push_back(plugins.Native(name));
+  }
+  qvSetPlugInTrialTime(1500);
+  const int before = qvPlugInTrialCount();
+  testing::internal::CaptureStderr();
+  {
+    UCFilePath folder = settings.PathOf();
+    QVTestMain main(&folder);
+    const auto start = std::chrono::steady_clock::now();
+    qvTryPlugInLibraries(paths, Hang);
+    const long long ms = MsSince(start);
+    std::printf("[pluginlibrary] three hanging trials: %lld ms\n", ms);
+    EXPECT_GE(ms, 1400);
+    EXPECT_LT(ms, 3000) << "the trials ran one after another";
+    for (const std::string &path : paths) EXPECT_EQ(qvLoadPlugInLibrary(path.c_str(), Hang), nullptr) << path;
+    EXPECT_EQ(qvPlugInTrialCount() - before, 3);
+  }
+  std::filesystem::copy_file(settings.Native("PlugInChecks.txt"), restarted.Native("PlugInChecks.txt"));
+  {
+    UCFilePath folder = restarted.PathOf();
+    QVTestMain main(&folder);
+    const auto start = std::chrono::steady_clock::now();
+    qvTryPlugInLibraries(paths, Hang);
+    for (const std::string &path : paths) EXPECT_EQ(qvLoadPlugInLibrary(path.c_str(), Hang), nullptr) << path;
+    const long long ms = MsSince(start);
+    std::printf("[pluginlibrary] the next start with them: %lld ms\n", ms);
+    EXPECT_LT(ms, 500);
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  qvSetPlugInTrialTime(0);
+  EXPECT_EQ(qvPlugInTrialCount() - before, 3) << "a kept verdict was tried again";
+  EXPECT_NE(log.find("is skipped: its trial did not end in time"), std::string::npos) << log;
+  EXPECT_EQ(Text(settings.Native("PlugInChecks.txt")).rfind("2 ", 0), 0u);
+}
+
+// Whatever lies at the verdict file's name, the start neither hangs nor reads without end: it tries the
+// library again and writes a sound file in its place.
+TEST(PlugInLibrary, ADamagedVerdictFileIsReadWithABound) {
+  UCTestFolder plugins;
+  UCTestFolder::WriteBytes(plugins.Native("soft.qfl"), SoftFilter());
+  const std::string library = plugins.Native("soft.qfl");
+  const struct {
+    const char *what;
+    void (*make)(const std::string &file);
+  } cases[] = {
+      {"a huge file", [](const std::string &file) {
+         std::ofstream out(file);
+         const std::string line = "1 1 1 1 1 1 /nowhere/" + std::string(200, 'x') + ".qfl\n";
+         for (int i = 0; i < 12000; ++i) out << line;
+       }},
+      {"a FIFO", [](const std::string &file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+      {"a link to an endless device", [](const std::string &file) {
+         std::filesystem::create_symlink("/dev/zero", file);
+       }},
+      {"lines of files that are gone", [](const std::string &file) {
+         std::ofstream(file) << "1 1 1 1 1 1 /nowhere/gone.qfl\n0 2 2 2 2 2 /nowhere/either.qfl\n";
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    UCTestFolder settings;
+    const std::string file = settings.Native("PlugInChecks.txt");
+    c.make(file);
+    UCFilePath folder = settings.PathOf();
+    QVTestMain main(&folder);
+    const int before = qvPlugInTrialCount();
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    HMODULE loaded = qvLoadPlugInLibrary(library.c_str(), [](HMODULE) { return 1; });
+    const long long ms = MsSince(start);
+    testing::internal::GetCapturedStderr();
+    std::printf("[pluginlibrary] %s: %lld ms\n", c.what, ms);
+    EXPECT_NE(loaded, nullptr);
+    if (loaded) FreeLibrary(loaded);
+    EXPECT_EQ(qvPlugInTrialCount() - before, 1);
+    EXPECT_LT(ms, 2000);
+    struct stat st {};
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    const std::string kept = Text(file);
+    EXPECT_EQ(kept.find("/nowhere/"), std::string::npos) << "the line of a file that is gone stayed";
+    EXPECT_NE(kept.find(library), std::string::npos);
+  }
+}
+
+// A link at the temporary file's name is taken away, not written through.
+TEST(PlugInLibrary, TheVerdictsAreNotWrittenThroughALink) {
+  UCTestFolder settings, plugins, elsewhere;
+  UCTestFolder::WriteBytes(plugins.Native("soft.qfl"), SoftFilter());
+  const std::string victim = elsewhere.Native("victim.txt");
+  std::ofstream(victim) << "mine\n";
+  std::filesystem::create_symlink(victim, settings.Native("PlugInChecks.txt.part"));
+  UCFilePath folder = settings.PathOf();
+  QVTestMain main(&folder);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qvLoadPlugInLibrary(plugins.Native("soft.qfl").c_str(), [](HMODULE) { return 0; }), nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Text(victim), "mine\n");
+  EXPECT_NE(Text(settings.Native("PlugInChecks.txt")).find("soft.qfl"), std::string::npos);
+}
+
+// A library rewritten in place with its size and modification time set back is not the one that was
+// tried: it is tried again.
+TEST(PlugInLibrary, ALibraryRewrittenInPlaceIsTriedAgain) {
+  UCTestFolder settings, plugins;
+  const std::string path = plugins.Native("soft.qfl");
+  const Bytes whole = SoftFilter();
+  UCTestFolder::WriteBytes(path, whole);
+  UCFilePath folder = settings.PathOf();
+  QVTestMain main(&folder);
+  const int before = qvPlugInTrialCount();
+  testing::internal::CaptureStderr();
+  HMODULE loaded = qvLoadPlugInLibrary(path.c_str(), [](HMODULE) { return 1; });
+  ASSERT_NE(loaded, nullptr);
+  FreeLibrary(loaded);
+  struct stat was {};
+  ASSERT_EQ(stat(path.c_str(), &was), 0);
+  {
+    // The same length, other bytes, written into the same inode.
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(long(whole.size() - 16));
+    f.write("0123456789abcdef", 16);
+  }
+  const struct timespec times[2] = {was.st_atim, was.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  struct stat now {};
+  ASSERT_EQ(stat(path.c_str(), &now), 0);
+  ASSERT_EQ(now.st_size, was.st_size);
+  ASSERT_EQ(now.st_ino, was.st_ino);
+  ASSERT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+  EXPECT_EQ(qvLoadPlugInLibrary(path.c_str(), [](HMODULE) { return 0; }), nullptr) << "the old verdict was kept";
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(qvPlugInTrialCount() - before, 2);
 }
 
 // A link back up and folders nested far below the plug-in folder: the search neither loops nor grows a

@@ -361,6 +361,7 @@ UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int, IUCAbort *abort, int *error
   std::unique_ptr<UCVOffscreen> image(UCVOffscreen::CreateOffscreen(24));
   int done = 0;
   int reason = 0;
+  int cut = 0;
   {
     JTHandleCargo stream(jpeg);
     JTDecodeVOffscreenCargo cargo(image.get());
@@ -369,6 +370,7 @@ UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int, IUCAbort *abort, int *error
     decoder.SetProperty(property);
     done = decoder.Decode(stream, cargo, abort);
     reason = decoder.GetLastError();
+    cut = decoder.IsCut();
     cargo.Detach();
   }
   if (error) *error = 0;
@@ -376,6 +378,7 @@ UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int, IUCAbort *abort, int *error
     if (error) *error = reason ? reason : int(UC_ERR_FILE_FORMAT);
     return nullptr;
   }
+  if (error && cut) *error = int(ERROR_HANDLE_EOF);
   return image.release();
 }
 

@@ -33,6 +33,7 @@ void qvOffscreenToJPEG(const UCFilePath &path, unsigned int creator, UCVOffscree
 void qvHBITMAPToJPEG(UCHandle &out, int &size, HBITMAP bitmap, int quality);
 void qvHBITMAPToJPEG(const UCFilePath &path, unsigned int creator, HBITMAP bitmap, int quality);
 // A new 24-bit image, or null when the data are no decodable JPEG, with the decoder's reason in error
-// (the file-format error, 8 beyond the memory budget, cancelled through abort).
+// (the file-format error, 8 beyond the memory budget, cancelled through abort). Data that end before
+// their picture does give the picture, its last rows made up, with error 38 (end of file).
 UCVOffscreen *qvJPEGToOffscreen(UCHandle &jpeg, int ignored, IUCAbort *abort, int *error = nullptr);
 UCVOffscreen *qvJPEGToOffscreen(const UCFilePath &path, int ignored, IUCAbort *abort, int *error = nullptr);

@@ -29,6 +29,8 @@ struct Source {
   boolean startOfFile;
   uint32_t size;
   JUStreamInterface *stream;
+  // The stream ended before the picture did, and an end marker was made up for it.
+  boolean cut;
 };
 
 // Stream failures inside libjpeg's frames become libjpeg errors: the exception is gone before the jump.
@@ -94,6 +96,7 @@ boolean FillInputBuffer(j_decompress_ptr info) {
   if (n == 0) {
     if (s->startOfFile) ERREXIT(info, JERR_INPUT_EMPTY);
     WARNMS(info, JWRN_JPEG_EOF);
+    s->cut = TRUE;
     s->buffer[0] = 0xFF;
     s->buffer[1] = JPEG_EOI;
     n = 2;
@@ -314,9 +317,12 @@ void JUJpegDecompressManager::SetStream(JUStreamInterface *stream, const JUJpegC
   s->pub.resync_to_restart = jpeg_resync_to_restart;
   s->pub.term_source = TerminateSource;
   s->stream = stream;
+  s->cut = FALSE;
   s->pub.bytes_in_buffer = 0;
   s->pub.next_input_byte = nullptr;
 }
+
+int JUJpegDecompressManager::IsCut() const { return src && reinterpret_cast<const Source *>(src)->cut ? 1 : 0; }
 
 int JUJpegDecompressManager::ReadHeader(int requireImage) { return jpeg_read_header(this, requireImage ? TRUE : FALSE); }
 
@@ -539,6 +545,7 @@ int JUJpegDecoder::Decode(JUStreamInterface &stream, JUOffscreenInterface &image
   m_lastError = UC_ERR_PARAMETER;
   if (!m_property.IsValid()) return 0;
   m_lastError = 0;
+  m_cut = 0;
   m_decompress.m_failure = 0;
   int result = 0;
   try {
@@ -548,6 +555,7 @@ int JUJpegDecoder::Decode(JUStreamInterface &stream, JUOffscreenInterface &image
           SetSource(stream);
           SetParam();
           const int r = Decompress(image, abort);
+          m_cut = m_decompress.IsCut();
           Destroy();
           return r;
         },

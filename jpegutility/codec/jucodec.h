@@ -103,6 +103,8 @@ class JUJpegDecompressManager : public jpeg_decompress_struct {
   // 1 when every row was read; 0 when refused, aborted or the file is not gray or colour, with the
   // reason in m_failure.
   int Decompress(JUOffscreenInterface &image, IUCAbort *abort);
+  // 1 when the stream ended before the picture did, so that its last rows are made up.
+  int IsCut() const;
 
   // Set while Decompress holds the image locked, for the error path that jumps out of it.
   int m_imageLocked = 0;
@@ -160,6 +162,9 @@ class JUJpegDecoder {
   // Why the last Decode answered 0: 0x2001000B a damaged stream or a size its data cannot hold, 8 an
   // image beyond the memory budget, 0x20010004 aborted; 0 after success.
   int GetLastError() const { return m_lastError; }
+  // 1 when the last Decode gave a picture whose stream ended before it did: libjpeg made up the rows
+  // past the end, so the picture is incomplete.
+  int IsCut() const { return m_cut; }
   // The most bytes a decoded image may take: the memory the program would take by default.
   static uint64_t GetImageBudget();
 
@@ -175,6 +180,7 @@ class JUJpegDecoder {
   JUJpegDecompressManager m_decompress;
   JUJpegErrorManager m_error;
   int m_lastError = 0;
+  int m_cut = 0;
 };
 
 // Lossless transforms run on turbojpeg's transformer; the libjpeg records keep the source's header.

@@ -216,6 +216,7 @@ TEST(JUJpegEncoder, AnInvalidPropertyIsRefused) {
 
 struct Decoded {
   int result = -1;
+  int cut = -1;
   std::unique_ptr<UCVOffscreen> image;
 };
 
@@ -226,6 +227,7 @@ Decoded Decode(const Bytes &jpeg, const JUJpegDecoderProperty &p = JTJpegDecoder
   dec.SetProperty(p);
   Decoded d;
   d.result = dec.Decode(src, cargo, abort);
+  d.cut = dec.IsCut();
   d.image.reset(cargo.Detach());
   return d;
 }
@@ -260,6 +262,8 @@ TEST(JUJpegDecoder, DamagedStreams) {
   const std::string warning = testing::internal::GetCapturedStderr();
   EXPECT_EQ(part.result, 1) << warning;
   EXPECT_NE(warning.find("Premature end"), std::string::npos) << warning;
+  EXPECT_EQ(part.cut, 1) << "the caller is told that the picture is incomplete";
+  EXPECT_EQ(Decode(whole).cut, 0);
 
   Decoded text = Decode(Bytes{'h', 'e', 'l', 'l', 'o'});
   EXPECT_EQ(text.result, 0);
@@ -427,7 +431,9 @@ TEST(JUJpegDecoder, BufferSizesFromAnArchive) {
   one.SetBufferSize(1);
   EXPECT_EQ(Decode(jpeg, one).result, 1);
   Bytes cut(jpeg.begin(), jpeg.end() - 40);  // ends inside the scan
-  EXPECT_EQ(Decode(cut, one).result, 1);
+  const Decoded part = Decode(cut, one);
+  EXPECT_EQ(part.result, 1);
+  EXPECT_EQ(part.cut, 1);
 }
 
 Bytes Transcode(const Bytes &in, const JUJpegTranscoderProperty &p, int *result) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <source_location>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,34 +75,17 @@ QvBox QvRunAround(const QImage &shot, int x, int y, Like like) {
 // The white paper around the point: the run of white pixels along its row and its column.
 inline QvBox QvPaperAround(const QImage &shot, int x, int y) { return QvRunAround(shot, x, y, QvWhite); }
 
-// The paper of a page whose panels, ink and guides cut the white around the point: its sides where the
-// row meets the document area's even background (a dozen pixels of one colour, neither paper nor ink),
-// its top and bottom up and down the white margin inside its left side, over the cyan guides.
+// The paper of a page whose panels, ink and guides cut the white around the point: across the row up to
+// the page view's desk on both sides, and up and down the white margin inside its left side.
 inline QvBox QvPaperOfPanels(const QImage &shot, int x, int y) {
   if (x <= 0 || y <= 0 || x >= shot.width() - 1 || y >= shot.height() - 1) return {};
-  const auto edge = [&](int step) {
-    int run = 0, at = x;
-    QRgb last = 0;
-    for (int i = x; i > 0 && i < shot.width() - 1; i += step) {
-      const QRgb c = shot.pixel(i, y);
-      const bool background = !QvWhite(c) && !QvDark(c);
-      run = background && run > 0 && c == last ? run + 1 : background ? 1 : 0;
-      last = c;
-      if (run == 1) at = i - step;
-      if (run >= 12) return at;
-    }
-    return -1;
-  };
-  const int left = edge(-1), right = edge(1);
-  if (left < 0 || right < 0 || right - left < 8) return {};
-  const auto paperOrGuide = [&](int row) {
-    const QRgb c = shot.pixel(left + 4, row);
-    return QvWhite(c) || (qRed(c) < 120 && qGreen(c) > 180 && qBlue(c) > 180);
-  };
-  int top = y, bottom = y;
-  while (top > 0 && paperOrGuide(top - 1)) --top;
-  while (bottom < shot.height() - 1 && paperOrGuide(bottom + 1)) ++bottom;
-  return QvBox{left, top, right, bottom};
+  const auto notDesk = [](QRgb c) { return (c & 0xFFFFFF) != 0xC8C8C8; };
+  QvBox paper = QvRunAround(shot, x, y, notDesk);
+  if (paper.Width() < 8) return {};
+  const QvBox margin = QvPaperAround(shot, paper.left + 2, y);
+  paper.top = margin.top;
+  paper.bottom = margin.bottom;
+  return paper;
 }
 
 // Pixels in the box that are dark now and were not before.
@@ -606,7 +590,9 @@ class QvPageScreen {
   // File, Export, Export Image by Pixels: the export dialog answered with the folder and the format; true
   // once its OK was clicked. The format is the writer's extension; the list is moved to the first writer
   // whose caption begins with its first letter.
-  bool AnswerExportDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
+  // `beforeOk`, when given, sets more of the dialog first.
+  bool AnswerExportDialog(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF",
+                          const std::function<void(Window)> &beforeOk = nullptr) {
     static const QvStartupQuestion kFolder{"Export Image", "", 430, 248, RECT{60, 23, 235, 35}};
     static const QvStartupQuestion kOk{"Export Image", "OK", 430, 248, RECT{318, 226, 368, 240}};
     const Window dialog = OpenExportDialog(frame, 1, "export_menu", kOk, kFolder, folder);
@@ -617,6 +603,7 @@ class QvPageScreen {
     Settle();
     x_.Type(format.substr(0, 1));
     Settle();
+    if (beforeOk) beforeOk(dialog);
     Shot("export_dialog");
     return QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk});
   }
@@ -667,9 +654,10 @@ class QvPageScreen {
 
   // The export dialog answered as above, and the message at its end; the exported file's path, or empty
   // when none came. The file found is the one with the format as its extension, in any case.
-  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF") {
+  std::string ExportImage(const QvXWindow &frame, const std::string &folder, const std::string &format = "TIF",
+                          const std::function<void(Window)> &beforeOk = nullptr) {
     static const QvStartupQuestion kFinished{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
-    if (!AnswerExportDialog(frame, folder, format)) return {};
+    if (!AnswerExportDialog(frame, folder, format, beforeOk)) return {};
     const QvShownQuestion done = QvAwaitStartupQuestion(x_, 60000);
     Shot("exported");
     if (done.window) QvAnswerStartupQuestion(x_, QvShownQuestion{done.window, &kFinished});

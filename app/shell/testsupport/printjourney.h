@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,15 @@ inline QvSinkPrint QvReadSink(const std::string &folder) {
 class QvPrintJourney : public QvProgramJourney {
  protected:
   explicit QvPrintJourney(std::string shotPrefix) : QvProgramJourney(std::move(shotPrefix)) {}
+
+  // The program started on the files knowing only the print server at the socket and its queues.
+  QvXWindow StartOnPrintServer(QvProgram &program, const std::string &socket, const std::vector<std::string> &files) {
+    setenv("CUPS_SERVER", socket.c_str(), 1);
+    unsetenv("QV_PRINT_SINK");
+    const QvXWindow f = StartProgram(program, files, 40000);
+    unsetenv("CUPS_SERVER");
+    return f;
+  }
 
   // File, Print is the File menu's 14th row.
   static constexpr int kPrintRow = 14;

@@ -65,6 +65,19 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
   ShellHome &Home() { return *home_; }
   QvXInput &X() { return *x_; }
   QvPageScreen &Screen() { return *screen_; }
+  // A key pressed while the modifier is held around it, as a person's fingers do, each taken in by the
+  // program before the next: a program slow to read the key may otherwise find the modifier let go already.
+  void KeyHeld(KeySym key, KeySym modifier) {
+    Display *d = X().display();
+    const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
+    XTestFakeKeyEvent(d, m, True, CurrentTime);
+    Screen().Taken();
+    XTestFakeKeyEvent(d, k, True, CurrentTime);
+    XTestFakeKeyEvent(d, k, False, CurrentTime);
+    Screen().Taken();
+    XTestFakeKeyEvent(d, m, False, CurrentTime);
+    XFlush(d);
+  }
   // A pen drag through 25 points from one screen point to another, pausing between them, and the
   // program at rest after it.
   void DragLine(int x0, int y0, int x1, int y1, int pauseMs = 15) {

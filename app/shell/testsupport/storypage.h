@@ -132,39 +132,42 @@ inline bool QvSaveStoryPage(QVPageDocument &page, const UCFilePath &path, const 
   return page.OnSaveDocument(&file) != 0;
 }
 
+// The core library with the system's fonts, measuring texts as the program does, and its virtual memory.
+struct QvSystemFontCore {
+  QVTestMain core;
+  UCWFontList fonts;
+  QvSystemFontCore() {
+    fonts.Enumerate(UCWFontList::kWithVertical);
+    core->m_fontList = &fonts;
+    _CREATEVMPARAM memory{16, nullptr, 0, 0};
+    ucCreateVirtualMemory(&memory);
+  }
+};
+
 // The page file of the layout.
 inline bool QvWriteStoryPage(const std::string &path, const QvStoryPageLayout &l,
                              const QvStoryPageCurrent &current = nullptr) {
-  QVTestMain core;
   // The balloons' words are measured as the program measures them, with the system's fonts.
-  UCWFontList fonts;
-  fonts.Enumerate(UCWFontList::kWithVertical);
-  core->m_fontList = &fonts;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
+  QvSystemFontCore core;
   QVPageDocument page;
   qvTestGeometry(page, l.width, l.height);
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   return QvSaveStoryPage(page, UCFilePath(path.c_str()), l, current);
 }
 
-// A story file of the page count whose every page holds the layout, in page folders beside it.
+// A story file of the page count whose every page holds the layout, in page folders beside it. The
+// geometry, when given, brings crop marks and bleed; its size is the layout's.
 inline bool QvWriteStory(const std::string &storyFile, int pages, const QvStoryPageLayout &l,
-                         const QvStoryPageCurrent &current = nullptr) {
-  QVTestMain core;
+                         const QvStoryPageCurrent &current = nullptr, const QVPageInfo *geometry = nullptr) {
   // The balloons' words are measured as the program measures them, with the system's fonts.
-  UCWFontList fonts;
-  fonts.Enumerate(UCWFontList::kWithVertical);
-  core->m_fontList = &fonts;
-  _CREATEVMPARAM memory{16, nullptr, 0, 0};
-  ucCreateVirtualMemory(&memory);
+  QvSystemFontCore core;
   std::filesystem::create_directories(std::filesystem::path(storyFile).parent_path());
   const UCFilePath file(storyFile.c_str());
   UCFilePath folder;
   file.GetFolderPath(folder);
   QVStoryDocument story;
   story.SetDocumentFilePath(file);
-  QVPageInfo info;
+  QVPageInfo info = geometry ? *geometry : QVPageInfo();
   info.SetBaseResolution(600);
   info.SetUnit(0);
   info.SetPageSize(UCLength(l.width, 0, 600), UCLength(l.height, 0, 600));

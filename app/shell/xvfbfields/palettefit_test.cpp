@@ -20,6 +20,7 @@
 #include "core/layers/qvlayerkind.h"
 
 #include "app/shell/testsupport/journeypage.h"
+#include "app/shell/testsupport/storypage.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/materialpalettescreen.h"
@@ -246,6 +247,47 @@ TEST_P(PaletteFit, TheToneTabFitsTheScreenAndItsModeGivesWayToQuit) { TheToneTab
 TEST_P(SmallScreenPaletteFit, OnASmallScreenTheToneTabFitsAndItsModeGivesWayToQuit) {
   ASSERT_EQ(Screen().Shot("screen").width(), 1024);
   TheToneTabJourney(false);
+}
+
+// On a story page, the property palette dragged by its title follows the pointer while the button is held
+// and stays where it is let go: the pointer moving on after the release takes nothing with it.
+TEST_P(PaletteFit, APaletteDraggedByItsTitleStaysWhereItIsLetGo) {
+  const std::string start = Home().Tmp() + "/story/page.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(start, QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2)));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  QvXWindow f;
+  ASSERT_GT(StartOnPaper(program, f, {start}).Width(), 0);
+  const Window properties = x.AwaitByName("Properties");
+  ASSERT_TRUE(properties) << "no property palette";
+  const QvXWindow before = x.Geometry(properties);
+  // The title: the palette's own caption row, left of its buttons.
+  const int fromX = before.x + before.width / 3, fromY = before.y + 10;
+  constexpr int kDx = -160, kDy = 120;
+  std::vector<std::pair<int, int>> path;
+  for (int i = 0; i <= 16; ++i) path.emplace_back(fromX + kDx * i / 16, fromY + kDy * i / 16);
+  x.Drag(path, 30);
+  const auto near = [](const QvXWindow &g, int left, int top) { return std::abs(g.x - left) <= 8 && std::abs(g.y - top) <= 8; };
+  EXPECT_TRUE(QvXWait::Poll([&] { return near(x.Geometry(properties), before.x + kDx, before.y + kDy); }, 5000))
+      << "the palette did not follow the drag";
+  const QvXWindow dropped = x.Geometry(properties);
+  s.Shot("dropped");
+  // The pointer goes on, far to the page's left: a palette still on it would follow within the wait.
+  for (int i = 1; i <= 12; ++i) {
+    QvXInput::Pause(25);
+    x.Move(fromX + kDx - (fromX + kDx - 200) * i / 12, fromY + kDy + 20 * i);
+  }
+  const bool followed = QvXWait::Poll([&] { return !near(x.Geometry(properties), dropped.x, dropped.y); }, 1500);
+  s.Shot("pointer_moved_on");
+  EXPECT_FALSE(followed) << "the palette followed the pointer after the release";
+  // A click on the palette's title moves nothing either.
+  x.Click(dropped.x + dropped.width / 3, dropped.y + 10);
+  QvSettle(x);
+  x.Move(200, f.y + f.height / 2);
+  EXPECT_FALSE(QvXWait::Poll([&] { return !near(x.Geometry(properties), dropped.x, dropped.y); }, 1500))
+      << "after a click on its title the palette follows the pointer";
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreenPaletteFit, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

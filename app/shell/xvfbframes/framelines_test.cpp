@@ -3,7 +3,9 @@
 // split dialog, the page saved and exported as a TIFF image. The saved layer holds four panels with
 // gutters of the program's panel gaps. And a frame folder holding an older vector layer released
 // through the Layer menu: the saved layer keeps the strokes cut to the frame, and after Edit, Undo the
-// whole strokes again.
+// whole strokes again. And a story page with a ruler across its lowest panels, its first panel cut two by
+// two through the Ruler menu's split dialog: the preview shows the page without the ruler, OK brings it
+// back and the saved page holds the four new panels.
 #include <gtest/gtest.h>
 
 #include <QImageReader>
@@ -22,11 +24,14 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvframelinelayer.h"
+#include "core/frames/qvrulerfunction.h"
 #include "core/frames/qvrulerobject.h"
 #include "core/layers/qvfolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorlayer.h"
+
+#include "app/shell/testsupport/storypage.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -39,8 +44,12 @@ const QvStartupQuestion kAcross{"Separate Frames", "", 200, 100, RECT{70, 25, 10
 const QvStartupQuestion kDown{"Separate Frames", "", 200, 100, RECT{70, 43, 100, 55}};
 const QvStartupQuestion kSplitOk{"Separate Frames", "OK", 200, 100, RECT{88, 79, 138, 93}};
 
-// Frame Line Split's row in the Ruler menu, counted by the arrow keys.
-constexpr int kSplitRow = 8;
+// The expand dialog (200 x 90): its first side and Cancel.
+const QvStartupQuestion kSide1{"Expand Frames", "", 200, 90, RECT{7, 25, 97, 37}};
+const QvStartupQuestion kExpandCancel{"Expand Frames", "Cancel", 200, 90, RECT{143, 69, 193, 83}};
+
+// Frame Line Split's and Frame Line Expand's rows in the Ruler menu, counted by the arrow keys.
+constexpr int kSplitRow = 8, kExpandRow = 9;
 
 // Frame coordinates are kept at this many units an inch.
 constexpr double kUnitsPerInch = 9600;
@@ -277,6 +286,86 @@ TEST_P(FrameLineJourney, ReleasingAFrameFolderCutsItsOlderVectorStrokesAndUndoGi
   const std::vector<Stroke> expected = {{{1200, 2400}, {4801, 2400}}, whole[1]};
   EXPECT_EQ(SavedStrokes(cut), expected);
   EXPECT_EQ(SavedStrokes(undone), whole);
+}
+
+// The story page with a ruler laid across its two lowest panels, on a ruler layer of its own; the first
+// panel's folder current. Ruler, Frame Line Split: the dialog previews the first panel cut two by two at
+// once, over a page that no longer shows the ruler; OK keeps the cut and the ruler shows again. Then
+// Ruler, Frame Line Expand previews a side pushed out, again without the ruler, until Cancel.
+TEST_P(FrameLineJourney, TheSplitAndExpandPreviewsShowThePageWithoutItsRuler) {
+  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/split/split.qpg";
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
+  const UCRect &low = layout.panels[4], &lowRight = layout.panels[3];
+  const int rulerY = (low.top + low.bottom) / 2 + 100;
+  ASSERT_TRUE(QvWriteStoryPage(start, layout, [&](QvStoryPageLayers &l) -> QVLayer * {
+    QVPageDocument *page = l.folders.front()->GetPageDocument();
+    auto *rulers = page ? dynamic_cast<QVRulerFunction *>(qvAddLayer(*page, QVKIND_RULER, 8, "Rulers")) : nullptr;
+    if (!rulers) return nullptr;
+    // Ruler points are in sixteenths of a page pixel.
+    const UCPointD points[2] = {{low.left * 16.0, rulerY * 16.0}, {lowRight.right * 16.0, rulerY * 16.0}};
+    rulers->AddRuler(points, 2, 0, UCLength(0.1, 2, 600), static_cast<RulerObjectType>(0));
+    return l.folders.front();
+  }));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {start}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindPaper(f);
+  ASSERT_GT(paper.Width(), 0);
+  const QvPaperMap map(paper, layout.width);
+  const auto box = [&](const UCRect &r, int inset) {
+    const auto [l, t] = map(r.left, r.top);
+    const auto [rr, b] = map(r.right, r.bottom);
+    return QvBox{l + inset, t + inset, rr - inset, b - inset};
+  };
+  // Along the ruler, clear of the panels' borders; and the first panel's inside, where the cut shows.
+  const int rulerRow = map(low.left, rulerY).second;
+  const QvBox along{box(low, 6).left, rulerRow - 3, box(lowRight, 6).right, rulerRow + 4};
+  const QvBox first = box(layout.panels[0], 8);
+  x.Move(f.x + 5, f.y + f.height - 5);
+  QvSettle(x);
+  const QImage ruled = s.Shot("ruler_on_the_page");
+
+  const Window dialog = ChooseMenuRow(f, QvPageScreen::kRulerTitleX, kSplitRow, "split", kSplitOk.name);
+  ASSERT_TRUE(dialog) << "no split dialog";
+  const QImage &preview = s.AwaitShot("split_preview", [&](const QImage &shot) { return QvChanged(ruled, shot, first) > 100; });
+  EXPECT_GT(QvChanged(ruled, preview, first), 100) << "the cut of the first panel is not previewed";
+  EXPECT_GT(QvChanged(ruled, preview, along), (along.right - along.left) / 2) << "the ruler shows over the preview";
+
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kSplitOk})) << "the split dialog stayed";
+  QvXWait::Poll([&] { return !x.FindByName(kSplitOk.name); }, 8000);
+  x.Move(f.x + 5, f.y + f.height - 5);
+  const QImage &kept = s.AwaitShot("split_kept", [&](const QImage &shot) { return QvChanged(ruled, shot, along) < 20; });
+  EXPECT_LT(QvChanged(ruled, kept, along), 20) << "the ruler did not come back after OK";
+  EXPECT_GT(QvChanged(ruled, kept, first), 100) << "the cut was not kept";
+
+  // Ruler, Frame Line Expand, its first side checked: the preview pushes the current panel out over a
+  // page without the ruler; Cancel takes it back and the ruler shows again.
+  const Window expand = ChooseMenuRow(f, QvPageScreen::kRulerTitleX, kExpandRow, "expand", kSide1.name);
+  ASSERT_TRUE(expand) << "no expand dialog";
+  const QImage opened = s.Shot("expand_dialog");
+  QvClickControl(x, expand, kSide1);
+  const QImage &pushed = s.AwaitShot("expand_preview", [&](const QImage &shot) { return QvChanged(opened, shot, paper) > 100; });
+  EXPECT_GT(QvChanged(opened, pushed, paper), 100) << "the checked side did not preview on the page";
+  EXPECT_GT(QvChanged(ruled, pushed, along), (along.right - along.left) / 2) << "the ruler shows over the preview";
+  ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{expand, &kExpandCancel})) << "the expand dialog stayed";
+  QvXWait::Poll([&] { return !x.FindByName(kSide1.name); }, 8000);
+  x.Move(f.x + 5, f.y + f.height - 5);
+  const QImage &back = s.AwaitShot("expand_cancelled", [&](const QImage &shot) { return QvChanged(kept, shot, paper) < 40; });
+  EXPECT_LT(QvChanged(kept, back, paper), 40) << "cancel did not give back the page and its ruler";
+
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+  s.QuitProgram(program, f);
+  QvSavedPage page(saved);
+  ASSERT_TRUE(page.opened);
+  int folders = 0, rulerLayers = 0;
+  for (int i = 0; i < page.page.GetLayerCount(); ++i) {
+    folders += page.page.GetLayer(i)->GetLayerType() == QVKIND_FRAME_FOLDER;
+    rulerLayers += page.page.GetLayer(i)->GetLayerType() == QVKIND_RULER;
+  }
+  EXPECT_EQ(folders, 8) << "the first panel's folder cut in four beside the other four";
+  EXPECT_EQ(rulerLayers, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FrameLineJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

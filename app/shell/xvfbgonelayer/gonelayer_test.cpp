@@ -58,20 +58,6 @@ class GoneLayerJourney : public QvProgramJourney {
     Screen().Shot(step);
   }
 
-  // A key pressed while the modifier is held around it, as a person's fingers do, each taken in by the
-  // program before the next: a program slow to read the key may otherwise find the modifier let go already.
-  void KeyHeld(KeySym key, KeySym modifier) {
-    Display *d = X().display();
-    const KeyCode m = XKeysymToKeycode(d, modifier), k = XKeysymToKeycode(d, key);
-    XTestFakeKeyEvent(d, m, True, CurrentTime);
-    Screen().Taken();
-    XTestFakeKeyEvent(d, k, True, CurrentTime);
-    XTestFakeKeyEvent(d, k, False, CurrentTime);
-    Screen().Taken();
-    XTestFakeKeyEvent(d, m, False, CurrentTime);
-    XFlush(d);
-  }
-
   // The program still answers: its Layer menu opens and closes again.
   void ExpectAnswering(const QvXWindow &f, const std::string &step) {
     Screen().OpenMenu(f, QvPageScreen::kLayerTitleX, step);

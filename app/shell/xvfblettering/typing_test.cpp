@@ -26,19 +26,6 @@ long UsedTicks(pid_t pid) {
 class TypingJourney : public QvProgramJourney {
  protected:
   TypingJourney() : QvProgramJourney("typing") {}
-
-  // The page in the document window: across the row through the frame's middle up to the desk on both
-  // sides, and down the white margin left of the panels.
-  QvBox FindStoryPaper(const QvXWindow &frame) {
-    const QImage &shot = Screen().Shot("story");
-    const auto notDesk = [](QRgb c) { return (c & 0xFFFFFF) != 0xC8C8C8; };
-    const int y = frame.y + frame.height / 2;
-    QvBox paper = QvRunAround(shot, frame.x + frame.width / 2, y, notDesk);
-    const QvBox margin = QvPaperAround(shot, paper.left + 2, y);
-    paper.top = margin.top;
-    paper.bottom = margin.bottom;
-    return paper;
-  }
 };
 
 // The ink the box holds on the screen now.
@@ -58,7 +45,7 @@ TEST_P(TypingJourney, KeysTypedIntoAVerticalTextOnAStoryPageShowAtOnceAndAnOpenT
   QvProgram program;
   const QvXWindow frame = StartProgram(program, {start}, 40000);
   ASSERT_GT(frame.width, 0);
-  const QvBox paper = FindStoryPaper(frame);
+  const QvBox paper = FindPaper(frame);
   ASSERT_GT(paper.Width(), 200) << "no story page in the document window";
   const QvPaperMap at(paper, kQvB4Width);
 

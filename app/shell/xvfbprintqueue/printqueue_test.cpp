@@ -192,12 +192,8 @@ TEST_P(PrintQueueJourney, APagePrintedOnAPdfQueueShowsTheSheetThePageOutputRende
   ASSERT_TRUE(WritePage(page));
   QvPageScreen &s = Screen();
   {
-    // The started program knows only the test's server and its one queue.
-    setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
-    unsetenv("QV_PRINT_SINK");
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {page}, 40000);
-    unsetenv("CUPS_SERVER");
+    const QvXWindow f = StartOnPrintServer(program, cups.Socket(), {page});
     ASSERT_GT(f.width, 0);
     ASSERT_GT(FindPaper(f).Width(), 0);
     PrintFromFileMenu(f, "1", 120000);

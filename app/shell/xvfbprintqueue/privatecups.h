@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cups/cups.h>
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,3 +143,14 @@ class PrivateCups {
   QvChildProcess server_;
 };
 
+// The queue's print server started at the resolution given; false, with the test failed in CI and
+// skipped elsewhere, when it cannot run.
+inline bool QvStartPrivateCups(PrivateCups &cups, int dpi) {
+  const std::string missing = cups.Start(dpi);
+  if (missing.empty()) return true;
+  if (std::getenv("CI"))
+    ADD_FAILURE() << missing;
+  else
+    [&] { GTEST_SKIP() << missing; }();
+  return false;
+}

@@ -144,18 +144,6 @@ class StoryMarksJourney : public QvPrintJourney {
  protected:
   StoryMarksJourney() : QvPrintJourney("storymarks") {}
 
-  // The queue's print server started at the queue's resolution; false, with the test failed in CI and
-  // skipped elsewhere, when it cannot run.
-  bool StartQueue(PrivateCups &cups) {
-    const std::string missing = cups.Start(kQueueDpi);
-    if (missing.empty()) return true;
-    if (std::getenv("CI"))
-      ADD_FAILURE() << missing;
-    else
-      [&] { GTEST_SKIP() << missing; }();
-    return false;
-  }
-
   // A double click on the story view's page cell opens the page: its paper, or an empty box.
   QvBox OpenThePage(const QvXWindow &f) {
     QvXInput &x = X();
@@ -175,7 +163,7 @@ class StoryMarksJourney : public QvPrintJourney {
 
 TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResolutionInGrey) {
   PrivateCups cups;
-  if (!StartQueue(cups)) return;
+  if (!QvStartPrivateCups(cups, kQueueDpi)) return;
   const std::string storyPath = Home().Tmp() + "/wharf/wharf.qst";
   fs::create_directories(Home().Tmp() + "/wharf");
   const std::vector<Mark> marks = SaveStory(storyPath);
@@ -183,11 +171,8 @@ TEST_P(StoryMarksJourney, TheTickedMarksOfAStoryPagePrintOnTheQueueAtItsResoluti
   QvPageScreen &s = Screen();
   QvXInput &x = X();
   {
-    setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
-    unsetenv("QV_PRINT_SINK");
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {storyPath}, 40000);
-    unsetenv("CUPS_SERVER");
+    const QvXWindow f = StartOnPrintServer(program, cups.Socket(), {storyPath});
     ASSERT_GT(f.width, 0);
     s.AwaitShot("story_view", [](const QImage &shot) { return !QvStoryPageCells(shot).empty(); });
     // The story is not in its spread view: File, Export, the print-ready export is greyed, and with the
@@ -402,15 +387,12 @@ std::string NewestStoryTitle(const std::string &folder) {
 // and the next new story takes the title the dialog last answered.
 TEST_P(StoryMarksJourney, ATitleTypedIntoANewStorysInformationPrintsAsItsStoryName) {
   PrivateCups cups;
-  if (!StartQueue(cups)) return;
+  if (!QvStartPrivateCups(cups, kQueueDpi)) return;
   QvPageScreen &s = Screen();
   QvXInput &x = X();
   std::vector<std::string> titles, pdfs;
-  setenv("CUPS_SERVER", cups.Socket().c_str(), 1);
-  unsetenv("QV_PRINT_SINK");
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {}, 40000);
-  unsetenv("CUPS_SERVER");
+  const QvXWindow f = StartOnPrintServer(program, cups.Socket(), {});
   ASSERT_GT(f.width, 0);
   // File, Print Settings with its ticks shown, Print, the print dialog's OK, and the queue's new PDF.
   const auto print = [&](const std::string &what) {

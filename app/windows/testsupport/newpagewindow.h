@@ -14,8 +14,10 @@
 #include "app/windows/pagewindow.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvpagetest.h"
+#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
 
 inline CPageWindowObject *NewTestPageWindow(int width, int height, int resolution) {
   auto *w = new CPageWindowObject;
@@ -71,4 +73,16 @@ inline CPageWindowObject *OpenSavedTestPage(const std::string &folder,
   auto *w = new CPageWindowObject;
   EXPECT_EQ(w->OpenPage(UCFilePath((folder + "/page.qpg").c_str())), 1);
   return w;
+}
+
+// A frame folder over the page area given, opened in a page window of its own as Enter on it opens one:
+// that window, or null.
+inline CPageWindow *OpenTestPanelWindow(CPageDocHandler *handler, const UCRect &area, QVLayer **folder = nullptr) {
+  QVLayer *l = qvAddLayer(*handler->GetPageDocument(), QVKIND_FRAME_FOLDER, 8, "panel");
+  if (auto *b = dynamic_cast<QVBitmapLayer *>(l)) b->SetFrameArea(area);
+  if (folder) *folder = l;
+  if (handler->OpenFrameFolder(l) != 1) return nullptr;
+  UCTArray<CPageWindow *> windows;
+  handler->CollectWindowsOfFrameFolder(l, windows);
+  return windows.GetSize() == 1 ? windows[0] : nullptr;
 }

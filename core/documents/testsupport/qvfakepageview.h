@@ -78,6 +78,8 @@ class QVFakePageView : public QVPageView {
   int IsShowLayerFrameArea() override { return m_showFrames; }
   int IsShowTextFrame() override { return m_showFrames; }
   int IsShowRulerFrame() override { return m_showFrames; }
+  int IsRulerVisible() override { return m_rulerVisible; }
+  int IsRulerSuppressed() override { return m_rulerSuppressed; }
   int IsHideScrollBar() override { return 1; }
   int GetHostViewState() override { return 0; }
   double GetScale() override { return Scale(); }
@@ -129,5 +131,7 @@ class QVFakePageView : public QVPageView {
   QVLayer *m_target = nullptr;
   int m_showFrames = 1;
   int m_viewMode = 0;
+  int m_rulerVisible = 1;
+  int m_rulerSuppressed = 0;
   std::vector<SnapRulerCall> m_snapRulerCalls;
 };

@@ -790,8 +790,10 @@ void moveByOwnLoop(HWND hwnd, POINT from) {
 void startSystemMoveResize(Window *top, LRESULT hit, POINT pressed) {
   NativeWindow *n = top->surface ? top->surface->native.get() : nullptr;
   if (hit == HTCAPTION) {
-    // The window manager moves the window where there is one; the call says whether one took it.
-    if (!n || !n->startSystemMove()) moveByOwnLoop(top->handle, pressed);
+    // A caption of the program's own is dragged by the program, also under a window manager: a move handed
+    // to the manager after the press can begin once the button is up already, and then the window stays on
+    // the pointer until the next click.
+    moveByOwnLoop(top->handle, pressed);
     return;
   }
   if (!n) return;
