@@ -34,12 +34,20 @@ void CDoManager::DeleteEntry(int i) {
   m_entries.RemoveAt(i);
 }
 
+void CDoManager::CutRedoTail() {
+  for (int i = m_position; i < m_entries.GetSize(); ++i) delete m_entries[i].record;
+  m_entries.SetSize(m_position);
+}
+
+void CDoManager::DropUndone() {
+  if (m_position >= m_entries.GetSize()) return;
+  CutRedoTail();
+  UpdateHistoryPalette(1);
+}
+
 void CDoManager::AddItem(CDoItem *record) {
   FlushDelayed();
-  for (int i = m_position; i < m_entries.GetSize(); ++i) {
-    delete m_entries[i].record;
-    m_entries[i].record = nullptr;
-  }
+  CutRedoTail();
   if (m_position >= 1 && m_entries[m_position - 1].record &&
       m_entries[m_position - 1].record->GetKind() == DOITEM_KIND_DUMMY) {
     delete m_entries[m_position - 1].record;

@@ -57,6 +57,8 @@ class CDoManager : public CEventHandler {
   void Clear();
   void AddDelayedRefresh(QVLayer *layer, int32_t kind);
   int GetRedoEntry(_DOITEMENTRY &entry) const;
+  // Forgets the steps undone past the position, so that no redo brings them back.
+  void DropUndone();
 
   void OnEvent(int type, intptr_t value, void *pointer) override;
 
@@ -78,6 +80,7 @@ class CDoManager : public CEventHandler {
   };
 
   void DeleteEntry(int i);
+  void CutRedoTail();
   void TrimToBudget();
   void Finish(UNDO_REPORT &report, CPageView *view, QVLayer *currentBefore, int refresh);
   void WorkOffRefreshes(UNDO_REPORT &report);

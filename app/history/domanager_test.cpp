@@ -37,6 +37,25 @@ TEST(DoManager, AddingCutsTheRedoTail) {
   EXPECT_EQ(h.GetRedoEntry(entry), 0);
 }
 
+TEST(DoManager, DroppedUndoneStepsLeaveNothingToRedo) {
+  std::vector<std::string> log;
+  CDoManager h(nullptr);
+  for (int i = 0; i < 3; ++i) h.AddItem(new LogItem(&log, Name(i).c_str()));
+  h.DropUndone();
+  EXPECT_EQ(h.GetCount(), 3) << "nothing was undone";
+  h.Undo(nullptr, 1);
+  log.clear();
+  h.DropUndone();
+  EXPECT_EQ(log, (std::vector<std::string>{"~s2"}));
+  EXPECT_EQ(Names(h), (std::vector<std::string>{"s0", "s1"}));
+  CDoManager::_DOITEMENTRY entry{};
+  EXPECT_EQ(h.GetRedoEntry(entry), 0);
+  log.clear();
+  h.Redo(nullptr, 1);
+  EXPECT_TRUE(log.empty()) << "a redo has nothing to do";
+  EXPECT_EQ(h.GetPosition(), 2);
+}
+
 TEST(DoManager, TheCountLimitDropsTheOldestIntoTheBaseName) {
   CDoManager h(nullptr);
   ASSERT_EQ(h.GetLimit(), 30);

@@ -407,10 +407,15 @@ void CPropertyTextView::Discard(CPageView *view) {
   CDoManager *history = handler->GetDoManager();
   DropWorkingFrame(view, 1);
   layer->SetVisibility(m_wasVisible);
-  // A new text left empty goes again: its making is undone, as if the click had not been.
+  // A new text dropped goes again, as if the click had not been: its making is undone and forgotten, so
+  // that no redo brings back a layer the person never kept.
   if (layer->IsNewLayer() == 1 && m_historyAtBegin > 0 && history->GetPosition() == m_historyAtBegin &&
-      madeAlone(history->GetItem(m_historyAtBegin - 1), layer))
+      madeAlone(history->GetItem(m_historyAtBegin - 1), layer)) {
     history->Undo(view, 0);
+    history->DropUndone();
+    if (QVLayer *current = handler->GetPageDocument() ? handler->GetPageDocument()->GetCurrentLayer() : nullptr)
+      handler->BackupLayer(current, 1);
+  }
   if (CTextFrameControl *control = GetTextFrameControl()) control->Unbind();
 }
 
@@ -474,8 +479,11 @@ void CPropertyTextView::EndEditing(int keep) {
   }
   m_ending = 0;
   handler->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);
-  // The tab shows its notice again until the next editing, unless the palette is leaving it.
-  if (!m_hiding && m_palette && !m_palette->IsBusy() && m_palette->GetCurrentView() == this && m_dialog) {
+  // The palette goes back to the layer tab, which gives the person's tool back in place of the hand.
+  // Within the tab's own update (another layer to edit next) the tab stays and shows its notice.
+  if (m_hiding || !m_palette || m_palette->IsBusy() || m_palette->GetCurrentView() != this) return;
+  if (!m_updating && m_palette->SelectViewByKind(PROPERTY_LAYER)) return;
+  if (m_dialog) {
     HideDialog(m_dialog.get(), 0);
     m_notice = 1;
     m_palette->ShowView(this, -1, 1);
@@ -484,7 +492,14 @@ void CPropertyTextView::EndEditing(int keep) {
 
 void CPropertyTextView::Update() {
   const PROPERTYTARGET t = GetPropertyTarget();
-  if (m_layer && t.layer != m_layer) EndEditing(1);
+  if (m_layer && t.layer != m_layer) {
+    struct Updating {
+      int32_t &flag;
+      ~Updating() { flag = 0; }
+    } updating{m_updating};
+    m_updating = 1;
+    EndEditing(1);
+  }
   if (!m_layer && m_dialog && m_dialog->IsValid() && isEditable(t.layer)) BeginEditing(t);
   if (m_layer) {
     if (m_notice) {

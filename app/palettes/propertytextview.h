@@ -133,6 +133,7 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   int32_t m_ending = 0;
   int32_t m_requested = 0;
   int32_t m_hiding = 0;
+  int32_t m_updating = 0;
   int32_t m_entryEnding = 1;
   QVLayer *m_layerToCurrent = nullptr;
   uint32_t m_createdAt = 0;

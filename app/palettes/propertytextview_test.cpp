@@ -774,9 +774,10 @@ TEST_F(PropertyTest, ALineDrawnFromAnEditedBalloonBecomesItsTail) {
 }
 
 // While the text tab is shown the page has the hand tool, the tool palette shown beside it and the program
-// open to the person: no modal mode. The person's tool comes back when the tab is left; a tool the person
-// takes on the tool palette meanwhile ends the edit, keeping it, and stays the tool.
-TEST_F(PropertyTest, ATextEditHoldsTheHandToolBesideTheShownToolPalette) {
+// open to the person: no modal mode. However the edit ends, the layer tab comes back and with it the
+// person's tool; a tool the person takes on the tool palette meanwhile ends the edit, keeping it, and
+// stays the tool.
+TEST_F(PropertyTest, ATextEditHoldsTheHandToolUntilItEnds) {
   Run([](PropertyPage &p) {
     CToolManager *tools = GetApp()->GetToolManager();
     ASSERT_NE(tools, nullptr);
@@ -791,20 +792,31 @@ TEST_F(PropertyTest, ATextEditHoldsTheHandToolBesideTheShownToolPalette) {
     ShowWindow(*toolPalette, SW_SHOWNOACTIVATE);
     p.app.AddPalette(toolPalette);
     QVTextLayer *layer = AddText(p, "abc");
-    for (const bool pick : {false, true}) {
+    enum End { kClickBeside, kOtherTool, kEndKey, kCancelKey };
+    const struct {
+      End end;
+      const char *what;
+      const char *kept;
+    } cases[] = {{kClickBeside, "a click beside", "abcx"},
+                 {kOtherTool, "another tool", "abcxy"},
+                 {kEndKey, "Shift+Return", "abcxyz"},
+                 {kCancelKey, "Escape", "abcxyz"}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.what);
       tools->SelectTool(text);
       CPropertyTextView *view = Edit(p, layer);
       EXPECT_EQ(tools->GetCurrentTool()->GetKindId(), TOOL_REQUEST_HAND) << "the hand tool while the tab is shown";
       EXPECT_TRUE(IsWindowVisible(*toolPalette)) << "the tool palette stays shown";
       EXPECT_EQ(GetApp()->GetModalDepth(), 0) << "commands, keys and quitting stay the person's";
-      if (pick) {
-        Type(view, "abcd");
+      Type(view, c.end == kCancelKey ? "dropped" : c.kept);
+      if (c.end == kOtherTool) {
         tools->SelectTool(zoom);
-        EXPECT_FALSE(view->IsEditing()) << "another tool ends the edit";
-        EXPECT_EQ(Words(&layer->GetText()), "abcd") << "keeping it";
+      } else if (c.end == kEndKey) {
+        view->OnDialogOK();
+      } else if (c.end == kCancelKey) {
+        view->OnDialogCancel();
       } else {
         // The hand's click on the text leaves it in editing; beside it, it ends the editing, keeping it.
-        Type(view, "abcx");
         CTool *held = tools->GetCurrentTool();
         const auto click = [&](const UCPoint &at) {
           TOOL_EVENT e;
@@ -820,13 +832,13 @@ TEST_F(PropertyTest, ATextEditHoldsTheHandToolBesideTheShownToolPalette) {
         const UCPoint beside(1400, 1000);
         ASSERT_FALSE(words.PtInRect(beside));
         click(beside);
-        EXPECT_FALSE(view->IsEditing()) << "a click beside the text";
-        EXPECT_EQ(Words(&layer->GetText()), "abcx");
-        EXPECT_EQ(tools->GetCurrentTool()->GetKindId(), TOOL_REQUEST_HAND) << "the tab is still shown";
       }
-      p.palette->SelectViewByKind(0);
-      EXPECT_EQ(tools->GetCurrentTool(), pick ? static_cast<CTool *>(zoom) : text) << pick;
-      EXPECT_TRUE(IsWindowVisible(*toolPalette)) << pick;
+      EXPECT_FALSE(view->IsEditing());
+      EXPECT_EQ(Words(&layer->GetText()), c.kept);
+      EXPECT_EQ(p.palette->GetCurrentViewKind(), PROPERTY_LAYER) << "the layer tab is back";
+      EXPECT_EQ(tools->GetCurrentTool(), c.end == kOtherTool ? static_cast<CTool *>(zoom) : text)
+          << "the person's tool is back";
+      EXPECT_TRUE(IsWindowVisible(*toolPalette));
     }
   });
 }
@@ -1011,30 +1023,44 @@ TEST_F(PropertyTest, DragsOfTheWorkingTextAreRecordedOnlyWhenTheEditingEnds) {
 }
 
 // A new text left without words goes again with its making; one with words stays.
+// A new text applied without words, or cancelled (Escape), goes as if the click had not been: no step
+// is left, and no redo brings the layer back.
 TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
-  for (const char *typed : {"", "new"}) {
-    Run([typed](PropertyPage &p) {
+  const struct {
+    const char *typed;
+    bool keep;
+  } cases[] = {{"", true}, {"new", true}, {"new", false}};
+  for (const auto &c : cases) {
+    Run([c](PropertyPage &p) {
+      SCOPED_TRACE(std::string(c.typed) + (c.keep ? " applied" : " cancelled"));
       QVLayer *other = p.Add(QVKIND_RASTER_V3);
       p.MakeCurrent(other);
-      const int layers = p.page->GetLayerCount(), before = p.handler->GetDoManager()->GetPosition();
+      CDoManager *history = p.handler->GetDoManager();
+      const int layers = p.page->GetLayerCount(), before = history->GetPosition();
       CPageView *page = p.window->GetPageView();
       QVLayer *made = p.handler->CreateText(page, nullptr, UCPoint(3000, 3000), 0);
       ASSERT_NE(made, nullptr);
       CPropertyTextView *view = p.palette->GetTextView();
       ASSERT_TRUE(view->IsEditing());
       EXPECT_EQ(view->GetSourceLayer(), made);
-      if (*typed) Type(view, typed);
-      view->Apply();
+      if (*c.typed) Type(view, c.typed);
+      if (c.keep)
+        view->Apply();
+      else
+        view->OnDialogCancel();
       EXPECT_FALSE(view->IsEditing());
       EXPECT_EQ(page->GetPreviewLayer(), nullptr);
-      if (*typed) {
+      if (*c.typed && c.keep) {
         EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
-        EXPECT_EQ(Words(&dynamic_cast<QVTextLayer *>(made)->GetText()), typed);
+        EXPECT_EQ(Words(&dynamic_cast<QVTextLayer *>(made)->GetText()), c.typed);
         EXPECT_EQ(made->IsVisibility(), 1);
       } else {
-        EXPECT_EQ(p.page->GetLayerCount(), layers) << "the empty text is gone";
-        EXPECT_EQ(p.handler->GetDoManager()->GetPosition(), before);
+        EXPECT_EQ(p.page->GetLayerCount(), layers) << "the text is gone";
+        EXPECT_EQ(history->GetPosition(), before);
+        EXPECT_EQ(history->GetCount(), before) << "nothing is left to redo";
         EXPECT_EQ(p.page->GetCurrentLayer(), other);
+        history->Redo(page, 1);
+        EXPECT_EQ(p.page->GetLayerCount(), layers) << "a redo makes no layer";
       }
     });
   }

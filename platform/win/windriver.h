@@ -21,6 +21,9 @@ void winDriverAdvanceClock(DWORD ms);
 // Input. Points are in screen coordinates; buttons are VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.
 void winInjectMouseMove(POINT screen);
 void winInjectMouseButton(int vkButton, bool down, POINT screen);
+// As the desktop gives it: pressMs is when the button went, on the desktop's clock (0 when unknown). Two
+// presses make a double click by their own times, however long the program took over the first.
+void winInjectMouseButtonAt(int vkButton, bool down, POINT screen, uint64_t pressMs);
 void winInjectMouseWheel(int delta, POINT screen, bool horizontal);
 void winInjectKey(int vk, bool down);
 // Characters in CP932; a double-byte character arrives as two WM_CHARs. Each carries a scan code in bits

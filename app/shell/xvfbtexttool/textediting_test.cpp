@@ -4,15 +4,18 @@
 // columns and forward again past where the selection began, letters replace each selection, and the
 // line tool chosen on the tool palette ends the editing. The text stays on the page and in the saved
 // file; one undo takes it away. Quick chords stay in the edited text too: Ctrl+A, Ctrl+Home and Ctrl+End,
-// and Ctrl+Z and Ctrl+Y, which leave the page's own steps alone.
+// and Ctrl+Z and Ctrl+Y, which leave the page's own steps alone. On a story page the text tool comes back
+// after each editing, a double click opens a text or a balloon made before, and Escape drops a new text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/shell/testsupport/balloonfile.h"
+#include "app/shell/testsupport/storypage.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
@@ -45,6 +48,7 @@ struct SavedWords {
   std::vector<std::u16string> all;  // every text's, bottom layer first
   int vertical = 0;
   std::u16string balloonWords;
+  std::vector<std::u16string> balloons;  // every balloon's words, bottom layer first
 };
 
 SavedWords ReadWords(const std::string &path) {
@@ -54,7 +58,10 @@ SavedWords ReadWords(const std::string &path) {
   QVLayerArray *layers = saved.page.GetLayerArray();
   for (int i = 0; i < layers->GetCount(); ++i) {
     if (auto *b = dynamic_cast<QVTextFrameV4Layer *>(layers->GetLayer(i)))
-      if (QVTextLayer *inside = b->GetFrameTextLayer()) out.balloonWords = WordsOf(inside->GetText());
+      if (QVTextLayer *inside = b->GetFrameTextLayer()) {
+        out.balloonWords = WordsOf(inside->GetText());
+        out.balloons.push_back(out.balloonWords);
+      }
     auto *t = dynamic_cast<QVTextLayer *>(layers->GetLayer(i));
     if (!t || t->GetTextAttribute() != 0) continue;
     ++out.texts;
@@ -260,6 +267,129 @@ TEST_P(TextEditingJourney, EditChordsStayInTheEditedText) {
   ASSERT_EQ(texts.size(), 2u) << "an undo during the editing took the page's first text away";
   EXPECT_TRUE(texts[0] == u"q") << "the first text: " << Plain(texts[0]);
   EXPECT_TRUE(texts[1] == u"xcd\nef") << "the edited text: " << Plain(texts[1]);
+}
+
+
+// The run of pixels around the point that differ between the two screens: what was drawn there.
+QvBox DrawnBetween(const QImage &before, const QImage &after, const QvBox &around) {
+  QvBox out{around.right, around.bottom, around.left, around.top};
+  for (int y = around.top; y <= around.bottom; ++y)
+    for (int x = around.left; x <= around.right; ++x)
+      if (before.pixel(x, y) != after.pixel(x, y)) {
+        out.left = std::min(out.left, x), out.top = std::min(out.top, y);
+        out.right = std::max(out.right, x), out.bottom = std::max(out.bottom, y);
+      }
+  return out;
+}
+
+// On a story page, as a person letters it: the text tool's click in a panel makes a text, and once its
+// editing ends (Shift+Return, a click beside it) the text tool is back, so the next click makes the next
+// text. A double click on the letters of a text made before, and on a balloon's words, opens it again for
+// typing. Escape drops a new text whole, and Ctrl+Y after it brings no layer back.
+TEST_P(TextEditingJourney, TheToolComesBackAfterAnEditAndADoubleClickOpensATextAgain) {
+  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/again/again.qpg";
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
+  ASSERT_TRUE(QvWriteStoryPage(start, layout)) << "the story page was not written";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {start}, 40000);
+  ASSERT_GT(f.width, 0);
+  // The panels' ink fills the page's middle: the paper is what is not the view's grey around it.
+  s.Settle();
+  const QImage opened = s.Shot("story_opened");
+  const QRgb grey = opened.pixel(f.x + 30, f.y + f.height / 2) & 0xFFFFFF;
+  const QvBox paper = QvRunAround(opened, f.x + f.width / 2, f.y + f.height / 2,
+                                  [grey](QRgb c) { return (c & 0xFFFFFF) != grey; });
+  ASSERT_GT(paper.Width(), 200) << "no page in the frame";
+  const QvPaperMap map(paper, kQvA4Width);
+  const auto inPanel = [&](int panel, double fx, double fy) {
+    const UCRect &p = layout.panels[static_cast<size_t>(panel)];
+    return map(p.left + (p.right - p.left) * fx, p.top + (p.bottom - p.top) * fy);
+  };
+  const Window options = x.AwaitByName("options");
+  ASSERT_TRUE(options) << "no tool option palette";
+  const auto toolIs = [&](const std::string &name) {
+    QvXWait::Poll([&] { return x.Name(options).rfind(name, 0) == 0; }, 3000);
+    return x.Name(options).rfind(name, 0) == 0;
+  };
+  const auto doubleClick = [&](int px, int py) {
+    QvXInput::OutlastDoubleClick();
+    x.Click(px, py);
+    QvXInput::Pause(40);
+    x.Click(px, py);
+    s.Settle();
+  };
+
+  // A text in the third panel, ended by Shift+Return: the text tool is back.
+  const auto [ax, ay] = inPanel(2, 0.5, 0.15);
+  x.Move(ax, ay);
+  x.Key(XK_t);
+  ASSERT_TRUE(toolIs("Text")) << x.Name(options);
+  const QImage blank = s.Shot("story_text_tool");
+  x.Click(ax, ay);
+  s.Settle();
+  EXPECT_TRUE(toolIs("Hand")) << "while the text is edited: " << x.Name(options);
+  x.Type("ab");
+  s.Settle();
+  KeyHeld(XK_Return, XK_Shift_L);
+  const QImage first = s.Shot("first_text_ended");
+  EXPECT_TRUE(toolIs("Text")) << "after Shift+Return: " << x.Name(options);
+  const QvBox letters = DrawnBetween(blank, first, QvBox{ax - 60, ay - 10, ax + 20, ay + 80});
+  ASSERT_GT(letters.Width(), 0) << "the first text did not show";
+
+  // The next click makes the next text, in the fifth panel; a click beside it ends it, and the text
+  // tool is back again.
+  const auto [bx, by] = inPanel(4, 0.5, 0.15);
+  x.Click(bx, by);
+  s.Settle();
+  x.Type("cd");
+  s.Settle();
+  const auto [ex, ey] = inPanel(3, 0.3, 0.8);
+  x.Click(ex, ey);
+  s.Shot("second_text_ended");
+  EXPECT_TRUE(toolIs("Text")) << "after a click beside the text: " << x.Name(options);
+
+  // A double click on the first text's letters opens it: the letter typed goes to its end.
+  doubleClick((letters.left + letters.right) / 2, (letters.top + letters.bottom) / 2);
+  s.Shot("first_text_opened");
+  x.Type("x");
+  s.Settle();
+  KeyHeld(XK_Return, XK_Shift_L);
+  s.Shot("first_text_retyped");
+  // And one on the first balloon's words, in the first panel.
+  const UCRectD &balloon = layout.balloons[0];
+  const auto [wx, wy] = map((balloon.left + balloon.right) / 2, (balloon.top + balloon.bottom) / 2);
+  doubleClick(wx, wy);
+  s.Shot("balloon_opened");
+  x.Type("y");
+  s.Settle();
+  KeyHeld(XK_Return, XK_Shift_L);
+  s.Shot("balloon_retyped");
+
+  // Escape drops a new text in the toned panel whole; Ctrl+Y then has nothing to bring back.
+  const auto [tx, ty] = inPanel(1, 0.5, 0.6);
+  const QImage beforeDropped = s.Shot("before_dropped");
+  x.Click(tx, ty);
+  s.Settle();
+  x.Type("zz");
+  s.Settle();
+  x.Key(XK_Escape);
+  s.Settle();
+  x.Key(XK_y, {XK_Control_L});
+  const QImage redone = s.Shot("dropped_redone");
+  EXPECT_LT(QvNewInk(beforeDropped, redone, QvBox{tx - 60, ty - 10, tx + 20, ty + 80}), 5) << "the dropped text shows";
+  EXPECT_TRUE(toolIs("Text")) << "after Escape: " << x.Name(options);
+
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  QuitProgram(program, f);
+  SavedWords back = ReadWords(saved);
+  std::sort(back.all.begin(), back.all.end());
+  ASSERT_EQ(back.all.size(), 2u) << "texts on the saved page";
+  EXPECT_TRUE(back.all[0] == u"abx") << "the first text: " << Plain(back.all[0]);
+  EXPECT_TRUE(back.all[1] == u"cd") << "the second text: " << Plain(back.all[1]);
+  ASSERT_EQ(back.balloons.size(), 2u) << "balloons on the saved page";
+  EXPECT_TRUE(back.balloons[0] == u"WAITy") << "the first balloon's words: " << Plain(back.balloons[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TextEditingJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -33,6 +33,8 @@ struct InputState {
   // Double clicks: the last button press.
   int lastButton = 0;
   uint64_t lastTime = 0;
+  // The last press was timed on the desktop's clock, not this one.
+  bool lastOnDesktopClock = false;
   POINT lastPos{0, 0};
   HWND lastHwnd = nullptr;
   std::deque<std::function<void()>> polled;
@@ -340,7 +342,9 @@ void winInjectMouseMove(POINT screen) {
   if ((w = findWindow(h))) queueMouse(w, hit, WM_MOUSEMOVE, 0, screen);
 }
 
-void winInjectMouseButton(int vkButton, bool down, POINT screen) {
+void winInjectMouseButton(int vkButton, bool down, POINT screen) { winInjectMouseButtonAt(vkButton, down, screen, 0); }
+
+void winInjectMouseButtonAt(int vkButton, bool down, POINT screen, uint64_t pressMs) {
   state().cursor = screen;
   setKey(vkButton, down);
   LRESULT hit;
@@ -370,8 +374,10 @@ void winInjectMouseButton(int vkButton, bool down, POINT screen) {
     setCursorFor(w, hit, msg);
     if (!(w = findWindow(h))) return;
     auto &s = state();
-    uint64_t now = nowMs();
-    bool dbl = (w->cls->style & CS_DBLCLKS) && s.lastButton == vkButton && s.lastHwnd == h && now - s.lastTime <= 500 &&
+    const bool desktopClock = pressMs != 0;
+    const uint64_t now = desktopClock ? pressMs : nowMs();
+    bool dbl = (w->cls->style & CS_DBLCLKS) && s.lastButton == vkButton && s.lastHwnd == h &&
+               s.lastOnDesktopClock == desktopClock && now >= s.lastTime && now - s.lastTime <= 500 &&
                std::abs(screen.x - s.lastPos.x) <= metric(SM_CXDOUBLECLK) / 2 &&
                std::abs(screen.y - s.lastPos.y) <= metric(SM_CYDOUBLECLK) / 2;
     if (dbl) {
@@ -380,6 +386,7 @@ void winInjectMouseButton(int vkButton, bool down, POINT screen) {
     } else {
       s.lastButton = vkButton;
       s.lastTime = now;
+      s.lastOnDesktopClock = desktopClock;
       s.lastPos = screen;
       s.lastHwnd = h;
     }

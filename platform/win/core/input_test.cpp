@@ -134,6 +134,30 @@ TEST_F(InputTest, DoubleClickNeedsTheClassStyleAndTheTime) {
   winDriverUseTestClock(false);
 }
 
+// The desktop stamps each press when the button went: a program busy over the first press still sees
+// a quick second one as a double click, and two presses far apart never make one, however soon the
+// program hears of them.
+TEST_F(InputTest, ADoubleClickIsTimedByThePressesOwnTimes) {
+  winDriverUseTestClock(true);
+  POINT p{120, 120};
+  const struct {
+    uint64_t first, second;
+    DWORD busyMs;
+  } pairs[] = {{5000, 5070, 900}, {9000, 9600, 10}};
+  for (const auto &pair : pairs) {
+    winInjectMouseButtonAt(VK_LBUTTON, true, p, pair.first);
+    winInjectMouseButtonAt(VK_LBUTTON, false, p, 0);
+    winDriverAdvanceClock(pair.busyMs);
+    winInjectMouseButtonAt(VK_LBUTTON, true, p, pair.second);
+    winInjectMouseButtonAt(VK_LBUTTON, false, p, 0);
+    winDriverAdvanceClock(1000);
+  }
+  pumpMessages();
+  EXPECT_EQ(log.trace({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}),
+            (Trace{"left:LBUTTONDOWN", "left:LBUTTONDBLCLK", "left:LBUTTONDOWN", "left:LBUTTONDOWN"}));
+  winDriverUseTestClock(false);
+}
+
 TEST_F(InputTest, KeysGoToTheFocusAndTranslateToCharacters) {
   SetFocus(right);
   winInjectKey(VK_SHIFT, true);

@@ -252,7 +252,7 @@ class NativeWindow : public QWindow {
   void resizeEvent(QResizeEvent *) override { followNative(); }
   void moveEvent(QMoveEvent *) override { followNative(); }
   void mousePressEvent(QMouseEvent *e) override {
-    if (int vk = vkFromButton(e->button())) winInjectMouseButton(vk, true, screenPoint(e->globalPosition()));
+    if (int vk = vkFromButton(e->button())) winInjectMouseButtonAt(vk, true, screenPoint(e->globalPosition()), e->timestamp());
   }
   void mouseReleaseEvent(QMouseEvent *e) override {
     if (int vk = vkFromButton(e->button())) winInjectMouseButton(vk, false, screenPoint(e->globalPosition()));
