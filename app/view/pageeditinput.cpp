@@ -55,8 +55,12 @@ uint32_t &shownTemporaryTool() {
   return id;
 }
 
-// The property palette shows no view until the palettes arrive: no material view, no text view.
-int PropertyViewKind() { return 0; }
+// The kind of the view the property palette shows (3 the text view, 0 none).
+int PropertyViewKind() {
+  CBaseApp *app = GetApp();
+  auto *palette = app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
+  return palette ? palette->GetCurrentViewKind() : 0;
+}
 
 // While the text tab edits a balloon shown in this view, its tail buttons ask for the curve or the line
 // tool, whatever tool is current; 0 otherwise.
