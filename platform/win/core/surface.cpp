@@ -336,8 +336,8 @@ class NativeWindow : public QWindow {
 
  private:
   // Keys this window gets go to the program's focus window wherever it lies, and with them the desktop's
-  // input method: it composes while any window has the keyboard.
-  static bool keyboardTaken() { return GetFocus() != nullptr; }
+  // input method: it composes while a window that takes a composition has the keyboard.
+  static bool keyboardTaken() { return imeTakesComposition(GetFocus()); }
   void answerInputMethod(QInputMethodQueryEvent *q) {
     const Qt::InputMethodQueries asked = q->queries();
     if (asked & Qt::ImEnabled) q->setValue(Qt::ImEnabled, keyboardTaken());

@@ -210,6 +210,20 @@ TEST(NativeInputMethod, FrontEndEventsBecomeCompositionMessages) {
   QInputMethodQueryEvent nowhere(Qt::ImEnabled);
   QCoreApplication::sendEvent(c.native, &nowhere);
   EXPECT_FALSE(nowhere.value(Qt::ImEnabled).toBool());
+  // A window given no context, as a page without an open text, takes no composition while it has the
+  // keyboard: the input method hands the keys on whatever its state. Its own context back, it composes.
+  SetFocus(other);
+  ASSERT_TRUE(ImmAssociateContextEx(other, nullptr, 0));
+  EXPECT_EQ(ImmGetContext(other), nullptr);
+  QInputMethodQueryEvent without(Qt::ImEnabled);
+  QCoreApplication::sendEvent(c.native, &without);
+  EXPECT_FALSE(without.value(Qt::ImEnabled).toBool()) << "a window without a context composes";
+  EXPECT_FALSE(ImmAssociateContextEx(other, context, 0)) << "another window's context was lent";
+  ASSERT_TRUE(ImmAssociateContextEx(other, nullptr, IACE_DEFAULT));
+  EXPECT_NE(ImmGetContext(other), nullptr);
+  QInputMethodQueryEvent restored(Qt::ImEnabled);
+  QCoreApplication::sendEvent(c.native, &restored);
+  EXPECT_TRUE(restored.value(Qt::ImEnabled).toBool()) << "the window's own context back";
   DestroyWindow(other);
   SetFocus(c.hwnd);
   c.pump();
