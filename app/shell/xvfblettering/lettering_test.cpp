@@ -156,9 +156,9 @@ class LetteringJourney : public QvProgramJourney {
   }
   // A double click with the text tool into the balloon edits it; the property palette, 0 with the
   // failure recorded when it does not show.
-  QvXWindow EditBalloon(const BalloonScreen &b) {
+  QvXWindow EditBalloon(const BalloonScreen &b) { return EditBalloonAt(b.At((kLeft + kRight) / 2, (kTop + kBottom) / 2)); }
+  QvXWindow EditBalloonAt(const std::pair<int, int> &middle) {
     QvXInput &x = X();
-    const auto middle = b.At((kLeft + kRight) / 2, (kTop + kBottom) / 2);
     x.Move(middle.first, middle.second);
     x.Key(XK_t);
     Settle();
@@ -361,6 +361,43 @@ class LetteringJourney : public QvProgramJourney {
     const QvXWindow f = StartProgram(program, {page}, 40000);
     imProgram_ = program.Pid();
     return f;
+  }
+  // The story page on the screen: page pixels to screen pixels.
+  struct StoryScreen {
+    QvStoryPageLayout layout;
+    QvXWindow frame;
+    QvBox paper;
+    double scale = 0;
+    std::pair<int, int> At(double px, double py) const {
+      return {paper.left + int(std::lround(px * scale)), paper.top + int(std::lround(py * scale))};
+    }
+  };
+  // The program started on a story page a third of A4 each way, which the view fits at about a quarter,
+  // its keys going through the input method; scale 0, recorded, when the page does not show. The panels
+  // and their guides cross the paper's middle: its width is found along a row of the margin over the
+  // first panel, the first white down the frame's middle.
+  StoryScreen OpenStoryPage(QvProgram &program) {
+    StoryScreen story;
+    story.layout = QvStoryLayout(kQvA4Width / 3, kQvA4Height / 3);
+    const std::string start = Home().Tmp() + "/story/page.qpg";
+    if (!QvWriteStoryPage(start, story.layout)) {
+      ADD_FAILURE() << "the story page was not written";
+      return story;
+    }
+    story.frame = StartTypingProgram(program, start);
+    const QvXWindow &f = story.frame;
+    if (f.width <= 0) return story;
+    const QImage opened = Screen().Shot("story_opened");
+    int top = f.y + 30;
+    while (top < f.y + f.height / 2 && !QvWhite(opened.pixel(f.x + f.width / 2, top))) ++top;
+    const QvBox row = QvPaperAround(opened, f.x + f.width / 2, top + 2);
+    if (row.Width() <= 100) {
+      ADD_FAILURE() << "no paper in the middle of the frame";
+      return story;
+    }
+    story.scale = double(row.Width() + 1) / story.layout.width;
+    story.paper = QvBox{row.left, top, row.right, top + int(std::lround(story.layout.height * story.scale))};
+    return story;
   }
   // The keys go through the input method while this lives.
   struct TypingThrough {
@@ -813,36 +850,29 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
 // A Japanese typist letters a story page (five inked panels, a tone, two balloons) through the desktop's
 // input method: a text made in the second panel, and three times the input method on, "nihongo" typed,
 // Space to convert, Return to commit, the input method off and Enter. Every key of the reading shows
-// where the text is; the saved text holds the three conversions and nothing typed besides. The editing
-// then ends with the input method on, and the pen's key typed on the page chooses the pen.
-TEST_P(LetteringJourney, AReadingConvertedOnAStoryPageIsCommittedOnceAndTheToolKeysStayTheTools) {
+// where the text is. The editing ends with the input method on, and the pen's key typed on the page
+// chooses the pen. Then the first panel's balloon, edited with a double click and the input method on:
+// 16 typed into the size box and Return; the word typed next, with its capitals, shows in the balloon; a
+// click on the text puts the caret there, and "GO" typed and committed goes in beside the rest. Saved,
+// the text holds the three conversions and nothing typed besides, and the balloon its own word and both
+// typed ones, all at the size typed: the capitals' Shift, which the input method took, did not stay held
+// for the click.
+TEST_P(LetteringJourney, AJapaneseTypistLettersAStoryPageAndEveryKeyGoesWhereItWasTyped) {
   QvInputMethod im;
   if (!im.Installed() && !std::getenv("CI")) GTEST_SKIP() << "no input method or session bus installed";
   ASSERT_TRUE(StartInputMethod(im));
   if (!im.Fcitx()) GTEST_SKIP() << "the journey switches fcitx5 on and off by its trigger key";
   const TypingThrough typing{im_, im};
 
-  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/typed/typed.qpg";
-  // A third of A4 each way: the view fits it at about a quarter, as the typist saw it.
-  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 3, kQvA4Height / 3);
-  ASSERT_TRUE(QvWriteStoryPage(start, layout)) << "the story page was not written";
+  const std::string saved = Home().Tmp() + "/typed/typed.qpg";
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartTypingProgram(program, start);
-  ASSERT_GT(f.width, 0);
-  // The panels and their guides cross the paper's middle: its width is found along a row of the margin
-  // over the first panel, the first white down the frame's middle.
-  const QImage opened = s.Shot("story_opened");
-  int top = f.y + 30;
-  while (top < f.y + f.height / 2 && !QvWhite(opened.pixel(f.x + f.width / 2, top))) ++top;
-  const QvBox row = QvPaperAround(opened, f.x + f.width / 2, top + 2);
-  ASSERT_GT(row.Width(), 100) << "no paper in the middle of the frame";
-  const double scale = double(row.Width() + 1) / layout.width;
-  const QvBox paper{row.left, top, row.right, top + int(std::lround(layout.height * scale))};
-  const auto at = [&](double px, double py) {
-    return std::pair<int, int>{paper.left + int(std::lround(px * scale)), paper.top + int(std::lround(py * scale))};
-  };
+  const StoryScreen story = OpenStoryPage(program);
+  ASSERT_GT(story.scale, 0);
+  const QvXWindow &f = story.frame;
+  const QvStoryPageLayout &layout = story.layout;
+  const auto at = [&](double px, double py) { return story.At(px, py); };
   const UCRect &second = layout.panels[1], &fifth = layout.panels[4];
   const auto click = at((second.left + second.right) / 2.0, second.top + (second.bottom - second.top) / 5.0);
   const auto panelTop = at(second.left, second.top), panelBottom = at(second.right, second.bottom);
@@ -886,8 +916,43 @@ TEST_P(LetteringJourney, AReadingConvertedOnAStoryPageIsCommittedOnceAndTheToolK
   Settle();
   EXPECT_GT(QvChanged(ended, s.Shot("pen_key"), toolBox), 20) << "the pen's key chose no tool";
 
+  const UCRectD &first = story.layout.balloons[0];
+  const auto middle = story.At((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+  const auto top = story.At(first.left - 40, first.top - 40), bottom = story.At(first.right + 40, first.bottom + 400);
+  const QvBox balloon{top.first, top.second, bottom.first, bottom.second};
+  // The keys are the tools' again: the text tool's.
+  const QvXWindow p = EditBalloonAt(middle);
+  ASSERT_GT(p.width, 0) << "the double click edited no balloon";
+  x.Key(XK_End);
+  Settle();
+  // The input method stayed on from the text before.
+  if (im.State() != 2) KeyHeld(XK_space, XK_Control_L, [&] { return im.State() == 2; });
+  ASSERT_TRUE(im.AwaitOn(true, "the input method on in the balloon"));
+  const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+  const std::vector<QvBox> wordEdits = QvEditBoxes(s.Shot("word_page"), pageArea);
+  ASSERT_FALSE(wordEdits.empty()) << "no size box on the word page";
+  TypeInto(wordEdits.front(), "16");
+  x.Key(XK_Return);
+  Settle();
+  const QImage sized = s.Shot("sized");
+  x.Type("WAIT!");
+  EXPECT_TRUE(s.AwaitChange(sized, balloon, 50)) << "the word typed after the size showed nowhere";
+  Settle();
+  s.Shot("typed");
+  x.Click(middle.first, middle.second);
+  Settle();
+  const QImage clicked = s.Shot("clicked");
+  x.Type("GO");
+  x.Key(XK_Return);
+  EXPECT_TRUE(s.AwaitChange(clicked, balloon, 20)) << "GO showed nowhere";
+  Settle();
+  s.Shot("go_committed");
+  KeyHeld(XK_space, XK_Control_L, [&] { return im.State() == 1; });
+  ASSERT_TRUE(im.AwaitOn(false, "Ctrl+Space after GO"));
   im_ = nullptr;
   ASSERT_TRUE(im.Stop(program.Pid())) << "the program did not come to rest after the input method ended";
+  x.Click(away.first, away.second);
+  s.Settle();
   ASSERT_TRUE(s.SaveAs(saved)) << "the lettered page was not saved";
   Quit(program, f);
   QvSavedPage back(saved);
@@ -907,6 +972,13 @@ TEST_P(LetteringJourney, AReadingConvertedOnAStoryPageIsCommittedOnceAndTheToolK
   std::string utf8;
   for (char16_t ch : typed) utf8 += QString(QChar(ch)).toStdString();
   EXPECT_EQ(typed, u"\u65E5\u672C\u8A9E\n\u65E5\u672C\u8A9E\n\u65E5\u672C\u8A9E\n") << utf8;
+  const SavedBalloon sizedBalloon = ReadBalloon(saved);
+  ASSERT_TRUE(sizedBalloon.found);
+  const std::string balloonWords = QString::fromStdU16String(sizedBalloon.words).toStdString();
+  EXPECT_EQ(sizedBalloon.sizes.size(), 11u) << "WAIT, WAIT! and GO in " << balloonWords;
+  EXPECT_NE(sizedBalloon.words.find(u"WAIT!"), std::u16string::npos) << balloonWords;
+  EXPECT_NE(sizedBalloon.words.find(u"GO"), std::u16string::npos) << balloonWords;
+  for (double size : sizedBalloon.sizes) EXPECT_DOUBLE_EQ(size, 16.0) << balloonWords;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LetteringJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
