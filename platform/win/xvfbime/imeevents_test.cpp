@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QWindow>
 
@@ -227,6 +229,29 @@ TEST(NativeInputMethod, FrontEndEventsBecomeCompositionMessages) {
   DestroyWindow(other);
   SetFocus(c.hwnd);
   c.pump();
+
+  // The input method took Shift's release with the capitals it composed: the next click, which holds no
+  // modifier, lets go of it, and so does the next key.
+  for (const bool click : {true, false}) {
+    winInjectKey(VK_SHIFT, true);
+    ASSERT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+    if (click) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(45, 45), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(c.native, &press);
+      EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000) << "Shift still held at the click";
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(45, 45), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(c.native, &release);
+    } else {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+      QCoreApplication::sendEvent(c.native, &key);
+      EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000) << "Shift still held at the key";
+      QKeyEvent up(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+      QCoreApplication::sendEvent(c.native, &up);
+    }
+    c.pump();
+  }
 
   // The commit.
   c.messages.clear();
