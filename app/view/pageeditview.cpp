@@ -2,23 +2,42 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "app/tools/tool.h"
 #include "platform/win/winshell.h"
-
-CPageEditView::CPageEditView() = default;
-
-CPageEditView::~CPageEditView() = default;
 
 namespace {
 HWND &inlineTextWindow() {
   static HWND window = nullptr;
   return window;
 }
+
+std::vector<CPageEditView *> &liveViews() {
+  static std::vector<CPageEditView *> views;
+  return views;
+}
+
+// A page composes only while a text is open on it: otherwise the desktop's input method, whatever its
+// state, hands the keys on, and they choose tools.
+void followInlineText(HWND view) {
+  if (view && ::IsWindow(view)) ImmAssociateContextEx(view, nullptr, inlineTextWindow() ? DWORD{IACE_DEFAULT} : DWORD{0});
+}
 }  // namespace
 
+CPageEditView::CPageEditView() { liveViews().push_back(this); }
+
+CPageEditView::~CPageEditView() {
+  auto &views = liveViews();
+  views.erase(std::remove(views.begin(), views.end(), this), views.end());
+}
+
 HWND CPageEditView::GetInlineTextWindow() { return inlineTextWindow(); }
-void CPageEditView::SetInlineTextWindow(HWND window) { inlineTextWindow() = window; }
+void CPageEditView::SetInlineTextWindow(HWND window) {
+  if (inlineTextWindow() == window) return;
+  inlineTextWindow() = window;
+  for (CPageEditView *view : liveViews()) followInlineText(view->m_hWnd);
+}
 
 int CPageEditView::DetachDocHandler() {
   // A drag still running ends with its page there: its stroke is kept as one step.
@@ -49,6 +68,7 @@ void CPageEditView::OnEvent(int type, intptr_t value, void *sender) {
 
 void CPageEditView::OnCreated() {
   DragAcceptFiles(m_hWnd, TRUE);
+  followInlineText(m_hWnd);
   CPageView::OnCreated();
 }
 

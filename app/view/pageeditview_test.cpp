@@ -828,6 +828,27 @@ TEST(PageEditKeys, StrokesSwallowKeysAndRulerShortcutsAndArrowsAreRouted) {
   EXPECT_TRUE(f.view.rulerCodes.empty());
 }
 
+// The desktop's input method composes on a page only while a text is open on it: otherwise its keys,
+// whatever the input method's state, come as keys and choose tools. A page made while a text is open
+// composes at once.
+TEST(PageEditKeys, APageComposesOnlyWhileATextIsOpen) {
+  Fixture f;
+  CPageEditView::SetInlineTextWindow(nullptr);
+  EXPECT_EQ(ImmGetContext(f.view), nullptr) << "a page without an open text composes";
+  CPageEditView::SetInlineTextWindow(f.view);
+  EXPECT_NE(ImmGetContext(f.view), nullptr) << "the page of the open text takes no composition";
+  {
+    EditView other;
+    const RECT r{0, 0, 100, 100};
+    other.Create(nullptr, &r);
+    EXPECT_NE(ImmGetContext(other), nullptr) << "a page made while the text is open";
+    CPageEditView::SetInlineTextWindow(nullptr);
+    EXPECT_EQ(ImmGetContext(other), nullptr);
+    ::DestroyWindow(other);
+  }
+  EXPECT_EQ(ImmGetContext(f.view), nullptr) << "the editing ended, the page still composes";
+}
+
 TEST(PageEditMenus, TheRightClickShowsTheMenuOfThePageState) {
   struct Case {
     int selection, inlineText, toolTakes;

@@ -26,6 +26,11 @@ BOOL ImmSetOpenStatus(HIMC context, BOOL open);
 BOOL ImmGetConversionStatus(HIMC context, LPDWORD conversion, LPDWORD sentence);
 BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence);
 
+// A window given no context takes no composition: the desktop's input method hands its keys on as they
+// are while it has the keyboard. IACE_DEFAULT gives it its own context back.
+enum : DWORD { IACE_DEFAULT = 0x0010 };
+BOOL ImmAssociateContextEx(HWND hwnd, HIMC context, DWORD flags);
+
 // What a composition message carries (lParam of WM_IME_COMPOSITION) and what ImmGetCompositionStringW reads.
 enum : DWORD {
   GCS_COMPREADSTR = 0x0001,

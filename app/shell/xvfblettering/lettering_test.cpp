@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/shell/testsupport/balloonfile.h"
+#include "app/shell/testsupport/storypage.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/text/qvtextframev4info.h"
 #include "core/text/qvtextframev4layer.h"
@@ -155,9 +156,9 @@ class LetteringJourney : public QvProgramJourney {
   }
   // A double click with the text tool into the balloon edits it; the property palette, 0 with the
   // failure recorded when it does not show.
-  QvXWindow EditBalloon(const BalloonScreen &b) {
+  QvXWindow EditBalloon(const BalloonScreen &b) { return EditBalloonAt(b.At((kLeft + kRight) / 2, (kTop + kBottom) / 2)); }
+  QvXWindow EditBalloonAt(const std::pair<int, int> &middle) {
     QvXInput &x = X();
-    const auto middle = b.At((kLeft + kRight) / 2, (kTop + kBottom) / 2);
     x.Move(middle.first, middle.second);
     x.Key(XK_t);
     Settle();
@@ -340,6 +341,70 @@ class LetteringJourney : public QvProgramJourney {
         << "the start must hold a balloon not sized as typed";
     return before;
   }
+
+  // The desktop's input method started with a folder of this run's own: its engine learns from what is
+  // committed, and would offer it first next time. False, recorded, when it is missing or does not start.
+  bool StartInputMethod(QvInputMethod &im) {
+    if (!im.Installed()) {
+      ADD_FAILURE() << "the input method or the session bus is not installed";
+      return false;
+    }
+    std::string config = Home().Tmp() + "/imconfigXXXXXX";
+    if (!mkdtemp(config.data())) {
+      ADD_FAILURE() << "no folder for the input method";
+      return false;
+    }
+    return im.Start(config);
+  }
+  // The program started on the page, its keys going through the input method.
+  QvXWindow StartTypingProgram(QvProgram &program, const std::string &page) {
+    const QvXWindow f = StartProgram(program, {page}, 40000);
+    imProgram_ = program.Pid();
+    return f;
+  }
+  // The story page on the screen: page pixels to screen pixels.
+  struct StoryScreen {
+    QvStoryPageLayout layout;
+    QvXWindow frame;
+    QvBox paper;
+    double scale = 0;
+    std::pair<int, int> At(double px, double py) const {
+      return {paper.left + int(std::lround(px * scale)), paper.top + int(std::lround(py * scale))};
+    }
+  };
+  // The program started on a story page a third of A4 each way, which the view fits at about a quarter,
+  // its keys going through the input method; scale 0, recorded, when the page does not show. The panels
+  // and their guides cross the paper's middle: its width is found along a row of the margin over the
+  // first panel, the first white down the frame's middle.
+  StoryScreen OpenStoryPage(QvProgram &program) {
+    StoryScreen story;
+    story.layout = QvStoryLayout(kQvA4Width / 3, kQvA4Height / 3);
+    const std::string start = Home().Tmp() + "/story/page.qpg";
+    if (!QvWriteStoryPage(start, story.layout)) {
+      ADD_FAILURE() << "the story page was not written";
+      return story;
+    }
+    story.frame = StartTypingProgram(program, start);
+    const QvXWindow &f = story.frame;
+    if (f.width <= 0) return story;
+    const QImage opened = Screen().Shot("story_opened");
+    int top = f.y + 30;
+    while (top < f.y + f.height / 2 && !QvWhite(opened.pixel(f.x + f.width / 2, top))) ++top;
+    const QvBox row = QvPaperAround(opened, f.x + f.width / 2, top + 2);
+    if (row.Width() <= 100) {
+      ADD_FAILURE() << "no paper in the middle of the frame";
+      return story;
+    }
+    story.scale = double(row.Width() + 1) / story.layout.width;
+    story.paper = QvBox{row.left, top, row.right, top + int(std::lround(story.layout.height * story.scale))};
+    return story;
+  }
+  // The keys go through the input method while this lives.
+  struct TypingThrough {
+    TypingThrough(QvInputMethod *&typing, QvInputMethod &im) : typing_(typing) { typing_ = &im; }
+    ~TypingThrough() { typing_ = nullptr; }
+    QvInputMethod *&typing_;
+  };
 
   // While a journey types through an input method: it, and the program whose keys go through it.
   QvInputMethod *im_ = nullptr;
@@ -607,20 +672,10 @@ TEST_P(LetteringJourney, APlainTextGivenACloudFromTheBalloonListBecomesABalloon)
 // state as it answers it, the screen, the dialog.
 TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   QvInputMethod im;
-  if (!im.Installed()) {
-    if (std::getenv("CI")) FAIL() << "the input method or the session bus is not installed";
-    GTEST_SKIP() << "no input method or session bus installed";
-  }
-  // A folder of this run's own: the engine learns from what is committed, and would offer it first next time.
-  std::string config = Home().Tmp() + "/imconfigXXXXXX";
-  ASSERT_NE(mkdtemp(config.data()), nullptr);
-  ASSERT_TRUE(im.Start(config));
+  if (!im.Installed() && !std::getenv("CI")) GTEST_SKIP() << "no input method or session bus installed";
+  ASSERT_TRUE(StartInputMethod(im));
   const bool fcitx = im.Fcitx();
-  im_ = &im;
-  struct Typing {
-    QvInputMethod *&im;
-    ~Typing() { im = nullptr; }
-  } typing{im_};
+  const TypingThrough typing{im_, im};
 
   const std::string start = Home().Tmp() + "/balloon.qpg";
   const std::string kana = Home().Tmp() + "/kana/kana.qpg", undone = Home().Tmp() + "/undone/undone.qpg";
@@ -630,9 +685,8 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   QvPageScreen &s = Screen();
   {
     QvProgram program;
-    const QvXWindow f = StartProgram(program, {start}, 40000);
+    const QvXWindow f = StartTypingProgram(program, start);
     ASSERT_GT(f.width, 0);
-    imProgram_ = program.Pid();
     const BalloonScreen b = FindBalloon(f);
     ASSERT_GT(b.paper.Width(), 0);
     const QvXWindow p = EditBalloon(b);
@@ -791,6 +845,140 @@ TEST_P(LetteringJourney, ATypistsReadingIsConvertedAndCommittedIntoTheBalloon) {
   EXPECT_LE(top, reading.top + slack) << "the ruby starts below the first ideograph's start";
   EXPECT_LE(bottom, reading.bottom + 2) << "the ruby reaches below its ideographs";
   EXPECT_GE(bottom, reading.bottom - slack) << "the ruby ends above the second ideograph's end";
+}
+
+// A Japanese typist letters a story page (five inked panels, a tone, two balloons) through the desktop's
+// input method: a text made in the second panel, and three times the input method on, "nihongo" typed,
+// Space to convert, Return to commit, the input method off and Enter. Every key of the reading shows
+// where the text is. The editing ends with the input method on, and the pen's key typed on the page
+// chooses the pen. Then the first panel's balloon, edited with a double click and the input method on:
+// 16 typed into the size box and Return; the word typed next, with its capitals, shows in the balloon; a
+// click on the text puts the caret there, and "GO" typed and committed goes in beside the rest. Saved,
+// the text holds the three conversions and nothing typed besides, and the balloon its own word and both
+// typed ones, all at the size typed: the capitals' Shift, which the input method took, did not stay held
+// for the click.
+TEST_P(LetteringJourney, AJapaneseTypistLettersAStoryPageAndEveryKeyGoesWhereItWasTyped) {
+  QvInputMethod im;
+  if (!im.Installed() && !std::getenv("CI")) GTEST_SKIP() << "no input method or session bus installed";
+  ASSERT_TRUE(StartInputMethod(im));
+  if (!im.Fcitx()) GTEST_SKIP() << "the journey switches fcitx5 on and off by its trigger key";
+  const TypingThrough typing{im_, im};
+
+  const std::string saved = Home().Tmp() + "/typed/typed.qpg";
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  const StoryScreen story = OpenStoryPage(program);
+  ASSERT_GT(story.scale, 0);
+  const QvXWindow &f = story.frame;
+  const QvStoryPageLayout &layout = story.layout;
+  const auto at = [&](double px, double py) { return story.At(px, py); };
+  const UCRect &second = layout.panels[1], &fifth = layout.panels[4];
+  const auto click = at((second.left + second.right) / 2.0, second.top + (second.bottom - second.top) / 5.0);
+  const auto panelTop = at(second.left, second.top), panelBottom = at(second.right, second.bottom);
+  const QvBox panel{panelTop.first, panelTop.second, panelBottom.first, panelBottom.second};
+  x.Move(click.first, click.second);
+  x.Key(XK_t);
+  Settle();
+  x.Click(click.first, click.second);
+  Settle();
+  ASSERT_TRUE(QvXWait::Poll([&] { return x.FindByName("Properties") != 0; }, 8000)) << "no text opened";
+  s.Shot("text_opened");
+  for (int round = 0; round < 3; ++round) {
+    KeyHeld(XK_space, XK_Control_L, [&] { return im.State() == 2; });
+    ASSERT_TRUE(im.AwaitOn(true, "Ctrl+Space in the text"));
+    TypeThrough({XK_n, XK_i, XK_h, XK_o, XK_n, XK_g, XK_o}, panel, "the reading");
+    TypeThrough({XK_space}, panel, "the conversion");
+    const QImage converted = s.Shot("converted");
+    x.Key(XK_Return);
+    EXPECT_TRUE(s.AwaitChange(converted, panel, 1)) << "Return committed nothing";
+    Settle();
+    KeyHeld(XK_space, XK_Control_L, [&] { return im.State() == 1; });
+    ASSERT_TRUE(im.AwaitOn(false, "Ctrl+Space after the commit"));
+    x.Key(XK_Return);
+    Settle();
+  }
+  s.Shot("committed");
+
+  // The editing ends with the input method on; the page's keys are the tools' again.
+  KeyHeld(XK_space, XK_Control_L, [&] { return im.State() == 2; });
+  ASSERT_TRUE(im.AwaitOn(true, "Ctrl+Space before the editing ends"));
+  const auto away = at((fifth.left + fifth.right) / 2.0, fifth.top + (fifth.bottom - fifth.top) / 3.0);
+  x.Click(away.first, away.second);
+  Settle();
+  QvXWindow tools{};
+  for (const QvXWindow &w : x.TopLevels())
+    if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+  ASSERT_TRUE(tools.id) << "no tool palette";
+  const QvBox toolBox{tools.x, tools.y, tools.x + tools.width - 1, tools.y + tools.height - 1};
+  const QImage ended = s.Shot("ended");
+  x.Key(XK_p);
+  Settle();
+  EXPECT_GT(QvChanged(ended, s.Shot("pen_key"), toolBox), 20) << "the pen's key chose no tool";
+
+  const UCRectD &first = story.layout.balloons[0];
+  const auto middle = story.At((first.left + first.right) / 2, (first.top + first.bottom) / 2);
+  const auto top = story.At(first.left - 40, first.top - 40), bottom = story.At(first.right + 40, first.bottom + 400);
+  const QvBox balloon{top.first, top.second, bottom.first, bottom.second};
+  // The keys are the tools' again: the text tool's.
+  const QvXWindow p = EditBalloonAt(middle);
+  ASSERT_GT(p.width, 0) << "the double click edited no balloon";
+  x.Key(XK_End);
+  Settle();
+  // The input method stayed on from the text before.
+  if (im.State() != 2) KeyHeld(XK_space, XK_Control_L, [&] { return im.State() == 2; });
+  ASSERT_TRUE(im.AwaitOn(true, "the input method on in the balloon"));
+  const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+  const std::vector<QvBox> wordEdits = QvEditBoxes(s.Shot("word_page"), pageArea);
+  ASSERT_FALSE(wordEdits.empty()) << "no size box on the word page";
+  TypeInto(wordEdits.front(), "16");
+  x.Key(XK_Return);
+  Settle();
+  const QImage sized = s.Shot("sized");
+  x.Type("WAIT!");
+  EXPECT_TRUE(s.AwaitChange(sized, balloon, 50)) << "the word typed after the size showed nowhere";
+  Settle();
+  s.Shot("typed");
+  x.Click(middle.first, middle.second);
+  Settle();
+  const QImage clicked = s.Shot("clicked");
+  x.Type("GO");
+  x.Key(XK_Return);
+  EXPECT_TRUE(s.AwaitChange(clicked, balloon, 20)) << "GO showed nowhere";
+  Settle();
+  s.Shot("go_committed");
+  KeyHeld(XK_space, XK_Control_L, [&] { return im.State() == 1; });
+  ASSERT_TRUE(im.AwaitOn(false, "Ctrl+Space after GO"));
+  im_ = nullptr;
+  ASSERT_TRUE(im.Stop(program.Pid())) << "the program did not come to rest after the input method ended";
+  x.Click(away.first, away.second);
+  s.Settle();
+  ASSERT_TRUE(s.SaveAs(saved)) << "the lettered page was not saved";
+  Quit(program, f);
+  QvSavedPage back(saved);
+  ASSERT_TRUE(back.opened);
+  std::u16string typed;
+  QVLayerArray *layers = back.page.GetLayerArray();
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    auto *t = dynamic_cast<QVTextLayer *>(layers->GetLayer(i));
+    if (!t || t->GetTextAttribute() != 0) continue;
+    std::u16string words;
+    for (int k = 0; k < t->GetText().GetWordCount(); ++k) {
+      const QVTextWord *w = t->GetText().GetWord(k);
+      words += w->IsReturnCode() ? std::u16string(u"\n") : std::u16string(w->GetText().GetStr());
+    }
+    if (words.find(u'\u65E5') != std::u16string::npos) typed = words;
+  }
+  std::string utf8;
+  for (char16_t ch : typed) utf8 += QString(QChar(ch)).toStdString();
+  EXPECT_EQ(typed, u"\u65E5\u672C\u8A9E\n\u65E5\u672C\u8A9E\n\u65E5\u672C\u8A9E\n") << utf8;
+  const SavedBalloon sizedBalloon = ReadBalloon(saved);
+  ASSERT_TRUE(sizedBalloon.found);
+  const std::string balloonWords = QString::fromStdU16String(sizedBalloon.words).toStdString();
+  EXPECT_EQ(sizedBalloon.sizes.size(), 11u) << "WAIT, WAIT! and GO in " << balloonWords;
+  EXPECT_NE(sizedBalloon.words.find(u"WAIT!"), std::u16string::npos) << balloonWords;
+  EXPECT_NE(sizedBalloon.words.find(u"GO"), std::u16string::npos) << balloonWords;
+  for (double size : sizedBalloon.sizes) EXPECT_DOUBLE_EQ(size, 16.0) << balloonWords;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, LetteringJourney, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

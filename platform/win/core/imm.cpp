@@ -4,6 +4,7 @@
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/win/core/imm_p.h"
 #include "platform/win/core/wincore_p.h"
@@ -21,6 +22,7 @@ struct ImeState {
 struct Contexts {
   std::mutex lock;
   std::unordered_map<HWND, ImeState> windows;
+  std::unordered_set<HWND> without;  // given no context
 };
 
 Contexts &contexts() {
@@ -42,9 +44,13 @@ ImeState *stateOf(HIMC context) {
 HIMC ImmGetContext(HWND hwnd) {
   if (!hwnd || !IsWindow(hwnd)) return nullptr;
   std::lock_guard<std::mutex> g(contexts().lock);
+  if (contexts().without.count(hwnd)) return nullptr;
   auto &all = contexts().windows;
-  if (all.size() > 256)
+  if (all.size() > 256) {
     for (auto it = all.begin(); it != all.end();) it = IsWindow(it->first) ? std::next(it) : all.erase(it);
+    auto &without = contexts().without;
+    for (auto it = without.begin(); it != without.end();) it = IsWindow(*it) ? std::next(it) : without.erase(it);
+  }
   all.try_emplace(hwnd);
   return reinterpret_cast<HIMC>(hwnd);
 }
@@ -86,6 +92,12 @@ BOOL ImmSetConversionStatus(HIMC context, DWORD conversion, DWORD sentence) {
 // ---- composition
 
 namespace qvw {
+
+bool imeTakesComposition(HWND hwnd) {
+  if (!hwnd || !IsWindow(hwnd)) return false;
+  std::lock_guard<std::mutex> g(contexts().lock);
+  return !contexts().without.count(hwnd);
+}
 
 namespace {
 
@@ -249,6 +261,23 @@ bool imeCursorRect(RECT &screen) {
 }  // namespace qvw
 
 using namespace qvw;
+
+BOOL ImmAssociateContextEx(HWND hwnd, HIMC context, DWORD flags) {
+  if (!hwnd || !IsWindow(hwnd)) return FALSE;
+  // A context is a window's own: another window's cannot be lent.
+  if (context && reinterpret_cast<HWND>(context) != hwnd) return FALSE;
+  const bool takes = context || (flags & IACE_DEFAULT);
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> g(contexts().lock);
+    auto &without = contexts().without;
+    changed = takes ? without.erase(hwnd) > 0 : without.insert(hwnd).second;
+  }
+  // The desktop's input method asks again whether the keyboard's window composes; a pre-edit it had
+  // there goes with the answer.
+  if (changed && hwnd == GetFocus() && onGuiThread()) nativeImeUpdate();
+  return TRUE;
+}
 
 LONG ImmGetCompositionStringW(HIMC context, DWORD index, LPVOID buffer, DWORD bytes) {
   if (!contextAlive(context)) return IMM_ERROR_GENERAL;

@@ -15,6 +15,8 @@ namespace qvw {
 void imeCompose(const std::u16string &text, const std::vector<uint8_t> &attributes,
                 const std::vector<uint32_t> &clauses, int cursor, bool native);
 void imeCommit(const std::u16string &text, bool native);
+// Whether the window takes a composition (it was not given a null context).
+bool imeTakesComposition(HWND hwnd);
 // Where the candidates or the composition are to show, else the caret, in screen coordinates.
 bool imeCursorRect(RECT &screen);
 // The native side: the desktop's input method is told to commit or to drop its pre-edit, or that the

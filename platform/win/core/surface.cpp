@@ -252,9 +252,11 @@ class NativeWindow : public QWindow {
   void resizeEvent(QResizeEvent *) override { followNative(); }
   void moveEvent(QMoveEvent *) override { followNative(); }
   void mousePressEvent(QMouseEvent *e) override {
+    followModifiers(e->modifiers());
     if (int vk = vkFromButton(e->button())) winInjectMouseButtonAt(vk, true, screenPoint(e->globalPosition()), e->timestamp());
   }
   void mouseReleaseEvent(QMouseEvent *e) override {
+    followModifiers(e->modifiers());
     if (int vk = vkFromButton(e->button())) winInjectMouseButton(vk, false, screenPoint(e->globalPosition()));
   }
   // Qt has sent the second press already; the layer makes a double click of it by itself.
@@ -292,6 +294,7 @@ class NativeWindow : public QWindow {
   void keyPressEvent(QKeyEvent *e) override {
     keyboardIsAt(hwnd_);
     const int vk = vkFromQt(e->key(), e->modifiers());
+    if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) followModifiers(e->modifiers());
     if (vk && e->nativeScanCode()) heldKeys_[e->nativeScanCode()] = vk;
     const QString text = e->text();
     const bool control = e->modifiers() & Qt::ControlModifier;
@@ -335,9 +338,15 @@ class NativeWindow : public QWindow {
   }
 
  private:
+  // The desktop's input method may take a modifier's release with the keys it composes, and it never
+  // reaches a window: what the next click or key says of the modifiers held is the truth (a click after a
+  // capital typed would otherwise extend a selection).
+  static void followModifiers(Qt::KeyboardModifiers held) {
+    syncModifierKeys(held & Qt::ShiftModifier, held & Qt::ControlModifier, held & Qt::AltModifier);
+  }
   // Keys this window gets go to the program's focus window wherever it lies, and with them the desktop's
-  // input method: it composes while any window has the keyboard.
-  static bool keyboardTaken() { return GetFocus() != nullptr; }
+  // input method: it composes while a window that takes a composition has the keyboard.
+  static bool keyboardTaken() { return imeTakesComposition(GetFocus()); }
   void answerInputMethod(QInputMethodQueryEvent *q) {
     const Qt::InputMethodQueries asked = q->queries();
     if (asked & Qt::ImEnabled) q->setValue(Qt::ImEnabled, keyboardTaken());

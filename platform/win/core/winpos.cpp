@@ -458,10 +458,13 @@ HWND SetFocus(HWND hwnd) {
   g_focus = hwnd;
   if (Window *o = findWindow(old)) sendTo(o, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if ((w = findWindow(hwnd)) && g_focus == hwnd) sendTo(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  // The keyboard went to another top-level (or came from none): the desktop's input method asks again
-  // whether it takes a composition. Within one it stays, and its pre-edit with it.
+  // The keyboard went to another top-level (or came from none), or to a window that composes where the
+  // last did not or the other way: the desktop's input method asks again whether it takes a composition.
+  // Otherwise it stays, and its pre-edit with it.
   Window *was = findWindow(old), *now = findWindow(hwnd);
-  if (onGuiThread() && (!was || !now || topLevelOf(was) != topLevelOf(now))) nativeImeUpdate();
+  if (onGuiThread() && (!was || !now || topLevelOf(was) != topLevelOf(now) ||
+                        imeTakesComposition(old) != imeTakesComposition(hwnd)))
+    nativeImeUpdate();
   return old;
 }
 

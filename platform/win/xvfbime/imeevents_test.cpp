@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QWindow>
 
@@ -210,9 +212,46 @@ TEST(NativeInputMethod, FrontEndEventsBecomeCompositionMessages) {
   QInputMethodQueryEvent nowhere(Qt::ImEnabled);
   QCoreApplication::sendEvent(c.native, &nowhere);
   EXPECT_FALSE(nowhere.value(Qt::ImEnabled).toBool());
+  // A window given no context, as a page without an open text, takes no composition while it has the
+  // keyboard: the input method hands the keys on whatever its state. Its own context back, it composes.
+  SetFocus(other);
+  ASSERT_TRUE(ImmAssociateContextEx(other, nullptr, 0));
+  EXPECT_EQ(ImmGetContext(other), nullptr);
+  QInputMethodQueryEvent without(Qt::ImEnabled);
+  QCoreApplication::sendEvent(c.native, &without);
+  EXPECT_FALSE(without.value(Qt::ImEnabled).toBool()) << "a window without a context composes";
+  EXPECT_FALSE(ImmAssociateContextEx(other, context, 0)) << "another window's context was lent";
+  ASSERT_TRUE(ImmAssociateContextEx(other, nullptr, IACE_DEFAULT));
+  EXPECT_NE(ImmGetContext(other), nullptr);
+  QInputMethodQueryEvent restored(Qt::ImEnabled);
+  QCoreApplication::sendEvent(c.native, &restored);
+  EXPECT_TRUE(restored.value(Qt::ImEnabled).toBool()) << "the window's own context back";
   DestroyWindow(other);
   SetFocus(c.hwnd);
   c.pump();
+
+  // The input method took Shift's release with the capitals it composed: the next click, which holds no
+  // modifier, lets go of it, and so does the next key.
+  for (const bool click : {true, false}) {
+    winInjectKey(VK_SHIFT, true);
+    ASSERT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+    if (click) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(45, 45), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(c.native, &press);
+      EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000) << "Shift still held at the click";
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(45, 45), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(c.native, &release);
+    } else {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+      QCoreApplication::sendEvent(c.native, &key);
+      EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000) << "Shift still held at the key";
+      QKeyEvent up(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+      QCoreApplication::sendEvent(c.native, &up);
+    }
+    c.pump();
+  }
 
   // The commit.
   c.messages.clear();
