@@ -55,13 +55,6 @@ uint32_t &shownTemporaryTool() {
   return id;
 }
 
-// The kind of the view the property palette shows (3 the text view, 0 none).
-int PropertyViewKind() {
-  CBaseApp *app = GetApp();
-  auto *palette = app ? dynamic_cast<CPropertyPalette *>(app->FindPalette(PALETTE_PROPERTY)) : nullptr;
-  return palette ? palette->GetCurrentViewKind() : 0;
-}
-
 // While the text tab edits a balloon shown in this view, its tail buttons ask for the curve or the line
 // tool, whatever tool is current; 0 otherwise.
 uint32_t TailToolOf(CPageView *view) {
@@ -199,10 +192,8 @@ CTool *CPageEditView::GetActiveTool(int *temporary) {
       temp = 1;
       return t;
     }
-  if (PropertyViewKind() == 3) {
-    temp = 1;
-    return find(kHand);
-  }
+  // While the text tab edits, the palette holds the Hand as the person's tool itself; the text tool stays
+  // the page's for the balloon's frame, and its tail buttons' tools are answered above.
   return current;
 }
 
@@ -456,12 +447,7 @@ int CPageEditView::BeginLeftPress(POINT pt, int doubleClick) {
   }
   if (doubleClick) {
     CTool *clicked = nullptr;
-    if (PropertyViewKind() == 3) {
-      CToolManager *tools = GetToolManager();
-      clicked = tools ? tools->FindTool(kText) : nullptr;
-    } else if (t && t->HasDoubleClick()) {
-      clicked = t;
-    }
+    if (t && t->HasDoubleClick()) clicked = t;
     if (clicked) {
       TOOL_EVENT e;
       UCPoint cursor;
