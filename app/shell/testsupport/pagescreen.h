@@ -77,7 +77,7 @@ inline QvBox QvPaperAround(const QImage &shot, int x, int y) { return QvRunAroun
 
 // The paper of a page whose panels, ink and guides cut the white around the point: across the row up to
 // the page view's desk on both sides, and up and down the white margin inside its left side, over the
-// guides.
+// guides; empty unless its right side is a margin too.
 inline QvBox QvPaperOfPanels(const QImage &shot, int x, int y) {
   if (x <= 0 || y <= 0 || x >= shot.width() - 1 || y >= shot.height() - 1) return {};
   const auto notDesk = [](QRgb c) { return (c & 0xFFFFFF) != 0xC8C8C8; };
@@ -91,7 +91,13 @@ inline QvBox QvPaperOfPanels(const QImage &shot, int x, int y) {
   paper.top = paper.bottom = y;
   while (paper.top > 0 && paperOrGuide(paper.top - 1)) --paper.top;
   while (paper.bottom < shot.height() - 1 && paperOrGuide(paper.bottom + 1)) ++paper.bottom;
-  return paper;
+  // A palette over the view also stops the desk: then the run's right side is no paper margin.
+  int margin = 0;
+  for (int row = paper.top; row <= paper.bottom; ++row) {
+    const QRgb c = shot.pixel(paper.right - 4, row);
+    margin += QvWhite(c) || (qRed(c) < 120 && qGreen(c) > 180 && qBlue(c) > 180);
+  }
+  return margin * 10 >= (paper.bottom - paper.top + 1) * 9 ? paper : QvBox{};
 }
 
 // Pixels in the box that are dark now and were not before.

@@ -976,8 +976,16 @@ TEST_P(LetteringJourney, AJapaneseTypistLettersAStoryPageAndEveryKeyGoesWhereItW
   ASSERT_TRUE(sizedBalloon.found);
   const std::string balloonWords = QString::fromStdU16String(sizedBalloon.words).toStdString();
   EXPECT_EQ(sizedBalloon.sizes.size(), 11u) << "WAIT, WAIT! and GO in " << balloonWords;
-  EXPECT_NE(sizedBalloon.words.find(u"WAIT!"), std::u16string::npos) << balloonWords;
-  EXPECT_NE(sizedBalloon.words.find(u"GO"), std::u16string::npos) << balloonWords;
+  // "GO" goes in where the click put the caret: the balloon's words grow about their middle, so that is
+  // inside the words typed before; taken out again, they are whole.
+  const size_t go = sizedBalloon.words.find(u"GO");
+  ASSERT_NE(go, std::u16string::npos) << balloonWords;
+  std::u16string without = sizedBalloon.words;
+  without.erase(go, 2);
+  EXPECT_NE(without.find(u"WAIT"), std::u16string::npos) << balloonWords;
+  std::u16string letters;
+  for (char16_t ch : without) if (ch != u'\n') letters += ch;
+  EXPECT_EQ(letters, u"WAITWAIT!") << balloonWords;
   for (double size : sizedBalloon.sizes) EXPECT_DOUBLE_EQ(size, 16.0) << balloonWords;
 }
 
