@@ -249,14 +249,24 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
       const QvBox lower = QvPaperAround(Screen().Last(), frame.x + frame.width / 2, frame.y + frame.height * eighths / 8);
       if (lower.Width() * lower.Height() > paper.Width() * paper.Height()) paper = lower;
     }
-    // A page of panels shows no white run as wide as its paper: its sides lie where the background starts,
-    // on a row through the panels rather than through the shaded gaps between them.
-    for (int eighths : {4, 3, 5, 6}) {
-      const QvBox panels = QvPaperOfPanels(Screen().Last(), frame.x + frame.width / 2, frame.y + frame.height * eighths / 8);
-      if (panels.Width() * panels.Height() > paper.Width() * paper.Height()) paper = panels;
-    }
     if (paper.Width() <= 100 || paper.Height() <= 100) {
       ADD_FAILURE() << "no page in the middle of the frame";
+      return {};
+    }
+    return paper;
+  }
+  // The paper of a story page, whose panels leave no white run as wide as the paper, only a panel's inside:
+  // its sides where the view's desk starts, on a row through the panels rather than through the shaded gaps
+  // between them; an empty box, with the failure recorded, when none shows.
+  QvBox FindStoryPaper(const QvXWindow &frame) {
+    const QImage &shot = Screen().Shot("frame");
+    QvBox paper;
+    for (int eighths : {4, 3, 5, 6}) {
+      const QvBox found = QvPaperOfPanels(shot, frame.x + frame.width / 2, frame.y + frame.height * eighths / 8);
+      if (found.Width() * found.Height() > paper.Width() * paper.Height()) paper = found;
+    }
+    if (paper.Width() <= 100 || paper.Height() <= 100) {
+      ADD_FAILURE() << "no story page in the middle of the frame";
       return {};
     }
     return paper;

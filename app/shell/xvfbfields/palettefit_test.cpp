@@ -257,8 +257,8 @@ TEST_P(PaletteFit, APaletteDraggedByItsTitleStaysWhereItIsLetGo) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  QvXWindow f;
-  ASSERT_GT(StartOnPaper(program, f, {start}).Width(), 0);
+  const QvXWindow f = StartProgram(program, {start}, 40000);
+  ASSERT_GT(FindStoryPaper(f).Width(), 0);
   const Window properties = x.AwaitByName("Properties");
   ASSERT_TRUE(properties) << "no property palette";
   const QvXWindow before = x.Geometry(properties);

@@ -432,7 +432,11 @@ TEST_P(SpeedLines, WithTheOtherLayersUntickedTheStoryPageStillShowsTheLines) {
   const UCRect lines(layout.width / 2 - 340, layout.height / 2 - 160, third.right - 20, layout.height / 2 + 160);
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  QV_START_ON_PAPER(program, f, paper, {start});
+  QvProgram program;
+  const QvXWindow f = StartProgram(program, {start}, 40000);
+  ASSERT_GT(f.width, 0);
+  const QvBox paper = FindStoryPaper(f);
+  ASSERT_GT(paper.Width(), 0);
   const QImage page = s.Shot("story_page");
   const int linesBefore = darkSharePage(page, paper, layout.width, lines);
   const int otherBefore = darkSharePage(page, paper, layout.width, layout.panels[1]);

@@ -94,7 +94,7 @@ TEST_P(FrameLineJourney, ANewFrameBorderLayerSplitTwoByTwoIsSavedAndExportedWith
   const QvXWindow f = StartProgram(program, {}, 40000);
   unsetenv("QV_PRINT_SINK");
   ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  const QvBox paper = FindStoryPaper(f);
   ASSERT_GT(paper.Width(), 0);
 
   ASSERT_TRUE(QvNewFrameBorderLayer(x, s, f));
@@ -311,7 +311,7 @@ TEST_P(FrameLineJourney, TheSplitAndExpandPreviewsShowThePageWithoutItsRuler) {
   QvProgram program;
   const QvXWindow f = StartProgram(program, {start}, 40000);
   ASSERT_GT(f.width, 0);
-  const QvBox paper = FindPaper(f);
+  const QvBox paper = FindStoryPaper(f);
   ASSERT_GT(paper.Width(), 0);
   const QvPaperMap map(paper, layout.width);
   const auto box = [&](const UCRect &r, int inset) {

@@ -45,7 +45,7 @@ TEST_P(TypingJourney, KeysTypedIntoAVerticalTextOnAStoryPageShowAtOnceAndAnOpenT
   QvProgram program;
   const QvXWindow frame = StartProgram(program, {start}, 40000);
   ASSERT_GT(frame.width, 0);
-  const QvBox paper = FindPaper(frame);
+  const QvBox paper = FindStoryPaper(frame);
   ASSERT_GT(paper.Width(), 200) << "no story page in the document window";
   const QvPaperMap at(paper, kQvB4Width);
 

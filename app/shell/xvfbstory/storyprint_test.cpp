@@ -90,7 +90,7 @@ TEST_P(StoryPrintJourney, ASheetDraggedInThePrintSettingsPrintsThePageWhereItLay
 
   // Bound on the left: the first page is the leftmost cell.
   ASSERT_TRUE(OpenCell(true)) << "the story view shows no page cells";
-  const QvBox paper = FindPaper(f);
+  const QvBox paper = FindStoryPaper(f);
   ASSERT_GT(paper.Width(), 0);
   s.Shot("page_opened");
   const double pagePerScreen = static_cast<double>(kPageWidth) / paper.Width();
@@ -274,7 +274,7 @@ TEST_P(StoryPrintJourney, AFolioFontAndSizeSetInTheStorysInformationReachEveryPa
 
   // Page 1, bound on the right: the rightmost cell.
   ASSERT_TRUE(OpenCell(false)) << "the story view shows no page cells";
-  const QvBox paper = FindPaper(f);
+  const QvBox paper = FindStoryPaper(f);
   ASSERT_GT(paper.Width(), 0);
   x.Move(f.x + 5, f.y + f.height - 5);
   QvSettle(x);
