@@ -153,6 +153,11 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     frame = StartProgram(program, files, 40000);
     return frame.width > 0 ? FindPaper(frame) : QvBox{};
   }
+  // The same on a story page, whose panels leave no white run as wide as its paper.
+  QvBox StartOnStoryPaper(QvProgram &program, QvXWindow &frame, const std::vector<std::string> &files) {
+    frame = StartProgram(program, files, 40000);
+    return frame.width > 0 ? FindStoryPaper(frame) : QvBox{};
+  }
 
   // File, Quit with the story not kept, and the program's end; failures recorded at the caller's line.
   void QuitProgram(QvProgram &program, const QvXWindow &frame,

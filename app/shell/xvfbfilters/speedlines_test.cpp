@@ -433,9 +433,8 @@ TEST_P(SpeedLines, WithTheOtherLayersUntickedTheStoryPageStillShowsTheLines) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {start}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindStoryPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnStoryPaper(program, f, {start});
   ASSERT_GT(paper.Width(), 0);
   const QImage page = s.Shot("story_page");
   const int linesBefore = darkSharePage(page, paper, layout.width, lines);

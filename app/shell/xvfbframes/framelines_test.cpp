@@ -309,9 +309,8 @@ TEST_P(FrameLineJourney, TheSplitAndExpandPreviewsShowThePageWithoutItsRuler) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  const QvXWindow f = StartProgram(program, {start}, 40000);
-  ASSERT_GT(f.width, 0);
-  const QvBox paper = FindStoryPaper(f);
+  QvXWindow f;
+  const QvBox paper = StartOnStoryPaper(program, f, {start});
   ASSERT_GT(paper.Width(), 0);
   const QvPaperMap map(paper, layout.width);
   const auto box = [&](const UCRect &r, int inset) {
