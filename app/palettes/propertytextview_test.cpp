@@ -1025,7 +1025,7 @@ TEST_F(PropertyTest, DragsOfTheWorkingTextAreRecordedOnlyWhenTheEditingEnds) {
 // A new text left without words goes again with its making; one with words stays.
 // A new text applied without words, or cancelled (Escape), goes as if the click had not been: no step
 // is left, and no redo brings the layer back.
-TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
+TEST_F(PropertyTest, ANewTextIsKeptAsOneStepOrDiscardedWithoutAWord) {
   const struct {
     const char *typed;
     bool keep;
@@ -1054,6 +1054,12 @@ TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
         EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
         EXPECT_EQ(Words(&dynamic_cast<QVTextLayer *>(made)->GetText()), c.typed);
         EXPECT_EQ(made->IsVisibility(), 1);
+        EXPECT_EQ(history->GetPosition(), before + 1) << "a new text is one step";
+        history->Undo(page, 1);
+        EXPECT_EQ(p.page->GetLayerCount(), layers) << "one undo takes the whole text away";
+        history->Redo(page, 1);
+        ASSERT_EQ(p.page->GetLayerCount(), layers + 1);
+        EXPECT_EQ(Words(&dynamic_cast<QVTextLayer *>(made)->GetText()), c.typed) << "the redo brings its words";
       } else {
         EXPECT_EQ(p.page->GetLayerCount(), layers) << "the text is gone";
         EXPECT_EQ(history->GetPosition(), before);
