@@ -7,7 +7,6 @@
 // in the TIFF export, and the file keeps the frame area the drag showed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
