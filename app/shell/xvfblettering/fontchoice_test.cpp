@@ -72,6 +72,41 @@ class FontChoice : public QvProgramJourney {
  protected:
   FontChoice() : QvProgramJourney("fontchoice") {}
 
+  // A text made with the text tool at (px, py) and "ab" typed into it; the property palette's place and
+  // the word page's size box (its first edit, at the top right), or a zero box, with the failure
+  // recorded, when either did not show.
+  struct OpenedText {
+    QvXWindow palette;
+    QvBox size;
+  };
+  OpenedText TypeNewText(int px, int py, const std::string &shot) {
+    QvXInput &x = X();
+    OpenedText out;
+    x.Move(px, py);
+    x.Key(XK_t);
+    QvSettle(x);
+    x.Click(px, py);
+    const Window palette = x.AwaitByName("Properties", 8000);
+    if (!palette) {
+      ADD_FAILURE() << "no property palette for the text";
+      return out;
+    }
+    QvSettle(x);
+    x.Key(XK_a);
+    x.Key(XK_b);
+    QvSettle(x);
+    const QvXWindow p = x.Geometry(palette);
+    const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+    const std::vector<QvBox> edits = QvEditBoxes(Screen().Shot(shot), pageArea);
+    if (edits.empty() || edits.front().left <= p.x + p.width / 2) {
+      ADD_FAILURE() << "no size box at the top right of the word page";
+      return out;
+    }
+    out.palette = p;
+    out.size = edits.front();
+    return out;
+  }
+
   // The window that came up since the listing, or 0.
   Window AwaitNewWindow(const std::vector<QvXWindow> &before, int timeoutMs = 8000) {
     QvXInput &x = X();
@@ -96,25 +131,11 @@ TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QV_START_ON_PAPER(program, f, paper);
-  const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
-  x.Move(cx, cy);
-  x.Key(XK_t);
-  QvSettle(x);
-  x.Click(cx, cy);
-  const Window palette = x.AwaitByName("Properties", 8000);
-  ASSERT_TRUE(palette) << "no property palette for the text";
-  QvSettle(x);
-  x.Key(XK_a);
-  x.Key(XK_b);
-  QvSettle(x);
-  const QvXWindow p = x.Geometry(palette);
-  const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
-  // The size box is the word page's first edit, at the top right; the font button lies left of it on
-  // the same row, behind the two step buttons.
-  const std::vector<QvBox> edits = QvEditBoxes(s.Shot("word_page"), pageArea);
-  ASSERT_FALSE(edits.empty()) << "no size box on the word page";
-  const QvBox size = edits.front();
-  ASSERT_GT(size.left, p.x + p.width / 2) << "the first edit is not the size box";
+  const OpenedText opened = TypeNewText((paper.left + paper.right) / 2, paper.top + paper.Height() / 4, "word_page");
+  ASSERT_GT(opened.size.Width(), 0);
+  const QvXWindow &p = opened.palette;
+  const QvBox &size = opened.size;
+  // The font button lies left of the size box on the same row, behind the two step buttons.
   const int rowY = (size.top + size.bottom) / 2;
 
   // The font popup opens under its button with the button's face highlighted; the row below it is
@@ -199,22 +220,9 @@ TEST_P(FontChoice, ASizeTypedForTheSelectedWordOfAStoryPageTextIsTakenWhateverWo
   const QvPaperMap at(paper, kQvB4Width);
   const UCRect &first = layout.panels[0];
   const auto point = at(first.left + first.Width() * 3 / 10, first.top + first.Height() / 8);
-  x.Move(point.first, point.second);
-  x.Key(XK_t);
-  QvSettle(x);
-  x.Click(point.first, point.second);
-  const Window palette = x.AwaitByName("Properties", 8000);
-  ASSERT_TRUE(palette) << "no property palette for the text";
-  QvSettle(x);
-  x.Key(XK_a);
-  x.Key(XK_b);
-  QvSettle(x);
-  const QvXWindow p = x.Geometry(palette);
-  const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
-  const std::vector<QvBox> edits = QvEditBoxes(s.Shot("story_word_page"), pageArea);
-  ASSERT_FALSE(edits.empty()) << "no size box on the word page";
-  const QvBox size = edits.front();
-  ASSERT_GT(size.left, p.x + p.width / 2) << "the first edit is not the size box";
+  const OpenedText opened = TypeNewText(point.first, point.second, "story_word_page");
+  ASSERT_GT(opened.size.Width(), 0);
+  const QvBox size = opened.size;
   // Return in the box takes the size and gives the keys back to the text.
   const auto typeSize = [&](const char *what, const std::string &shot) {
     x.Click(size.right - 4, (size.top + size.bottom) / 2);
