@@ -6,7 +6,7 @@
 # other test nothing.
 set(QV_TEST_COST_SCREEN 10)
 set(QV_TEST_COST_test_qvAppShell_xvfbfilters 410)
-set(QV_TEST_COST_test_qvAppShell_xvfbassistant 330)
+set(QV_TEST_COST_test_qvAppShell_xvfbassistant 370)
 set(QV_TEST_COST_test_qvAppShell_xvfbframes.2of2 290)
 set(QV_TEST_COST_test_qvAppShell_xvfbinstaller 220)
 set(QV_TEST_COST_test_qvAppShell_xvfbtonejourney 200)
