@@ -6,11 +6,11 @@
 # other test nothing.
 set(QV_TEST_COST_SCREEN 10)
 set(QV_TEST_COST_test_qvAppShell_xvfbfilters 410)
-set(QV_TEST_COST_test_qvAppShell_xvfbassistant 330)
+set(QV_TEST_COST_test_qvAppShell_xvfbassistant 370)
 set(QV_TEST_COST_test_qvAppShell_xvfbframes.2of2 290)
 set(QV_TEST_COST_test_qvAppShell_xvfbinstaller 220)
 set(QV_TEST_COST_test_qvAppShell_xvfbtonejourney 200)
-set(QV_TEST_COST_test_qvAppShell_xvfbfields 200)
+set(QV_TEST_COST_test_qvAppShell_xvfbfields 300)
 set(QV_TEST_COST_test_qvAppShell_xvfblettering.2of4 170)
 set(QV_TEST_COST_test_qvAppShell_xvfbmaterial 160)
 set(QV_TEST_COST_test_qvAppShell_xvfbcolour 160)
