@@ -225,7 +225,8 @@ CBrowseItem *CItemLink::RemoveAt(int index, int deleteItem) {
 int CItemLink::Remove(const CBrowseItem &item) {
   const int at = IndexOfPath(item.GetPath());
   if (item.GetPath().IsEmpty() || at < 0) return 0;
-  RemoveAt(at, 1);
+  // Only the entry goes: the tone copy or material folder it names stays on disk.
+  delete RemoveAt(at, 0);
   return 1;
 }
 

@@ -54,6 +54,7 @@ class CItemLink {
   // With deleteItem the entry's own tone copy or material folder goes too, and the item is deleted;
   // without it the caller owns the item answered.
   CBrowseItem *RemoveAt(int index, int deleteItem);
+  // The entry of the same file, taken out alone.
   int Remove(const CBrowseItem &item);
   int Move(int from, int to);
   void Clear();

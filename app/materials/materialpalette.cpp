@@ -943,7 +943,10 @@ int CMaterialPalette::OnControlNotify(CBaseControl *control, int sent, int code,
 void CMaterialPalette::OnViewClick(CBrowseItem *item, int doubleClick) {
   if (!item) return;
   if (!doubleClick) {
-    if (m_view && m_view->CountSelected() == 1 && m_preview && m_showPreview) m_preview->SetItem(item);
+    if (!m_view || m_view->CountSelected() != 1) return;
+    if (item->IsTone() || item->IsMaterial()) item->ShowInProperty(1);
+    else ClearPropertyMaterial();
+    if (m_preview && m_showPreview) m_preview->SetItem(item);
     return;
   }
   if (item->IsVirtual() || (item->IsFolder() && !item->IsMaterial())) {
@@ -958,7 +961,7 @@ void CMaterialPalette::OnViewClick(CBrowseItem *item, int doubleClick) {
     }
     return;
   }
-  if (!item->IsTone()) item->Open();
+  if (item->IsTone() || (!item->Open() && item->IsMaterial())) item->ShowInProperty(0);
 }
 
 void CMaterialPalette::TreeSelectionChanged() {
@@ -1024,8 +1027,10 @@ int CMaterialPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &r
     }
     if (id == kView) {
       if (code == 8) m_tree.RefreshChildren(m_tree.UCWTreeViewCtrl::GetSelectedItem(), m_showV3Folder);
-      if (code == 8 || (code == 4 && m_view && m_view->CountSelected() != 1))
+      if (code == 8 || (code == 4 && m_view && m_view->CountSelected() != 1)) {
         if (m_preview) m_preview->SetItem(nullptr);
+        ClearPropertyMaterial();
+      }
       UpdateButtons();
       UpdateInfoLine();
       result = 0;

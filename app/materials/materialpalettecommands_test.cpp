@@ -481,4 +481,48 @@ TEST(MaterialPaletteCommands, ClipboardImportRenameOpenAndNewToneReachTheirPlace
   });
 }
 
+TEST(MaterialPaletteCommands, AClickShowsAToneOrMaterialInThePropertyPaletteAndADoubleClickBringsItsTab) {
+  WithPalette([](Env &e) {
+    e.tree.ToneFolder("User/Tone/t", 1, 0);
+    e.tree.Tone("User/Tone/t/a.tne", "a");
+    e.tree.Folder("User/Tone/t/sub");
+    auto *property = new CPropertyPalette;
+    const RECT r{0, 0, 200, 180};
+    property->Create(e.app.frame, &r);
+    ShowWindow(*property, SW_SHOWNOACTIVATE);
+    e.app.AddPalette(property);
+    const int32_t before = property->GetCurrentViewKind();
+    ASSERT_NE(before, 15);
+    CPropertyMaterialView *material = property->GetMaterialView();
+    ASSERT_TRUE(material);
+    e.Show("User/Tone/t");
+    auto click = [&](const char *name, int doubleClick) {
+      for (int i = 0; i < e.View().GetItemCount(); ++i)
+        if (e.View().GetItem(i)->GetDisplayName() == name) {
+          const RECT c = e.View().GetItemRects(i).cell;
+          const POINT at{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+          e.View().OnLButtonDown(at, 0);
+          e.View().OnLButtonUp(at);
+          if (doubleClick) {
+            e.View().OnLButtonDown(at, 1);
+            e.View().OnLButtonUp(at);
+          }
+          return;
+        }
+      ADD_FAILURE() << name;
+    };
+    click("a", 0);
+    EXPECT_TRUE(material->GetItem().GetPath() == e.tree.Path("User/Tone/t/a.tne"));
+    EXPECT_EQ(property->GetCurrentViewKind(), before) << "a click keeps the tab";
+    click("sub", 0);
+    EXPECT_TRUE(material->GetItem().GetPath().IsEmpty()) << "a folder clears it";
+    click("a", 1);
+    EXPECT_TRUE(material->GetItem().GetPath() == e.tree.Path("User/Tone/t/a.tne"));
+    EXPECT_EQ(property->GetCurrentViewKind(), 15) << "a double click brings the material tab forward";
+    e.palette.DoCommand(41010);
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+    EXPECT_TRUE(material->GetItem().GetPath().IsEmpty()) << "nothing selected: nothing shown";
+  });
+}
+
 }  // namespace materialpalettecommands_test

@@ -277,23 +277,47 @@ TEST(MaterialView, CutPastedIntoItsOwnFolderAlertsAndEmptiesTheClipboardWhileCop
   EXPECT_EQ(v.view.GetClipboardCount(), 1) << "a copy stays for the next paste";
 }
 
-TEST(MaterialView, DeletingFromFavouritesKeepsTheFiles) {
+// A list entry names a file that may be the only one: the history keeps its own tone copies, and the
+// user's list names the material folders themselves.
+TEST(MaterialView, DeletingFromAListRemovesOnlyTheEntry) {
   View v;
+  v.tree.Material("User/Material/page", MATERIAL_KIND_PAGE, "page", "p.qpg");
+  CBrowseItem material(v.tree.Path("User/Material/page"));
   ASSERT_TRUE(v.Show("User/Tone"));
-  {
-    CItemLink favourites(ITEMLINK_TONE_FAVORITE, 1);
-    favourites.Append(v.view.GetItem(1), 1);
-    favourites.Save();
+  struct Case {
+    const char *name;
+    int virtualKind;
+    int category;
+    CBrowseItem *entry;
+  } cases[] = {
+      {"tone favourites", VIRTUAL_TONE_FAVORITES, ITEMLINK_TONE_FAVORITE, v.view.GetItem(1)},
+      {"tone history", VIRTUAL_TONE_HISTORY, ITEMLINK_TONE_RECORD, v.view.GetItem(1)},
+      {"user pages", 11, ITEMLINK_MATERIAL_USER, &material},
+  };
+  for (const Case &c : cases) {
+    std::string file;
+    {
+      CItemLink list(c.category, 1);
+      ASSERT_TRUE(list.Append(c.entry, 1)) << c.name;
+      list.Save();
+      UCString full;
+      list.GetAt(list.GetCount() - 1)->GetPath().GetFullPath(full);
+      file = full.GetStr();
+    }
+    ASSERT_TRUE(std::filesystem::exists(file)) << c.name;
+    CBrowseItem folder;
+    folder.SetVirtual(c.virtualKind);
+    ASSERT_TRUE(v.view.ShowFolder(&folder)) << c.name;
+    // The user's list is shown as its materials come in.
+    v.view.OnEvent(18, 0, c.entry);
+    ASSERT_EQ(v.view.GetItemCount(), 1) << c.name;
+    v.view.SelectAll();
+    v.view.DeleteSelected();
+    EXPECT_EQ(v.view.GetItemCount(), 0) << c.name;
+    EXPECT_EQ(CItemLink(c.category, 1).GetCount(), 0) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(file)) << c.name << ": " << file;
+    ASSERT_TRUE(v.Show("User/Tone"));
   }
-  CBrowseItem favourites;
-  favourites.SetVirtual(VIRTUAL_TONE_FAVORITES);
-  ASSERT_TRUE(v.view.ShowFolder(&favourites));
-  ASSERT_EQ(v.view.GetItemCount(), 1);
-  v.view.SelectAll();
-  v.view.DeleteSelected();
-  EXPECT_EQ(v.view.GetItemCount(), 0);
-  EXPECT_EQ(CItemLink(ITEMLINK_TONE_FAVORITE, 1).GetCount(), 0);
-  EXPECT_TRUE(std::filesystem::exists(v.tree.Native("User/Tone/a.tne")));
 }
 
 TEST(MaterialView, ADragStartsAtTwentyPixelsAndMovesTonesIntoAFolder) {

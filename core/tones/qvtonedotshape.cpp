@@ -397,13 +397,14 @@ void BuildThreshold(const BuildParam &param, const QVTONE_TILE_GEOMETRY &g, cons
   const int type = shape.screeningType;
   const ShapeTest test{shape, g};
   const bool radial = type == 1 || type == 6 || IsPolar(type);
-  const double step = 0.01 * W, rMax = (W + 1) / 2.0;
+  const double step = 0.01 * W, qMax = (W + 1) / 2.0 * ((W + 1) / 2.0);
   std::vector<unsigned char> inside(size_t(g.size), 0);
-  // Marks the pixels inside at size s (a radius, or a half width) and answers their number.
-  auto radialIn = [&](double x, double y, double r) {
-    if (type == 1) return x * x + y * y < r * r;
-    if (type == 6) return test.Ellipse(x, y, r * r);
-    return x * x + y * y < r * r && std::sqrt(x * x + y * y) <= r * PolarFactor(type, PolarOffset(type) -
+  // Marks the pixels inside at size s (a squared radius, or a half width) and answers their number. The
+  // round shapes grow by their area, so that the outer rings come in as finely as the inner ones.
+  auto radialIn = [&](double x, double y, double q) {
+    if (type == 1) return x * x + y * y < q;
+    if (type == 6) return test.Ellipse(x, y, q);
+    return x * x + y * y < q && std::sqrt(x * x + y * y) <= std::sqrt(q) * PolarFactor(type, PolarOffset(type) -
                                                                                           ulDouble2Int(std::atan2(y, x) * kDegrees));
   };
   auto mark = [&](double s, bool holes) {
@@ -434,7 +435,7 @@ void BuildThreshold(const BuildParam &param, const QVTONE_TILE_GEOMETRY &g, cons
       }
     return k;
   };
-  double s = radial ? 0.0 : 0.0;
+  double s = 0.0;
   bool holes = false;
   int assigned = 0;
   for (int d = 0; d <= 4096; ++d) {
@@ -443,13 +444,13 @@ void BuildThreshold(const BuildParam &param, const QVTONE_TILE_GEOMETRY &g, cons
     const int want = count[size_t(d)];
     if (radial && d >= 2048 && !holes) {
       holes = true;
-      s = rMax;
+      s = qMax;
     }
     int k = mark(s, holes);
     if (!radial) {
       while (k < want && s <= 2 * W) k = mark(s += step, false);
     } else if (!holes) {
-      while (k < want && s <= rMax) k = mark(s += step, false);
+      while (k < want && s <= qMax) k = mark(s += step, false);
     } else {
       while (k < want && s - step >= 0) k = mark(s -= step, true);
     }
