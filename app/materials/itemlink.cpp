@@ -9,6 +9,7 @@
 
 #include "app/materials/browseitem.h"
 #include "app/materials/materialfolders.h"
+#include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
@@ -309,5 +310,22 @@ void CItemLink::CollectMaterials(const UCFilePath &folder) {
   for (auto &item : found) {
     m_items.push_back(std::move(item));
     m_modified = 1;
+  }
+}
+
+CSharedItemLink::CSharedItemLink(int32_t category) {
+  CBaseApp *app = GetApp();
+  m_list = app && category == ITEMLINK_MATERIAL_USER ? app->GetUserMaterialLinks() : nullptr;
+  if (!m_list) {
+    m_own = std::make_unique<CItemLink>(category, 1);
+    m_list = m_own.get();
+  }
+}
+
+CSharedItemLink::~CSharedItemLink() {
+  try {
+    m_list->Save();
+  } catch (...) {
+    // A store that cannot be written keeps the list in memory until the next save.
   }
 }

@@ -74,3 +74,20 @@ class CItemLink {
   std::vector<std::unique_ptr<CBrowseItem>> m_items;
   int32_t m_modified = 0;
 };
+
+// A list of the category for the length of a change, saved at its end: the user's materials are the one
+// list the application keeps for its whole run (read from its store without an application); the other
+// categories are read from their stores.
+class CSharedItemLink {
+ public:
+  explicit CSharedItemLink(int32_t category = ITEMLINK_MATERIAL_USER);
+  ~CSharedItemLink();
+  CSharedItemLink(const CSharedItemLink &) = delete;
+  CSharedItemLink &operator=(const CSharedItemLink &) = delete;
+  CItemLink *operator->() const { return m_list; }
+  CItemLink &operator*() const { return *m_list; }
+
+ private:
+  std::unique_ptr<CItemLink> m_own;
+  CItemLink *m_list = nullptr;
+};

@@ -1088,9 +1088,7 @@ int CMaterialPalette::AddPageBackupTo(CMaterialPalette *palette, const UCFilePat
     UCFilePath made;
     info.descriptorPath.GetFolderPath(made);
     CBrowseItem item(made);
-    CItemLink user(ITEMLINK_MATERIAL_USER, 1);
-    user.Append(&item, 1);
-    user.Save();
+    CSharedItemLink()->Append(&item, 1);
     app->FireEvent(kEventChanged, 0, &item, palette);
   }
   return 1;

@@ -525,4 +525,34 @@ TEST(MaterialPaletteCommands, AClickShowsAToneOrMaterialInThePropertyPaletteAndA
   });
 }
 
+// The application keeps one list of the user's materials: a pasted material joins it, and it lets go of a
+// material deleted from the disk.
+TEST(MaterialPaletteCommands, TheApplicationsListOfUserMaterialsFollowsPasteAndDelete) {
+  WithPalette([](Env &e) {
+    const CItemLink *user = e.app.GetUserMaterialLinks();
+    ASSERT_TRUE(user);
+    e.tree.Material("User/Material/a/m", MATERIAL_KIND_LAYER_SET, "m", "m.qlk");
+    e.tree.Folder("User/Material/b");
+    auto listed = [&](const std::string &folder) {
+      int n = 0;
+      for (int i = 0; i < user->GetCount(); ++i) {
+        UCFilePath parent;
+        user->GetAt(i)->GetPath().GetFolderPath(parent);
+        n += parent == e.tree.Path(folder);
+      }
+      return n;
+    };
+    e.Show("User/Material/a", {"m"});
+    e.palette.DoCommand(41003);
+    e.Show("User/Material/b");
+    e.View().Paste();
+    ASSERT_EQ(e.View().GetItemCount(), 1);
+    EXPECT_EQ(listed("User/Material/b"), 1) << "the pasted material is not in the application's list";
+    e.View().SelectAll();
+    e.View().DeleteSelected();
+    EXPECT_EQ(e.View().GetItemCount(), 0);
+    EXPECT_EQ(listed("User/Material/b"), 0) << "the deleted material stays in the application's list";
+  });
+}
+
 }  // namespace materialpalettecommands_test

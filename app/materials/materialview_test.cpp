@@ -407,6 +407,41 @@ uint32_t Pixel(const UCBitmap &shown, int x, int y) {
   return colour;
 }
 
+// A tone's row: each information part is hit as itself, and in the list with information lines its
+// density, lines and angle show beside the type and date.
+TEST(MaterialView, TheInformationPartsOfARowAreHitAndTheTonesValuesShow) {
+  View v(420, 400);
+  ASSERT_TRUE(v.Show("User/Tone"));
+  int tone = -1;
+  for (int i = 0; i < v.view.GetItemCount(); ++i)
+    if (tone < 0 && v.view.GetItem(i)->IsTone()) tone = i;
+  ASSERT_GE(tone, 0);
+  for (int mode : {1, 3}) {
+    v.view.SetViewMode(mode);
+    const CMaterialView::ItemRects r = v.view.GetItemRects(tone);
+    for (int part = 0; part < 7; ++part) {
+      const RECT &at = r.info[part];
+      ASSERT_LT(at.left, at.right) << "mode " << mode << " part " << part;
+      const POINT centre{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+      if (centre.x >= v.view.GetListRect().right) continue;  // the table's columns beyond the list
+      const CMaterialView::HitResult hit = v.view.HitTest(centre, 0);
+      EXPECT_EQ(hit.flags, MATERIALHIT_ITEM | (MATERIALHIT_SIZE << part)) << "mode " << mode << " part " << part;
+      EXPECT_EQ(hit.index, tone);
+    }
+  }
+  v.view.SetViewMode(1);
+  v.view.Render();
+  const CMaterialView::ItemRects r = v.view.GetItemRects(tone);
+  EXPECT_GT(r.info[4].left, (r.name.left + r.name.right) / 2 - 1) << "the tone's values stand in the right half";
+  for (int part : {4, 5, 6}) {
+    int ink = 0;
+    const RECT &at = r.info[part];
+    for (int y = std::max<LONG>(at.top, 0); y < at.bottom && y < 400; ++y)
+      for (int x = at.left; x < at.right && x < 420; ++x) ink += (Pixel(v.view.GetBackBuffer(), x, y) & 0xFF) < 100;
+    EXPECT_GT(ink, 10) << "part " << part << " shows nothing";
+  }
+}
+
 std::vector<std::string> ListNames(int category) {
   CItemLink list(category, 1);
   std::vector<std::string> out;
