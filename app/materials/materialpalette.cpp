@@ -950,6 +950,13 @@ void CMaterialPalette::OnViewClick(CBrowseItem *item, int doubleClick) {
     return;
   }
   if (item->IsVirtual() || (item->IsFolder() && !item->IsMaterial())) {
+    // A folder kept among the favourites lies elsewhere in the tree: it is found from the root.
+    const CBrowseItem *shown = m_view ? m_view->GetShownFolder() : nullptr;
+    const int shownKind = shown ? shown->GetVirtualKind() : VIRTUAL_NONE;
+    if (!item->IsVirtual() && (shownKind == VIRTUAL_TONE_FAVORITES || shownKind == VIRTUAL_MATERIAL_FAVORITES)) {
+      m_tree.SelectItem(*item);
+      return;
+    }
     HTREEITEM selected = m_tree.UCWTreeViewCtrl::GetSelectedItem();
     if (selected) {
       m_tree.Expand(selected, TVE_EXPAND);

@@ -522,6 +522,17 @@ TEST(MaterialPaletteCommands, AClickShowsAToneOrMaterialInThePropertyPaletteAndA
     e.palette.DoCommand(41010);
     for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
     EXPECT_TRUE(material->GetItem().GetPath().IsEmpty()) << "nothing selected: nothing shown";
+    // A folder among the favourites opens where it lies.
+    {
+      CItemLink favourites(ITEMLINK_TONE_FAVORITE, 1);
+      CBrowseItem sub(e.tree.Path("User/Tone/t/sub"));
+      ASSERT_TRUE(favourites.Append(&sub, 1));
+      favourites.Save();
+    }
+    e.ShowPlace(VIRTUAL_TONE_FAVORITES);
+    click("sub", 1);
+    ASSERT_TRUE(e.View().GetShownFolder());
+    EXPECT_TRUE(e.View().GetShownFolder()->GetPath() == e.tree.Path("User/Tone/t/sub"));
   });
 }
 

@@ -344,8 +344,9 @@ int StoredHistoryCount() {
   return count;
 }
 
-// On a story page: the tone history opened in the tree, its entry selected and deleted with the
-// palette's Delete button and Yes. The entry leaves the list; the tone's copy stays on disk.
+// On a story page: the tone history opened in the tree, its entry shown in the property palette by a
+// double click, then deleted with the palette's Delete button and Yes. The entry leaves the list; the
+// tone's copy stays on disk.
 TEST_P(MaterialPaletteJourney, DeletingAToneFromTheHistoryLeavesItsFileOnDisk) {
   const std::string start = Home().Tmp() + "/story/page.qpg";
   ASSERT_TRUE(QvWriteStoryPage(start, QvStoryLayout(kQvA4Width, kQvA4Height)));
@@ -379,6 +380,21 @@ TEST_P(MaterialPaletteJourney, DeletingAToneFromTheHistoryLeavesItsFileOnDisk) {
   QvSettle(x);
   const QImage chosen = s.AwaitShot("history_chosen", [&](const QImage &shot) { return QvChanged(listed, shot, cell) > 20; });
   ASSERT_GT(QvChanged(listed, chosen, cell), 20) << "the history's tone does not show selected";
+  // A double click shows the tone in the property palette, whose material tab comes to the front.
+  const Window properties = x.AwaitByName("Properties", 5000);
+  ASSERT_TRUE(properties) << "no property palette";
+  const QvXWindow pp = x.Geometry(properties);
+  const QvBox propertyBox{pp.x + 2, pp.y + 2, pp.x + pp.width - 2, pp.y + pp.height - 2};
+  const QImage before = s.Shot("before_double_click");
+  x.Click((cell.left + cell.right) / 2, cell.top + 20);
+  x.Click((cell.left + cell.right) / 2, cell.top + 20);
+  EXPECT_TRUE(s.AwaitChange(before, propertyBox, 200, 5000)) << "the property palette does not show the tone";
+  s.Shot("tone_in_properties");
+  QvXInput::OutlastDoubleClick();
+  // The grown property palette covers the material palette's buttons: a click on its caption's left end
+  // brings it back to the front.
+  x.Click(q.x + 12, q.y + 6);
+  ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, false, q, cx, cy, "raised_again"));
   // The Delete button, fourth in the row of tool buttons.
   x.Click(cx + 104, cy + 12);
   static const QvStartupQuestion kYes{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
