@@ -326,6 +326,6 @@ CSharedItemLink::~CSharedItemLink() {
   try {
     m_list->Save();
   } catch (...) {
-    // A store that cannot be written keeps the list in memory until the next save.
+    // A list that cannot be written leaves the store as it was.
   }
 }
