@@ -9,6 +9,7 @@
 
 #include "app/materials/browseitem.h"
 #include "app/materials/materialfolders.h"
+#include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
 #include "common/base/ucexception.h"
 #include "common/pref/ucregkey.h"
@@ -225,7 +226,8 @@ CBrowseItem *CItemLink::RemoveAt(int index, int deleteItem) {
 int CItemLink::Remove(const CBrowseItem &item) {
   const int at = IndexOfPath(item.GetPath());
   if (item.GetPath().IsEmpty() || at < 0) return 0;
-  RemoveAt(at, 1);
+  // Only the entry goes: the tone copy or material folder it names stays on disk.
+  delete RemoveAt(at, 0);
   return 1;
 }
 
@@ -308,5 +310,22 @@ void CItemLink::CollectMaterials(const UCFilePath &folder) {
   for (auto &item : found) {
     m_items.push_back(std::move(item));
     m_modified = 1;
+  }
+}
+
+CSharedItemLink::CSharedItemLink(int32_t category) {
+  CBaseApp *app = GetApp();
+  m_list = app && category == ITEMLINK_MATERIAL_USER ? app->GetUserMaterialLinks() : nullptr;
+  if (!m_list) {
+    m_own = std::make_unique<CItemLink>(category, 1);
+    m_list = m_own.get();
+  }
+}
+
+CSharedItemLink::~CSharedItemLink() {
+  try {
+    m_list->Save();
+  } catch (...) {
+    // A list that cannot be written leaves the store as it was.
   }
 }

@@ -54,6 +54,7 @@ class CItemLink {
   // With deleteItem the entry's own tone copy or material folder goes too, and the item is deleted;
   // without it the caller owns the item answered.
   CBrowseItem *RemoveAt(int index, int deleteItem);
+  // The entry of the same file, taken out alone.
   int Remove(const CBrowseItem &item);
   int Move(int from, int to);
   void Clear();
@@ -72,4 +73,21 @@ class CItemLink {
   int32_t m_category = ITEMLINK_NONE;
   std::vector<std::unique_ptr<CBrowseItem>> m_items;
   int32_t m_modified = 0;
+};
+
+// A list of the category for the length of a change, saved at its end: the user's materials are the one
+// list the application keeps for its whole run (read from its store without an application); the other
+// categories are read from their stores.
+class CSharedItemLink {
+ public:
+  explicit CSharedItemLink(int32_t category = ITEMLINK_MATERIAL_USER);
+  ~CSharedItemLink();
+  CSharedItemLink(const CSharedItemLink &) = delete;
+  CSharedItemLink &operator=(const CSharedItemLink &) = delete;
+  CItemLink *operator->() const { return m_list; }
+  CItemLink &operator*() const { return *m_list; }
+
+ private:
+  std::unique_ptr<CItemLink> m_own;
+  CItemLink *m_list = nullptr;
 };

@@ -943,10 +943,20 @@ int CMaterialPalette::OnControlNotify(CBaseControl *control, int sent, int code,
 void CMaterialPalette::OnViewClick(CBrowseItem *item, int doubleClick) {
   if (!item) return;
   if (!doubleClick) {
-    if (m_view && m_view->CountSelected() == 1 && m_preview && m_showPreview) m_preview->SetItem(item);
+    if (!m_view || m_view->CountSelected() != 1) return;
+    if (item->IsTone() || item->IsMaterial()) item->ShowInProperty(1);
+    else ClearPropertyMaterial();
+    if (m_preview && m_showPreview) m_preview->SetItem(item);
     return;
   }
   if (item->IsVirtual() || (item->IsFolder() && !item->IsMaterial())) {
+    // A folder kept among the favourites lies elsewhere in the tree: it is found from the root.
+    const CBrowseItem *shown = m_view ? m_view->GetShownFolder() : nullptr;
+    const int shownKind = shown ? shown->GetVirtualKind() : VIRTUAL_NONE;
+    if (!item->IsVirtual() && (shownKind == VIRTUAL_TONE_FAVORITES || shownKind == VIRTUAL_MATERIAL_FAVORITES)) {
+      m_tree.SelectItem(*item);
+      return;
+    }
     HTREEITEM selected = m_tree.UCWTreeViewCtrl::GetSelectedItem();
     if (selected) {
       m_tree.Expand(selected, TVE_EXPAND);
@@ -958,7 +968,7 @@ void CMaterialPalette::OnViewClick(CBrowseItem *item, int doubleClick) {
     }
     return;
   }
-  if (!item->IsTone()) item->Open();
+  if (item->IsTone() || (!item->Open() && item->IsMaterial())) item->ShowInProperty(0);
 }
 
 void CMaterialPalette::TreeSelectionChanged() {
@@ -1024,8 +1034,10 @@ int CMaterialPalette::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &r
     }
     if (id == kView) {
       if (code == 8) m_tree.RefreshChildren(m_tree.UCWTreeViewCtrl::GetSelectedItem(), m_showV3Folder);
-      if (code == 8 || (code == 4 && m_view && m_view->CountSelected() != 1))
+      if (code == 8 || (code == 4 && m_view && m_view->CountSelected() != 1)) {
         if (m_preview) m_preview->SetItem(nullptr);
+        ClearPropertyMaterial();
+      }
       UpdateButtons();
       UpdateInfoLine();
       result = 0;
@@ -1083,9 +1095,7 @@ int CMaterialPalette::AddPageBackupTo(CMaterialPalette *palette, const UCFilePat
     UCFilePath made;
     info.descriptorPath.GetFolderPath(made);
     CBrowseItem item(made);
-    CItemLink user(ITEMLINK_MATERIAL_USER, 1);
-    user.Append(&item, 1);
-    user.Save();
+    CSharedItemLink()->Append(&item, 1);
     app->FireEvent(kEventChanged, 0, &item, palette);
   }
   return 1;

@@ -175,6 +175,8 @@ class CMaterialPalette : public CPaletteWindow, public UCWIdleHandler {
   // as the view keeps two of its small cells.
   int FittedSplit(int right) const;
   void OnViewClick(CBrowseItem *item, int doubleClick);
+  // The property palette's material view lets go of its item, and shows that where it is in view.
+  void ClearPropertyMaterial();
   void TreeSelectionChanged();
   int StateOf(int id);
   void PasteOntoPage();

@@ -312,6 +312,17 @@ void CMaterialPalette::ReloadAfterChange(CBrowseItem *item) {
   Fire(kEventFolders, item, this);
 }
 
+void CMaterialPalette::ClearPropertyMaterial() {
+  CPropertyPalette *property = PropertyPalette();
+  CPropertyMaterialView *material = property ? property->GetMaterialView() : nullptr;
+  // A tone being made there is the person's unsaved work.
+  if (!material || material->IsNewTone()) return;
+  material->ClearItem();
+  if (property->GetCurrentViewKind() == kPropertyMaterialTab && property->IsValid() && property->IsVisible() &&
+      !property->IsShaded())
+    property->Update(0, nullptr);
+}
+
 void CMaterialPalette::ItemSettings() {
   if (m_view->CountSelected() != 1) return;
   CBrowseItem *item = m_view->GetFirstSelected();

@@ -481,4 +481,89 @@ TEST(MaterialPaletteCommands, ClipboardImportRenameOpenAndNewToneReachTheirPlace
   });
 }
 
+TEST(MaterialPaletteCommands, AClickShowsAToneOrMaterialInThePropertyPaletteAndADoubleClickBringsItsTab) {
+  WithPalette([](Env &e) {
+    e.tree.ToneFolder("User/Tone/t", 1, 0);
+    e.tree.Tone("User/Tone/t/a.tne", "a");
+    e.tree.Folder("User/Tone/t/sub");
+    auto *property = new CPropertyPalette;
+    const RECT r{0, 0, 200, 180};
+    property->Create(e.app.frame, &r);
+    ShowWindow(*property, SW_SHOWNOACTIVATE);
+    e.app.AddPalette(property);
+    const int32_t before = property->GetCurrentViewKind();
+    ASSERT_NE(before, 15);
+    CPropertyMaterialView *material = property->GetMaterialView();
+    ASSERT_TRUE(material);
+    e.Show("User/Tone/t");
+    auto click = [&](const char *name, int doubleClick) {
+      for (int i = 0; i < e.View().GetItemCount(); ++i)
+        if (e.View().GetItem(i)->GetDisplayName() == name) {
+          const RECT c = e.View().GetItemRects(i).cell;
+          const POINT at{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+          e.View().OnLButtonDown(at, 0);
+          e.View().OnLButtonUp(at);
+          if (doubleClick) {
+            e.View().OnLButtonDown(at, 1);
+            e.View().OnLButtonUp(at);
+          }
+          return;
+        }
+      ADD_FAILURE() << name;
+    };
+    click("a", 0);
+    EXPECT_TRUE(material->GetItem().GetPath() == e.tree.Path("User/Tone/t/a.tne"));
+    EXPECT_EQ(property->GetCurrentViewKind(), before) << "a click keeps the tab";
+    click("sub", 0);
+    EXPECT_TRUE(material->GetItem().GetPath().IsEmpty()) << "a folder clears it";
+    click("a", 1);
+    EXPECT_TRUE(material->GetItem().GetPath() == e.tree.Path("User/Tone/t/a.tne"));
+    EXPECT_EQ(property->GetCurrentViewKind(), 15) << "a double click brings the material tab forward";
+    e.palette.DoCommand(41010);
+    for (MSG m; PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+    EXPECT_TRUE(material->GetItem().GetPath().IsEmpty()) << "nothing selected: nothing shown";
+    // A folder among the favourites opens where it lies.
+    {
+      CItemLink favourites(ITEMLINK_TONE_FAVORITE, 1);
+      CBrowseItem sub(e.tree.Path("User/Tone/t/sub"));
+      ASSERT_TRUE(favourites.Append(&sub, 1));
+      favourites.Save();
+    }
+    e.ShowPlace(VIRTUAL_TONE_FAVORITES);
+    click("sub", 1);
+    ASSERT_TRUE(e.View().GetShownFolder());
+    EXPECT_TRUE(e.View().GetShownFolder()->GetPath() == e.tree.Path("User/Tone/t/sub"));
+  });
+}
+
+// The application keeps one list of the user's materials: a pasted material joins it, and it lets go of a
+// material deleted from the disk.
+TEST(MaterialPaletteCommands, TheApplicationsListOfUserMaterialsFollowsPasteAndDelete) {
+  WithPalette([](Env &e) {
+    const CItemLink *user = e.app.GetUserMaterialLinks();
+    ASSERT_TRUE(user);
+    e.tree.Material("User/Material/a/m", MATERIAL_KIND_LAYER_SET, "m", "m.qlk");
+    e.tree.Folder("User/Material/b");
+    auto listed = [&](const std::string &folder) {
+      int n = 0;
+      for (int i = 0; i < user->GetCount(); ++i) {
+        UCFilePath parent;
+        user->GetAt(i)->GetPath().GetFolderPath(parent);
+        n += parent == e.tree.Path(folder);
+      }
+      return n;
+    };
+    e.Show("User/Material/a", {"m"});
+    e.palette.DoCommand(41003);
+    e.Show("User/Material/b");
+    e.View().Paste();
+    ASSERT_EQ(e.View().GetItemCount(), 1);
+    EXPECT_EQ(listed("User/Material/b"), 1) << "the pasted material is not in the application's list";
+    e.View().SelectAll();
+    e.View().DeleteSelected();
+    EXPECT_EQ(e.View().GetItemCount(), 0);
+    EXPECT_EQ(listed("User/Material/b"), 0) << "the deleted material stays in the application's list";
+  });
+}
+
 }  // namespace materialpalettecommands_test

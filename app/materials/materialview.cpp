@@ -497,14 +497,32 @@ CMaterialView::ItemRects CMaterialView::GetItemRects(int index) const {
       r.picture = RECT{x + 2, y + 2, cell.right - 2, y + 98};
       r.name = RECT{x + 4, y + 100, cell.right - 4, cell.bottom};
       break;
-    case 1:
+    case 1: {
       r.picture = RECT{x + 2, y + 2, x + 130, y + 98};
       r.name = RECT{x + 132, y + 2, cell.right, y + 20};
+      const int e = y + 20, middle = (r.name.left + r.name.right) / 2;
+      const auto row = [&](int left, int right, int line) { return RECT{left, e + 4 + 20 * line, right, e + 22 + 20 * line}; };
+      r.info[1] = row(r.name.left, middle, 0);
+      r.info[2] = row(r.name.left, middle, 1);
+      r.info[0] = row(r.name.left, middle, 2);
+      r.info[3] = row(r.name.left, middle, 3);
+      for (int line = 0; line < 3; ++line) r.info[4 + line] = row(middle, r.name.right, line);
       break;
-    case 3:
+    }
+    case 3: {
       r.picture = RECT{x + 2, y + 2, x + 16, cell.bottom};
       r.name = RECT{x + 18, y, x + 18 + m_columns[0], cell.bottom};
+      // Columns size, type, date, density, lines, angle, description; the tone columns only for tones.
+      static const int part[kColumnCount] = {-1, 0, 1, 2, 4, 5, 6, 3};
+      const bool tones = IsToneContext();
+      int left = r.name.right;
+      for (int c = 1; c < kColumnCount; ++c) {
+        if (!tones && c >= 4 && c < 7) continue;
+        r.info[part[c]] = RECT{left, y, left + m_columns[c], cell.bottom};
+        left += m_columns[c];
+      }
       break;
+    }
     default:
       r.picture = RECT{x + 2, y + 2, cell.right - 2, y + 42};
       r.name = RECT{x + 4, y + 46, cell.right - 4, cell.bottom};
@@ -545,8 +563,17 @@ CMaterialView::HitResult CMaterialView::HitTest(POINT pt, int headerOnly) const 
     if (!PtInRect(&r.cell, pt)) continue;
     hit.flags = MATERIALHIT_ITEM;
     hit.index = i;
-    if (PtInRect(&r.picture, pt)) hit.flags |= MATERIALHIT_PICTURE;
-    else if (PtInRect(&r.name, pt)) hit.flags |= MATERIALHIT_NAME;
+    if (PtInRect(&r.picture, pt)) {
+      hit.flags |= MATERIALHIT_PICTURE;
+    } else if (PtInRect(&r.name, pt)) {
+      hit.flags |= MATERIALHIT_NAME;
+    } else {
+      for (int part = 0; part < 7; ++part)
+        if (PtInRect(&r.info[part], pt)) {
+          hit.flags |= MATERIALHIT_SIZE << part;
+          break;
+        }
+    }
     return hit;
   }
   return hit;

@@ -41,6 +41,14 @@ enum : uint32_t {
   MATERIALHIT_DIVIDER = 4,
   MATERIALHIT_PICTURE = 16,
   MATERIALHIT_NAME = 32,
+  // The information parts, each the flag of ItemRects::info[i] as 64 << i.
+  MATERIALHIT_SIZE = 64,
+  MATERIALHIT_TYPE = 128,
+  MATERIALHIT_DATE = 256,
+  MATERIALHIT_DESCRIPTION = 512,
+  MATERIALHIT_DENSITY = 1024,  // or the pixel size of an image
+  MATERIALHIT_LINES = 2048,    // or the resolution of an image
+  MATERIALHIT_ANGLE = 4096,
 };
 
 // Alerts of the editing operations.
@@ -139,9 +147,11 @@ class CMaterialView : public CBaseWindow, public CDropServer, public IListThumbn
   int GetColumnCount() const;
   int GetCellWidth() const;
   int GetRowWidth() const;
-  // Cell, picture and name rectangles in client coordinates.
+  // Cell, picture and name rectangles in client coordinates, and the information parts in the order of
+  // their hit flags (size, type, date, description, density, lines, angle); empty where a mode has none.
   struct ItemRects {
     RECT cell, picture, name;
+    RECT info[7];
   };
   ItemRects GetItemRects(int index) const;
   struct HitResult {

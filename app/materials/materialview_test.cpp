@@ -277,23 +277,47 @@ TEST(MaterialView, CutPastedIntoItsOwnFolderAlertsAndEmptiesTheClipboardWhileCop
   EXPECT_EQ(v.view.GetClipboardCount(), 1) << "a copy stays for the next paste";
 }
 
-TEST(MaterialView, DeletingFromFavouritesKeepsTheFiles) {
+// A list entry names a file that may be the only one: the history keeps its own tone copies, and the
+// user's list names the material folders themselves.
+TEST(MaterialView, DeletingFromAListRemovesOnlyTheEntry) {
   View v;
+  v.tree.Material("User/Material/page", MATERIAL_KIND_PAGE, "page", "p.qpg");
+  CBrowseItem material(v.tree.Path("User/Material/page"));
   ASSERT_TRUE(v.Show("User/Tone"));
-  {
-    CItemLink favourites(ITEMLINK_TONE_FAVORITE, 1);
-    favourites.Append(v.view.GetItem(1), 1);
-    favourites.Save();
+  struct Case {
+    const char *name;
+    int virtualKind;
+    int category;
+    CBrowseItem *entry;
+  } cases[] = {
+      {"tone favourites", VIRTUAL_TONE_FAVORITES, ITEMLINK_TONE_FAVORITE, v.view.GetItem(1)},
+      {"tone history", VIRTUAL_TONE_HISTORY, ITEMLINK_TONE_RECORD, v.view.GetItem(1)},
+      {"user pages", 11, ITEMLINK_MATERIAL_USER, &material},
+  };
+  for (const Case &c : cases) {
+    std::string file;
+    {
+      CItemLink list(c.category, 1);
+      ASSERT_TRUE(list.Append(c.entry, 1)) << c.name;
+      list.Save();
+      UCString full;
+      list.GetAt(list.GetCount() - 1)->GetPath().GetFullPath(full);
+      file = full.GetStr();
+    }
+    ASSERT_TRUE(std::filesystem::exists(file)) << c.name;
+    CBrowseItem folder;
+    folder.SetVirtual(c.virtualKind);
+    ASSERT_TRUE(v.view.ShowFolder(&folder)) << c.name;
+    // The user's list is shown as its materials come in.
+    v.view.OnEvent(18, 0, c.entry);
+    ASSERT_EQ(v.view.GetItemCount(), 1) << c.name;
+    v.view.SelectAll();
+    v.view.DeleteSelected();
+    EXPECT_EQ(v.view.GetItemCount(), 0) << c.name;
+    EXPECT_EQ(CItemLink(c.category, 1).GetCount(), 0) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(file)) << c.name << ": " << file;
+    ASSERT_TRUE(v.Show("User/Tone"));
   }
-  CBrowseItem favourites;
-  favourites.SetVirtual(VIRTUAL_TONE_FAVORITES);
-  ASSERT_TRUE(v.view.ShowFolder(&favourites));
-  ASSERT_EQ(v.view.GetItemCount(), 1);
-  v.view.SelectAll();
-  v.view.DeleteSelected();
-  EXPECT_EQ(v.view.GetItemCount(), 0);
-  EXPECT_EQ(CItemLink(ITEMLINK_TONE_FAVORITE, 1).GetCount(), 0);
-  EXPECT_TRUE(std::filesystem::exists(v.tree.Native("User/Tone/a.tne")));
 }
 
 TEST(MaterialView, ADragStartsAtTwentyPixelsAndMovesTonesIntoAFolder) {
@@ -381,6 +405,41 @@ uint32_t Pixel(const UCBitmap &shown, int x, int y) {
   const uint32_t colour = static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
   back.Unlock();
   return colour;
+}
+
+// A tone's row: each information part is hit as itself, and in the list with information lines its
+// density, lines and angle show beside the type and date.
+TEST(MaterialView, TheInformationPartsOfARowAreHitAndTheTonesValuesShow) {
+  View v(420, 400);
+  ASSERT_TRUE(v.Show("User/Tone"));
+  int tone = -1;
+  for (int i = 0; i < v.view.GetItemCount(); ++i)
+    if (tone < 0 && v.view.GetItem(i)->IsTone()) tone = i;
+  ASSERT_GE(tone, 0);
+  for (int mode : {1, 3}) {
+    v.view.SetViewMode(mode);
+    const CMaterialView::ItemRects r = v.view.GetItemRects(tone);
+    for (int part = 0; part < 7; ++part) {
+      const RECT &at = r.info[part];
+      ASSERT_LT(at.left, at.right) << "mode " << mode << " part " << part;
+      const POINT centre{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+      if (centre.x >= v.view.GetListRect().right) continue;  // the table's columns beyond the list
+      const CMaterialView::HitResult hit = v.view.HitTest(centre, 0);
+      EXPECT_EQ(hit.flags, MATERIALHIT_ITEM | (MATERIALHIT_SIZE << part)) << "mode " << mode << " part " << part;
+      EXPECT_EQ(hit.index, tone);
+    }
+  }
+  v.view.SetViewMode(1);
+  v.view.Render();
+  const CMaterialView::ItemRects r = v.view.GetItemRects(tone);
+  EXPECT_GT(r.info[4].left, (r.name.left + r.name.right) / 2 - 1) << "the tone's values stand in the right half";
+  for (int part : {4, 5, 6}) {
+    int ink = 0;
+    const RECT &at = r.info[part];
+    for (int y = std::max<LONG>(at.top, 0); y < at.bottom && y < 400; ++y)
+      for (int x = at.left; x < at.right && x < 420; ++x) ink += (Pixel(v.view.GetBackBuffer(), x, y) & 0xFF) < 100;
+    EXPECT_GT(ink, 10) << "part " << part << " shows nothing";
+  }
 }
 
 std::vector<std::string> ListNames(int category) {

@@ -107,28 +107,41 @@ void CMaterialView::DrawItem(HDC dc, int index) {
       RECT at{r.name.left + 2, r.name.top + 2, r.name.right, r.name.bottom};
       DrawTextA(dc, name, -1, &at, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
       SetTextColor(dc, c.text);
-      const int e = r.name.top + 18;
-      struct Line {
-        UINT label;
-        UCString value;
-      };
-      std::vector<Line> lines;
-      const UCString type = item.GetTypeName();
-      if (type.GetLength()) lines.push_back({4703, type});
+      // Each line in its own part: type, date, size and description on the left; the tone's density,
+      // lines and angle, or an image's pixel size and resolution, on the right.
+      UCString values[7];
+      values[1] = item.GetTypeName();
       UCTime time;
-      if (item.GetFileTime(time)) lines.push_back({4704, DateText(time)});
-      const UCString size = SizeText(item);
-      if (size.GetLength()) lines.push_back({4702, size});
-      const UCString description = Description(item);
-      if (description.GetLength()) lines.push_back({4705, description});
-      int y = e + 4;
-      for (const Line &line : lines) {
-        UCString text = Text(line.label);
+      if (item.GetFileTime(time)) values[2] = DateText(time);
+      values[0] = SizeText(item);
+      values[3] = Description(item);
+      const int toneType = ToneType(item);
+      MATERIALFOLDERINFO *material = item.IsMaterial() ? item.GetMaterialInfo() : nullptr;
+      const bool image = item.IsPlugInImage() || (material && material->materialKind == MATERIAL_KIND_IMAGE);
+      UINT rightLabels[3] = {4710, 4711, 4712};
+      if (toneType) {
+        if (toneType == 1) values[4].Format("%d %%", static_cast<int>(ToneValue(item, MATERIALSORT_DENSITY)));
+        if (toneType != 4 && toneType != 5) {
+          values[5].Format("%.1lfL", ToneValue(item, MATERIALSORT_LINES));
+          values[6].Format("%d", static_cast<int>(ToneValue(item, MATERIALSORT_ANGLE)));
+        }
+      } else if (image) {
+        rightLabels[0] = 4713;
+        rightLabels[1] = 4714;
+        const BROWSEITEM_IMAGEINFO *info = item.GetImageInfo();
+        values[4] = "-";
+        values[5] = "-";
+        if (info) values[4].Format("%d x %d pixel", static_cast<int>(info->width), static_cast<int>(info->height));
+        if (info && info->resolution > 0) values[5].Format("%4.1lf dpi", info->resolution);
+      }
+      static const UINT leftLabels[4] = {4702, 4703, 4704, 4705};
+      for (int part = 0; part < 7; ++part) {
+        if (!values[part].GetLength()) continue;
+        UCString text = Text(part < 4 ? leftLabels[part] : rightLabels[part - 4]);
         text += " : ";
-        text += line.value;
-        RECT at2{r.name.left, y, r.cell.right, y + 18};
+        text += values[part];
+        RECT at2 = r.info[part];
         DrawTextA(dc, text, -1, &at2, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        y += 20;
       }
       break;
     }

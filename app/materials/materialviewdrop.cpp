@@ -47,11 +47,7 @@ uint16_t MaterialKindOf(CBrowseItem &item) {
   return info ? info->materialKind : 0;
 }
 
-void AppendToUserList(CBrowseItem &item) {
-  CItemLink user(ITEMLINK_MATERIAL_USER, 1);
-  user.Append(&item, 1);
-  user.Save();
-}
+void AppendToUserList(CBrowseItem &item) { CSharedItemLink()->Append(&item, 1); }
 
 int PathLength(const UCFilePath &path) {
   UCString full;
@@ -528,9 +524,9 @@ bool CMaterialView::BelongsToShown(CBrowseItem &item) {
 }
 
 bool CMaterialView::ListHolds(int category, const CBrowseItem &item) {
-  CItemLink list(category, 1);
-  for (int i = 0; i < list.GetCount(); ++i)
-    if (list.GetAt(i) && list.GetAt(i)->IsSame(item)) return true;
+  const CSharedItemLink list(category);
+  for (int i = 0; i < list->GetCount(); ++i)
+    if (list->GetAt(i) && list->GetAt(i)->IsSame(item)) return true;
   return false;
 }
 

@@ -66,14 +66,11 @@ void CMaterialView::EndRename(int accept) {
   const bool folder = item.IsFolder() && !item.IsMaterial();
   const UCFilePath before = item.GetPath();
   // Read before the rename: loading drops entries whose files are gone, as they would be after it.
-  std::unique_ptr<CItemLink> user;
-  if (folder) user = std::make_unique<CItemLink>(ITEMLINK_MATERIAL_USER, 1);
+  std::unique_ptr<CSharedItemLink> user;
+  if (folder) user = std::make_unique<CSharedItemLink>();
   if (!item.Rename(text)) return;
   StopThumbnails();
-  if (user) {
-    user->RenameFolder(before, item.GetPath());
-    user->Save();
-  }
+  if (user) (*user)->RenameFolder(before, item.GetPath());
   RedrawItem(index);
   StartThumbnails();
   ContentChanged();
@@ -148,11 +145,7 @@ void CMaterialView::Paste() {
     if (source.CopyInto(target, nullptr, &copied)) {
       auto *item = new CBrowseItem(copied);
       AppendItem(item, 0);
-      if (item->IsMaterial() && store == STOREKIND_USER_MATERIAL) {
-        CItemLink user(ITEMLINK_MATERIAL_USER, 1);
-        user.Append(item, 1);
-        user.Save();
-      }
+      if (item->IsMaterial() && store == STOREKIND_USER_MATERIAL) CSharedItemLink()->Append(item, 1);
       Fire(kEventChanged, item);
       if (m_clipboardCut && !source.IsOpenInWindow() && source.Delete(0)) Fire(kEventRemoved, &source);
     }
@@ -170,8 +163,8 @@ void CMaterialView::DeleteSelected() {
   if (!m_shown) return;
   StopThumbnails();
   const int category = m_shown->IsVirtual() ? ShownLinkCategory() : 0;
-  std::unique_ptr<CItemLink> list;
-  if (category) list = std::make_unique<CItemLink>(category, 1);
+  std::unique_ptr<CSharedItemLink> list;
+  if (category) list = std::make_unique<CSharedItemLink>(category);
   const bool real = !m_shown->IsVirtual();
   for (int i = 0; i < GetItemCount();) {
     if (!m_selected[static_cast<size_t>(i)]) {
@@ -196,22 +189,17 @@ void CMaterialView::DeleteSelected() {
       const bool material = item.IsMaterial();
       if (item.Delete(item.GetStoreKind() == 5)) Fire(material ? kEventRemoved : kEventDeleted, &item);
     } else if (list) {
-      list->Remove(item);
+      (*list)->Remove(item);
       Fire(kEventRemoved, &item);
     }
     RemoveItemAt(i);
   }
-  {
-    CItemLink user(ITEMLINK_MATERIAL_USER, 1);
-    user.RemoveMissing();
-    user.Save();
-  }
+  CSharedItemLink()->RemoveMissing();
   UpdateScrollBars();
   Render();
   Present(nullptr);
   StartThumbnails();
   ContentChanged();
-  if (list) list->Save();
 }
 
 void CMaterialView::MoveSelectedTo(const UCFilePath &folder, int keepSources) {

@@ -425,11 +425,8 @@ int CMaterialView::CopyAndMaybeDelete(CBrowseItem &source, const UCFilePath &fol
   UCFilePath copied;
   if (!source.CopyInto(folder, nullptr, &copied)) return 0;
   CBrowseItem copy(copied);
-  if (GetStoreKindOfPath(folder) == STOREKIND_USER_MATERIAL && copy.IsMaterial()) {
-    CItemLink user(ITEMLINK_MATERIAL_USER, 1);
-    user.Append(&copy, 1);
-    user.Save();
-  }
+  if (GetStoreKindOfPath(folder) == STOREKIND_USER_MATERIAL && copy.IsMaterial())
+    CSharedItemLink()->Append(&copy, 1);
   Fire(kEventChanged, &copy);
   if (!removeSource) return 1;
   if (source.Delete(0)) {

@@ -233,6 +233,8 @@ class CBaseApp : public CAppCommand, public CEventHandler, public UCWMessageLoop
   int GetGlobalLengthUnit() const;
 
   CUserEnvironment *GetUserEnvironment() const { return userEnvironment; }
+  // The list of the user's materials the application keeps for its whole run.
+  CItemLink *GetUserMaterialLinks() const { return userMaterialLinks; }
   CThumbnailCacheList *GetThumbnailCacheList() const { return thumbnailCaches; }
   CAppPreference *GetPreferences() const { return preferences; }
   CCommandTable *GetCommandTable() const { return commandTable; }

@@ -258,10 +258,11 @@ struct ShapeTest {
     if (g.normalSlope == 0) return x >= -s && x < s;
     return Band(x, y, g.normalSlope, s * std::sqrt(g.normalSlope * g.normalSlope + 1));
   }
-  bool Ellipse(double x, double y, double s2) const {
+  double EllipseKey(double x, double y) const {
     const double S = param.screenSine, C = param.screenCosine;
-    return Sq(C * y - S * x) + Sq(0.75 * (C * x + S * y)) < s2;
+    return Sq(C * y - S * x) + Sq(0.75 * (C * x + S * y));
   }
+  bool Ellipse(double x, double y, double s2) const { return EllipseKey(x, y) < s2; }
   bool Polar(double x, double y, double s, int angle) const {
     const double t = std::sqrt(x * x + y * y);
     const int m = PolarOffset(param.screeningType) + angle - ulDouble2Int(std::atan2(y, x) * kDegrees);
@@ -397,13 +398,14 @@ void BuildThreshold(const BuildParam &param, const QVTONE_TILE_GEOMETRY &g, cons
   const int type = shape.screeningType;
   const ShapeTest test{shape, g};
   const bool radial = type == 1 || type == 6 || IsPolar(type);
-  const double step = 0.01 * W, rMax = (W + 1) / 2.0;
+  const double step = 0.01 * W, qMax = (W + 1) / 2.0 * ((W + 1) / 2.0);
   std::vector<unsigned char> inside(size_t(g.size), 0);
-  // Marks the pixels inside at size s (a radius, or a half width) and answers their number.
-  auto radialIn = [&](double x, double y, double r) {
-    if (type == 1) return x * x + y * y < r * r;
-    if (type == 6) return test.Ellipse(x, y, r * r);
-    return x * x + y * y < r * r && std::sqrt(x * x + y * y) <= r * PolarFactor(type, PolarOffset(type) -
+  // Marks the pixels inside at size s (a squared radius, or a half width) and answers their number. The
+  // round shapes grow by their area, so that the outer rings come in as finely as the inner ones.
+  auto radialIn = [&](double x, double y, double q) {
+    if (type == 1) return x * x + y * y < q;
+    if (type == 6) return test.Ellipse(x, y, q);
+    return x * x + y * y < q && std::sqrt(x * x + y * y) <= std::sqrt(q) * PolarFactor(type, PolarOffset(type) -
                                                                                           ulDouble2Int(std::atan2(y, x) * kDegrees));
   };
   auto mark = [&](double s, bool holes) {
@@ -434,7 +436,35 @@ void BuildThreshold(const BuildParam &param, const QVTONE_TILE_GEOMETRY &g, cons
       }
     return k;
   };
-  double s = radial ? 0.0 : 0.0;
+  // Round dots and ellipses hold a pixel once its key is below the squared radius (a hole's pixel once its
+  // nearest corner's key is), so the growth counts by search in the sorted keys and marks only where it
+  // stops.
+  const bool keyed = type == 1 || type == 6;
+  std::vector<double> dotKeys, holeKeys;
+  int diamondPixels = 0;
+  if (keyed) {
+    auto key = [&](double x, double y) { return type == 1 ? x * x + y * y : test.EllipseKey(x, y); };
+    for (int r = 0; r < W; ++r)
+      for (int c = 0; c < W; ++c) {
+        const size_t i = size_t(r * W + c);
+        const double x = g.left + c - 0.1, y = g.top + r - 0.1;
+        if (mask[i] == QVTONE_TILE_DIAMOND) {
+          dotKeys.push_back(key(x, y));
+          ++diamondPixels;
+        } else if (mask[i] == QVTONE_TILE_CELL) {
+          double nearest = key(x - g.corners[0].x, y - g.corners[0].y);
+          for (const tagPOINTD &corner : g.corners) nearest = std::min(nearest, key(x - corner.x, y - corner.y));
+          holeKeys.push_back(nearest);
+        }
+      }
+    std::sort(dotKeys.begin(), dotKeys.end());
+    std::sort(holeKeys.begin(), holeKeys.end());
+  }
+  auto counted = [&](double q, bool inHoles) {
+    if (!inHoles) return int(std::lower_bound(dotKeys.begin(), dotKeys.end(), q) - dotKeys.begin());
+    return diamondPixels + int(holeKeys.end() - std::lower_bound(holeKeys.begin(), holeKeys.end(), q));
+  };
+  double s = 0.0;
   bool holes = false;
   int assigned = 0;
   for (int d = 0; d <= 4096; ++d) {
@@ -443,13 +473,20 @@ void BuildThreshold(const BuildParam &param, const QVTONE_TILE_GEOMETRY &g, cons
     const int want = count[size_t(d)];
     if (radial && d >= 2048 && !holes) {
       holes = true;
-      s = rMax;
+      s = qMax;
     }
     int k = mark(s, holes);
-    if (!radial) {
+    if (keyed) {
+      const double from = s;
+      if (!holes)
+        while (k < want && s <= qMax) k = counted(s += step, false);
+      else
+        while (k < want && s - step >= 0) k = counted(s -= step, true);
+      if (s != from) k = mark(s, holes);
+    } else if (!radial) {
       while (k < want && s <= 2 * W) k = mark(s += step, false);
     } else if (!holes) {
-      while (k < want && s <= rMax) k = mark(s += step, false);
+      while (k < want && s <= qMax) k = mark(s += step, false);
     } else {
       while (k < want && s - step >= 0) k = mark(s -= step, true);
     }

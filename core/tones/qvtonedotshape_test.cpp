@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace qvtonedotshape_test {
 
@@ -84,6 +86,41 @@ TEST(ToneDotShape, TheGrayTileHasExactlyItsShareOfBlackPixels) {
     int n = 0;
     for (unsigned char m : mask) n += m != QVTONE_TILE_OUTSIDE;
     EXPECT_EQ(n, a * a + b * b) << a << "," << b;
+  }
+}
+
+// A round dot's pixels turn black nearest first: one farther out by a tenth of a pixel never comes in
+// before it, out to the diamond's rim.
+TEST(ToneDotShape, ThresholdsOfRoundShapesRiseWithTheDistanceFromTheCentre) {
+  QVTONE_TILE_GEOMETRY g;
+  std::vector<unsigned char> mask;
+  ASSERT_TRUE(BuildTile(30, 0, g, mask));
+  int cell = 0;
+  for (unsigned char m : mask) cell += m != QVTONE_TILE_OUTSIDE;
+  std::vector<int32_t> count(4097);
+  for (int d = 0; d <= 4096; ++d) count[size_t(d)] = static_cast<int32_t>(std::lround(double(d) * cell / 4096));
+  for (int type : {1, 6}) {
+    std::vector<int32_t> threshold;
+    BuildThreshold(BuildParam{type, 30, 0, 0, 1}, g, mask, count, threshold);
+    struct Pixel {
+      double distance;
+      int32_t threshold;
+    };
+    std::vector<Pixel> pixels;
+    for (int r = 0; r < g.width; ++r)
+      for (int c = 0; c < g.width; ++c) {
+        const size_t i = size_t(r * g.width + c);
+        if (mask[i] != QVTONE_TILE_DIAMOND || threshold[i] >= 2048) continue;
+        const double x = g.left + c - 0.1, y = g.top + r - 0.1;
+        // The ellipse is longer along the first axis by 1 / 0.75.
+        const double d = type == 1 ? std::sqrt(x * x + y * y) : std::sqrt(0.5625 * x * x + y * y);
+        if (d >= 4) pixels.push_back({d, threshold[i]});
+      }
+    ASSERT_GT(pixels.size(), 100u) << type;
+    int outOfOrder = 0;
+    for (const Pixel &a : pixels)
+      for (const Pixel &b : pixels) outOfOrder += a.distance + 0.1 < b.distance && a.threshold > b.threshold;
+    EXPECT_EQ(outOfOrder, 0) << type;
   }
 }
 

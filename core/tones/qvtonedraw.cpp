@@ -913,7 +913,8 @@ void QVToneDraw::DrawSandTone() {
   const int density = m_tone->GetDensity();
   const int P = std::clamp(ulDouble2Int(density / 100.0 * 255), 0, 255);
   const double F = density / 100.0;
-  const double S = std::sin(angle * M_PI / 180), C = std::cos(angle * M_PI / 180);
+  // The screen's direction as the work data holds it: the angle within a quarter turn, not snapped.
+  const double S = m_work->GetScreenSine(), C = m_work->GetScreenCosine();
   const double ox = m_param->toneOrigin.x, oy = m_param->toneOrigin.y;
   auto noise = [&](int x, int y) {
     const double X = x - ox, Y = y - oy;
@@ -1088,9 +1089,24 @@ void QVToneDraw::DrawPatternTone(int usePatternCache) {
   auto supersampled = [&](double bx, double by) {
     PatternSample out;
     if (bits == 2) {
-      PatternSample s[4];
-      for (int i = 0; i < 4; ++i) s[i] = single(ulDouble2Int(bx + offsets[i][0]), ulDouble2Int(by + offsets[i][1]));
-      return averaged(s, 4);
+      // Counted as ink and paper, as the cache keeps them.
+      int black = 0, whites = 0;
+      for (int i = 0; i < 4; ++i) {
+        bool opaque;
+        unsigned value = 0;
+        uint32_t colour32 = 0;
+        read(ulDouble2Int(bx + offsets[i][0]), ulDouble2Int(by + offsets[i][1]), opaque, value, colour32);
+        if (!opaque) continue;
+        if (maskPattern) {
+          if (value) ++black;
+          else ++whites;
+        } else if (value == UCVOffscreen::cbBlack2Bit) {
+          ++black;
+        } else if (value == UCVOffscreen::cbWhite2Bit) {
+          ++whites;
+        }
+      }
+      return PatternSample::FromCounts(black, whites, dot);
     }
     double sumW = 0, sumAW = 0, sumC[3] = {}, sumCW = 0;
     int sum8 = 0, black = 0, whites = 0;

@@ -363,7 +363,7 @@ TEST(ToneDraw, GoldenLinearGradationDots) {
   struct Case {
     int repeatType, angle;
     uint64_t hash;
-  } cases[] = {{1, 0, 998385581835428005ull}, {3, 0, 9637287578748718041ull}, {1, 30, 17130169671891147012ull}};
+  } cases[] = {{1, 0, 1883461774901014691ull}, {3, 0, 13806135846308672432ull}, {1, 30, 12072004164879830049ull}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "repeat " << c.repeatType << " angle " << c.angle);
     QVTone tone = Halftone(60, 0, 45, 1);
@@ -490,9 +490,11 @@ TEST(ToneDraw, GrayRowsOn32BitsWriteAsThePixelWriter) {
 
 TEST(ToneDraw, SandDrawsItsShareOfTheMask) {
   QVTestImage mask = RowMask(64);
-  auto drawn = [&](int density, int viewType, int renderMode, std::vector<unsigned char> *bytes = nullptr) {
-    QVTone sand = Halftone(60, density, 0, viewType);
+  auto drawn = [&](int density, int viewType, int renderMode, std::vector<unsigned char> *bytes = nullptr,
+                   int angle = 0) {
+    QVTone sand = Halftone(60, density, angle, viewType);
     sand.SetScreeningType(QVTone::SCREENING_NOISE);
+    sand.SetNoiseDw(0);
     QVTestImage target = Cleared(8, 64, 3);
     QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 64, 3});
     p.mask = mask.get();
@@ -522,6 +524,13 @@ TEST(ToneDraw, SandDrawsItsShareOfTheMask) {
   drawn(50, 2, 2, &bilevel);
   EXPECT_TRUE(std::any_of(gray.begin(), gray.end(), [](unsigned char v) { return v != 0 && v != 255; }));
   EXPECT_TRUE(std::all_of(bilevel.begin(), bilevel.end(), [](unsigned char v) { return v == 0 || v == 255; }));
+  // The grain turns within a quarter turn: a quarter more is the same grain.
+  std::vector<unsigned char> at0, at30, at120;
+  drawn(50, 1, 0, &at0, 0);
+  drawn(50, 1, 0, &at30, 30);
+  drawn(50, 1, 0, &at120, 120);
+  EXPECT_NE(at0, at30);
+  EXPECT_EQ(at30, at120);
 }
 
 // A 1-bit pattern of alternating columns with an opaque mask but for column 3.
@@ -563,6 +572,36 @@ TEST(ToneDraw, PatternsSupersampleWhenReducedByHalf) {
   QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 8, 8}, 60);
   QVToneDraw().Draw(&p, &tone, nullptr, 0, 0);
   for (int x = 0; x < 8; ++x) EXPECT_TRUE(Byte(target.get(), x, 4) == 0 || Byte(target.get(), x, 4) == 255) << x;
+}
+
+// A 2-bit pattern of ink, paper and clear columns in turn, reduced by half: the cached samples of the next
+// draw are those the first one computed.
+TEST(ToneDraw, AReducedTwoBitPatternDrawsTheSameFromItsCache) {
+  QVTestImage image = qvTestImage(2, 24, 24, 600);
+  {
+    UCVOffscreenAutoLock lock(image.get(), 1);
+    const unsigned char codes[3] = {UCVOffscreen::cbBlack2Bit, UCVOffscreen::cbWhite2Bit, UCVOffscreen::cbTransmit2Bit};
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) {
+        image->MoveCursor(x, y);
+        image->Set2BitColor(codes[(x / 2) % 3]);
+      }
+  }
+  QVTone tone;
+  tone.SetPatternOffscreen(image.release(), nullptr);
+  tone.SetImageResolution(100);
+  std::vector<unsigned char> drawn[3];
+  for (int pass = 0; pass < 3; ++pass) {
+    QVTestImage target = Cleared(24, 12, 12, 0x00808080);
+    QVTone::_DRAWPARAM p = Request(target.get(), tagRECT{0, 0, 12, 12}, 50);
+    p.resolution = 100;
+    ASSERT_EQ(QVToneDraw().Draw(&p, &tone, nullptr, 0, pass == 0 ? 0 : 1), 1);
+    drawn[pass] = Bytes(target.get());
+  }
+  ASSERT_NE(tone.GetPatternCache(), nullptr);
+  EXPECT_TRUE(std::any_of(drawn[0].begin(), drawn[0].end(), [](unsigned char v) { return v == 0; })) << "no ink";
+  EXPECT_EQ(drawn[1], drawn[0]) << "the first draw through the cache";
+  EXPECT_EQ(drawn[2], drawn[0]) << "the next draw through the cache";
 }
 
 TEST(ToneDraw, AHiddenPatternPixelLeavesTheTarget) {

@@ -76,6 +76,28 @@ TEST(ToneThumbnail, StoredSizesComeFromTheFileOthersAreDrawn) {
   EXPECT_LT(Ink(old, 30, 30), 28 * 28 / 2);
 }
 
+// A halftone's picture shows its dots: black cores and white gaps, not one grey.
+TEST(ToneThumbnail, AHalftonesPictureShowsItsDots) {
+  for (const int32_t screening : {1, 2}) {  // round, square
+    SCOPED_TRACE(screening);
+    QVTone tone;
+    tone.SetLine(20.0);
+    tone.SetDensity(30);
+    tone.SetScreeningType(screening);
+    const std::vector<unsigned char> rows = BitmapRows(tone.CreateThumbnailBitmap(60, 60, nullptr));
+    ASSERT_EQ(rows.size(), 60u * 180);
+    int black = 0, white = 0;
+    for (int y = 1; y < 59; ++y)
+      for (int x = 1; x < 59; ++x) {
+        const int v = At(rows, 60, 60, x, y);
+        black += v < 64;
+        white += v > 192;
+      }
+    EXPECT_GT(black, 58 * 58 / 10);
+    EXPECT_GT(white, 58 * 58 / 3);
+  }
+}
+
 class Stop : public IUCAbort {
  public:
   int IsAbort() override { return 1; }

@@ -134,10 +134,11 @@ void QVToneWorkData::SetWorkData(const QVTone &tone, const QVTone::_DRAWPARAM &p
   }
 
   const double line = tone.GetLine();
-  if (p.lineRevision == 1)
+  // The tone's own setting: a thumbnail's drawing record leaves it zero.
+  if (tone.IsLineRevision() == 1)
     m_pitch = line != 0 ? p.resolution / line * p.zoom / 100 : p.zoom / 100;
   else
-    m_pitch = line != 0 ? p.lineRevisionDpi / line : 1.0;
+    m_pitch = line != 0 ? tone.GetLineRevisionDpi() / line : 1.0;
 
   if (type == QVTone::TONE_GRADATION) MakeGradationTable(tone, p.zoom, p.resolution);
 

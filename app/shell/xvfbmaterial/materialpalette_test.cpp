@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "app/materials/materialview.h"
+#include "app/shell/testsupport/storypage.h"
+#include "app/shell/userenvironment.h"
+#include "common/pref/ucregkey.h"
+#include "core/documents/testsupport/qvmaintest.h"
+#include "core/tones/qvtone.h"
 #include "app/shell/testsupport/programjourney.h"
 #include "platform/win/testsupport/goldenimage.h"
 #include "app/shell/testsupport/layerpalettescreen.h"
@@ -294,6 +299,111 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   EXPECT_TRUE(x.AwaitByName("Material", 5000));
   s.Shot("shown_again");
 
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
+}
+
+// A tone the person used before: its own copy in the history's folder, listed in the history. Made in an ASCII folder, then copied: the user's folder name is not in the program's code page.
+std::string StoreHistoryTone(const std::string &data, const std::string &scratch) {
+  const std::string tones = QvUserToneFolder(data);
+  if (tones.empty()) return {};
+  const std::string folder = (std::filesystem::path(tones).parent_path() / "ToneRecord").string();
+  std::filesystem::create_directories(folder);
+  const std::string copy = folder + "/tzw0001.tne";
+  CUserEnvironment env;
+  env.Init(CUserEnvironment::INIT_PREFERENCE | CUserEnvironment::INIT_USERDATA);
+  UCFilePath entry;
+  env.GetUserDataPath(entry, UE_TONERECORD, 0);
+  entry.CatSubPath("tzw0001.tne");
+  {
+    QVTestMain core;
+    _CREATEVMPARAM memory{16, nullptr, 0, 0};
+    ucCreateVirtualMemory(&memory);
+    QVTone tone;
+    tone.SetName("Used");
+    tone.SetDensity(40);
+    std::filesystem::create_directories(scratch);
+    const std::string made = scratch + "/used.tne";
+    UCFilePath target(made.c_str());
+    if (!tone.OnSaveDocument(&target)) return {};
+    std::filesystem::copy_file(made, copy, std::filesystem::copy_options::overwrite_existing);
+  }
+  UCRegKey key;
+  if (!key.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "ItemLink"), UCRegKey::kWrite)) return {};
+  key.SetValue(static_cast<int32_t>(1), "ToneRecordItemCount");
+  key.SetValue(entry, "ToneRecordItemPath1");
+  return copy;
+}
+
+int StoredHistoryCount() {
+  CUserEnvironment env;
+  env.Init(CUserEnvironment::INIT_PREFERENCE);
+  UCRegKey key;
+  int32_t count = -1;
+  if (key.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "ItemLink"), UCRegKey::kRead))
+    key.GetValue(count, "ToneRecordItemCount");
+  return count;
+}
+
+// On a story page: the tone history opened in the tree, its entry shown in the property palette by a
+// double click, then deleted with the palette's Delete button and Yes. The entry leaves the list; the
+// tone's copy stays on disk.
+TEST_P(MaterialPaletteJourney, DeletingAToneFromTheHistoryLeavesItsFileOnDisk) {
+  const std::string start = Home().Tmp() + "/story/page.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(start, QvStoryLayout(kQvA4Width, kQvA4Height)));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  QvXWindow f;
+  const QvBox paper = StartOnStoryPaper(program, f, {start});
+  ASSERT_GT(paper.Width(), 0);
+  // Stored once the program has made the person's folders; the history is read each time it is shown.
+  const std::string copy = StoreHistoryTone(Home().Data(), Home().Tmp() + "/scratch");
+  ASSERT_FALSE(copy.empty()) << "the history could not be stored";
+  const Window palette = x.AwaitByName("Material", 5000);
+  ASSERT_TRUE(palette) << "no material palette";
+  QvXWindow q;
+  int cx = 0, cy = 0;
+  ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, GetParam() == QvTestWm::kNone, q, cx, cy, "raised"));
+  // The tone root's rows: the factory tones, the person's tones, the favourites, the history.
+  ASSERT_TRUE(QvWalkMaterialTree(x, s, cx, cy, {XK_Home, XK_Down, XK_Down, XK_Down, XK_Down}, "history"));
+  POINT items{};
+  ASSERT_TRUE(QvMaterialViewCorner(s.Last(), cx, cy, items)) << "no list beside the material tree";
+  const int cellW = CMaterialView::MetricsOf(2).cellWidth, cellH = CMaterialView::MetricsOf(2).cellHeight;
+  const QvBox cell{items.x, items.y, items.x + cellW - 1, items.y + cellH - 1};
+  const QImage listed = s.AwaitShot("history_listed", [&](const QImage &shot) {
+    int n = 0;
+    for (int yy = cell.top + 8; yy < cell.top + 36; ++yy)
+      for (int xx = cell.left + 10; xx < cell.right - 10; ++xx) n += qGray(shot.pixel(xx, yy)) < 160;
+    return n > 50;
+  });
+  x.Click((cell.left + cell.right) / 2, cell.top + 20);
+  QvSettle(x);
+  const QImage chosen = s.AwaitShot("history_chosen", [&](const QImage &shot) { return QvChanged(listed, shot, cell) > 20; });
+  ASSERT_GT(QvChanged(listed, chosen, cell), 20) << "the history's tone does not show selected";
+  // A double click shows the tone in the property palette, whose material tab comes to the front.
+  const Window properties = x.AwaitByName("Properties", 5000);
+  ASSERT_TRUE(properties) << "no property palette";
+  const QvXWindow pp = x.Geometry(properties);
+  const QvBox propertyBox{pp.x + 2, pp.y + 2, pp.x + pp.width - 2, pp.y + pp.height - 2};
+  const QImage before = s.Shot("before_double_click");
+  x.Click((cell.left + cell.right) / 2, cell.top + 20);
+  x.Click((cell.left + cell.right) / 2, cell.top + 20);
+  EXPECT_TRUE(s.AwaitChange(before, propertyBox, 200, 5000)) << "the property palette does not show the tone";
+  s.Shot("tone_in_properties");
+  QvXInput::OutlastDoubleClick();
+  // The grown property palette covers the material palette's buttons: a click on its caption's left end
+  // brings it back to the front.
+  x.Click(q.x + 12, q.y + 6);
+  ASSERT_TRUE(QvRaiseMaterialPalette(x, s, palette, false, q, cx, cy, "raised_again"));
+  // The Delete button, fourth in the row of tool buttons.
+  x.Click(cx + 104, cy + 12);
+  static const QvStartupQuestion kYes{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
+  ASSERT_TRUE(AnswerQuestion(kYes, 8000, "delete_question", "Delete asked nothing"));
+  const QImage gone = s.AwaitShot("history_emptied", [&](const QImage &shot) { return QvChanged(chosen, shot, cell) > 20; });
+  EXPECT_GT(QvChanged(chosen, gone, cell), 20) << "the entry stayed in the list";
+  QvXWait::Poll([&] { return StoredHistoryCount() == 0; }, 5000);
+  EXPECT_EQ(StoredHistoryCount(), 0) << "the history still lists the tone";
+  EXPECT_TRUE(std::filesystem::exists(copy)) << "deleting the entry deleted the tone's copy " << copy;
   s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
 }
 
