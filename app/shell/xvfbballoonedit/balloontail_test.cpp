@@ -407,6 +407,28 @@ TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge
   EndEditing("ended");
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   const std::string exported = s.ExportImage(frame, Home().Tmp() + "/exported");
+
+  // The balloon opened again, the curve tail's bend point chosen with a click and the palette's delete
+  // tail button: the tail runs straight from its base to its tip, and the balloon keeps its shape.
+  const auto middle = at((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  const QImage closed = s.Shot("reopening");
+  x.Click(middle.first, middle.second);
+  QvXInput::Pause(40);
+  x.Click(middle.first, middle.second);
+  s.AwaitChange(closed, QvBox{paper.left, paper.top, at(b.right + 40, 0).first, at(0, lowTipY + 40).second}, 20, 3000);
+  QvSettle(x);
+  const QImage reopened = s.Shot("reopened");
+  x.Click(bend.first, bend.second);
+  QvSettle(x);
+  s.Shot("bend_chosen");
+  const auto erase = tab.At(57, 9);
+  x.Click(erase.first, erase.second);
+  EXPECT_TRUE(s.AwaitChange(reopened, below, 20)) << "the bend point was not deleted";
+  QvSettle(x);
+  s.Shot("bend_deleted");
+  EndEditing("straightened");
+  const std::string straightened = Home().Tmp() + "/straight/straight.qpg";
+  ASSERT_TRUE(s.SaveAs(straightened)) << "the page was not saved";
   QuitProgram(program, frame);
 
   QvSavedPage back(saved);
@@ -449,6 +471,37 @@ TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge
       for (int y = static_cast<int>(b.top) - 6; y <= b.top + 6; ++y) outline += image->Ink(px, y) > 128;
     EXPECT_GT(outline, (b.right - b.left) / 2) << "the balloon's outline along its top";
   }
+
+  // Without its bend the curve tail is a straight wedge from the lower edge to its tip; the balloon keeps
+  // its outline and its white inside, with no wedge across the words.
+  QvSavedPage straight(straightened);
+  ASSERT_TRUE(straight.opened);
+  std::vector<int> points;
+  for (int i = 0; i < straight.page.GetLayerCount(); ++i)
+    if (auto *f = dynamic_cast<QVTextFrameV4Layer *>(straight.page.GetLayer(i)))
+      if (std::string(f->GetName().GetStr()) == "Balloon 1")
+        for (int r = 0; r < f->GetRulerCount(); ++r)
+          if (f->GetRulerObject(r)->IsTail() == 1) points.push_back(f->GetRulerObject(r)->GetVertexCount());
+  std::sort(points.begin(), points.end());
+  EXPECT_EQ(points, (std::vector<int>{2, 2})) << "the curve tail lost its bend, the line tail kept its two points";
+  const QvReopenedPage afterDeletion = QvRenderedPage(straightened);
+  const QvSavedLayer &image = afterDeletion.render;
+  QvSaveInk(image, "balloontail_straightened_render_" + wm + ".png");
+  long outline = 0, inside = 0;
+  for (int px = static_cast<int>(b.left) + 20; px < b.right - 20; ++px)
+    for (int y = static_cast<int>(b.top) - 6; y <= b.top + 6; ++y) outline += image.Ink(px, y) > 128;
+  EXPECT_GT(outline, (b.right - b.left) / 2) << "the balloon's outline along its top";
+  // The inside beside the words, which run down the middle.
+  for (int y = static_cast<int>(b.top) + 20; y < b.bottom - 20; ++y)
+    for (int px = static_cast<int>(b.left) + 20; px < b.left + (b.right - b.left) / 4; ++px) inside += image.Ink(px, y) > 128;
+  EXPECT_EQ(inside, 0) << "ink inside the balloon beside its words";
+  long tail = 0;
+  for (int i = 2; i < 8; ++i) {
+    const int cx = static_cast<int>(lowX + (lowTipX - lowX) * i / 10), cy = static_cast<int>(b.bottom + (lowTipY - b.bottom) * i / 10);
+    for (int y = cy - 20; y <= cy + 20; ++y)
+      for (int px = cx - 20; px <= cx + 20; ++px) tail += image.Ink(px, y) > 128;
+  }
+  EXPECT_GT(tail, 100) << "no straight tail from the lower edge to the tip";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, BalloonTail, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
