@@ -8,6 +8,8 @@
 // the balloon's nearest edge. Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -29,6 +31,7 @@
 #include "app/shell/testsupport/propertypalettescreen.h"
 #include "app/shell/testsupport/balloontab.h"
 #include "app/shell/testsupport/storypage.h"
+#include "app/shell/testsupport/printjourney.h"
 
 namespace balloontail_test {
 
@@ -133,9 +136,9 @@ int Grey(const QImage &shot, const QvBox &b) {
   return n;
 }
 
-class BalloonTail : public QvToneJourney {
+class BalloonTail : public QvPrintJourneyOf<QvToneJourney> {
  protected:
-  BalloonTail() : QvToneJourney("balloontail") {}
+  BalloonTail() : QvPrintJourneyOf("balloontail") {}
 
   // The page opened, the text tool's double click into the balloon and the property palette's balloon
   // tab: false, with the failure recorded, when a step did not come.
@@ -356,7 +359,12 @@ TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  ASSERT_TRUE(EditBalloon(program, start, layout.width, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+  // The started program prints into this folder on its one printer.
+  const std::string sink = Home().Tmp() + "/printed";
+  setenv("QV_PRINT_SINK", sink.c_str(), 1);
+  const bool editing = EditBalloon(program, start, layout.width, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  unsetenv("QV_PRINT_SINK");
+  ASSERT_TRUE(editing);
 
   // The line tail: from the left edge's middle out to the speaker's head, left and down.
   const double edgeY = (b.top + b.bottom) / 2, tipX = b.left - 340, tipY = edgeY + 140;
@@ -407,6 +415,7 @@ TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge
   EndEditing("ended");
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   const std::string exported = s.ExportImage(frame, Home().Tmp() + "/exported");
+  EXPECT_TRUE(PrintFromFileMenu(frame, "1"));
 
   // The balloon opened again, the curve tail's bend point chosen with a click and the palette's delete
   // tail button: the tail runs straight from its base to its tip, and the balloon keeps its shape.
@@ -471,6 +480,34 @@ TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge
       for (int y = static_cast<int>(b.top) - 6; y <= b.top + 6; ++y) outline += image->Ink(px, y) > 128;
     EXPECT_GT(outline, (b.right - b.left) / 2) << "the balloon's outline along its top";
   }
+
+  // The printed sheet: the page laid onto it as the panels' outer borders show, and ink along both tails.
+  const QvSinkPrint printed = QvReadSink(sink);
+  ASSERT_EQ(printed.pages.size(), 1u) << "pages printed";
+  const QImage sheet = QImage(QString::fromStdString(printed.pages[0])).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_FALSE(sheet.isNull());
+  sheet.save(QString::fromStdString("balloontail_printed_" + wm + ".png"));
+  QvBox inked{sheet.width(), sheet.height(), -1, -1};
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int px = 0; px < sheet.width(); ++px)
+      if (qGray(sheet.pixel(px, y)) < 128)
+        inked = QvBox{std::min(inked.left, px), std::min(inked.top, y), std::max(inked.right, px), std::max(inked.bottom, y)};
+  ASSERT_GT(inked.Width(), 100) << "the printed sheet is empty";
+  const double half = layout.line / 2.0, pageLeft = layout.panels[2].left - half, pageTop = layout.panels[0].top - half;
+  const double k = inked.Width() / (layout.panels[0].right + half - pageLeft);
+  const auto sheetInk = [&](double x0, double y0, double x1, double y1) {
+    long n = 0;
+    const int r = static_cast<int>(std::lround(30 * k));
+    for (int i = 2; i < 8; ++i) {
+      const int cx = inked.left + static_cast<int>((x0 + (x1 - x0) * i / 10 - pageLeft) * k);
+      const int cy = inked.top + static_cast<int>((y0 + (y1 - y0) * i / 10 - pageTop) * k);
+      for (int y = std::max(0, cy - r); y <= cy + r && y < sheet.height(); ++y)
+        for (int px = std::max(0, cx - r); px <= cx + r && px < sheet.width(); ++px) n += qGray(sheet.pixel(px, y)) < 128;
+    }
+    return n;
+  };
+  EXPECT_GT(sheetInk(b.left, edgeY, tipX, tipY), 600 * k) << "no line tail ink toward the speaker on the sheet";
+  EXPECT_GT(sheetInk(lowX, b.bottom, bendX, bendY), 600 * k) << "no curve tail ink below the balloon on the sheet";
 
   // Without its bend the curve tail is a straight wedge from the lower edge to its tip; the balloon keeps
   // its outline and its white inside, with no wedge across the words.
