@@ -1,5 +1,6 @@
 #include "app/canvas/textframecontrol.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/canvas/controlviews.h"
@@ -282,6 +283,31 @@ QVLayer *CTextFrameControl::RefreshFrameHandles() {
   return m_frame.Peek();
 }
 
+// The frame keeps its proportions while the words' are within the 1.5 that fitting allows between the
+// two directions; words much taller or wider than the frame give it their own, or a single column of
+// letters would stand in a balloon tens of times its width. The fit area grows in steps with the frame,
+// so one fit may leave the words a little beyond it and a closer one swing about them: fitting goes on
+// until the area holds the words with at most a tenth to spare in its tighter direction.
+int CTextFrameControl::FitToText(QVTextFrameV4Layer &b) {
+  constexpr int kRounds = 16;
+  int fitted = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    RECT t{0, 0, 0, 0};
+    if (QVTextLayer *text = b.GetFrameTextLayer()) text->GetExtentRect(t);
+    const UCRectD f = b.QVLayer::LayerToPage(b.GetFitRect());
+    int keepAspect = 1;
+    if (t.right > t.left && t.bottom > t.top && f.Width() > 0 && f.Height() > 0) {
+      const double sx = (t.right - t.left) / f.Width(), sy = (t.bottom - t.top) / f.Height();
+      keepAspect = std::max(sx / sy, sy / sx) <= 1.5 ? 1 : 0;
+      if (keepAspect && sx <= 1 && sy <= 1 && std::max(sx, sy) >= 0.9) break;
+    }
+    if (b.FitWork(0, keepAspect, 1) == 0) break;
+    fitted = 1;
+  }
+  if (!fitted) b.FitPosWork(0, 1);
+  return fitted;
+}
+
 void CTextFrameControl::SetAutoFit(int on) {
   QVTextFrameV4Layer *b = Balloon();
   CPageDocHandler *handler = m_view ? m_view->GetDocHandler() : nullptr;
@@ -290,7 +316,7 @@ void CTextFrameControl::SetAutoFit(int on) {
     for (_HANDLEINFO &h : m_frameSet.handle) h.enabled = 0;
     if (b && b->IsUseFit() == 0) {
       b->SetUseFit(1);
-      if (b->FitWork(0, 1, 1) == 0) b->FitPosWork(0, 1);
+      FitToText(*b);
       RefreshFrameHandles();
     }
     if (handler) handler->UpdateAllViews(0xFE, 0x30000, nullptr);

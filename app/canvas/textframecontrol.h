@@ -58,6 +58,9 @@ class CTextFrameControl : public CBitmapControl {
   // Reads the bound balloon's extent and tails again; null without a balloon.
   QVLayer *RefreshFrameHandles();
   virtual void SetAutoFit(int on);
+  // Fits a balloon's frame around its words and centres them in it; 1 when the frame was fitted, 0 when
+  // it only moved onto them.
+  static int FitToText(QVTextFrameV4Layer &balloon);
   int SetMode(int mode);
   void SetTextHandlesVisible(int visible);
   int GetTextHandlesVisible() const { return m_textSet.body.visible; }

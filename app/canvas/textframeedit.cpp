@@ -600,7 +600,7 @@ int CTextFrameControl::OnRelease(const UCPoint &pt, CPageView *view) {
       changed = 1;
       if (text) text->RefreshTextBitmap();
       if (m_autoFit == 1 && b) {
-        b->FitWork(0, 1, 1);
+        FitToText(*b);
         RefreshFrameHandles();
       }
       textChanged = 1;

@@ -432,7 +432,7 @@ int CTextFrameControl::ApplyBalloonShape(QVLayer *sampleLayer) {
     }
     if (!fitted) {
       if (m_autoFit == 1) {
-        if (b->FitWork(0, 1, 1) == 0) b->FitPosWork(0, 1);
+        FitToText(*b);
       } else {
         b->FitPosWork(0, 1);
       }

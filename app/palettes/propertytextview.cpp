@@ -587,7 +587,7 @@ void CPropertyTextView::RefreshText(int pushSnapshot) {
   CTextFrameControl *control = GetTextFrameControl();
   if (balloon && view && view->IsShowTextFrameControl() && control && control->GetAutoFit() == 1) {
     control->SetTextLayer(m_text, view, 0);
-    balloon->FitWork(0, 1, 1);
+    CTextFrameControl::FitToText(*balloon);
     control->RefreshFrameHandles();
   }
   m_shown = ShownArea();

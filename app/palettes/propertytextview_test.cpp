@@ -1110,23 +1110,19 @@ TEST_F(PropertyTest, TheFitBoxFitsTheBalloonToItsTextAndCentresItOnTheText) {
     ASSERT_GE(ChooseBalloonMaterial(page, "Oval balloon"), 0);
     QVTextFrameV4Layer *frame = view->GetWorkingFrame();
     QVTextLayer *text = frame->GetFrameTextLayer();
-    const UCRect oval = frame->GetRulerExtent();
     ClickAutoFit(page, 1);
     EXPECT_EQ(frame->IsUseFit(), 1);
     RECT t{}, f{};
     text->GetExtentRect(t);
     const UCRectD fit = frame->QVLayer::LayerToPage(frame->GetFitRect());
-    // The default vertical text is taller than the oval is: its height decides, and the frame keeps
-    // the oval's proportions.
-    EXPECT_NEAR(fit.Height() / (t.bottom - t.top), 1, 0.02);
-    EXPECT_GE(fit.Width(), t.right - t.left);
-    const UCRect fitted = frame->GetRulerExtent();
-    EXPECT_LT(fitted.Height(), oval.Height() * 0.7);
-    EXPECT_NEAR(double(fitted.Width()) / fitted.Height(), double(oval.Width()) / oval.Height(), 0.01);
+    // The default vertical text is far taller than wide: the oval takes its proportions.
+    EXPECT_GE(fit.Height(), (t.bottom - t.top) * 0.98);
+    EXPECT_GE(fit.Width(), (t.right - t.left) * 0.98);
+    frame->GetExtentRectWithoutTail(f);
+    EXPECT_LT(f.right - f.left, 3 * (t.right - t.left));
+    EXPECT_LT(f.bottom - f.top, 3 * (t.bottom - t.top));
 
     // Off, the text moved aside, on: the frame is already of the text's size, so only its place follows.
-    while (frame->FitWork(0, 1, 1)) {
-    }
     const UCRect sized = frame->GetRulerExtent();
     ClickAutoFit(page, 0);
     EXPECT_EQ(frame->IsUseFit(), 0);
@@ -1142,6 +1138,81 @@ TEST_F(PropertyTest, TheFitBoxFitsTheBalloonToItsTextAndCentresItOnTheText) {
     view->Cancel();
     tool.SetParam(nullptr);
   });
+}
+
+}  // namespace
+
+}  // namespace propertytextview_test
+
+namespace propertytextview_test {
+
+namespace {
+
+// Each factory balloon fitted to standing and lying words of one to twenty letters, typed a letter at a
+// time with the fit box ticked: the frame holds the words inside its fit area, keeps its outline, and
+// keeps its size when the editing ends.
+TEST_F(PropertyTest, EachFactoryBalloonFitsWordsOfAnyLengthAndKeepsItWhenTheEditingEnds) {
+  qvTestProgramTexts();
+  MaterialTree tree;
+  WriteFactoryBalloons(tree.folders.factoryBalloon);
+  Run(
+      [](PropertyPage &p) {
+        CTextTool tool;
+        CTextToolParam param;
+        tool.SetParam(&param);
+        CPageView *pageView = p.window->GetPageView();
+        const std::string letters = "ABCDEFGHIJKLMNOPQRST";
+        for (const FACTORYMATERIAL &material : FactoryBalloons())
+          for (bool vertical : {true, false})
+            for (size_t length : {1u, 2u, 5u, 10u, 20u}) {
+              SCOPED_TRACE(material.name + (vertical ? ", standing " : ", lying ") + std::to_string(length));
+              TOOL_EVENT e = AtPage(pageView, 800, 600);
+              tool.OnLButtonDown(e);
+              tool.OnLButtonUp(e);
+              CPropertyTextView *view = p.palette->GetTextView();
+              ASSERT_TRUE(view->IsEditing());
+              QVText &words = view->GetEditedTextLayer()->GetTextRef();
+              words.SetStyle(vertical ? words.GetStyle() | QVTEXT_VERTICAL : words.GetStyle() & ~QVTEXT_VERTICAL);
+              Type(view, "A");
+              CWPropertyTextFrameDlg &page = view->GetDialog()->GetFramePage();
+              ASSERT_GE(ChooseBalloonMaterial(page, material.name.c_str()), 0);
+              QVTextFrameV4Layer *frame = view->GetWorkingFrame();
+              std::vector<UCLength> outline;
+              for (int i = 0; i < frame->GetRulerCount(); ++i) outline.push_back(frame->GetRulerObject(i)->GetLineWidth());
+              ClickAutoFit(page, 1);
+              for (size_t n = 2; n <= length; ++n) Type(view, letters.substr(0, n).c_str());
+              RECT t{}, f{};
+              frame->GetFrameTextLayer()->GetExtentRect(t);
+              frame->GetExtentRectWithoutTail(f);
+              const UCRectD fit = frame->QVLayer::LayerToPage(frame->GetFitRect());
+              const double tw = t.right - t.left, th = t.bottom - t.top;
+              // Not a frame many times the words' size, as a single column of letters kept in the shape's
+              // own proportions would be.
+              EXPECT_LT(f.right - f.left, 4 * tw);
+              EXPECT_LT(f.bottom - f.top, 4 * th);
+              EXPECT_GE(fit.Width(), tw * 0.98);
+              EXPECT_GE(fit.Height(), th * 0.98);
+              EXPECT_NEAR((fit.left + fit.right) / 2, (t.left + t.right) / 2.0, 2);
+              EXPECT_NEAR((fit.top + fit.bottom) / 2, (t.top + t.bottom) / 2.0, 2);
+              ASSERT_EQ(frame->GetRulerCount(), static_cast<int>(outline.size()));
+              for (int i = 0; i < frame->GetRulerCount(); ++i)
+                EXPECT_EQ(frame->GetRulerObject(i)->GetLineWidth(), outline[static_cast<size_t>(i)]) << "outline " << i;
+              EXPECT_GT(frame->GetRulerObject(0)->GetLineWidth().GetData(), 0);
+              const UCRect sized = frame->GetRulerExtent();
+              view->Apply();
+              QVLayerArray *layers = p.page->GetLayerArray();
+              QVTextFrameV4Layer *kept = nullptr;
+              for (int i = 0; i < layers->GetCount() && !kept; ++i)
+                kept = dynamic_cast<QVTextFrameV4Layer *>(layers->GetLayer(i));
+              ASSERT_NE(kept, nullptr);
+              EXPECT_EQ(kept->GetRulerExtent().Width(), sized.Width()) << "the frame does not grow when the editing ends";
+              EXPECT_EQ(kept->GetRulerExtent().Height(), sized.Height());
+              EXPECT_EQ(kept->IsFrameVisible(), 1);
+              p.page->DeleteLayer(kept, 1);
+            }
+        tool.SetParam(nullptr);
+      },
+      1600, 1200);
 }
 
 }  // namespace

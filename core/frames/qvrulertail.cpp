@@ -139,13 +139,15 @@ int QVRulerFunction::AddTail2(QVRulerObject *outline, const UCTArray<tagPOINTD> 
 
   std::vector<UCPointD> merged{cb};
   int lowest = vertices, lowestAt = 0;
-  for (int i = s;; i = (i + 1) % vertices) {
+  // Crossings on neighbouring edges leave one vertex between them: the outline is kept whole, not
+  // that vertex alone.
+  const int kept = s == t ? vertices : (t - s + vertices) % vertices + 1;
+  for (int k = 0, i = s; k < kept; ++k, i = (i + 1) % vertices) {
     if (i < lowest) {
       lowest = i;
       lowestAt = static_cast<int>(merged.size());
     }
     merged.push_back(outline->GetPoint(i));
-    if (i == t) break;
   }
   merged.push_back(ca);
   bool swapped = false;

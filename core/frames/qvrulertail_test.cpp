@@ -9,13 +9,17 @@
 namespace qvrulertail_test {
 
 struct Mixin : QVRulerFunction {
-  Mixin() {
+  // The outline as read from a file keeps the order of its corners; made here, it runs clockwise.
+  explicit Mixin(std::vector<UCPointD> read = {}) {
     CreateRulerObject(600);
     auto *o = new QVRulerObject(0);
-    for (const UCPointD &p : {UCPointD(0, 0), UCPointD(9600, 0), UCPointD(9600, 9600), UCPointD(0, 9600)})
-      o->AddVertex(p);
+    const std::vector<UCPointD> square{{0, 0}, {9600, 0}, {9600, 9600}, {0, 9600}};
+    for (const UCPointD &p : read.empty() ? square : read) o->AddVertex(p);
     o->SetClosed(1);
-    AddRulerObject(o);
+    if (read.empty())
+      AddRulerObject(o);
+    else
+      AddRulerObject2(o);
   }
   int Tail(std::vector<UCPointD> points, int straight = 1, int width = 960) {
     UCTArray<tagPOINTD> tail;
@@ -73,6 +77,32 @@ TEST(BalloonTails, ASharpBendIsHeldByTheMitreFloor) {
   for (const UCPointD &p : o) right = std::max(right, p.x);
   const double half = static_cast<int>(960 * 2400.0 / 12000) / 2;  // w1 / 2
   EXPECT_NEAR(right, 14400 + half / 0.3, 2);
+}
+
+// Out through a corner of an outline that runs the other way round, as one read from a file may: the
+// band's sides cross the edges on either side of that corner, and the balloon keeps its whole outline,
+// not that corner alone.
+TEST(BalloonTails, ATailLeavingThroughACornerKeepsTheWholeOutline) {
+  QVTestMain main;
+  Mixin m({{0, 0}, {0, 9600}, {9600, 9600}, {9600, 0}});
+  ASSERT_EQ(m.Tail({{4800, 4800}, {14400, -4800}}), 1);
+  const std::vector<UCPointD> o = m.Outline();
+  EXPECT_TRUE(TipTwice(o, {14400, -4800}));
+  for (const UCPointD &c : {UCPointD(0, 0), UCPointD(0, 9600), UCPointD(9600, 9600)})
+    EXPECT_TRUE(Has(o, c, 0)) << c.x << "," << c.y;
+}
+
+// Smooth sides still start and end on the outline where they cross it.
+TEST(BalloonTails, ACurvedTailKeepsBothCrossings) {
+  QVTestMain main;
+  for (const std::vector<UCPointD> &tail : {std::vector<UCPointD>{{4800, 4800}, {12000, 4800}, {14400, 7200}},
+                                            std::vector<UCPointD>{{4800, 4800}, {14400, 4800}, {14400, 4800}}}) {
+    Mixin m;
+    ASSERT_EQ(m.Tail(tail, 0), 1);
+    const std::vector<UCPointD> o = m.Outline();
+    for (double y : {4320.0, 5280.0}) EXPECT_TRUE(Has(o, {9600, y})) << y;
+    EXPECT_TRUE(TipTwice(o, tail.back()));
+  }
 }
 
 TEST(BalloonTails, ATailStartingOutsideStillMergesPastTheClosingEdge) {

@@ -164,6 +164,22 @@ TEST_F(Balloon, TheImageHoldsOutlineAndInsideWithTheTailsMerged) {
   EXPECT_EQ(Grey(toned.get(), 10, 10), 128);
 }
 
+// Mirrored, the outline runs the other way round; a tail leaving through one of its points still
+// leaves the whole inside white, not a wedge from that point.
+TEST_F(Balloon, AMirroredBalloonKeepsItsInsideWithATailLeavingThroughOneOfItsPoints) {
+  const UCRect r = frame->GetRulerExtent();
+  const UCPointD mirrored[4] = {{double(r.right), double(r.top)}, {double(r.right), double(r.bottom)},
+                                {double(r.left), double(r.bottom)}, {double(r.left), double(r.top)}};
+  frame->TransformRulerFix(mirrored, -1, 0);
+  // From the middle out through the ellipse's lower left point.
+  frame->AddRulerObject2(Tail({{200, 140}, {60, 252}}));
+  frame->RefreshRulerImage();
+  auto drawn = Drawn();
+  for (const UCPoint &inside : {UCPoint(200, 100), UCPoint(260, 100), UCPoint(270, 170), UCPoint(150, 90)})
+    EXPECT_EQ(Grey(drawn.get(), inside.x, inside.y), 255) << inside.x << ", " << inside.y;
+  EXPECT_EQ(Grey(drawn.get(), 90, 230), 255) << "inside the tail";
+}
+
 TEST_F(Balloon, FlagsLeaveOutFrameOrTextAndOutputFollowsItsDetails) {
   frame->RefreshRulerImage();
   Text().SetString("ab");

@@ -37,15 +37,17 @@ inline QvSinkPrint QvReadSink(const std::string &folder) {
   return out;
 }
 
-class QvPrintJourney : public QvProgramJourney {
+// The print steps on a journey of the kind given (a plain or a tone journey).
+template <class Journey = QvProgramJourney>
+class QvPrintJourneyOf : public Journey {
  protected:
-  explicit QvPrintJourney(std::string shotPrefix) : QvProgramJourney(std::move(shotPrefix)) {}
+  explicit QvPrintJourneyOf(std::string shotPrefix) : Journey(std::move(shotPrefix)) {}
 
   // The program started on the files knowing only the print server at the socket and its queues.
   QvXWindow StartOnPrintServer(QvProgram &program, const std::string &socket, const std::vector<std::string> &files) {
     setenv("CUPS_SERVER", socket.c_str(), 1);
     unsetenv("QV_PRINT_SINK");
-    const QvXWindow f = StartProgram(program, files, 40000);
+    const QvXWindow f = this->StartProgram(program, files, 40000);
     unsetenv("CUPS_SERVER");
     return f;
   }
@@ -55,10 +57,10 @@ class QvPrintJourney : public QvProgramJourney {
 
   // The menu under titleX, down `row` rows and Return: the dialog named `dialogName` it opens, or 0.
   Window ChooseMenuRow(const QvXWindow &frame, int titleX, int row, const std::string &what, const char *dialogName) {
-    QvXInput &x = X();
-    Screen().OpenMenu(frame, titleX, what + "_menu");
+    QvXInput &x = this->X();
+    this->Screen().OpenMenu(frame, titleX, what + "_menu");
     for (int i = 0; i < row; ++i) x.Key(XK_Down);
-    Screen().Shot(what + "_chosen");
+    this->Screen().Shot(what + "_chosen");
     x.Key(XK_Return);
     const Window shown = x.AwaitByName(dialogName);
     if (shown) QvSettle(x);
@@ -83,13 +85,13 @@ class QvPrintJourney : public QvProgramJourney {
     // The program's message boxes after printing: a question (its first of two buttons) or the notice.
     static const QvStartupQuestion kFirstOfTwo{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
     static const QvStartupQuestion kOnlyButton{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
-    QvXInput &x = X();
+    QvXInput &x = this->X();
     if (!print) {
       ADD_FAILURE() << "no print dialog";
       return false;
     }
-    TypeInto(print, kCopies, copies);
-    Screen().Shot("print_dialog");
+    this->TypeInto(print, kCopies, copies);
+    this->Screen().Shot("print_dialog");
     if (!QvAnswerStartupQuestion(x, QvShownQuestion{print, &kOk})) {
       ADD_FAILURE() << "the print dialog stayed";
       return false;
@@ -97,11 +99,13 @@ class QvPrintJourney : public QvProgramJourney {
     for (int asked = 0; asked < 3; ++asked) {
       const QvShownQuestion shown = QvAwaitStartupQuestion(x, asked ? 5000 : jobWaitMs);
       if (!shown.window) break;
-      Screen().Shot("print_question");
+      this->Screen().Shot("print_question");
       if (!QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kFirstOfTwo}, 1500))
         QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kOnlyButton});
     }
-    Screen().Shot("printed");
+    this->Screen().Shot("printed");
     return true;
   }
 };
+
+using QvPrintJourney = QvPrintJourneyOf<>;

@@ -1,13 +1,15 @@
-// A balloon fitted to its words from outside on a virtual X server: on the first page the text tool's
-// click makes a text and "abc" is typed, the balloon tab's material list gives it the factory oval, and
-// "Fit the frame to the text" fits the frame; "de" typed then grows it with the words. A second text is
-// turned horizontal on the word page before its oval is fitted. The saved page holds two ovals of the
-// material's proportions, each fit area just holding its words in the direction that decides and
-// centred on them. Each step's screen is saved.
+// A balloon fitted to its words from outside on a virtual X server, on a story page of panels, ink and a
+// tone: in the third panel the text tool's click makes a text and "abc" is typed, the balloon tab's
+// material list gives it the factory oval, and "Fit the frame to the text" fits the frame; "de" typed
+// then grows it with the words. A second text, in the fifth panel, is turned horizontal on the word page
+// before its oval is fitted. The saved page holds two ovals, each fit area holding its words and centred
+// on them: the standing words' oval takes their proportions, not a frame many times their width; the
+// lying words' keeps the material's. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/frames/qvrulerobject.h"
@@ -17,6 +19,7 @@
 #include "app/shell/testsupport/programjourney.h"
 #include "app/shell/testsupport/balloontab.h"
 #include "app/shell/testsupport/renderedpage.h"
+#include "app/shell/testsupport/storypage.h"
 
 namespace balloonfit_test {
 
@@ -47,7 +50,8 @@ std::vector<SavedBalloon> ReadBalloons(const std::string &path) {
       s.frame = UCRectD(std::min(s.frame.left, x), std::min(s.frame.top, y), std::max(s.frame.right, x),
                         std::max(s.frame.bottom, y));
     }
-    out.push_back(s);
+    // The story page's own balloons are boxes.
+    if (s.oval) out.push_back(s);
   }
   return out;
 }
@@ -57,9 +61,10 @@ class BalloonFit : public QvProgramJourney {
   BalloonFit() : QvProgramJourney("balloonfit") {}
 
   // A text made by the text tool's click at the screen point with "abc" typed, turned horizontal when
-  // asked, given the oval (the material list's first entry) and fitted; more typed after the fit. False,
-  // recorded, when a step did not come.
-  bool FittedOval(const QvBox &paper, int px, int py, bool horizontal, const char *more, const std::string &step) {
+  // asked, given the oval (the material list's first entry) and fitted; more typed after the fit; a click
+  // at the away point ends the editing. False, recorded, when a step did not come.
+  bool FittedOval(const QvBox &paper, int px, int py, bool horizontal, const char *more, const std::string &step,
+                  std::pair<int, int> away) {
     QvXInput &x = X();
     QvPageScreen &s = Screen();
     x.Move(px, py);
@@ -155,56 +160,67 @@ class BalloonFit : public QvProgramJourney {
       s.Settle();
       s.Shot(step + "_typed");
     }
-    // A click on the paper's lower left, away from both texts, ends the editing.
-    x.Click(paper.left + paper.Width() / 10, paper.bottom - paper.Height() / 10);
+    x.Click(away.first, away.second);
     s.Settle();
     s.Shot(step + "_ended");
     return true;
   }
 };
 
-TEST_P(BalloonFit, TheFitBoxFitsAnOvalToVerticalAndHorizontalWords) {
-  const std::string saved = Home().Tmp() + "/fitted/fitted.qpg";
+TEST_P(BalloonFit, OnAStoryPageTheFitBoxFitsAnOvalToVerticalAndHorizontalWords) {
+  const QvStoryPageLayout layout = QvStoryLayout(2400, 3200);
+  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/fitted/fitted.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(start, layout, [](QvStoryPageLayers &l) { return l.inks[2]; }));
   QvProgram program;
   QvXWindow f;
-  const QvBox paper = StartOnPaper(program, f);
+  const QvBox paper = StartOnStoryPaper(program, f, {start});
   ASSERT_GT(paper.Width(), 0);
-  const int cx = (paper.left + paper.right) / 2;
-  ASSERT_TRUE(FittedOval(paper, cx, paper.top + paper.Height() / 4, false, "de", "vertical"));
-  ASSERT_TRUE(FittedOval(paper, cx, paper.top + paper.Height() * 5 / 8, true, nullptr, "horizontal"));
+  const QvPaperMap at(paper, layout.width);
+  const UCRect &third = layout.panels[2], &fifth = layout.panels[4];
+  const auto standing = at((third.left + third.right) / 2, third.top + third.Height() / 3);
+  const auto lying = at((fifth.left + fifth.right) / 2, (fifth.top + fifth.bottom) / 2);
+  // The page's left margin, beside the panels and away from both texts, ends the editing.
+  const auto away = at(layout.panels[0].left / 2, (third.top + third.bottom) / 2);
+  ASSERT_TRUE(FittedOval(paper, standing.first, standing.second, false, "de", "vertical", away));
+  ASSERT_TRUE(FittedOval(paper, lying.first, lying.second, true, nullptr, "horizontal", away));
   ASSERT_TRUE(Screen().SaveAs(saved)) << "the page was not saved";
   QuitProgram(program, f);
 
   std::vector<SavedBalloon> balloons = ReadBalloons(saved);
-  ASSERT_EQ(balloons.size(), 2u) << "balloons on the saved page";
+  ASSERT_EQ(balloons.size(), 2u) << "ovals on the saved page";
   std::sort(balloons.begin(), balloons.end(), [](const SavedBalloon &a, const SavedBalloon &b) { return a.frame.top < b.frame.top; });
-  // Each balloon's words, measured with the system's fonts: those above the page's middle are the first's.
+  // Each oval's words, measured with the system's fonts: those whose middle lies in its frame.
   const QvReopenedPage rendered = QvRenderedPage(saved);
-  const double middle = (balloons[0].frame.bottom + balloons[1].frame.top) / 2;
   UCRect words[2];
-  for (const UCRect &w : rendered.words)
-    if (!w.IsRectEmpty()) words[w.top > middle].UnionRect(&words[w.top > middle], &w);
+  for (int i = 0; i < 2; ++i)
+    for (const UCRect &w : rendered.words) {
+      const double cx = (w.left + w.right) / 2.0, cy = (w.top + w.bottom) / 2.0;
+      const UCRectD &b = balloons[static_cast<size_t>(i)].frame;
+      if (!w.IsRectEmpty() && cx > b.left && cx < b.right && cy > b.top && cy < b.bottom) words[i].UnionRect(&words[i], &w);
+    }
   const char *names[2] = {"vertical", "horizontal"};
   for (int i = 0; i < 2; ++i) {
-    const SavedBalloon &b = balloons[i];
+    const SavedBalloon &b = balloons[static_cast<size_t>(i)];
     const UCRect &t = words[i];
     ASSERT_FALSE(t.IsRectEmpty()) << names[i];
     SCOPED_TRACE(std::string(names[i]) + ": frame " + std::to_string(b.frame.Width()) + " x " + std::to_string(b.frame.Height()) +
                  ", fit area " + std::to_string(b.fit.Width()) + " x " + std::to_string(b.fit.Height()) + ", words " +
                  std::to_string(t.Width()) + " x " + std::to_string(t.Height()));
     EXPECT_TRUE(b.oval) << "the material chosen was not the oval";
-    // The factory oval is 40 x 30 mm: fitting keeps its proportions.
-    EXPECT_NEAR(b.frame.Width() / b.frame.Height(), 4.0 / 3, 0.02);
-    // The fit area holds the words in the direction that decides, to within what one fit leaves (the
-    // area found again in the new frame is not quite in proportion), and the other way round with room.
+    // The fit area holds the words both ways, with little to spare in the direction that decides.
     const double across = t.Width() / b.fit.Width(), down = t.Height() / b.fit.Height();
-    EXPECT_NEAR(std::max(across, down), 1, 0.03);
-    EXPECT_LT(std::min(across, down), 0.9);
+    EXPECT_LE(std::max(across, down), 1.03);
+    EXPECT_GE(std::max(across, down), 0.85);
+    EXPECT_LT(b.frame.Width(), 4 * t.Width()) << "a frame many times the words' width";
+    EXPECT_LT(b.frame.Height(), 4 * t.Height());
     EXPECT_NEAR((t.left + t.right) / 2.0, (b.fit.left + b.fit.right) / 2, 3) << "the words centred in the fit area";
     EXPECT_NEAR((t.top + t.bottom) / 2.0, (b.fit.top + b.fit.bottom) / 2, 3);
   }
   EXPECT_GT(words[0].Height(), words[0].Width()) << "the first text stands";
+  EXPECT_GT(balloons[0].frame.Height(), balloons[0].frame.Width()) << "the standing words' oval stands with them";
   EXPECT_GT(words[1].Width(), words[1].Height()) << "the second lies";
+  // The factory oval is 40 x 30 mm: words of about its proportions leave them as they are.
+  EXPECT_NEAR(balloons[1].frame.Width() / balloons[1].frame.Height(), 4.0 / 3, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, BalloonFit, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -8,6 +8,8 @@
 // the balloon's nearest edge. Each step's screen is saved.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -29,6 +31,7 @@
 #include "app/shell/testsupport/propertypalettescreen.h"
 #include "app/shell/testsupport/balloontab.h"
 #include "app/shell/testsupport/storypage.h"
+#include "app/shell/testsupport/printjourney.h"
 
 namespace balloontail_test {
 
@@ -133,9 +136,9 @@ int Grey(const QImage &shot, const QvBox &b) {
   return n;
 }
 
-class BalloonTail : public QvToneJourney {
+class BalloonTail : public QvPrintJourneyOf<QvToneJourney> {
  protected:
-  BalloonTail() : QvToneJourney("balloontail") {}
+  BalloonTail() : QvPrintJourneyOf("balloontail") {}
 
   // The page opened, the text tool's double click into the balloon and the property palette's balloon
   // tab: false, with the failure recorded, when a step did not come.
@@ -356,7 +359,12 @@ TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QvProgram program;
-  ASSERT_TRUE(EditBalloon(program, start, layout.width, (b.left + b.right) / 2, (b.top + b.bottom) / 2));
+  // The started program prints into this folder on its one printer.
+  const std::string sink = Home().Tmp() + "/printed";
+  setenv("QV_PRINT_SINK", sink.c_str(), 1);
+  const bool editing = EditBalloon(program, start, layout.width, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  unsetenv("QV_PRINT_SINK");
+  ASSERT_TRUE(editing);
 
   // The line tail: from the left edge's middle out to the speaker's head, left and down.
   const double edgeY = (b.top + b.bottom) / 2, tipX = b.left - 340, tipY = edgeY + 140;
@@ -407,6 +415,29 @@ TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge
   EndEditing("ended");
   ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
   const std::string exported = s.ExportImage(frame, Home().Tmp() + "/exported");
+  EXPECT_TRUE(PrintFromFileMenu(frame, "1"));
+
+  // The balloon opened again, the curve tail's bend point chosen with a click and the palette's delete
+  // tail button: the tail runs straight from its base to its tip, and the balloon keeps its shape.
+  const auto middle = at((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  const QImage closed = s.Shot("reopening");
+  x.Click(middle.first, middle.second);
+  QvXInput::Pause(40);
+  x.Click(middle.first, middle.second);
+  s.AwaitChange(closed, QvBox{paper.left, paper.top, at(b.right + 40, 0).first, at(0, lowTipY + 40).second}, 20, 3000);
+  QvSettle(x);
+  const QImage reopened = s.Shot("reopened");
+  x.Click(bend.first, bend.second);
+  QvSettle(x);
+  s.Shot("bend_chosen");
+  const auto erase = tab.At(57, 9);
+  x.Click(erase.first, erase.second);
+  EXPECT_TRUE(s.AwaitChange(reopened, below, 20)) << "the bend point was not deleted";
+  QvSettle(x);
+  s.Shot("bend_deleted");
+  EndEditing("straightened");
+  const std::string straightened = Home().Tmp() + "/straight/straight.qpg";
+  ASSERT_TRUE(s.SaveAs(straightened)) << "the page was not saved";
   QuitProgram(program, frame);
 
   QvSavedPage back(saved);
@@ -449,6 +480,65 @@ TEST_P(BalloonTail, OnAStoryPageBothTailButtonsGiveTailsDrawnFromTheBalloonsEdge
       for (int y = static_cast<int>(b.top) - 6; y <= b.top + 6; ++y) outline += image->Ink(px, y) > 128;
     EXPECT_GT(outline, (b.right - b.left) / 2) << "the balloon's outline along its top";
   }
+
+  // The printed sheet: the page laid onto it as the panels' outer borders show, and ink along both tails.
+  const QvSinkPrint printed = QvReadSink(sink);
+  ASSERT_EQ(printed.pages.size(), 1u) << "pages printed";
+  const QImage sheet = QImage(QString::fromStdString(printed.pages[0])).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_FALSE(sheet.isNull());
+  sheet.save(QString::fromStdString("balloontail_printed_" + wm + ".png"));
+  QvBox inked{sheet.width(), sheet.height(), -1, -1};
+  for (int y = 0; y < sheet.height(); ++y)
+    for (int px = 0; px < sheet.width(); ++px)
+      if (qGray(sheet.pixel(px, y)) < 128)
+        inked = QvBox{std::min(inked.left, px), std::min(inked.top, y), std::max(inked.right, px), std::max(inked.bottom, y)};
+  ASSERT_GT(inked.Width(), 100) << "the printed sheet is empty";
+  const double half = layout.line / 2.0, pageLeft = layout.panels[2].left - half, pageTop = layout.panels[0].top - half;
+  const double k = inked.Width() / (layout.panels[0].right + half - pageLeft);
+  const auto sheetInk = [&](double x0, double y0, double x1, double y1) {
+    long n = 0;
+    const int r = static_cast<int>(std::lround(30 * k));
+    for (int i = 2; i < 8; ++i) {
+      const int cx = inked.left + static_cast<int>((x0 + (x1 - x0) * i / 10 - pageLeft) * k);
+      const int cy = inked.top + static_cast<int>((y0 + (y1 - y0) * i / 10 - pageTop) * k);
+      for (int y = std::max(0, cy - r); y <= cy + r && y < sheet.height(); ++y)
+        for (int px = std::max(0, cx - r); px <= cx + r && px < sheet.width(); ++px) n += qGray(sheet.pixel(px, y)) < 128;
+    }
+    return n;
+  };
+  EXPECT_GT(sheetInk(b.left, edgeY, tipX, tipY), 600 * k) << "no line tail ink toward the speaker on the sheet";
+  EXPECT_GT(sheetInk(lowX, b.bottom, bendX, bendY), 600 * k) << "no curve tail ink below the balloon on the sheet";
+
+  // Without its bend the curve tail is a straight wedge from the lower edge to its tip; the balloon keeps
+  // its outline and its white inside, with no wedge across the words.
+  QvSavedPage straight(straightened);
+  ASSERT_TRUE(straight.opened);
+  std::vector<int> points;
+  for (int i = 0; i < straight.page.GetLayerCount(); ++i)
+    if (auto *f = dynamic_cast<QVTextFrameV4Layer *>(straight.page.GetLayer(i)))
+      if (std::string(f->GetName().GetStr()) == "Balloon 1")
+        for (int r = 0; r < f->GetRulerCount(); ++r)
+          if (f->GetRulerObject(r)->IsTail() == 1) points.push_back(f->GetRulerObject(r)->GetVertexCount());
+  std::sort(points.begin(), points.end());
+  EXPECT_EQ(points, (std::vector<int>{2, 2})) << "the curve tail lost its bend, the line tail kept its two points";
+  const QvReopenedPage afterDeletion = QvRenderedPage(straightened);
+  const QvSavedLayer &image = afterDeletion.render;
+  QvSaveInk(image, "balloontail_straightened_render_" + wm + ".png");
+  long outline = 0, inside = 0;
+  for (int px = static_cast<int>(b.left) + 20; px < b.right - 20; ++px)
+    for (int y = static_cast<int>(b.top) - 6; y <= b.top + 6; ++y) outline += image.Ink(px, y) > 128;
+  EXPECT_GT(outline, (b.right - b.left) / 2) << "the balloon's outline along its top";
+  // The inside beside the words, which run down the middle.
+  for (int y = static_cast<int>(b.top) + 20; y < b.bottom - 20; ++y)
+    for (int px = static_cast<int>(b.left) + 20; px < b.left + (b.right - b.left) / 4; ++px) inside += image.Ink(px, y) > 128;
+  EXPECT_EQ(inside, 0) << "ink inside the balloon beside its words";
+  long tail = 0;
+  for (int i = 2; i < 8; ++i) {
+    const int cx = static_cast<int>(lowX + (lowTipX - lowX) * i / 10), cy = static_cast<int>(b.bottom + (lowTipY - b.bottom) * i / 10);
+    for (int y = cy - 20; y <= cy + 20; ++y)
+      for (int px = cx - 20; px <= cx + 20; ++px) tail += image.Ink(px, y) > 128;
+  }
+  EXPECT_GT(tail, 100) << "no straight tail from the lower edge to the tip";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, BalloonTail, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
