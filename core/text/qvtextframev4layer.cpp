@@ -485,6 +485,8 @@ QVLayer *QVTextFrameV4Layer::CopyLayer(int withContents, QVPageDocument *page, u
     copy->SetHeight(GetHeight());
     copy->SetOffset(GetOffset());
     copy->SetImageState(0);
+    UCVOffscreen *frame = GetFrameImage();
+    copy->SetFrameImage(frame ? frame->CreateAndCopyAll() : nullptr);
   }
   const double mineO = OffsetRes();
   if (page && page->GetOffsetResolution() > 0 && mineO != page->GetOffsetResolution()) {
@@ -629,7 +631,7 @@ void QVTextFrameV4Layer::ReadSelf(UCArchive &ar) {
     } else if (UCVOffscreen *image = GetOffscreenImage()) {
       tagRECT e{0, 0, 0, 0};
       if (image->GetExtentRect(e, nullptr) && !Empty(e) && image->GetResolution() > 0) {
-        const double o = GetDocumentOffsetResolution(), r = image->GetResolution();
+        const double o = GetDocumentOffsetResolution(), r = PageResolution();
         offset = UCPoint(static_cast<int32_t>((e.left + e.right) / 2 * o / r),
                          static_cast<int32_t>((e.top + e.bottom) / 2 * o / r));
       }

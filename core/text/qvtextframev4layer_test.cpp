@@ -456,6 +456,25 @@ TEST_F(Balloon, WithoutImagesTheFieldsAfterTheFrameImageStillRead) {
   EXPECT_EQ(b->IsUseTone(), 1);
 }
 
+// A copy on a page of the same resolution takes the balloon's images as they are, its frame image too.
+TEST_F(Balloon, ACopyKeepsTheFrameImage) {
+  frame->RefreshRulerImage();
+  frame->SetFrameImage(frame->GetOffscreenImage()->CreateAndCopyAll());
+  std::unique_ptr<QVLayer> copied(frame->CopyLayer(1, &page, 0, 0));
+  auto *copy = dynamic_cast<QVTextFrameV4Layer *>(copied.get());
+  ASSERT_TRUE(copy);
+  UCVOffscreen *mine = frame->GetFrameImage(), *theirs = copy->GetFrameImage();
+  ASSERT_TRUE(theirs) << "the copy lost the frame image";
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(theirs->GetWidth(), mine->GetWidth());
+  EXPECT_EQ(theirs->GetHeight(), mine->GetHeight());
+  EXPECT_EQ(theirs->GetBitCount(), mine->GetBitCount());
+  EXPECT_EQ(Written(*copy), Written(*frame)) << "the copy writes what the balloon writes";
+  frame->DeleteFrameImage();
+  std::unique_ptr<QVLayer> bare(frame->CopyLayer(1, &page, 0, 0));
+  EXPECT_EQ(static_cast<QVTextFrameV4Layer *>(bare.get())->GetFrameImage(), nullptr);
+}
+
 TEST_F(Balloon, WithoutATextLayerTheDefaultsAreWritten) {
   std::unique_ptr<QVTextFrameV4Layer> bare(
       static_cast<QVTextFrameV4Layer *>(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 1, &page, 0)));
