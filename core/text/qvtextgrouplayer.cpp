@@ -15,6 +15,7 @@
 #include "core/render/qvbitmap.h"
 #include "common/path/ucfilepath.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/frames/qvrulerlayer.h"
@@ -283,7 +284,25 @@ void QVTextGroupLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UC
 
 void QVTextGroupLayer::RenderThumbnail(UCVOffscreen *thumbnail, int mode) {
   QVBitmapLayer::RenderThumbnail(thumbnail, mode);
-  if (QVTextLayer *text = GetHaveTextLayer()) text->RenderThumbnail(thumbnail, mode);
+  QVTextLayer *text = GetHaveTextLayer();
+  if (!thumbnail || !text) return;
+  // The text's thumbnail starts from a cleared image: drawn apart, its words are laid over the material.
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> words(thumbnail->CreateSameSizeOffscr(),
+                                                                UCVOffscreen::DeleteOffscreen);
+  if (!words) return;
+  text->RenderThumbnail(words.get(), mode);
+  const uint32_t background = mode == 2 ? 0xCCCCCCu : 0xFFFFFFu;
+  const bool alpha = thumbnail->GetBitCount() == 32;
+  UCVOffscreenAutoLock from(words.get(), 0), to(thumbnail, 1);
+  for (int y = 0; y < thumbnail->GetHeight(); ++y)
+    for (int x = 0; x < thumbnail->GetWidth(); ++x) {
+      words->MoveCursor(x, y);
+      const uint32_t c = alpha ? words->Get32BitColor() : words->Get24BitColor();
+      if ((c & 0xFFFFFFu) == background) continue;
+      thumbnail->MoveCursor(x, y);
+      if (alpha) thumbnail->Set32BitColor(c);
+      else thumbnail->Set24BitColor(c);
+    }
 }
 
 void QVTextGroupLayer::ConvertRaster(QVLayerPtrArray &out, int keepOrigin) {

@@ -10,6 +10,7 @@
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenkinds.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/path/ucfilepath.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -87,6 +88,39 @@ TEST(QVTextGroupLayer, MaterialAndTextOfTheGroup) {
   group.DeleteHaveTextLayer();
   EXPECT_EQ(group.GetHaveTextLayer(), nullptr);
   EXPECT_EQ(group.GetLayerCount(), 2);
+}
+
+// The thumbnail shows the balloon drawn by the material with the words over it.
+TEST(QVTextGroupLayer, TheThumbnailHoldsMaterialAndWords) {
+  QVTextTestFonts fonts;
+  ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  QVPageDocument page;
+  QVTextGroupLayer group;
+  group.SetPageDocument(&page);
+  group.Create(200, 100, 32, 600, "balloon", 0);
+  {
+    UCVOffscreenAutoLock lock(group.GetOffscreenImage(), 1);
+    group.GetOffscreenImage()->RectFill(UCRect(0, 0, 200, 100), 0, 0xFFFF0000u);
+  }
+  auto *text = static_cast<QVTextLayer *>(QVLayer::CreateLayer(QVKIND_TEXT, 0xFFFFFFFFu, &page, 0));
+  text->Create(600, nullptr);
+  text->SetString(u"H", "QvFixture", 24);
+  text->RefreshTextBitmap();
+  group.AddLayer(text);
+  UCVOffscreen32Bit thumb;
+  thumb.Create(ucGetVirtualMemory(), 60, 60, 72);
+  group.RenderThumbnail(&thumb, 0);
+  int material = 0, words = 0;
+  UCVOffscreenAutoLock lock(&thumb, 0);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) {
+      thumb.MoveCursor(x, y);
+      const uint32_t c = thumb.Get32BitColor() & 0xFFFFFF;
+      material += c == (0xFFFF0000u & 0xFFFFFF);
+      words += c == 0;
+    }
+  EXPECT_GT(material, 0) << "the material is lost";
+  EXPECT_GT(words, 0) << "the words are lost";
 }
 
 TEST(QVTextGroupLayer, MovingMovesControlPointsNotTails) {
