@@ -358,4 +358,25 @@ TEST_F(FrameDisplay, ADoubleLineShowsTwoLinesAndTheBandWhite) {
   EXPECT_EQ(alpha(100), 0) << "outside the outer line";
 }
 
+// A panel whose top side bows up through its control points shows the bow, not the straight chord.
+TEST_F(FrameDisplay, ACurvePanelShowsItsCurve) {
+  layer.Create("frames", 0, 0);
+  QVMain::GetMain()->m_rulerTransparency = 100;
+  QVMain::GetMain()->m_frameLineColor = 0xFF000000u;
+  std::unique_ptr<QVRulerObject> box(Panel(100, 150, 400, 350));
+  auto *curve = static_cast<QVRulerCubicBezier *>(CurvePanel(*box));
+  // The top side's controls a hundred pixels above it: the curve's middle lies 75 pixels up, at y 75.
+  curve->GetVertex(0).ctrlNext = UCPointD(200 * 16, 50 * 16);
+  curve->GetVertex(1).ctrlPrev = UCPointD(300 * 16, 50 * 16);
+  layer.AddRulerObject(curve);
+  QVFakePageView view(&page);
+  QVBitmap b = qvFilledBitmap(500, 400, 32, 0);
+  layer.DrawRulerForBitmap(&b, &view, UCRect(0, 0, 500, 400));
+  int bow = 0, chord = 0;
+  for (int y = 65; y < 85; ++y) bow += qvPixelAt(b, 250, y)[3] != 0;
+  for (int y = 145; y < 150; ++y) chord += qvPixelAt(b, 250, y)[3] != 0;
+  EXPECT_GT(bow, 0) << "the curve's top";
+  EXPECT_EQ(chord, 0) << "the anchors' chord";
+}
+
 }  // namespace qvframelinelayer_test
