@@ -631,7 +631,7 @@ void QVTextFrameV4Layer::ReadSelf(UCArchive &ar) {
     } else if (UCVOffscreen *image = GetOffscreenImage()) {
       tagRECT e{0, 0, 0, 0};
       if (image->GetExtentRect(e, nullptr) && !Empty(e) && image->GetResolution() > 0) {
-        const double o = GetDocumentOffsetResolution(), r = PageResolution();
+        const double o = GetDocumentOffsetResolution(), r = image->GetResolution();
         offset = UCPoint(static_cast<int32_t>((e.left + e.right) / 2 * o / r),
                          static_cast<int32_t>((e.top + e.bottom) / 2 * o / r));
       }
