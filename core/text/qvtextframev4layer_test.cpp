@@ -23,7 +23,6 @@
 #include "core/documents/testsupport/qvfakepageview.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
-#include "core/frames/qvframelinelayer.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrenderlayerinfo.h"
 #include "core/layers/testsupport/qvtestimage.h"
@@ -626,27 +625,8 @@ TEST_F(Balloon, TheFitAreaGrowsInsideTheBalloonAndFollowsTheFrame) {
   const UCRectD moved = frame->GetFitRect();
   EXPECT_NEAR(moved.Width(), 120, 1);
   EXPECT_NEAR(moved.Height(), 40, 1);
-  // The frame's centre is taken in whole layer pixels: the offset may come out a pixel short.
-  EXPECT_NEAR((moved.left + moved.right) / 2 - centre.x, 20, 1.5);
+  EXPECT_NEAR((moved.left + moved.right) / 2 - centre.x, 20, 1);
   EXPECT_NEAR((moved.top + moved.bottom) / 2, centre.y, 1);
-
-  // Onto a quadrilateral the balloon's outline goes exactly where the frame tools would put it.
-  QVFrameLineLayer plain;
-  plain.SetPageDocument(&page);
-  plain.Create("frames", 0, 0);
-  plain.AddRulerObject(frame->GetRulerObject(0)->Clone());
-  const UCRect f = frame->GetRulerExtent();
-  const UCPoint corners[4] = {{f.left + 400, f.top}, {f.left, f.bottom}, {f.right, f.bottom}, {f.right - 400, f.top}};
-  UCPointD cornersD[4];
-  for (int k = 0; k < 4; ++k) cornersD[k] = UCPointD(corners[k].x, corners[k].y);
-  plain.TransformRuler(corners, -1, 0);
-  frame->TransformRuler(cornersD, -1, 0);
-  const QVRulerObject *want = plain.GetRulerObject(0), *got = frame->GetRulerObject(0);
-  ASSERT_EQ(got->GetVertexCount(), want->GetVertexCount());
-  for (int i = 0; i < got->GetVertexCount(); ++i) {
-    EXPECT_NEAR(got->GetPoint(i).x, want->GetPoint(i).x, 1e-6) << i;
-    EXPECT_NEAR(got->GetPoint(i).y, want->GetPoint(i).y, 1e-6) << i;
-  }
 }
 
 TEST_F(Balloon, FittingScalesTheFrameToTheText) {

@@ -13,6 +13,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/text/qvtextframev4layer.h"
 #include "core/text/qvtextlayer.h"
+#include "core/vector/qvvec4transform.h"
 #include "platform/ulw/ulmath.h"
 
 namespace {
@@ -180,15 +181,21 @@ UCRect QVTextFrameV4Layer::RulerExtentInLayer(const UCRect &e) const {
   return UCRect(static_cast<int32_t>(l.x), static_cast<int32_t>(l.y), static_cast<int32_t>(l.x), static_cast<int32_t>(l.y));
 }
 
-void QVTextFrameV4Layer::TransformRuler(const UCPointD *points, int index, int flag) {
+void QVTextFrameV4Layer::TransformRuler(const UCPointD *points, int index, int) {
   if (!GetRuler() || !points) return;
   const UCRect before = GetRulerExtent();
   const UCRect c0 = RulerExtentInLayer(before);
   const double ox = (m_fitRect.left + m_fitRect.right) / 2 - c0.left, oy = (m_fitRect.top + m_fitRect.bottom) / 2 - c0.top;
   const double w0 = m_fitRect.Width(), h0 = m_fitRect.Height();
-  UCPoint dst[4];
-  for (int k = 0; k < 4; ++k) dst[k] = UCPoint(ulDouble2Int(points[k].x), ulDouble2Int(points[k].y));
-  QVRulerFunction::TransformRuler(dst, index, flag);
+  const UCPointD src[4] = {UCPointD(before.left, before.top), UCPointD(before.left, before.bottom),
+                           UCPointD(before.right, before.bottom), UCPointD(before.right, before.top)};
+  const UCPointD dst[4] = {points[0], points[1], points[2], points[3]};
+  QVVec4Transform transform;
+  for (int i = 0; i < GetRulerCount(); ++i)
+    if (index < 0 || index == i) {
+      transform.TransformRuler(GetRulerObject(i), src, dst);
+      GetRulerObject(i)->UpdateBoundingBox();
+    }
   CalcRulerExtent();
   if (m_userFit != 1 || m_fitRect.IsRectEmpty() || before.Width() <= 0 || before.Height() <= 0) return;
   const UCRect after = GetRulerExtent();
