@@ -18,6 +18,7 @@
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlocklayersettings.h"
 #include "core/frames/qvrulerlayer.h"
 #include "core/text/qvtextlayer.h"
 
@@ -241,10 +242,14 @@ int QVTextGroupLayer::SearchPixel(UCPoint *points, int count) {
 void QVTextGroupLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) {
   if (!IsVisibility() || GetTransparency() == 0) return;
   QVTextLayer *text = GetHaveTextLayer();
-  // The material first; the text is drawn once, over it, with the group's transparency.
+  // The material first, seen through the group's transparency as the group's contents are; the text is
+  // drawn once, over it, with the group's transparency.
   for (int i = 0; i < GetLayerCount(); ++i) {
     QVLayer *l = GetLayer(i);
-    if (l != text && l->GetLayerType() != QVKIND_TEXT && l->IsVisibility()) l->Render(dst, view, info);
+    if (l == text || l->GetLayerType() == QVKIND_TEXT || !l->IsVisibility()) continue;
+    QVLockLayerSettings lock(l, 0, 0, 0);
+    l->SetTransparency(l->GetTransparency() * GetTransparency() / 256);
+    l->Render(dst, view, info);
   }
   if (!text) return;
   const int kept = text->GetTransparency();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
@@ -19,6 +20,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrenderlayerinfo.h"
 #include "core/text/qvtextlayer.h"
 #include "core/text/testsupport/qvtexttest.h"
 
@@ -293,6 +295,34 @@ TEST(QVTextGroupLayerFile, DamagedCountsAndDeepBackupsAreRefused) {
       EXPECT_THROW(ReadInto(back, bytes), UCException);
       EXPECT_EQ(back.GetBackupTextFrame(), nullptr);
     }
+  }
+}
+
+// A half transparent group shows its material half transparent, as it shows its words.
+TEST(QVTextGroupLayer, TheMaterialTakesTheGroupsTransparency) {
+  ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  QVPageDocument page;
+  QVTextGroupLayer group;
+  group.SetPageDocument(&page);
+  QVLayer *l = page.CreateNewLayer(0, 0, 8, page.GetBaseResolution(), "material", QVKIND_RASTER_V3, 1);
+  ASSERT_NE(l, nullptr);
+  {
+    UCVOffscreenAutoLock lock(l->GetOffscreenImage(), 1);
+    l->GetOffscreenImage()->RectFill(UCRect(10, 10, 40, 40), 0, 0xFF000000u);
+  }
+  group.AddLayer(l);
+  for (const auto &[transparency, alpha] : {std::pair{256, 255}, std::pair{128, 128}}) {
+    SCOPED_TRACE(transparency);
+    group.SetTransparency(transparency);
+    UCVOffscreen32Bit image;
+    image.Create(ucGetVirtualMemory(), 60, 60, page.GetBaseResolution());
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, 60, 60);
+    group.Render(&image, nullptr, info);
+    UCVOffscreenAutoLock lock(&image, 0);
+    image.MoveCursor(25, 25);
+    EXPECT_NEAR(static_cast<int>(image.Get32BitColor() >> 24), alpha, 2);
+    EXPECT_EQ(l->GetTransparency(), 256) << "the material's own setting stays";
   }
 }
 
