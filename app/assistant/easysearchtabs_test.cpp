@@ -293,6 +293,36 @@ TEST(EasySearchTabs, AKeywordSearchListsTheMatchingMaterials) {
   });
 }
 
+// While a keyword search is listed the folder box still opens, and a folder chosen there browses it
+// again with the browse keyword on.
+TEST(EasySearchTabs, AFolderChosenInTheBoxWhileASearchIsListedBrowsesItAgain) {
+  RunSearchTabs([](HostApp &app, MaterialTree &tree) {
+    tree.Folder("Settings/Material/frame/lines");
+    auto tab = MakeSearchTab<CEasyFrameLineViewObject>(app.frame);
+    CMaterialView *browse = tab->GetBrowseList();
+    ASSERT_EQ(browse->GetItemCount(), 1);
+    browse->SetSelected(0, 1);
+    tab->OpenSelectedFolder();
+    ASSERT_TRUE(browse->GetShownFolder()->GetPath() == tree.Path("Settings/Material/frame"));
+    winDriverClearMessageBoxes();
+    tab->GetKeywordList()->SetItemState(1, 1, 1);
+    tab->SelectKeyword(1);
+    CWPathComboBox &box = tab->GetFolderBox();
+    ASSERT_TRUE(::IsWindowVisible(*tab->GetResultList()));
+    EXPECT_TRUE(::IsWindowEnabled(box)) << "the folder box is shut while the search is listed";
+    // The box's first entry, the frame lines' own place.
+    ASSERT_GT(box.GetCount(), 1);
+    box.SetCurSel(0);
+    ::SendMessageA(*tab, WM_COMMAND, MAKEWPARAM(CEasyFrameLineView::kInfo.comboId, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(static_cast<HWND>(box)));
+    EXPECT_TRUE(::IsWindowVisible(*browse));
+    EXPECT_FALSE(::IsWindowVisible(*tab->GetResultList()));
+    EXPECT_NE(tab->GetKeywordList()->GetItem(0)->state, 0) << "the browse keyword";
+    EXPECT_EQ(tab->GetKeywordList()->GetItem(1)->state, 0) << "the searched keyword";
+    EXPECT_EQ(browse->GetShownFolder()->GetVirtualKind(), VIRTUAL_FRAME_LINES);
+  });
+}
+
 TEST(EasySearchTabs, TheToneTabKeepsItsBandsAndTheStripAtTheBottom) {
   RunSearchTabs([](HostApp &app, MaterialTree &) {
     auto tab = MakeSearchTab<CEasyToneViewObject>(app.frame, 300, 700);

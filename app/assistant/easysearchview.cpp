@@ -218,7 +218,9 @@ void CEasySearchView::SelectKeyword(int index) {
   const bool browsing = index == 0;
   EnableControl(m_info.upId, browsing, 1);
   EnableControl(m_info.openId, browsing, 1);
-  if (m_folderWindow) ::EnableWindow(m_folderWindow, browsing ? TRUE : FALSE);
+  // The folder box stays open to the person while a search is listed: a folder chosen there browses it
+  // again, and the keys typed at it stay in it rather than passing to the tools.
+  if (m_folderWindow) ::EnableWindow(m_folderWindow, TRUE);
   ::ShowWindow(*m_browse, browsing ? SW_SHOW : SW_HIDE);
   ::ShowWindow(*m_result, browsing ? SW_HIDE : SW_SHOW);
   if (browsing) return;
@@ -375,6 +377,7 @@ int CEasySearchView::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &re
     if (id == m_info.comboId && code == CBN_SELCHANGE) {
       if (CBrowseItem *chosen = m_folderBox.GetSelectedItem()) {
         CBrowseItem folder(*chosen);
+        if (m_keywords && m_keywords->SetItemState(0, 1, 1)) SelectKeyword(0);
         ShowFolderOf(m_browse, &folder);
       }
       result = 0;

@@ -16,6 +16,7 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/render/qvbitmap.h"
@@ -186,6 +187,18 @@ void CPageResizeControl::ClampSize(int i) {
   PlaceHandles(0);
 }
 
+void CPageResizeControl::KeepPanelsInside() {
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(m_target);
+  const UCRect panels = folder ? folder->GetPanelsPageRect() : UCRect();
+  if (panels.IsRectEmpty()) return;
+  // An edge let go inside a panel would cut its ink and border to what is left: it stops at the panels.
+  m_rect.left = std::min(m_rect.left, static_cast<double>(panels.left));
+  m_rect.top = std::min(m_rect.top, static_cast<double>(panels.top));
+  m_rect.right = std::max(m_rect.right, static_cast<double>(panels.right));
+  m_rect.bottom = std::max(m_rect.bottom, static_cast<double>(panels.bottom));
+  PlaceHandles(0);
+}
+
 void CPageResizeControl::ApplyHandle(int i) {
   // The corners carry the rectangle; a side handle has moved the edge on them already.
   ClampSize(i);
@@ -249,6 +262,7 @@ int CPageResizeControl::OnDrag(const UCPoint &pt, CPageView *view) {
     m_rect = UCRectD(m_rect.left - dx, m_rect.top - dy, m_rect.right - dx, m_rect.bottom - dy);
     PlaceHandles(0);
   }
+  KeepPanelsInside();
   RefreshView(view);
   return 1;
 }
@@ -313,6 +327,7 @@ int CPageResizeControl::OnKey(unsigned key, int down, CPageView *view) {
   const double dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
   SetRect(m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy);
   PlaceHandles(1);
+  KeepPanelsInside();
   RefreshView(view);
   return 1;
 }

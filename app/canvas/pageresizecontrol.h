@@ -49,6 +49,9 @@ class CPageResizeControl : public CBitmapControl {
   int GetMinHeight() const { return m_minHeight; }
 
  private:
+  // A frame folder's frame area holds its panels whole.
+  void KeepPanelsInside();
+
   Handle m_handles[8];
   UCRectD m_rect;
   int m_rectSet = 0;

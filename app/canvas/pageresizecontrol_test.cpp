@@ -8,7 +8,9 @@
 #include "app/history/domanager.h"
 #include "app/view/testsupport/pageviewtest.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 #include "core/render/qvbitmap.h"
 #include "platform/ulw/ulhooks.h"
 
@@ -128,6 +130,64 @@ TEST(CPageResizeControl, ArrowKeysMoveOnlyTheRectangleUntilTheNextRelease) {
   ASSERT_EQ(f.control.OnPress(f.Handle(0), f.view()), 1);
   f.control.OnRelease(f.Handle(0), f.view());
   EXPECT_EQ(f.folder->GetFrameArea(), UCRect(103, 201, 703, 1001));
+}
+
+// The folder of the fixture given one panel, (150, 250) to (650, 950) with a 10-pixel line, and no frame
+// space: the frame area the program gives it is the panel's bounds with the line, (140, 240) to (660, 960).
+void GivePanel(Fixture &f) {
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(f.folder);
+  ASSERT_TRUE(folder);
+  const double u = 16;  // 9600 units an inch at 600 dpi
+  folder->AddRulerObject2(qvPanel({UCPointD(150 * u, 250 * u), UCPointD(650 * u, 250 * u), UCPointD(650 * u, 950 * u),
+                                   UCPointD(150 * u, 950 * u)},
+                                  1, 10 * u));
+  folder->SetFrameSpace(UCLength(0, 2, 600));
+  folder->CalcFrameArea();
+  ASSERT_EQ(folder->GetFrameArea(), UCRect(140, 240, 660, 960));
+  f.control.SetTarget(f.t.page, folder);
+}
+
+TEST(CPageResizeControl, APanelsFrameAreaGrowsOutwardButNoHandleCutsIntoThePanel) {
+  // Each handle dragged to the panel's middle, as a drag begun there by another tool drags it: the
+  // frame area keeps the whole panel. Outward, the area follows the pointer.
+  struct Case {
+    int handle;
+    UCPoint to;
+    bool alt, shift;
+    UCRect expected;
+  } cases[] = {
+      {5, {400, 600}, false, false, {140, 240, 660, 960}},
+      {1, {400, 600}, false, false, {140, 240, 660, 960}},
+      {7, {400, 600}, false, false, {140, 240, 660, 960}},
+      {3, {400, 300}, false, false, {140, 240, 660, 960}},
+      {0, {500, 700}, false, false, {140, 240, 660, 960}},
+      {4, {300, 400}, true, false, {140, 240, 660, 960}},
+      {6, {300, 700}, false, true, {140, 240, 660, 960}},
+      {5, {900, 600}, false, false, {140, 240, 900, 960}},
+      {7, {400, 100}, false, false, {140, 100, 660, 960}},
+      {5, {500, 600}, true, false, {140, 240, 660, 960}},  // the centre kept would bring the left in
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "handle " << c.handle << " to " << c.to.x << "," << c.to.y);
+    Fixture f;
+    GivePanel(f);
+    g_keys[VK_MENU] = c.alt ? 1 : 0;
+    g_keys[VK_SHIFT] = c.shift ? 1 : 0;
+    ASSERT_EQ(f.control.OnPress(f.Handle(c.handle), f.view()), 1);
+    f.control.OnDrag(c.to, f.view());
+    // While dragging the rectangle shows what the release writes.
+    const UCRectD shown = f.Rect();
+    f.control.OnRelease(c.to, f.view());
+    EXPECT_EQ(f.folder->GetFrameArea(), c.expected);
+    EXPECT_EQ(UCRect(static_cast<int>(shown.left), static_cast<int>(shown.top), static_cast<int>(shown.right),
+                     static_cast<int>(shown.bottom)),
+              c.expected);
+  }
+  // The arrow keys move the rectangle without leaving a side of the panel outside it.
+  Fixture f;
+  GivePanel(f);
+  EXPECT_EQ(f.control.OnKey(VK_RIGHT, 1, f.view()), 1);
+  EXPECT_EQ(f.Rect(), UCRectD(140, 240, 661, 960));
 }
 
 TEST(CPageResizeControl, TheCursorsTurnAndMirrorWithTheView) {

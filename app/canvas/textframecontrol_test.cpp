@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "app/canvas/testsupport/balloonpage.h"
 #include "app/history/doitem.h"
 #include "app/history/domanager.h"
+#include "app/view/testsupport/rendertoend.h"
 #include "core/documents/testsupport/qvarchivetest.h"
 #include "core/render/qvbitmap.h"
 #include "core/documents/testsupport/qvpagetest.h"
@@ -193,6 +195,32 @@ TEST(TextFrameControl, TheFrameStaysBetweenItsLimits) {
   p.Drag({now, UCPoint(5000, 5000)});
   EXPECT_NEAR(f.handle[4].pos.y - f.handle[0].pos.y, 1600, 0.1) << "the page's larger side";
   EXPECT_NEAR(f.handle[4].pos.x - f.handle[0].pos.x, 1600, 0.1);
+}
+
+// While a frame handle is dragged the page drawn under it leaves out the frame as it was at the press,
+// so that the old outline does not stand beside the handles of the new shape; the release draws the
+// new one.
+TEST(TextFrameControl, AFrameHandleDragLeavesTheOldOutlineOffThePageUntilTheRelease) {
+  BalloonPage p;
+  CPageView *view = p.view();
+  view->SetScaleAt(0.5, nullptr, 0);
+  UCPoint origin;
+  view->PageToCanvas(origin, 0, 0);
+  view->ScrollBy(origin.x - view->GetHScrollPos(), origin.y - view->GetVScrollPos(), 0, 0);
+  p.Bind();
+  QvRenderToEnd(view);
+  const UCRect oldRight(590, 260, 611, 440), newRight(490, 260, 511, 440);
+  ASSERT_GT(QvDarkShown(view, oldRight), 0) << "the balloon's right side is not on the screen";
+  const UCPoint corner = BalloonPage::At(p.control->GetFrameSet().handle[4].pos);
+  ASSERT_EQ(p.control->OnPress(corner, view), 1);
+  p.control->OnDrag(UCPoint(corner.x - 40, corner.y), view);
+  p.control->OnDrag(UCPoint(corner.x - 100, corner.y), view);
+  EXPECT_EQ(QvDarkShown(view, oldRight), 0) << "the frame as it was at the press is still drawn";
+  EXPECT_EQ(p.balloon->GetImageState(), 0) << "the frame draws again once the batch is shown";
+  p.control->OnRelease(UCPoint(corner.x - 100, corner.y), view);
+  QvRenderToEnd(view);
+  EXPECT_EQ(QvDarkShown(view, oldRight), 0);
+  EXPECT_GT(QvDarkShown(view, newRight), 0) << "the new right side is not drawn";
 }
 
 // ---- text handles and bodies

@@ -54,6 +54,23 @@ UCRect Union(const UCRect &a, const UCRect &b) {
 
 UCRect Grown(const UCRect &r, int by) { return UCRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
 
+// A vector frame's image keeps the shape of the press until the release rebuilds it: while the page is
+// drawn under a live reshape it is left out, also when the drawing fails.
+class RenderStop {
+ public:
+  explicit RenderStop(QVTextFrameV4Layer *b) : m_balloon(b && !b->IsUseRasterFrame() ? b : nullptr) {
+    if (m_balloon) m_balloon->SetImageState(2);
+  }
+  ~RenderStop() {
+    if (m_balloon) m_balloon->SetImageState(0);
+  }
+  RenderStop(const RenderStop &) = delete;
+  RenderStop &operator=(const RenderStop &) = delete;
+
+ private:
+  QVTextFrameV4Layer *m_balloon;
+};
+
 UCRect FrameExtent(QVTextFrameV4Layer *b) {
   RECT e{0, 0, 0, 0};
   if (b) b->GetFrameExtent(e);
@@ -325,7 +342,10 @@ void CTextFrameControl::FrameHandleDrag(int k, int x, int y, CPageView *view) {
   }
   m_lastPoint = UCPoint(x, y);
   batch.AddRect(Grown(area, static_cast<int>(5 / Scale()) + 1));
-  batch.Flush();
+  {
+    RenderStop stop(b);
+    batch.Flush();
+  }
   ControlUpdateView(view, PAGEVIEW_OVERLAY);
 }
 

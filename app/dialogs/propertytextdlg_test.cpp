@@ -153,6 +153,40 @@ TEST(WordPage, ATypedSizeChangesTheWordsAndTheDefaultOnlyWhenItDiffers) {
   });
 }
 
+// The word controls show a selection's first word, whichever end the caret stands at, so that the size
+// typed for the selection is taken whatever the words after it are.
+TEST(WordPage, ASelectionShowsItsFirstWordAndTakesTheSizeTypedForIt) {
+  struct Case {
+    const char *name;
+    int caret, steps, key;
+  } cases[] = {{"made rightwards, caret after it", 0, 2, VK_RIGHT}, {"made leftwards, caret before it", 2, 2, VK_LEFT}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    WithDialog(u"abcd", [&](HostApp &, CWPropertyTextDlg &dialog, FakeView &view) {
+      QVText &text = view.layer->GetTextRef();
+      for (int i = 0; i < 4; ++i) text.GetWord(i)->SetFontSize(i < 2 ? 24 : 12);
+      text.SetCaretIndex(c.caret);
+      for (int i = 0; i < c.steps; ++i) text.MoveCaret(c.key, 1, 0);
+      int s = 0, e = 0;
+      ASSERT_TRUE(text.GetEditSelection(s, e));
+      ASSERT_EQ(s, 0);
+      ASSERT_EQ(e, 1);
+      CWPropertyWordDlg &page = dialog.GetWordPage();
+      page.RefreshWordControls();
+      HWND combo = ucwFindDlgItem(page, CWPropertyWordDlg::kFontSize);
+      HWND edit = ::GetWindow(combo, GW_CHILD);
+      char shown[32] = "";
+      ::GetWindowTextA(edit ? edit : combo, shown, sizeof shown);
+      EXPECT_EQ(std::atof(shown), 24.0);
+      ::SetFocus(edit ? edit : combo);
+      ::SetWindowTextA(edit ? edit : combo, "12");
+      ::SendMessageA(page, WM_COMMAND, MAKEWPARAM(CWPropertyWordDlg::kFontSize, CBN_EDITCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(text.GetWord(i)->GetFontSize(), 12) << i;
+    });
+  }
+}
+
 // An arrow key in the size field steps through its list without touching the words; Return or Tab takes
 // the size shown and is not left to the dialog.
 TEST(WordPage, ArrowsInTheSizeFieldChangeNoSizeAndReturnOrTabApplyIt) {
@@ -355,6 +389,17 @@ TEST(TextDialog, APastedTextGetsOnlyTheWordTabAndNoRouting) {
     EXPECT_FALSE(::IsDlgButtonChecked(dialog, CWPropertyTextDlg::kShowInputField));
     MSG m{app.frame, WM_CHAR, 'z', 1 | (0x2C << 16), 0, {0, 0}};
     EXPECT_FALSE(dialog.PreTranslateMessage(&m));
+    // Its words keep their fonts and spacing; the style boxes still act on every word.
+    HWND page = dialog.GetWordPage();
+    const auto enabled = [page](int id) { return ::IsWindowEnabled(ucwFindDlgItem(page, id)) != 0; };
+    const int kept[] = {CWPropertyWordDlg::kInputEdit, CWPropertyWordDlg::kFont,      CWPropertyWordDlg::kFontSize,
+                        CWPropertyWordDlg::kLineGap,   CWPropertyWordDlg::kWordGap,   CWPropertyWordDlg::kStyleList,
+                        CWPropertyWordDlg::kUseStyle,  CWPropertyWordDlg::kNextFont};
+    for (int id : kept) EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(CWPropertyWordDlg::kBold));
+    view.layer->SetTextAttribute(0);
+    dialog.UpdateControls();
+    for (int id : kept) EXPECT_TRUE(enabled(id)) << "an ordinary text again: " << id;
   });
 }
 

@@ -422,6 +422,13 @@ void CWPropertyWordDlg::UpdateControls() {
     Check(kThinOutline, t.m_style & QVTEXTWORD_OUTLINE), Check(kThickOutline, t.m_style & QVTEXTWORD_OUTLINE2);
     Check(kSpecialWord, t.m_style & QVTEXTWORD_SPECIAL);
   }
+  // A pasted text or a page's own text (its title, number, folio) keeps its words, fonts and spacing:
+  // only the style boxes, which act on every word, stay. The next text gets the controls back.
+  const int normal = !layer || layer->GetTextAttribute() == 0;
+  static const int kWordsOwn[] = {kInputEdit, kStyleList, kFont,  kPreviousFont, kNextFont,
+                                  kFontSize,  kLineGap,   kLinePercentMode, kWordGap, 1116,
+                                  1053,       kLinePercent, 1120,  kUseStyle,     kStyleSettings};
+  for (int id : kWordsOwn) Enable(id, normal);
   if (save) t.Save();
   m_edit.SetInlineIme(!(prefs() && prefs()->m_otherIMEInlineOFF));
   m_edit.SetCaretBlink(1);
@@ -439,7 +446,11 @@ void CWPropertyWordDlg::RefreshWordControls() {
   if (!IsValid() || !text) return;
   m_settingControls = 1;
   const int n = text->GetWordCount();
-  int index = std::min(text->GetCaretIndex(), n - 1);
+  // A selection shows its first word: the caret of a selection made rightwards stands after it.
+  int first = 0, last = 0;
+  int index = m_edit.GetEditRange(first, last, 0, 0) || m_edit.GetEditRange(first, last, 1, 1)
+                  ? std::min(first, n - 1)
+                  : -1;
   while (index >= 0 && text->GetWord(index)->IsReturnCode()) --index;
   if (index >= 0) {
     const QVTextWord *w = text->GetWord(index);

@@ -154,6 +154,8 @@ RECT CPropertyTextView::GetViewRect() {
   return GetNoticeRect();
 }
 
+RECT CPropertyTextView::GetEditRect() const { return DialogRect(m_dialog.get()); }
+
 void CPropertyTextView::CreateDialogs() {
   if (!m_dialog) {
     m_dialog = std::make_unique<CWPropertyTextDlg>();
@@ -355,22 +357,34 @@ int CPropertyTextView::Commit(CPageView *view) {
     text->GetTextRef().ClearEditSelection();
     text->SetOffset(offset);
     text->RefreshTextBitmap();
-    auto item = std::make_unique<CDoItemTextLayerSetting>(handler, text);
-    item->SetStates(m_beforeOffset, m_before, text->GetOffset(), text->GetText());
-    std::unique_ptr<CDoItem> record = std::move(item);
+    // A text made by this editing is one step, its making: undone it goes whole, redone it comes back
+    // with its words, as the layer itself is kept by that step.
+    CDoManager *history = handler->GetDoManager();
+    const bool made = text->IsNewLayer() == 1 && m_historyAtBegin > 0 && history->GetPosition() == m_historyAtBegin &&
+                      madeAlone(history->GetItem(m_historyAtBegin - 1), text);
+    std::unique_ptr<CDoItem> record;
+    if (!made) {
+      auto item = std::make_unique<CDoItemTextLayerSetting>(handler, text);
+      item->SetStates(m_beforeOffset, m_before, text->GetOffset(), text->GetText());
+      record = std::move(item);
+    }
     if (renamed) {
       text->SetName(name);
-      auto group = std::make_unique<CDoItemMulti>(handler);
-      group->AddChild(record.release());
-      group->AddChild(naming.release());
-      record = std::move(group);
+      if (record) {
+        auto group = std::make_unique<CDoItemMulti>(handler);
+        group->AddChild(record.release());
+        group->AddChild(naming.release());
+        record = std::move(group);
+      }
     }
     text->PushModify();
     DropWorkingFrame(view, 1);
     layers->SetCurrentLayer(text, 0, 0);
     if (control) control->Unbind();
-    record->SetNameById(kRecordName);
-    handler->GetDoManager()->AddItem(record.release());
+    if (record) {
+      record->SetNameById(kRecordName);
+      history->AddItem(record.release());
+    }
     text->SetNewLayer(0);
     handler->BackupLayer(text, 1);
     return 1;

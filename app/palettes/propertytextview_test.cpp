@@ -219,18 +219,6 @@ TEST_F(PropertyTest, ABalloonThatFitsItsTextFollowsTheTyping) {
   });
 }
 
-// Dark pixels the view shows over a page rectangle.
-int DarkShown(CPageView *view, const UCRect &page) {
-  UCRect w;
-  view->PageToWindowRect(w, page);
-  const QVBitmap *b = view->GetBaseImage();
-  int n = 0;
-  for (int y = std::max(0, int(w.top)); b && y < std::min(b->GetHeight(), int(w.bottom)); ++y)
-    for (int x = std::max(0, int(w.left)); x < std::min(b->GetWidth(), int(w.right)); ++x)
-      n += b->GetBaseAddress()[y * b->GetRowBytes() + x * 4 + 1] < 0x80;
-  return n;
-}
-
 // The first bytes of the view's rendered page at a cache pixel; -1 where the cache holds none there.
 int CachePixel(CPageView *view, int x, int y) {
   UCVOffscreen *image = view->GetRender()->m_pageCache->GetThisOffscreen();
@@ -296,16 +284,16 @@ TEST_F(PropertyTest, TypingRedrawsOnlyTheWordsAndTheBlinkingCaretRendersNothing)
         view->RefreshText(1);
         const UCRect after = typed->GetTextAreaForPage(0);
         ASSERT_GT(after.Height() + after.Width(), before.Height() + before.Width());
-        EXPECT_GT(DarkShown(page, after), DarkShown(page, before)) << "the typed words are not on the screen";
+        EXPECT_GT(QvDarkShown(page, after), QvDarkShown(page, before)) << "the typed words are not on the screen";
         EXPECT_EQ(CachePixel(page, 600, 300), marked) << "the page away from the words was drawn again";
         EXPECT_FALSE(::GetUpdateRect(*page, &update, FALSE)) << "the page waits for a paint";
         EXPECT_FALSE(::GetUpdateRect(*small, &update, FALSE)) << "the navigator draws the page with each key";
 
         // The editing ends: the navigator shows the words.
-        const int smallBefore = DarkShown(small, after);
+        const int smallBefore = QvDarkShown(small, after);
         view->Apply();
         ::UpdateWindow(*small);
-        EXPECT_GT(DarkShown(small, after), smallBefore) << "the navigator does not show the text kept";
+        EXPECT_GT(QvDarkShown(small, after), smallBefore) << "the navigator does not show the text kept";
       },
       1600, 1200);
 }
@@ -1025,7 +1013,7 @@ TEST_F(PropertyTest, DragsOfTheWorkingTextAreRecordedOnlyWhenTheEditingEnds) {
 // A new text left without words goes again with its making; one with words stays.
 // A new text applied without words, or cancelled (Escape), goes as if the click had not been: no step
 // is left, and no redo brings the layer back.
-TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
+TEST_F(PropertyTest, ANewTextIsKeptAsOneStepOrDiscardedWithoutAWord) {
   const struct {
     const char *typed;
     bool keep;
@@ -1054,6 +1042,12 @@ TEST_F(PropertyTest, ANewTextAppliedWithoutWordsIsDiscarded) {
         EXPECT_EQ(p.page->GetLayerCount(), layers + 1);
         EXPECT_EQ(Words(&dynamic_cast<QVTextLayer *>(made)->GetText()), c.typed);
         EXPECT_EQ(made->IsVisibility(), 1);
+        EXPECT_EQ(history->GetPosition(), before + 1) << "a new text is one step";
+        history->Undo(page, 1);
+        EXPECT_EQ(p.page->GetLayerCount(), layers) << "one undo takes the whole text away";
+        history->Redo(page, 1);
+        ASSERT_EQ(p.page->GetLayerCount(), layers + 1);
+        EXPECT_EQ(Words(&dynamic_cast<QVTextLayer *>(made)->GetText()), c.typed) << "the redo brings its words";
       } else {
         EXPECT_EQ(p.page->GetLayerCount(), layers) << "the text is gone";
         EXPECT_EQ(history->GetPosition(), before);

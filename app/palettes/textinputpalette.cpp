@@ -91,10 +91,10 @@ void CTextInputPalette::ResetControls() {
   ::SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
   m_fontButton.SetStyle(0x80000000u, 0);
   UCWFontList *fonts = fontList();
-  const int withExp = fonts && fonts->HasFont(TEXTINPUT_EXP_FONT);
+  const int withSymbols = TextInputSymbolFont(fonts) != nullptr;
   for (int i = 0; i < TEXTINPUT_RANGE_COUNT; ++i) {
     UCString name;
-    name.LoadStringA(static_cast<UINT>(i == 0 && !withExp ? 9165 : 9109 + i));
+    name.LoadStringA(static_cast<UINT>(i == 0 && !withSymbols ? 9165 : 9109 + i));
     m_ranges.AddString(name);
   }
   m_ranges.SetCurSel(0);
@@ -130,17 +130,16 @@ void CTextInputPalette::OnSize(int width, int height) {
   m_sized = 1;
   m_view->SelectRange(m_rangeIndex);
   m_ranges.SetCurSel(m_rangeIndex);
-  UCWFontList *fonts = fontList();
-  if (m_rangeIndex == 0 && fonts && fonts->HasFont(TEXTINPUT_EXP_FONT)) UseFont(TEXTINPUT_EXP_FONT);
+  if (const char *symbols = TextInputSymbolFont(fontList()); m_rangeIndex == 0 && symbols) UseFont(symbols);
 }
 
 void CTextInputPalette::OnRangeChosen(int index) {
-  UCWFontList *fonts = fontList();
+  const char *symbols = TextInputSymbolFont(fontList());
   if (index != 0) {
     if (!rememberedFont().IsEmpty()) UseFont(rememberedFont());
-  } else if (fonts && fonts->HasFont(TEXTINPUT_EXP_FONT) && m_fontButton.GetFontName() != TEXTINPUT_EXP_FONT) {
+  } else if (symbols && m_fontButton.GetFontName() != symbols) {
     rememberedFont() = m_fontButton.GetFontName();
-    UseFont(TEXTINPUT_EXP_FONT);
+    UseFont(symbols);
   }
   if (m_view) m_view->SelectRange(index);
 }

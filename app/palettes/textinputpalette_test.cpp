@@ -10,6 +10,7 @@
 #include "app/shell/testsupport/apphost.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucregkey.h"
+#include "common/window/ucwfontlist.h"
 #include "core/text/qvtext.h"
 
 namespace textinputpalette_test {
@@ -73,13 +74,26 @@ TEST(TextInputPalette, OpensAtHiraganaAndScrollingFollowsTheRanges) {
   });
 }
 
-// With the program's symbol font installed, the symbol range shows in it and leaving the range brings
-// back the font in use before; without it the symbol range keeps the chosen font.
+// With the program's symbol font installed, or else the antique text face, the symbol range is named
+// for its symbols, shows in that font where its glyphs lie, and leaving the range brings back the font in
+// use before; with neither it is the private-use area and keeps the chosen font.
 TEST(TextInputPalette, TheSymbolRangeTakesTheSymbolFontAndGivesTheOldOneBack) {
-  for (bool withSymbols : {true, false}) {
+  const char *antique = UCWFontList::DefaultTextFace();
+  struct Case {
+    const char *name;
+    const char *installed;  // besides a plain face
+    const char *symbols;    // the font the range takes; none: the one in use stays
+    int topRow;
+    int label;
+  } cases[] = {
+      {"the symbol font", TEXTINPUT_EXP_FONT, TEXTINPUT_EXP_FONT, (0xE000 - 32) / 16, 9109},
+      {"the antique face", antique, antique, 0xE560 / 16, 9109},
+      {"neither", nullptr, nullptr, (0xE000 - 32) / 16, 9165},
+  };
+  for (const Case &c : cases) {
     const WinDriverFontFamily installed[] = {{"DejaVu Sans", ANSI_CHARSET, false, FW_NORMAL},
-                                             {TEXTINPUT_EXP_FONT, ANSI_CHARSET, false, FW_NORMAL}};
-    winDriverSetFontFamilies(installed, withSymbols ? 2 : 1, false);
+                                             {c.installed ? c.installed : "", SHIFTJIS_CHARSET, false, FW_NORMAL}};
+    winDriverSetFontFamilies(installed, c.installed ? 2 : 1, false);
     WithPalette([&](HostApp &, CTextInputPalette &palette) {
       CTextInputViewObject &view = *palette.GetView();
       auto choose = [&](int range) {
@@ -87,16 +101,22 @@ TEST(TextInputPalette, TheSymbolRangeTakesTheSymbolFontAndGivesTheOldOneBack) {
         ::SendMessageA(palette, WM_COMMAND, MAKEWPARAM(CTextInputPalette::kRangeList, CBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(static_cast<HWND>(palette.GetRangeList())));
       };
+      char label[128] = {};
+      ::SendMessageA(palette.GetRangeList(), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(label));
+      UCString expected;
+      expected.LoadStringA(static_cast<UINT>(c.label));
+      EXPECT_EQ(UCString(label), expected) << c.name;
       const UCString before = palette.GetFontButton().GetFontName();
       ASSERT_NE(before, UCString(TEXTINPUT_EXP_FONT));
       choose(0);
-      EXPECT_EQ(view.GetRangeIndex(), 0);
-      const UCString symbols = withSymbols ? UCString(TEXTINPUT_EXP_FONT) : before;
-      EXPECT_EQ(palette.GetFontButton().GetFontName(), symbols) << withSymbols;
-      EXPECT_EQ(view.GetFontName(), symbols) << withSymbols;
+      EXPECT_EQ(view.GetRangeIndex(), 0) << c.name;
+      EXPECT_EQ(view.GetTopRow(), c.topRow) << c.name;
+      const UCString symbols = c.symbols ? UCString(c.symbols) : before;
+      EXPECT_EQ(palette.GetFontButton().GetFontName(), symbols) << c.name;
+      EXPECT_EQ(view.GetFontName(), symbols) << c.name;
       choose(47);
-      EXPECT_EQ(palette.GetFontButton().GetFontName(), before) << withSymbols;
-      EXPECT_EQ(view.GetFontName(), before) << withSymbols;
+      EXPECT_EQ(palette.GetFontButton().GetFontName(), before) << c.name;
+      EXPECT_EQ(view.GetFontName(), before) << c.name;
     });
     winDriverClearFontFamilies();
   }

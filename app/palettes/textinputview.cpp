@@ -34,6 +34,12 @@ UCWFontList *fontList() {
 
 }  // namespace
 
+const char *TextInputSymbolFont(const UCWFontList *fonts) {
+  if (!fonts) return nullptr;
+  if (fonts->HasExpFont()) return TEXTINPUT_EXP_FONT;
+  return fonts->HasDefaultTextFont() ? UCWFontList::DefaultTextFace() : nullptr;
+}
+
 CTextInputView::~CTextInputView() {
   if (m_font) ::DeleteObject(m_font);
 }
@@ -218,10 +224,15 @@ int CTextInputView::OnMouseWheel(POINT, int notches, int, int, int, int) {
 void CTextInputView::SelectRange(int index) {
   if (index < 0 || index >= TEXTINPUT_RANGE_COUNT) return;
   if (index == m_rangeIndex && index != 0) return;
-  const int start = kTextInputRanges[index].first - 32;
+  int start = kTextInputRanges[index].first - 32;
+  // The antique face keeps its symbols further into the private-use codes.
+  if (index == 0) {
+    const char *symbols = TextInputSymbolFont(fontList());
+    if (symbols && UCString(symbols) != TEXTINPUT_EXP_FONT) start = 0xE560;
+  }
   const int columns = GetColumns() ? GetColumns() : 16;
   m_topRow = start / columns;
-  m_anchor = kTextInputRanges[index].first;
+  m_anchor = start + 32;
   if (m_bar) ::SetScrollPos(m_bar, SB_CTL, m_topRow, TRUE);
   m_rangeIndex = index;
   Render();

@@ -21,6 +21,11 @@ struct TEXTINPUT_RANGE {
 // Entry 0 and 56 both cover the private-use codes; entries 1-65 rise in code order.
 extern const TEXTINPUT_RANGE kTextInputRanges[TEXTINPUT_RANGE_COUNT];
 
+class UCWFontList;
+// The face of entry 0's private-use glyphs: the program's symbol font, else the antique text face; none
+// when neither is installed.
+const char *TextInputSymbolFont(const UCWFontList *fonts);
+
 class CTextInputView : public CBaseWindow {
  public:
   enum : uint32_t { kRowUp = 0x8, kRowDown = 0x4, kFirst = 0x10, kLast = 0x20, kRelative = 0x2, kRender = 0x10000 };

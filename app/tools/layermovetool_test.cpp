@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/history/domanager.h"
@@ -376,6 +378,12 @@ struct Pick {
     tool.OnLButtonUp(g.At(x1, y1));
   }
   QVLayer *Current() { return g.page.page->GetCurrentLayer(); }
+  // Two layers inked at one place, both picked by a band, the upper one current.
+  std::pair<QVLayer *, QVLayer *> PickTwo() {
+    QVLayer *low = Blot(50, 50), *high = Blot(50, 50);
+    Band(20, 20, 90, 90);
+    return {low, high};
+  }
 };
 
 TEST(SelectLayerTool, AClickPicksTheTopmostHitABandEveryHitWithTheTopmostCurrent) {
@@ -399,9 +407,7 @@ TEST(SelectLayerTool, AClickPicksTheTopmostHitABandEveryHitWithTheTopmostCurrent
 
 TEST(SelectLayerTool, UpAndDownCycleTheListedLayersAndDoNothingWithOne) {
   Pick p;
-  QVLayer *low = p.Blot(50, 50);
-  QVLayer *high = p.Blot(50, 50);
-  p.Band(20, 20, 90, 90);
+  const auto [low, high] = p.PickTwo();
   ASSERT_EQ(p.Current(), high);
   TOOL_EVENT down = p.g.At(0, 0);
   down.key = VK_DOWN;
@@ -418,6 +424,27 @@ TEST(SelectLayerTool, UpAndDownCycleTheListedLayersAndDoNothingWithOne) {
   escape.key = VK_ESCAPE;
   p.tool.OnKeyUp(escape);
   EXPECT_EQ(p.g.page.page->GetSLToolSelectCount(), 0);
+}
+
+// A picked layer that left the page afterwards (deleted, merged, undone away) is no longer one of those
+// Up and Down go through: it is not touched, and one layer left in the list cycles nowhere.
+TEST(SelectLayerTool, UpAndDownLeaveOutAPickedLayerThatLeftThePage) {
+  Pick p;
+  const auto [low, high] = p.PickTwo();
+  ASSERT_EQ(p.Current(), high);
+  ASSERT_EQ(p.g.page.page->GetSLToolSelectCount(), 2);
+  // Out of the page, kept alive as the history keeps a deleted layer.
+  const std::unique_ptr<QVLayer> gone(low);
+  p.g.page.page->DeleteLayer(low, 0);
+  low->Select(0);
+  for (int key : {VK_DOWN, VK_UP}) {
+    TOOL_EVENT e = p.g.At(0, 0);
+    e.key = key;
+    p.tool.OnKeyUp(e);
+    EXPECT_EQ(p.Current(), high) << key;
+    EXPECT_NE(low->IsSelected(), 1) << key << ": the layer off the page was selected";
+    EXPECT_EQ(p.g.page.page->GetSLToolSelectCount(), 1) << key;
+  }
 }
 
 TEST(SelectLayerTool, ALayerOfAFrameFolderIsNotPickedOutsideItsFrame) {

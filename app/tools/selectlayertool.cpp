@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
@@ -35,6 +36,18 @@ bool inside(QVLayerArray *layers, QVLayer *layer, QVLayer *folder) {
   for (QVLayer *up = layer; up; up = layers->GetUpperIndentLayer(up))
     if (up == folder) return true;
   return false;
+}
+
+// Picked layers that have left the page since (deleted, merged, undone away, perhaps freed already) leave
+// the list; they are only compared with the page's own layers, never touched.
+void dropGoneLayers(QVPageDocument *page) {
+  const QVLayerArray *layers = page->GetLayerArray();
+  std::vector<QVLayer *> kept;
+  for (int i = 0; i < page->GetSLToolSelectCount(); ++i)
+    if (QVLayer *l = page->GetSLToolSelectLayer(i); layers->IsContainLayer(l)) kept.push_back(l);
+  if (static_cast<int>(kept.size()) == page->GetSLToolSelectCount()) return;
+  page->ClearSLToolSelect();
+  for (QVLayer *l : kept) page->AddSLToolSelect(l);
 }
 
 int runPick(CPageView *view, const UCPoint *polygon, int extend, int firstOnly, int frameMode, int record,
@@ -249,6 +262,7 @@ void CSelectLayerTool::OnKeyUp(const TOOL_EVENT &e) {
   QVPageDocument *page = pageOf(e.view);
   CPageDocHandler *h = handlerOf(e.view);
   if (page && h) {
+    if (e.key == VK_DOWN || e.key == VK_UP) dropGoneLayers(page);
     if ((e.key == VK_ESCAPE || e.key == VK_RETURN) && page->GetSLToolSelectCount() > 0) {
       page->ClearSLToolSelect();
       h->UpdateAllViews(0, PAGEVIEW_UPDATE_ALL, nullptr);

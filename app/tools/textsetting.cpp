@@ -20,8 +20,6 @@ constexpr uint32_t kVerticalBit = 0x10;
 constexpr uint32_t kMarkedWord = QVTEXTWORD_RETURN;
 constexpr int kDefaultStyleName = 4007;
 constexpr const char *kStyleExtension = "qxs";
-// "I-OTFアンチックStd B" in CP932.
-constexpr const char *kDefaultTextFace = "I-OTF\x83\x41\x83\x93\x83\x60\x83\x62\x83\x4EStd B";
 
 int openSettings(UCRegKey &key, const UCFilePath *root, uint16_t mode) {
   if (root) return key.Open(*root, MakeRegKeyPath("Data", "TextSettingInfo"), mode);
@@ -40,7 +38,7 @@ UCWFontList *fontList() {
 UCString defaultFontName() {
   const UCWFontList *fonts = fontList();
   if (fonts && fonts->HasProductFonts()) return "Quillvessel-PGA";
-  if (fonts && fonts->HasDefaultTextFont()) return kDefaultTextFace;
+  if (fonts && fonts->HasDefaultTextFont()) return UCWFontList::DefaultTextFace();
   UCString face;
   QVMain *main = QVMain::GetMain();
   if (main && main->GetStringResource()) main->GetStringResource()->LoadStringA(face, 10000);

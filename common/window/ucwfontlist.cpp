@@ -120,5 +120,6 @@ bool UCWFontList::HasProductFonts() const {
 
 bool UCWFontList::HasExpFont() const { return HasFacePrefix("Quillvessel-EXP"); }
 bool UCWFontList::HasDefaultTextFont() const { return HasFacePrefix(kDefaultTextFace); }
+const char *UCWFontList::DefaultTextFace() { return kDefaultTextFace; }
 
 int UCWFontList::GetStandardSize(int index) { return index >= 0 && index < 27 ? kStandardSizes[index] : 0; }

@@ -39,6 +39,8 @@ class UCWFontList {
   bool HasProductFonts() const;
   bool HasExpFont() const;
   bool HasDefaultTextFont() const;
+  // The face HasDefaultTextFont looks for.
+  static const char *DefaultTextFace();
   static int GetStandardSize(int index);
 
   int GetSize() const { return fonts.GetSize(); }

@@ -60,6 +60,9 @@ class QVFrameFolderLayer : public QVFolderLayer, public QVRulerFunction {
   void SetFrameMergin(int left, int top, int right, int bottom);
   // The frame image's drawn extent in page pixels; empty without one.
   UCRect GetFrameImageExtent() const;
+  // The panels' bounds with their lines, in page pixels; empty without panels. A frame area smaller
+  // than this cuts the panels' own ink and border.
+  UCRect GetPanelsPageRect() const { return PanelPageRect(0); }
   void GetExtentRect(RECT &out) override;
   uint64_t GetUsedMemory(int inMemoryOnly) const override;
 

@@ -1,13 +1,15 @@
 // A page window on a virtual X server with a selection and a panel: the launcher's row stands under the
 // selection and the panel's frame shows its handles. Injected input hovers and presses a button and
-// drags the frame's bottom-right handle; the saved page keeps the dragged frame area. Runs in its own
-// process, as the display is chosen before the first window.
+// drags the frame's bottom-right handle into the panel, where it stops at the panel's bounds; the saved
+// page keeps the dragged frame area. Runs in its own process, as the display is chosen before the first
+// window.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "platform/ulw/ulmath.h"
 #include "platform/win/testsupport/xserver.h"
 
@@ -115,9 +118,13 @@ TEST(ControlsOnScreen, TheLauncherRowAndTheFrameHandlesTakeThePointer) {
   resize->GetRect(dragged);
   UCPoint end;
   view->WindowToPagePoint(end, hx - 40, hy - 28);
-  EXPECT_NEAR(dragged.right, end.x, 1.0);
-  EXPECT_NEAR(dragged.bottom, end.y, 1.0);
-  EXPECT_LT(dragged.right, h4.x - 50);
+  // Pulled into the panel, the corner stops at the panel's bounds: the frame area keeps it whole.
+  auto *frames = dynamic_cast<QVFrameFolderLayer *>(folder);
+  ASSERT_NE(frames, nullptr);
+  const UCRect panels = frames->GetPanelsPageRect();
+  EXPECT_NEAR(dragged.right, std::max<double>(end.x, panels.right), 1.0);
+  EXPECT_NEAR(dragged.bottom, std::max<double>(end.y, panels.bottom), 1.0);
+  EXPECT_LT(dragged.right, h4.x);
   const UCRectD layer = folder->PageToLayer(dragged);
   const UCRect expected(ulDouble2Int(layer.left), ulDouble2Int(layer.top), ulDouble2Int(layer.right),
                         ulDouble2Int(layer.bottom));

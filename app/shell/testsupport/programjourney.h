@@ -26,6 +26,12 @@
   QvXWindow frame;                                    \
   const QvBox paper = StartOnPaper(program, frame __VA_OPT__(, ) __VA_ARGS__); \
   ASSERT_GT(paper.Width(), 0)
+// The same on a story page's files.
+#define QV_START_ON_STORY_PAPER(program, frame, paper, files) \
+  QvProgram program;                                           \
+  QvXWindow frame;                                             \
+  const QvBox paper = StartOnStoryPaper(program, frame, files); \
+  ASSERT_GT(paper.Width(), 0)
 
 // Page pixels to the screen over the paper found for a page `width` pixels wide.
 struct QvPaperMap {

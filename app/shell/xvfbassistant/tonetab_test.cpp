@@ -2,7 +2,8 @@
 // under openbox, on a page of crop marks and two raster layers, one of them named with 20 characters:
 // the panel's layer lists read every name whole; the tone tab, clicked, shows its keywords and makes
 // the crop marks current, which the layer palette shows at once; its large tone cells lie two abreast;
-// a word typed into its folder box leaves the current tool as it was.
+// a word typed into its folder box leaves the current tool as it was. On a story page the folder box
+// still opens after a keyword search, keeps the keys typed at it, and a folder chosen there lists it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "core/layers/qvlayerkind.h"
 
 #include "app/shell/testsupport/journeypage.h"
+#include "app/shell/testsupport/storypage.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
@@ -72,6 +74,11 @@ std::string ToolOptionsName(QvXInput &x) {
   return "";
 }
 
+// The panel's column of the shot, down to the frame's bottom, saved for the eye.
+void SavePanel(const QImage &shot, POINT panel, const QvXWindow &f, const std::string &name) {
+  shot.copy(panel.x, panel.y, kPanelWidth, f.y + f.height - panel.y).save(QString::fromStdString("tonetab_" + name + ".png"));
+}
+
 class ToneTabJourney : public QvProgramJourney {
  protected:
   ToneTabJourney() : QvProgramJourney("tonetab") {}
@@ -90,10 +97,7 @@ TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsType
   POINT panel{};
   ASSERT_TRUE(QvShowAssistant(x, s, f, panel)) << "Window, Assistant showed no panel";
   auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
-  auto crop = [&](const QImage &shot, const std::string &name) {
-    shot.copy(panel.x, panel.y, kPanelWidth, f.y + f.height - panel.y)
-        .save(QString::fromStdString("tonetab_" + wm + "_" + name + ".png"));
-  };
+  auto crop = [&](const QImage &shot, const std::string &name) { SavePanel(shot, panel, f, wm + "_" + name); };
 
   // The drawing tab: the crop marks in the frame list on the left, the two layers on the right, the
   // long one on top; each name ends in its last letter, not in an ellipsis.
@@ -170,6 +174,66 @@ TEST_P(ToneTabJourney, TheToneTabShowsAtOnceMakesTheCropMarksCurrentAndKeepsType
   EXPECT_EQ(QvChanged(closed, typed, QvBox{f.x, f.y + f.height - 30, f.x + f.width - 1, f.y + f.height - 1}), 0)
       << "the status bar names another tool";
   EXPECT_LT(QvChanged(closed, typed, boxArea), 40) << "the folder box went to another folder";
+  s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStory, "the program");
+}
+
+// On a story page, the tone tab's "Dots" listed: the folder box opens at a click, keeps a word of tool
+// letters typed at it, and a folder chosen there is browsed again.
+TEST_P(ToneTabJourney, AfterAKeywordSearchTheFolderBoxOpensAndKeepsItsKeys) {
+  const std::string page = Home().Tmp() + "/story/page.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(page, QvStoryLayout(kQvA4Width, kQvA4Height)));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  const std::string wm = QvTestWmName(GetParam());
+  QvProgram program;
+  QvXWindow f;
+  ASSERT_GT(StartOnStoryPaper(program, f, {page}).Width(), 0);
+  POINT panel{};
+  ASSERT_TRUE(QvShowAssistant(x, s, f, panel)) << "Window, Assistant showed no panel";
+  auto at = [&](int px, int py) { return POINT{panel.x + px, panel.y + py}; };
+  auto crop = [&](const QImage &shot, const std::string &name) { SavePanel(shot, panel, f, wm + "_" + name); };
+  const POINT tones = at(QvAssistantTabX(3), kTabStripY);
+  x.Click(tones.x, tones.y);
+  QvSettle(x);
+  const std::string tool = ToolOptionsName(x);
+  ASSERT_FALSE(tool.empty()) << "no tool option palette";
+
+  // Dots, the keyword list's second cell: the dot screens replace the folders below the box.
+  const QvBox list{panel.x + 4, panel.y + kTabTop + 320, panel.x + kPanelWidth - 24, panel.y + kTabTop + 420};
+  const QImage browsing = s.Shot("browsing");
+  const POINT dots = at(kPanelWidth / 3 + kPanelWidth / 6, kTabTop + 206 + 10);
+  x.Click(dots.x, dots.y);
+  ASSERT_TRUE(s.AwaitChange(browsing, list, 200, 20000)) << "Dots listed no tones";
+  QvSettle(x);
+  ASSERT_EQ(QvAwaitProgramMessageBox(x, 0), 0u) << "the search told nothing found";
+  const QImage &listed = s.Shot("dots_listed");
+  crop(listed, "dots_listed");
+
+  const POINT box = at(126 + 30, kTabTop + 300);
+  x.Click(box.x, box.y);
+  EXPECT_TRUE(s.AwaitChange(listed, list, 200)) << "the folder box did not open";
+  QvSettle(x);
+  crop(s.Shot("box_open"), "box_open");
+  x.Key(XK_Escape);
+  QvSettle(x);
+  const QImage closed = s.Shot("box_closed");
+  x.Type("pet");
+  QvSettle(x);
+  crop(s.Shot("typed"), "typed_after_search");
+  EXPECT_EQ(ToolOptionsName(x), tool) << "a letter typed at the folder box chose a tool";
+
+  // The box's list opened again and the folder below the tones' own place taken: Browse is on again in
+  // the keyword row, and that folder, not the dots, lies below the box.
+  x.Click(box.x, box.y);
+  QvSettle(x);
+  x.Key(XK_Down);
+  x.Key(XK_Return);
+  QvSettle(x);
+  const QImage &browsed = s.Shot("browsed_again");
+  crop(browsed, "browsed_again");
+  const QvBox keywordRow{panel.x + 2, panel.y + kTabTop + 208, panel.x + kPanelWidth - 2, panel.y + kTabTop + 226};
+  EXPECT_GT(QvChanged(closed, browsed, keywordRow), 200) << "the keyword row still has Dots on";
+  EXPECT_GT(QvChanged(closed, browsed, list), 200) << "the dots are still listed";
   s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStory, "the program");
 }
 

@@ -108,10 +108,32 @@ class BalloonFit : public QvProgramJourney {
     s.Settle();
     QvXInput::Pause(600);
     s.Settle();
-    // The list is sorted by name: Cloud, Flash, Oval... It shows three of its six rows, and may open at
-    // its end: three clicks at the top of its scroll bar bring its top row into view; the oval is the
-    // third row.
+    // The list comes sorted by date, and the factory balloons may have been made a second apart: its menu
+    // button, right of the view buttons, sorts it by name (Sort > By Name): Cloud, Flash, Oval... It
+    // shows three of its six rows, and may open at its end: three clicks at the top of its scroll bar
+    // bring its top row into view; the oval is the third row.
     const QvXWindow l = x.Geometry(list);
+    x.Click(l.x + 145, l.y + l.height - 36);
+    const auto menuShown = [&] {
+      for (const QvXWindow &t : x.TopLevels()) {
+        const Window c = x.Client(t.id);
+        if (c == list) continue;
+        for (const std::string &type : x.WindowTypes(c))
+          if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
+      }
+      return false;
+    };
+    if (!QvXWait::Poll(menuShown, 3000)) {
+      ADD_FAILURE() << step << ": the list's menu did not open";
+      return false;
+    }
+    QvSettle(x);
+    s.Shot(step + "_list_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Right);
+    QvSettle(x);
+    x.Key(XK_Return);
+    s.Settle();
     for (int i = 0; i < 3; ++i) {
       x.Click(l.x + l.width - 16, l.y + 4);
       s.Settle();

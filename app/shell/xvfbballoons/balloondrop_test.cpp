@@ -220,6 +220,59 @@ TEST_P(BalloonDrop, AnOvalDroppedOntoAPanelLandsWhereItIsLetGoHoldsItsWordsAndFi
   EXPECT_GT(outline, 0) << "the outline";
 }
 
+// The first panel's balloon, current when the page opens, narrowed from outside by its lower right frame
+// handle: while the button is held the page no longer shows the frame as it was at the press beside the
+// handles of its new width; once let go the outline stands at the new width, which the saved page keeps.
+TEST_P(BalloonDrop, AFrameHandleDraggedInLeavesNoOldOutlineBesideTheNewWidthAndKeepsIt) {
+  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/narrowed/narrowed.qpg";
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
+  ASSERT_TRUE(QvWriteStoryPage(start, layout, [](QvStoryPageLayers &l) -> QVLayer * { return l.balloons.front(); }));
+  QV_START_ON_STORY_PAPER(program, f, paper, {start});
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  const QvPaperMap screen(paper, layout.width);
+  const UCRectD &frame = layout.balloons.front();
+  // A frame side on the screen: the column band about its page x, along the middle half of its height.
+  const auto side = [&](double pageX) {
+    const auto top = screen(pageX, frame.top + frame.Height() / 4), bottom = screen(pageX, frame.bottom - frame.Height() / 4);
+    return QvBox{top.first - 2, top.second, top.first + 2, bottom.second};
+  };
+  const QvBox oldRight = side(frame.right);
+  const QImage opened = s.AwaitShot("balloon_current", [&](const QImage &shot) { return QvBlack(shot, oldRight) > 0; });
+  ASSERT_GT(QvBlack(opened, oldRight), 0) << "the balloon's right side is not on the screen";
+
+  // The handle stands five screen pixels outside the frame's corner; the hand moves it a third of the
+  // frame's width to the left and holds it there.
+  const auto corner = screen(frame.right, frame.bottom);
+  const int hx = corner.first + 5, hy = corner.second + 5;
+  const int shift = std::max(6, (oldRight.left - side(frame.left).left) / 3);
+  x.Move(hx, hy);
+  s.Taken();
+  x.Button(1, true);
+  s.Taken();
+  for (int dx = 2; dx <= shift; dx += 2) {
+    x.Move(hx - dx, hy);
+    s.Taken();
+  }
+  const double moved = -(shift / 2 * 2) / screen.scale;  // page pixels, to the left
+  const QvBox newRight = side(frame.right + moved);
+  const QImage held = s.AwaitShot("handle_held", [&](const QImage &shot) { return QvBlack(shot, oldRight) == 0; }, 8000);
+  EXPECT_EQ(QvBlack(held, oldRight), 0) << "the frame as it was at the press still shows beside the handles";
+  x.Button(1, false);
+  const QImage released = s.AwaitShot("handle_released", [&](const QImage &shot) { return QvBlack(shot, newRight) > 0; });
+  EXPECT_GT(QvBlack(released, newRight), 0) << "no outline at the new width";
+  EXPECT_EQ(QvBlack(released, oldRight), 0) << "the old outline came back";
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  QuitProgram(program, f);
+
+  const std::vector<SavedBalloon> balloons = ReadBalloons(saved);
+  const auto first = std::find_if(balloons.begin(), balloons.end(), [&](const SavedBalloon &b) { return b.words == layout.words[0]; });
+  ASSERT_NE(first, balloons.end()) << "no balloon holds the first panel's words";
+  const double pixel = 1 / screen.scale;
+  EXPECT_NEAR(first->outline.right, frame.right + moved, 3 * pixel) << "the saved width";
+  EXPECT_NEAR(first->outline.left, frame.left, 3 * pixel) << "the left side stays";
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, BalloonDrop, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
                          QvJourneyName);
 

@@ -3,7 +3,8 @@
 // no palette covers the main window's status bar, and the labels of the material tree's first two levels
 // read whole without a sideways scroll. On a page whose current layer is a tone layer the tone tab sizes
 // the palette to the tone's dialog on the screen, also on a small one, and the mode it begins gives way
-// to File > Quit.
+// to File > Quit. On a story page the property palette's five tabs read whole, and the text settings of
+// a balloon grow it beside the tool palette, whose buttons still take clicks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -288,6 +289,82 @@ TEST_P(PaletteFit, APaletteDraggedByItsTitleStaysWhereItIsLetGo) {
   EXPECT_FALSE(QvXWait::Poll([&] { return !near(x.Geometry(properties), dropped.x, dropped.y); }, 1500))
       << "after a click on its title the palette follows the pointer";
   s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing);
+}
+
+// The tool palette: the program's tall narrow window of its own name (its tool tips are short ones).
+Window ToolPalette(QvXInput &x) {
+  for (const QvXWindow &t : x.TopLevels()) {
+    const Window client = x.Client(t.id);
+    const QvXWindow g = x.Geometry(client);
+    if (x.Name(client) == "quillvessel" && g.height > 150 && g.width < 150 && x.StackIndex(client) >= 0) return client;
+  }
+  return 0;
+}
+
+// A tool tip shown inside the box: a short window of the program's that is mapped.
+bool TipShownIn(QvXInput &x, const QvBox &box) {
+  for (const QvXWindow &t : x.TopLevels()) {
+    const Window client = x.Client(t.id);
+    const QvXWindow g = x.Geometry(client);
+    if (g.height <= 24 && g.width > 10 && x.StackIndex(client) >= 0 && g.x >= box.left && g.x <= box.right &&
+        g.y >= box.top && g.y <= box.bottom)
+      return true;
+  }
+  return false;
+}
+
+// On a story page with a panel's ink current, the property palette's five tabs read whole: none is cut
+// so far that it needs a tool tip. A balloon opened with the text tool grows the palette for the text
+// settings beside the tool palette, not over it: the tool buttons of both columns are still taken by a
+// click, the first ending the text's editing.
+TEST_P(PaletteFit, TheTabsReadWholeAndTheTextSettingsLeaveTheToolsUncovered) {
+  const std::string start = Home().Tmp() + "/story/page.qpg";
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
+  ASSERT_TRUE(QvWriteStoryPage(start, layout));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  QvXWindow f;
+  const QvBox paper = StartOnStoryPaper(program, f, {start});
+  ASSERT_GT(paper.Width(), 0);
+  const Window properties = x.AwaitByName("Properties"), options = x.AwaitByName("options"), tools = ToolPalette(x);
+  ASSERT_TRUE(properties && options && tools) << "no property, tool option or tool palette";
+  const QvXWindow t = x.Geometry(tools);
+  // The buttons' columns and the rows of the selections and of the line and the rectangle.
+  const int left = t.x + 19, right = t.x + 44, selections = t.y + 37, shapes = t.y + 243;
+
+  // A tool button's tip shows within the wait; the Selection tab, the row's first, then gets none.
+  x.Move(left, selections);
+  ASSERT_TRUE(QvXWait::Poll([&] { return TipShownIn(x, QvBox{t.x, t.y, t.x + 300, t.y + 120}); }, 8000))
+      << "no tool tip over the tool palette";
+  const QvXWindow p = x.Geometry(properties);
+  s.Shot("ink_tabs");
+  x.Move(p.x + 30, p.y + 32);
+  const QvBox belowTabs{p.x - 20, p.y + 32, p.x + p.width, p.y + 90};
+  EXPECT_FALSE(QvXWait::Poll([&] { return TipShownIn(x, belowTabs); }, 3000)) << "the Selection tab is cut";
+  s.Shot("selection_tab_hovered");
+
+  // The text tool on the first balloon: the text settings show, in a palette grown beside the tools.
+  const QvPaperMap map(paper, layout.width);
+  const UCRectD &b = layout.balloons[0];
+  const auto [bx, by] = map((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  x.Move(bx, by);
+  x.Type("t");
+  ASSERT_TRUE(QvXWait::Poll([&] { return x.Name(options).rfind("Text", 0) == 0; }, 5000)) << x.Name(options);
+  x.Click(bx, by);
+  ASSERT_TRUE(QvXWait::Poll([&] { return x.Geometry(properties).height > p.height + 60; }, 8000))
+      << "the text settings did not show";
+  QvSettle(x);
+  const QvXWindow grown = x.Geometry(properties);
+  s.Shot("text_settings");
+  EXPECT_GE(grown.x, t.x + t.width) << "the property palette covers the tool palette";
+  for (const auto &[px, name] : {std::pair{right, "Rectangle options"}, std::pair{left, "Line options"}}) {
+    x.Click(px, shapes);
+    EXPECT_TRUE(QvXWait::Poll([&] { return x.Name(options) == name; }, 5000)) << x.Name(options) << ", not " << name;
+    QvXInput::OutlastDoubleClick();
+  }
+  s.Shot("tools_taken");
+  QuitProgram(program, f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SmallScreenPaletteFit, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

@@ -12,6 +12,7 @@
 #include "core/documents/qvmain.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/text/qvtextlayer.h"
+#include "app/shell/testsupport/storypage.h"
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
@@ -20,7 +21,7 @@ namespace fontchoice_test {
 
 // The faces of the saved page's text words, line breaks left out.
 struct SavedFaces {
-  int texts = 0;
+  int texts = 0, vertical = 0;
   std::vector<std::string> faces;
   std::vector<double> sizes;
 };
@@ -35,6 +36,7 @@ SavedFaces ReadBack(const std::string &path) {
     if (!t || t->GetTextAttribute() != 0) continue;
     ++out.texts;
     const QVText &text = t->GetText();
+    out.vertical += text.IsVertical() ? 1 : 0;
     for (int k = 0; k < text.GetWordCount(); ++k) {
       const QVTextWord *w = text.GetWord(k);
       if (w->IsReturnCode()) continue;
@@ -70,6 +72,41 @@ class FontChoice : public QvProgramJourney {
  protected:
   FontChoice() : QvProgramJourney("fontchoice") {}
 
+  // A text made with the text tool at (px, py) and "ab" typed into it; the property palette's place and
+  // the word page's size box (its first edit, at the top right), or a zero box, with the failure
+  // recorded, when either did not show.
+  struct OpenedText {
+    QvXWindow palette;
+    QvBox size;
+  };
+  OpenedText TypeNewText(int px, int py, const std::string &shot) {
+    QvXInput &x = X();
+    OpenedText out;
+    x.Move(px, py);
+    x.Key(XK_t);
+    QvSettle(x);
+    x.Click(px, py);
+    const Window palette = x.AwaitByName("Properties", 8000);
+    if (!palette) {
+      ADD_FAILURE() << "no property palette for the text";
+      return out;
+    }
+    QvSettle(x);
+    x.Key(XK_a);
+    x.Key(XK_b);
+    QvSettle(x);
+    const QvXWindow p = x.Geometry(palette);
+    const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
+    const std::vector<QvBox> edits = QvEditBoxes(Screen().Shot(shot), pageArea);
+    if (edits.empty() || edits.front().left <= p.x + p.width / 2) {
+      ADD_FAILURE() << "no size box at the top right of the word page";
+      return out;
+    }
+    out.palette = p;
+    out.size = edits.front();
+    return out;
+  }
+
   // The window that came up since the listing, or 0.
   Window AwaitNewWindow(const std::vector<QvXWindow> &before, int timeoutMs = 8000) {
     QvXInput &x = X();
@@ -94,25 +131,11 @@ TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   QV_START_ON_PAPER(program, f, paper);
-  const int cx = (paper.left + paper.right) / 2, cy = paper.top + paper.Height() / 4;
-  x.Move(cx, cy);
-  x.Key(XK_t);
-  QvSettle(x);
-  x.Click(cx, cy);
-  const Window palette = x.AwaitByName("Properties", 8000);
-  ASSERT_TRUE(palette) << "no property palette for the text";
-  QvSettle(x);
-  x.Key(XK_a);
-  x.Key(XK_b);
-  QvSettle(x);
-  const QvXWindow p = x.Geometry(palette);
-  const QvBox pageArea{p.x + 4, p.y + kBelowTabs, p.x + p.width - 4, p.y + p.height - 4};
-  // The size box is the word page's first edit, at the top right; the font button lies left of it on
-  // the same row, behind the two step buttons.
-  const std::vector<QvBox> edits = QvEditBoxes(s.Shot("word_page"), pageArea);
-  ASSERT_FALSE(edits.empty()) << "no size box on the word page";
-  const QvBox size = edits.front();
-  ASSERT_GT(size.left, p.x + p.width / 2) << "the first edit is not the size box";
+  const OpenedText opened = TypeNewText((paper.left + paper.right) / 2, paper.top + paper.Height() / 4, "word_page");
+  ASSERT_GT(opened.size.Width(), 0);
+  const QvXWindow &p = opened.palette;
+  const QvBox &size = opened.size;
+  // The font button lies left of the size box on the same row, behind the two step buttons.
   const int rowY = (size.top + size.bottom) / 2;
 
   // The font popup opens under its button with the button's face highlighted; the row below it is
@@ -177,6 +200,63 @@ TEST_P(FontChoice, AFaceFromTheFontPopupAndASizeFromTheSizeListAreSaved) {
   ASSERT_EQ(back.sizes.size(), 2u);
   EXPECT_EQ(back.sizes[0], below) << "the size chosen from the list";
   EXPECT_EQ(back.sizes[1], below);
+}
+
+// A letterer sizes one word of a new text on a story page, then the word before it: "ab" typed in the
+// first panel, "b" selected with Shift+Up (the text runs down), 8 typed into the size box with Return;
+// then Home, "a" selected with Shift+Down, so that the caret stands on "b", and 8 typed again. The
+// saved page holds both words at 8: the size box showed the selected word's own size, not the next
+// word's, so the second 8 was a change.
+TEST_P(FontChoice, ASizeTypedForTheSelectedWordOfAStoryPageTextIsTakenWhateverWordFollowsIt) {
+  const QvStoryPageLayout layout = QvStoryLayout(kQvB4Width, kQvB4Height);
+  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/sized/sized.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(start, layout));
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  QvXWindow f;
+  const QvBox paper = StartOnStoryPaper(program, f, {start});
+  ASSERT_GT(paper.Width(), 200) << "no story page in the document window";
+  const QvPaperMap at(paper, kQvB4Width);
+  const UCRect &first = layout.panels[0];
+  const auto point = at(first.left + first.Width() * 3 / 10, first.top + first.Height() / 8);
+  const OpenedText opened = TypeNewText(point.first, point.second, "story_word_page");
+  ASSERT_GT(opened.size.Width(), 0);
+  const QvBox size = opened.size;
+  // Return in the box takes the size and gives the keys back to the text.
+  const auto typeSize = [&](const char *what, const std::string &shot) {
+    x.Click(size.right - 4, (size.top + size.bottom) / 2);
+    QvSettle(x);
+    x.Key(XK_End);
+    for (int i = 0; i < 8; ++i) x.Key(XK_BackSpace);
+    x.Type(what);
+    x.Key(XK_Return);
+    QvSettle(x);
+    s.Shot(shot);
+  };
+  x.Key(XK_Up, {XK_Shift_L});
+  QvSettle(x);
+  typeSize("8", "b_sized");
+  x.Key(XK_Home);
+  x.Key(XK_Down, {XK_Shift_L});
+  QvSettle(x);
+  s.Shot("a_selected");
+  typeSize("8", "a_sized");
+
+  const UCRect &last = layout.panels[4];
+  const auto away = at(last.left + last.Width() / 5, last.top + last.Height() / 10);
+  x.Click(away.first, away.second);
+  QvSettle(x);
+  s.Shot("ended");
+  ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+  QuitProgram(program, f);
+
+  const SavedFaces back = ReadBack(saved);
+  ASSERT_EQ(back.texts, 1) << "texts of the page's own on the saved page";
+  ASSERT_EQ(back.vertical, 1) << "the new text runs down, as Up and Down move through its words";
+  ASSERT_EQ(back.sizes.size(), 2u) << "words of the saved text";
+  EXPECT_EQ(back.sizes[1], 8) << "the word sized first";
+  EXPECT_EQ(back.sizes[0], 8) << "the word sized second, with the other after it";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, FontChoice, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),

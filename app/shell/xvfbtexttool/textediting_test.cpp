@@ -5,7 +5,8 @@
 // line tool chosen on the tool palette ends the editing. The text stays on the page and in the saved
 // file; one undo takes it away. Quick chords stay in the edited text too: Ctrl+A, Ctrl+Home and Ctrl+End,
 // and Ctrl+Z and Ctrl+Y, which leave the page's own steps alone. On a story page the text tool comes back
-// after each editing, a double click opens a text or a balloon made before, and Escape drops a new text.
+// after each editing, one undo takes a new text away whole and a redo brings it back, a double click
+// opens a text or a balloon made before, and Escape drops a new text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,14 +342,37 @@ TEST_P(TextEditingJourney, TheToolComesBackAfterAnEditAndADoubleClickOpensATextA
   // The next click makes the next text, in the fifth panel; a click beside it ends it, and the text
   // tool is back again.
   const auto [bx, by] = inPanel(4, 0.5, 0.15);
+  const QImage beforeSecond = s.Shot("before_second_text");
   x.Click(bx, by);
   s.Settle();
   x.Type("cd");
   s.Settle();
   const auto [ex, ey] = inPanel(3, 0.3, 0.8);
   x.Click(ex, ey);
-  s.Shot("second_text_ended");
+  const QImage second = s.Shot("second_text_ended");
   EXPECT_TRUE(toolIs("Text")) << "after a click beside the text: " << x.Name(options);
+  // Each new text is one step: one undo takes the second away whole, the next the first, and the redos
+  // bring their words back.
+  const QvBox secondBox{bx - 60, by - 10, bx + 20, by + 80};
+  const int secondInk = QvChanged(beforeSecond, second, secondBox);
+  ASSERT_GT(secondInk, 4) << "the second text did not show";
+  const int firstInk = QvChanged(blank, second, letters);
+  const auto goneFrom = [&](const QImage &from, const QvBox &box, int ink) {
+    return QvXWait::Poll([&] { return QvChanged(from, x.Screen(), box) <= ink / 4; }, 8000);
+  };
+  const auto backIn = [&](const QImage &from, const QvBox &box, int ink) {
+    return QvXWait::Poll([&] { return QvChanged(from, x.Screen(), box) >= ink * 3 / 4; }, 8000);
+  };
+  x.Key(XK_z, {XK_Control_L});
+  EXPECT_TRUE(goneFrom(beforeSecond, secondBox, secondInk)) << "one undo left part of the new text";
+  x.Key(XK_z, {XK_Control_L});
+  EXPECT_TRUE(goneFrom(blank, letters, firstInk)) << "the second undo did not take the first text away";
+  s.Shot("texts_undone");
+  x.Key(XK_y, {XK_Control_L});
+  EXPECT_TRUE(backIn(blank, letters, firstInk)) << "the redo did not bring the first text's words back";
+  x.Key(XK_y, {XK_Control_L});
+  EXPECT_TRUE(backIn(beforeSecond, secondBox, secondInk)) << "the redo did not bring the second text's words back";
+  s.Shot("second_text_redone");
 
   // A double click on the first text's letters opens it: the letter typed goes to its end.
   doubleClick((letters.left + letters.right) / 2, (letters.top + letters.bottom) / 2);
