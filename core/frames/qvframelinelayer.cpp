@@ -188,13 +188,20 @@ void QVFrameLineLayer::DrawRuler(UCVOffscreen *image, uint32_t lineColour, uint3
           (index >= 0 && index != i))
         continue;
       const int width = r->GetLineWidth().GetAsPixel(resolution);
+      std::unique_ptr<QVRulerObject> polyline;
       if (auto *cubic = dynamic_cast<QVRulerCubicBezier *>(r)) {
-        const UCPoint origin(static_cast<int32_t>(shift.x), static_cast<int32_t>(shift.y));
-        if (vector)
-          cubic->DrawSingleLine(origin, resolution, width, &sampler, touched, nullptr);
-        else
-          cubic->DrawSingleLine(GetPageDocument(), origin, resolution, image, width, lineColour, fillColour, 1);
-        continue;
+        if (pass == 0) {
+          const UCPoint origin(static_cast<int32_t>(shift.x), static_cast<int32_t>(shift.y));
+          if (vector)
+            cubic->DrawSingleLine(origin, resolution, width, &sampler, touched, nullptr);
+          else
+            cubic->DrawSingleLine(GetPageDocument(), origin, resolution, image, width, lineColour, fillColour, 1);
+          continue;
+        }
+        // Its anchors alone would cut the curve short: the double line runs along the curve's polyline.
+        polyline.reset(cubic->RulerFreeToLine());
+        if (!polyline) ucThrowError(8, 0);
+        r = polyline.get();
       }
       std::vector<UCPointD> points(static_cast<size_t>(r->GetVertexCount()));
       for (int v = 0; v < r->GetVertexCount(); ++v) {

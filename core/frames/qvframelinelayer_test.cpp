@@ -17,6 +17,7 @@
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
+#include "core/frames/qvrulercubicbezier.h"
 #include "core/layers/qvbitmaplayer.h"
 #include "core/layers/testsupport/qvtestimage.h"
 #include "core/render/qvbitmap.h"
@@ -106,17 +107,37 @@ TEST_F(FrameLineLayer, OnASpreadOnlyThePageWithFramesIsWhitened) {
   EXPECT_EQ(Pixel2(l.GetOffscreenImage(), 1500, 400), kW) << "filling type 0 whitens the whole spread";
 }
 
+// The same panel as a curve path whose controls lie on its sides.
+QVRulerObject *CurvePanel(const QVRulerObject &polygon) {
+  auto *c = new QVRulerCubicBezier;
+  const int n = polygon.GetVertexCount();
+  for (int i = 0; i < n; ++i) {
+    const UCPointD p = polygon.GetPoint(i), prev = polygon.GetPoint((i + n - 1) % n), next = polygon.GetPoint((i + 1) % n);
+    c->AddVertex(p, UCPointD(p.x + (prev.x - p.x) / 3, p.y + (prev.y - p.y) / 3),
+                 UCPointD(p.x + (next.x - p.x) / 3, p.y + (next.y - p.y) / 3), 1);
+  }
+  c->SetClosed(1);
+  c->CopyLineInfo(polygon);
+  return c;
+}
+
 TEST_F(FrameLineLayer, DoubleLinesKeepTheBandWhite) {
-  layer.Create("frames", 0, 0);
-  layer.AddRulerObject(Panel(200, 200, 600, 600, true));
-  layer.RefreshRulerImage();
-  UCVOffscreen *image = layer.GetOffscreenImage();
-  // Inner line at 200, the ditch of 2 mm (47 px) outside it, the band between white.
-  EXPECT_EQ(Pixel2(image, 200, 400), kB);
-  EXPECT_EQ(Pixel2(image, 176, 400), kW);
-  EXPECT_EQ(Pixel2(image, 153, 400), kB);
-  EXPECT_EQ(Pixel2(image, 100, 400), kT);
-  EXPECT_EQ(Pixel2(image, 400, 400), kT);
+  for (bool curve : {false, true}) {
+    SCOPED_TRACE(curve ? "curve path" : "polygon");
+    QVFrameLineLayer l;
+    l.SetPageDocument(&page);
+    l.Create("frames", 0, 0);
+    std::unique_ptr<QVRulerObject> polygon(Panel(200, 200, 600, 600, true));
+    l.AddRulerObject(curve ? CurvePanel(*polygon) : polygon.release());
+    l.RefreshRulerImage();
+    UCVOffscreen *image = l.GetOffscreenImage();
+    // Inner line at 200, the ditch of 2 mm (47 px) outside it, the band between white.
+    EXPECT_EQ(Pixel2(image, 200, 400), kB);
+    EXPECT_EQ(Pixel2(image, 176, 400), kW);
+    EXPECT_EQ(Pixel2(image, 153, 400), kB);
+    EXPECT_EQ(Pixel2(image, 100, 400), kT);
+    EXPECT_EQ(Pixel2(image, 400, 400), kT);
+  }
 }
 
 TEST_F(FrameLineLayer, CreatingGivesABaseFrameAndAnImage) {
@@ -335,6 +356,27 @@ TEST_F(FrameDisplay, ADoubleLineShowsTwoLinesAndTheBandWhite) {
   EXPECT_GE(white, 15) << "the band";
   EXPECT_EQ(alpha(300), 0) << "the panel stays clear";
   EXPECT_EQ(alpha(100), 0) << "outside the outer line";
+}
+
+// A panel whose top side bows up through its control points shows the bow, not the straight chord.
+TEST_F(FrameDisplay, ACurvePanelShowsItsCurve) {
+  layer.Create("frames", 0, 0);
+  QVMain::GetMain()->m_rulerTransparency = 100;
+  QVMain::GetMain()->m_frameLineColor = 0xFF000000u;
+  std::unique_ptr<QVRulerObject> box(Panel(100, 150, 400, 350));
+  auto *curve = static_cast<QVRulerCubicBezier *>(CurvePanel(*box));
+  // The top side's controls a hundred pixels above it: the curve's middle lies 75 pixels up, at y 75.
+  curve->GetVertex(0).ctrlNext = UCPointD(200 * 16, 50 * 16);
+  curve->GetVertex(1).ctrlPrev = UCPointD(300 * 16, 50 * 16);
+  layer.AddRulerObject(curve);
+  QVFakePageView view(&page);
+  QVBitmap b = qvFilledBitmap(500, 400, 32, 0);
+  layer.DrawRulerForBitmap(&b, &view, UCRect(0, 0, 500, 400));
+  int bow = 0, chord = 0;
+  for (int y = 65; y < 85; ++y) bow += qvPixelAt(b, 250, y)[3] != 0;
+  for (int y = 145; y < 150; ++y) chord += qvPixelAt(b, 250, y)[3] != 0;
+  EXPECT_GT(bow, 0) << "the curve's top";
+  EXPECT_EQ(chord, 0) << "the anchors' chord";
 }
 
 }  // namespace qvframelinelayer_test

@@ -1,11 +1,13 @@
 // Frames drawn straight onto a view's display bitmap: lines keep their screen width at every zoom.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvpageview.h"
 #include "core/frames/qvframelinelayer.h"
+#include "core/frames/qvrulercubicbezier.h"
 #include "core/frames/qvruler.h"
 #include "core/render/qvbitmap.h"
 
@@ -139,9 +141,16 @@ void QVFrameLineLayer::DrawRulerForBitmap(QVBitmap *bitmap, QVPageView *view, co
   view->GetPageOriginAt(origin, base, 0);
   const uint32_t colour = GuideColour();
   std::vector<std::pair<const QVRulerObject *, std::vector<UCPointD>>> drawn;
+  // A curve path shows as the polyline of its curve, not of its anchors.
+  std::vector<std::unique_ptr<QVRulerObject>> polylines;
   for (int i = 0; i < GetRulerCount(); ++i) {
     const QVRulerObject *r = GetRulerObject(i);
     if (!r->IsVisible() || r->GetVertexCount() < 2) continue;
+    if (const auto *cubic = r->GetType() == 10 ? dynamic_cast<const QVRulerCubicBezier *>(r) : nullptr) {
+      polylines.emplace_back(cubic->RulerFreeToLine());
+      if (!polylines.back()) continue;
+      r = polylines.back().get();
+    }
     const int half = r->GetLineWidth().GetAsPixel(9600) / 2;
     std::vector<UCPointD> points;
     for (int v = 0; v < r->GetVertexCount(); ++v) {

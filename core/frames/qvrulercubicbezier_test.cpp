@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/base/ucerror.h"
 #include "core/documents/testsupport/qvarchivetest.h"
@@ -112,6 +113,40 @@ TEST(CubicBezier, MovingAControlOfASmoothAnchorTurnsTheOther) {
   p->OffsetRotate(90, UCPointD(0, 0), 1);
   EXPECT_EQ(p->GetPoint(2), UCPointD(1, -601));
   EXPECT_EQ(p->GetHandleAngle(), 90);
+}
+
+// The object tool drags a curve through the base's drag: a whole curve, a selected curve (every anchor
+// selected), or one control point with its anchor left alone.
+TEST(CubicBezier, DraggingMovesAnchorsWithTheirControlsAndAControlAlone) {
+  auto shape = [](const QVRulerCubicBezier &p) {
+    std::vector<UCPointD> out;
+    for (int i = 0; i < p.GetVertexCount(); ++i)
+      out.insert(out.end(), {p.GetVertex(i).point, p.GetVertex(i).ctrlPrev, p.GetVertex(i).ctrlNext});
+    return out;
+  };
+  auto moved = [](std::vector<UCPointD> v, const UCPointD &d) {
+    for (UCPointD &p : v) p = UCPointD(p.x + d.x, p.y + d.y);
+    return v;
+  };
+  const UCPointD d(40, -25);
+  for (int whole : {1, 0}) {
+    SCOPED_TRACE(whole);
+    QVRulerDataBase data;
+    auto owned = Straight(3);
+    QVRulerCubicBezier *p = owned.get();
+    data.AddObject(owned.release());
+    p->SetSelectID(1);
+    for (int i = 0; i < 3; ++i) p->SetSelectFlag(i, 1u, 1);
+    const std::vector<UCPointD> before = shape(*p);
+    p->SelectOffset(nullptr, d, whole, nullptr, 0);
+    EXPECT_EQ(shape(*p), moved(before, d));
+  }
+  auto p = Straight(3);
+  p->SetSelectFlag(1, 4u, 1);
+  p->SelectOffset(nullptr, UCPointD(0, 100), 0, nullptr, 0);
+  EXPECT_EQ(p->GetPoint(1), UCPointD(300, 0));
+  EXPECT_EQ(p->GetVertex(1).ctrlNext, UCPointD(400, 100));
+  EXPECT_EQ(p->GetVertex(2).ctrlPrev, UCPointD(500, 0));
 }
 
 QVBytes Stored(const QVRulerObject &r, uint32_t order) {

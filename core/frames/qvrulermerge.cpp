@@ -16,9 +16,11 @@ double Direction(const UCPointD &v) {
   return d;
 }
 
+// One direction may be turned by 180 on top of 0 ... 360, so the difference can pass a whole turn; only a
+// difference within the tolerance of 0 or of one turn is the same direction.
 bool SameDirection(double a, double b, double tolerance) {
   const double d = std::fabs(a - b);
-  return d <= tolerance || d >= 360 - tolerance;
+  return d <= tolerance || (d >= 360 - tolerance && d <= 360 + tolerance);
 }
 
 UCPointD Diff(const UCPointD &a, const UCPointD &b) { return UCPointD(a.x - b.x, a.y - b.y); }

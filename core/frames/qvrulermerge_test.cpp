@@ -74,6 +74,17 @@ TEST(RulerMerge, PanelsFacingAcrossANarrowGutterMerge) {
   }
 }
 
+// Small panels bring edges of any direction within the gutter: only edges that truly face each other count.
+TEST(RulerMerge, ASmallPanelTurnedBesideAnotherStaysApart) {
+  Mixin m;
+  QVRulerObject *a = m.Add(Rect(0, 0, 10 * kMm, 10 * kMm));
+  QVRulerObject *b = m.Add(Turned(Rect(-20 * kMm, 0, -10 * kMm, 10 * kMm), 30));
+  a->SetSelectID(1);
+  b->SetSelectID(2);
+  EXPECT_EQ(m.FrameLineMerge(), 0);
+  EXPECT_EQ(m.GetRulerCount(), 2);
+}
+
 TEST(RulerMerge, OnlyExactlyTwoSelectedClosedFramesMerge) {
   const double w = 50 * kMm, h = 80 * kMm, g = 5 * kMm;
   Mixin m;

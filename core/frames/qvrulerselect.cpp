@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/geometry/ulgeometry.h"
+#include "core/frames/qvrulercubicbezier.h"
 #include "core/frames/qvrulerobject.h"
 #include "core/frames/qvruler.h"
 #include "platform/ulw/ulhooks.h"
@@ -15,6 +16,16 @@ int CrossLines(const UCPointD &a, const UCPointD &b, const UCPointD &c, const UC
   if (!ulCrossLinePoint3(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y, xy)) return 0;
   out = UCPointD(xy[0], xy[1]);
   return 1;
+}
+
+QVRulerCubicBezier *Cubic(QVRulerObject &r) {
+  return r.GetType() == 10 ? dynamic_cast<QVRulerCubicBezier *>(&r) : nullptr;
+}
+
+// A curve's anchor takes its control points along; the flag lets a selected control point move alone.
+void MoveVertex(QVRulerObject &r, int i, const UCPointD &d, int ownSelection) {
+  if (QVRulerCubicBezier *c = Cubic(r)) c->OffsetVertex(i, d, ownSelection);
+  else *r.GetPointDirect(i) += d;
 }
 }  // namespace
 
@@ -64,7 +75,7 @@ void QVRulerObject::SelectOffset(QVPageView *, const UCPointD &offset, int whole
     if (!IsSelected()) return;
     if (m_boundHandles)
       for (int k = 0; k < 4; ++k) m_boundHandles[k].point += offset;
-    for (int i = 0; i < n; ++i) *GetPointDirect(i) += offset;
+    for (int i = 0; i < n; ++i) MoveVertex(*this, i, offset, 0);
     return;
   }
   struct Kept {
@@ -85,17 +96,19 @@ void QVRulerObject::SelectOffset(QVPageView *, const UCPointD &offset, int whole
         kept.push_back({i, anchor, std::atan2(b.y - a.y, b.x - a.x), std::hypot(b.x - a.x, b.y - a.y)});
       }
   }
+  const bool cubic = Cubic(*this) != nullptr;
   for (int i = 0; i < n; ++i)
-    if (IsVertexSelected(i) == 1) *GetPointDirect(i) += offset;
+    if (cubic || IsVertexSelected(i) == 1) MoveVertex(*this, i, offset, 1);
   for (const Kept &k : kept) {
     const UCPointD d(std::cos(k.angle) * k.length / 4, std::sin(k.angle) * k.length / 4);
     const UCPointD p = k.anchor - d, q = k.anchor + d;
     UCPointD x;
     const int i = k.line;
     if (IsLineSelected(Wrap(i - 1, n)) && CrossLines(GetPoint(Wrap(i - 1, n)), GetPoint(i), p, q, x))
-      *GetPointDirect(i) = x;
-    if (IsLineSelected(Wrap(i + 1, n)) && CrossLines(GetPoint(Wrap(i + 1, n)), GetPoint(Wrap(i + 2, n)), p, q, x))
-      *GetPointDirect(Wrap(i + 1, n)) = x;
+      MoveVertex(*this, i, x - GetPoint(i), 0);
+    const int j = Wrap(i + 1, n);
+    if (IsLineSelected(j) && CrossLines(GetPoint(j), GetPoint(Wrap(i + 2, n)), p, q, x))
+      MoveVertex(*this, j, x - GetPoint(j), 0);
   }
 }
 

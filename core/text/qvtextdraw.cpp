@@ -72,7 +72,7 @@ int QVText::DrawGDI(UCGdi *gdi, int dx, int dy) {
   std::vector<char> inRun(static_cast<size_t>(n), 0);
   for (int i = 0; i < n; ++i) {
     QVTextWord *w = GetWord(i);
-    if (w->GetText().IsEmpty() || w->IsReturnCode()) {
+    if (w->GetText().IsEmpty()) {
       if (w->IsReturnCode()) {
         for (int k = i - 1; k >= 0; --k) {
           if (GetWord(k)->IsReturnCode()) continue;
@@ -87,9 +87,9 @@ int QVText::DrawGDI(UCGdi *gdi, int dx, int dy) {
     const UCRect d = w->GetDrawRect();
     const QVTextWord *next = GetWord(i + 1);
     const int nextGap = next ? Pixels(next->GetWordGap()) : 0;
-    if (vertical && w->IsSpecialWord()) {
+    if (vertical && w->IsSpecialWord() && !w->IsReturnCode()) {
       int count = 1;
-      while (i + count < n && GetWord(i + count)->IsSpecialWord()) ++count;
+      while (i + count < n && GetWord(i + count)->IsSpecialWord() && !GetWord(i + count)->IsReturnCode()) ++count;
       if (count >= 2) {
         SIZE s{0, 0};
         SpecialWordSize(gdi, i, count, s);
@@ -106,7 +106,8 @@ int QVText::DrawGDI(UCGdi *gdi, int dx, int dy) {
     SIZE s{0, 0};
     int x = 0, y = 0;
     MeasureWord(gdi, w, horizontal, turned, s, x, y, 1);
-    w->Draw(gdi, d.left + x + dx, d.top + y + dy);
+    // A line break with text is measured, so that the caret finds it, but never shown.
+    if (!w->IsReturnCode()) w->Draw(gdi, d.left + x + dx, d.top + y + dy);
     const bool pushed = vertical ? ((turned && CheckVerticalWord(w->GetText().GetStr())) ? turned : horizontal) != nullptr
                                  : horizontal != nullptr;
     if (pushed) gdi->PopFont();
@@ -187,6 +188,14 @@ int QVText::DrawGDI(UCGdi *gdi, int dx, int dy) {
         }
         part->SetDrawedRect(r);
       }
+    }
+    if (w->IsReturnCode()) {
+      // Only the break's first third along the line takes a click or the caret; a break without text
+      // keeps its one pixel.
+      UCRect r = w->GetDrawedRect();
+      if (vertical) r.bottom = r.top + std::max(1, r.Height() / 3);
+      else r.right = r.left + std::max(1, r.Width() / 3);
+      w->SetDrawedRect(r);
     }
     gathered = false;
     lineFirst = i + 1;

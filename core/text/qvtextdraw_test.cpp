@@ -210,6 +210,22 @@ TEST(QVTextDraw, DrawnRectangles) {
   EXPECT_EQ(brk.Width(), 1);
   EXPECT_EQ(brk.top, b.top);
   EXPECT_EQ(t.GetWord(0)->GetDrawedRect().top, b.top) << "a line's words share its extent across";
+  // A break that carries text is measured where it stands but not drawn.
+  for (const uint32_t style : {0u, static_cast<uint32_t>(QVTEXT_VERTICAL)}) {
+    SCOPED_TRACE(style);
+    QVText plain = Text(u"ab\r\nc", style), marked = Text(u"ab\r\nc", style);
+    marked.GetWord(2)->SetText(UCWideString(u"mmm"));
+    const std::string drawn = Drawn(marked), bare = Drawn(plain);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '#'), std::count(bare.begin(), bare.end(), '#'));
+    const UCRect &d = marked.GetWord(2)->GetDrawRect(), &r = marked.GetWord(2)->GetDrawedRect();
+    // Across the line the break takes the line's extent; along it, its own place.
+    if (style) {
+      EXPECT_EQ(r.top, d.top + 2);
+      EXPECT_GT(r.Height(), 1) << "measured, not the one pixel of a break without text";
+    } else {
+      EXPECT_EQ(r.left, d.left + 2);
+    }
+  }
   // Two digits in a column are centred in it.
   QVText v = Text(u"W12", QVTEXT_VERTICAL);
   for (int i = 1; i < 3; ++i) v.GetWord(i)->ModifyStyle(0, QVTEXTWORD_SPECIAL);

@@ -485,6 +485,8 @@ QVLayer *QVTextFrameV4Layer::CopyLayer(int withContents, QVPageDocument *page, u
     copy->SetHeight(GetHeight());
     copy->SetOffset(GetOffset());
     copy->SetImageState(0);
+    UCVOffscreen *frame = GetFrameImage();
+    copy->SetFrameImage(frame ? frame->CreateAndCopyAll() : nullptr);
   }
   const double mineO = OffsetRes();
   if (page && page->GetOffsetResolution() > 0 && mineO != page->GetOffsetResolution()) {

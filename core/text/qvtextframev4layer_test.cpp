@@ -472,6 +472,25 @@ TEST_F(Balloon, WithoutImagesTheFieldsAfterTheFrameImageStillRead) {
   EXPECT_EQ(b->IsUseTone(), 1);
 }
 
+// A copy on a page of the same resolution takes the balloon's images as they are, its frame image too.
+TEST_F(Balloon, ACopyKeepsTheFrameImage) {
+  frame->RefreshRulerImage();
+  frame->SetFrameImage(frame->GetOffscreenImage()->CreateAndCopyAll());
+  std::unique_ptr<QVLayer> copied(frame->CopyLayer(1, &page, 0, 0));
+  auto *copy = dynamic_cast<QVTextFrameV4Layer *>(copied.get());
+  ASSERT_TRUE(copy);
+  UCVOffscreen *mine = frame->GetFrameImage(), *theirs = copy->GetFrameImage();
+  ASSERT_TRUE(theirs) << "the copy lost the frame image";
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(theirs->GetWidth(), mine->GetWidth());
+  EXPECT_EQ(theirs->GetHeight(), mine->GetHeight());
+  EXPECT_EQ(theirs->GetBitCount(), mine->GetBitCount());
+  EXPECT_EQ(Written(*copy), Written(*frame)) << "the copy writes what the balloon writes";
+  frame->DeleteFrameImage();
+  std::unique_ptr<QVLayer> bare(frame->CopyLayer(1, &page, 0, 0));
+  EXPECT_EQ(static_cast<QVTextFrameV4Layer *>(bare.get())->GetFrameImage(), nullptr);
+}
+
 TEST_F(Balloon, WithoutATextLayerTheDefaultsAreWritten) {
   std::unique_ptr<QVTextFrameV4Layer> bare(
       static_cast<QVTextFrameV4Layer *>(QVLayer::CreateLayer(QVKIND_TEXT_FRAME_V4, 1, &page, 0)));
@@ -652,6 +671,11 @@ TEST_F(Balloon, FittingScalesTheFrameToTheText) {
     const UCRect after = frame->GetRulerExtent();
     EXPECT_NEAR(double(after.Width()) / before.Width(), c.sx, 0.02) << c.wide;
     EXPECT_NEAR(double(after.Height()) / before.Height(), c.sy, 0.02) << c.wide;
+    // The frame moves so that its fit area's centre lies on the words' centre.
+    const UCRectD fit = frame->QVLayer::LayerToPage(frame->GetFitRect());
+    const UCRect words = Text().GetTextAreaForPage(0);
+    EXPECT_NEAR((fit.left + fit.right) / 2, (words.left + words.right) / 2.0, 2) << c.wide;
+    EXPECT_NEAR((fit.top + fit.bottom) / 2, (words.top + words.bottom) / 2.0, 2) << c.wide;
   }
 }
 

@@ -15,8 +15,10 @@
 #include "core/render/qvbitmap.h"
 #include "common/path/ucfilepath.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/layers/qvlayerkind.h"
+#include "core/layers/qvlocklayersettings.h"
 #include "core/frames/qvrulerlayer.h"
 #include "core/text/qvtextlayer.h"
 
@@ -240,10 +242,14 @@ int QVTextGroupLayer::SearchPixel(UCPoint *points, int count) {
 void QVTextGroupLayer::Render(UCVOffscreen *dst, QVPageView *view, const _RENDERLAYERINFO &info) {
   if (!IsVisibility() || GetTransparency() == 0) return;
   QVTextLayer *text = GetHaveTextLayer();
-  // The material first; the text is drawn once, over it, with the group's transparency.
+  // The material first, seen through the group's transparency as the group's contents are; the text is
+  // drawn once, over it, with the group's transparency.
   for (int i = 0; i < GetLayerCount(); ++i) {
     QVLayer *l = GetLayer(i);
-    if (l != text && l->GetLayerType() != QVKIND_TEXT && l->IsVisibility()) l->Render(dst, view, info);
+    if (l == text || l->GetLayerType() == QVKIND_TEXT || !l->IsVisibility()) continue;
+    QVLockLayerSettings lock(l, 0, 0, 0);
+    l->SetTransparency(l->GetTransparency() * GetTransparency() / 256);
+    l->Render(dst, view, info);
   }
   if (!text) return;
   const int kept = text->GetTransparency();
@@ -283,7 +289,25 @@ void QVTextGroupLayer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UC
 
 void QVTextGroupLayer::RenderThumbnail(UCVOffscreen *thumbnail, int mode) {
   QVBitmapLayer::RenderThumbnail(thumbnail, mode);
-  if (QVTextLayer *text = GetHaveTextLayer()) text->RenderThumbnail(thumbnail, mode);
+  QVTextLayer *text = GetHaveTextLayer();
+  if (!thumbnail || !text) return;
+  // The text's thumbnail starts from a cleared image: drawn apart, its words are laid over the material.
+  std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> words(thumbnail->CreateSameSizeOffscr(),
+                                                                UCVOffscreen::DeleteOffscreen);
+  if (!words) return;
+  text->RenderThumbnail(words.get(), mode);
+  const uint32_t background = mode == 2 ? 0xCCCCCCu : 0xFFFFFFu;
+  const bool alpha = thumbnail->GetBitCount() == 32;
+  UCVOffscreenAutoLock from(words.get(), 0), to(thumbnail, 1);
+  for (int y = 0; y < thumbnail->GetHeight(); ++y)
+    for (int x = 0; x < thumbnail->GetWidth(); ++x) {
+      words->MoveCursor(x, y);
+      const uint32_t c = alpha ? words->Get32BitColor() : words->Get24BitColor();
+      if ((c & 0xFFFFFFu) == background) continue;
+      thumbnail->MoveCursor(x, y);
+      if (alpha) thumbnail->Set32BitColor(c);
+      else thumbnail->Set24BitColor(c);
+    }
 }
 
 void QVTextGroupLayer::ConvertRaster(QVLayerPtrArray &out, int keepOrigin) {

@@ -6,10 +6,12 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "common/base/ucerror.h"
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreenkinds.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/path/ucfilepath.h"
 #include "common/vmem/ucvirtualmemory.h"
@@ -18,6 +20,7 @@
 #include "core/documents/testsupport/qvpagetest.h"
 #include "core/frames/qvruler.h"
 #include "core/layers/qvrulerlayer.h"
+#include "core/layers/qvrenderlayerinfo.h"
 #include "core/text/qvtextlayer.h"
 #include "core/text/testsupport/qvtexttest.h"
 
@@ -87,6 +90,39 @@ TEST(QVTextGroupLayer, MaterialAndTextOfTheGroup) {
   group.DeleteHaveTextLayer();
   EXPECT_EQ(group.GetHaveTextLayer(), nullptr);
   EXPECT_EQ(group.GetLayerCount(), 2);
+}
+
+// The thumbnail shows the balloon drawn by the material with the words over it.
+TEST(QVTextGroupLayer, TheThumbnailHoldsMaterialAndWords) {
+  QVTextTestFonts fonts;
+  ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  QVPageDocument page;
+  QVTextGroupLayer group;
+  group.SetPageDocument(&page);
+  group.Create(200, 100, 32, 600, "balloon", 0);
+  {
+    UCVOffscreenAutoLock lock(group.GetOffscreenImage(), 1);
+    group.GetOffscreenImage()->RectFill(UCRect(0, 0, 200, 100), 0, 0xFFFF0000u);
+  }
+  auto *text = static_cast<QVTextLayer *>(QVLayer::CreateLayer(QVKIND_TEXT, 0xFFFFFFFFu, &page, 0));
+  text->Create(600, nullptr);
+  text->SetString(u"H", "QvFixture", 24);
+  text->RefreshTextBitmap();
+  group.AddLayer(text);
+  UCVOffscreen32Bit thumb;
+  thumb.Create(ucGetVirtualMemory(), 60, 60, 72);
+  group.RenderThumbnail(&thumb, 0);
+  int material = 0, words = 0;
+  UCVOffscreenAutoLock lock(&thumb, 0);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) {
+      thumb.MoveCursor(x, y);
+      const uint32_t c = thumb.Get32BitColor() & 0xFFFFFF;
+      material += c == (0xFFFF0000u & 0xFFFFFF);
+      words += c == 0;
+    }
+  EXPECT_GT(material, 0) << "the material is lost";
+  EXPECT_GT(words, 0) << "the words are lost";
 }
 
 TEST(QVTextGroupLayer, MovingMovesControlPointsNotTails) {
@@ -259,6 +295,34 @@ TEST(QVTextGroupLayerFile, DamagedCountsAndDeepBackupsAreRefused) {
       EXPECT_THROW(ReadInto(back, bytes), UCException);
       EXPECT_EQ(back.GetBackupTextFrame(), nullptr);
     }
+  }
+}
+
+// A half transparent group shows its material half transparent, as it shows its words.
+TEST(QVTextGroupLayer, TheMaterialTakesTheGroupsTransparency) {
+  ucGetVirtualMemory()->Create(64u << 20, static_cast<const char *>(nullptr), 0);
+  QVPageDocument page;
+  QVTextGroupLayer group;
+  group.SetPageDocument(&page);
+  QVLayer *l = page.CreateNewLayer(0, 0, 8, page.GetBaseResolution(), "material", QVKIND_RASTER_V3, 1);
+  ASSERT_NE(l, nullptr);
+  {
+    UCVOffscreenAutoLock lock(l->GetOffscreenImage(), 1);
+    l->GetOffscreenImage()->RectFill(UCRect(10, 10, 40, 40), 0, 0xFF000000u);
+  }
+  group.AddLayer(l);
+  for (const auto &[transparency, alpha] : {std::pair{256, 255}, std::pair{128, 128}}) {
+    SCOPED_TRACE(transparency);
+    group.SetTransparency(transparency);
+    UCVOffscreen32Bit image;
+    image.Create(ucGetVirtualMemory(), 60, 60, page.GetBaseResolution());
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, 60, 60);
+    group.Render(&image, nullptr, info);
+    UCVOffscreenAutoLock lock(&image, 0);
+    image.MoveCursor(25, 25);
+    EXPECT_NEAR(static_cast<int>(image.Get32BitColor() >> 24), alpha, 2);
+    EXPECT_EQ(l->GetTransparency(), 256) << "the material's own setting stays";
   }
 }
 

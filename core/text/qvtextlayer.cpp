@@ -99,7 +99,7 @@ int QVTextLayer::GetCharacterPath(UCString &out) const {
 // ---- the bitmaps ---------------------------------------------------------------------------------
 
 int QVTextLayer::GetEdgePixels() const {
-  return static_cast<int>(m_text.GetEdgeWidth() * GetResolution() / 25.4);
+  return UCLength(m_text.GetEdgeWidth(), 2, GetResolution()).GetAsPixel(GetResolution());
 }
 
 int QVTextLayer::GetDrawRect(UCRect &out) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreenkinds.h"
@@ -118,6 +119,12 @@ TEST(QVTextLayer, RefreshBuildsBitmapsAtTheDrawRectangle) {
   edged.GetTextRef().SetEdgeWidth(0.1);
   ASSERT_EQ(edged.RefreshTextBitmap(), 1);
   EXPECT_EQ(edged.GetEdgePixels(), 2);
+  // Widths come to the nearest pixel: 0.15 mm is 3.54 pixels, 0.12 mm 2.83.
+  for (const auto &[mm, pixels] : {std::pair{0.15, 4}, std::pair{0.12, 3}, std::pair{0.105, 2}}) {
+    edged.GetTextRef().SetEdgeWidth(mm);
+    EXPECT_EQ(edged.GetEdgePixels(), pixels) << mm;
+  }
+  edged.GetTextRef().SetEdgeWidth(0.1);
   QVText plain = edged.GetText();
   QVTextTestSurface probe(8, 8);
   UCRect draw;
@@ -373,6 +380,38 @@ TEST(QVTextLayerRender, WhatIsDrawnAndWithWhichColour) {
   l.RefreshTextBitmap();
   const UCRect &box = l.GetTextRect();
   EXPECT_EQ(drawn(0), box.Width() * box.Height() - ink);
+}
+
+// Clipped to the layers below, the text keeps their coverage: half-covered paper stays half covered
+// and only darkens under the ink; unclipped, the ink covers it whole.
+TEST(QVTextLayerRender, AClippedTextKeepsTheCoverageBelow) {
+  TextPage t;
+  QVTextLayer &l = t.Set(u"H", 0, 24);
+  const int ink = InkCount(Picture(l.GetTextBitmap()));
+  ASSERT_GT(ink, 0);
+  for (const int clipped : {1, 0}) {
+    SCOPED_TRACE(clipped);
+    UCVOffscreen32Bit image;
+    const int w = l.GetWidth() + 2, h = l.GetHeight() + 2;
+    image.Create(ucGetVirtualMemory(), w, h, 600);
+    {
+      UCVOffscreenAutoLock lock(&image, 1);
+      image.RectFill(UCRect(0, 0, w, h), 0, 0x80FFFFFFu);
+    }
+    _RENDERLAYERINFO info;
+    info.targetRect = UCRect(0, 0, w, h);
+    info.clipping = clipped;
+    l.Render(&image, nullptr, info);
+    int opaque = 0, darkened = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = Pixel(image, x, y);
+        opaque += (p >> 24) == 0xFF;
+        darkened += (p & 0xFFFFFF) != 0xFFFFFF;
+      }
+    EXPECT_EQ(opaque, clipped ? 0 : ink);
+    EXPECT_GE(darkened, ink);
+  }
 }
 
 TEST(QVTextLayerRender, HalfResolutionAveragesTwoByTwo) {

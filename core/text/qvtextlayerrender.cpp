@@ -242,6 +242,8 @@ void QVTextLayer::RenderWith(UCVOffscreen *image, const _RENDERLAYERINFO &record
   const bool edge = m_edgeBitmap.IsValid();
 
   const int bits = image->GetBitCount();
+  // A text clipped to the layers below paints only over what they cover.
+  const int keepAlpha = info.clipping != 0 ? 1 : 0;
   const int pixelBytes = bits == 16 || bits == 24 || bits == 32 ? bits / 8 : 0;
 
   BitmapLock text(m_bitmap), outline(m_edgeBitmap);
@@ -302,10 +304,10 @@ void QVTextLayer::RenderWith(UCVOffscreen *image, const _RENDERLAYERINFO &record
         spanEnd = span ? x + count : x;
       }
       if (pixelBytes && span) {
-        SetImagePixel(span + static_cast<size_t>(x - spanX) * pixelBytes, bits, coverage, t, colour, 0);
+        SetImagePixel(span + static_cast<size_t>(x - spanX) * pixelBytes, bits, coverage, t, colour, keepAlpha);
       } else {
         image->MoveCursor(x, y);
-        SetImagePixel(image, coverage, t, colour, 0);
+        SetImagePixel(image, coverage, t, colour, keepAlpha);
       }
     }
   }

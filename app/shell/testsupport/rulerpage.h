@@ -24,3 +24,15 @@ inline bool QvWriteRulerPage(const std::string &path, int width, int height,
     return layer;
   });
 }
+
+// Every ruler object of the page's ruler layers, bottom layer first.
+inline std::vector<QVRulerObject *> QvRulerObjects(QVLayerArray *layers) {
+  std::vector<QVRulerObject *> out;
+  for (int i = 0; layers && i < layers->GetCount(); ++i) {
+    auto *rulers = layers->GetLayer(i)->GetLayerType() == QVKIND_RULER
+                       ? dynamic_cast<QVRulerFunction *>(layers->GetLayer(i))
+                       : nullptr;
+    for (int k = 0; rulers && k < rulers->GetRulerCount(); ++k) out.push_back(rulers->GetRulerObject(k));
+  }
+  return out;
+}

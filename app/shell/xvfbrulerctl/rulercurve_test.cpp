@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/shell/testsupport/rulerpage.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -67,23 +68,16 @@ Saved ReadBack(const std::string &path) {
   Saved out;
   {
     QvSavedPage saved(path);
-    QVLayerArray *layers = saved.opened ? saved.page.GetLayerArray() : nullptr;
-    for (int i = 0; layers && i < layers->GetCount(); ++i) {
-      auto *rulers = layers->GetLayer(i)->GetLayerType() == QVKIND_RULER
-                         ? dynamic_cast<QVRulerFunction *>(layers->GetLayer(i))
-                         : nullptr;
-      for (int k = 0; rulers && k < rulers->GetRulerCount(); ++k) {
-        QVRulerObject *r = rulers->GetRulerObject(k);
-        if (auto *v = r->GetType() == 6 ? dynamic_cast<QVRulerVanishV3 *>(r) : nullptr) {
-          ++out.perspectiveRulers;
-          for (int i = 0; i < v->GetVanishCount(); ++i)
-            out.vanishing.emplace_back(v->GetVanishPointInfoDirect(i)->position.x / 16,
-                                       v->GetVanishPointInfoDirect(i)->position.y / 16);
-        }
-        if (r->GetType() != 1) continue;
-        ++out.curveRulers;
-        for (int v = 0; v < r->GetVertexCount(); ++v) out.vertices.emplace_back(r->GetPoint(v).x / 16, r->GetPoint(v).y / 16);
+    for (QVRulerObject *r : QvRulerObjects(saved.opened ? saved.page.GetLayerArray() : nullptr)) {
+      if (auto *v = r->GetType() == 6 ? dynamic_cast<QVRulerVanishV3 *>(r) : nullptr) {
+        ++out.perspectiveRulers;
+        for (int i = 0; i < v->GetVanishCount(); ++i)
+          out.vanishing.emplace_back(v->GetVanishPointInfoDirect(i)->position.x / 16,
+                                     v->GetVanishPointInfoDirect(i)->position.y / 16);
       }
+      if (r->GetType() != 1) continue;
+      ++out.curveRulers;
+      for (int v = 0; v < r->GetVertexCount(); ++v) out.vertices.emplace_back(r->GetPoint(v).x / 16, r->GetPoint(v).y / 16);
     }
   }
   for (const QvSavedLayer &l : QvSavedLayers(path, true)) {
