@@ -596,6 +596,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT *tme) {
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = state().cursorShape;
   state().cursorShape = cursor;
+  surfaceCursor(cursor);
   return old;
 }
 

@@ -2,6 +2,7 @@
 // image; the layer draws frame, client and children into it and copies what changed to a frameless
 // QWindow through its QBackingStore. Native events come back through the input injector.
 #include <QBackingStore>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QAbstractEventDispatcher>
 #include <QExposeEvent>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTextCharFormat>
 #include <QTabletEvent>
@@ -40,6 +42,7 @@
 #include "platform/win/core/surface_p.h"
 #include "platform/win/core/wincore_p.h"
 #include "platform/win/core/winpos_p.h"
+#include "platform/win/gdi/gdi_p.h"
 #include "platform/win/windriver.h"
 
 namespace qvw {
@@ -693,12 +696,17 @@ void presentComposed(Window *top) {
 
 }  // namespace
 
+namespace {
+QCursor &shownCursor();
+}  // namespace
+
 void surfaceShow(Window *top, bool show) {
   if (!top->surface) surfaceResize(top);
   Surface &s = *top->surface;
   if (!s.native && show && g_native && ensureGui() && onGuiThread()) {
     followNativeFocus();
     s.native = std::make_unique<NativeWindow>(top);
+    s.native->setCursor(shownCursor());
   }
   if (!s.native) return;
   s.native->nameAfter(top->text);
@@ -746,6 +754,48 @@ void surfaceActivated(Window *top) {
     g_requestedAt = std::chrono::steady_clock::now();
     n->requestActivate();
   }
+}
+
+namespace {
+
+// The shape the program set last, as the screen shows it; native windows made later take it too.
+QCursor &shownCursor() {
+  static QCursor cursor;
+  return cursor;
+}
+
+QCursor qtCursor(HCURSOR cursor) {
+  if (!cursor) return QCursor(Qt::BlankCursor);
+  const uintptr_t id = reinterpret_cast<uintptr_t>(cursor);
+  // The system's own cursors are their ids: the desktop's shapes of the same meaning stand for them.
+  static const std::map<uintptr_t, Qt::CursorShape> kSystem = {
+      {32512, Qt::ArrowCursor},   {32513, Qt::IBeamCursor},     {32514, Qt::WaitCursor},
+      {32515, Qt::CrossCursor},   {32516, Qt::UpArrowCursor},   {32642, Qt::SizeFDiagCursor},
+      {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor}, {32645, Qt::SizeVerCursor},
+      {32646, Qt::SizeAllCursor}, {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+      {32650, Qt::BusyCursor},    {32651, Qt::WhatsThisCursor}};
+  if (id < 0x10000) {
+    const auto shape = kSystem.find(id);
+    return QCursor(shape != kSystem.end() ? shape->second : Qt::ArrowCursor);
+  }
+  POINT hot{};
+  const QImage picture = cursorPicture(cursor, hot);
+  if (picture.isNull()) return QCursor(Qt::ArrowCursor);
+  return QCursor(QPixmap::fromImage(picture), hot.x, hot.y);
+}
+
+}  // namespace
+
+void surfaceCursor(HCURSOR cursor) {
+  static HCURSOR shown = nullptr;
+  static bool set = false;
+  if ((set && cursor == shown) || !g_native || !qGuiApp || !onGuiThread()) return;
+  shown = cursor;
+  set = true;
+  shownCursor() = qtCursor(cursor);
+  std::lock_guard<std::recursive_mutex> lock(registryLock());
+  for (Window *top : topLevels())
+    if (top->surface && top->surface->native) top->surface->native->setCursor(shownCursor());
 }
 
 bool nativeDisplay() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/win/core/testsupport/msglog.h"
@@ -293,6 +294,64 @@ TEST(HiddenSurface, CostsNothingUntilDrawnAndThenHoldsWhatWasDrawn) {
   const std::vector<uint32_t> white(7 * 5, 0xFFFFFFu);
   EXPECT_EQ(surfaceCopy(hidden[1]), white);
   for (HWND h : hidden) DestroyWindow(h);
+}
+
+}  // namespace
+
+namespace {
+
+// A cursor of the program's own: red in its upper half, the screen through in its lower half.
+HCURSOR RedCursor(POINT hot) {
+  std::vector<uint8_t> maskBits(16 * 2, 0);
+  for (int y = 0; y < 16; ++y)
+    if (y >= 8) maskBits[static_cast<size_t>(y) * 2] = maskBits[static_cast<size_t>(y) * 2 + 1] = 0xFF;  // the lower half shows through
+  HBITMAP mask = CreateBitmap(16, 16, 1, 1, maskBits.data());
+  std::vector<uint32_t> red(16 * 16, 0);
+  std::fill(red.begin(), red.begin() + 16 * 8, 0x00FF0000u);
+  HBITMAP colour = CreateBitmap(16, 16, 1, 32, red.data());
+  ICONINFO info{FALSE, static_cast<DWORD>(hot.x), static_cast<DWORD>(hot.y), mask, colour};
+  HCURSOR made = CreateIconIndirect(&info);
+  DeleteObject(mask);
+  DeleteObject(colour);
+  return made;
+}
+
+TEST(CursorShape, TheShapeTheProgramSetsShowsOverEveryOneOfItsWindows) {
+  MsgLog log;
+  HWND first = log.create("cursor first", WS_POPUP | WS_VISIBLE, 40, 40, 80, 60);
+  HWND second = log.create("cursor second", WS_POPUP | WS_VISIBLE, 140, 40, 80, 60);
+  pumpMessages();
+  QWindow *a = nativeNamed("cursor first"), *b = nativeNamed("cursor second");
+  ASSERT_TRUE(a && b);
+  SetCursor(LoadCursorA(nullptr, IDC_IBEAM));
+  EXPECT_EQ(a->cursor().shape(), Qt::IBeamCursor);
+  EXPECT_EQ(b->cursor().shape(), Qt::IBeamCursor);
+  SetCursor(LoadCursorA(nullptr, IDC_NO));
+  EXPECT_EQ(b->cursor().shape(), Qt::ForbiddenCursor);
+
+  HCURSOR own = RedCursor(POINT{3, 5});
+  ASSERT_TRUE(own);
+  SetCursor(own);
+  ASSERT_EQ(a->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(a->cursor().hotSpot(), QPoint(3, 5));
+  const QImage picture = a->cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(picture.size(), QSize(16, 16));
+  EXPECT_EQ(picture.pixel(4, 2), 0xFFFF0000u) << "the cursor's own pixels";
+  EXPECT_EQ(qAlpha(picture.pixel(4, 12)), 0) << "the mask lets the screen through";
+
+  // A window made later shows the shape set before it came.
+  HWND third = log.create("cursor third", WS_POPUP | WS_VISIBLE, 240, 40, 80, 60);
+  pumpMessages();
+  QWindow *c = nativeNamed("cursor third");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->cursor().shape(), Qt::BitmapCursor);
+  SetCursor(nullptr);
+  EXPECT_EQ(c->cursor().shape(), Qt::BlankCursor) << "no cursor hides the pointer";
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  DestroyIcon(own);
+  DestroyWindow(third);
+  DestroyWindow(second);
+  DestroyWindow(first);
 }
 
 }  // namespace

@@ -215,6 +215,9 @@ void surfaceFlush(Window *top, const QRegion &surfaceRgn);
 void surfaceDestroy(Window *top);
 // The layer activated a top-level: on screen it comes to the front and asks for the keyboard.
 void surfaceActivated(Window *top);
+// The cursor shape the program set shows on screen over every window of the process, as the desktop's
+// one pointer does.
+void surfaceCursor(HCURSOR cursor);
 // Whether top-levels show on a real display, where a person can answer them.
 bool nativeDisplay();
 // Lets Qt deliver native events; waits for more when wait is set, up to timeoutMs (-1: no limit).

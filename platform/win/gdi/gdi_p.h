@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
 #include <QRegion>
 
 #include "platform/win/windows.h"
@@ -166,6 +167,9 @@ struct Target {
 bool beginTarget(DC *dc, Target &t, const QRect *within = nullptr, bool overwrites = false);
 // An icon or cursor that takes over its bitmaps; a shared one outlives every DestroyIcon.
 HICON makeIcon(HBITMAP colour, HBITMAP mask, bool isIcon, POINT hotspot, bool shared);
+// A cursor's picture as the screen shows it over anything (clear where its mask lets the screen
+// through) and its hot spot; a null image for a handle that is no cursor.
+QImage cursorPicture(HCURSOR cursor, POINT &hotspot);
 void endTarget(Target &t);
 
 inline uint32_t toPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }

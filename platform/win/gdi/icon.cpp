@@ -77,6 +77,34 @@ HICON makeIcon(HBITMAP colour, HBITMAP mask, bool isIcon, POINT hotspot, bool sh
   return reinterpret_cast<HICON>(addObject(std::move(icon)));
 }
 
+QImage cursorPicture(HCURSOR h, POINT &hotspot) {
+  Icon *icon = iconOf(reinterpret_cast<HICON>(h));
+  Bitmap *mask = icon ? objectAs<Bitmap>(icon->info.hbmMask, ObjKind::Bitmap) : nullptr;
+  if (!mask) return QImage();
+  Bitmap *colour = objectAs<Bitmap>(icon->info.hbmColor, ObjKind::Bitmap);
+  // A monochrome cursor holds its mask above its image in one bitmap of twice the height.
+  const int w = mask->width, ht = colour ? mask->height : mask->height / 2;
+  if (w <= 0 || ht <= 0) return QImage();
+  const bool alpha = hasAlpha(colour);
+  QImage out(w, ht, QImage::Format_ARGB32);
+  for (int y = 0; y < ht; ++y) {
+    auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const bool inColour = colour && x < colour->width && y < colour->height;
+      if (alpha) {
+        row[x] = inColour ? reinterpret_cast<const uint32_t *>(colour->row(y))[x] : 0;
+        continue;
+      }
+      const uint32_t image = colour ? (inColour ? readPixel(*colour, x, y) : 0) : readPixel(*mask, x, y + ht);
+      // Where the mask lets the screen through, a set image pixel inverts it: shown black.
+      if (readPixel(*mask, x, y)) row[x] = image ? 0xFF000000u : 0;
+      else row[x] = 0xFF000000u | image;
+    }
+  }
+  hotspot = POINT{static_cast<LONG>(icon->info.xHotspot), static_cast<LONG>(icon->info.yHotspot)};
+  return out;
+}
+
 }  // namespace qvw
 
 using namespace qvw;
