@@ -16,7 +16,9 @@
 #include "common/base/ucexception.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/frames/qvrulerobject.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
@@ -63,6 +65,26 @@ void giveRulerCategory(CClipboard *clipboard, QVPageDocument *page, CDoItemMulti
   for (int i = 0; i < clipboard->GetLayerCount(); ++i) clipboard->GetLayer(i)->SetLayerCategory(category);
 }
 
+// The part of a panel folder's frame area where its members show: inside its panels' lines. The frame
+// area reaches past the panels by the frame space, where the folder hides what it holds.
+UCRect ShownInPanels(QVLayer *layer, const UCRect &area, double base) {
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(layer);
+  if (!folder) return area;
+  const double k = base / 9600;  // panel geometry is in 1/9600 inch
+  UCRect inside;
+  for (int i = 0; i < folder->GetRulerCount(); ++i) {
+    const QVRulerObject *panel = folder->GetRulerObject(i);
+    UCRectD b = panel->GetBoundingBox();
+    const double line =
+        panel->GetLineWidth().GetAsPixelD(9600) + (panel->IsDoubleLine() ? panel->GetLineDitch().GetAsPixelD(9600) : 0);
+    const UCRect r(static_cast<int>(std::ceil((b.left + line) * k)), static_cast<int>(std::ceil((b.top + line) * k)),
+                   static_cast<int>(std::floor((b.right - line) * k)), static_cast<int>(std::floor((b.bottom - line) * k)));
+    if (!r.IsRectEmpty()) inside |= r;
+  }
+  inside &= area;
+  return inside.IsRectEmpty() ? area : inside;
+}
+
 // Words taken from another program take the text tool's settings and are fitted into the panel or page
 // they go to. Answers 1 when they were moved to a panel's (or the view's target's) corner.
 int FitSystemText(QVTextLayer *text, CPageEditView *view, QVPageDocument *page, double base) {
@@ -83,14 +105,15 @@ int FitSystemText(QVTextLayer *text, CPageEditView *view, QVPageDocument *page, 
   QVLayer *current = page->GetCurrentLayer();
   if (view->IsTargetLayer()) {
     view->GetPageRectAt(target, base, 1);
+    target = ShownInPanels(view->GetTargetLayer(), target, base);
     placed = 1;
   } else if (current && current->GetLayerType() == QVKIND_FRAME_FOLDER) {
     if (current->IsOpen()) {
-      target = current->LayerToPage(current->GetFrameArea());
+      target = ShownInPanels(current, current->LayerToPage(current->GetFrameArea()), base);
       placed = 1;
     }
   } else if (QVLayer *frame = current ? current->IsFrameChild() : nullptr) {
-    target = frame->LayerToPage(frame->GetFrameArea());
+    target = ShownInPanels(frame, frame->LayerToPage(frame->GetFrameArea()), base);
     placed = 1;
   }
   for (int i = 0; i < 10; ++i) {
