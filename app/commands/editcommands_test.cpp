@@ -47,6 +47,8 @@
 #include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/testsupport/qvtestpanel.h"
 #include "core/text/qvtextlayer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
@@ -843,10 +845,12 @@ TEST_F(EditCommandsTest, FrameLayersAreNotPastedUnderATargetLayer) {
   });
 }
 
-// Words copied in another program take the text tool's settings and fit where they are pasted: the
-// panel of the current layer, else the page.
+// Words copied in another program take the text tool's settings and fit where they are pasted: inside
+// the lines of the panel of the current layer, else the page.
 TEST_F(EditCommandsTest, WordsFromAnotherProgramTakeTheTextSettingsAndFitThePanelTheyArePastedIn) {
-  const UCRect area(300, 400, 900, 1000);  // the panel's frame area, layer pixels of the page
+  // The panel's outline, 12 pixels wide, and its frame area 100 pixels around it, where the panel hides
+  // what it holds (pixels of the page).
+  const UCRect outline(400, 500, 800, 900), area(300, 400, 900, 1000), inside(412, 512, 788, 888);
   struct Case {
     const char *what;
     int current;  // 0 a plain layer, 1 a layer in the panel, 2 the open panel, 3 the closed panel
@@ -874,6 +878,11 @@ TEST_F(EditCommandsTest, WordsFromAnotherProgramTakeTheTextSettingsAndFitThePane
           auto *frame = dynamic_cast<QVFolderLayer *>(p.page->CreateNewLayer(0, 0, 8, 600, "panel", QVKIND_FRAME_FOLDER, 0));
           ASSERT_NE(frame, nullptr);
           p.page->InsertLayer(frame, -1, 0);
+          const double u = 16;  // panel geometry is in 1/9600 inch
+          dynamic_cast<QVFrameFolderLayer *>(frame)->AddRulerObject2(
+              qvPanel({UCPointD(outline.left * u, outline.top * u), UCPointD(outline.right * u, outline.top * u),
+                       UCPointD(outline.right * u, outline.bottom * u), UCPointD(outline.left * u, outline.bottom * u)},
+                      1, 12 * u));
           frame->SetFrameArea(area);
           frame->SetOpen(c.current != 3);
           QVLayer *plain = p.Add(QVKIND_RASTER_V3, 8, 0, "plain");
@@ -897,7 +906,7 @@ TEST_F(EditCommandsTest, WordsFromAnotherProgramTakeTheTextSettingsAndFitThePane
           EXPECT_EQ(otherGap, 0) << "words of another gap";
           const UCRect box = text->GetTextAreaForPage(0);
           ASSERT_FALSE(box.IsRectEmpty());
-          const UCRect target = c.inPanel ? area : UCRect(0, 0, 1200, 1600);
+          const UCRect target = c.inPanel ? inside : UCRect(0, 0, 1200, 1600);
           EXPECT_GE(box.left, target.left);
           EXPECT_GE(box.top, target.top);
           EXPECT_LE(box.right, target.right);
