@@ -853,7 +853,8 @@ TEST_F(EditCommandsTest, WordsFromAnotherProgramTakeTheTextSettingsAndFitThePane
   const UCRect outline(400, 500, 800, 900), area(300, 400, 900, 1000), inside(412, 512, 788, 888);
   struct Case {
     const char *what;
-    int current;  // 0 a plain layer, 1 a layer in the panel, 2 the open panel, 3 the closed panel
+    int current;  // 0 a plain layer, 1 a layer in the panel, 2 the open panel, 3 the closed panel,
+                  // 4 the panel's own window (the view's target)
     const char *words;
     bool inPanel;
   };
@@ -861,7 +862,8 @@ TEST_F(EditCommandsTest, WordsFromAnotherProgramTakeTheTextSettingsAndFitThePane
                         {"plain layer, a line wider than the page", 0, "words from another program, and more of them", false},
                         {"layer in a panel", 1, "words from another program, and more of them", true},
                         {"the open panel itself", 2, "words from another program", true},
-                        {"a closed panel", 3, "WAIT", false}};
+                        {"a closed panel", 3, "WAIT", false},
+                        {"the panel's own window", 4, "words from another program", true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Run(
@@ -886,8 +888,9 @@ TEST_F(EditCommandsTest, WordsFromAnotherProgramTakeTheTextSettingsAndFitThePane
           frame->SetFrameArea(area);
           frame->SetOpen(c.current != 3);
           QVLayer *plain = p.Add(QVKIND_RASTER_V3, 8, 0, "plain");
-          QVLayer *current = c.current == 0 ? plain : c.current == 1 ? member : frame;
+          QVLayer *current = c.current == 0 || c.current == 4 ? plain : c.current == 1 ? member : frame;
           p.page->GetLayerArray()->SetCurrentLayer(current, 1, 1);
+          if (c.current == 4) p.view->SetTargetLayer(frame);
           winDriverPutForeignClipboard(nullptr, 0, 0, c.words);
           ASSERT_EQ(p.Execute(40104), 1);
           auto *text = dynamic_cast<QVTextLayer *>(p.page->GetCurrentLayer());
