@@ -28,6 +28,7 @@
 #include "app/canvas/vanishcontrol.h"
 #include "app/palettes/palettes.h"
 #include "app/shell/testsupport/apphost.h"
+#include "app/tools/textsetting.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedlgdata.h"
@@ -45,6 +46,10 @@
 #include "core/tones/qvtone.h"
 #include "core/tones/qvtonelayer.h"
 #include "core/layers/qvvectorv4layer.h"
+#include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
+#include "core/layers/testsupport/qvtestpanel.h"
+#include "core/text/qvtextlayer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/vector/qvvec4search.h"
 #include "app/history/doitem.h"
@@ -60,11 +65,11 @@ class FailingCopyLayer : public QVRasterV3Layer {
 };
 
 struct EditPage {
-  explicit EditPage(ShellHome &home) : home(home) {
+  explicit EditPage(ShellHome &home, int width = 64, int height = 48) : home(home) {
     NEWPAGEINFO info;
     info.pageInfo.SetBaseResolution(600);
     info.pageInfo.SetUnit(0);
-    info.pageInfo.SetPageSize(UCLength(64, 0, 600), UCLength(48, 0, 600));
+    info.pageInfo.SetPageSize(UCLength(width, 0, 600), UCLength(height, 0, 600));
     info.pageInfo.ModifyPageMode(QVPAGEMODE_BITS_MASK, QVPAGEMODE_BITS_8);
     window = new CPageWindowObject;
     EXPECT_EQ(window->New(&info), 1);
@@ -180,12 +185,12 @@ class EditCommandsTest : public ::testing::Test {
     winDriverClearMessageBoxes();
     winDriverClearDialogScripts();
   }
-  void Run(std::function<void(EditPage &)> body) {
+  void Run(std::function<void(EditPage &)> body, int width = 64, int height = 48) {
     HostApp app;
     bool ran = false;
     app.body = [&](HostApp &) {
       ran = true;
-      EditPage p(home);
+      EditPage p(home, width, height);
       body(p);
     };
     RunApplication(app);
@@ -838,6 +843,88 @@ TEST_F(EditCommandsTest, FrameLayersAreNotPastedUnderATargetLayer) {
     EXPECT_EQ(p.Execute(40104), 1);
     EXPECT_TRUE(winDriverMessageBoxes().empty());
   });
+}
+
+// Words copied in another program take the text tool's settings and fit where they are pasted: inside
+// the lines of the panel of the current layer, else the page.
+TEST_F(EditCommandsTest, WordsFromAnotherProgramTakeTheTextSettingsAndFitThePanelTheyArePastedIn) {
+  // The panel's outline, 12 pixels wide, and its frame area 100 pixels around it, where the panel hides
+  // what it holds (pixels of the page).
+  const UCRect outline(400, 500, 800, 900), area(300, 400, 900, 1000), inside(412, 512, 788, 888);
+  struct Case {
+    const char *what;
+    int current;  // 0 a plain layer, 1 a layer in the panel, 2 the open panel, 3 the closed panel,
+                  // 4 the panel's own window (the view's target)
+    const char *words;
+    bool inPanel;
+  };
+  const Case cases[] = {{"plain layer, short words", 0, "WAIT", false},
+                        {"plain layer, a line wider than the page", 0, "words from another program, and more of them", false},
+                        {"layer in a panel", 1, "words from another program, and more of them", true},
+                        {"the open panel itself", 2, "words from another program", true},
+                        {"a closed panel", 3, "WAIT", false},
+                        {"the panel's own window", 4, "words from another program", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Run(
+        [&](EditPage &p) {
+          CTextSettingInfo settings;
+          settings.Load();
+          settings.m_fontName = "Nimbus Roman";
+          settings.m_fontSize = 24;
+          settings.m_wordGap = 2;
+          settings.m_style ^= 0x10;  // the other writing direction
+          ASSERT_TRUE(settings.Save());
+          p.Add(QVKIND_RASTER_V3, 8, 0, "paper");
+          QVLayer *member = p.Add(QVKIND_RASTER_V3, 8, 1, "ink");
+          auto *frame = dynamic_cast<QVFolderLayer *>(p.page->CreateNewLayer(0, 0, 8, 600, "panel", QVKIND_FRAME_FOLDER, 0));
+          ASSERT_NE(frame, nullptr);
+          p.page->InsertLayer(frame, -1, 0);
+          const double u = 16;  // panel geometry is in 1/9600 inch
+          dynamic_cast<QVFrameFolderLayer *>(frame)->AddRulerObject2(
+              qvPanel({UCPointD(outline.left * u, outline.top * u), UCPointD(outline.right * u, outline.top * u),
+                       UCPointD(outline.right * u, outline.bottom * u), UCPointD(outline.left * u, outline.bottom * u)},
+                      1, 12 * u));
+          frame->SetFrameArea(area);
+          frame->SetOpen(c.current != 3);
+          QVLayer *plain = p.Add(QVKIND_RASTER_V3, 8, 0, "plain");
+          QVLayer *current = c.current == 0 || c.current == 4 ? plain : c.current == 1 ? member : frame;
+          p.page->GetLayerArray()->SetCurrentLayer(current, 1, 1);
+          if (c.current == 4) p.view->SetTargetLayer(frame);
+          winDriverPutForeignClipboard(nullptr, 0, 0, c.words);
+          ASSERT_EQ(p.Execute(40104), 1);
+          auto *text = dynamic_cast<QVTextLayer *>(p.page->GetCurrentLayer());
+          ASSERT_NE(text, nullptr);
+          EXPECT_EQ(std::string(text->GetString().GetStr()), c.words);
+          EXPECT_EQ(text->GetText().GetStyle(), settings.m_style);
+          double size = 0;
+          ASSERT_TRUE(settings.GetCommonFontSize(text->GetText(), size)) << "every word one size";
+          EXPECT_LE(size, 24.0);
+          int otherFace = 0, otherGap = 0;
+          for (int i = 0; i < text->GetWordCount(); ++i) {
+            otherFace += std::string(text->GetWord(i).GetFontName().GetStr()) != "Nimbus Roman";
+            otherGap += std::abs(text->GetWord(i).GetWordGap() - 2 * size / 24) > 1e-6;
+          }
+          EXPECT_EQ(otherFace, 0) << "words of another face";
+          EXPECT_EQ(otherGap, 0) << "words of another gap";
+          const UCRect box = text->GetTextAreaForPage(0);
+          ASSERT_FALSE(box.IsRectEmpty());
+          const UCRect target = c.inPanel ? inside : UCRect(0, 0, 1200, 1600);
+          EXPECT_GE(box.left, target.left);
+          EXPECT_GE(box.top, target.top);
+          EXPECT_LE(box.right, target.right);
+          EXPECT_LE(box.bottom, target.bottom);
+          if (c.inPanel) {
+            EXPECT_LE(box.left - target.left, 2) << "at the panel's corner";
+            EXPECT_LE(box.top - target.top, 2);
+            EXPECT_LT(size, 24.0) << "made smaller to fit the panel";
+          }
+          if (std::strlen(c.words) < 8) {
+            EXPECT_EQ(size, 24.0) << "words that fit keep their size";
+          }
+        },
+        1200, 1600);
+  }
 }
 
 // ---- the line filters of the render-filter menu

@@ -1,4 +1,5 @@
 // The paste engine: the clipboard's layers become new layers of the page, one undo step.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -8,16 +9,20 @@
 #include "app/history/doitemlayer.h"
 #include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
+#include "app/tools/textsetting.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
 #include "common/base/ucexception.h"
 #include "common/window/uccursor.h"
 #include "core/documents/qvpagedocument.h"
+#include "core/frames/qvrulerobject.h"
 #include "core/layers/qvfolderlayer.h"
+#include "core/layers/qvframefolderlayer.h"
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlayerkind.h"
 #include "core/layers/qvvectorv4layer.h"
+#include "core/text/qvtextlayer.h"
 #include "platform/win/winuser.h"
 
 namespace {
@@ -58,6 +63,72 @@ void giveRulerCategory(CClipboard *clipboard, QVPageDocument *page, CDoItemMulti
     category = current->GetLayerCategory();
   }
   for (int i = 0; i < clipboard->GetLayerCount(); ++i) clipboard->GetLayer(i)->SetLayerCategory(category);
+}
+
+// The part of a panel folder's frame area where its members show: inside its panels' lines. The frame
+// area reaches past the panels by the frame space, where the folder hides what it holds.
+UCRect ShownInPanels(QVLayer *layer, const UCRect &area, double base) {
+  auto *folder = dynamic_cast<QVFrameFolderLayer *>(layer);
+  if (!folder) return area;
+  const double k = base / 9600;  // panel geometry is in 1/9600 inch
+  UCRect inside;
+  for (int i = 0; i < folder->GetRulerCount(); ++i) {
+    const QVRulerObject *panel = folder->GetRulerObject(i);
+    UCRectD b = panel->GetBoundingBox();
+    const double line =
+        panel->GetLineWidth().GetAsPixelD(9600) + (panel->IsDoubleLine() ? panel->GetLineDitch().GetAsPixelD(9600) : 0);
+    const UCRect r(static_cast<int>(std::ceil((b.left + line) * k)), static_cast<int>(std::ceil((b.top + line) * k)),
+                   static_cast<int>(std::floor((b.right - line) * k)), static_cast<int>(std::floor((b.bottom - line) * k)));
+    if (!r.IsRectEmpty()) inside |= r;
+  }
+  inside &= area;
+  return inside.IsRectEmpty() ? area : inside;
+}
+
+// Words taken from another program take the text tool's settings and are fitted into the panel or page
+// they go to. Answers 1 when they were moved to a panel's (or the view's target's) corner.
+int FitSystemText(QVTextLayer *text, CPageEditView *view, QVPageDocument *page, double base) {
+  CTextSettingInfo settings;
+  settings.Load();
+  QVText &words = text->GetTextRef();
+  CTextSettingInfo::SetFontName(words, settings.m_fontName.GetStr());
+  CTextSettingInfo::SetFontSize(words, settings.m_fontSize);
+  CTextSettingInfo::SetWordGap(words, settings.m_wordGap);
+  CTextSettingInfo::SetLineGap(words, settings.m_lineGap);
+  words.SetStyle(settings.m_style);
+  text->RefreshTextBitmap();
+  double size = 0;
+  if (!settings.GetCommonFontSize(words, size)) return 0;
+  const QVPageInfo *info = page->GetPageInfo();
+  UCRect target(0, 0, info->GetWidthAsPixel(), info->GetHeightAsPixel());
+  int placed = 0;
+  QVLayer *current = page->GetCurrentLayer();
+  if (view->IsTargetLayer()) {
+    view->GetPageRectAt(target, base, 1);
+    target = ShownInPanels(view->GetTargetLayer(), target, base);
+    placed = 1;
+  } else if (current && current->GetLayerType() == QVKIND_FRAME_FOLDER) {
+    if (current->IsOpen()) {
+      target = ShownInPanels(current, current->LayerToPage(current->GetFrameArea()), base);
+      placed = 1;
+    }
+  } else if (QVLayer *frame = current ? current->IsFrameChild() : nullptr) {
+    target = ShownInPanels(frame, frame->LayerToPage(frame->GetFrameArea()), base);
+    placed = 1;
+  }
+  for (int i = 0; i < 10; ++i) {
+    const UCRect e = text->GetTextAreaForPage(0);
+    if (e.IsRectEmpty()) break;
+    const double w = e.Width(), h = e.Height(), tw = target.Width(), th = target.Height();
+    const bool wide = w > tw, tall = h > th;
+    if (!wide && !tall) break;
+    const double factor = wide && tall ? std::min(tw / w, th / h) : wide ? tw / w : th / h;
+    if (!text->ResizeText(factor, 0)) break;
+  }
+  if (!placed) return 0;
+  const double k = info->GetOffsetResolution() / base;
+  text->OffsetOffset(UCPoint(static_cast<int>(std::lround(target.left * k)), static_cast<int>(std::lround(target.top * k))));
+  return 1;
 }
 
 }  // namespace
@@ -134,6 +205,9 @@ int32_t EditPasteLayers(const EDITPAGE &p, int mode, int replaying) {
         if (!copy) ucThrowError(3);
         std::unique_ptr<QVLayer> pending(copy);  // until the page holds it
         copy->SetPageDocument(page);
+        int placed = 0;
+        if (source->GetLayerType() == QVKIND_TEXT && source->GetTextAttribute() == 9)
+          if (auto *text = dynamic_cast<QVTextLayer *>(copy)) placed = FitSystemText(text, view, page, base);
         if (ratio != 1.0 && copy->GetResolution() == source->GetResolution()) {
           const UCPoint o = copy->GetOffset();
           if (o.x != 0 || o.y != 0) {
@@ -159,7 +233,7 @@ int32_t EditPasteLayers(const EDITPAGE &p, int mode, int replaying) {
         if (auto *v4 = dynamic_cast<QVVectorV4Layer *>(copy); v4 && v4->IsVectorSelect()) handler->SetStrokesSelected(1);
         if (copy->GetSpecialAttribute() == 1) copy->SetSpecialAttribute(0);
         copy->SetReferLayer(0);
-        copy->OffsetOffset(move);
+        copy->OffsetOffset(placed ? UCPoint(0, 0) : move);
       }
       QVFolderLayer::CopyLayerFinish(copies, sources);
       QVFolderLayer::ClearLayerFinish(copies);

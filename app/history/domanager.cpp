@@ -322,7 +322,7 @@ int32_t UndoReportUpdateCode(const UNDO_REPORT &report, int strokesSelected, int
 int DoHandleHistoryTimer(CDoManager *history, HWND window, unsigned id) {
   if (id != DOMANAGER_GATHER_TIMER && id != DOMANAGER_TRACKING_TIMER) return 0;
   KillTimer(window, id);
-  // The stroke-correction manager takes the view over at 16009 once that tool exists.
+  // 16009 only ends: the page view hands its own timer to the stroke-correction manager.
   if (id == DOMANAGER_GATHER_TIMER && history) history->FlushDelayed();
   return 1;
 }

@@ -107,7 +107,7 @@ void DoUpdateColorSlots() {
   if (CAppColorSet *slots = app ? app->GetColorSlots() : nullptr) slots->UpdateForCurrentLayer();
 }
 
-// The stroke-correction tool; its manager comes with the stroke-correction tool itself.
+// Whether the current tool is the stroke-correction tool, told by its kind.
 int DoIsTrackingToolCurrent() {
   CBaseApp *app = GetApp();
   CToolManager *tools = app ? app->GetToolManager() : nullptr;

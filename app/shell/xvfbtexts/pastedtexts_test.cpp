@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/testsupport/storypage.h"
 #include "common/window/ucwfontlist.h"
 #include "core/text/qvtextlayer.h"
 
@@ -269,6 +270,60 @@ TEST_P(PastedTexts, FromAnotherProgramSavedReopenedAndShownInTheirBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, PastedTexts, ::testing::Values(QvTestWm::kOpenbox), QvJourneyName);
+
+class PastedIntoPanels : public QvProgramJourney {
+ protected:
+  PastedIntoPanels() : QvProgramJourney("pastedpanels") {}
+};
+
+// On a story page whose third panel's ink is the layer being drawn, words copied in another program and
+// pasted with Ctrl+V go into that panel, made small enough to fit it, and stay there once saved; the
+// page's corner, where a text without a place would start, stays as it was.
+TEST_P(PastedIntoPanels, WordsPastedWhileDrawingInAPanelLandInsideThatPanel) {
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 3, kQvA4Height / 3);
+  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/pasted/pasted.qpg";
+  ASSERT_TRUE(QvWriteStoryPage(start, layout, [](QvStoryPageLayers &l) { return l.inks[2]; }));
+  const std::string words = "words from another program";
+  const UCRect &panel = layout.panels[2];
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  {
+    QvProgram program;
+    QvXWindow f;
+    const QvBox paper = StartOnStoryPaper(program, f, {start});
+    ASSERT_GT(paper.Width(), 0);
+    const auto onScreen = [&](const UCRect &r) {
+      return QvBox{paper.left + r.left * paper.Width() / layout.width, paper.top + r.top * paper.Height() / layout.height,
+                   paper.left + r.right * paper.Width() / layout.width, paper.top + r.bottom * paper.Height() / layout.height};
+    };
+    const QvBox inPanel = onScreen(panel), corner = onScreen(UCRect(0, 0, panel.left - 4, layout.panels[0].top - 4));
+    TextPeer peer(Home().Tmp(), words);
+    ASSERT_TRUE(peer.Ready()) << "the other program did not take the clipboard";
+    x.Move((inPanel.left + inPanel.right) / 2, (inPanel.top + inPanel.bottom) / 2);
+    const QImage before = s.Shot("panel_peer");
+    x.Key(XK_v, {XK_Control_L});
+    const bool shown = s.AwaitChange(before, paper, 20);
+    const QImage pasted = s.Shot("panel_pasted");
+    ASSERT_TRUE(program.Running()) << "the program ended at the paste, status " << program.WaitExit(1);
+    EXPECT_TRUE(shown) << "the pasted text did not show";
+    EXPECT_GT(QvChanged(before, pasted, inPanel), 20) << "no words showed in the panel";
+    EXPECT_EQ(QvChanged(before, pasted, corner), 0) << "the words showed over the page's corner";
+    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
+    s.QuitProgram(program, f);
+  }
+  const SavedPage page = ReadSavedPage(saved);
+  const SavedText *text = nullptr;
+  for (const SavedText &t : page.texts)
+    if (t.words == words) text = &t;
+  ASSERT_NE(text, nullptr) << "no saved text layer holds the pasted words";
+  const UCRect &b = text->box;
+  EXPECT_TRUE(b.left >= panel.left && b.top >= panel.top && b.right <= panel.right && b.bottom <= panel.bottom)
+      << "the words lie at " << b.left << ", " << b.top << " - " << b.right << ", " << b.bottom << ", the panel at "
+      << panel.left << ", " << panel.top << " - " << panel.right << ", " << panel.bottom;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, PastedIntoPanels, ::testing::Values(QvTestWm::kNone, QvTestWm::kOpenbox),
+                         QvJourneyName);
 
 }  // namespace
 
