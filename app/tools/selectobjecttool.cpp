@@ -8,6 +8,7 @@
 #include "app/history/doitemruler.h"
 #include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
+#include "app/tools/selecttool.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolranges.h"
 #include "app/tools/toolvalues.h"
@@ -592,5 +593,5 @@ void CSelectObjectTool::SetCursor(CPageView *view, int x, int y, UCCursor &curso
     else if (down(VK_MENU) && !down(VK_SHIFT) && !down(VK_CONTROL))
       id = 1106;
   }
-  cursor.LoadCursorA(qvResGetModuleHandle("qvwRes"), id);
+  LoadToolCursor(cursor, id);
 }

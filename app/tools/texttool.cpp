@@ -11,6 +11,7 @@
 #include "app/palettes/propertytextview.h"
 #include "app/palettes/propertyview.h"
 #include "app/shell/baseapp.h"
+#include "app/tools/selecttool.h"
 #include "app/tools/textsetting.h"
 #include "app/tools/toolmanager.h"
 #include "app/tools/toolvalues.h"
@@ -349,5 +350,5 @@ void CTextTool::SetCursor(CPageView *view, int x, int y, UCCursor &cursor) {
       id = altDown() ? textCursor : kCursorMove;
     }
   }
-  cursor.LoadCursorA(qvResGetModuleHandle("qvwRes"), id);
+  LoadToolCursor(cursor, id);
 }

@@ -327,6 +327,14 @@ TEST_P(TextEditingJourney, TheToolComesBackAfterAnEditAndADoubleClickOpensATextA
   x.Move(ax, ay);
   x.Key(XK_t);
   ASSERT_TRUE(toolIs("Text")) << x.Name(options);
+  // The pointer shows the text tool's own cursor over the page, and the arrow over the menu bar.
+  x.Move(f.x + QvPageScreen::kFileTitleX + 40, f.y + QvPageScreen::kMenuY);
+  QvXWait::Poll([&] { return x.CursorShown().width > 0; }, 3000);
+  s.Settle();
+  const QvXInput::Cursor menuCursor = x.CursorShown();
+  x.Move(ax, ay);
+  EXPECT_TRUE(QvXWait::Poll([&] { const QvXInput::Cursor c = x.CursorShown(); return c.width > 0 && !(c == menuCursor); }, 3000))
+      << "over the page the pointer looks as over the menu bar";
   const QImage blank = s.Shot("story_text_tool");
   x.Click(ax, ay);
   s.Settle();

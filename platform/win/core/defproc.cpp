@@ -232,10 +232,22 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (SendMessageA(w->parent->handle, WM_SETCURSOR, wParam, lParam)) return TRUE;
         if (!(w = findWindow(hwnd))) return FALSE;
       }
-      if (static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))) == HTCLIENT && w->cls->cursor) {
-        SetCursor(w->cls->cursor);
+      const SHORT hit = static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam)));
+      if (hit == HTCLIENT) {
+        // The class cursor of the window under the pointer, which a parent asked first answers for.
+        const Window *under = findWindow(reinterpret_cast<HWND>(wParam));
+        if (!under) under = w;
+        if (!under->cls->cursor) return FALSE;
+        SetCursor(under->cls->cursor);
         return TRUE;
       }
+      // Borders that size the window show which way; the rest of the frame shows the arrow.
+      LPCSTR shape = IDC_ARROW;
+      if (hit == HTLEFT || hit == HTRIGHT) shape = IDC_SIZEWE;
+      else if (hit == HTTOP || hit == HTBOTTOM) shape = IDC_SIZENS;
+      else if (hit == HTTOPLEFT || hit == HTBOTTOMRIGHT) shape = IDC_SIZENWSE;
+      else if (hit == HTTOPRIGHT || hit == HTBOTTOMLEFT) shape = IDC_SIZENESW;
+      if (hit != HTERROR && hit != HTTRANSPARENT && hit != HTNOWHERE) SetCursor(LoadCursorA(nullptr, shape));
       return FALSE;
     }
     case WM_MOUSEACTIVATE:

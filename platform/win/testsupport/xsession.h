@@ -26,6 +26,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -113,6 +114,27 @@ class QvXInput {
   }
   Display *display() const { return dpy_; }
   explicit operator bool() const { return dpy_ != nullptr; }
+
+  // The pointer's picture as the server shows it now: its size, hot spot and ARGB pixels; empty when
+  // the server cannot tell.
+  struct Cursor {
+    int width = 0, height = 0, xhot = 0, yhot = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Cursor &o) const {
+      return width == o.width && height == o.height && xhot == o.xhot && yhot == o.yhot && pixels == o.pixels;
+    }
+  };
+  Cursor CursorShown() const {
+    Cursor out;
+    int event = 0, error = 0;
+    if (!XFixesQueryExtension(dpy_, &event, &error)) return out;
+    XFixesCursorImage *c = XFixesGetCursorImage(dpy_);
+    if (!c) return out;
+    out.width = c->width, out.height = c->height, out.xhot = c->xhot, out.yhot = c->yhot;
+    for (size_t i = 0; i < size_t(c->width) * c->height; ++i) out.pixels.push_back(static_cast<uint32_t>(c->pixels[i]));
+    XFree(c);
+    return out;
+  }
 
   void Move(int x, int y) {
     XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
