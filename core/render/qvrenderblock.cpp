@@ -481,7 +481,7 @@ int QVRender::BlocksRender(const UCRect *requests, int count, int *done, UCPoint
     tagRECT piece{};
     if (!page->GetBlockArea(request, index, &piece, request2.partial)) continue;
     UCRect block(piece);
-    // A block at the page's right or bottom edge is narrower: it is never whole, so never valid.
+    // A block at the page's right or bottom edge is narrower: only the part inside the page is drawn.
     block.IntersectRect(page->GetRect());
     if (block.IsRectEmpty()) continue;
     const bool full = block.Width() == UCVOffscreen::kBlockSize && block.Height() == UCVOffscreen::kBlockSize;
@@ -695,7 +695,9 @@ int QVRender::RenderCacheBlocks(const std::vector<CacheBlock> &blocks, int *done
         const CacheBlock &b = blocks[size_t(group[k])];
         if (options & 0x10) m_pageCache->RenderBackground(b.rect, request2.backColor1, request2.backColor2, 1);
         if (info.renderFlags & QVRENDER_SOFT_PROOF) SoftProof(page, b.rect, info.renderFlags);
-        if (b.full || keepValid[k]) m_pageCache->SetCached(b.index, 1);
+        // A block at the page's right or bottom edge is whole when all of it inside the page is drawn:
+        // left invalid, every paint would draw it again, and a small view (the navigator) lies in one.
+        if (b.rect == WholeBlock(page, b.index) || keepValid[k]) m_pageCache->SetCached(b.index, 1);
         done[b.request] = 1;
         ++rendered;
       }

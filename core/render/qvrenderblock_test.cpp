@@ -110,9 +110,14 @@ TEST(PageRender, ValidMarksOfBlockRenders) {
   EXPECT_EQ(1, p.Block(UCRect(0, 0, 64, 64), 1, &view));  // a part is drawn again and the mark stays
   EXPECT_EQ(2, ink->renders);
   EXPECT_EQ(1, p.Valid(0, 0));
-  EXPECT_EQ(1, p.Block(UCRect(256, 0, 300, 256), 0, &view));  // the edge block is narrower: never valid
-  EXPECT_EQ(0, p.Valid(256, 0));
+  // The edge block is narrower: drawn whole inside the page, it is valid and skipped like the others.
+  const int edgeRenders = ink->renders;
   EXPECT_EQ(1, p.Block(UCRect(256, 0, 300, 256), 0, &view));
+  EXPECT_EQ(1, p.Valid(256, 0));
+  EXPECT_EQ(0, p.Block(UCRect(256, 0, 300, 256), 0, &view));
+  EXPECT_EQ(edgeRenders + 1, ink->renders) << "an unchanged edge block is drawn again";
+  p.render.m_pageCache->SetFlag(nullptr, UCVOffscreenCache::kCached | UCVOffscreenCache::kKeepMemory, 0);
+  EXPECT_EQ(1, p.Block(UCRect(256, 0, 300, 256), 0, &view)) << "a stale edge block is drawn again";
   // A valid block whose storage lost its pixels is drawn again.
   p.Cache()->DestroyBlock(0);
   {
