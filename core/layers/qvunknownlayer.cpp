@@ -160,14 +160,16 @@ void QVUnknownLayer::CopyOrgLayerFile(const UCFilePath &folder) const {
     return;
   }
   CopyInto(folder, *m_orgLayer);
-  if (m_orgLayer->IsGroupLayer()) {
-    CopyMemberFiles(folder, *m_orgLayer);
-  } else if (m_orgKind == 0x4001) {
-    if (QVLayerArray *members = m_orgLayer->GetLayerArray()) {
-      for (int i = 0; i < members->GetCount(); ++i)
-        if (members->GetLayer(i)->IsGroupLayer()) CopyMemberFiles(folder, *members->GetLayer(i));
-    }
+  if (m_orgLayer->IsGroupLayer()) CopyMemberFiles(folder, *m_orgLayer);
+  if (m_orgKind != 0x4001) return;
+  // A text group is a group too; its inner groups, the one kept inside its own file among them, list
+  // member files of their own.
+  if (QVLayerArray *members = m_orgLayer->GetLayerArray()) {
+    for (int i = 0; i < members->GetCount(); ++i)
+      if (members->GetLayer(i)->IsGroupLayer()) CopyMemberFiles(folder, *members->GetLayer(i));
   }
+  if (const auto *text = dynamic_cast<const QVTextGroupLayer *>(m_orgLayer))
+    if (QVTextGroupLayer *kept = text->GetBackupTextFrame()) CopyMemberFiles(folder, *kept);
 }
 
 int QVUnknownLayer::OnSaveDocument(UCFilePath *path) {

@@ -15,6 +15,7 @@
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/layers/qvvectorv4layer.h"
+#include "core/text/qvtextgrouplayer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
@@ -113,6 +114,42 @@ TEST(QVUnknownLayer, KeptFileSurvivesSaveAndSaveAs) {
   UCFilePath single = other.PathOf("single.qrp");
   ASSERT_TRUE(held->OnSaveDocument(&single));
   EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("single.qrp")), original);
+}
+
+// An older balloon keeps a second group inside its own file, whose members are files of their own.
+TEST(QVUnknownLayer, AnOlderBalloonSavedAsANewPageKeepsTheMembersOfTheGroupItHolds) {
+  QVTestMain main;
+  UCTestFolder folder, other;
+  {
+    QVPageDocument page;
+    qvTestGeometry(page, 64, 64);
+    auto *balloon = static_cast<QVTextGroupLayer *>(QVLayer::CreateLayer(0x4001, 0xFFFFFFFFu, &page, 0));
+    ASSERT_TRUE(balloon);
+    balloon->SetName("balloon");
+    balloon->AddLayer(page.CreateNewLayer(0, 0, 8, 600, "ink", QVKIND_RASTER_V3, 1));
+    auto *kept = new QVTextGroupLayer;
+    kept->SetPageDocument(&page);
+    kept->AddLayer(page.CreateNewLayer(0, 0, 8, 600, "kept ink", QVKIND_RASTER_V3, 1));
+    balloon->SetBackupTextFrame(kept);
+    page.GetLayerArray()->SimpleInsert(balloon, -1);
+    UCFilePath path = folder.PathOf("page.qpg");
+    ASSERT_TRUE(page.OnSaveDocument(&path));
+  }
+  auto keptMembers = [](UCFilePath path) {
+    QVPageDocument page;
+    if (!page.OnOpenDocument(path) || page.GetLayerCount() != 1) return -1;
+    auto *held = dynamic_cast<QVUnknownLayer *>(page.GetLayer(0));
+    auto *balloon = held ? dynamic_cast<QVTextGroupLayer *>(held->GetOrgLayer()) : nullptr;
+    if (!balloon || !balloon->GetBackupTextFrame()) return -1;
+    return balloon->GetBackupTextFrame()->GetLayerArray()->GetCount();
+  };
+  ASSERT_EQ(keptMembers(folder.PathOf("page.qpg")), 1);
+
+  QVPageDocument page;
+  UCFilePath path = folder.PathOf("page.qpg"), moved = other.PathOf("page.qpg");
+  ASSERT_TRUE(page.OnOpenDocument(path));
+  ASSERT_TRUE(page.OnSaveDocument(&moved));
+  EXPECT_EQ(keptMembers(moved), 1);
 }
 
 TEST(QVUnknownLayer, LoadsItsKeptLayerWhenTheKindHasAClass) {
