@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,40 +117,71 @@ TEST(QVUnknownLayer, KeptFileSurvivesSaveAndSaveAs) {
   EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("single.qrp")), original);
 }
 
-// An older balloon keeps a second group inside its own file, whose members are files of their own.
-TEST(QVUnknownLayer, AnOlderBalloonSavedAsANewPageKeepsTheMembersOfTheGroupItHolds) {
-  QVTestMain main;
-  UCTestFolder folder, other;
-  {
-    QVPageDocument page;
-    qvTestGeometry(page, 64, 64);
-    auto *balloon = static_cast<QVTextGroupLayer *>(QVLayer::CreateLayer(0x4001, 0xFFFFFFFFu, &page, 0));
-    ASSERT_TRUE(balloon);
-    balloon->SetName("balloon");
-    balloon->AddLayer(page.CreateNewLayer(0, 0, 8, 600, "ink", QVKIND_RASTER_V3, 1));
-    auto *kept = new QVTextGroupLayer;
-    kept->SetPageDocument(&page);
-    kept->AddLayer(page.CreateNewLayer(0, 0, 8, 600, "kept ink", QVKIND_RASTER_V3, 1));
-    balloon->SetBackupTextFrame(kept);
-    page.GetLayerArray()->SimpleInsert(balloon, -1);
-    UCFilePath path = folder.PathOf("page.qpg");
-    ASSERT_TRUE(page.OnSaveDocument(&path));
-  }
-  auto keptMembers = [](UCFilePath path) {
-    QVPageDocument page;
-    if (!page.OnOpenDocument(path) || page.GetLayerCount() != 1) return -1;
-    auto *held = dynamic_cast<QVUnknownLayer *>(page.GetLayer(0));
-    auto *balloon = held ? dynamic_cast<QVTextGroupLayer *>(held->GetOrgLayer()) : nullptr;
-    if (!balloon || !balloon->GetBackupTextFrame()) return -1;
-    return balloon->GetBackupTextFrame()->GetLayerArray()->GetCount();
-  };
-  ASSERT_EQ(keptMembers(folder.PathOf("page.qpg")), 1);
+// Rasters reached from a layer through older groups, the layers they stand for, and the group an
+// older balloon keeps inside its own file.
+int RastersIn(QVLayer *layer) {
+  if (!layer) return 0;
+  if (layer->GetLayerType() == QVKIND_RASTER_V3) return 1;
+  int n = 0;
+  if (auto *held = dynamic_cast<QVUnknownLayer *>(layer)) n += RastersIn(held->GetOrgLayer());
+  if (layer->IsGroupLayer())
+    for (int i = 0; i < layer->GetLayerArray()->GetCount(); ++i) n += RastersIn(layer->GetLayerArray()->GetLayer(i));
+  if (auto *balloon = dynamic_cast<QVTextGroupLayer *>(layer)) n += RastersIn(balloon->GetBackupTextFrame());
+  return n;
+}
 
-  QVPageDocument page;
-  UCFilePath path = folder.PathOf("page.qpg"), moved = other.PathOf("page.qpg");
-  ASSERT_TRUE(page.OnOpenDocument(path));
-  ASSERT_TRUE(page.OnSaveDocument(&moved));
-  EXPECT_EQ(keptMembers(moved), 1);
+// Older groups list member files beside their own; a copy of the page into a new folder takes them all.
+TEST(QVUnknownLayer, OlderGroupsSavedAsANewPageKeepEveryMemberFile) {
+  QVTestMain main;
+  auto raster = [](QVPageDocument &page, const char *name) {
+    return page.CreateNewLayer(0, 0, 8, 600, name, QVKIND_RASTER_V3, 1);
+  };
+  auto group = [](QVPageDocument &page, uint32_t kind) {
+    return static_cast<QVGroupLayer *>(QVLayer::CreateLayer(kind, 0xFFFFFFFFu, &page, 0));
+  };
+  const struct {
+    const char *what;
+    std::function<QVLayer *(QVPageDocument &)> make;
+  } cases[] = {
+      {"a balloon and the group it keeps",
+       [&](QVPageDocument &page) -> QVLayer * {
+         auto *balloon = static_cast<QVTextGroupLayer *>(group(page, 0x4001));
+         balloon->AddLayer(raster(page, "ink"));
+         auto *kept = new QVTextGroupLayer;
+         kept->SetPageDocument(&page);
+         kept->AddLayer(raster(page, "kept ink"));
+         balloon->SetBackupTextFrame(kept);
+         return balloon;
+       }},
+      {"a group in a group",
+       [&](QVPageDocument &page) -> QVLayer * {
+         QVGroupLayer *outer = group(page, 0x1001), *inner = group(page, 0x1001);
+         inner->AddLayer(raster(page, "deep ink"));
+         outer->AddLayer(inner);
+         outer->AddLayer(raster(page, "ink"));
+         return outer;
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    UCTestFolder folder, other;
+    UCFilePath path = folder.PathOf("page.qpg"), moved = other.PathOf("page.qpg");
+    {
+      QVPageDocument page;
+      qvTestGeometry(page, 64, 64);
+      page.GetLayerArray()->SimpleInsert(c.make(page), -1);
+      ASSERT_TRUE(page.OnSaveDocument(&path));
+    }
+    auto rasters = [](UCFilePath at) {
+      QVPageDocument page;
+      return page.OnOpenDocument(at) && page.GetLayerCount() == 1 ? RastersIn(page.GetLayer(0)) : -1;
+    };
+    ASSERT_EQ(rasters(path), 2);
+    QVPageDocument page;
+    ASSERT_TRUE(page.OnOpenDocument(path));
+    ASSERT_TRUE(page.OnSaveDocument(&moved));
+    EXPECT_EQ(rasters(moved), 2);
+  }
 }
 
 TEST(QVUnknownLayer, LoadsItsKeptLayerWhenTheKindHasAClass) {
