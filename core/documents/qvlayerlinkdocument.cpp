@@ -6,6 +6,7 @@
 #include "core/documents/qvmain.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/layers/qvlayername.h"
+#include "core/layers/qvunknownlayer.h"
 
 namespace {
 uint32_t ProductCode() {
@@ -89,8 +90,26 @@ void QVLayerLinkDocument::Read(UCArchive &ar) {
           delete layer;
           throw;
         }
-        // A placeholder would become the current kinds it stands for; none of them can be made from
-        // it here, so it is kept as it is.
+        if (layer->GetLayerType() == QVKIND_UNKNOWN) {
+          auto *held = static_cast<QVUnknownLayer *>(layer);
+          QVLayerPtrArray made;
+          try {
+            if (m_unknownConvert == 1)
+              held->ConvertCurrentlyLayer(made);
+            else
+              held->ReadOrgLayer();
+          } catch (...) {
+            delete layer;
+            throw;
+          }
+          // A kind that converts to nothing stays held as it was read, so that nothing is lost.
+          if (made.GetSize() > 0) {
+            delete layer;
+            for (int k = 0; k < made.GetSize(); ++k) m_layers.Add(made[k]);
+            m_deleteLayer = 1;
+            continue;
+          }
+        }
         m_layers.Add(layer);
         m_deleteLayer = 1;
         if (converted)

@@ -451,10 +451,18 @@ void QVPageDocument::Read(UCArchive &ar) {
       }
       if (const int n = m_layers.GetCount(); n > 0)
         m_layers.SetCurrentIndex(anyConverted ? n - 1 : std::min(currentEntry, n - 1), 0, 1);
-      // Vector layers saved under the other anti-alias setting are drawn again under this one.
-      if (const int current = StoredAntiAlias(); (storedAntiAlias != 0) != (current != 0))
-        for (int i = 0; i < m_layers.GetCount(); ++i)
-          if (auto *vector = dynamic_cast<QVVectorV4Layer *>(m_layers.GetLayer(i))) vector->ChangeAntiAlias(current);
+      // Vector layers saved under the other anti-alias setting, or drawn at the depth of the other, are
+      // drawn again under this one.
+      if (!m_noReadImage) {
+        const int current = StoredAntiAlias();
+        const bool other = (storedAntiAlias != 0) != (current != 0);
+        for (int i = 0; i < m_layers.GetCount(); ++i) {
+          auto *vector = dynamic_cast<QVVectorV4Layer *>(m_layers.GetLayer(i));
+          if (!vector || !vector->GetOffscreenImage()) continue;
+          const int bits = vector->GetBitCount();
+          if (other || (current && bits == 2) || (!current && bits == 16)) vector->ChangeAntiAlias(current);
+        }
+      }
       m_partialRead = !m_readTypes.empty() || m_noReadImage || anyUnread;
       m_keptFolder = layerFolder;
     });

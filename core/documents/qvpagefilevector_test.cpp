@@ -23,18 +23,22 @@ QVVectorV4Layer *FirstVector(QVPageDocument &page) {
 }
 
 TEST(QVPageFileVector, AReadUnderTheOtherAntiAliasSettingRedrawsVectorLayers) {
+  // drawnWith: the setting the layer was made under; the setting may change before the save without
+  // the layer following it.
   const struct {
-    int savedWith, readWith, bits;
-  } cases[] = {{0, 0, 2}, {0, 1, 16}, {1, 0, 2}, {1, 1, 16}};
+    int drawnWith, savedWith, readWith, bits, modified;
+  } cases[] = {{0, 0, 0, 2, 0}, {0, 0, 1, 16, 1}, {1, 1, 0, 2, 1}, {1, 1, 1, 16, 0},
+               {0, 1, 1, 16, 1}, {1, 0, 0, 2, 1}};
   for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.drawnWith << c.savedWith << c.readWith);
     QVTestMain main;
-    SetAntiAlias(c.savedWith);
+    SetAntiAlias(c.drawnWith);
     UCTestFolder folder;
     QVPageDocument page;
     qvTestGeometry(page, 300, 200);
     auto *layer = dynamic_cast<QVVectorV4Layer *>(qvAddLayer(page, QVKIND_VECTOR_V4, 2, "ink"));
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->GetBitCount(), c.savedWith ? 16 : 2);
+    ASSERT_EQ(layer->GetBitCount(), c.drawnWith ? 16 : 2);
     QVVec4DataBase *store = layer->GetDataBase();
     PEN_HEAD_STRUCT ph{};
     ph.ratio = 1;
@@ -44,6 +48,7 @@ TEST(QVPageFileVector, AReadUnderTheOtherAntiAliasSettingRedrawsVectorLayers) {
     s->RecalcRect();
     layer->GetSearch()->AddStrokeDirect(s);
     layer->DrawOffscreen(UCRect(0, 0, 300, 200), nullptr);
+    SetAntiAlias(c.savedWith);
     UCFilePath path = folder.PathOf("page.qpg");
     ASSERT_TRUE(page.OnSaveDocument(&path));
 
@@ -52,9 +57,15 @@ TEST(QVPageFileVector, AReadUnderTheOtherAntiAliasSettingRedrawsVectorLayers) {
     ASSERT_TRUE(read.OnOpenDocument(path));
     QVVectorV4Layer *back = FirstVector(read);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetBitCount(), c.bits) << c.savedWith << " " << c.readWith;
+    EXPECT_EQ(back->GetBitCount(), c.bits);
     EXPECT_EQ(back->GetOffscreenImage()->GetBitCount(), c.bits);
-    EXPECT_EQ(back->IsModified() != 0, c.savedWith != c.readWith);
+    EXPECT_EQ(back->IsModified() != 0, c.modified != 0);
+    // A page read without its images draws nothing again and changes nothing.
+    QVPageDocument bare;
+    bare.SetNoReadImage(1);
+    ASSERT_TRUE(bare.OnOpenDocument(path));
+    ASSERT_NE(FirstVector(bare), nullptr);
+    EXPECT_EQ(FirstVector(bare)->IsModified(), 0);
     tagRECT extent{};
     EXPECT_TRUE(back->GetOffscreenImage()->GetExtentBlock(extent));
   }

@@ -405,13 +405,21 @@ bool IsOpenFrameFolder(const QVLayer *layer) {
   return layer && layer->GetLayerType() == QVKIND_FRAME_FOLDER && layer->IsOpen() == 1;
 }
 
-bool UnderOpenFrameFolder(QVLayer *layer, QVLayerArray *list) {
-  if (!list) return false;
+QVLayer *OpenFrameFolderAbove(QVLayer *layer) {
+  QVPageDocument *page = layer ? layer->GetPageDocument() : nullptr;
+  QVLayerArray *list = page ? page->GetLayerArray() : nullptr;
+  if (!list) return nullptr;
   for (QVLayer *up = layer; up && up->GetPaletteIndent() > 0;) {
     up = list->GetUpperIndentLayer(up);
-    if (IsOpenFrameFolder(up)) return true;
+    if (IsOpenFrameFolder(up)) return up;
   }
-  return false;
+  return nullptr;
+}
+
+void UnitePageArea(UCRect &rect, const QVLayer *layer, const UCRect &area) {
+  if (area.IsRectEmpty()) return;
+  const UCRect page = layer->LayerToPage(area);
+  rect.UnionRect(&page);
 }
 
 }  // namespace
@@ -423,8 +431,30 @@ int QVLayer::NeedRenderWithCurrentChange(QVLayer *oldLayer, QVLayer *newLayer) {
     if (layer->IsMaskLayer() || IsOpenFrameFolder(layer)) return 1;
   }
   for (QVLayer *layer : {oldLayer, newLayer})
-    if (layer && UnderOpenFrameFolder(layer, layer->PageLayers())) return 1;
+    if (OpenFrameFolderAbove(layer)) return 1;
   return 0;
+}
+
+int QVLayer::NeedRenderWithCurrentChange(QVLayer *oldLayer, QVLayer *newLayer, UCRect &rect) {
+  const int need = NeedRenderWithCurrentChange(oldLayer, newLayer);
+  if (!need) return 0;
+  bool mask = false, frame = false;
+  for (QVLayer *layer : {oldLayer, newLayer}) {
+    if (!layer || !layer->IsMaskLayer()) continue;
+    mask = true;
+    layer->RefreshExtentBlock();
+    UnitePageArea(rect, layer, layer->GetExtentBlock());
+  }
+  if (mask) return need;
+  for (QVLayer *layer : {oldLayer, newLayer}) {
+    if (!IsOpenFrameFolder(layer)) continue;
+    frame = true;
+    UnitePageArea(rect, layer, layer->GetFrameArea());
+  }
+  if (frame) return need;
+  for (QVLayer *layer : {oldLayer, newLayer})
+    if (QVLayer *folder = OpenFrameFolderAbove(layer)) UnitePageArea(rect, folder, folder->GetFrameArea());
+  return need;
 }
 
 QVLayer *QVLayer::IsFrameChild() const {

@@ -480,6 +480,8 @@ class QVLayer : public QVDocument {
   // Whether changing the current layer from one to the other needs the page drawn again (masks and
   // open frame folders show differently around the current layer).
   static int NeedRenderWithCurrentChange(QVLayer *oldLayer, QVLayer *newLayer);
+  // The same answer; also unites into rect, in page pixels, the areas the change must redraw.
+  static int NeedRenderWithCurrentChange(QVLayer *oldLayer, QVLayer *newLayer, UCRect &rect);
   QVLayer *IsFrameChild() const;
   QVLayer *GetSelectedParentLayer() const;
 

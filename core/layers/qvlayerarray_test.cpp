@@ -355,6 +355,53 @@ TEST(QVLayerArray, MasksAndOpenFrameFoldersNeedARedrawWhenTheCurrentLayerChanges
   EXPECT_EQ(member->GetSelectedParentLayer(), folder);
 }
 
+TEST(QVLayerArray, ACurrentLayerChangeNamesTheMaskOrPanelAreaToRedraw) {
+  class FrameFolder : public QVTestLayer {
+   public:
+    FrameFolder() {
+      SetLayerType(QVKIND_FRAME_FOLDER);
+      SetResolution(600);
+    }
+    int IsOpen() const override { return 1; }
+    UCRect GetFrameArea() const override { return UCRect(100, 120, 400, 300); }
+  };
+  QVTestLayer plain, mask;
+  mask.SetLayerType(QVKIND_MASK);
+  mask.Create(600, 600, 8, 600, "");
+  mask.GetOffscreenImage()->RectFill(UCRect(300, 310, 320, 330), 0, 0xFF000000u);
+  FrameFolder frame;
+  frame.SetOffset(UCPoint(50, 0));
+  const UCRect frameOnPage = frame.LayerToPage(frame.GetFrameArea());
+  ASSERT_FALSE(frameOnPage.IsRectEmpty());
+
+  UCRect rect;
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&plain, &plain, rect), 0);
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&plain, &mask, rect), 1);
+  // The mask's drawn blocks, read afresh, not the frame of a panel beside it.
+  EXPECT_TRUE(rect.PtInRect(UCPoint(310, 320)));
+  EXPECT_EQ(rect, mask.LayerToPage(mask.GetExtentBlock()));
+  rect.SetRectEmpty();
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&frame, &mask, rect), 1);
+  EXPECT_EQ(rect, mask.LayerToPage(mask.GetExtentBlock()));
+  rect.SetRectEmpty();
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(&frame, &plain, rect), 1);
+  EXPECT_EQ(rect, frameOnPage);
+
+  // Between two layers inside one open panel: that panel's frame.
+  QVPageDocument page;
+  auto *a = Layer(O), *b = Layer(O);
+  auto *folder = new FrameFolder;
+  for (QVLayer *layer : {static_cast<QVLayer *>(a), static_cast<QVLayer *>(b), static_cast<QVLayer *>(folder)}) {
+    layer->SetPageDocument(&page);
+    page.GetLayerArray()->SimpleInsert(layer, -1);
+  }
+  a->SetPaletteIndent(1);
+  b->SetPaletteIndent(1);
+  rect.SetRectEmpty();
+  EXPECT_EQ(QVLayer::NeedRenderWithCurrentChange(a, b, rect), 1);
+  EXPECT_EQ(rect, folder->LayerToPage(folder->GetFrameArea()));
+}
+
 TEST(QVStatusKeeper, RejectGivesBackSelectionVisibilityAndACurrentLayer) {
   const struct {
     std::vector<uint32_t> categories;

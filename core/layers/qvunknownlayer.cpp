@@ -147,10 +147,17 @@ void CopyInto(const UCFilePath &folder, const QVLayer &layer) {
   UCFilePath::CopyFileA(target, file, 0);
 }
 
+// A member that stands for an older group takes its own members along.
 void CopyMemberFiles(const UCFilePath &folder, QVLayer &group) {
   QVLayerArray *members = group.GetLayerArray();
   if (!members) return;
-  for (int i = 0; i < members->GetCount(); ++i) CopyInto(folder, *members->GetLayer(i));
+  for (int i = 0; i < members->GetCount(); ++i) {
+    QVLayer *member = members->GetLayer(i);
+    if (const auto *held = dynamic_cast<const QVUnknownLayer *>(member))
+      held->CopyOrgLayerFile(folder);
+    else
+      CopyInto(folder, *member);
+  }
 }
 }  // namespace
 
@@ -160,14 +167,10 @@ void QVUnknownLayer::CopyOrgLayerFile(const UCFilePath &folder) const {
     return;
   }
   CopyInto(folder, *m_orgLayer);
-  if (m_orgLayer->IsGroupLayer()) {
-    CopyMemberFiles(folder, *m_orgLayer);
-  } else if (m_orgKind == 0x4001) {
-    if (QVLayerArray *members = m_orgLayer->GetLayerArray()) {
-      for (int i = 0; i < members->GetCount(); ++i)
-        if (members->GetLayer(i)->IsGroupLayer()) CopyMemberFiles(folder, *members->GetLayer(i));
-    }
-  }
+  if (m_orgLayer->IsGroupLayer()) CopyMemberFiles(folder, *m_orgLayer);
+  // A text group keeps a second group inside its own file, with member files of its own.
+  if (const auto *text = dynamic_cast<const QVTextGroupLayer *>(m_orgLayer))
+    if (QVTextGroupLayer *kept = text->GetBackupTextFrame()) CopyMemberFiles(folder, *kept);
 }
 
 int QVUnknownLayer::OnSaveDocument(UCFilePath *path) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/layers/qvunknownlayer.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/layers/qvvectorv4layer.h"
+#include "core/text/qvtextgrouplayer.h"
 #include "core/vector/qvvec4database.h"
 #include "core/layers/testsupport/qvtestlayer.h"
 
@@ -113,6 +115,73 @@ TEST(QVUnknownLayer, KeptFileSurvivesSaveAndSaveAs) {
   UCFilePath single = other.PathOf("single.qrp");
   ASSERT_TRUE(held->OnSaveDocument(&single));
   EXPECT_EQ(UCTestFolder::ReadBytes(other.Native("single.qrp")), original);
+}
+
+// Rasters reached from a layer through older groups, the layers they stand for, and the group an
+// older balloon keeps inside its own file.
+int RastersIn(QVLayer *layer) {
+  if (!layer) return 0;
+  if (layer->GetLayerType() == QVKIND_RASTER_V3) return 1;
+  int n = 0;
+  if (auto *held = dynamic_cast<QVUnknownLayer *>(layer)) n += RastersIn(held->GetOrgLayer());
+  if (layer->IsGroupLayer())
+    for (int i = 0; i < layer->GetLayerArray()->GetCount(); ++i) n += RastersIn(layer->GetLayerArray()->GetLayer(i));
+  if (auto *balloon = dynamic_cast<QVTextGroupLayer *>(layer)) n += RastersIn(balloon->GetBackupTextFrame());
+  return n;
+}
+
+// Older groups list member files beside their own; a copy of the page into a new folder takes them all.
+TEST(QVUnknownLayer, OlderGroupsSavedAsANewPageKeepEveryMemberFile) {
+  QVTestMain main;
+  auto raster = [](QVPageDocument &page, const char *name) {
+    return page.CreateNewLayer(0, 0, 8, 600, name, QVKIND_RASTER_V3, 1);
+  };
+  auto group = [](QVPageDocument &page, uint32_t kind) {
+    return static_cast<QVGroupLayer *>(QVLayer::CreateLayer(kind, 0xFFFFFFFFu, &page, 0));
+  };
+  const struct {
+    const char *what;
+    std::function<QVLayer *(QVPageDocument &)> make;
+  } cases[] = {
+      {"a balloon and the group it keeps",
+       [&](QVPageDocument &page) -> QVLayer * {
+         auto *balloon = static_cast<QVTextGroupLayer *>(group(page, 0x4001));
+         balloon->AddLayer(raster(page, "ink"));
+         auto *kept = new QVTextGroupLayer;
+         kept->SetPageDocument(&page);
+         kept->AddLayer(raster(page, "kept ink"));
+         balloon->SetBackupTextFrame(kept);
+         return balloon;
+       }},
+      {"a group in a group",
+       [&](QVPageDocument &page) -> QVLayer * {
+         QVGroupLayer *outer = group(page, 0x1001), *inner = group(page, 0x1001);
+         inner->AddLayer(raster(page, "deep ink"));
+         outer->AddLayer(inner);
+         outer->AddLayer(raster(page, "ink"));
+         return outer;
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    UCTestFolder folder, other;
+    UCFilePath path = folder.PathOf("page.qpg"), moved = other.PathOf("page.qpg");
+    {
+      QVPageDocument page;
+      qvTestGeometry(page, 64, 64);
+      page.GetLayerArray()->SimpleInsert(c.make(page), -1);
+      ASSERT_TRUE(page.OnSaveDocument(&path));
+    }
+    auto rasters = [](UCFilePath at) {
+      QVPageDocument page;
+      return page.OnOpenDocument(at) && page.GetLayerCount() == 1 ? RastersIn(page.GetLayer(0)) : -1;
+    };
+    ASSERT_EQ(rasters(path), 2);
+    QVPageDocument page;
+    ASSERT_TRUE(page.OnOpenDocument(path));
+    ASSERT_TRUE(page.OnSaveDocument(&moved));
+    EXPECT_EQ(rasters(moved), 2);
+  }
 }
 
 TEST(QVUnknownLayer, LoadsItsKeptLayerWhenTheKindHasAClass) {
