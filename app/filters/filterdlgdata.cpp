@@ -49,6 +49,15 @@ UCString sectionKey(const UCString &name) {
 }
 }  // namespace
 
+int SaveDistortionDither(int32_t ditherSwitch, const UCFilePath *root) {
+  root = settingsRoot(root);
+  if (!root) return 0;
+  UCRegKey reg;
+  if (!reg.Open(*root, sectionKey(UCString("DistortionTransform")), UCRegKey::kWrite)) return 0;
+  reg.SetValue(ditherSwitch, "DistortionDither");
+  return 1;
+}
+
 void CFilterDlgData::SetDefaultRoot(const UCFilePath *root) { g_defaultRoot = root; }
 
 int CFilterDlgData::Load(const UCFilePath *root) {

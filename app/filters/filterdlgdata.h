@@ -31,6 +31,10 @@ struct FILTER_LEVEL_BLOCK {
   void FromLayerFilter(const QVLayerFilterData &d);
 };
 
+// Writes the distortion transform's dither switch under "Data\\DistortionTransform" when such a
+// transform is kept; nothing reads it back. 0 when the store cannot be opened.
+int SaveDistortionDither(int32_t ditherSwitch, const UCFilePath *root = nullptr);
+
 class CFilterDlgData {
  public:
   explicit CFilterDlgData(const char *name) : name(name) {}

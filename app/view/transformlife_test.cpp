@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/filters/filterdlgdata.h"
 #include "app/history/domanager.h"
 #include "app/view/selectarea.h"
 #include "app/view/testsupport/pageviewtest.h"
@@ -11,6 +12,8 @@
 #include "app/view/filtersmartdraw.h"
 #include "app/view/readimageinfo.h"
 #include "common/base/ucmessagebox.h"
+#include "common/file/testsupport/uctestfolder.h"
+#include "common/pref/ucregkey.h"
 #include "core/layers/qvlayerarray.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -490,3 +493,29 @@ TEST(TransformLife, WaitingForTheTransformEndsOnQuit) {
 }
 
 }  // namespace
+
+TEST(TransformLife, AKeptFilterTransformRemembersItsDitherSwitchAndACancelledOneDoesNot) {
+  UCTestFolder folder;
+  const UCFilePath root = folder.PathOf();
+  CFilterDlgData::SetDefaultRoot(&root);
+  const auto stored = [&root]() {
+    UCRegKey reg;
+    int32_t v = -1;
+    if (reg.Open(root, "Data\\DistortionTransform", UCRegKey::kRead)) reg.GetValue(v, "DistortionDither");
+    return v;
+  };
+  LifePage p;
+  p.page.Layers().SetCurrentLayer(p.ink, 0, 0);
+  CPageDocHandler *h = p.page.handler;
+  int ran = 0, endResult = -1;
+  for (int apply : {0, 1}) {
+    SCOPED_TRACE(apply);
+    ASSERT_EQ(1, h->StartTransform(&p.page.view, TRANSFORM_MODE_FREE, 1, 0, 1, nullptr, 1, nullptr, nullptr));
+    auto *filter = new WatchedFilter(&ran, &endResult);
+    filter->ditherSwitch = 1;
+    h->GetTransform()->SetFilter(filter);
+    h->EndTransform(apply, 1);
+    EXPECT_EQ(apply ? 1 : -1, stored());
+  }
+  CFilterDlgData::SetDefaultRoot(nullptr);
+}

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "app/dialogs/transformproperty.h"
+#include "app/filters/filterdlgdata.h"
 #include "app/palettes/propertypalette.h"
 #include "app/palettes/propertyselectviews.h"
 #include "app/shell/baseapp.h"
+#include "app/view/filtersmartdraw.h"
 #include "app/view/pageeditview.h"
 #include "app/view/pageview.h"
 #include "app/view/pageviewrefresh.h"
@@ -129,6 +131,7 @@ void CPageDocHandler::EndTransform(int apply, int quiet) {
   if (!t) return;
   CSelectArea *selection = GetSelectArea();
   if (t->GetFilter()) {
+    if (apply) SaveDistortionDither(t->GetFilter()->ditherSwitch);
     t->EndFilter(apply, quiet);
   } else {
     if (apply && !m_readImageInfo) {
