@@ -36,6 +36,16 @@ void MTTakeBack(const std::vector<MTDestination> &made, MTInstaller &engine) {
   }
 }
 
+void MTDropTemporaries(const std::vector<MTDestination> &made) {
+  for (const MTDestination &d : made) {
+    try {
+      if (d.temporary && d.path.IsExistence() && !d.path.IsFolder()) d.path.Delete();
+    } catch (const UCException &) {
+      // One that cannot go does not keep the others.
+    }
+  }
+}
+
 int MTWalkFolder(MTInstaller &engine, const UCFilePath &folder, const std::function<int(const UCFilePath &, int)> &visit) {
   try {
     UCFindFile find;

@@ -30,3 +30,6 @@ int MTWalkFolder(MTInstaller &engine, const UCFilePath &folder, const std::funct
 
 // Removes, last first, what the run made (folders only when empty), keeping the window alive between.
 void MTTakeBack(const std::vector<MTDestination> &made, MTInstaller &engine);
+
+// Removes the numbered copies that never took their final names: no record names them.
+void MTDropTemporaries(const std::vector<MTDestination> &made);

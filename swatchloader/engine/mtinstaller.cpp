@@ -409,6 +409,7 @@ int MTInstaller::Install(MATERIALINFO &pack) {
       m_installInfo.Add(pack, application, m_installPath, written, "");
     }
   } catch (const UCException &) {
+    MTDropTemporaries(destinations);
     ShowProgress(0);
     ShowAlert("", MTALERT_INSTALL_CANCELLED);
     return 0;

@@ -194,12 +194,24 @@ TEST_F(Engine, FreeSpaceBelowTwentyMebibytesRefusesAndBelowTwoGibibytesAsks) {
   }
 }
 
-TEST_F(Engine, ExistingFilesAreReplacedOnlyWhenTheWholePackWentIn) {
+// A pack of two tones over a folder that holds both already.
+void PackOverTwoTones(const std::string &packs, const std::string &target) {
   MTMakePack(packs + "/p", "NAME=P\r\nUNIQUE=P-1\r\n");
   MTWriteFile(packs + "/p/Material/Tone/a.tzw", "new a");
   MTWriteFile(packs + "/p/Material/Tone/b.tzw", "new b");
   MTWriteFile(target + "/Tone/a.tzw", "old a");
   MTWriteFile(target + "/Tone/b.tzw", "old b");
+}
+
+std::vector<std::string> SortedNames(const std::string &folder) {
+  std::vector<std::string> names;
+  for (const auto &e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Engine, ExistingFilesAreReplacedOnlyWhenTheWholePackWentIn) {
+  PackOverTwoTones(packs, target);
   MTWriteFile(target + "/Tone/mine.tzw", "mine");
   // Cancelled on the last poll of the copy: nothing of the user's changes, and no temporaries left.
   installer->cancelAfter = 5;
@@ -209,10 +221,7 @@ TEST_F(Engine, ExistingFilesAreReplacedOnlyWhenTheWholePackWentIn) {
   EXPECT_EQ(g_alerts.back(), Text(302));
   EXPECT_EQ(MTReadFile(target + "/Tone/a.tzw"), "old a");
   EXPECT_EQ(MTReadFile(target + "/Tone/b.tzw"), "old b");
-  std::vector<std::string> names;
-  for (const auto &e : fs::directory_iterator(target + "/Tone")) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.tzw", "b.tzw", "mine.tzw"}));
+  EXPECT_EQ(SortedNames(target + "/Tone"), (std::vector<std::string>{"a.tzw", "b.tzw", "mine.tzw"}));
   EXPECT_EQ(Records(), 0);
 
   installer->cancelAfter = -1;
@@ -380,6 +389,21 @@ TEST_F(Engine, AFailedReplacementOrRecordKeepsTheUsersFile) {
     EXPECT_TRUE(a == "old" || a == "new") << kind << ": " << a;
     EXPECT_EQ(Records(), 0) << kind;
   }
+}
+
+TEST_F(Engine, AReplacementThatFailsLeavesNoNumberedCopiesBehind) {
+  PackOverTwoTones(packs, target);
+  g_failKind = UCFILEOP_REPLACE;
+  g_failOn = ERROR_DISK_FULL;
+  UCFileOperationFaultProc before = ucSetFileOperationFaultProcForTest(Fault);
+  MATERIALINFO pack;
+  Read(pack, packs + "/p");
+  EXPECT_EQ(installer->Install(pack), 0);
+  ucSetFileOperationFaultProcForTest(before);
+  EXPECT_EQ(g_alerts.back(), Text(302));
+  EXPECT_EQ(SortedNames(target + "/Tone"), (std::vector<std::string>{"a.tzw", "b.tzw"})) << "no record names a copy left under a number";
+  EXPECT_EQ(MTReadFile(target + "/Tone/a.tzw"), "old a");
+  EXPECT_EQ(MTReadFile(target + "/Tone/b.tzw"), "old b");
 }
 
 }  // namespace
