@@ -174,7 +174,7 @@ TEST(EditionTools, SharedKeysCycleThroughTheirTools) {
   }
 }
 
-TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotKeysDuringACapture) {
+TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotOrToolKeysDuringACapture) {
   ShellHome home;
   Edition app(0);
   app.CreateTools(app.GetToolManager());
@@ -194,6 +194,10 @@ TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotKeysDuringACapture) {
                            nullptr);
   SetCapture(w);
   EXPECT_EQ(app.Key('5'), 0);
+  // A tool key is taken during the drag but keeps the drag's tool.
+  const std::string dragging = app.Current();
+  EXPECT_EQ(app.Key('E'), 1);
+  EXPECT_EQ(app.Current(), dragging);
   ReleaseCapture();
   DestroyWindow(w);
   EXPECT_EQ(app.Key('5'), 1);

@@ -91,7 +91,7 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
 
 // On a story page with the third panel's ink current: P held down past the keyboard's repeat delay
 // chooses the pencil once, and the repeats choose nothing more, before or after it is let go; the
-// pencil then inks the panel.
+// pencil then inks the panel, and a tool key pressed during a stroke leaves the stroke and the tool.
 TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   const std::string start = Home().Tmp() + "/story/page.qpg";
   const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2);
@@ -128,7 +128,25 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   // Across the panel's upper half, clear of its ground line.
   DragLine(px - 60, py - 45, px + 60, py - 45);
   EXPECT_TRUE(s.AwaitChange(before, QvBox{px - 70, py - 55, px + 70, py - 35}, 40)) << "the pencil drew nothing";
-  s.Shot("pencil_stroke");
+  const QImage penciled = s.Shot("pencil_stroke");
+
+  // E pressed half way through a stroke: the stroke is the pencil's to its end, and the pencil stays.
+  x.Move(px - 60, py - 15);
+  QvXInput::Pause(30);
+  x.Button(1, true);
+  for (int i = 1; i <= 24; ++i) {
+    QvXInput::Pause(15);
+    x.Move(px - 60 + 5 * i, py - 15);
+    if (i == 12) {
+      x.Key(XK_e);
+      s.Taken();
+    }
+  }
+  x.Button(1, false);
+  s.Settle();
+  EXPECT_TRUE(s.AwaitChange(penciled, QvBox{px + 40, py - 25, px + 70, py - 5}, 10)) << "the stroke's second half is missing";
+  s.Shot("key_in_stroke");
+  EXPECT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "a key during the stroke chose " << x.Name(options);
   QuitProgram(program, f);
 }
 
