@@ -233,7 +233,10 @@ int CSprigApp::PreTranslateKey(MSG *msg) {
   if (modalDepth > 0) return 0;
   const uint16_t code = TypedKeyCode(static_cast<UINT>(msg->wParam), GetKeyState(VK_SHIFT) < 0);
   if (!code) return 0;
-  if (toolManager && toolManager->HandleToolKey(code, keyDown ? 1 : 0, static_cast<unsigned>(msg->wParam))) return 1;
+  // Bit 30: the key was already down, a press the keyboard repeats.
+  const int repeated = keyDown && (msg->lParam & (LPARAM{1} << 30)) ? 1 : 0;
+  if (toolManager && toolManager->HandleToolKey(code, keyDown ? 1 : 0, static_cast<unsigned>(msg->wParam), repeated))
+    return 1;
   // A drag in progress keeps its colours.
   if (keyDown && !GetCapture() && colorSlots && colorSlots->HandleSlotKey(code)) return 1;
   return 0;

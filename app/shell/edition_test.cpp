@@ -57,10 +57,11 @@ class Edition : public CSprigApp {
     colorSlots = nullptr;
   }
   std::string Current() const { return idText(toolManager->GetCurrentTool()->GetKindId()); }
-  int Key(UINT vk, UINT message = WM_KEYDOWN) {
+  int Key(UINT vk, UINT message = WM_KEYDOWN, LPARAM lParam = 0) {
     MSG msg{};
     msg.message = message;
     msg.wParam = vk;
+    msg.lParam = lParam;
     return PreTranslateKey(&msg);
   }
 };
@@ -157,6 +158,15 @@ TEST(EditionTools, SharedKeysCycleThroughTheirTools) {
     EXPECT_EQ(app.Key(c.vk, WM_KEYUP), 1) << "the release is taken and changes nothing";
     EXPECT_EQ(app.Current(), c.cycle.back());
   }
+  // Holding P: the keyboard repeats the press (bit 30, already down), and the tool it chose stays.
+  EXPECT_EQ(app.Key('P'), 1);
+  ASSERT_EQ(app.Current(), "PNCL");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(app.Key('P', WM_KEYDOWN, LPARAM{1} << 30), 1) << "a repeat is taken";
+    EXPECT_EQ(app.Current(), "PNCL") << "repeat " << i;
+  }
+  EXPECT_EQ(app.Key('P', WM_KEYUP), 1);
+  EXPECT_EQ(app.Current(), "PNCL");
   // ':' has a key of its own only on some layouts; the manager takes its code all the same.
   for (const char *want : {"JINT", "SPUI", "JINT"}) {
     EXPECT_EQ(app.GetToolManager()->HandleToolKey(':', 1, 0), 1);
@@ -164,7 +174,7 @@ TEST(EditionTools, SharedKeysCycleThroughTheirTools) {
   }
 }
 
-TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotKeysDuringACapture) {
+TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotOrToolKeysDuringACapture) {
   ShellHome home;
   Edition app(0);
   app.CreateTools(app.GetToolManager());
@@ -184,6 +194,10 @@ TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotKeysDuringACapture) {
                            nullptr);
   SetCapture(w);
   EXPECT_EQ(app.Key('5'), 0);
+  // A tool key is taken during the drag but keeps the drag's tool.
+  const std::string dragging = app.Current();
+  EXPECT_EQ(app.Key('E'), 1);
+  EXPECT_EQ(app.Current(), dragging);
   ReleaseCapture();
   DestroyWindow(w);
   EXPECT_EQ(app.Key('5'), 1);

@@ -687,7 +687,7 @@ int CToolManager::RestoreSpringTool() {
   return SelectTool(tool);
 }
 
-int CToolManager::HandleToolKey(uint16_t keyCode, int keyDown, unsigned) {
+int CToolManager::HandleToolKey(uint16_t keyCode, int keyDown, unsigned, int repeated) {
   if (!keyCode) return 0;
   std::vector<CTool *> order;
   for (const auto &group : m_groups)
@@ -700,7 +700,8 @@ int CToolManager::HandleToolKey(uint16_t keyCode, int keyDown, unsigned) {
   for (size_t step = 1; step <= order.size(); ++step) {
     CTool *tool = order[(at + step) % order.size()];
     if (tool->IsHidden() || tool->GetSingleKey() != keyCode) continue;
-    if (keyDown && tool != current) SelectTool(tool);
+    // A drag in progress keeps its tool to its end.
+    if (keyDown && !repeated && tool != current && !IsMouseCaptured()) SelectTool(tool);
     return 1;
   }
   return 0;

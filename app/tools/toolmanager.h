@@ -110,8 +110,9 @@ class CToolManager {
   int OnToolKey(uint16_t key, int down, uint16_t rawKey);
   int RestoreSpringTool();
   // The first layout's cycling: the next tool with the key on a press; 1 when some tool has the key
-  // (its release is taken too).
-  int HandleToolKey(uint16_t keyCode, int keyDown, unsigned virtualKey);
+  // (its release is taken too). A press the keyboard repeats while the key is held is taken and
+  // chooses nothing, so that holding a key keeps the tool it chose; so does a press during a drag.
+  int HandleToolKey(uint16_t keyCode, int keyDown, unsigned virtualKey, int repeated = 0);
   // Forgets a pending spring-loaded switch, so that keys typed next do not switch tools back.
   void ClearTemporaryState() { ClearSpring(); }
 

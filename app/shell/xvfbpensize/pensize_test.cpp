@@ -2,7 +2,8 @@
 // window manager and under openbox: the pen chosen by its key, 2 mm typed into the size edit of the
 // tool option palette, a stroke dragged across the page, the page saved through the save dialog and the
 // program quit. The saved layer's stroke is as wide as the size says, and the pen's preset file keeps
-// the size. Two pen strokes a few pixels apart are joined by the joint line tool dragged over their gap,
+// the size. On a story page, the pen's key held down keeps the pencil it chose while the keyboard
+// repeats it, and the pencil then draws in the panel. Two pen strokes a few pixels apart are joined by the joint line tool dragged over their gap,
 // and the saved layer holds one line. Each step's screen is saved.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/tools/pentool.h"
+#include "app/shell/testsupport/storypage.h"
 #include "platform/ulw/ulfile.h"
 
 // Last: Xlib defines names the other headers use.
@@ -85,6 +87,67 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
   ASSERT_FALSE(sizes.empty()) << "no pen preset after closing";
   EXPECT_NE(std::find_if(sizes.begin(), sizes.end(), [](double mm) { return std::abs(mm - 2.0) < 1e-6; }), sizes.end())
       << "no pen preset holds 2 mm";
+}
+
+// On a story page with the third panel's ink current: P held down past the keyboard's repeat delay
+// chooses the pencil once, and the repeats choose nothing more, before or after it is let go; the
+// pencil then inks the panel, and a tool key pressed during a stroke leaves the stroke and the tool.
+TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
+  const std::string start = Home().Tmp() + "/story/page.qpg";
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2);
+  ASSERT_TRUE(QvWriteStoryPage(start, layout, [](QvStoryPageLayers &l) -> QVLayer * { return l.inks[2]; }));
+  QV_START_ON_STORY_PAPER(program, f, paper, {start});
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  const QvPaperMap screen(paper, layout.width);
+  const UCRect &panel = layout.panels[2];
+  const auto [px, py] = screen((panel.left + panel.right) / 2.0, (panel.top + panel.bottom) / 2.0);
+  const Window options = x.AwaitByName("options");
+  ASSERT_TRUE(options) << "no tool option palette";
+  ASSERT_TRUE(ChooseTool(options, "p", "Pen ", px, py)) << x.Name(options);
+
+  Display *d = x.display();
+  const KeyCode p = XKeysymToKeycode(d, XK_p);
+  XTestFakeKeyEvent(d, p, True, CurrentTime);
+  XFlush(d);
+  ASSERT_TRUE(QvXWait::Poll([&] { return x.Name(options).rfind("Pencil", 0) == 0; }, 5000)) << x.Name(options);
+  // Held for two seconds, three times the keyboard's repeat delay: the title is read all along.
+  std::string named;
+  for (int i = 0; i < 40 && named.empty(); ++i) {
+    QvXInput::Pause(50);
+    if (x.Name(options).rfind("Pencil", 0) != 0) named = x.Name(options);
+  }
+  s.Shot("key_held");
+  XTestFakeKeyEvent(d, p, False, CurrentTime);
+  XFlush(d);
+  QvSettle(x);
+  EXPECT_EQ(named, "") << "the held key went on to another tool";
+  ASSERT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << x.Name(options);
+
+  const QImage before = s.Shot("before_stroke");
+  // Across the panel's upper half, clear of its ground line.
+  DragLine(px - 60, py - 45, px + 60, py - 45);
+  EXPECT_TRUE(s.AwaitChange(before, QvBox{px - 70, py - 55, px + 70, py - 35}, 40)) << "the pencil drew nothing";
+  const QImage penciled = s.Shot("pencil_stroke");
+
+  // E pressed half way through a stroke: the stroke is the pencil's to its end, and the pencil stays.
+  x.Move(px - 60, py - 15);
+  QvXInput::Pause(30);
+  x.Button(1, true);
+  for (int i = 1; i <= 24; ++i) {
+    QvXInput::Pause(15);
+    x.Move(px - 60 + 5 * i, py - 15);
+    if (i == 12) {
+      x.Key(XK_e);
+      s.Taken();
+    }
+  }
+  x.Button(1, false);
+  s.Settle();
+  EXPECT_TRUE(s.AwaitChange(penciled, QvBox{px + 40, py - 25, px + 70, py - 5}, 10)) << "the stroke's second half is missing";
+  s.Shot("key_in_stroke");
+  EXPECT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "a key during the stroke chose " << x.Name(options);
+  QuitProgram(program, f);
 }
 
 // The longest run of ink along any row of the layer, and the width of the columns holding ink.
