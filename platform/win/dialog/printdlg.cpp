@@ -263,9 +263,18 @@ bool qvw::queuePaper(const std::string &name, int &width, int &length) {
   if (!dest) return false;
   bool found = false;
   if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    // The queue's own default first (its options, then its driver's), as the print system takes it.
+    std::string media;
+    for (const char *option : {"media", "PageSize"})
+      if (const char *value = cupsGetOption(option, dest->num_options, dest->options); media.empty() && value)
+        media = value;
+    if (media.empty())
+      if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media"))
+        if (const char *value = ippGetString(a, 0, nullptr)) media = value;
     cups_size_t size{};
-    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size) && size.width > 0 && size.length > 0 &&
-        size.width < 100000 && size.length < 100000) {
+    const bool named = !media.empty() && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, media.c_str(), 0, &size);
+    if ((named || cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size)) && size.width > 0 &&
+        size.length > 0 && size.width < 100000 && size.length < 100000) {
       width = size.width / 10;
       length = size.length / 10;
       found = true;
