@@ -144,11 +144,6 @@ class NewStory : public QvProgramJourney {
     const std::string fresh = Home().Tmp() + "/fresh";
     ASSERT_TRUE(fs::create_directories(fresh));
     ASSERT_TRUE(s.SaveAs(fresh + "/Quay/Quay.qpg")) << "the page was not saved into the new folder";
-    // A story's page goes as a copy, and the person is told where it went.
-    static const QvStartupQuestion kNoted{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
-    const Window noted = QvAwaitProgramMessageBox(x, QvWaitMs(10000));
-    ASSERT_TRUE(noted) << "nothing was said of where the story page's copy went";
-    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{noted, &kNoted}));
 
     x.Key(XK_o, {XK_Control_L});
     const Window open = awaitNamed(x, "Open");

@@ -75,11 +75,7 @@ TEST_P(StorySaveAsJourney, AStoryPageSavedAsACopyIsToldAndItsChangeIsAskedAboutA
     ASSERT_GT(OpenFirstStoryPage(f, layout.width, layout.height).Width(), 0) << "the page did not open";
     ASSERT_TRUE(NewRasterLayer(f, 8));
     ASSERT_TRUE(s.SaveAs(copy)) << "the copy was not saved through the save dialog";
-    const Window told = QvAwaitProgramMessageBox(x, QvWaitMs(10000));
-    ASSERT_TRUE(told) << "nothing was said of where the copy went";
-    s.Shot("copy_told");
-    static const QvStartupQuestion kOk{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
-    ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{told, &kOk}));
+    EXPECT_TRUE(s.CopyNoted()) << "nothing was said of where the copy went";
     s.Settle();
     s.Shot("story_page_kept");
     // Each page alike: the copy holds the opened page with its new layer.
