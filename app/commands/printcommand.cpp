@@ -6,6 +6,7 @@
 #include "app/dialogs/fileexportdlg.h"
 #include "app/dialogs/storydialogs.h"
 #include "app/dialogs/printpicturedlg.h"
+#include "app/fileio/fileexportrender.h"
 #include "app/shell/apppreference.h"
 #include "app/shell/baseapp.h"
 #include "app/view/pageeditview.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr unsigned kAlertNoPrinter = 0x428002C5u;
 constexpr unsigned kAskPrinterChanged = 0xD080004Bu;
 constexpr unsigned kAlertPrinted = 0x808001C6u;
+constexpr unsigned kAskUnprinted = 0x4C800173u;
 constexpr DWORD kHidePrintToFile = 0x100000, kNoSelection = 0x4, kPageNums = 0x2, kSelection = 0x1,
                 kNoPageNums = 0x8, kCopiesByDriver = 0x40000;
 
@@ -81,6 +83,37 @@ void TakePageSettings(QVPrintSettings &p, CPageEditView *view) {
 
 QVPageDocument *PageOf(CPageEditView *view) {
   return view && view->GetDocHandler() ? view->GetDocHandler()->GetPageDocument() : nullptr;
+}
+
+// Before the job: what the sheet will not hold, said with the printer's name; 1 to print, 0 to go back.
+int AskUnprinted(CStoryDocHandler *story, CPageEditView *view, int firstPage, const QVPrintSettings &p) {
+  int opened = 0;
+  QVPageDocument *page = PageOf(view);
+  if (!page && story) page = GetOutputPageDocument(story, nullptr, firstPage, 0, opened);
+  const std::unique_ptr<QVPageDocument> read(opened ? page : nullptr);
+  if (!page) return 1;
+  CFileExportRender render;
+  render.Init(page, view, story, -1);
+  const int unprinted = render.UnprintedParts(p);
+  if (!unprinted) return 1;
+  static const struct {
+    int flag, text;
+  } parts[] = {{QVPRINT_UNPRINTED_EDGES, 395},
+               {QVPRINT_UNPRINTED_CROP_MARKS, 396},
+               {QVPRINT_UNPRINTED_STORY_NAME, 397},
+               {QVPRINT_UNPRINTED_NOMBRE, 398},
+               {QVPRINT_UNPRINTED_PAGE_NUMBER, 399}};
+  UCString list;
+  for (const auto &part : parts) {
+    if (!(unprinted & part.flag)) continue;
+    UCString text;
+    text.LoadStringA(static_cast<unsigned>(part.text));
+    if (!list.IsEmpty()) list += "\r\n";
+    list += text;
+  }
+  UCAlert alert;
+  alert.SetAlertID(kAskUnprinted, 0, p.m_printerName.GetStr(), list.GetStr());
+  return alert.doAlert(nullptr) == IDOK ? 1 : 0;
 }
 
 }  // namespace
@@ -308,6 +341,11 @@ int32_t CCommandFilePrint::RunPrint(CStoryDocHandler *story, CPageEditView *view
       p.m_paperResolution = chosen.resolution;
       p.m_printerName = chosen.printer;
       view->SetPrintSettings(p);
+    }
+
+    if (!AskUnprinted(story, view, first, p)) {
+      DeleteOwnedDC(&dc);
+      return 2;
     }
 
     // 10. The print job.

@@ -195,6 +195,46 @@ TEST_F(PrintCommand, AChangedPrinterAsksAndNoCancels) {
   });
 }
 
+// A story page larger than the sheet at actual size: before the job the person is told what the sheet
+// cannot hold; Cancel goes back with nothing printed, OK prints.
+TEST_F(PrintCommand, WhatTheSheetCannotHoldIsToldBeforePrinting) {
+  Run([&](HostApp &) {
+    QvTestStory story({}, 0);
+    QVPageInfo info = *story.doc->GetPageInfo();
+    info.SetBaseResolution(100);
+    info.SetUnit(0);
+    info.SetPageSize(UCLength(1000, 0, 100), UCLength(1300, 0, 100));
+    info.SetTombowWidth(UCLength(900, 0, 100));
+    info.SetTombowHeight(UCLength(1240, 0, 100));
+    info.SetTombowDitch(UCLength(30, 0, 100));
+    info.SetEdgeWidth(UCLength(760, 0, 100));
+    info.SetEdgeHeight(UCLength(1100, 0, 100));
+    info.EnableDimension(1);
+    story.doc->SetPageInfo(info);
+    story.Add(1, 0);
+    CPageWindow *w = Open(story);
+    ASSERT_EQ(w->OpenStoryPage(Doc(w)->GetLayer(0), 0, 1), 1);
+    w->SetViewMode(1);
+    QVPrintSettings &settings = *QVMain::GetMain()->m_printSettings;
+    settings.m_outputSize = 0;
+    settings.m_separate = 0;
+    settings.m_details.m_area = 0;
+    settings.m_details.m_tombow = 1;
+    winDriverClearMessageBoxes();
+    winDriverAnswerMessageBox("not printed", IDCANCEL);
+    AnswerPrint(IDOK);
+    EXPECT_EQ(Exec(40062, w), COMMAND_CANCELLED);
+    EXPECT_EQ(Shown("crop marks"), 1);
+    EXPECT_EQ(Shown("edges of the page"), 1);
+    EXPECT_EQ(Shown("studio"), 1) << "the printer is named";
+    EXPECT_TRUE(Jobs().empty());
+    winDriverAnswerMessageBox("not printed", IDOK);
+    AnswerPrint(IDOK);
+    EXPECT_EQ(Exec(40062, w), COMMAND_DONE);
+    EXPECT_EQ(Jobs(), std::vector<int>{1});
+  });
+}
+
 TEST_F(PrintCommand, TheSettingsDialogStoresPrintsOrCancels) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1}, 0);
@@ -237,9 +277,12 @@ TEST_F(PrintCommand, NoPrinterAndAFailingJobAreShown) {
     winDriverSetPrintSink(home.Tmp() + "/blocked/sub");
     AnswerPrint(IDOK);
     winDriverClearMessageBoxes();
+    // The tiny page's story marks lie off it; going on, the job is what fails.
+    winDriverAnswerMessageBox("not printed", IDOK);
     EXPECT_EQ(Exec(40062, w), COMMAND_FAILED);
-    ASSERT_EQ(Boxes(), 1);
-    EXPECT_EQ(Shown("No printer"), 0) << winDriverMessageBoxes()[0].text;
+    ASSERT_EQ(Boxes(), 2);
+    EXPECT_EQ(Shown("not printed"), 1);
+    EXPECT_EQ(Shown("No printer"), 0) << winDriverMessageBoxes().back().text;
     EXPECT_TRUE(Jobs().empty());
   });
 }

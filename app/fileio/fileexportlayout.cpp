@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "app/fileio/fileexportrender.h"
+#include "app/fileio/fileexportrender_p.h"
 #include "app/view/pageview.h"
 #include "app/view/selectarea.h"
 #include "app/windows/pagedochandler.h"
+#include "app/windows/storydochandler.h"
 #include "common/length/uclength.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/qvprintsettings.h"
+#include "core/layers/qvlayer.h"
+#include "core/layers/qvlayerarray.h"
 
 namespace {
 
@@ -272,6 +276,74 @@ int CFileExportRender::GetPrinterPageInfo(const QVPrintSettings &s, HDC dc, int 
     }
     default: return 1;
   }
+}
+
+int CFileExportRender::UnprintedParts(const QVPrintSettings &s) {
+  const uint32_t mode = s.m_outputSize, area = s.m_details.m_area;
+  if (!m_page || (mode != 0 && mode != 3) || s.m_separate == 1 || area == 3) return 0;
+  const QVPageInfo &info = *m_page->GetPageInfo();
+  const double base = info.GetBaseResolution(), resolution = mode == 0 ? s.m_paperResolution : base;
+  if (base <= 0 || resolution <= 0 || s.m_paperWidth <= 0 || s.m_paperHeight <= 0) return 0;
+  const AreaSize a = SizeForArea(info, area);
+  double sheetWidth = s.m_paperWidth * base / resolution, sheetHeight = s.m_paperHeight * base / resolution;
+  if (s.m_rotate == 1 || (s.m_rotate == 2 && (a.height < a.width) != (sheetHeight < sheetWidth)))
+    std::swap(sheetWidth, sheetHeight);
+  // Each printed side's sheet, centred on its part of the page as the print centres it, and cut by the
+  // side's half of a spread.
+  const UCRect whole(0, 0, Pixels(info.GetWidth(), base), Pixels(info.GetHeight(), base));
+  const int spread = info.GetPageCount() == 2;
+  const auto part = [&](int side, int tombow, int bleed, UCRect &out) {
+    int l = 0, r = 0;
+    UCRect lr, rr;
+    info.GetFinishPos(100, side, tombow, bleed, l, lr, r, rr);
+    if (side == 0 && l) out = lr;
+    else if (side == 1 && r) out = rr;
+    else if (side == 1 && l) out = lr;
+    else return false;
+    return true;
+  };
+  const auto inside = [](const UCRect &r, const UCRect &outer) {
+    return r.left >= outer.left - 1 && r.top >= outer.top - 1 && r.right <= outer.right + 1 &&
+           r.bottom <= outer.bottom + 1;
+  };
+  const QVOutputDetails &d = s.m_details;
+  std::vector<UCRect> sheets;
+  int unprinted = 0;
+  for (int side = 0; side < 2; ++side) {
+    if (side == 0 ? s.m_outputPage == 1 : (s.m_outputPage != 1 && s.m_outputPage != 2)) continue;
+    UCRect content, marks;
+    if (!part(side, a.tombow, a.bleed, content)) continue;
+    const double cx = (content.left + content.right) / 2.0, cy = (content.top + content.bottom) / 2.0;
+    UCRect sheet(static_cast<int>(std::lround(cx - sheetWidth / 2)), static_cast<int>(std::lround(cy - sheetHeight / 2)),
+                 static_cast<int>(std::lround(cx + sheetWidth / 2)), static_cast<int>(std::lround(cy + sheetHeight / 2)));
+    UCRect own = whole;
+    if (spread) own = side ? UCRect(whole.Width() / 2, 0, whole.right, whole.bottom) : UCRect(0, 0, whole.Width() / 2, whole.bottom);
+    sheet = sheet & own;
+    sheets.push_back(sheet);
+    if (!inside(content, sheet)) unprinted |= QVPRINT_UNPRINTED_EDGES;
+    if (d.m_tombow && part(side, 1, 0, marks) && !inside(marks, sheet)) unprinted |= QVPRINT_UNPRINTED_CROP_MARKS;
+  }
+  if (!d.m_paper || sheets.empty()) return unprinted;
+  // The story's marks as the print draws them: the page's own, else those its story gives it.
+  CStoryMarks given;
+  QVLayerArray made(0);
+  given.AddTo(made, *m_page, m_story ? m_story->GetStoryDocument() : nullptr);
+  QVLayerArray &own = made.GetCount() ? made : *m_page->GetLayerArray();
+  for (int i = 0; i < own.GetCount(); ++i) {
+    QVLayer *layer = own.GetLayer(i);
+    const uint32_t kind = layer->GetTextAttribute();
+    if (kind < 1 || kind > 8 || !layer->IsVisibility()) continue;
+    const bool story = kind == 1 || kind == 4 || kind == 5 || kind == 8, nombre = kind == 2 || kind == 6;
+    const int flag = story ? QVPRINT_UNPRINTED_STORY_NAME : nombre ? QVPRINT_UNPRINTED_NOMBRE : QVPRINT_UNPRINTED_PAGE_NUMBER;
+    if (!(story ? d.m_storyName : nombre ? d.m_nombre : d.m_pageNumber)) continue;
+    RECT extent{};
+    layer->GetExtentRect(extent);
+    const UCRect rect(extent.left, extent.top, extent.right, extent.bottom);
+    if (rect.IsRectEmpty()) continue;
+    if (std::none_of(sheets.begin(), sheets.end(), [&](const UCRect &sheet) { return inside(rect, sheet); }))
+      unprinted |= flag;
+  }
+  return unprinted;
 }
 
 int CFileExportRender::CalcCallerRects(const QVPrintSettings &s, int side, int a, int b, double zoom,

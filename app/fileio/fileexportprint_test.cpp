@@ -418,27 +418,41 @@ long InkOf(const QImage &sheet) {
   return n;
 }
 
+// A one-page story of the print page's size with crop marks and its folio shown, its page file written
+// without marks.
+struct MarkedStory {
+  explicit MarkedStory(const QVPageDocument &like) {
+    QVPageInfo info = *like.GetPageInfo();
+    info.SetTombowWidth(UCLength(400, 0, 100));
+    info.SetTombowHeight(UCLength(560, 0, 100));
+    info.SetTombowDitch(UCLength(12, 0, 100));
+    info.SetEdgeWidth(UCLength(320, 0, 100));
+    info.SetEdgeHeight(UCLength(460, 0, 100));
+    info.EnableDimension(1);
+    made.doc->SetPageInfo(info);
+    made.doc->SetTitle("Story");
+    made.doc->SetViewNombre(1);
+    made.Page(made.Add(1, 0));
+    handler->SetDocument(made.Release());
+    handler->GetStoryDocument()->GetLayer(0)->GetPageFilePath(file);
+  }
+  ~MarkedStory() { handler->Release(); }
+  MarkedStory(const MarkedStory &) = delete;
+  MarkedStory &operator=(const MarkedStory &) = delete;
+
+  QvTestStory made{{}, 0};
+  CStoryDocHandler *handler = new CStoryDocHandler;
+  UCFilePath file;
+};
+
 TEST(PrintOutput, EachTickedMarkOfAStoryPageIsPrintedThoughThePageHoldsNone) {
   // A page of a story with crop marks, as a page window holds it: its file has no marks, so its story
   // name, page number and folio come from the story. They lie outside the finished frame, where the
   // print of the frame with its bleed cuts the page.
   PrintPage p(600, 800);
-  QVPageInfo info = *p.page.GetPageInfo();
-  info.SetTombowWidth(UCLength(400, 0, 100));
-  info.SetTombowHeight(UCLength(560, 0, 100));
-  info.SetTombowDitch(UCLength(12, 0, 100));
-  info.SetEdgeWidth(UCLength(320, 0, 100));
-  info.SetEdgeHeight(UCLength(460, 0, 100));
-  info.EnableDimension(1);
-  QvTestStory made({}, 0);
-  made.doc->SetPageInfo(info);
-  made.doc->SetTitle("Story");
-  made.doc->SetViewNombre(1);
-  made.Page(made.Add(1, 0));
-  auto *handler = new CStoryDocHandler;
-  handler->SetDocument(made.Release());
-  UCFilePath file;
-  handler->GetStoryDocument()->GetLayer(0)->GetPageFilePath(file);
+  MarkedStory marked(p.page);
+  CStoryDocHandler *handler = marked.handler;
+  UCFilePath &file = marked.file;
   // Printed from the page's window, and from a panel's own window: the panel stands on its story's page.
   auto *pageHandler = new CPageDocHandler;
   auto *opened = new QVPageDocument;
@@ -497,8 +511,62 @@ TEST(PrintOutput, EachTickedMarkOfAStoryPageIsPrintedThoughThePageHoldsNone) {
     marks += page.GetLayerArray()->GetLayer(i)->GetTextAttribute() != 0;
   EXPECT_EQ(marks, 0) << "the printed page was changed";
   pageHandler->Release();
-  handler->Release();
 }
 
 }  // namespace
 
+
+namespace {
+
+// At a size that keeps the page, a sheet smaller than the page leaves its edges, its crop marks and
+// its story's marks off, each told only when ticked; a size that follows the paper, or a page split
+// over sheets, leaves nothing off.
+TEST(PrintReach, WhatASheetSmallerThanThePageLeavesOffIsToldWhenTicked) {
+  PrintPage p(600, 800);
+  MarkedStory marked(p.page);
+  CStoryDocHandler *handler = marked.handler;
+  UCFilePath &file = marked.file;
+  QVPageDocument page;
+  page.ShowProgress(0);
+  ASSERT_TRUE(page.OnOpenDocument(file));
+
+  enum { kEdges = QVPRINT_UNPRINTED_EDGES, kCrop = QVPRINT_UNPRINTED_CROP_MARKS, kName = QVPRINT_UNPRINTED_STORY_NAME };
+  const struct {
+    const char *what;
+    uint32_t size, area, separate;
+    int width, height, resolution;  // the paper's printable area
+    int crop, name;                  // ticked
+    int told;
+  } cases[] = {
+      {"the page fits A4", 0, 0, 0, 826, 1169, 100, 1, 1, 0},
+      {"crop-mark area on a sheet the finish fits", 0, 0, 0, 330, 470, 100, 1, 0, kEdges | kCrop},
+      {"the same with the crop marks unticked", 0, 0, 0, 330, 470, 100, 0, 0, kEdges},
+      {"the whole page on a sheet of the finish", 0, 2, 0, 330, 470, 100, 0, 1, kEdges | kName},
+      {"at twice the resolution the sheet holds half as much", 0, 2, 0, 826, 1169, 200, 0, 0, kEdges},
+      {"the page's resolution keeps it on a large sheet", 3, 0, 0, 826, 1169, 200, 1, 1, 0},
+      {"fit to the paper", 1, 0, 0, 330, 470, 100, 1, 1, 0},
+      {"split over sheets", 0, 0, 1, 330, 470, 100, 1, 1, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    QVPrintSettings s = p.settings;
+    s.m_outputSize = c.size;
+    s.m_separate = c.separate;
+    s.m_rotate = 0;
+    s.m_outputPage = 0;
+    s.m_paperWidth = c.width;
+    s.m_paperHeight = c.height;
+    s.m_paperResolution = c.resolution;
+    QVOutputDetails &d = s.m_details;
+    d.m_area = c.area;
+    d.m_paper = d.m_dimension = 1;
+    d.m_tombow = c.crop;
+    d.m_storyName = c.name;
+    d.m_nombre = d.m_pageNumber = 0;
+    CFileExportRender render;
+    render.Init(&page, nullptr, handler, -1);
+    EXPECT_EQ(render.UnprintedParts(s), c.told);
+  }
+}
+
+}  // namespace

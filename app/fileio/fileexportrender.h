@@ -117,6 +117,15 @@ struct QVPRINTJOB {
   int32_t toPage = 1;
 };
 
+// What a print leaves off its sheet: the page's own edges, and ticked marks that lie outside the sheet.
+enum : int {
+  QVPRINT_UNPRINTED_EDGES = 1,
+  QVPRINT_UNPRINTED_CROP_MARKS = 2,
+  QVPRINT_UNPRINTED_STORY_NAME = 4,
+  QVPRINT_UNPRINTED_NOMBRE = 8,
+  QVPRINT_UNPRINTED_PAGE_NUMBER = 16,
+};
+
 class CFileExportRender {
  public:
   void Init(QVPageDocument *page, CPageView *view, CStoryDocHandler *story, int job);
@@ -154,6 +163,10 @@ class CFileExportRender {
   // placement. The resolution comes in as the page's base resolution.
   int GetPrinterPageInfo(const QVPrintSettings &settings, HDC dc, int &printWidth, int &printHeight, int &pageWidth,
                          int &pageHeight, double &resolution, int &rotated);
+  // What a print that keeps the page's size (actual size, or the page's resolution) leaves off the sheet of
+  // the settings' paper, for the page given to Init: QVPRINT_UNPRINTED_* flags, 0 when all of it is printed
+  // or the size follows the paper.
+  int UnprintedParts(const QVPrintSettings &settings);
   // One record per sheet into the request; returns 1.
   int CalcCallerRects(const QVPrintSettings &settings, int side, int sheetWidth, int sheetHeight, double zoom,
                       _PRINT_RENDERINFO &request);

@@ -98,10 +98,7 @@ void CPageDocHandler::GetDisplayName(UCString &out) const {
 }
 
 int CPageDocHandler::HasUnsavedChanges() const {
-  if (!m_document || !(m_document->IsNewDocument() || m_document->IsModified())) return 0;
-  if (m_savedElsewherePosition < 0 || !m_doManager) return 1;
-  const int at = m_doManager->GetPosition();
-  return at != m_savedElsewherePosition || m_doManager->GetItem(at - 1) != m_savedElsewhereStep;
+  return m_document && (m_document->IsNewDocument() || m_document->IsModified()) ? 1 : 0;
 }
 
 int CPageDocHandler::AskSaveChanges() const {
@@ -110,12 +107,6 @@ int CPageDocHandler::AskSaveChanges() const {
   UCAlert alert;
   alert.SetAlertID(UCDOC_ALERT_SAVE_CHANGES, 0, name.GetStr());
   return alert.doAlert(nullptr, nullptr);
-}
-
-void CPageDocHandler::MarkSavedElsewhere() {
-  if (!m_doManager) return;
-  m_savedElsewherePosition = m_doManager->GetPosition();
-  m_savedElsewhereStep = m_doManager->GetItem(m_savedElsewherePosition - 1);
 }
 
 QVLayer *CPageDocHandler::GetEditModeLayer(int) const {

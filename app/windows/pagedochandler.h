@@ -64,15 +64,11 @@ class CPageDocHandler : public CDocumentHandler {
   // page of a story shares one file name; else the file name, or the new-document name; empty without a
   // document.
   void GetDisplayName(UCString &out) const;
-  // Whether closing would lose changes: the page is new or changed since it was last saved, in place or,
-  // for a story's page, under a new name.
+  // Whether closing would lose changes: the page is new or changed since it was last saved in its own file
+  // (a story's page saved under a new name went only into the copy).
   int HasUnsavedChanges() const;
   // Asks by the page's name whether to save its changes: IDYES, IDNO or IDCANCEL.
   int AskSaveChanges() const;
-  // A story's page was saved under a new name and stays the story's: as it stands now it is kept.
-  void MarkSavedElsewhere();
-  // Saved in place: the story's file holds the page as it stands.
-  void ForgetSavedElsewhere() { m_savedElsewherePosition = -1; }
 
   CDoManager *GetDoManager() const { return m_doManager; }
   CSelectArea *GetSelectArea() const { return m_selectArea; }
@@ -288,9 +284,6 @@ class CPageDocHandler : public CDocumentHandler {
   CDoManager *m_doManager = nullptr;
   CSelectArea *m_selectArea = nullptr;
   CStoryDocHandler *m_storyHandler = nullptr;
-  // The history's place and its last step when the page was last saved under a new name; -1 none.
-  int32_t m_savedElsewherePosition = -1;
-  const void *m_savedElsewhereStep = nullptr;
   CBitmapLayerBackup m_layerBackup;
   QVLayer *m_backupVectorLayer = nullptr;
   int32_t m_editMode = 0;

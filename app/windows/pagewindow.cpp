@@ -258,10 +258,18 @@ int CPageWindow::Save(int saveAs) {
   QVStoryDocument *story = inStory ? m_storyHandler->GetStoryDocument() : nullptr;
   if (story) story->GetDocumentFilePath(saved);
   addRecentPath(saved);
-  if (ask && saveAs && GetStoryDocHandler() && !choice.copy) m_pageHandler->MarkSavedElsewhere();
   UpdateTitle();
   if (m_storyHandler) m_storyHandler->OnPageSaved(GetShownEntry());
   fire(12, m_pageHandler);
+  // The window goes on showing the story's page, whose changes the story does not hold yet: the person
+  // learns where the copy went and that the page still asks to be saved.
+  if (ask && saveAs && m_storyHandler) {
+    UCString name;
+    m_pageHandler->GetDisplayName(name);
+    UCAlert told;
+    told.SetAlertID(PAGE_ALERT_SAVED_AS_COPY, 0, name.GetStr(), static_cast<const char *>(chosen));
+    told.doAlert(mainWindow());
+  }
   return 1;
 }
 

@@ -17,6 +17,8 @@ class QVStoryLayer;
 
 // Asked before the page is read again from its file.
 inline constexpr unsigned PAGE_ALERT_REVERT = 0xD080000Fu;
+// A story's page saved under a new name: the copy's path; the story's page keeps its changes.
+inline constexpr unsigned PAGE_ALERT_SAVED_AS_COPY = 0x84800172u;
 
 class CPageWindow : public CDocWindow {
  public:

@@ -82,6 +82,16 @@ class StoryWindow : public CPageWindowObject {
     }
     return saveAsAnswer;
   }
+  // The page's save dialog: a page's path when one is given.
+  int RunSaveDialog(UCFilePath &path, int saveAs, SaveChoice &choice) override {
+    if (pageSaveAs.IsEmpty()) return CPageWindowObject::RunSaveDialog(path, saveAs, choice);
+    path = pageSaveAs;
+    choice = SaveChoice{};
+    return 1;
+  }
+
+ public:
+  UCFilePath pageSaveAs;
 };
 
 class PageWindowStory : public ::testing::Test {
@@ -243,9 +253,9 @@ TEST_F(PageWindowStory, ASavedPageGetsItsThumbnailReadAgain) {
   });
 }
 
-// A story's page is named by its story and number; saved under a new name it no longer asks to be saved
-// until it changes, and once saved in place again the mark of that other save is gone.
-TEST_F(PageWindowStory, AStoryPageIsNamedByItsStoryAndASaveAsKeepsItUntilItChanges) {
+// A story's page saved under a new name goes as a copy: the window stays on the story's page, which
+// keeps its change and asks about it at closing, and the person is told where the copy went.
+TEST_F(PageWindowStory, AStoryPageSavedAsACopyKeepsItsChangeAndAsksAtClosing) {
   Run([&](HostApp &) {
     QvTestStory story({1, 1}, 0);
     StoryWindow *w = Open(story, 2);
@@ -254,18 +264,33 @@ TEST_F(PageWindowStory, AStoryPageIsNamedByItsStoryAndASaveAsKeepsItUntilItChang
     UCString name;
     page->GetDisplayName(name);
     EXPECT_STREQ(name.GetStr(), "story page 2");
-    CDoManager *history = page->GetDoManager();
+    const int before = Layers(Entry(w, 1));
     Modify(w);
-    history->AddItem(new LogItem(nullptr, "step"));
+    UCTestFolder target;
+    w->pageSaveAs = target.PathOf("copy/copy.qpg");
+    Answers answers;
+    ASSERT_EQ(w->Save(1), 1);
+    QVPageDocument copy;
+    UCFilePath copied = target.PathOf("copy/copy.qpg");
+    ASSERT_TRUE(copy.OnOpenDocument(copied));
+    EXPECT_EQ(copy.GetLayerCount(), before + 1) << "the copy holds the change";
+    EXPECT_EQ(Layers(Entry(w, 1)), before) << "the story's page file is as it was";
+    EXPECT_EQ(Title(*w), "[story] 2");
+    const std::vector<std::string> told = Answers::Texts();
+    EXPECT_EQ(told.size(), 1u) << "told where the copy went";
+    if (!told.empty()) {
+      EXPECT_NE(told[0].find("copy.qpg"), std::string::npos) << told[0];
+    }
     EXPECT_EQ(page->HasUnsavedChanges(), 1);
-    page->MarkSavedElsewhere();
-    EXPECT_EQ(page->HasUnsavedChanges(), 0) << "saved under a new name";
-    history->AddItem(new LogItem(nullptr, "after"));
-    EXPECT_EQ(page->HasUnsavedChanges(), 1) << "changed since";
-    ASSERT_EQ(w->Save(0), 1);
-    history->Undo(nullptr, 0);
-    Modify(w);
-    EXPECT_EQ(page->HasUnsavedChanges(), 1) << "back at the other save's step, but the story holds the later one";
+    EXPECT_TRUE(w->IsModified());
+    Answers::Queue() = {IDCANCEL};
+    int answer = 0;
+    EXPECT_EQ(w->ClosePage(2, &answer), 2) << "the close was cancelled at its question";
+    ASSERT_EQ(Answers::Texts().size(), told.size() + 1) << "asked at closing";
+    EXPECT_NE(Answers::Texts().back().find("page 2"), std::string::npos) << Answers::Texts().back();
+    Answers::Queue() = {IDYES};
+    EXPECT_EQ(w->ClosePage(2, &answer), 1);
+    EXPECT_EQ(Layers(Entry(w, 1)), before + 1) << "saved into the story at closing";
   });
 }
 

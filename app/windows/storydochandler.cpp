@@ -122,10 +122,8 @@ int CStoryDocHandler::SaveWithPages(std::vector<QVPageDocument *> pages) {
   }
   UCCriticalSectionAutoLeave guard(&m_lock);
   for (const OpenPage &open : m_openPages)
-    if (std::find(pages.begin(), pages.end(), open.page->GetPageDocument()) != pages.end()) {
+    if (std::find(pages.begin(), pages.end(), open.page->GetPageDocument()) != pages.end())
       open.entry->ClearThumbnail();
-      open.page->ForgetSavedElsewhere();
-    }
   return 1;
 }
 

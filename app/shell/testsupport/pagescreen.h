@@ -561,9 +561,18 @@ class QvPageScreen {
     Shot("name_typed");
     if (!QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk})) return false;
     const bool saved = QvXWait::Poll([&] { return access(path.c_str(), F_OK) == 0; }, 10000);
+    // A story's page goes as a copy, and the program says where it went.
+    static const QvStartupQuestion kNoted{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
+    copyNoted_ = false;
+    if (const Window noted = saved ? QvAwaitProgramMessageBox(x_, QvWaitMs(1000)) : 0) {
+      Shot("copy_noted");
+      copyNoted_ = QvAnswerStartupQuestion(x_, QvShownQuestion{noted, &kNoted});
+    }
     Shot("saved");
     return saved;
   }
+  // Whether the last Save As was answered by the note of where a story page's copy went.
+  bool CopyNoted() const { return copyNoted_; }
   // Asked at Quit whether to keep the story the first start made, the person answers No; false when
   // the answer did not take.
   // Given the program, a program that ends without asking ends the wait.
@@ -589,7 +598,9 @@ class QvPageScreen {
     const ::testing::ScopedTrace at(caller.file_name(), static_cast<int>(caller.line()), "File, Quit");
     Quit(frame);
     if (ask != AtQuit::kNothing) {
-      const bool declined = DeclineKeepingTheStory(&program);
+      // A story's page saved as a copy still holds its change and is asked about first.
+      bool declined = DeclineKeepingTheStory(&program);
+      if (declined && program.Running()) declined = DeclineKeepingTheStory(&program);
       if (ask == AtQuit::kDeclineStory) {
         EXPECT_TRUE(declined) << "the No to keeping the story did not take";
       }
@@ -710,4 +721,5 @@ class QvPageScreen {
   std::string prefix_;
   QImage last_;
   int shots_ = 0;
+  bool copyNoted_ = false;
 };

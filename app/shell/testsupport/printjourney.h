@@ -69,23 +69,29 @@ class QvPrintJourneyOf : public Journey {
 
   // File, Print with the copies typed into the print dialog and OK clicked, on the printer the dialog
   // offers first; false, with the failure recorded, when the dialog did not come or stayed. The job's
-  // messages are answered once they come (the first within jobWaitMs).
-  bool PrintFromFileMenu(const QvXWindow &frame, const char *copies, int jobWaitMs = 60000) {
+  // messages are answered once they come (the first within jobWaitMs); with goBack, the first question
+  // is answered by its second button (Cancel, No).
+  bool PrintFromFileMenu(const QvXWindow &frame, const char *copies, int jobWaitMs = 60000, bool goBack = false) {
     return AnswerPrintDialog(ChooseMenuRow(frame, QvPageScreen::kFileTitleX, kPrintRow, "print", kPrintDialog),
-                             copies, jobWaitMs);
+                             copies, jobWaitMs, goBack);
   }
 
   static constexpr const char *kPrintDialog = "Print";
 
   // The print dialog shown: the copies typed and OK clicked, then the job's messages answered.
-  bool AnswerPrintDialog(Window print, const char *copies, int jobWaitMs = 60000) {
+  bool AnswerPrintDialog(Window print, const char *copies, int jobWaitMs = 60000, bool goBack = false) {
     // The print dialog (200 x 90 dialog units): the copies and OK.
     static const QvStartupQuestion kCopies{kPrintDialog, "", 200, 90, RECT{50, 25, 80, 37}};
     static const QvStartupQuestion kOk{kPrintDialog, "OK", 200, 90, RECT{89, 69, 139, 83}};
     // The program's message boxes after printing: a question (its first of two buttons) or the notice.
     static const QvStartupQuestion kFirstOfTwo{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
     static const QvStartupQuestion kOnlyButton{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
+<<<<<<< HEAD
     QvXInput &x = this->X();
+=======
+    static const QvStartupQuestion kSecondOfTwo{QvProgramName(), "Cancel", 0, 0, RECT{}, 1, 2};
+    QvXInput &x = X();
+>>>>>>> storysave
     if (!print) {
       ADD_FAILURE() << "no print dialog";
       return false;
@@ -99,7 +105,18 @@ class QvPrintJourneyOf : public Journey {
     for (int asked = 0; asked < 3; ++asked) {
       const QvShownQuestion shown = QvAwaitStartupQuestion(x, asked ? 5000 : jobWaitMs);
       if (!shown.window) break;
+<<<<<<< HEAD
       this->Screen().Shot("print_question");
+=======
+      Screen().Shot("print_question");
+      if (goBack && !asked) {
+        if (!QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kSecondOfTwo})) {
+          ADD_FAILURE() << "the question stayed";
+          return false;
+        }
+        break;
+      }
+>>>>>>> storysave
       if (!QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kFirstOfTwo}, 1500))
         QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kOnlyButton});
     }

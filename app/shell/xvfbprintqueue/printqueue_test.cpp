@@ -205,12 +205,10 @@ TEST_P(PrintQueueJourney, APagePrintedOnAPdfQueueShowsTheSheetThePageOutputRende
 
   const std::string name = "printqueue_" + QvJourneyName(::testing::TestParamInfo<QvTestWm>(GetParam(), 0));
   const std::string png = Home().Tmp() + "/drawn.png";
-  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r" + std::to_string(kPrinterDpi) +
-                              " -sDEVICE=pnggray -sOutputFile=" + png + " " + written[0] + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0) << "Ghostscript could not draw " << written[0];
+  ASSERT_TRUE(QvDrawPdf(written[0], kPrinterDpi, png)) << "Ghostscript could not draw " << written[0];
   QImageReader::setAllocationLimit(0);
   const QImage drawn = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_Grayscale8);
-  ASSERT_FALSE(drawn.isNull()) << command;
+  ASSERT_FALSE(drawn.isNull()) << png;
   drawn.save(QString::fromStdString(name + "_drawn.png"));
 
   const QImage sheet = RenderedSheet(page, Home().Tmp() + "/sink");

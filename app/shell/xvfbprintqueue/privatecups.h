@@ -35,8 +35,9 @@ class PrivateCups {
   }
 
   // Empty when the server runs with the queue; else what is missing. The queue prints at the resolution
-  // given (dots per inch), or at its driver's default.
-  std::string Start(int dpi = 0) {
+  // given (dots per inch), or at its driver's default, on the paper named (its driver's name, "Letter"),
+  // or on its default.
+  std::string Start(int dpi = 0, const std::string &paper = "") {
     for (const char *tool : {"/usr/sbin/cupsd", "/usr/sbin/lpadmin", "/usr/bin/unshare"})
       if (access(tool, X_OK) != 0) return std::string("no ") + tool + " (scripts/setup installs it)";
     if (access("/usr/lib/cups/backend/cups-pdf", F_OK) != 0 || access(kPpd, R_OK) != 0 || access(kBackendConf, R_OK) != 0)
@@ -85,6 +86,7 @@ class PrivateCups {
     const std::string add = std::string("CUPS_SERVER=") + Socket() + " /usr/sbin/lpadmin -p " + kQvPdfQueue +
                             " -E -v cups-pdf:/ -P " + kPpd +
                             (dpi > 0 ? " -o Resolution=" + std::to_string(dpi) + "dpi" : std::string()) +
+                            (paper.empty() ? std::string() : " -o PageSize=" + paper) +
                             " >/dev/null 2>&1 && CUPS_SERVER=" + Socket() +
                             " /usr/sbin/lpadmin -d " + kQvPdfQueue + " >/dev/null 2>&1";
     if (std::system(add.c_str()) != 0) return "the PDF queue could not be added: " + Log(dir_ + "/log/error_log");
@@ -143,14 +145,21 @@ class PrivateCups {
   QvChildProcess server_;
 };
 
-// The queue's print server started at the resolution given; false, with the test failed in CI and
-// skipped elsewhere, when it cannot run.
-inline bool QvStartPrivateCups(PrivateCups &cups, int dpi) {
-  const std::string missing = cups.Start(dpi);
+// The queue's print server started at the resolution (and on the paper) given; false, with the test
+// failed in CI and skipped elsewhere, when it cannot run.
+inline bool QvStartPrivateCups(PrivateCups &cups, int dpi, const std::string &paper = "") {
+  const std::string missing = cups.Start(dpi, paper);
   if (missing.empty()) return true;
   if (std::getenv("CI"))
     ADD_FAILURE() << missing;
   else
     [&] { GTEST_SKIP() << missing; }();
   return false;
+}
+
+// Ghostscript draws the PDF in grey at the resolution into the PNG file; false when it could not.
+inline bool QvDrawPdf(const std::string &pdf, int dpi, const std::string &png) {
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r" + std::to_string(dpi) +
+                              " -sDEVICE=pnggray -sOutputFile=" + png + " " + pdf + " 2>/dev/null";
+  return std::system(command.c_str()) == 0;
 }

@@ -26,6 +26,9 @@ const QvStartupQuestion kBrowseOk{"Browse for Folder", "OK", 200, 190, RECT{89, 
 // Message boxes of the program: the page's question (Yes, No, Cancel) and the new folder's (Yes, No).
 const QvStartupQuestion kCancelPage{QvProgramName(), "Cancel", 0, 0, RECT{}, 2, 3};
 const QvStartupQuestion kCreateFolder{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
+const QvStartupQuestion kDiscardPage{QvProgramName(), "No", 0, 0, RECT{}, 1, 3};
+// The note of where a story page's copy went (OK).
+const QvStartupQuestion kCopyNoted{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
 
 class SaveQuestions : public QvProgramJourney {
  protected:
@@ -86,10 +89,14 @@ TEST_P(SaveQuestions, AStoryPageIsNamedByItsStoryAndSavedIntoAFolderMadeOnTheWay
   x.Click(ok.x, ok.y);
   ASSERT_TRUE(AnswerQuestion(kCreateFolder, 10000, "asks_to_create", "OK asked nothing about the missing folder"));
   EXPECT_TRUE(QvXWait::Poll([&] { return access(saved.c_str(), F_OK) == 0; }, 10000)) << saved;
+  ASSERT_TRUE(AnswerQuestion(kCopyNoted, 10000, "copy_noted", "nothing was said of where the copy went"));
   s.Shot("saved_in_new_folder");
 
-  // Saved under a new name, the page is kept: Quit asks nothing more about it.
-  s.QuitProgram(program, f, QvPageScreen::AtQuit::kNothing, "the program after the page was saved");
+  // The copy is the page's own file; the story's page keeps its change, and Quit asks about it again.
+  s.Quit(f);
+  ASSERT_TRUE(AnswerQuestion(kDiscardPage, 15000, "quit_asks_again", "Quit did not ask about the story page's change"));
+  s.DeclineKeepingTheStory(&program);
+  EXPECT_EQ(program.WaitExit(20), 0) << "File, Quit did not end the program";
 }
 
 TEST_P(SaveQuestions, TheFolderBrowserMakesANewFolderAndRecentFilesListsTheStory) {
@@ -143,6 +150,7 @@ TEST_P(SaveQuestions, TheFolderBrowserMakesANewFolderAndRecentFilesListsTheStory
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kSaveOk}));
   const std::string saved = Home().Tmp() + "/Pages/chapter/chapter.qpg";
   EXPECT_TRUE(QvXWait::Poll([&] { return access(saved.c_str(), F_OK) == 0; }, 10000)) << saved;
+  ASSERT_TRUE(AnswerQuestion(kCopyNoted, 10000, "copy_noted", "nothing was said of where the copy went"));
   s.Shot("saved");
   s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
 

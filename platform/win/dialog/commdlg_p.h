@@ -11,4 +11,6 @@ void setCommDlgError(DWORD code);
 int printerSource(const std::string &name);
 // The sink folder the environment names for a started program (an absolute path), or empty.
 std::string printSinkFromEnvironment();
+// The paper a print system's queue takes by default, in tenths of a millimetre; false when it does not tell.
+bool queuePaper(const std::string &name, int &width, int &length);
 }  // namespace qvw

@@ -17,6 +17,9 @@
 
 namespace {
 
+// A paper of its own size, given in the width and length fields.
+constexpr short kUserPaper = 256;
+
 struct PrinterFixture {
   std::mutex lock;
   std::optional<std::vector<WinDriverPrinter>> printers;
@@ -83,6 +86,25 @@ void storeDevice(HGLOBAL &devMode, HGLOBAL &devNames, const WinDriverPrinter &p,
   if (auto *old = static_cast<const DEVMODEA *>(devMode ? GlobalLock(devMode) : nullptr)) {
     if (GlobalSize(devMode) >= sizeof dm) dm = *old;
     GlobalUnlock(devMode);
+  }
+  // Another printer's paper is not this one's: a queue is drawn for on the paper it prints on, so that
+  // the print system never shrinks a page made for other paper.
+  const auto *named = reinterpret_cast<const char *>(dm.dmDeviceName);
+  if (std::string(named, strnlen(named, CCHDEVICENAME)) != p.name) {
+    dm.dmPaperSize = 0;
+    dm.dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+  }
+  int width = 0, length = 0;
+  if (!dm.dmPaperSize && qvw::printerSource(p.name) == 1 && qvw::queuePaper(p.name, width, length)) {
+    const auto near = [](int a, int b) { return a - b <= 2 && b - a <= 2; };
+    if (near(width, 2159) && near(length, 2794)) {
+      dm.dmPaperSize = DMPAPER_LETTER;
+    } else if (!near(width, 2100) || !near(length, 2970)) {
+      dm.dmPaperSize = kUserPaper;
+      dm.dmPaperWidth = static_cast<short>(width);
+      dm.dmPaperLength = static_cast<short>(length);
+      dm.dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
+    }
   }
   std::memset(dm.dmDeviceName, 0, sizeof dm.dmDeviceName);
   std::memcpy(dm.dmDeviceName, p.name.c_str(), std::min<size_t>(p.name.size(), CCHDEVICENAME - 1));
@@ -234,6 +256,33 @@ void winDriverSetPrinters(const std::vector<WinDriverPrinter> &list) {
 std::string qvw::printSinkFromEnvironment() {
   const char *folder = std::getenv(QV_PRINT_SINK_VARIABLE);
   return folder && *folder == '/' ? folder : "";
+}
+
+bool qvw::queuePaper(const std::string &name, int &width, int &length) {
+  cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr);
+  if (!dest) return false;
+  bool found = false;
+  if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    // The queue's own default first (its options, then its driver's), as the print system takes it.
+    std::string media;
+    for (const char *option : {"media", "PageSize"})
+      if (const char *value = cupsGetOption(option, dest->num_options, dest->options); media.empty() && value)
+        media = value;
+    if (media.empty())
+      if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media"))
+        if (const char *value = ippGetString(a, 0, nullptr)) media = value;
+    cups_size_t size{};
+    const bool named = !media.empty() && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, media.c_str(), 0, &size);
+    if ((named || cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size)) && size.width > 0 &&
+        size.length > 0 && size.width < 100000 && size.length < 100000) {
+      width = size.width / 10;
+      length = size.length / 10;
+      found = true;
+    }
+    cupsFreeDestInfo(info);
+  }
+  cupsFreeDests(1, dest);
+  return found;
 }
 
 int qvw::printerSource(const std::string &name) {

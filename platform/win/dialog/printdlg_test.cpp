@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/win/wincommdlg.h"
 #include "platform/win/windows.h"
@@ -74,6 +75,37 @@ TEST_F(PrintDialogs, TheDefaultPrinterTheChosenOneAndTheHook) {
   GlobalFree(pd.hDevMode);
   GlobalFree(pd.hDevNames);
   GlobalFree(psd.hDevMode);
+}
+
+// A printer keeps the paper it was given; another printer chosen starts from its own.
+TEST_F(PrintDialogs, AnotherPrinterDoesNotTakeThePaperOfTheLastOne) {
+  winDriverSetPrinters({{"office", false}, {"studio", true}});
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof pd;
+  pd.Flags = PD_RETURNDEFAULT;
+  ASSERT_TRUE(PrintDlgA(&pd));
+  const auto paper = [&] {
+    auto *dm = static_cast<const DEVMODEA *>(GlobalLock(pd.hDevMode));
+    const short size = dm->dmPaperSize;
+    GlobalUnlock(pd.hDevMode);
+    return size;
+  };
+  EXPECT_EQ(paper(), DMPAPER_A4);
+  auto *dm = static_cast<DEVMODEA *>(GlobalLock(pd.hDevMode));
+  dm->dmPaperSize = DMPAPER_LETTER;
+  GlobalUnlock(pd.hDevMode);
+  pd.Flags = 0;
+  for (const auto &[row, kept] : {std::pair{0, DMPAPER_LETTER}, std::pair{1, DMPAPER_A4}}) {
+    const int chosen = row;
+    winDriverOnDialog(QV_PRINTDLG_TEMPLATE, [chosen](HWND d) {
+      SendDlgItemMessageA(d, QV_PD_PRINTER, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(PrintDlgA(&pd));
+    EXPECT_EQ(paper(), kept) << deviceOf(pd.hDevNames);
+  }
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
 }
 
 }  // namespace
