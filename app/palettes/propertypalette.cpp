@@ -437,6 +437,7 @@ void CPropertyPalette::ShowView(CPropertyView *view, int side, int forced) {
   ::OffsetRect(&area, 0, kStripHeight);
   const int frameW = (window.right - window.left) - client.right;
   const int frameH = (window.bottom - window.top) - client.bottom;
+  const int width = (area.right - area.left) + frameW;
   const int height = area.bottom + frameH;
   if (AlignPreference() == -1 && side != -1 && m_baseWidth > 0) {
     if (side == 1)
@@ -444,7 +445,6 @@ void CPropertyPalette::ShowView(CPropertyView *view, int side, int forced) {
     else
       window.right = window.left + m_baseWidth;
   }
-  const int width = WidthForTabs(window, keepLeft, (area.right - area.left) + frameW, frameW);
   RECT next;
   if (keepLeft)
     next = RECT{window.left, window.top, window.left + width, window.top + height};
@@ -475,8 +475,7 @@ void CPropertyPalette::ResizeToView(CPropertyView *view) {
   ::GetWindowRect(m_hWnd, &window);
   ::GetClientRect(m_hWnd, &client);
   RECT area = view->GetViewRect();
-  const int frameW = (window.right - window.left) - client.right;
-  const int width = WidthForTabs(window, KeepsLeftEdge(view), (area.right - area.left) + frameW, frameW);
+  const int width = (area.right - area.left) + (window.right - window.left) - client.right;
   const int height = area.bottom + kStripHeight + (window.bottom - window.top) - client.bottom;
   const int left = KeepsLeftEdge(view) ? window.left : window.right - width;
   POINT origin{left, window.top};
@@ -484,29 +483,6 @@ void CPropertyPalette::ResizeToView(CPropertyView *view) {
     ::ScreenToClient(parent, &origin);
   ::MoveWindow(m_hWnd, origin.x, origin.y, width, height, FALSE);
   m_resizedOnce = 1;
-}
-
-int CPropertyPalette::GetWidestWidth() const {
-  if (!m_hWnd) return 0;
-  RECT window{}, client{};
-  ::GetWindowRect(m_hWnd, &window);
-  ::GetClientRect(m_hWnd, &client);
-  const RECT text = m_textView->GetEditRect();
-  return std::max<int>(window.right - window.left, (text.right - text.left) + (window.right - window.left) - client.right);
-}
-
-int CPropertyPalette::WidthForTabs(const RECT &window, int keepLeft, int width, int frameWidth) const {
-  if (!m_upper || !m_lower) return width;
-  const auto natural = [](CTabCtrl *strip) { return strip->GetTabCount() ? strip->CalcNaturalWidth() : 0; };
-  const int wanted = natural(m_upper) + natural(m_lower) + frameWidth;
-  if (wanted <= width) return width;
-  // The room a row of whole titles needs, where the desktop has it on the side the palette grows to;
-  // only past the work area's edge are the titles cut (their tool tips tell them whole).
-  MONITORINFO mi{};
-  mi.cbSize = sizeof(mi);
-  if (!::GetMonitorInfoA(::MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &mi)) return width;
-  const LONG room = keepLeft ? mi.rcWork.right - window.left : window.right - mi.rcWork.left;
-  return std::max<int>(width, std::min<LONG>(wanted, room));
 }
 
 void CPropertyPalette::LayoutTabs(int redraw) {

@@ -98,9 +98,6 @@ class CPropertyPalette : public CPaletteWindow, public CModalModeHolder {
   CPropertyRulerView *GetRulerView(int frameLines) const { return frameLines ? m_frameLineView : m_rulerView; }
   CPropertyTemplateView *GetTemplateView() const { return m_templateView; }
   CPropertyToneView *GetToneView() const { return m_toneView; }
-  // The widest the palette grows while the other palettes stay shown (a text edit keeps them), so that
-  // a layout can leave it that room.
-  int GetWidestWidth() const;
   CPropertyMaterialView *GetMaterialView() const { return m_materialView; }
   CPropertySelectAreaView *GetSelectAreaView() const { return m_selectView; }
   CPropertyTransformView *GetTransformView() const { return m_transformView; }
@@ -130,8 +127,6 @@ class CPropertyPalette : public CPaletteWindow, public CModalModeHolder {
   void SyncTabs();
   int IsLowerView(const CPropertyView *view) const;
   int KeepsLeftEdge(const CPropertyView *view) const;
-  // The window width for a view of the width: wider where the tabs need it and the work area allows.
-  int WidthForTabs(const RECT &window, int keepLeft, int width, int frameWidth) const;
   int32_t AlignPreference() const;
   int Ask(unsigned alertId);
   void BeginModalMode(const PROPERTYTOOLREQUEST &request);

@@ -131,36 +131,14 @@ TEST_F(PropertyTest, AWideViewsPaletteCutsNoTabTitle) {
   });
 }
 
-// Where the desktop has the room, a palette narrower than its row of tabs widens to show every title
-// whole, for a view of either strip; with its growing side at the work area's edge it cannot: the tabs
-// share the one row inside the client, cut alike so that every title keeps most of itself, and each cut
-// tab tells its title in a tool tip.
-TEST_F(PropertyTest, TabsTooManyForTheViewWidenThePaletteOrAtTheDesktopsEdgeShareTheRowCutAlikeWithTips) {
+// At its base width the palette cannot hold all its tabs whole: they share the one row inside the client,
+// cut alike so that every title keeps most of itself, and each cut tab tells its title in a tool tip.
+TEST_F(PropertyTest, AtItsBaseWidthAllTabsShareTheRowCutAlikeWithTips) {
   qvTestProgramTexts();
   Run([](PropertyPage &p) {
     QVLayer *tone = p.Add(QVKIND_TONE, 8, "tone");
     p.MakeCurrent(tone);
     for (const int32_t kind : {PROPERTY_LAYER, PROPERTY_SELECTAREA, PROPERTY_MATERIAL, PROPERTY_LAYER}) {
-      ASSERT_TRUE(p.Click(kind)) << kind;
-      CTabCtrl *upper = p.palette->GetUpperStrip(), *lower = p.palette->GetLowerStrip();
-      RECT client{};
-      ::GetClientRect(*p.palette, &client);
-      EXPECT_LE(upper->CalcNaturalWidth() + lower->CalcNaturalWidth(), client.right) << kind << ": the tabs overflow";
-      for (CTabCtrl *strip : {upper, lower}) {
-        strip->CalcWidth();
-        for (int i = 0; i < strip->GetTabCount(); ++i)
-          EXPECT_EQ(strip->GetTab(i).compressed, 0) << kind << ": " << static_cast<const char *>(strip->GetTab(i).text);
-      }
-    }
-    // The layer view keeps the palette's right edge, here 40 pixels inside the desktop's left edge.
-    RECT window{};
-    ::GetWindowRect(*p.palette, &window);
-    ::MoveWindow(*p.palette, 40 - (window.right - window.left), window.top, window.right - window.left,
-                 window.bottom - window.top, FALSE);
-    ASSERT_TRUE(p.Click(PROPERTY_SELECTAREA));
-    ::GetWindowRect(*p.palette, &window);
-    ::MoveWindow(*p.palette, 0, window.top, window.right - window.left, window.bottom - window.top, FALSE);
-    for (const int32_t kind : {PROPERTY_LAYER}) {
       ASSERT_TRUE(p.Click(kind)) << kind;
       CTabCtrl *upper = p.palette->GetUpperStrip(), *lower = p.palette->GetLowerStrip();
       RECT client{};

@@ -154,8 +154,6 @@ RECT CPropertyTextView::GetViewRect() {
   return GetNoticeRect();
 }
 
-RECT CPropertyTextView::GetEditRect() const { return DialogRect(m_dialog.get()); }
-
 void CPropertyTextView::CreateDialogs() {
   if (!m_dialog) {
     m_dialog = std::make_unique<CWPropertyTextDlg>();

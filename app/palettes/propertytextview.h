@@ -32,8 +32,6 @@ class CPropertyTextView : public CPropertyView, public CTextEditView {
   void OnEvent(int event, intptr_t value, void *data) override;
   void GetTitle(UCString &out) override { out = PropertyString(7509); }
   RECT GetViewRect() override;
-  // The text dialog's size, whether or not a text is edited now.
-  RECT GetEditRect() const;
   void CreateDialogs() override;
   void DestroyDialogs() override;
   void Update() override;

@@ -310,11 +310,7 @@ void CSprigApp::ResetPaletteLayout() {
     PlacePaletteAt(palette, area.right, area.top, 2, step.useUnshaded);
     RECT r{};
     GetWindowRect(*palette, &r);
-    LONG width = r.right - r.left;
-    const LONG height = r.bottom - r.top;
-    // The property palette grows to the left for a text's settings, which leave the other palettes
-    // shown: its column keeps that room, so that it then covers no palette of the next one.
-    if (auto *property = dynamic_cast<CPropertyPalette *>(palette)) width = std::max<LONG>(width, property->GetWidestWidth());
+    const LONG width = r.right - r.left, height = r.bottom - r.top;
     auto fits = [&](const Column &c) { return c.bottom + height <= area.bottom - area.top; };
     auto column = std::find_if(columns.begin(), columns.end(), fits);
     if (column == columns.end()) column = columns.insert(columns.end(), Column{});

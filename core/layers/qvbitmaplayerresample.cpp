@@ -1,6 +1,8 @@
 // The raster layer's pixel-by-pixel paths: any scale without a block kernel, 1:1 into 1-, 2- and 8-bit
 // images (merging and output), the smoothed enlargement of line art for output, and the thumbnail. They
-// read and write through the image cursors; only pixels in blocks with data are visited.
+// write through the image cursors; the any-scale boxes of 1-, 2- and 8-bit sources are read straight from
+// the source's block rows (the navigator draws whole pages so), the rest through the cursors. Only pixels
+// in blocks with data are visited.
 //
 // Sections: shared steps; the any-scale family; 1:1 into low depths; smoothed enlargement; thumbnail and
 // the two single-pixel members.
@@ -81,8 +83,44 @@ unsigned char MonoCode(unsigned c, unsigned gray, int x, int y) {
   return white ? UCVOffscreen::cbWhite2Bit : UCVOffscreen::cbBlack2Bit;
 }
 
-// The common frame of the any-scale family: fn(x, y, sx, sy) for every destination pixel of the target
-// whose mapped source pixel (sx, sy) lies in a block with data.
+// The source's pixels read straight from its blocks, which stay held while one destination row is drawn.
+class SourcePixels {
+  template <int Bits>
+  static unsigned Value(const unsigned char *row, int d) {
+    if constexpr (Bits == 1) return (row[d >> 3] >> (7 - (d & 7))) & 1;
+    if constexpr (Bits == 2) {
+      const unsigned v = (row[d >> 2] >> (6 - 2 * (d & 3))) & 3;
+      return v == 1 ? 0 : v;
+    }
+    return row[d];
+  }
+
+ public:
+  explicit SourcePixels(UCVOffscreen *src) : pins_(src), width_(src->GetWidth()), height_(src->GetHeight()) {}
+  // fn(v) for each pixel of row y from x to x + n that a block with data holds, v as the cursor's getter
+  // of the depth answers it: 0 or 1 for 1 bit, the code for 2 bits (1 reads as 0), the byte for 8.
+  template <int Bits, class Fn>
+  void Run(int x, int y, int n, Fn &&fn) {
+    if (y < 0 || y >= height_) return;
+    const int end = std::min(x + n, width_);
+    for (x = std::max(x, 0); x < end;) {
+      constexpr int kMask = UCVOffscreen::kBlockSize - 1;
+      const int blockEnd = std::min(end, (x | kMask) + 1);
+      if (const unsigned char *row = pins_.Address(x & ~kMask, y))
+        for (int d = x & kMask, last = ((blockEnd - 1) & kMask); d <= last; ++d) fn(Value<Bits>(row, d));
+      x = blockEnd;
+    }
+  }
+  // The blocks of the row drawn are given back, so that a walk over a large image holds few at once.
+  void EndRow() { pins_.Release(); }
+
+ private:
+  UCVOffscreenBlockPins pins_;
+  int width_, height_;
+};
+
+// The common frame of the any-scale family: fn(x, y, sx, sy, box, pixels) for every destination pixel of
+// the target whose mapped source pixel (sx, sy) lies in a block with data.
 struct AnyScaleFrame {
   double g = 0;
   UCPoint off;
@@ -113,6 +151,7 @@ void WalkAnyScale(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &
   const int y1 =
       std::min({static_cast<int>((u.bottom + off.y + h) / g) + 1, static_cast<int>(t.bottom), dst->GetHeight()});
   const int box = std::max(2, static_cast<int>(g + 1));
+  SourcePixels pixels(src);
   for (int y = y0; y < y1; ++y) {
     const double sy = y * g - off.y;
     if (sy < 0) continue;
@@ -122,8 +161,9 @@ void WalkAnyScale(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &
       if (sx < 0) continue;
       if (static_cast<int>(sx) >= src->GetWidth()) break;
       const int px = static_cast<int>(sx), py = static_cast<int>(sy);
-      if (HasData(src, px, py)) fn(x, y, px, py, box);
+      if (HasData(src, px, py)) fn(x, y, px, py, box, pixels);
     }
+    pixels.EndRow();
   }
 }
 
@@ -135,17 +175,15 @@ void QVBitmapLayer::RenderXXXFor1Bit(UCVOffscreen *src, UCVOffscreen *dst, const
   const uint32_t colour = IsColorize() ? GetMainColor() & 0xFFFFFF : 0;
   const unsigned opacity = static_cast<unsigned>(GetTransparency());
   const bool twoBit = dst->GetBitCount() == 2;
-  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 1, [&](int x, int y, int px, int py, int b) {
+  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 1,
+               [&](int x, int y, int px, int py, int b, SourcePixels &pixels) {
     unsigned t = 0, k = 0;
     for (int j = 0; j < b; ++j)
-      for (int i = 0; i < b; ++i) {
-        if (!HasData(src, px + i, py + j)) continue;
-        src->MoveCursor(px + i, py + j);
-        if (src->Get1BitColor() == UCVOffscreen::cbTransmit1Bit)
-          t += 255;
-        else
-          ++k;
-      }
+      pixels.Run<1>(px, py + j, b, [&](unsigned v) {
+        // 0 is clear (cbTransmit1Bit): counted without a branch, as ink and paper come mixed.
+        t += 255 * (1 - v);
+        k += v;
+      });
     if (k == 0) return;
     const unsigned c = ((opacity * (255 - t / (b * b))) >> 8) & 255;
     dst->MoveCursor(x, y);
@@ -168,21 +206,27 @@ void QVBitmapLayer::RenderXXXFor2Bit(UCVOffscreen *src, UCVOffscreen *dst, const
       colorize ? (GetUseMainColor() ? GetMainColor() : 0u) : (GetUseMainColor() ? 0xFF000000u : 0u)};
   const unsigned opacity = static_cast<unsigned>(GetTransparency());
   const bool twoBit = dst->GetBitCount() == 2;
-  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 0, [&](int x, int y, int px, int py, int b) {
+  // What each code adds to a box: a clear code (transparent, or a colour the layer leaves out) its 255,
+  // an ink code one and its colour.
+  struct Share {
+    unsigned clear, ink, channel[3];
+  } shares[4];
+  for (unsigned code = 0; code < 4; ++code) {
+    const uint32_t w = table[code];
+    const bool clearCode = code == UCVOffscreen::cbTransmit2Bit || w == 0;
+    shares[code] = Share{clearCode ? 255u : 0u, clearCode ? 0u : 1u,
+                         {clearCode ? 0u : w & 255, clearCode ? 0u : (w >> 8) & 255, clearCode ? 0u : (w >> 16) & 255}};
+  }
+  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 0,
+               [&](int x, int y, int px, int py, int b, SourcePixels &pixels) {
     unsigned t = 0, k = 0, sum[3] = {0, 0, 0};
     for (int j = 0; j < b; ++j)
-      for (int i = 0; i < b; ++i) {
-        if (!HasData(src, px + i, py + j)) continue;
-        src->MoveCursor(px + i, py + j);
-        const unsigned char code = src->Get2BitColor();
-        const uint32_t w = table[code & 3];
-        if (code == UCVOffscreen::cbTransmit2Bit || w == 0) {
-          t += 255;
-          continue;
-        }
-        for (int s = 0; s < 3; ++s) sum[s] += (w >> (8 * s)) & 255;
-        ++k;
-      }
+      pixels.Run<2>(px, py + j, b, [&](unsigned code) {
+        const Share &c = shares[code & 3];
+        t += c.clear;
+        k += c.ink;
+        for (int s = 0; s < 3; ++s) sum[s] += c.channel[s];
+      });
     if (k == 0) return;
     const uint32_t colour = sum[0] / k | (sum[1] / k) << 8 | (sum[2] / k) << 16;
     const unsigned c = ((opacity * (255 - t / (b * b))) >> 8) & 255;
@@ -203,15 +247,14 @@ void QVBitmapLayer::RenderXXXFor8Bit(UCVOffscreen *src, UCVOffscreen *dst, const
   const unsigned opacity = static_cast<unsigned>(GetTransparency());
   int traceType = 0, threshold = 0;
   if (GetLayerType() == QVKIND_RASTER_V3) GetMonoTraceType(traceType, threshold);
-  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 0, [&](int x, int y, int px, int py, int b) {
+  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 0,
+               [&](int x, int y, int px, int py, int b, SourcePixels &pixels) {
     unsigned sum = 0, n = 0;
     for (int j = 0; j < b; ++j)
-      for (int i = 0; i < b; ++i) {
-        if (!HasData(src, px + i, py + j)) continue;
-        src->MoveCursor(px + i, py + j);
-        sum += src->Get8BitColor();
+      pixels.Run<8>(px, py + j, b, [&](unsigned v) {
+        sum += v;
         ++n;
-      }
+      });
     if (sum == 0) return;
     const unsigned full = (opacity * 255) >> 8, mean = sum / n;
     unsigned c;
@@ -228,7 +271,8 @@ void QVBitmapLayer::RenderXXXFor8Bit(UCVOffscreen *src, UCVOffscreen *dst, const
 
 void QVBitmapLayer::RenderXXXFor32Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info) {
   const unsigned opacity = static_cast<unsigned>(GetTransparency());
-  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 2, [&](int x, int y, int px, int py, int b) {
+  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 2,
+               [&](int x, int y, int px, int py, int b, SourcePixels &) {
     unsigned n = 0, k = 0, coverage = 0, sum[3] = {0, 0, 0};
     for (int j = 0; j < b; ++j)
       for (int i = 0; i < b; ++i) {
@@ -250,7 +294,8 @@ void QVBitmapLayer::RenderXXXFor32Bit(UCVOffscreen *src, UCVOffscreen *dst, cons
 }
 
 void QVBitmapLayer::RenderXXXFor2BitTo2Bit(UCVOffscreen *src, UCVOffscreen *dst, const _RENDERLAYERINFO &info) {
-  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 0, [&](int x, int y, int px, int py, int) {
+  WalkAnyScale(src, dst, info, RenderOffset(src->GetResolution(), info), 0,
+               [&](int x, int y, int px, int py, int, SourcePixels &) {
     src->MoveCursor(px, py);
     const unsigned char code = src->Get2BitColor();
     if (code == UCVOffscreen::cbTransmit2Bit) return;

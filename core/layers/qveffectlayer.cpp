@@ -209,12 +209,39 @@ void QVEffectLayer::RenderGeneral(UCVOffscreen *dst, const _RENDERLAYERINFO &inf
   const int bits = dst->GetBitCount();
   const bool reverse = IsReverse();
   UCVOffscreenAutoLock dstLock(dst, 1), srcLock(src, 0);
+  // A 1-bit mask is read straight from its blocks, held while a destination row is drawn.
+  UCVOffscreenBlockPins pins(src);
+  const bool oneBit = src->GetBitCount() == 1;
   auto drawn = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= src->GetWidth() || y >= src->GetHeight() || !src->GetBlockExist(x, y)) return 0;
     src->MoveCursor(x, y);
     return src->Get1BitColor() ? 1 : 0;
   };
+  // The drawn pixels of row y from x to x + n.
+  auto drawnIn = [&](int x, int y, int n) {
+    if (!oneBit) {
+      int count = 0;
+      for (int i = 0; i < n; ++i) count += drawn(x + i, y);
+      return count;
+    }
+    if (y < 0 || y >= src->GetHeight()) return 0;
+    constexpr int kMask = UCVOffscreen::kBlockSize - 1;
+    const int end = std::min(x + n, src->GetWidth());
+    int count = 0;
+    for (x = std::max(x, 0); x < end;) {
+      const int blockEnd = std::min(end, (x | kMask) + 1);
+      if (const unsigned char *row = pins.Address(x & ~kMask, y))
+        for (int d = x & kMask, last = (blockEnd - 1) & kMask; d <= last; ++d) count += (row[d >> 3] >> (7 - (d & 7))) & 1;
+      x = blockEnd;
+    }
+    return count;
+  };
+  struct RowEnd {
+    UCVOffscreenBlockPins &pins;
+    ~RowEnd() { pins.Release(); }
+  };
   for (int y = range.top; y < range.bottom; ++y) {
+    const RowEnd rowEnd{pins};
     const int sy = static_cast<int>(y * s - offset.y);
     if (sy >= src->GetHeight()) break;
     if (sy < 0) continue;
@@ -223,8 +250,7 @@ void QVEffectLayer::RenderGeneral(UCVOffscreen *dst, const _RENDERLAYERINFO &inf
       if (sx >= src->GetWidth()) break;
       if (sx < 0) continue;
       int count = 0;
-      for (int wy = 0; wy < f; ++wy)
-        for (int wx = 0; wx < f; ++wx) count += drawn(sx + wx, sy + wy);
+      for (int wy = 0; wy < f; ++wy) count += drawnIn(sx, sy + wy, f);
       if (count <= 0) continue;
       const int n = opacity * count / (f * f) - 1;
       if (n <= 0) continue;

@@ -86,12 +86,8 @@ class QvPrintJourneyOf : public Journey {
     // The program's message boxes after printing: a question (its first of two buttons) or the notice.
     static const QvStartupQuestion kFirstOfTwo{QvProgramName(), "Yes", 0, 0, RECT{}, 0, 2};
     static const QvStartupQuestion kOnlyButton{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
-<<<<<<< HEAD
-    QvXInput &x = this->X();
-=======
     static const QvStartupQuestion kSecondOfTwo{QvProgramName(), "Cancel", 0, 0, RECT{}, 1, 2};
-    QvXInput &x = X();
->>>>>>> storysave
+    QvXInput &x = this->X();
     if (!print) {
       ADD_FAILURE() << "no print dialog";
       return false;
@@ -105,10 +101,7 @@ class QvPrintJourneyOf : public Journey {
     for (int asked = 0; asked < 3; ++asked) {
       const QvShownQuestion shown = QvAwaitStartupQuestion(x, asked ? 5000 : jobWaitMs);
       if (!shown.window) break;
-<<<<<<< HEAD
       this->Screen().Shot("print_question");
-=======
-      Screen().Shot("print_question");
       if (goBack && !asked) {
         if (!QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kSecondOfTwo})) {
           ADD_FAILURE() << "the question stayed";
@@ -116,7 +109,6 @@ class QvPrintJourneyOf : public Journey {
         }
         break;
       }
->>>>>>> storysave
       if (!QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kFirstOfTwo}, 1500))
         QvAnswerStartupQuestion(x, QvShownQuestion{shown.window, &kOnlyButton});
     }
