@@ -119,25 +119,37 @@ class BalloonFit : public QvProgramJourney {
     // bring its top row into view; the oval is the third row.
     const QvXWindow l = x.Geometry(list);
     x.Click(l.x + 145, l.y + l.height - 36);
-    const auto menuShown = [&] {
+    // The popup menus shown besides the list, the newest last.
+    const auto menus = [&] {
+      std::vector<QvXWindow> out;
       for (const QvXWindow &t : x.TopLevels()) {
         const Window c = x.Client(t.id);
         if (c == list) continue;
         for (const std::string &type : x.WindowTypes(c))
-          if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") return true;
+          if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU") out.push_back(x.Geometry(c));
       }
-      return false;
+      return out;
     };
-    if (!QvXWait::Poll(menuShown, 3000)) {
+    if (!QvXWait::Poll([&] { return !menus().empty(); }, 3000)) {
       ADD_FAILURE() << step << ": the list's menu did not open";
       return false;
     }
     QvSettle(x);
     s.Shot(step + "_list_menu");
-    x.Key(XK_Down);
-    x.Key(XK_Right);
+    // Sort, the menu's first row, opens its submenu beside it; By Name is the submenu's first row.
+    const QvXWindow menu = menus().front();
+    x.Move(menu.x + menu.width / 2, menu.y + 10);
+    if (!QvXWait::Poll([&] { return menus().size() >= 2; }, 3000)) {
+      ADD_FAILURE() << step << ": the sort submenu did not open";
+      return false;
+    }
     QvSettle(x);
-    x.Key(XK_Return);
+    const QvXWindow sortMenu = menus().back();
+    x.Move(sortMenu.x + sortMenu.width / 2, sortMenu.y + 10);
+    QvSettle(x);
+    s.Shot(step + "_sort_menu");
+    x.Click(sortMenu.x + sortMenu.width / 2, sortMenu.y + 10);
+    QvXWait::Poll([&] { return menus().empty(); }, 3000);
     s.Settle();
     for (int i = 0; i < 3; ++i) {
       x.Click(l.x + l.width - 16, l.y + 4);

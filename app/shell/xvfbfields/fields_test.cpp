@@ -301,6 +301,13 @@ TEST_P(Fields, TextTypedAsKeysSavedThroughTheFolderBrowserAndANewPagesResolution
   s.Shot("folder_taken");
   ASSERT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{dialog, &kOk})) << "the save dialog did not take OK";
   QvXWait::Poll([&] { return access(saved.c_str(), F_OK) == 0; }, 10000);
+  // The first start's story page goes as a copy, and the program says where it went.
+  static const QvStartupQuestion kNoted{QvProgramName(), "OK", 0, 0, RECT{}, 0, 1};
+  const Window noted = QvAwaitProgramMessageBox(x, 8000);
+  EXPECT_TRUE(noted) << "nothing was said of where the story page's copy went";
+  if (noted) {
+    EXPECT_TRUE(QvAnswerStartupQuestion(x, QvShownQuestion{noted, &kNoted})) << "the note stayed";
+  }
   s.Shot("saved");
   EXPECT_EQ(access(saved.c_str(), F_OK), 0) << "the page was not saved in the folder chosen: " << saved;
 

@@ -107,8 +107,11 @@ TEST_P(RingFill, ARingFilledWithTheBucketAndPartlyClearedIsSavedSo) {
     // The bucket by its key, then the fifth shape tool after it: line, curve, polyline, rectangle, ellipse.
     x.Move(cx, cy);
     x.Key(XK_g);
-    for (int i = 0; i < 5; ++i) x.Key(XK_u);
-    QvSettle(x);
+    // Each press taken before the next: presses sent within one moment read as a held key's repeats.
+    for (int i = 0; i < 5; ++i) {
+      x.Key(XK_u);
+      QvSettle(x);
+    }
     const QImage blank = s.Shot("ellipse_tool");
     x.Drag(Line(cx - r, cy - r, cx + r, cy + r, 20), 20);
     const bool drawn = s.AwaitChange(blank, ring, 200);
