@@ -438,6 +438,8 @@ bool winTabletState(QVDPacket *last) {
 
 void winInjectKey(int vk, bool down) { qvw::injectKey(vk, down, -1); }
 
+void qvw::keepKeyDown(int vk) { setKey(vk, true); }
+
 void qvw::injectKey(int vk, bool down, int layoutChar) {
   bool wasDown = keyDown(vk);
   setKey(vk, down);

@@ -299,6 +299,9 @@ class NativeWindow : public QWindow {
     const int vk = vkFromQt(e->key(), e->modifiers());
     if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) followModifiers(e->modifiers());
     if (vk && e->nativeScanCode()) heldKeys_[e->nativeScanCode()] = vk;
+    // A held key's repeat comes as a release and a press at one moment; on a busy machine Qt may read
+    // the release before the press has come and report it as a real one: the press is a repeat still.
+    if (vk && vk == releasedVk_ && e->timestamp() == releasedAt_) keepKeyDown(vk);
     const QString text = e->text();
     const bool control = e->modifiers() & Qt::ControlModifier;
     const bool printable = !text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F;
@@ -321,6 +324,8 @@ class NativeWindow : public QWindow {
       heldKeys_.erase(held);
     }
     if (vk) winInjectKey(vk, false);
+    releasedVk_ = vk;
+    releasedAt_ = e->timestamp();
   }
   bool event(QEvent *e) override {
     if (!hwnd_) return false;
@@ -462,6 +467,8 @@ class NativeWindow : public QWindow {
 
   HWND hwnd_;
   std::map<quint32, int> heldKeys_;  // native scan code to the virtual key it went down as
+  int releasedVk_ = 0;  // the last key let go, and when (the desktop's time)
+  ulong releasedAt_ = 0;
   std::string name_;
   bool named_ = false;
   QBackingStore store_;
