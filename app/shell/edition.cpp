@@ -235,7 +235,8 @@ int CSprigApp::PreTranslateKey(MSG *msg) {
   if (!code) return 0;
   // Bit 30: the key was already down, a press the keyboard repeats.
   const int repeated = keyDown && (msg->lParam & (LPARAM{1} << 30)) ? 1 : 0;
-  if (toolManager && toolManager->HandleToolKey(code, keyDown ? 1 : 0, static_cast<unsigned>(msg->wParam), repeated))
+  if (toolManager &&
+      toolManager->HandleToolKey(code, keyDown ? 1 : 0, static_cast<unsigned>(msg->wParam), repeated, msg->time))
     return 1;
   // A drag in progress keeps its colours.
   if (keyDown && !GetCapture() && colorSlots && colorSlots->HandleSlotKey(code)) return 1;

@@ -57,11 +57,12 @@ class Edition : public CSprigApp {
     colorSlots = nullptr;
   }
   std::string Current() const { return idText(toolManager->GetCurrentTool()->GetKindId()); }
-  int Key(UINT vk, UINT message = WM_KEYDOWN, LPARAM lParam = 0) {
+  int Key(UINT vk, UINT message = WM_KEYDOWN, LPARAM lParam = 0, DWORD time = 0) {
     MSG msg{};
     msg.message = message;
     msg.wParam = vk;
     msg.lParam = lParam;
+    msg.time = time;
     return PreTranslateKey(&msg);
   }
 };
@@ -169,7 +170,7 @@ TEST(EditionTools, SharedKeysCycleThroughTheirTools) {
   EXPECT_EQ(app.Current(), "PNCL");
   // ':' has a key of its own only on some layouts; the manager takes its code all the same.
   for (const char *want : {"JINT", "SPUI", "JINT"}) {
-    EXPECT_EQ(app.GetToolManager()->HandleToolKey(':', 1, 0), 1);
+    EXPECT_EQ(app.GetToolManager()->HandleToolKey(':', 1, 0, 0, 0), 1);
     EXPECT_EQ(app.Current(), want);
   }
 }
@@ -203,6 +204,24 @@ TEST(EditionTools, KeysAreNeverTakenInModalModeNorSlotOrToolKeysDuringACapture) 
   EXPECT_EQ(app.Key('5'), 1);
   EXPECT_EQ(app.GetColorSlots()->GetCurrentSlot(), 1);
   EXPECT_EQ(app.Key('Y'), 0) << "no tool or slot carries it";
+}
+
+// A tool key held gives the tool back when let go; tapped, it keeps the tool it chose. How long it was
+// held is the time between the key's messages, however late the program reads them.
+TEST(EditionTools, AToolKeyHeldGivesItsToolBackWhenLetGoAndATappedOneKeepsIt) {
+  ShellHome home;
+  Edition app(0);
+  app.CreateTools(app.GetToolManager());
+  ASSERT_EQ(app.Current(), "PEN ");
+  EXPECT_EQ(app.Key('E', WM_KEYDOWN, 0, 10000), 1);
+  EXPECT_EQ(app.Current(), "ERAS");
+  EXPECT_EQ(app.Key('E', WM_KEYDOWN, LPARAM{1} << 30, 10300), 1) << "a repeat";
+  EXPECT_EQ(app.Current(), "ERAS");
+  EXPECT_EQ(app.Key('E', WM_KEYUP, 0, 10700), 1);
+  EXPECT_EQ(app.Current(), "PEN ") << "held 700 ms";
+  EXPECT_EQ(app.Key('E', WM_KEYDOWN, 0, 20000), 1);
+  EXPECT_EQ(app.Key('E', WM_KEYUP, 0, 20120), 1);
+  EXPECT_EQ(app.Current(), "ERAS") << "tapped";
 }
 
 // Shift with a digit types a sign, which is no colour key: "^" is left to the shortcut that rotates the view.

@@ -1,6 +1,7 @@
 #include "app/tools/toolmanager.h"
 
 #include <cstdio>
+#include <utility>
 #include <string>
 
 #include "app/shell/apppreference.h"
@@ -51,6 +52,26 @@ CPageView *activePageView() {
   CPageWindow *window = GetActivePageWindow();
   CBaseWindow *view = window ? static_cast<CBaseWindow *>(window->GetPageView()) : nullptr;
   return view ? dynamic_cast<CPageView *>(view) : nullptr;
+}
+
+// A list popup of the tool option palette (presets, patterns) is a top-level window it owns.
+BOOL findOwnedPopup(HWND window, LPARAM lParam) {
+  auto *found = reinterpret_cast<std::pair<HWND, bool> *>(lParam);
+  if (GetWindow(window, GW_OWNER) == found->first && IsWindowVisible(window) &&
+      (GetWindowLongA(window, GWL_STYLE) & WS_POPUP)) {
+    found->second = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+bool toolOptionPopupOpen() {
+  CBaseApp *app = GetApp();
+  CPaletteWindow *palette = app ? app->FindPalette(PALETTE_TOOLOPTION) : nullptr;
+  if (!palette || !palette->IsValid()) return false;
+  std::pair<HWND, bool> found{static_cast<HWND>(*palette), false};
+  EnumThreadWindows(GetWindowThreadProcessId(*palette, nullptr), findOwnedPopup, reinterpret_cast<LPARAM>(&found));
+  return found.second;
 }
 
 CAppPreference *preferences() { return GetApp() ? GetApp()->GetPreferences() : nullptr; }
@@ -600,7 +621,8 @@ int CToolManager::ModifiersDown() const {
 
 int CToolManager::IsMouseCaptured() const { return GetCapture() != nullptr; }
 
-int CToolManager::OnToolKey(uint16_t key, int down, uint16_t rawKey) {
+int CToolManager::OnToolKey(uint16_t key, int down, uint16_t rawKey, uint32_t time) {
+  if (toolOptionPopupOpen()) return 0;
   CAppPreference *prefs = preferences();
   const int spring = keyMode().set ? keyMode().spring : prefs ? prefs->m_toolShift : 1;
   if (spring) {
@@ -619,16 +641,17 @@ int CToolManager::OnToolKey(uint16_t key, int down, uint16_t rawKey) {
         return 0;
       }
       m_springStart = previous;
-      m_keyTime = timeGetTime();
+      m_keyTime = time;
       m_lastKey = key;
       m_lastRawKey = rawKey;
       return 0;
     }
     if (!m_springStart || key != m_lastKey) return 0;
     CTool *current = GetCurrentTool();
-    const bool postpone = (current && !current->IsIdle()) || IsMouseCaptured();
+    CPageView *view = activePageView();
+    const bool postpone = (current && !current->IsIdle()) || IsMouseCaptured() || (view && !view->IsFreeForTool());
     const uint32_t limit = static_cast<uint32_t>(keyMode().set ? keyMode().ms : prefs ? prefs->m_toolShiftMS : 500);
-    if (timeGetTime() - m_keyTime > limit) {
+    if (time - m_keyTime > limit) {
       if (postpone)
         m_springRestore = m_springStart;
       else
@@ -647,7 +670,7 @@ int CToolManager::OnToolKey(uint16_t key, int down, uint16_t rawKey) {
   }
   if (CTool *next = NextToolWithKey(key)) {
     if (SelectTool(next)) {
-      m_keyTime = timeGetTime();
+      m_keyTime = time;
       m_lastKey = key;
       m_lastRawKey = rawKey;
       return 1;
@@ -657,10 +680,10 @@ int CToolManager::OnToolKey(uint16_t key, int down, uint16_t rawKey) {
   }
   if (!m_lastKey) {
     m_lastKey = key;
-    m_keyTime = timeGetTime();
+    m_keyTime = time;
     return 0;
   }
-  if (m_lastKey != key || timeGetTime() - m_keyTime > 499) {
+  if (m_lastKey != key || time - m_keyTime > 499) {
     m_lastKey = 0;
     return 0;
   }
@@ -687,24 +710,18 @@ int CToolManager::RestoreSpringTool() {
   return SelectTool(tool);
 }
 
-int CToolManager::HandleToolKey(uint16_t keyCode, int keyDown, unsigned, int repeated) {
-  if (!keyCode) return 0;
-  std::vector<CTool *> order;
+int CToolManager::CarriesKey(uint16_t key) const {
   for (const auto &group : m_groups)
-    for (int i = 0; i < group->GetCount(); ++i) order.push_back(group->GetAt(i));
-  const CTool *current = GetCurrentTool();
-  size_t at = order.size();
-  for (size_t i = 0; i < order.size(); ++i)
-    if (order[i] == current) at = i;
-  if (at == order.size()) at = order.empty() ? 0 : order.size() - 1;
-  for (size_t step = 1; step <= order.size(); ++step) {
-    CTool *tool = order[(at + step) % order.size()];
-    if (tool->IsHidden() || tool->GetSingleKey() != keyCode) continue;
-    // A drag in progress keeps its tool to its end.
-    if (keyDown && !repeated && tool != current && !IsMouseCaptured()) SelectTool(tool);
-    return 1;
-  }
+    for (int i = 0; i < group->GetCount(); ++i)
+      if (!group->GetAt(i)->IsHidden() && group->GetAt(i)->GetSingleKey() == key) return 1;
   return 0;
+}
+
+int CToolManager::HandleToolKey(uint16_t keyCode, int keyDown, unsigned virtualKey, int repeated, uint32_t time) {
+  if (!keyCode || toolOptionPopupOpen()) return 0;
+  const int used =
+      repeated ? 0 : OnToolKey(keyCode, keyDown, static_cast<uint16_t>(virtualKey), time ? time : timeGetTime());
+  return used || CarriesKey(keyCode) ? 1 : 0;
 }
 
 // ---- temporary tools

@@ -107,12 +107,15 @@ class CToolManager {
   // ---- commands and keys
   int GetToolCommandState(int commandId);
   int DoToolCommand(int commandId);
-  int OnToolKey(uint16_t key, int down, uint16_t rawKey);
+  // `time` is when the key went down or up (the key message's time): how long a key was held is
+  // the person's, not how long the program took to read it.
+  int OnToolKey(uint16_t key, int down, uint16_t rawKey, uint32_t time);
+  int OnToolKey(uint16_t key, int down, uint16_t rawKey) { return OnToolKey(key, down, rawKey, timeGetTime()); }
   int RestoreSpringTool();
-  // The first layout's cycling: the next tool with the key on a press; 1 when some tool has the key
-  // (its release is taken too). A press the keyboard repeats while the key is held is taken and
-  // chooses nothing, so that holding a key keeps the tool it chose; so does a press during a drag.
-  int HandleToolKey(uint16_t keyCode, int keyDown, unsigned virtualKey, int repeated = 0);
+  // A key message for the tool keys; 1 when some tool has the key, whatever it chose, so that a tool
+  // key types nothing elsewhere. A press the keyboard repeats while the key is held is no new press.
+  // While a popup of the tool option palette is open its keys are its own.
+  int HandleToolKey(uint16_t keyCode, int keyDown, unsigned virtualKey, int repeated, uint32_t time);
   // Forgets a pending spring-loaded switch, so that keys typed next do not switch tools back.
   void ClearTemporaryState() { ClearSpring(); }
 
@@ -129,6 +132,7 @@ class CToolManager {
  private:
   int Locate(const CTool *tool, int &group, int &index) const;
   CTool *NextToolWithKey(uint16_t key) const;
+  int CarriesKey(uint16_t key) const;
   void EnsureDefaultParam(CTool *tool);
   void ClearSpring();
   int ModifiersDown() const;

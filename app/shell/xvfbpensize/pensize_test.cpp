@@ -90,8 +90,9 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
 }
 
 // On a story page with the third panel's ink current: P held down past the keyboard's repeat delay
-// chooses the pencil once, and the repeats choose nothing more, before or after it is let go; the
-// pencil then inks the panel, and a tool key pressed during a stroke leaves the stroke and the tool.
+// chooses the pencil once, and the repeats choose nothing more; let go after that long, it gives the
+// pen back, while P tapped keeps the pencil. The pencil then inks the panel, and a tool key pressed
+// during a stroke leaves the stroke and the tool.
 TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   const std::string start = Home().Tmp() + "/story/page.qpg";
   const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2);
@@ -122,7 +123,12 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   XFlush(d);
   QvSettle(x);
   EXPECT_EQ(named, "") << "the held key went on to another tool";
-  ASSERT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << x.Name(options);
+  ASSERT_TRUE(QvXWait::Poll([&] { return x.Name(options).rfind("Pen ", 0) == 0; }, 5000))
+      << "the held key let go kept " << x.Name(options);
+  x.Key(XK_p);
+  ASSERT_TRUE(QvXWait::Poll([&] { return x.Name(options).rfind("Pencil", 0) == 0; }, 5000)) << x.Name(options);
+  QvSettle(x);
+  ASSERT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "the tapped key did not keep " << x.Name(options);
 
   const QImage before = s.Shot("before_stroke");
   // Across the panel's upper half, clear of its ground line.

@@ -440,7 +440,22 @@ void winInjectKey(int vk, bool down) { qvw::injectKey(vk, down, -1); }
 
 void qvw::keepKeyDown(int vk) { setKey(vk, true); }
 
-void qvw::injectKey(int vk, bool down, int layoutChar) {
+namespace {
+
+// The desktop's clock moved onto the program's: the least lag seen between an event's time and its
+// arrival counts as none, so that the time between two key events is the time the person took, also
+// when a busy program reads them late.
+DWORD onProgramClock(uint64_t desktopMs) {
+  static int64_t offset = INT64_MAX;
+  const int64_t now = static_cast<int64_t>(nowMs());
+  if (!desktopMs) return static_cast<DWORD>(now);
+  offset = std::min(offset, now - static_cast<int64_t>(desktopMs));
+  return static_cast<DWORD>(static_cast<int64_t>(desktopMs) + offset);
+}
+
+}  // namespace
+
+void qvw::injectKey(int vk, bool down, int layoutChar, uint64_t desktopMs) {
   bool wasDown = keyDown(vk);
   setKey(vk, down);
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) setKey(VK_SHIFT, down);
@@ -461,7 +476,7 @@ void qvw::injectKey(int vk, bool down, int layoutChar) {
   if (keyDown(VK_MENU)) lp |= kAltSnapshot;
   if (state().keys[VK_CAPITAL] & 1) lp |= kCapsSnapshot;
   if (layoutChar >= 0) lp |= kLayoutChar | (static_cast<LPARAM>(layoutChar & 0xFFFF) << kLayoutCharShift);
-  postInput(w, MSG{w->handle, msg, static_cast<WPARAM>(vk), lp, static_cast<DWORD>(nowMs()), state().cursor});
+  postInput(w, MSG{w->handle, msg, static_cast<WPARAM>(vk), lp, onProgramClock(desktopMs), state().cursor});
 }
 
 void winInjectChars(const char *cp932) {

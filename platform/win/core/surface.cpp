@@ -184,6 +184,9 @@ class NativeWindow : public QWindow {
     confirm_.setSingleShot(true);
     confirm_.setInterval(100);
     QObject::connect(&confirm_, &QTimer::timeout, this, [this] { confirmPlace(); });
+    waiting_.setSingleShot(true);
+    waiting_.setInterval(50);
+    QObject::connect(&waiting_, &QTimer::timeout, this, [this] { letWaitingKeyUp(); });
     if (top->exStyle & WS_EX_NOACTIVATE) {
       flags |= Qt::WindowDoesNotAcceptFocus;
       setProperty("_q_showWithoutActivating", true);
@@ -244,6 +247,8 @@ class NativeWindow : public QWindow {
     confirm_.stop();
     setGeometry(x, y, width, height);
   }
+  // A key let go over a window that goes away is up all the same.
+  ~NativeWindow() override { letWaitingKeyUp(); }
   bool settingGeometry = false;
   bool following = false;
 
@@ -255,18 +260,24 @@ class NativeWindow : public QWindow {
   void resizeEvent(QResizeEvent *) override { followNative(); }
   void moveEvent(QMoveEvent *) override { followNative(); }
   void mousePressEvent(QMouseEvent *e) override {
+    letWaitingKeyUp();
     followModifiers(e->modifiers());
     if (int vk = vkFromButton(e->button())) winInjectMouseButtonAt(vk, true, screenPoint(e->globalPosition()), e->timestamp());
   }
   void mouseReleaseEvent(QMouseEvent *e) override {
+    letWaitingKeyUp();
     followModifiers(e->modifiers());
     if (int vk = vkFromButton(e->button())) winInjectMouseButton(vk, false, screenPoint(e->globalPosition()));
   }
   // Qt has sent the second press already; the layer makes a double click of it by itself.
   void mouseDoubleClickEvent(QMouseEvent *) override {}
-  void mouseMoveEvent(QMouseEvent *e) override { winInjectMouseMove(screenPoint(e->globalPosition())); }
+  void mouseMoveEvent(QMouseEvent *e) override {
+    letWaitingKeyUp();
+    winInjectMouseMove(screenPoint(e->globalPosition()));
+  }
   // Pen samples become packets; left unaccepted, the event also comes back as the mouse events Qt makes of it.
   void tabletEvent(QTabletEvent *e) override {
+    letWaitingKeyUp();
     const QPointF p = e->globalPosition();
     // Tilt from the two axis angles: its direction round the vertical and its height above the tablet.
     const double tx = std::tan(e->xTilt() * M_PI / 180), ty = std::tan(e->yTilt() * M_PI / 180);
@@ -285,6 +296,7 @@ class NativeWindow : public QWindow {
     e->ignore();
   }
   void wheelEvent(QWheelEvent *e) override {
+    letWaitingKeyUp();
     QPoint d = e->angleDelta();
     if (d.y()) winInjectMouseWheel(d.y(), screenPoint(e->globalPosition()), false);
     if (d.x()) winInjectMouseWheel(d.x(), screenPoint(e->globalPosition()), true);
@@ -297,6 +309,13 @@ class NativeWindow : public QWindow {
   void keyPressEvent(QKeyEvent *e) override {
     keyboardIsAt(hwnd_);
     const int vk = vkFromQt(e->key(), e->modifiers());
+    if (vk && vk == waitingVk_ && e->timestamp() && e->timestamp() == waitingAt_) {
+      // The release that waited was half of the key's repeat: the key never went up.
+      waiting_.stop();
+      waitingVk_ = 0;
+    } else {
+      letWaitingKeyUp();
+    }
     if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) followModifiers(e->modifiers());
     if (vk && e->nativeScanCode()) heldKeys_[e->nativeScanCode()] = vk;
     // A held key's repeat comes as a release and a press at one moment; on a busy machine Qt may read
@@ -307,9 +326,9 @@ class NativeWindow : public QWindow {
     const bool printable = !text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F;
     const bool plain = printable && !control && text.size() == 1 && text[0].unicode() < 0x80;
     if (vk) {
-      if (plain) injectKey(vk, true, text[0].unicode());
-      else if (printable && !control) injectKey(vk, true, 0);
-      else winInjectKey(vk, true);
+      if (plain) injectKey(vk, true, text[0].unicode(), e->timestamp());
+      else if (printable && !control) injectKey(vk, true, 0, e->timestamp());
+      else injectKey(vk, true, -1, e->timestamp());
     }
     if (printable && !plain && !control)
       imeCommit(std::u16string(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<size_t>(text.size())),
@@ -323,10 +342,16 @@ class NativeWindow : public QWindow {
       vk = held->second;
       heldKeys_.erase(held);
     }
-    if (vk) winInjectKey(vk, false);
+    letWaitingKeyUp();
+    if (vk) {
+      waitingVk_ = vk;
+      waitingAt_ = e->timestamp();
+      waiting_.start();
+    }
     releasedVk_ = vk;
     releasedAt_ = e->timestamp();
   }
+  void focusOutEvent(QFocusEvent *) override { letWaitingKeyUp(); }
   bool event(QEvent *e) override {
     if (!hwnd_) return false;
     if (e->type() == QEvent::InputMethodQuery) {
@@ -431,6 +456,13 @@ class NativeWindow : public QWindow {
     following = false;
   }
   // Where the server shows the window, taken once two reads a short while apart agree.
+  void letWaitingKeyUp() {
+    if (!waitingVk_) return;
+    waiting_.stop();
+    const int vk = waitingVk_;
+    waitingVk_ = 0;
+    injectKey(vk, false, -1, waitingAt_);
+  }
   void confirmPlace() {
     const QRect g = serverGeometry();
     if (g.isNull() || !isVisible()) return;
@@ -469,6 +501,11 @@ class NativeWindow : public QWindow {
   std::map<quint32, int> heldKeys_;  // native scan code to the virtual key it went down as
   int releasedVk_ = 0;  // the last key let go, and when (the desktop's time)
   ulong releasedAt_ = 0;
+  // A key's release waits a moment for the press of the keyboard's repeat that may follow it at the
+  // same desktop time, which Qt may read only after it (on a busy machine).
+  int waitingVk_ = 0;
+  ulong waitingAt_ = 0;
+  QTimer waiting_;
   std::string name_;
   bool named_ = false;
   QBackingStore store_;

@@ -131,6 +131,7 @@ TEST(CaptionMove, ADragOnTheCaptionMovesTheWindowAndEscapePutsItBack) {
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -150,6 +151,17 @@ struct TypedKey {
   Qt::KeyboardModifiers modifiers;
   const char *utf8;
 };
+
+// A key's release may wait a moment for a repeat's press: it comes up once Qt has run a while.
+bool awaitKeyUp(int vk) {
+  QElapsedTimer t;
+  t.start();
+  while ((GetAsyncKeyState(vk) & 0x8000) && t.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    pumpMessages();
+  }
+  return !(GetAsyncKeyState(vk) & 0x8000);
+}
 
 void sendKey(QWindow *native, const TypedKey &k, quint32 scan = 0) {
   const QString text = QString::fromUtf8(k.utf8);
@@ -225,8 +237,31 @@ TEST(KeyText, EveryCharacterAKeyTypesReachesTheFocusedWindowAsTheInputMethodsWou
   EXPECT_TRUE(GetAsyncKeyState('1') & 0x8000);
   QKeyEvent up(QEvent::KeyRelease, Qt::Key_1, Qt::NoModifier, 10, 0, 0, "1");  // Shift let go first
   QCoreApplication::sendEvent(native, &up);
-  EXPECT_FALSE(GetAsyncKeyState('1') & 0x8000);
+  EXPECT_TRUE(awaitKeyUp('1'));
+
+  // A held key's repeat is a release and a press at one desktop time, and the release may be read
+  // first: the key never comes up, and the press is a repeat. A release followed by another input
+  // comes before it, and a release alone comes up in a moment.
+  auto key = [&](QEvent::Type type, Qt::Key k, const char *text, ulong at) {
+    QKeyEvent e(type, k, Qt::NoModifier, 0, 0, 0, text);
+    e.setTimestamp(at);
+    QCoreApplication::sendEvent(native, &e);
+  };
+  log.clear();
+  key(QEvent::KeyPress, Qt::Key_A, "a", 1000);
+  key(QEvent::KeyRelease, Qt::Key_A, "a", 1500);
+  key(QEvent::KeyPress, Qt::Key_A, "a", 1500);
+  key(QEvent::KeyRelease, Qt::Key_A, "a", 1600);
+  key(QEvent::KeyPress, Qt::Key_B, "b", 1700);
+  key(QEvent::KeyRelease, Qt::Key_B, "b", 1800);
+  EXPECT_TRUE(awaitKeyUp('B'));
   pumpMessages();
+  std::vector<std::string> seen;
+  for (const LoggedMessage &m : log.messages)
+    if (m.msg == WM_KEYDOWN || m.msg == WM_KEYUP)
+      seen.push_back(std::string(1, static_cast<char>(m.wParam)) + (m.msg == WM_KEYUP ? " up" : " down") +
+                     (m.msg == WM_KEYDOWN && (m.lParam & (LPARAM{1} << 30)) ? " again" : ""));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A down", "A down again", "A up", "B down", "B up"}));
   DestroyWindow(top);
 }
 

@@ -176,7 +176,8 @@ void takeInPendingInput();
 void keyModifiers(const MSG &msg, bool *shift, bool *ctrl, bool *alt);
 // As winInjectKey; a layout character of 0 or more (CP932, a double-byte one as lead << 8 | trail, 0 for
 // none) is what TranslateMessage makes of the key, in place of what the key makes on the US table.
-void injectKey(int vk, bool down, int layoutChar);
+// desktopMs: the desktop's time of the key event, 0 when it has none.
+void injectKey(int vk, bool down, int layoutChar, uint64_t desktopMs = 0);
 // The key counts as down again before its next press comes in: that press is a held key's repeat.
 void keepKeyDown(int vk);
 void forgetInputState(Window *w);
