@@ -146,6 +146,36 @@ TEST_F(UCFileOperationTest, SafeDeleteRetriesWhileThePathExists) {
   EXPECT_TRUE(UCTestFolder::Exists(dir.Native("f")));
 }
 
+// The file system here tells letter case apart: a name that differs only by case is another name.
+TEST_F(UCFileOperationTest, RenameGivesTheFileItsNewNameInItsFolder) {
+  UCTestFolder::WriteBytes(dir.Native("b.txt"), {1});
+  UCFilePath path = dir.PathOf("b.txt");
+  path.Rename("c.txt");
+  EXPECT_EQ(std::string(path), dir.Native("c.txt"));
+  EXPECT_FALSE(UCTestFolder::Exists(dir.Native("b.txt")));
+
+  path.Rename("C.TXT");
+  EXPECT_EQ(std::string(path), dir.Native("C.TXT"));
+  EXPECT_EQ(UCTestFolder::ReadBytes(dir.Native("C.TXT")), (Bytes{1})) << "a change of letter case alone was not made";
+  EXPECT_FALSE(UCTestFolder::Exists(dir.Native("c.txt")));
+
+  path.SafeRename("Page");
+  EXPECT_EQ(std::string(path), dir.Native("Page"));
+  path.SafeRename("page");
+  EXPECT_EQ(std::string(path), dir.Native("page"));
+  EXPECT_TRUE(UCTestFolder::Exists(dir.Native("page")));
+
+  path.Rename("page");  // the same name: nothing to do
+  EXPECT_EQ(std::string(path), dir.Native("page"));
+
+  // A file that has the name already is never replaced.
+  UCTestFolder::WriteBytes(dir.Native("PAGE"), {2});
+  EXPECT_NE(ucErrorOf([&] { path.Rename("PAGE"); }), 0);
+  EXPECT_EQ(std::string(path), dir.Native("page"));
+  EXPECT_EQ(UCTestFolder::ReadBytes(dir.Native("PAGE")), (Bytes{2}));
+  EXPECT_EQ(UCTestFolder::ReadBytes(dir.Native("page")), (Bytes{1}));
+}
+
 TEST_F(UCFileOperationTest, CopyAndMoveFiles) {
   UCTestFolder::WriteBytes(dir.Native("a"), {1});
   UCTestFolder::WriteBytes(dir.Native("b"), {2, 2});

@@ -31,11 +31,12 @@ void UCFilePath::SafeDelete(int toRecycleBin) const { UCFileOperation::SafeDelet
 
 namespace {
 
-// The path the file takes under newName, or empty when only the letter case would change.
+// The path the file takes under newName, or empty when the name stays. This file system tells letter
+// case apart, so a change of case alone is a rename like any other.
 UCFilePath RenamedPath(const UCFilePath &path, const char *newName) {
   UCString name;
   path.GetFileName(name);
-  if (name.CompareNoCase(newName ? newName : "") == 0) return UCFilePath();
+  if (name.Compare(newName ? newName : "") == 0) return UCFilePath();
   UCFilePath renamed;
   path.GetFolderPath(renamed);
   renamed += newName;

@@ -75,8 +75,8 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   ShellHome::WriteFile(tones + "/dots.tne", seed.substr(1));
   ShellHome::WriteFile(tones + "/spots.tne", seed.substr(1));
   // A tone folder of the person's own: its mark is the icon and kind in eight bytes.
-  std::filesystem::create_directories(tones + "/Box");
-  ShellHome::WriteFile(tones + "/Box/tzw.fif", std::string("\x01\0\0\0\0\0\0\0", 8));
+  std::filesystem::create_directories(tones + "/kept");
+  ShellHome::WriteFile(tones + "/kept/tzw.fif", std::string("\x01\0\0\0\0\0\0\0", 8));
 
   // The palette raised, then the user's tone folder opened from the list of the tone stores by a double
   // click: the stores come in name order, the factory tones first.
@@ -93,7 +93,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   QvSettle(x);
   x.Click(userX, userY);
   x.Click(userX, userY);
-  // Folders first: Box, then the two tones. The first tone's grey fills its cell's picture, which the
+  // Folders first: kept, then the two tones. The first tone's grey fills its cell's picture, which the
   // list's worker draws in its own time.
   auto cellOf = [&](int index) {
     const int col = index % columns, row = index / columns;
@@ -142,14 +142,14 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   }
   QvXWait::Poll([&] { return !std::filesystem::exists(tones + "/spots.tne"); }, 5000);
   s.Shot("moved");
-  EXPECT_TRUE(std::filesystem::exists(tones + "/Box/dots.tne")) << "the first tone did not move";
-  EXPECT_TRUE(std::filesystem::exists(tones + "/Box/spots.tne")) << "the second tone did not move";
+  EXPECT_TRUE(std::filesystem::exists(tones + "/kept/dots.tne")) << "the first tone did not move";
+  EXPECT_TRUE(std::filesystem::exists(tones + "/kept/spots.tne")) << "the second tone did not move";
   EXPECT_FALSE(std::filesystem::exists(tones + "/dots.tne"));
   EXPECT_FALSE(std::filesystem::exists(tones + "/spots.tne"));
 
   // The folder renamed: a click selects it, a second click on its name opens the edit, which takes the
   // keyboard by a click (as the layer palette's name edit does); the typed name and Return rename it
-  // on disk.
+  // on disk. The new name differs only by letter case, which this file system tells apart.
   // The name lies under the picture, where its text cell puts it; the edit shows over it with the name
   // selected, and the click that gives it the keyboard goes to the middle of that selection.
   POINT name{centre(0).x, items.y + CMaterialView::MetricsOf(2).pictureHeight + 14};
@@ -182,7 +182,7 @@ TEST_P(MaterialPaletteJourney, TheWindowMenuShowsThePaletteAndATonesDraggedFromT
   QvXWait::Poll([&] { return std::filesystem::exists(tones + "/Kept"); }, 5000);
   s.Shot("renamed");
   EXPECT_TRUE(std::filesystem::is_directory(tones + "/Kept")) << "the typed name did not rename the folder";
-  EXPECT_FALSE(std::filesystem::exists(tones + "/Box"));
+  EXPECT_FALSE(std::filesystem::exists(tones + "/kept"));
   EXPECT_TRUE(std::filesystem::exists(tones + "/Kept/spots.tne"));
 
   // Inside it, modes 0 and 3 chosen in the view-mode box (small, large, list, details); the list is
