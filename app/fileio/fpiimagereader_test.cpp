@@ -526,6 +526,25 @@ TEST_F(Reader, RgbToCmykReportsItsBlocksAndPrintsUndrawnAreasAsPaper) {
   EXPECT_LE(Pixel(cmyk.get(), 400, 5), 0x01010101u) << "an undrawn area reads white and takes no ink";
 }
 
+TEST_F(Reader, ABlackPanelOfAColourPageTakesInkInTheCmykExport) {
+  UseProfiles();
+  // A colour page drawn black over a whole block and over the block at its right edge.
+  Image rgb = Make(24, 600, 256);
+  {
+    UCVOffscreenAutoLock lock(rgb.get(), 1);
+    rgb->RectFill(UCRect(0, 0, 600, 256), 0, 0xFFFFFF);
+    rgb->RectFill(UCRect(0, 0, 256, 256), 0, 0x000000);
+    rgb->RectFill(UCRect(512, 0, 600, 256), 0, 0x000000);
+  }
+  Image cmyk = Make(32, 600, 256);
+  ASSERT_EQ(CFPIImageReader::ConvertRGBToCMYK(cmyk.get(), rgb.get(), nullptr), FPICONVERT_DONE);
+  for (const int x : {5, 250, 520, 595}) {
+    SCOPED_TRACE(x);
+    EXPECT_GT((Pixel(cmyk.get(), x, 100) >> 16) & 0xFF, 150u) << "the black panel printed without black ink";
+  }
+  EXPECT_LE(Pixel(cmyk.get(), 400, 100), 0x01010101u) << "the white paper takes ink";
+}
+
 TEST_F(Reader, ACancelledExportStopsTheConversion) {
   UseProfiles();
   // The job is cancelled while the conversion runs: the pause check raises the cancel.

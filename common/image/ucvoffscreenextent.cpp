@@ -207,10 +207,12 @@ int UCVOffscreen::CheckClearBlock(UCRect area) {
   return 1;
 }
 
-// Whether a block may be given back: piece is its part inside the image, in image coordinates.
+// Whether a block may be given back: piece is its part inside the image, in image coordinates. A block
+// given back reads as a missing one, which for 24 bits is white: a black 24-bit block must stay.
 static bool ClearForOptimize(const unsigned char *base, int bits, int rowBytes, const UCRect &block, const UCRect &piece) {
   const bool full = piece.Width() == UCVOffscreen::kBlockSize && piece.Height() == UCVOffscreen::kBlockSize;
   const size_t bytes = size_t(rowBytes) * UCVOffscreen::kBlockSize;
+  if (full && bits == 24) return std::all_of(base, base + bytes, [](unsigned char b) { return b == 0xFF; });
   if (full && bits != 16 && bits != 32) {
     const unsigned char mask = bits == 2 ? 0xAA : 0xFF;
     for (size_t i = 0; i < bytes; ++i)
@@ -233,7 +235,7 @@ static bool ClearForOptimize(const unsigned char *base, int bits, int rowBytes, 
           if (row[x]) return false;
           break;
         default:
-          if (row[3 * x] || row[3 * x + 1] || row[3 * x + 2]) return false;
+          if ((row[3 * x] & row[3 * x + 1] & row[3 * x + 2]) != 0xFF) return false;
           break;
       }
     }

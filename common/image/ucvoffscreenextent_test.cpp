@@ -112,6 +112,38 @@ TEST(Extents, OptimizeGivesBackClearBlocks) {
   EXPECT_EQ(rgba->GetUsedMemory(0), 262144u);
 }
 
+// A given-back 24-bit block reads white: only white blocks may go, black ones (a night panel) must stay.
+TEST(Extents, OptimizeKeepsEvery24BitBlockThatIsNotWhite) {
+  struct Case {
+    UCRect block;
+    uint32_t colour;
+    bool given;
+  } cases[] = {
+      {UCRect(0, 0, 256, 256), 0x000000, false},     // a full black block
+      {UCRect(256, 0, 512, 256), 0xFFFFFF, true},    // a full white block
+      {UCRect(512, 0, 600, 256), 0x000000, false},   // a black block at the right edge
+      {UCRect(0, 256, 256, 300), 0xFFFFFF, true},    // a white block at the bottom edge
+      {UCRect(256, 256, 512, 300), 0xFFFFFE, false}, // nearly white is a colour too
+  };
+  for (const bool whole : {true, false}) {
+    ImagePtr rgb(NewImage(24, 600, 300));
+    {
+      UCVOffscreenAutoLock lock(rgb.get(), 1);
+      for (const Case &c : cases) rgb->RectFill(c.block, 0, c.colour);
+    }
+    if (whole)
+      rgb->Optimize();
+    else
+      for (const Case &c : cases) rgb->OptimizeBlock(c.block);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(testing::Message() << (whole ? "Optimize " : "OptimizeBlock ") << c.block.left << "," << c.block.top);
+      EXPECT_EQ(rgb->GetBlockExist(c.block.left, c.block.top) == 0, c.given);
+      UCVOffscreenAutoLock lock(rgb.get(), c.block.left + 3, c.block.top + 3, 0);
+      EXPECT_EQ(rgb->Get24BitColor(), c.colour);
+    }
+  }
+}
+
 TEST(Extents, ColourCountReplaceAndClearAlpha) {
   ImagePtr rgba(NewImage(32, 20, 20));
   {
