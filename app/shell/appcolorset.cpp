@@ -4,8 +4,11 @@
 
 #include "app/shell/shellhooks.h"
 #include "app/shell/toolmanager.h"
+#include "core/documents/qvmain.h"
+#include "core/documents/qvvectorsetting.h"
 #include "core/layers/qvlayer.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
 #include "core/layers/qvlayerutility.h"
 #include "platform/ulw/ulmath.h"
 
@@ -193,6 +196,11 @@ void CAppColorSet::UpdateForCurrentLayer() {
   QVLayer *layer = layers->GetCurrentLayer();
   if (!layer) return;
   int depth = layer->GetBitCount();
+  // A vector layer takes 16 bits only to show its lines smoothed: it draws in ink, as at 2 bits.
+  const QVMain *core = QVMain::GetMain();
+  if (depth == 16 && layer->GetLayerType() == QVKIND_VECTOR_V4 && core && core->m_vectorSetting &&
+      core->m_vectorSetting->IsAntiAlias())
+    depth = 2;
   uint32_t expr = QVLayerUtility::GetLayerColorExpression(layer);
   if ((expr & 0x10000) && !shellHooks().GetUseDither()) expr &= ~0x10000u;
   bool usesPercent = (expr & 0x70000) != 0;

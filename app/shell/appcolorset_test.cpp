@@ -9,7 +9,10 @@
 #include "app/shell/testsupport/shelltesthooks.h"
 #include "app/shell/toolmanager.h"
 #include "core/layers/qvlayer.h"
+#include "core/documents/qvvectorsetting.h"
+#include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvlayerarray.h"
+#include "core/layers/qvlayerkind.h"
 
 namespace {
 
@@ -124,6 +127,26 @@ TEST(ColorSlots, MonochromeAndGrayLayersShowInkAmounts) {
     EXPECT_EQ(slots.GetItemColor(1), c.shownSub);
     EXPECT_EQ(slots.GetColorPercent(), c.colorPercent);
     EXPECT_EQ(slots.GetStoredColor(0), c.main);  // the user's colours stay
+  }
+}
+
+// A vector layer smoothed for its display (16 bits while the anti-alias switch is on) draws in ink, as
+// at 2 bits, not in a colour chosen on a colour layer.
+TEST(ColorSlots, ASmoothedVectorLayerDrawsInInkAsAtTwoBits) {
+  QVTestMain core;
+  UCTArray<QVPageDocument *> none;
+  core->m_vectorSetting->ToggleAntiAlias(none);
+  ASSERT_TRUE(core->m_vectorSetting->IsAntiAlias());
+  for (int bits : {2, 16}) {
+    TestHooks hooks;
+    Page page(hooks, QVKIND_VECTOR_V4, bits);
+    CAppColorSet slots;
+    slots.SetColor(0, 0xFF0000FFu);
+    slots.UpdateForCurrentLayer();
+    EXPECT_EQ(slots.GetDisplayColor(0), 0xFF000000u) << bits << " bits";
+    EXPECT_EQ(slots.GetItemColor(0), 0xFF000000u) << bits << " bits";
+    EXPECT_EQ(slots.GetDisplayColor(1), 0xFFFFFFFFu) << bits << " bits";
+    EXPECT_EQ(slots.GetStoredColor(0), 0xFF0000FFu);
   }
 }
 

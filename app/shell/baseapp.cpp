@@ -515,9 +515,10 @@ void CBaseApp::ExitInstance() {
   m_idleHandlers.SetSize(0);
   saveQuietly("the window placement", [&] { SavePlacement(); });
   if (introduction) introduction->WaitForSignal();
-  saveQuietly("the palette placement", [&] { SavePalettePlacement(); });
+  // Each palette keeps its own place for the next start; the placement a person saved under Window stays
+  // theirs. A start that did not finish leaves the places of the last one.
   for (int i = 0; i < palettes.GetSize(); ++i) {
-    saveQuietly("a palette's placement", [&] { palettes[i]->SavePlacement(); });
+    if (initialised == 1) saveQuietly("a palette's placement", [&] { palettes[i]->SavePlacement(); });
     delete palettes[i];
   }
   palettes.SetSize(0);

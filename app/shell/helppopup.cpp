@@ -1,11 +1,19 @@
 #include "app/shell/helppopup.h"
 
 #include <algorithm>
+#include <type_traits>
 
+#include "app/commands/hiddenmenus.h"
 #include "app/controls/menumap.h"
+#include "app/palettes/colorctrlview.h"
+#include "app/palettes/colorpalette.h"
+#include "app/palettes/layerpalette.h"
+#include "app/palettes/layerview.h"
+#include "app/palettes/tooloptionpalette.h"
 #include "app/shell/appmenumap.h"
 #include "app/shell/baseapp.h"
 #include "app/shell/userenvironment.h"
+#include "app/tools/selectobjecttool.h"
 #include "common/pref/ucregkey.h"
 #include "common/resource/ucstringresource.h"
 #include "common/window/ucwenv.h"
@@ -19,6 +27,21 @@ UCString loadText(int id) {
   UCString text;
   if (UCStringResource *table = ucGetStringResource()) table->LoadStringA(text, id);
   return text;
+}
+
+// One menu's explanation of the command; the main menu's path leaves out its top-level menu.
+template <class Map>
+bool explainedBy(int id, UCString &title, UCString &tip, UCString &reason) {
+  const Map map;
+  if (!map.GetCommandPath(title, id, std::is_same_v<Map, CAppMenuMap>, false)) return false;
+  map.GetCommandTexts(&tip, &reason, id);
+  return true;
+}
+
+// The first of the menus that knows the command explains it.
+template <class... Maps>
+bool explainedByAny(int id, UCString &title, UCString &tip, UCString &reason) {
+  return (explainedBy<Maps>(id, title, tip, reason) || ...);
 }
 
 UCString reasonText(const UCString &reason) {
@@ -128,10 +151,13 @@ void CWHelpPopup::ShowCommandHelp(int id) {
     title = loadText(60003);
     tip = loadText(60001);
   } else {
-    // Only the application's own menus exist here; the palettes' menus join when they do.
-    CAppMenuMap menus;
-    if (!menus.GetCommandPath(title, id, true, false)) return;
-    menus.GetCommandTexts(&tip, &reason, id);
+    // The palettes' and the layer list's menus show with the frame as their owner: their items come
+    // here as the main menu's do.
+    if (!explainedByAny<CAppMenuMap, CLayerNewBitmapMenuMap, CLayerNewSelectMenuMap, CLayerNewRulerMenuMap,
+                        CLayerNewGuideMenuMap, CToolOptionMenuMap, CMaterialMenuMap, CColorViewMenuMap,
+                        CColorCtrlMenuMap, CRulerConnectMenuMap, CLayerVisibleMenuMap, CLayerSelectMenuMap,
+                        CLayerMenuMap>(id, title, tip, reason))
+      return;
   }
   UCString why;
   if (app && (app->QueryCommandState(id) & 1))

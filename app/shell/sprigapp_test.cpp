@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "app/dialogs/opendocdlg.h"
 #include "app/controls/menu.h"
 #include "app/palettes/palettes.h"
+#include "app/shell/appmenumap.h"
+#include "app/palettes/tooloptionpalette.h"
+#include "app/palettes/colorctrlview.h"
+#include "app/palettes/layerpalette.h"
 #include "app/shell/accelerator.h"
 #include "app/shell/appdialogs.h"
 #include "app/shell/apppreference.h"
@@ -123,6 +128,8 @@ class RunSprig : public CWSprigApp {
   ~RunSprig() override { winDriverClearMessageBoxes(); }
   static constexpr const char *kPressureQuestion = "Adjust the pen pressure now";
   std::function<void(RunSprig &)> body;
+  // Called at each step of the start, which it may end by throwing.
+  std::function<void(RunSprig &, int)> onStep;
   // Posted once the main loop first runs dry: a message posted earlier would be pumped by the start-up's
   // own question box, away from the main loop.
   BOOL OnIdle(int idleCount) override {
@@ -134,6 +141,11 @@ class RunSprig : public CWSprigApp {
     if (body) body(*this);
     PostMessageA(GetMainFrm(), WM_CLOSE, 0, 0);
     return TRUE;
+  }
+
+ protected:
+  void OnStartupStep(int step) override {
+    if (onStep) onStep(*this, step);
   }
 
  private:
@@ -763,6 +775,50 @@ TEST(Edition, StoredPlacementsComeBackAndTheSelfSizingPalettesTakeTheirContentSi
   EXPECT_EQ(toolbar, 0) << "the bar's state came back from \"MainFrm\"";
 }
 
+// Window, Save Placement keeps the palettes' places until the person saves again: the quits after it do
+// not replace it. A start that ends before it is done leaves the places its palettes came to.
+TEST(Edition, ASavedPlacementOutlivesTheQuitsAfterItAndAnUnfinishedStartKeepsTheLastPlaces) {
+  ShellHome home;
+  storeReturningUser();
+  const CPaletteWindow::_PLACEMENT saved{1, 0, 200, 150, 400, 450}, moved{1, 0, 40, 60, 240, 360};
+  {
+    RunSprig app;
+    app.body = [&](RunSprig &a) {
+      a.FindPalette(PALETTE_LAYER)->SetPlacement(saved);
+      EXPECT_EQ(a.DoCommand(40810), 1);
+      a.FindPalette(PALETTE_LAYER)->SetPlacement(moved);
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+  }
+  {
+    // Ended after its palettes were placed, and one moved meanwhile.
+    RunSprig app;
+    app.onStep = [&](RunSprig &a, int step) {
+      if (step != 41) return;
+      a.FindPalette(PALETTE_LAYER)->SetPlacement({1, 0, 300, 300, 500, 600});
+      ucThrowError(0, 0u);
+    };
+    EXPECT_EQ(RunApplication(app), 0);
+  }
+  // The frame that start made ended the loop it never ran: that quit is not for the next start.
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  RECT started{}, loaded{};
+  RunSprig app;
+  app.body = [&](RunSprig &a) {
+    GetWindowRect(*a.FindPalette(PALETTE_LAYER), &started);
+    EXPECT_EQ(a.GetCommandState(40809), APPCMD_ENABLED);
+    EXPECT_EQ(a.DoCommand(40809), 1);
+    GetWindowRect(*a.FindPalette(PALETTE_LAYER), &loaded);
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  EXPECT_EQ(started.left, moved.left) << "the start after the unfinished one shows where the last finished one left";
+  EXPECT_EQ(started.top, moved.top);
+  EXPECT_EQ(loaded.left, saved.left) << "Load Placement brought back the places of the last quit, not the saved ones";
+  EXPECT_EQ(loaded.top, saved.top);
+}
+
 TEST(Edition, ProgressOfTheLibrariesShowsInTheStatusBar) {
   ShellHome home;
   storeReturningUser();
@@ -835,6 +891,45 @@ TEST(HelpPopup, ExplainsTheCommandAndWhyItCannotRunOnlyWhileItCannot) {
   EXPECT_EQ(placed.right, client.right) << "first shown at the client's top-right corner";
   EXPECT_EQ(placed.top, client.top);
   EXPECT_EQ(placed.right - placed.left, HELPPOPUP_MIN_SIZE);
+}
+
+// The menus of the palettes, which the frame owns while they show, are explained as the main menu is.
+TEST(HelpPopup, AnItemOfAPalettesMenuIsExplainedByItsOwnMenu) {
+  ShellHome home;
+  storeReturningUser();
+  RunSprig app;
+  struct Case {
+    int id;
+    std::unique_ptr<CMenuMap> map;
+  };
+  Case cases[4] = {{41205, std::make_unique<CColorCtrlMenuMap>()},
+                   {41000, std::make_unique<CMaterialMenuMap>()},
+                   {40520, std::make_unique<CLayerMenuMap>()},
+                   {41500, std::make_unique<CToolOptionMenuMap>()}};
+  std::vector<std::string> titles, tips;
+  int shown = 0;
+  app.body = [&](RunSprig &a) {
+    CWHelpPopup &popup = a.GetMainFrm().GetHelpPopup();
+    for (const Case &c : cases) {
+      popup.ShowCommandHelp(40103);
+      popup.ShowCommandHelp(c.id);
+      titles.push_back(popup.GetTitle().GetStr());
+      tips.push_back(popup.GetTip().GetStr());
+    }
+    shown = IsWindowVisible(popup) ? 1 : 0;
+  };
+  EXPECT_EQ(RunApplication(app), 0);
+  ASSERT_EQ(titles.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(cases[i].id);
+    UCString title, tip, reason;
+    ASSERT_TRUE(cases[i].map->GetCommandPath(title, cases[i].id, false, false));
+    cases[i].map->GetCommandTexts(&tip, &reason, cases[i].id);
+    EXPECT_EQ(titles[i], title.GetStr()) << "the popup kept the main menu's item";
+    EXPECT_EQ(tips[i], tip.GetStr());
+    EXPECT_FALSE(tips[i].empty());
+  }
+  EXPECT_EQ(shown, 1);
 }
 
 TEST(HelpPopup, SmallStoredRectangleIsEnlargedAndTheCloseButtonActsOnlyWhenReleasedOverIt) {

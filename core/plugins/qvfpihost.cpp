@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "common/base/ucexception.h"
 #include "common/image/ucvoffscreen.h"
@@ -17,6 +18,7 @@
 #include "core/layers/qvlayerkind.h"
 #include "core/plugins/qvfpimanager.h"
 #include "core/plugins/qvoffscreenforplugin.h"
+#include "platform/ulw/ulfile.h"
 #include "platform/ulw/ultext.h"
 
 namespace {
@@ -71,6 +73,14 @@ void InvertInks(UCVOffscreen *target, UCVOffscreen *cmyk) {
 
 void CopyText(char *out, size_t size, const char *text) {
   std::snprintf(out, size, "%s", text ? text : "");
+}
+
+// The written file in the place of the old one. The plug-in wrote it under its native name: a path in the
+// program's text is not one the file system knows as soon as it holds a Japanese letter.
+void MoveIntoPlace(const UCFilePath &written, const UCFilePath &path) {
+  std::string from, to;
+  if (!ulPathToNative(written, from) || !ulPathToNative(path, to) || std::rename(from.c_str(), to.c_str()) != 0)
+    ucThrowError(ERROR_WRITE_FAULT);
 }
 
 }  // namespace
@@ -245,11 +255,10 @@ void QVFPIModule::WriteImage(const QVFPIWRITEREQUEST &request) {
       Check(result == QVFPI_RESULT_CANCELLED ? QVFPI_USER_CANCEL : result);
     }
     holder.Unload();
-    if (std::rename(static_cast<const char *>(temp), static_cast<const char *>(request.path)) != 0)
-      ucThrowError(ERROR_WRITE_FAULT);
+    MoveIntoPlace(temp, request.path);
   } catch (...) {
     holder.Unload();
-    std::remove(static_cast<const char *>(temp));
+    ulDeleteFile(static_cast<const char *>(temp), nullptr);
     throw;
   }
 }

@@ -404,6 +404,35 @@ TEST_P(MaterialPaletteJourney, DeletingAToneFromTheHistoryLeavesItsFileOnDisk) {
   QvXWait::Poll([&] { return StoredHistoryCount() == 0; }, 5000);
   EXPECT_EQ(StoredHistoryCount(), 0) << "the history still lists the tone";
   EXPECT_TRUE(std::filesystem::exists(copy)) << "deleting the entry deleted the tone's copy " << copy;
+
+  // A palette's menu is explained as the main menu is: the pointer resting on the colour palette's view
+  // menu's first row (the gray slider) brings the help popup beside the menu.
+  const auto popups = [&] {
+    std::vector<QvXWindow> out;
+    for (const QvXWindow &t : x.TopLevels()) {
+      const Window c = x.Client(t.id);
+      for (const std::string &type : x.WindowTypes(c))
+        if (type == "_NET_WM_WINDOW_TYPE_POPUP_MENU" && x.Geometry(c).width > 0) out.push_back(x.Geometry(c));
+    }
+    return out;
+  };
+  const Window colours = x.AwaitByName("Colour", 5000);
+  ASSERT_TRUE(colours) << "no colour palette";
+  const QvXWindow cp = x.Geometry(colours);
+  const POINT viewMenu = QvFindPicture(s.Shot("colour_palette"), QvBox{cp.x, cp.y + 20, cp.x + cp.width, cp.y + cp.height}, "menu");
+  ASSERT_GE(viewMenu.x, 0) << "no view menu button in the colour palette";
+  x.Click(viewMenu.x, viewMenu.y);
+  ASSERT_TRUE(x.AwaitWindowType("_NET_WM_WINDOW_TYPE_POPUP_MENU")) << "the view menu did not open";
+  QvSettle(x);
+  const std::vector<QvXWindow> menus = popups();
+  ASSERT_EQ(menus.size(), 1u) << "something besides the view menu shows before a row is reached";
+  x.Move(menus[0].x + 30, menus[0].y + 1 + 10);
+  const bool explained = QvXWait::Poll([&] { return popups().size() >= 2; }, 5000);
+  QvSettle(x);
+  s.Shot("view_menu_help");
+  EXPECT_TRUE(explained) << "resting on the view menu's row showed no help";
+  x.Key(XK_Escape);
+  QvXWait::Poll([&] { return popups().size() <= 1; }, 5000);
   s.QuitProgram(program, f, QvPageScreen::AtQuit::kDeclineStoryUnchecked);
 }
 

@@ -1,6 +1,7 @@
 // The palettes' places across starts, read on a virtual X server without a window manager and under
 // openbox: a first start lays them out, File, Quit keeps their places, and each later start shows every
-// palette where it was, none over the frame's menu bar.
+// palette where it was, none over the frame's menu bar; the places saved under Window, Placement outlive
+// the quits after them.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -46,12 +47,50 @@ class PalettePlaces : public QvProgramJourney {
     }
     return last;
   }
+  // The shown popup menus (a menu, its submenus, the help beside them).
+  int PopupMenus() {
+    QvXInput &x = X();
+    int n = 0;
+    for (const QvXWindow &t : x.TopLevels())
+      for (const std::string &type : x.WindowTypes(x.Client(t.id))) n += type == "_NET_WM_WINDOW_TYPE_POPUP_MENU";
+    return n;
+  }
+  // Window, Placement (its second row), then the submenu's row reached by that many Downs, chosen; false,
+  // with the failure recorded, when the submenu did not show.
+  bool ChoosePlacementRow(const QvXWindow &frame, int downs, const std::string &step) {
+    QvXInput &x = X();
+    Screen().OpenMenu(frame, QvPageScreen::kWindowTitleX, step + "_window_menu");
+    x.Key(XK_Down);
+    x.Key(XK_Down);
+    QvSettle(x);
+    const int shown = PopupMenus();
+    x.Key(XK_Right);
+    if (!QvXWait::Poll([&] { return PopupMenus() > shown; }, 8000)) {
+      ADD_FAILURE() << step << ": the Placement submenu did not show";
+      x.Key(XK_Escape);
+      x.Key(XK_Escape);
+      return false;
+    }
+    for (int i = 0; i < downs; ++i) x.Key(XK_Down);
+    Screen().Shot(step + "_row");
+    x.Key(XK_Return);
+    QvSettle(x);
+    return true;
+  }
+  // Window, Layer: the menu's fourteenth row.
+  void ToggleLayerPalette(const QvXWindow &frame) {
+    Screen().OpenMenu(frame, QvPageScreen::kWindowTitleX, "layer_window_menu");
+    for (int i = 0; i < 14; ++i) X().Key(XK_Down);
+    X().Key(XK_Return);
+    QvSettle(X());
+  }
 };
 
 TEST_P(PalettePlaces, ALaterStartShowsEveryPaletteWhereTheLastOneLeftIt) {
   QvXInput &x = X();
   QvPageScreen &s = Screen();
   std::map<std::string, QvXWindow> left;
+  QvXWindow layersSaved{};
   {
     QvProgram program;
     const QvXWindow f = StartProgram(program, {}, 40000);
@@ -78,6 +117,26 @@ TEST_P(PalettePlaces, ALaterStartShowsEveryPaletteWhereTheLastOneLeftIt) {
       ASSERT_NE(it, now.end()) << "the palette did not show again";
       EXPECT_EQ(it->second.x, was.x);
       EXPECT_EQ(it->second.y, was.y);
+    }
+    if (start == 2) {
+      // Window, Placement, Save keeps these places; Window, Layer then hides the layer palette, and the
+      // quit keeps it hidden for the next start.
+      ASSERT_NE(now.find("Layers"), now.end()) << "no layer palette";
+      layersSaved = now.at("Layers");
+      ASSERT_TRUE(ChoosePlacementRow(X().Geometry(frame), 3, "save_placement"));
+      ToggleLayerPalette(X().Geometry(frame));
+      ASSERT_TRUE(QvXWait::Poll([&] { return !Palettes(frame).count("Layers"); }, 5000)) << "Window, Layer hid nothing";
+      s.Shot("layers_hidden");
+      left.erase("Layers");
+    } else {
+      // Window, Placement, Load: the places saved, the layer palette shown where it was; the quit after the
+      // save did not put its own places in their stead.
+      ASSERT_TRUE(ChoosePlacementRow(X().Geometry(frame), 1, "load_placement"));
+      const bool back = QvXWait::Poll([&] { return Palettes(frame).count("Layers") == 1; }, 5000);
+      s.Shot("placement_loaded");
+      ASSERT_TRUE(back) << "Load Placement left the layer palette hidden";
+      EXPECT_EQ(Palettes(frame).at("Layers").x, layersSaved.x);
+      EXPECT_EQ(Palettes(frame).at("Layers").y, layersSaved.y);
     }
     ASSERT_TRUE(s.QuitProgram(again, X().Geometry(frame), QvPageScreen::AtQuit::kDeclineStoryUnchecked));
   }
