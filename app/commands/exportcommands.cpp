@@ -241,12 +241,12 @@ int32_t CCommandFileExportTextFile::Execute(const COMMAND_CONTEXT *context) {
       }
       file.Close();
     } catch (...) {
-      std::remove(static_cast<const char *>(temp));
+      ulRemoveFile(temp);
       throw;
     }
   }
-  if (std::rename(static_cast<const char *>(temp), static_cast<const char *>(path)) != 0) {
-    std::remove(static_cast<const char *>(temp));
+  if (!ulRenameFile(temp, path)) {
+    ulRemoveFile(temp);
     ucThrowError(kWriteFault);
   }
   ShowAlert(kAlertExported, owner);

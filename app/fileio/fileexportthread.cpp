@@ -65,7 +65,7 @@ class DitchScope {
 class ReservedFile {
  public:
   ~ReservedFile() {
-    if (!m_path.IsEmpty() && !m_kept) std::remove(static_cast<const char *>(m_path));
+    if (!m_path.IsEmpty() && !m_kept) ulRemoveFile(m_path);
   }
   void Reserve(const UCFilePath &path) {
     UCFile file;
@@ -136,7 +136,7 @@ LayeredResult WriteLayeredPage(QVFPIModule &module, _EXPORT_RENDERINFO &request,
       request.pluginObject = plugin;
       if (render.WriteLayers(request) == 1) {
         holder.Unload();
-        std::remove(tempName.GetStr());
+        ulRemoveFile(tempName.GetStr());
         return kLayeredRenderStopped;
       }
       if (progress) progress->CompleteSteps();
@@ -145,14 +145,14 @@ LayeredResult WriteLayeredPage(QVFPIModule &module, _EXPORT_RENDERINFO &request,
       // A plug-in that stops itself answers 0 or its own cancel code.
       if (e.GetErrorCode() != 0 && e.GetErrorCode() != QVFPI_RESULT_CANCELLED) throw;
       holder.Unload();
-      std::remove(tempName.GetStr());
+      ulRemoveFile(tempName.GetStr());
       return kLayeredCancelled;
     }
     holder.Unload();
-    if (std::rename(tempName.GetStr(), static_cast<const char *>(path)) != 0) ucThrowError(ERROR_WRITE_FAULT);
+    if (!ulRenameFile(tempName.GetStr(), path)) ucThrowError(ERROR_WRITE_FAULT);
   } catch (...) {
     holder.Unload();
-    std::remove(tempName.GetStr());
+    ulRemoveFile(tempName.GetStr());
     throw;
   }
   return kLayeredWritten;

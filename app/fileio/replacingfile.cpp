@@ -6,15 +6,19 @@
 
 #include "common/base/ucexception.h"
 #include "platform/ulw/ulerror.h"
+#include "platform/ulw/ulfile.h"
 
 namespace {
 constexpr int kWriteFault = 29;
 }
 
-CReplacingFile::CReplacingFile(const UCFilePath &path) : m_path(path) {
+// The paths are kept in their native form, which the C library's calls take.
+CReplacingFile::CReplacingFile(const UCFilePath &path) {
   UCFilePath temp(path);
-  if (!temp.MakeTempPath("qvt", 1)) ucThrowError(kWriteFault);
-  m_temp = static_cast<const char *>(temp);
+  if (!temp.MakeTempPath("qvt", 1) || !ulPathToNative(path, m_target) || !ulPathToNative(temp, m_temp)) {
+    m_temp.clear();
+    ucThrowError(kWriteFault);
+  }
   m_file = std::fopen(m_temp.c_str(), "wb");
   if (!m_file) Fail(errno);
 }
@@ -42,6 +46,6 @@ void CReplacingFile::Commit() {
   std::FILE *f = m_file;
   m_file = nullptr;
   if (std::fclose(f) != 0) Fail(errno);
-  if (std::rename(m_temp.c_str(), static_cast<const char *>(m_path)) != 0) Fail(errno);
+  if (std::rename(m_temp.c_str(), m_target.c_str()) != 0) Fail(errno);
   m_temp.clear();
 }

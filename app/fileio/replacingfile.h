@@ -25,7 +25,7 @@ class CReplacingFile {
  private:
   [[noreturn]] void Fail(int err);
 
-  UCFilePath m_path;
+  std::string m_target;
   std::string m_temp;
   std::FILE *m_file = nullptr;
 };

@@ -89,17 +89,6 @@ void writePreset(UCPreferenceFile &file, const UCString &name, const Data &data)
   copy.RegSetValueA(file, 0);
 }
 
-// The file system's own calls take the native form of a program path.
-int removeFile(const char *path) {
-  std::string native;
-  return ulPathToNative(path, native) && std::remove(native.c_str()) == 0;
-}
-
-int renameFile(const char *from, const char *to) {
-  std::string a, b;
-  return ulPathToNative(from, a) && ulPathToNative(to, b) && std::rename(a.c_str(), b.c_str()) == 0;
-}
-
 }  // namespace
 
 int ReadLinePreset(UCPreferenceFile &file, UCString &name, QVFilterSLData &data) {
@@ -232,7 +221,7 @@ int CPropertyFilterView::OpenPresetFile(UCPreferenceFile &file, uint32_t filterK
 int CPropertyFilterView::DeletePresetFile(uint32_t filterKind, int number) {
   const UCFilePath path = GetPresetPath(filterKind, number, 0);
   if (path.IsEmpty() || !path.IsExistence()) return 0;
-  return removeFile(path);
+  return ulRemoveFile(path);
 }
 
 void CPropertyFilterView::EnterNestedLoop() {
@@ -514,7 +503,7 @@ int CPropertyLineView<Data>::SavePresets(int takeCurrent) {
     temporary = UCFilePath(UCString(static_cast<const char *>(path)) + ".new");
     try {
       UCPreferenceFile file;
-      if (temporary.IsExistence() && !UCFileOperation::IsFolder(temporary)) removeFile(temporary);
+      if (temporary.IsExistence() && !UCFileOperation::IsFolder(temporary)) ulRemoveFile(temporary);
       if (!file.OpenPreferenceFile(1, temporary)) {
         ok = 0;
         break;
@@ -528,12 +517,12 @@ int CPropertyLineView<Data>::SavePresets(int takeCurrent) {
     }
   }
   if (!ok) {
-    for (const UCFilePath &p : written) removeFile(p);
+    for (const UCFilePath &p : written) ulRemoveFile(p);
     return 0;
   }
   for (size_t i = 0; i < written.size(); ++i) {
     const UCFilePath path = GetPresetPath(m_filterKind, static_cast<int>(i), 0);
-    if (!renameFile(written[i], path)) return 0;
+    if (!ulRenameFile(written[i], path)) return 0;
   }
   for (int number = static_cast<int>(m_presets.size());; ++number)
     if (!DeletePresetFile(m_filterKind, number)) break;

@@ -325,10 +325,7 @@ void CPropertyMaterialView::Update() {
 int CPropertyMaterialView::DeleteTemporary() {
   if (m_temporary.IsEmpty()) return 0;
   const int existed = m_temporary.IsExistence();
-  if (existed) {
-    std::string native;
-    if (ulPathToNative(m_temporary, native)) std::remove(native.c_str());
-  }
+  if (existed) ulRemoveFile(m_temporary);
   m_temporary.Empty();
   return existed;
 }

@@ -78,9 +78,7 @@ void CopyText(char *out, size_t size, const char *text) {
 // The written file in the place of the old one. The plug-in wrote it under its native name: a path in the
 // program's text is not one the file system knows as soon as it holds a Japanese letter.
 void MoveIntoPlace(const UCFilePath &written, const UCFilePath &path) {
-  std::string from, to;
-  if (!ulPathToNative(written, from) || !ulPathToNative(path, to) || std::rename(from.c_str(), to.c_str()) != 0)
-    ucThrowError(ERROR_WRITE_FAULT);
+  if (!ulRenameFile(written, path)) ucThrowError(ERROR_WRITE_FAULT);
 }
 
 }  // namespace

@@ -117,6 +117,24 @@ std::string WithoutTrailingSeparators(const char *path) {
 
 }  // namespace
 
+bool ulRemoveFile(const char *path) {
+  std::string native;
+  if (!ulPathToNative(path, native)) {
+    errno = EINVAL;
+    return false;
+  }
+  return std::remove(native.c_str()) == 0;
+}
+
+bool ulRenameFile(const char *from, const char *to) {
+  std::string a, b;
+  if (!ulPathToNative(from, a) || !ulPathToNative(to, b)) {
+    errno = EINVAL;
+    return false;
+  }
+  return std::rename(a.c_str(), b.c_str()) == 0;
+}
+
 bool ulPathToNative(const char *path, std::string &native) {
   if (!path) path = "";
   if (std::strlen(path) > static_cast<size_t>(UL_MAX_PATH_BYTES)) {

@@ -56,6 +56,10 @@ int ulFileDescriptor(HANDLE handle);
 // cannot be converted or is too long.
 bool ulPathToNative(const char *path, std::string &native);
 bool ulPathFromNative(const char *native, std::string &path);
+// A file removed, or renamed (over any file at the new path), by program paths: their native names are
+// what the file system knows once a path holds a Japanese letter. false on failure, with errno set.
+bool ulRemoveFile(const char *path);
+bool ulRenameFile(const char *from, const char *to);
 
 // Parts of a '/'-separated path into a buffer of size bytes (cut to fit, always terminated); every scan
 // steps over double-byte characters. The folder part has no trailing separator except the root "/".
