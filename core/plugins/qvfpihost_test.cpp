@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/file/testsupport/ucjapanesenames.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -48,46 +49,26 @@ class NativeModule final : public QVFPIModule {
   IQVFPIObject *CreateObject() override { return new NativeWriter(result); }
 };
 
-std::string Read(const fs::path &file) {
-  std::ifstream in(file);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(PlugInWrite, AFileNamedInJapaneseTakesThePlugInsResultAndKeepsNoTemporaryFile) {
   if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
   QVTestMain main;
-  const fs::path base = fs::temp_directory_path() / ("qvfpihost_" + std::to_string(getpid()));
-  fs::remove_all(base);
-  struct Case {
-    const char *folder, *name;
-  } cases[] = {{"plain", "page.nat"}, {"plain", "原稿.nat"}, {"漫画", "page.nat"}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::string(c.folder) + "/" + c.name);
-    const fs::path folder = base / c.folder, file = folder / c.name;
-    fs::create_directories(folder);
-    std::ofstream(file) << "old";
-    std::string programPath;
-    ASSERT_TRUE(ulPathFromNative(file.c_str(), programPath));
+  uc_japanese_names::ForEachJapaneseNamedFile(".nat", [](const fs::path &file, const UCFilePath &path) {
     std::unique_ptr<UCVOffscreen, void (*)(UCVOffscreen *)> image(UCVOffscreen::CreateOffscreen(8),
                                                                   UCVOffscreen::DeleteOffscreen);
     image->Create(ucGetVirtualMemory(), 20, 10, 300);
     NativeModule module;
     QVFPIWRITEREQUEST request;
-    request.path = UCFilePath(programPath.c_str());
+    request.path = path;
     request.image = image.get();
     // A failing plug-in leaves the old file and nothing beside it.
     module.result = QVFPI_RESULT_FAILED;
     EXPECT_THROW(module.WriteImage(request), UCException);
-    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(uc_japanese_names::ReadText(file), "old");
     module.result = 0;
     EXPECT_NO_THROW(module.WriteImage(request));
-    EXPECT_EQ(Read(file), "new");
-    int files = 0;
-    for (const auto &entry : fs::directory_iterator(folder)) files += entry.is_regular_file();
-    EXPECT_EQ(files, 1) << "a temporary file stayed beside the written one";
-    fs::remove_all(folder);
-  }
-  fs::remove_all(base);
+    EXPECT_EQ(uc_japanese_names::ReadText(file), "new");
+    EXPECT_EQ(uc_japanese_names::FilesIn(file.parent_path()), 1) << "a temporary file stayed beside the written one";
+  });
 }
 
 }  // namespace
