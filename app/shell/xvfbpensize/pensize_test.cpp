@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -30,6 +31,44 @@ namespace pensize_test {
 class PenSize : public QvProgramJourney {
  protected:
   PenSize() : QvProgramJourney("pensize") {}
+
+  // The program started on a story page whose 8-bit vector layer "Lines" lies over the panels; the pen
+  // chosen over the third panel and prepared on its option palette, a level line dragged across the
+  // panel, the page saved (with older, as a copy in the older version) and the program quit. The saved
+  // layer of that name read back into lines.
+  void PenLineOnVectorLayer(const std::string &saved, bool older, const std::function<void(const QvXWindow &)> &prepare,
+                            QvSavedLayer &lines) {
+    const std::string start = Home().Tmp() + "/story/page.qpg";
+    const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2);
+    {
+      QvSystemFontCore core;
+      QVPageDocument page;
+      qvTestGeometry(page, layout.width, layout.height);
+      std::filesystem::create_directories(std::filesystem::path(start).parent_path());
+      ASSERT_TRUE(QvSaveStoryPage(page, UCFilePath(start.c_str()), layout, [&page](QvStoryPageLayers &) {
+        return qvAddLayer(page, QVKIND_VECTOR_V4, 8, "Lines");
+      }));
+    }
+    QvXInput &x = X();
+    QvPageScreen &s = Screen();
+    {
+      QV_START_ON_STORY_PAPER(program, f, paper, {start});
+      Window options = 0;
+      int px = 0, py = 0;
+      ASSERT_TRUE(ChoosePenOverThirdPanel(paper, layout, options, px, py))
+          << (options ? x.Name(options) : "no tool option palette");
+      if (prepare) prepare(x.Geometry(options));
+      const QImage before = s.Shot("before_line");
+      DragLine(px - 70, py - 40, px + 70, py - 40);
+      EXPECT_TRUE(s.AwaitChange(before, QvBox{px - 80, py - 60, px + 80, py - 20}, 40)) << "the line did not show";
+      s.Shot("line");
+      ASSERT_TRUE(s.SaveAs(saved, false, older)) << "the page was not saved through the save dialog";
+      s.QuitProgram(program, f);
+    }
+    for (const QvSavedLayer &l : QvSavedLayers(saved, true))
+      if (l.name == "Lines") lines = l;
+    ASSERT_EQ(lines.name, "Lines") << "the saved page has no layer of the vector layer's name";
+  }
 
   // The pen chosen by its key over the middle of the story page's third panel, that middle on the screen.
   bool ChoosePenOverThirdPanel(const QvBox &paper, const QvStoryPageLayout &layout, Window &options, int &px, int &py) {
@@ -171,38 +210,22 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
 // saved line is as wide as the tip turned by 45 degrees reaches across it, 2 mm x sqrt((0.25^2 + 1) / 2)
 // (and the 0.2 pixel the drawer adds each side): the tip turned twice reached a quarter of the size.
 TEST_P(PenSize, AFlatTipSetAtAnAngleDrawsAVectorLineAsWideAsItReachesAcrossIt) {
-  const std::string start = Home().Tmp() + "/story/page.qpg", saved = Home().Tmp() + "/flat/flat.qpg";
-  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2);
-  {
-    QvSystemFontCore core;
-    QVPageDocument page;
-    qvTestGeometry(page, layout.width, layout.height);
-    std::filesystem::create_directories(std::filesystem::path(start).parent_path());
-    ASSERT_TRUE(QvSaveStoryPage(page, UCFilePath(start.c_str()), layout, [&page](QvStoryPageLayers &) {
-      return qvAddLayer(page, QVKIND_VECTOR_V4, 8, "Lines");
-    }));
-  }
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  {
-    QV_START_ON_STORY_PAPER(program, f, paper, {start});
-    Window options = 0;
-    int px = 0, py = 0;
-    ASSERT_TRUE(ChoosePenOverThirdPanel(paper, layout, options, px, py))
-        << (options ? x.Name(options) : "no tool option palette");
-    const QvXWindow palette = x.Geometry(options);
+  const auto typeInto = [&](int ex, int ey, const std::string &keys) {
+    x.Click(ex, ey);
+    QvSettle(x);
+    x.Key(XK_End);
+    for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
+    x.Type(keys);
+    x.Key(XK_Return);
+    QvSettle(x);
+  };
+  QvSavedLayer lines;
+  ASSERT_NO_FATAL_FAILURE(PenLineOnVectorLayer(Home().Tmp() + "/flat/flat.qpg", false, [&](const QvXWindow &palette) {
     s.AwaitShot("pen_options", [&](const QImage &shot) { return !QvPenFields(shot, palette).empty(); });
     const std::vector<QvField> fields = QvPenFields(s.Last(), palette);
     ASSERT_FALSE(fields.empty()) << "no size edit in the palette";
-    const auto typeInto = [&](int ex, int ey, const std::string &keys) {
-      x.Click(ex, ey);
-      QvSettle(x);
-      x.Key(XK_End);
-      for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
-      x.Type(keys);
-      x.Key(XK_Return);
-      QvSettle(x);
-    };
     typeInto((fields[0].left + fields[0].right) / 2, fields[0].y, "2");
     s.Shot("size_typed");
 
@@ -220,23 +243,20 @@ TEST_P(PenSize, AFlatTipSetAtAnAngleDrawsAVectorLineAsWideAsItReachesAcrossIt) {
     typeInto(edits[0].right - 4, (edits[0].top + edits[0].bottom) / 2, "25");
     typeInto(edits[1].right - 4, (edits[1].top + edits[1].bottom) / 2, "45");
     s.Shot("shape_typed");
+  }, lines));
+  ASSERT_GT(lines.resolution, 0);
+  const double size = 2.0 * lines.resolution / 25.4;
+  EXPECT_NEAR(QvStrokeWidth(lines), size * std::sqrt((0.0625 + 1) / 2) + 0.4, 2.0)
+      << "at " << lines.resolution << " pixels per inch";
+}
 
-    const QImage before = s.Shot("before_line");
-    DragLine(px - 70, py - 40, px + 70, py - 40);
-    EXPECT_TRUE(s.AwaitChange(before, QvBox{px - 80, py - 60, px + 80, py - 20}, 40)) << "the line did not show";
-    s.Shot("line");
-    ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved through the save dialog";
-    s.QuitProgram(program, f);
-  }
-  const std::vector<QvSavedLayer> layers = QvSavedLayers(saved, true);
-  const QvSavedLayer *lines = nullptr;
-  for (const QvSavedLayer &l : layers)
-    if (l.name == "Lines") lines = &l;
-  ASSERT_TRUE(lines && lines->drawn > 0) << "the saved vector layer holds no line";
-  ASSERT_GT(lines->resolution, 0);
-  const double size = 2.0 * lines->resolution / 25.4;
-  EXPECT_NEAR(QvStrokeWidth(*lines), size * std::sqrt((0.0625 + 1) / 2) + 0.4, 2.0)
-      << "at " << lines->resolution << " pixels per inch";
+// A pen line across the third panel of a story page's 8-bit vector layer, the page then saved as a copy
+// in the older version: the older vector layer it becomes shows the line in its image, as the older
+// version's reader takes it from the file (it was saved empty).
+TEST_P(PenSize, AVectorLineSavedInTheOlderVersionShowsInTheOlderLayersImage) {
+  QvSavedLayer lines;
+  ASSERT_NO_FATAL_FAILURE(PenLineOnVectorLayer(Home().Tmp() + "/older/older.qpg", true, nullptr, lines));
+  EXPECT_GT(lines.drawn, 500) << "the older vector layer's image is empty";
 }
 
 // The longest run of ink along any row of the layer, and the width of the columns holding ink.
