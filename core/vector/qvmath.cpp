@@ -348,7 +348,7 @@ void qvGetFileCreationTime(const UCFilePath &path, UCTime &time) {
     time.GetTime();
     return;
   }
-  // Not every file system keeps a birth time; the last write stands in for it.
+  // Not every file system keeps a birth time; there the last write time is taken.
   const time_t when = static_cast<time_t>((st.stx_mask & STATX_BTIME) ? st.stx_btime.tv_sec : st.stx_mtime.tv_sec);
   tm local{};
   localtime_r(&when, &local);

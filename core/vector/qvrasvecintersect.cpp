@@ -311,7 +311,7 @@ int QVRasVecIntersect::CalcButtPoint(QVVStroke *stroke, QVVCurve *C, float t, QV
   if (stroke->GetTypeFlag(QVV_SCALE_RADIUS)) rad *= scale;
   const double L = 4.0 * rad;
   UCPointF left(0, 0), right(0, 0);
-  if (QVVPenHead *h = stroke->GetPenHead()) h->CalcFarestPoint(rad, T, h->angle + angle, ratio, turn, left, right);
+  if (QVVPenHead *h = stroke->GetPenHead()) h->CalcFarestPoint(rad, T, h->FarestAngle(angle), ratio, turn, left, right);
   const double dot = ux * T.x + uy * T.y, cross = uy * T.x - T.y * ux;
   r.sameDirection = dot > 0;
   UCPointD X(P.x + T.x * L, P.y + T.y * L);

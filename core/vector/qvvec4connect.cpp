@@ -362,12 +362,18 @@ void QVVec4Connect::MergeTwoStroke(QVVec4Search *search) {
     else if (!s->GetTypeFlag(QVV_SCALE_RADIUS))
       QVVEC4OPERATION::ClearPressure(s);
   };
+  // The narrower stroke takes samples of its share of the larger radius, so that it keeps its width;
+  // samples its width did not follow are made even first.
+  auto narrow = [](QVVStroke *s, float factor) {
+    if (!s->GetTypeFlag(QVV_NO_LINESCALE) && !s->GetTypeFlag(QVV_SCALE_RADIUS)) QVVEC4OPERATION::ClearPressure(s);
+    QVVEC4OPERATION::ScalePressureForWholeLine(s, factor);
+  };
   int merge = 1;
   if (a > b) {
     prepare(A);
-    if (!B->GetTypeFlag(QVV_NO_LINESCALE)) QVVEC4OPERATION::ScalePressureForWholeLine(B, b / a);
+    narrow(B, b / a);
   } else if (a < b) {
-    if (!A->GetTypeFlag(QVV_NO_LINESCALE)) QVVEC4OPERATION::ScalePressureForWholeLine(A, a / b);
+    narrow(A, a / b);
     prepare(B);
   } else if (A->GetTypeFlag(QVV_NO_LINESCALE) && B->GetTypeFlag(QVV_NO_LINESCALE)) {
     merge = 0;

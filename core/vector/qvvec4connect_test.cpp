@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/base/ucexception.h"
+#include "core/vector/qvvec4operation.h"
 #include "core/vector/testsupport/vectorfixture.h"
 #include "platform/ulw/ulmem.h"
 
@@ -79,6 +80,48 @@ TEST(QVVec4Connect, EndToEndJoinsAsOnePair) {
   EXPECT_EQ(a->GetTailPoint(), UCPoint(2000, 1000));
   // Equal radii without samples: nothing merged into the widths.
   EXPECT_TRUE(a->GetTypeFlag(QVV_NO_LINESCALE));
+}
+
+// The radius the joined stroke is drawn with halfway along a curve.
+float DrawnRadius(QVVStroke *s, QVVCurve *c) {
+  if (s->GetTypeFlag(QVV_NO_LINESCALE) || !s->GetTypeFlag(QVV_SCALE_RADIUS)) return s->GetPenRadius();
+  float scale = 1, angle = 0, ratio = 1;
+  QVVEC4OPERATION::CalcLineScaleFromT(c, 0.5f, 0, 0, scale, angle, ratio);
+  return s->GetPenRadius() * scale;
+}
+
+// Joined end to end, each part keeps the width it was drawn with away from the joint, whichever stroke
+// is the wider, also when a stroke had no width samples or kept samples its width did not follow.
+TEST(QVVec4Connect, EachPartKeepsItsWidthWhenStrokesOfTwoWidthsJoin) {
+  struct Case {
+    const char *name;
+    float oldRadius, newRadius;
+    int newSamples;  // the new stroke keeps samples of 0.3 that its width does not follow
+  } cases[] = {{"narrower new stroke", 32, 16, 0}, {"wider new stroke", 16, 32, 0}, {"unused samples", 32, 16, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Layer l;
+    l.Line(UCPoint(0, 1000), UCPoint(1000, 1000))->SetPenRadius(c.oldRadius);
+    QVVStroke *a = l.Line(UCPoint(1000, 1000), UCPoint(2000, 1000));
+    a->SetPenRadius(c.newRadius);
+    if (c.newSamples) {
+      a->SetTypeFlag(QVV_NO_LINESCALE, 0);
+      for (QVVCurve *k = a->GetCurve().GetHead(); k; k = k->Next()) {
+        k->AddLineScale(0.3f, 0);
+        k->AddLineScale(0.3f, 1);
+      }
+    }
+    ASSERT_EQ(l.Join(a), 1);
+    ASSERT_EQ(l.Count(), 1);
+    // Where the two met, the joined stroke takes the wider width; away from there each part its own.
+    for (QVVCurve *k = a->GetCurve().GetHead(); k; k = k->Next()) {
+      if (k->GetVertexPoint().x >= 1500) {
+        EXPECT_NEAR(DrawnRadius(a, k), c.newRadius, 0.01) << k->GetVertexPoint().x;
+      } else if (k->GetNextPoint().x <= 500) {
+        EXPECT_NEAR(DrawnRadius(a, k), c.oldRadius, 0.01) << k->GetVertexPoint().x;
+      }
+    }
+  }
 }
 
 // Every stroke of the layer with its geometry and widths, to compare a layer before and after.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/base/ucexception.h"
+#include "common/image/ucvoffscreen.h"
 #include "core/layers/qvvectorlayer.h"
 #include "core/layers/qvvectorv4layer.h"
 #include "core/vector/qvlinesegment.h"
@@ -145,8 +146,24 @@ int QVVec4Convert4to2::Convert(QVVectorV4Layer *from, QVVectorLayer *to, QVLayer
   first.release();
   for (QVVStroke *s = from->GetDataBase()->GetStroke().GetHead(); s; s = s->Next()) ConvertStroke(s);
   const int result = QVVectorLayer::CopyToMultiLayer(m_dataBases, to, more);
+  RenderOffscreen(to, more);
   ClearDataBase();
   return result;
+}
+
+void QVVec4Convert4to2::RenderOffscreen(QVLayer *layer, QVLayerPtrArray *more) {
+  auto render = [](QVLayer *one) {
+    auto *older = dynamic_cast<QVVectorLayer *>(one);
+    UCVOffscreen *image = older ? older->GetOffscreenImage() : nullptr;
+    if (!image || !older->GetVectorObject()) return;
+    UCTArray<tagRECT> blocks;
+    image->GetBlockArea(image->GetRect(), blocks, 1);
+    const POINT origin{older->GetOffset().x, older->GetOffset().y};
+    for (int i = 0; i < blocks.GetSize(); ++i)
+      older->GetVectorObject()->VectorRender(image, older->MakeRenderInfo(origin, blocks[i], nullptr, 0, 1));
+  };
+  render(layer);
+  for (int i = 0; more && i < more->GetSize(); ++i) render((*more)[i]);
 }
 
 void QVVec4Convert4to2::ConvertStroke(QVVStroke *stroke) {

@@ -34,6 +34,8 @@ class QVVec4Convert4to2 {
 
  protected:
   void ConvertStroke(QVVStroke *stroke);
+  // Draws the older layers' images from their packets, block by block.
+  void RenderOffscreen(QVLayer *layer, QVLayerPtrArray *more);
   QVVectorDataBase *GetNotFullDB();
   void ClearDataBase();
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvvectorlayer.h"
@@ -161,6 +162,17 @@ TEST(QVVec4Convert, SavingDownCarriesTheStrokes) {
   ASSERT_TRUE(v3);
   EXPECT_EQ(v3->GetDataBase()->GetPacketCount(), 1);
   EXPECT_EQ(info.extraLayers.GetSize(), 0);
+  // The older layer's image shows the line, as the older reader takes it from the file.
+  UCVOffscreen *image = v3->GetOffscreenImage();
+  ASSERT_TRUE(image);
+  UCVOffscreenAutoLock lock(image, 0, 0, 0);
+  int inked = 0;
+  for (int y = 0; y < image->GetHeight(); ++y)
+    for (int x = 0; x < image->GetWidth(); ++x) {
+      image->MoveCursor(x, y);
+      inked += image->Get2BitColor() != 0;
+    }
+  EXPECT_GT(inked, 10);
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ int QVVec4Cut::MakeEraserEdge(QVVStroke *stroke, int atHead, const UCPoint &A, c
   const Width wd = w ? WidthOf(stroke, w->scale, w->angle, w->ratio) : WidthOf(stroke, 1, 0, 1);
   const int turn = stroke->GetTypeFlag(QVV_TURN_PEN);
   UCPointF P1, P2;
-  head->CalcFarestPoint(wd.r, d, head->angle + wd.angle, wd.ratio, turn, P1, P2);
+  head->CalcFarestPoint(wd.r, d, head->FarestAngle(wd.angle), wd.ratio, turn, P1, P2);
   const UCPointF n(d.y, -d.x);
   const float u1 = P1.x * n.x + P1.y * n.y, u2 = -(P2.x * n.x + P2.y * n.y);
   UCPointD c1(E.x + double(u1 * n.x), E.y + double(u1 * n.y)), c2(E.x - double(u2 * n.x), E.y - double(u2 * n.y));
@@ -305,7 +305,7 @@ int QVVec4Cut::MakeEraserEdge(QVVStroke *stroke, int atHead, const UCPoint &A, c
       wv = WidthOf(stroke, s, a, r);
     }
     UCPointF R1, R2;
-    head->CalcFarestPoint(wv.r, q, head->angle + wv.angle, wv.ratio, turn, R1, R2);
+    head->CalcFarestPoint(wv.r, q, head->FarestAngle(wv.angle), wv.ratio, turn, R1, R2);
     const UCPointF m(q.y, -q.x);
     const QVLinearLine chord(cs, ce);
     if (N < 90) {

@@ -304,6 +304,42 @@ TEST(QVVec4Cut, ButtPointsAtCutEnds) {
   }
 }
 
+// A level stroke drawn with a flat elliptic tip turned by 45 degrees (ratio 0.25, radius 160) reaches
+// r sqrt((g^2 + 1) / 2) = 116.6 units to either side: a square eraser cut and a butt point against a cut
+// end lie on that outline, not on the outline of a tip turned twice.
+TEST(QVVec4Cut, AnAngledFlatTipIsCutWhereItsOutlineReaches) {
+  const double reach = 160 * std::sqrt(1.0625 / 2);
+  auto flat = [](QVVecTestLayer &layer, UCPoint a, UCPoint b) {
+    QVVec4DataBase *store = layer.GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 0.25f;
+    ph.angle = 45;
+    QVVStroke *s = store->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE, store->AddPenHead(&ph), 160, 0xFF000000, nullptr);
+    s->AddCurve(a, (a + b) / 2);
+    s->SetTailPoint(b);
+    s->RecalcRect();
+    layer.GetSearch()->AddStrokeDirect(s);
+    return s;
+  };
+  {
+    QVVecTestLayer layer(256, 256);
+    QVVStroke *s = flat(layer, UCPoint(0, 1000), UCPoint(4000, 1000));
+    QVVec4Cut cut;
+    ASSERT_EQ(cut.MakeEraserEdge(s, 0, UCPoint(4000, 1100), UCPoint(4000, 900)), 1);
+    UCPoint a, b;
+    ASSERT_EQ(s->GetTailCutPoint(a, b), 1);
+    EXPECT_NEAR(std::abs(a.y - 1000), reach, 1.5);
+    EXPECT_NEAR(std::abs(b.y - 1000), reach, 1.5);
+  }
+  QVVecTestLayer layer(256, 256);
+  QVVStroke *s = flat(layer, UCPoint(0, 500), UCPoint(4000, 500));
+  QVVStroke *o = CutTail(layer, UCPoint(1500, 0), UCPoint(1990, 490), UCPoint(1983, 497), UCPoint(1997, 483));
+  ButtCut cut;
+  QVRasVecIntersect::LINE_INTERSECT r{};
+  ASSERT_EQ(cut.CalcButtPoint(s, s->GetCurve().GetHead(), 0.5f, o, o->GetCurve().GetTail(), 1, UCPoint(0, 0), r), 1);
+  EXPECT_NEAR(std::abs(r.buttPoint.y - 500), reach, 1.5);
+}
+
 TEST(QVVec4Cut, CutEndCrossingsExtendBothPieces) {
   for (int same : {1, 0}) {
     SCOPED_TRACE(same);

@@ -415,7 +415,7 @@ void QVVec4Draw::StoreCutPoints(QVVStroke *stroke, const UCPoint &p1, const UCPo
 void QVVec4Draw::Farest(QVVStroke *stroke, QVVPenHead *head, const Values &v, const UCPointF &dir, int startPlace,
                         UCPointF &o1, UCPointF &o2) const {
   o1 = o2 = UCPointF(0, 0);
-  float angle = head->angle + AngleOf(stroke, head, v);
+  float angle = head->FarestAngle(AngleOf(stroke, head, v));
   int relative = stroke->GetTypeFlag(QVV_TURN_PEN);
   if (startPlace && prevRotate && !(stroke->GetTypeFlag(QVV_SCALE_ANGLE) && !stroke->GetTypeFlag(QVV_TURN_PEN))) {
     angle = *prevRotate;

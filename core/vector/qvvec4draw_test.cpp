@@ -330,6 +330,36 @@ TEST(QVVec4Draw, SamplesAndEmptyCurves) {
   EXPECT_EQ(uint8_t(bytes[100 * 256 + 60]), 0);
 }
 
+// A flat elliptic tip turned by an angle: across a level stroke its body reaches as far as the tip turned
+// once by that angle does, r sqrt(g^2 sin^2 u + cos^2 u) plus the 0.2 pixel the drawer adds.
+TEST(QVVec4Draw, AnAngledFlatTipDrawsItsBodyTurnedByItsAngleOnce) {
+  struct Case {
+    float angle;
+    double thickness;  // pixels, in the middle column
+  } cases[] = {{30, 2 * (10 * std::sqrt(0.0625 * 0.25 + 0.75) + 0.2)}, {45, 2 * (10 * std::sqrt(1.0625 / 2) + 0.2)}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.angle);
+    QVVecTestLayer layer{256, 256};
+    QVVec4DataBase *store = layer.GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 0.25f;
+    ph.angle = c.angle;
+    QVVStroke *s = store->AddStroke(QVV_NO_LINESCALE, store->AddPenHead(&ph), 160, 0xFF000000, nullptr);
+    s->AddCurve(UCPoint(16 * 40, 16 * 100), UCPoint(16 * 128, 16 * 100));
+    s->SetTailPoint(UCPoint(16 * 216, 16 * 100));
+    s->RecalcRect();
+    layer.GetSearch()->AddStrokeDirect(s);
+    Image im = NewImage(8);
+    QVVec4Draw draw(layer.GetSearch());
+    draw.Initialize(im.get(), 0);
+    draw.RenderNormal(UCRect(0, 0, 256, 256), 0, 1);
+    draw.Finalize();
+    int inked = 0;
+    for (int y = 0; y < 256; ++y) inked += Byte(im.get(), 128, y) > 0;
+    EXPECT_NEAR(inked, c.thickness, 1.5);
+  }
+}
+
 TEST(QVVec4Draw, TransformsAndLooseStrokes) {
   StrokeLayer s;
   const std::string normal = RenderBytes(s);

@@ -313,10 +313,13 @@ void QVVectorizeV4::SamplePointForOneCurve(const UCPoint &p, int d) {
       m_sampler->Clear();
       return;
     }
+    // A dot keeps its width at both ends: tapered there it would draw nothing.
+    stroke->SetTypeFlag(QVV_VECTORIZE_MARK, 1);
+  } else {
+    if (freeStart && first->GetLineScale().GetHead()) first->GetLineScale().GetHead()->scale = 0;
+    if (freeEnd && last->GetLineScale().GetTail()) last->GetLineScale().GetTail()->scale = 0;
+    if (freeStart || freeEnd) stroke->SetTypeFlag(QVV_VECTORIZE_MARK, 1);
   }
-  if (freeStart && first->GetLineScale().GetHead()) first->GetLineScale().GetHead()->scale = 0;
-  if (freeEnd && last->GetLineScale().GetTail()) last->GetLineScale().GetTail()->scale = 0;
-  if (freeStart || freeEnd) stroke->SetTypeFlag(QVV_VECTORIZE_MARK, 1);
   if (startStatus == kCross) StraightenStrokeEdge(stroke, 1);
   if (endStatus == kCross) StraightenStrokeEdge(stroke, 0);
   stroke->RecalcRect();

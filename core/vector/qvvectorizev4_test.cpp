@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -104,6 +105,22 @@ TEST(Vectorize, ShapesGiveTheirStrokes) {
     EXPECT_EQ(r.work.GetDataBase()->GetStroke().GetCount(), 0) << shape.name;
     EXPECT_FALSE(r.changed.IsRectEmpty()) << shape.name;
   }
+}
+
+// A dash that thins to a stroke of one short curve between two line ends keeps its width: tapered to
+// nothing at both ends it would draw nothing at all.
+TEST(Vectorize, AShortDashBecomesAStrokeThatDraws) {
+  QvTestImage im = QvNewTestImage(1, 64, 64);
+  Line(im.get(), {30, 32}, {31, 32}, 3);
+  VecRun r;
+  ASSERT_EQ(r.Go(im.get()), 1);
+  ASSERT_EQ(r.Count(), 1);
+  QVVStroke *s = r.dest.GetDataBase()->GetStroke().GetHead();
+  ASSERT_EQ(s->GetCurve().GetCount(), 1);
+  float widest = 0;
+  for (QVVLineScale *w = s->GetCurve().GetHead()->GetLineScale().GetHead(); w; w = w->Next())
+    widest = std::max(widest, w->scale);
+  EXPECT_GT(widest * s->GetPenRadius(), 8);
 }
 
 TEST(Vectorize, CircleBecomesOneClosedStroke) {

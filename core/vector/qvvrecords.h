@@ -47,6 +47,9 @@ struct QVVPenHead {
   // write nothing.
   void CalcFarestPoint(float radius, const UCPointF &direction, float angle, float ratioFactor, int relative,
                        UCPointF &first, UCPointF &second) const;
+  // The angle to hand CalcFarestPoint for a width sample's angle, so that the points lie on the tip as
+  // it is drawn: an ellipse or rectangle adds its own angle there, a polygon does not.
+  float FarestAngle(float sampleAngle) const { return kind == 2 ? angle + sampleAngle : sampleAngle; }
 };
 
 struct QVVLineScale {

@@ -527,8 +527,9 @@ class QvPageScreen {
   // Save As (Alt+Shift+S): the page's folder and name typed into the save dialog. The page keeps a
   // folder of its own, so the path given is FOLDER/NAME/NAME.qpg; false when no dialog came or the file
   // did not appear. With asStory, a story's page chooses the story in the dialog's kind box first and
-  // the path is FOLDER/NAME/NAME.qst.
-  bool SaveAs(const std::string &path, bool asStory = false) {
+  // the path is FOLDER/NAME/NAME.qst. With older, the page goes as a copy in the older version the
+  // dialog offers first.
+  bool SaveAs(const std::string &path, bool asStory = false, bool older = false) {
     static const QvStartupQuestion kKind{"Save As", "", 260, 126, RECT{27, 8, 117, 20}};
     static const QvStartupQuestion kFolder{"Save As", "", 260, 126, RECT{50, 28, 236, 40}};
     static const QvStartupQuestion kName{"Save As", "", 260, 126, RECT{50, 44, 253, 56}};
@@ -559,6 +560,16 @@ class QvPageScreen {
       x_.Type(text);
     }
     Shot("name_typed");
+    if (older) {
+      static const QvStartupQuestion kCopy{"Save As", "", 260, 126, RECT{7, 74, 127, 86}};
+      static const QvStartupQuestion kOlder{"Save As", "", 260, 126, RECT{19, 88, 119, 100}};
+      for (const QvStartupQuestion *box : {&kCopy, &kOlder}) {
+        const POINT at = QvQuestionButtonCentre(x_, QvShownQuestion{dialog, box});
+        x_.Click(at.x, at.y);
+        Settle();
+      }
+      Shot("older_version");
+    }
     if (!QvAnswerStartupQuestion(x_, QvShownQuestion{dialog, &kOk})) return false;
     const bool saved = QvXWait::Poll([&] { return access(path.c_str(), F_OK) == 0; }, 10000);
     // A story's page goes as a copy, and the program says where it went.

@@ -3,15 +3,22 @@
 // tool option palette, a stroke dragged across the page, the page saved through the save dialog and the
 // program quit. The saved layer's stroke is as wide as the size says, and the pen's preset file keeps
 // the size. On a story page, the pen's key held down keeps the pencil it chose while the keyboard
-// repeats it, and the pencil then draws in the panel. Two pen strokes a few pixels apart are joined by the joint line tool dragged over their gap,
-// and the saved layer holds one line. Each step's screen is saved.
+// repeats it, and the pencil then draws in the panel. On a story page with a vector layer, the pen's brush
+// shape set flat and turned by 45 degrees draws a line as wide as that tip reaches across it. Two pen
+// strokes a few pixels apart are joined by the joint line tool dragged over their gap, and the saved
+// layer holds one line. Each step's screen is saved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/tools/pentool.h"
+#include "core/layers/qvlayerkind.h"
 #include "app/shell/testsupport/storypage.h"
 #include "platform/ulw/ulfile.h"
 
@@ -24,7 +31,57 @@ namespace pensize_test {
 class PenSize : public QvProgramJourney {
  protected:
   PenSize() : QvProgramJourney("pensize") {}
+
+  // The program started on a story page whose 8-bit vector layer "Lines" lies over the panels; the pen
+  // chosen over the third panel and prepared on its option palette, a level line dragged across the
+  // panel, the page saved (with older, as a copy in the older version) and the program quit. The saved
+  // layer of that name read back into lines.
+  void PenLineOnVectorLayer(const std::string &saved, bool older, const std::function<void(const QvXWindow &)> &prepare,
+                            QvSavedLayer &lines) {
+    const std::string start = Home().Tmp() + "/story/page.qpg";
+    const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2);
+    {
+      QvSystemFontCore core;
+      QVPageDocument page;
+      qvTestGeometry(page, layout.width, layout.height);
+      std::filesystem::create_directories(std::filesystem::path(start).parent_path());
+      ASSERT_TRUE(QvSaveStoryPage(page, UCFilePath(start.c_str()), layout, [&page](QvStoryPageLayers &) {
+        return qvAddLayer(page, QVKIND_VECTOR_V4, 8, "Lines");
+      }));
+    }
+    QvXInput &x = X();
+    QvPageScreen &s = Screen();
+    {
+      QV_START_ON_STORY_PAPER(program, f, paper, {start});
+      Window options = 0;
+      int px = 0, py = 0;
+      ASSERT_TRUE(ChoosePenOverThirdPanel(paper, layout, options, px, py))
+          << (options ? x.Name(options) : "no tool option palette");
+      if (prepare) prepare(x.Geometry(options));
+      const QImage before = s.Shot("before_line");
+      DragLine(px - 70, py - 40, px + 70, py - 40);
+      EXPECT_TRUE(s.AwaitChange(before, QvBox{px - 80, py - 60, px + 80, py - 20}, 40)) << "the line did not show";
+      s.Shot("line");
+      ASSERT_TRUE(s.SaveAs(saved, false, older)) << "the page was not saved through the save dialog";
+      s.QuitProgram(program, f);
+    }
+    for (const QvSavedLayer &l : QvSavedLayers(saved, true))
+      if (l.name == "Lines") lines = l;
+    ASSERT_EQ(lines.name, "Lines") << "the saved page has no layer of the vector layer's name";
+  }
+
+  // The pen chosen by its key over the middle of the story page's third panel, that middle on the screen.
+  bool ChoosePenOverThirdPanel(const QvBox &paper, const QvStoryPageLayout &layout, Window &options, int &px, int &py) {
+    const QvPaperMap screen(paper, layout.width);
+    const UCRect &panel = layout.panels[2];
+    std::tie(px, py) = screen((panel.left + panel.right) / 2.0, (panel.top + panel.bottom) / 2.0);
+    options = X().AwaitByName("options");
+    return options && ChooseTool(options, "p", "Pen ", px, py);
+  }
 };
+
+// The middle of the pen's brush shape tab, from the option palette's left.
+constexpr int kShapeTab = 107;
 
 TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInThePreset) {
   const std::string saved = Home().Tmp() + "/pensize/pensize.qpg";
@@ -100,12 +157,10 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   QV_START_ON_STORY_PAPER(program, f, paper, {start});
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  const QvPaperMap screen(paper, layout.width);
-  const UCRect &panel = layout.panels[2];
-  const auto [px, py] = screen((panel.left + panel.right) / 2.0, (panel.top + panel.bottom) / 2.0);
-  const Window options = x.AwaitByName("options");
-  ASSERT_TRUE(options) << "no tool option palette";
-  ASSERT_TRUE(ChooseTool(options, "p", "Pen ", px, py)) << x.Name(options);
+  Window options = 0;
+  int px = 0, py = 0;
+  ASSERT_TRUE(ChoosePenOverThirdPanel(paper, layout, options, px, py))
+      << (options ? x.Name(options) : "no tool option palette");
 
   Display *d = x.display();
   const KeyCode p = XKeysymToKeycode(d, XK_p);
@@ -154,6 +209,60 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   s.Shot("key_in_stroke");
   EXPECT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "a key during the stroke chose " << x.Name(options);
   QuitProgram(program, f);
+}
+
+// On a story page with a vector layer over its panels: the pen's size typed as 2 mm, its brush shape's
+// roundness as 25 % and its angle as 45 degrees, a level line dragged across the third panel. The
+// saved line is as wide as the tip turned by 45 degrees reaches across it, 2 mm x sqrt((0.25^2 + 1) / 2)
+// (and the 0.2 pixel the drawer adds each side): the tip turned twice reached a quarter of the size.
+TEST_P(PenSize, AFlatTipSetAtAnAngleDrawsAVectorLineAsWideAsItReachesAcrossIt) {
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  const auto typeInto = [&](int ex, int ey, const std::string &keys) {
+    x.Click(ex, ey);
+    QvSettle(x);
+    x.Key(XK_End);
+    for (int i = 0; i < 12; ++i) x.Key(XK_BackSpace);
+    x.Type(keys);
+    x.Key(XK_Return);
+    QvSettle(x);
+  };
+  QvSavedLayer lines;
+  ASSERT_NO_FATAL_FAILURE(PenLineOnVectorLayer(Home().Tmp() + "/flat/flat.qpg", false, [&](const QvXWindow &palette) {
+    s.AwaitShot("pen_options", [&](const QImage &shot) { return !QvPenFields(shot, palette).empty(); });
+    const std::vector<QvField> fields = QvPenFields(s.Last(), palette);
+    ASSERT_FALSE(fields.empty()) << "no size edit in the palette";
+    typeInto((fields[0].left + fields[0].right) / 2, fields[0].y, "2");
+    s.Shot("size_typed");
+
+    // The brush shape's tab, the second of the strip above the size edit; its pane's first edit is the
+    // roundness, the next the angle.
+    QvXWindow strip = palette;
+    strip.y = fields[0].y - 44;
+    const int tabs = FindTabs(s.Last(), strip).Middle();
+    ASSERT_GT(tabs, strip.y) << "no tabs above the size edit";
+    x.Click(palette.x + kShapeTab, tabs);
+    const QvBox column{palette.x + 90, tabs + 8, palette.x + 215, palette.y + palette.height - 4};
+    const std::vector<QvBox> edits = QvEditBoxes(
+        s.AwaitShot("shape_pane", [&](const QImage &shot) { return QvEditBoxes(shot, column).size() >= 2; }), column);
+    ASSERT_GE(edits.size(), 2u) << "the brush shape pane shows no roundness and angle edits";
+    typeInto(edits[0].right - 4, (edits[0].top + edits[0].bottom) / 2, "25");
+    typeInto(edits[1].right - 4, (edits[1].top + edits[1].bottom) / 2, "45");
+    s.Shot("shape_typed");
+  }, lines));
+  ASSERT_GT(lines.resolution, 0);
+  const double size = 2.0 * lines.resolution / 25.4;
+  EXPECT_NEAR(QvStrokeWidth(lines), size * std::sqrt((0.0625 + 1) / 2) + 0.4, 2.0)
+      << "at " << lines.resolution << " pixels per inch";
+}
+
+// A pen line across the third panel of a story page's 8-bit vector layer, the page then saved as a copy
+// in the older version: the older vector layer it becomes shows the line in its image, as the older
+// version's reader takes it from the file (it was saved empty).
+TEST_P(PenSize, AVectorLineSavedInTheOlderVersionShowsInTheOlderLayersImage) {
+  QvSavedLayer lines;
+  ASSERT_NO_FATAL_FAILURE(PenLineOnVectorLayer(Home().Tmp() + "/older/older.qpg", true, nullptr, lines));
+  EXPECT_GT(lines.drawn, 500) << "the older vector layer's image is empty";
 }
 
 // The longest run of ink along any row of the layer, and the width of the columns holding ink.

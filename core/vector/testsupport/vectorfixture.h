@@ -1,5 +1,5 @@
 // Shared by the vector tests: stores written to and read from bytes, a store with every kind of
-// record and holes in its pools, and a stand-in for the vector layer's use of its store and index.
+// record and holes in its pools, and a small layer that uses its store and index as the vector layer does.
 #pragma once
 
 #include <cstdint>
