@@ -198,11 +198,13 @@ void QVVectorV4Layer::RenderCenterLine(UCVOffscreen *dst, QVPageView *, const _R
 void QVVectorV4Layer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &area) {
   if (!bitmap || !view || !m_draw || !IsVisibility() || view->GetViewMode() != 0) return;
   if (!qvVectorCenterLine() && !m_vectorSelect) return;
+  // Vector units to layer pixels, to page pixels, to the window the overlay bitmap covers.
   UCMatrix2D m;
   m.Scale(0.0625, 0.0625);
-  UCMatrix2D toWindow;
-  view->GetLayerMatrix(toWindow, this);
-  m *= toWindow;
+  UCMatrix2D toPage;
+  view->GetLayerMatrix(toPage, this);
+  m *= toPage;
+  view->MultiplyPageToWindow(m);
   m_draw->Initialize(bitmap);
   WithDrawer(m_draw, [&] {
     if (IsColorize()) m_draw->SetLayerColor(GetMainColor(), GetSubColor());

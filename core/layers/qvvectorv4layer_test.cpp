@@ -185,6 +185,32 @@ TEST(QVVectorV4Layer, CentreLinesOnlyOnAPlainViewWithTheSettingOrASelection) {
   EXPECT_FALSE(drawn(10));
 }
 
+TEST(QVVectorV4Layer, CentreLinesOnAViewLieOverTheirStrokesWhereverTheViewShowsThem) {
+  Fixture f(2, 64, 64);
+  Line(*f.layer, 4, 60, 10);
+  SetCenterLine(1);
+  // The layer moved 20 page pixels down, shown at half size.
+  const double o = f.page.GetPageInfo()->GetOffsetResolution() / 600;
+  f.layer->SetOffset(UCPoint(0, static_cast<int32_t>(20 * o)));
+  QVFakePageView view(&f.page, 2048);
+  QVBitmap bitmap;
+  bitmap.Create(64, 64, 32);
+  std::memset(bitmap.GetBaseAddress(), 0, static_cast<size_t>(bitmap.GetRowBytes()) * 64);
+  f.layer->BitmapRender(&bitmap, &view, UCRect(0, 0, 64, 64));
+  const auto drawnNear = [&](int x, int y) {
+    for (int yy = y - 1; yy <= y + 1; ++yy) {
+      const unsigned char *p = bitmap.GetBaseAddress() + yy * bitmap.GetRowBytes() + x * 4;
+      if (p[0] | p[1] | p[2] | p[3]) return true;
+    }
+    return false;
+  };
+  // Layer row 10 is page row 30, window row 15.
+  EXPECT_TRUE(drawnNear(15, 15));
+  EXPECT_FALSE(drawnNear(30, 30));
+  EXPECT_FALSE(drawnNear(30, 10));
+  SetCenterLine(0);
+}
+
 TEST(QVVectorV4Layer, CentreLinesIntoAnImageFollowTheTargetResolution) {
   Fixture f(2, 64, 64);
   Line(*f.layer, 4, 60, 10);
