@@ -165,7 +165,8 @@ UCRect QVBitmapLayer::LayerMergeExtent(QVPageDocument *doc, QVLayerPtrArray &lay
   for (int i = 0; i < layers.GetSize(); ++i) {
     QVLayer *layer = layers[i];
     if (!layer || layer->IsAliasLayer() || !layer->IsEssentialVisibility()) continue;
-    // An older balloon held by a placeholder draws what it holds: it is measured through it.
+    // An older balloon kept by a layer of a kind the page no longer makes draws what it keeps: it is
+    // measured through it.
     if (const auto *held = dynamic_cast<const QVUnknownLayer *>(layer))
       if (held->GetOrgLayerType() == QVKIND_TEXT_GROUP && held->GetOrgLayer()) layer = held->GetOrgLayer();
     const uint32_t kind = layer->GetLayerType();

@@ -68,8 +68,8 @@ TEST(LayerMerge, ExtentKeepsToTheVisibleLayersOnA32PixelGrid) {
   }
 }
 
-// An older balloon a page still holds as a placeholder draws what it holds, so a merge takes its area.
-TEST(LayerMerge, ExtentMeasuresAnOlderBalloonThroughItsPlaceholder) {
+// An older balloon a page still keeps in a layer of an unknown kind is drawn, so a merge takes its area.
+TEST(LayerMerge, ExtentMeasuresAnOlderBalloonThroughTheLayerKeepingIt) {
   Page p;
   auto *balloon = new QVTextGroupLayer;
   balloon->SetPageDocument(&p.page);
@@ -82,7 +82,7 @@ TEST(LayerMerge, ExtentMeasuresAnOlderBalloonThroughItsPlaceholder) {
   held.SetOrgLayer(balloon);
   p.list.Add(&held);
   EXPECT_EQ(QVBitmapLayer::LayerMergeExtent(&p.page, p.list, 600, 1), UCRect(32, 32, 96, 96));
-  // A placeholder of another kind holds no drawing the merge measures.
+  // Kept for another kind, it holds no drawing the merge measures.
   held.SetOrgLayerType(0x1001);
   EXPECT_TRUE(QVBitmapLayer::LayerMergeExtent(&p.page, p.list, 600, 1).IsRectEmpty());
   held.SetOrgLayerType(0x4001);
