@@ -317,11 +317,8 @@ void QVGroupLayer::GetExtentRect(RECT &out) {
     return;
   }
   UCRect u;
-  for (int i = 0; i < m_contain.GetCount(); ++i) {
-    RECT r{0, 0, 0, 0};
-    m_contain.GetLayer(i)->GetExtentRect(r);
-    const UCRect e(r.left, r.top, r.right, r.bottom);
-    if (e.IsRectEmpty()) continue;
+  const auto unite = [&u](const UCRect &e) {
+    if (e.IsRectEmpty()) return;
     if (u.IsRectEmpty()) {
       u = e;
     } else {
@@ -330,6 +327,25 @@ void QVGroupLayer::GetExtentRect(RECT &out) {
       u.right = std::max(u.right, e.right);
       u.bottom = std::max(u.bottom, e.bottom);
     }
+  };
+  const bool contents = kind == QVKIND_GROUP || kind == QVKIND_FOLDER || kind == QVKIND_TEXT_FOLDER ||
+                        kind == QVKIND_TEXT_GROUP;
+  for (int i = 0; contents && i < m_contain.GetCount(); ++i) {
+    RECT r{0, 0, 0, 0};
+    m_contain.GetLayer(i)->GetExtentRect(r);
+    unite(UCRect(r.left, r.top, r.right, r.bottom));
+  }
+  // A balloon's words and frame are drawn in the group's own image.
+  UCVOffscreen *image = GetOffscreenImage();
+  if (kind != QVKIND_GROUP && kind != QVKIND_FOLDER && kind != QVKIND_TEXT_FOLDER && image && GetResolution() > 0) {
+    tagRECT e{0, 0, 0, 0};
+    image->GetExtentRect(e, nullptr);
+    const UCPoint o = GetRealOffset();
+    const QVPageDocument *page = GetPageDocument();
+    const double k = (page ? page->GetBaseResolution() : GetResolution()) / GetResolution();
+    if (e.right > e.left && e.bottom > e.top)
+      unite(UCRect(static_cast<int>((e.left + o.x) * k), static_cast<int>((e.top + o.y) * k),
+                   static_cast<int>((e.right + o.x) * k), static_cast<int>((e.bottom + o.y) * k)));
   }
   out = RECT{u.left, u.top, u.right, u.bottom};
 }

@@ -113,6 +113,27 @@ TEST(QVGroupLayer, FrameGroupExtentIsItsFrameOnThePage) {
   EXPECT_EQ(UCRect(r.left, r.top, r.right, r.bottom), UCRect(220, 40, 300, 120));
 }
 
+TEST(QVGroupLayer, AGroupsExtentIsItsContentsAndABalloonsAlsoItsOwnImage) {
+  QVTestMain main;
+  rendertest::EnsureMemory();
+  QVPageDocument page;
+  const struct {
+    uint32_t kind;
+    UCRect expected;
+  } cases[] = {{QVKIND_GROUP, UCRect(0, 0, 4, 4)}, {QVKIND_TEXT_GROUP, UCRect(0, 0, 70, 70)}};
+  for (const auto &c : cases) {
+    QVGroupLayer group;
+    group.SetPageDocument(&page);
+    group.Create(100, 80, 1, 600, "group", 0);
+    group.SetLayerType(c.kind);
+    group.GetOffscreenImage()->RectFill(UCRect(33, 40, 70, 70), 0, 0xFF000000u);
+    group.AddLayer(Ink(page, UCRect(0, 0, 4, 4)));
+    RECT r{};
+    group.GetExtentRect(r);
+    EXPECT_EQ(UCRect(r.left, r.top, r.right, r.bottom), c.expected) << std::hex << c.kind;
+  }
+}
+
 QVBytes SectionOf(QVGroupLayer &group) {
   auto ar = qvStoringArchive(4);
   group.WriteSelf(*ar);

@@ -13,6 +13,7 @@
 #include "core/layers/qvlayerarray.h"
 #include "core/layers/qvlocklayersettings.h"
 #include "core/layers/qvrenderlayerinfo.h"
+#include "core/layers/qvunknownlayer.h"
 #include "core/render/qvrender.h"
 
 namespace {
@@ -164,6 +165,10 @@ UCRect QVBitmapLayer::LayerMergeExtent(QVPageDocument *doc, QVLayerPtrArray &lay
   for (int i = 0; i < layers.GetSize(); ++i) {
     QVLayer *layer = layers[i];
     if (!layer || layer->IsAliasLayer() || !layer->IsEssentialVisibility()) continue;
+    // An older balloon kept by a layer of a kind the page no longer makes draws what it keeps: it is
+    // measured through it.
+    if (const auto *held = dynamic_cast<const QVUnknownLayer *>(layer))
+      if (held->GetOrgLayerType() == QVKIND_TEXT_GROUP && held->GetOrgLayer()) layer = held->GetOrgLayer();
     const uint32_t kind = layer->GetLayerType();
     if (kind == QVKIND_MASK) continue;
     if (!layer->GetOffscreenImage() && kind != QVKIND_TEXT && kind != QVKIND_TEXT_FRAME_V4) continue;

@@ -6,6 +6,8 @@
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
 #include "core/layers/qvbitmaplayer.h"
+#include "core/layers/qvunknownlayer.h"
+#include "core/text/qvtextgrouplayer.h"
 #include "core/render/testsupport/rendertestimage.h"
 
 namespace qvlayermerge_test {
@@ -64,6 +66,26 @@ TEST(LayerMerge, ExtentKeepsToTheVisibleLayersOnA32PixelGrid) {
     EXPECT_GE(all.right, 200) << c.name;
     EXPECT_GE(all.bottom, 150) << c.name;
   }
+}
+
+// An older balloon a page still keeps in a layer of an unknown kind is drawn, so a merge takes its area.
+TEST(LayerMerge, ExtentMeasuresAnOlderBalloonThroughTheLayerKeepingIt) {
+  Page p;
+  auto *balloon = new QVTextGroupLayer;
+  balloon->SetPageDocument(&p.page);
+  balloon->Create(100, 80, 8, 600, "older balloon", 0);
+  balloon->GetOffscreenImage()->RectFill(UCRect(33, 40, 70, 70), 0, 0xFF000000u);
+  QVUnknownLayer held;
+  held.SetPageDocument(&p.page);
+  held.SetVisibility(1);
+  held.SetOrgLayerType(0x4001);
+  held.SetOrgLayer(balloon);
+  p.list.Add(&held);
+  EXPECT_EQ(QVBitmapLayer::LayerMergeExtent(&p.page, p.list, 600, 1), UCRect(32, 32, 96, 96));
+  // Kept for another kind, it holds no drawing the merge measures.
+  held.SetOrgLayerType(0x1001);
+  EXPECT_TRUE(QVBitmapLayer::LayerMergeExtent(&p.page, p.list, 600, 1).IsRectEmpty());
+  held.SetOrgLayerType(0x4001);
 }
 
 TEST(LayerMerge, OnlyHiddenLayersGiveAnEmptyImage) {

@@ -198,11 +198,13 @@ void QVVectorV4Layer::RenderCenterLine(UCVOffscreen *dst, QVPageView *, const _R
 void QVVectorV4Layer::BitmapRender(QVBitmap *bitmap, QVPageView *view, const UCRect &area) {
   if (!bitmap || !view || !m_draw || !IsVisibility() || view->GetViewMode() != 0) return;
   if (!qvVectorCenterLine() && !m_vectorSelect) return;
+  // Vector units to layer pixels, to page pixels, to the window the overlay bitmap covers.
   UCMatrix2D m;
   m.Scale(0.0625, 0.0625);
-  UCMatrix2D toWindow;
-  view->GetLayerMatrix(toWindow, this);
-  m *= toWindow;
+  UCMatrix2D toPage;
+  view->GetLayerMatrix(toPage, this);
+  m *= toPage;
+  view->MultiplyPageToWindow(m);
   m_draw->Initialize(bitmap);
   WithDrawer(m_draw, [&] {
     if (IsColorize()) m_draw->SetLayerColor(GetMainColor(), GetSubColor());
@@ -302,11 +304,12 @@ QVLayer *QVVectorV4Layer::CopyLayer(int copyImage, QVPageDocument *page, uint32_
     try {
       mask = NewImage(1, copy->GetWidth(), copy->GetHeight(), copy->GetResolution());
       UCVOffscreen *image = copy->GetOffscreenImage();
-      if (image && image->GetBitCount() == 32) {
+      if (image) {
         UCVOffscreenAutoLock src(image, 0);
         UCVOffscreenAutoLock dst(mask.get(), 1);
         UCBlockGetter blocks(image, image->GetRect(), 1);
         const int rowA = image->GetBlockRowBytes(), rowM = mask->GetBlockRowBytes();
+        const bool raw = image->GetBitCount() == 32;
         UCRect piece;
         while (blocks.GetNextBlock(piece)) {
           image->MoveCursor(piece.left, piece.top);
@@ -316,13 +319,21 @@ QVLayer *QVVectorV4Layer::CopyLayer(int copyImage, QVPageDocument *page, uint32_
           mask->MoveCursor(x0, piece.top);
           unsigned char *m = mask->GetCurrentAddress();
           if (!m) continue;
-          for (int y = piece.top; y < piece.bottom; ++y, a += rowA, m += rowM)
+          for (int y = piece.top; y < piece.bottom; ++y, a += rowA, m += rowM) {
+            // White paint of the other depths (2-bit white, opaque 16-bit white) reads as 32-bit white too.
+            if (!raw) image->MoveCursor(piece.left, y);
             for (int x = piece.left; x < piece.right; ++x) {
               uint32_t v;
-              std::memcpy(&v, a + 4 * (x - piece.left), 4);
+              if (raw) {
+                std::memcpy(&v, a + 4 * (x - piece.left), 4);
+              } else {
+                v = image->Get32BitColor();
+                image->NextCursorX();
+              }
               if (v == UCVOffscreen::ccrWhite32Bit && UCVOffscreen::cbNotTransmit1Bit)
                 m[(x - x0) >> 3] |= static_cast<unsigned char>(0x80 >> ((x - x0) & 7));
             }
+          }
         }
       }
       tagRECT extent{};

@@ -185,6 +185,32 @@ TEST(QVVectorV4Layer, CentreLinesOnlyOnAPlainViewWithTheSettingOrASelection) {
   EXPECT_FALSE(drawn(10));
 }
 
+TEST(QVVectorV4Layer, CentreLinesOnAViewLieOverTheirStrokesWhereverTheViewShowsThem) {
+  Fixture f(2, 64, 64);
+  Line(*f.layer, 4, 60, 10);
+  SetCenterLine(1);
+  // The layer moved 20 page pixels down, shown at half size.
+  const double o = f.page.GetPageInfo()->GetOffsetResolution() / 600;
+  f.layer->SetOffset(UCPoint(0, static_cast<int32_t>(20 * o)));
+  QVFakePageView view(&f.page, 2048);
+  QVBitmap bitmap;
+  bitmap.Create(64, 64, 32);
+  std::memset(bitmap.GetBaseAddress(), 0, static_cast<size_t>(bitmap.GetRowBytes()) * 64);
+  f.layer->BitmapRender(&bitmap, &view, UCRect(0, 0, 64, 64));
+  const auto drawnNear = [&](int x, int y) {
+    for (int yy = y - 1; yy <= y + 1; ++yy) {
+      const unsigned char *p = bitmap.GetBaseAddress() + yy * bitmap.GetRowBytes() + x * 4;
+      if (p[0] | p[1] | p[2] | p[3]) return true;
+    }
+    return false;
+  };
+  // Layer row 10 is page row 30, window row 15.
+  EXPECT_TRUE(drawnNear(15, 15));
+  EXPECT_FALSE(drawnNear(30, 30));
+  EXPECT_FALSE(drawnNear(30, 10));
+  SetCenterLine(0);
+}
+
 TEST(QVVectorV4Layer, CentreLinesIntoAnImageFollowTheTargetResolution) {
   Fixture f(2, 64, 64);
   Line(*f.layer, 4, 60, 10);
@@ -269,6 +295,41 @@ TEST(QVVectorV4Layer, CopiesTakeTheStrokesAndWhiteModeLeavesWhiteOut) {
   auto *e = dynamic_cast<QVVectorV4Layer *>(empty.get());
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->GetDataBase()->GetStroke().GetCount(), 0);
+}
+
+// A black line partly painted over by a white stroke, as a person corrects ink: a copy that leaves white
+// out keeps the black hidden where the white lay, at the depths a vector layer is drawn in.
+TEST(QVVectorV4Layer, ACopyLeavingWhiteOutKeepsWhatTheWhiteHid) {
+  for (int antiAlias : {0, 1}) {
+    Fixture f(2, 100, 100, antiAlias);
+    SCOPED_TRACE(f.layer->GetBitCount());
+    Line(*f.layer, 10, 90, 20);
+    QVVec4DataBase *store = f.layer->GetDataBase();
+    PEN_HEAD_STRUCT ph{};
+    ph.ratio = 1;
+    const UCPoint a(50 * 16 + 8, 5 * 16), b(50 * 16 + 8, 40 * 16);
+    // The sub colour, white, as a pen drawing in it leaves the stroke.
+    QVVStroke *white = store->AddStroke(QVV_STRAIGHT | QVV_NO_LINESCALE | QVV_WHITE_2BIT, store->AddPenHead(&ph), 8 * 16,
+                                        0xFFFFFFFF, nullptr);
+    white->AddCurve(a, (a + b) / 2);
+    white->SetTailPoint(b);
+    white->RecalcRect();
+    f.layer->GetSearch()->AddStrokeDirect(white);
+    f.layer->DrawOffscreen(UCRect(0, 0, 100, 100), nullptr);
+    ASSERT_TRUE(Inked(f.layer->GetOffscreenImage(), 50, 20));  // white paint over the line
+
+    std::unique_ptr<QVLayer> made(f.layer->CopyLayer(1, &f.page, 1, 0));
+    auto *copy = dynamic_cast<QVVectorV4Layer *>(made.get());
+    ASSERT_NE(copy, nullptr);
+    // Black ink: the 2-bit code 3, or a covered 16-bit pixel of a dark gray.
+    const auto black = [&](int x, int y) {
+      const uint32_t v = QvGetRaw(copy->GetOffscreenImage(), x, y);
+      return copy->GetBitCount() == 2 ? v == 3 : (v & 0xFF) != 0 && ((v >> 8) & 0xFF) < 128;
+    };
+    EXPECT_FALSE(black(50, 20)) << "the hidden black came back";
+    EXPECT_TRUE(black(20, 20));
+    EXPECT_TRUE(black(80, 20));
+  }
 }
 
 TEST(QVVectorV4Layer, DeleteAllDataEmptiesStoreAndIndexButNotTheImage) {

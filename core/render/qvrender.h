@@ -55,6 +55,8 @@ class QVRender {
   void UnlockArea();
   // The background tile, drawn again only when the colours change or its pixels are gone.
   UCVOffscreen *RenderBkMask(uint32_t colour1, uint32_t colour2);
+  // The background tile's cache as it stands, not drawn again.
+  UCVOffscreenCache *GetOffscreenBkMask() const { return m_backgroundCache; }
   // Renders the page-cache block under the request's top-left corner; 1 when it rendered. Only a whole
   // block rendered without failure is marked valid.
   int BlockRender(const UCRect &request, UCPoint origin, QVLayerArray *array, const RENDER_INFO &request2,

@@ -15,6 +15,8 @@ TEST(PageRenderCaches, BackgroundTileIsDrawnOncePerColourPair) {
   render.Initialize(0);
   UCVOffscreen *tile = render.RenderBkMask(0x00C0C0C0, 0x00FFFFFF);
   ASSERT_NE(nullptr, tile);
+  ASSERT_NE(nullptr, render.GetOffscreenBkMask());
+  EXPECT_EQ(tile, render.GetOffscreenBkMask()->GetThisOffscreen());
   EXPECT_EQ(256, tile->GetWidth());
   EXPECT_EQ(255u, Raw(tile, 0, 0) >> 24);
   SetRaw(tile, 3, 3, 0xFF123456);  // a mark a redraw would wipe

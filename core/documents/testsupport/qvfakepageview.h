@@ -67,9 +67,13 @@ class QVFakePageView : public QVPageView {
   void LayerPageToWindowRect(UCRect &out, const UCRect &r, QVLayer *) override { PageToWindowRect(out, r); }
   void LayerPageToWindowPointD(UCPointD &out, double x, double y, QVLayer *) override { PageToWindowPointD(out, x, y); }
   void LayerPageToWindowPoint(UCPoint &out, int x, int y, QVLayer *) override { PageToWindowPoint(out, x, y); }
-  void GetLayerMatrix(UCMatrix2D &out, QVLayer *) override {
-    out.Init();
-    MultiplyPageToWindow(out);
+  // Layer pixels to page pixels, as the program's page views answer it.
+  void GetLayerMatrix(UCMatrix2D &out, QVLayer *layer) override {
+    const QVPageInfo *info = m_page ? m_page->GetPageInfo() : nullptr;
+    if (!info || !layer || layer->GetResolution() <= 0 || info->GetOffsetResolution() <= 0) return;
+    const double b = info->GetBaseResolution(), o = info->GetOffsetResolution(), k = b / layer->GetResolution();
+    out.Scale(k, k);
+    out.Transfer(layer->GetOffset().x * b / o, layer->GetOffset().y * b / o);
   }
   int IsRotate() override { return 0; }
   int HasFrameTarget() override { return m_target != nullptr; }
