@@ -125,7 +125,8 @@ int SelectedTabLeft(const QImage &shot, const QvXWindow &palette, int baseLine) 
 // On a story page with the third panel's ink current: P held down past the keyboard's repeat delay
 // chooses the pencil once, and the repeats choose nothing more, before or after it is let go; the
 // pencil then inks the panel, and a tool key pressed during a stroke leaves the stroke and the tool.
-// The pencil's second option tab, once chosen, stays chosen by a click at its lower left corner.
+// The pencil's second option tab, once chosen, stays chosen by a click at its lower left corner, and
+// the list of the selection tools, opened on the tool palette by a right click, closes on Escape.
 TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   const std::string start = Home().Tmp() + "/story/page.qpg";
   const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2);
@@ -201,6 +202,39 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   EXPECT_FALSE(s.AwaitChange(chosen, QvBox{pane.x, base - 20, pane.x + pane.width, base + 60}, 10, 1500))
       << "a click on the second tab's lower left corner chose another tab";
   EXPECT_EQ(SelectedTabLeft(s.Shot("second_tab_corner"), pane, base), second);
+
+  // The selection tools' button, the tool palette's first, holds two tools: a right click lists them
+  // over it, and Escape closes the list without a choice; the pencil stays.
+  QvXWindow tools{};
+  for (const QvXWindow &w : x.TopLevels())
+    if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+  ASSERT_TRUE(tools.id) << "no tool palette";
+  const auto shown = [&x] {
+    std::vector<Window> ids;
+    for (const QvXWindow &w : x.TopLevels()) ids.push_back(w.id);
+    return ids;
+  };
+  const std::vector<Window> earlier = shown();
+  const auto opened = [&] {
+    for (Window w : shown())
+      if (std::find(earlier.begin(), earlier.end(), w) == earlier.end()) return w;
+    return Window{0};
+  };
+  x.Click(tools.x + 14, tools.y + 36, 3);
+  ASSERT_TRUE(QvXWait::Poll([&] { return opened() != 0; }, 5000)) << "a right click listed no selection tools";
+  // The current tool's item lies over the button and shows its icon there.
+  const auto iconInk = [&](const QImage &shot) {
+    int ink = 0;
+    for (int py = tools.y + 28; py < tools.y + 46; ++py)
+      for (int px = tools.x + 6; px < tools.x + 28; ++px) ink += qGray(shot.pixel(px, py)) < 100;
+    return ink;
+  };
+  EXPECT_GT(iconInk(s.AwaitShot("selection_tools", [&](const QImage &shot) { return iconInk(shot) > 8; }, 3000)), 8)
+      << "the list's item shows no icon";
+  x.Key(XK_Escape);
+  EXPECT_TRUE(QvXWait::Poll([&] { return opened() == 0; }, 5000)) << "Escape left the list of tools open";
+  s.Shot("selection_tools_escaped");
+  EXPECT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "Escape chose " << x.Name(options);
   QuitProgram(program, f);
 }
 
