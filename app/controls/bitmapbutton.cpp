@@ -1,6 +1,7 @@
 #include "app/controls/bitmapbutton.h"
 
 #include <cstring>
+#include <vector>
 
 #include "app/windows/basewindow.h"
 #include "common/dialog/ucwtheme.h"
@@ -70,10 +71,26 @@ void loadText(UCString &out, uint32_t flags, uint32_t byId, uint32_t inlineFlag,
   if (flags & inlineFlag) out = text;
 }
 
-// A 32-bit copy of a bitmap, or an empty one.
+// A 32-bit copy of a bitmap, or an empty one. A 32-bit image is copied with its fourth byte, the alpha
+// of an icon, which a copy through the screen would lose (and an alpha image then draws nothing).
 void copyImage(UCBitmap &to, const UCBitmap &from) {
   to.Destroy();
-  if (from.IsValid()) copyPart(to, from, 0, 0, from.GetWidth(), from.GetHeight());
+  if (!from.IsValid()) return;
+  const int w = from.GetWidth(), h = from.GetHeight();
+  if (from.GetBitCount() == 32 && w > 0 && h > 0) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof bi.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC screen = GetDC(nullptr);
+    const bool read = GetDIBits(screen, from, 0, static_cast<UINT>(h), pixels.data(), &bi, DIB_RGB_COLORS) == h;
+    if (read) {
+      to.Create(nullptr, w, h, 32, 1);
+      if (!SetDIBits(screen, to, 0, static_cast<UINT>(h), pixels.data(), &bi, DIB_RGB_COLORS)) to.Destroy();
+    }
+    ReleaseDC(nullptr, screen);
+    if (to.IsValid()) return;
+  }
+  copyPart(to, from, 0, 0, w, h);
 }
 
 }  // namespace

@@ -188,6 +188,11 @@ TEST(BitmapButton, ImageSetsAreCutFromAStripOrLoadedFromIcons) {
   const std::vector<uint32_t> grey = TestButton::pixels(disabled);
   EXPECT_EQ(grey[0] & 0xFFFFFF, 0xF0F0F0u);  // the transparent corner becomes the face
   EXPECT_EQ(grey[0] >> 24, 0xFFu);
+  // A copy (a popup list's item) keeps the icon's alpha, so that it draws as the icon does.
+  CBitmapButtonRes copy;
+  copy.Copy(icon);
+  EXPECT_EQ(copy.m_alpha, 1);
+  EXPECT_EQ(TestButton::pixels(copy), TestButton::pixels(icon));
 
   // A set whose image does not load adds nothing; the button stays unattached.
   QvTestHost host;

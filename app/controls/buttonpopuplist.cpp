@@ -104,6 +104,11 @@ BOOL UCWButtonPopupList::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam
       if (next != hwnd && !(next && IsChild(hwnd, next))) ::DestroyWindow(hwnd);
       return TRUE;
     }
+    case WM_KEYDOWN:
+      // Escape closes the list without a choice, as any open list of a desktop.
+      if (wParam != VK_ESCAPE) break;
+      ::DestroyWindow(hwnd);
+      return TRUE;
     case WM_DESTROY:
       DeleteItems();
       return TRUE;

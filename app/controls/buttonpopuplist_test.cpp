@@ -50,13 +50,23 @@ TEST_F(ButtonPopupList, TheCurrentItemLiesOverTheOwnerAndIsChecked) {
   EXPECT_FALSE(IsWindow(popup()));
 }
 
-TEST_F(ButtonPopupList, NoTextsGiveTheNarrowListAndLeavingItChoosesNothing) {
+TEST_F(ButtonPopupList, NoTextsGiveTheNarrowListAndLeavingItOrEscapeChoosesNothing) {
   make(100, 100, 3, 0, false);
   UCWButtonPopupList &list = *button.GetPopupList();
   const RECT item = rectOf(*list.GetItem(0));
   EXPECT_EQ(item.right - item.left, 40 + 10);
   SetFocus(popup());
   SetFocus(parent);  // a click outside takes the focus
+  QvButtonParent::Pump();
+  EXPECT_FALSE(IsWindow(popup()));
+  EXPECT_TRUE(parent.commands.empty());
+  EXPECT_EQ(button.GetValue(), 0);
+
+  button.OpenPopupList();
+  ASSERT_TRUE(IsWindow(popup()));
+  ASSERT_EQ(GetFocus(), popup());
+  winInjectKey(VK_ESCAPE, true);
+  winInjectKey(VK_ESCAPE, false);
   QvButtonParent::Pump();
   EXPECT_FALSE(IsWindow(popup()));
   EXPECT_TRUE(parent.commands.empty());

@@ -269,6 +269,11 @@ BOOL UCWColorPicker::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LP
       return TRUE;
     case WM_LBUTTONUP:
       return TRUE;
+    case WM_KEYDOWN:
+      // Escape closes the palette without a colour, as any open drop-down of a desktop.
+      if (wParam != VK_ESCAPE || !m_owner) break;
+      ::DestroyWindow(hwnd);
+      return TRUE;
     case WM_ERASEBKGND:
       result = 1;
       return TRUE;

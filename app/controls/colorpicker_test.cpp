@@ -79,6 +79,16 @@ TEST_F(ColorPicker, ACellChoosesOnlyWhenPressedAndReleasedOnIt) {
   button.OpenColorPicker();
   pressRelease({140, 104}, {140, 104});
   EXPECT_EQ(parent.commands.size(), 2u);
+  // Escape closes the palette without a colour.
+  button.SetColor(RGB(1, 2, 3), 0);
+  button.OpenColorPicker();
+  ASSERT_EQ(GetFocus(), picker());
+  winInjectKey(VK_ESCAPE, true);
+  winInjectKey(VK_ESCAPE, false);
+  QvButtonParent::Pump();
+  EXPECT_FALSE(IsWindow(picker()));
+  EXPECT_EQ(parent.commands.size(), 2u);
+  EXPECT_EQ(button.GetColor(), RGB(1, 2, 3));
 }
 
 TEST_F(ColorPicker, TheDialogNotifiesOnlyAChangeAndKeepsThePickerOpenMeanwhile) {

@@ -137,6 +137,15 @@ int CPopupList::OnControlNotify(CBaseControl *control, int sent, int code, CONTR
   return 1;
 }
 
+BOOL CPopupList::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) {
+  if (hwnd == m_hWnd && msg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+    Close();
+    result = 0;
+    return TRUE;
+  }
+  return CPopupWindow::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+}
+
 // ---- CPopupSlider
 
 CPopupSlider::~CPopupSlider() = default;

@@ -47,6 +47,8 @@ class CPopupList : public CPopupWindow {
  public:
   void ResetControls() override;
   int OnControlNotify(CBaseControl *control, int sent, int code, CONTROLNOTIFY *record) override;
+  // Escape closes the list without a choice, as any open list of a desktop.
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override;
 };
 
 enum : uint16_t {

@@ -434,6 +434,16 @@ TEST(PopupWindowList, OpensWithTheCurrentItemOverItsButtonAndSendsTheChoice) {
   EXPECT_EQ(f.host.notices[0].value, 2);
   EXPECT_FALSE(list.IsOpen());
   EXPECT_EQ(list.GetControlCount(), 0);
+
+  // Escape closes the list again without a choice.
+  list.Popup(button, SW_SHOW);
+  ASSERT_TRUE(list.IsOpen());
+  ASSERT_EQ(GetFocus(), HWND(list));
+  winInjectKey(VK_ESCAPE, true);
+  winInjectKey(VK_ESCAPE, false);
+  f.host.Pump();
+  EXPECT_FALSE(list.IsOpen());
+  EXPECT_EQ(f.host.notices.size(), 1u);
 }
 
 }  // namespace

@@ -248,9 +248,16 @@ UCRect CTabCtrl::GetArrowRect() const {
 int CTabCtrl::HitTest(POINT pt, int *index) const {
   if (index) *index = -1;
   if ((m_tabStyle & TABCTRL_ARROW) && GetArrowRect().PtInRect(pt)) return HIT_ARROW;
-  for (int i = 0; i < m_tabs.GetSize(); ++i) {
+  // Neighbouring tabs overlap: the point belongs to the one drawn on top of it, the selected tab first
+  // and then the others from the last drawn back; a disabled tab on top keeps it from those below.
+  const int n = m_tabs.GetSize();
+  const bool selected = m_selected >= 0 && m_selected < n;
+  for (int k = -1; k < n; ++k) {
+    const int i = k < 0 ? m_selected : (m_tabStyle & TABCTRL_LEFT) ? n - 1 - k : k;
+    if (k < 0 ? !selected : i == m_selected) continue;
     TABINFO &t = *m_tabs[i];
-    if (!t.enabled || !t.region.IsValid() || !t.region.PtInRgn(pt)) continue;
+    if (!t.region.IsValid() || !t.region.PtInRgn(pt)) continue;
+    if (!t.enabled) return 0;
     if (index) *index = i;
     if (i == m_selected && t.hasClose && t.closeRect.PtInRect(pt)) return HIT_TAB | HIT_CLOSE;
     return HIT_TAB;

@@ -177,6 +177,37 @@ TEST(TabCtrl, RemovingAndDeletingKeepTheSelectionInRange) {
   EXPECT_EQ(f.tabs->CalcWidth(), 0);
 }
 
+// Neighbours overlap by 8 pixels; a point low in the overlap lies in both tabs' outlines and belongs to
+// the tab drawn over the other: the selected one, else the later in a strip from the left and the
+// earlier in a strip from the right.
+TEST(TabCtrl, APointWhereTabsOverlapBelongsToTheTabDrawnOnTop) {
+  struct Case {
+    uint32_t style;
+    int selected, between, disabled, expected;  // between: the overlap of tabs between and between + 1
+  } cases[] = {
+      {TABCTRL_LEFT, 0, 0, -1, 0}, {TABCTRL_LEFT, 0, 1, -1, 2}, {TABCTRL_LEFT, 1, 0, -1, 1},
+      {TABCTRL_LEFT, 2, 0, -1, 1}, {TABCTRL_LEFT, 2, 1, -1, 2}, {0, 0, 1, -1, 1},
+      {0, 2, 1, -1, 2},           {0, 1, 0, -1, 1},           {TABCTRL_LEFT, 0, 1, 2, -1},
+  };
+  for (const Case &c : cases) {
+    Fixture f(c.style, 400, 3);
+    f.tabs->SetCurSel(c.selected, 0);
+    if (c.disabled >= 0) f.tabs->EnableTab(c.disabled, 0);
+    const CTabCtrl::TABINFO &earlier = f.tabs->GetTab(c.between), &later = f.tabs->GetTab(c.between + 1);
+    ASSERT_EQ(earlier.right - later.left, 8);
+    const POINT low{(c.style & TABCTRL_LEFT) ? later.left + 2 : earlier.right - 2, 19};
+    int index = -1;
+    const int hit = f.tabs->HitTest(low, &index);
+    EXPECT_EQ(c.expected < 0 ? 0 : static_cast<int>(CTabCtrl::HIT_TAB), hit) << c.style << " " << c.selected << " " << c.between;
+    EXPECT_EQ(index, c.expected) << c.style << " " << c.selected << " " << c.between;
+  }
+  // A click there chooses the tab that shows there.
+  Fixture f(TABCTRL_LEFT, 400, 3);
+  const POINT at{f.tabs->GetTab(2).left + 2, 10 + 19};
+  f.click(at, at);
+  EXPECT_EQ(f.tabs->GetCurSel(), 2);
+}
+
 TEST(TabCtrl, DisabledTabIgnoresTheMouse) {
   Fixture f(TABCTRL_LEFT, 300, 2);
   f.tabs->EnableTab(1, 0);

@@ -146,10 +146,45 @@ TEST_P(PenSize, TwoMillimetresTypedIntoThePaneDrawATwoMillimetreStrokeAndStayInT
       << "no pen preset holds 2 mm";
 }
 
+// The base line of the option palette's tab strip: the first dark row across the palette's right part
+// with the palette's face colour for ten rows above it and the row below it (a framed box has its white
+// inside on one side); -1 without one.
+int TabBaseLine(const QImage &shot, const QvXWindow &palette) {
+  const int from = palette.x + palette.width * 95 / 100, to = palette.x + palette.width * 97 / 100;
+  const auto all = [&](int row, auto test) {
+    for (int col = from; col <= to; ++col)
+      if (!test(shot.pixel(col, row))) return false;
+    return true;
+  };
+  const auto dark = [](QRgb c) { return qGray(c) < 200; };
+  const auto face = [](QRgb c) { return qGray(c) >= 225 && qGray(c) < 250; };
+  for (int row = palette.y + 34; row < palette.y + palette.height - 4; ++row) {
+    if (!all(row, dark)) continue;
+    bool faced = all(row + 1, face);
+    for (int above = row - 10; above < row && faced; ++above) faced = all(above, face);
+    if (faced) return row;
+  }
+  return -1;
+}
+
+// The selected tab leaves a gap in the base line: its left edge (the first column of the line's colour
+// left of the gap, walking left from the strip's right part; the tab's caption may reach into the gap),
+// or -1.
+int SelectedTabLeft(const QImage &shot, const QvXWindow &palette, int baseLine) {
+  int col = palette.x + palette.width * 95 / 100;
+  const QRgb line = shot.pixel(col, baseLine);
+  while (col > palette.x && shot.pixel(col, baseLine) == line) --col;
+  if (col <= palette.x) return -1;
+  while (col > palette.x && shot.pixel(col, baseLine) != line) --col;
+  return col > palette.x ? col : -1;
+}
+
 // On a story page with the third panel's ink current: P held down past the keyboard's repeat delay
 // chooses the pencil once, and the repeats choose nothing more; let go after that long, it gives the
 // pen back, while P tapped keeps the pencil. The pencil then inks the panel, and a tool key pressed
 // during a stroke leaves the stroke and the tool.
+// The pencil's second option tab, once chosen, stays chosen by a click at its lower left corner, and
+// the list of the selection tools, opened on the tool palette by a right click, closes on Escape.
 TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   const std::string start = Home().Tmp() + "/story/page.qpg";
   const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width / 2, kQvA4Height / 2);
@@ -208,6 +243,59 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   EXPECT_TRUE(s.AwaitChange(penciled, QvBox{px + 40, py - 25, px + 70, py - 5}, 10)) << "the stroke's second half is missing";
   s.Shot("key_in_stroke");
   EXPECT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "a key during the stroke chose " << x.Name(options);
+
+  // The pane's second tab chosen; a click low at its left edge, where the first tab's slanted side runs
+  // under it, keeps the second tab, which is drawn there.
+  const QvXWindow pane = x.Geometry(options);
+  const int base = TabBaseLine(s.Shot("pencil_tabs"), pane);
+  ASSERT_GT(base, pane.y) << "no tab strip in the pencil's options";
+  const int first = SelectedTabLeft(s.Last(), pane, base);
+  ASSERT_GT(first, pane.x) << "no selected tab";
+  int second = -1;
+  x.Click(first + 60, base - 7);
+  s.AwaitShot("second_tab", [&](const QImage &shot) { return (second = SelectedTabLeft(shot, pane, base)) > first + 20; });
+  ASSERT_GT(second, first + 20) << "a click on the second tab did not choose it";
+  s.Settle();
+  second = SelectedTabLeft(s.Shot("second_tab_settled"), pane, base);
+  const QImage chosen = s.Last();
+  QvXInput::OutlastDoubleClick();
+  x.Click(second + 2, base - 4);
+  EXPECT_FALSE(s.AwaitChange(chosen, QvBox{pane.x, base - 20, pane.x + pane.width, base + 60}, 10, 1500))
+      << "a click on the second tab's lower left corner chose another tab";
+  EXPECT_EQ(SelectedTabLeft(s.Shot("second_tab_corner"), pane, base), second);
+
+  // The selection tools' button, the tool palette's first, holds two tools: a right click lists them
+  // over it, and Escape closes the list without a choice; the pencil stays.
+  QvXWindow tools{};
+  for (const QvXWindow &w : x.TopLevels())
+    if (w.width >= 40 && w.width <= 100 && w.height >= 250) tools = w;
+  ASSERT_TRUE(tools.id) << "no tool palette";
+  const auto shown = [&x] {
+    std::vector<Window> ids;
+    for (const QvXWindow &w : x.TopLevels()) ids.push_back(w.id);
+    return ids;
+  };
+  const std::vector<Window> earlier = shown();
+  const auto opened = [&] {
+    for (Window w : shown())
+      if (std::find(earlier.begin(), earlier.end(), w) == earlier.end()) return w;
+    return Window{0};
+  };
+  x.Click(tools.x + 14, tools.y + 36, 3);
+  ASSERT_TRUE(QvXWait::Poll([&] { return opened() != 0; }, 5000)) << "a right click listed no selection tools";
+  // The current tool's item lies over the button and shows its icon there.
+  const auto iconInk = [&](const QImage &shot) {
+    int ink = 0;
+    for (int py = tools.y + 28; py < tools.y + 46; ++py)
+      for (int px = tools.x + 6; px < tools.x + 28; ++px) ink += qGray(shot.pixel(px, py)) < 100;
+    return ink;
+  };
+  EXPECT_GT(iconInk(s.AwaitShot("selection_tools", [&](const QImage &shot) { return iconInk(shot) > 8; }, 3000)), 8)
+      << "the list's item shows no icon";
+  x.Key(XK_Escape);
+  EXPECT_TRUE(QvXWait::Poll([&] { return opened() == 0; }, 5000)) << "Escape left the list of tools open";
+  s.Shot("selection_tools_escaped");
+  EXPECT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "Escape chose " << x.Name(options);
   QuitProgram(program, f);
 }
 
