@@ -1,10 +1,13 @@
 #include "app/windows/pagedochandler.h"
 
 #include <cmath>
+#include <memory>
 
 #include "app/canvas/rulercontrol.h"
 #include "app/canvas/rulermanipulator.h"
+#include "app/history/doitemlayer.h"
 #include "app/history/doitemselectarea.h"
+#include "app/history/doitemsetting.h"
 #include "app/history/domanager.h"
 #include "app/palettes/navigator.h"
 #include "app/shell/baseapp.h"
@@ -26,6 +29,7 @@ namespace {
 constexpr uint32_t kNavigatorPalette = 0x4E564754u;  // 'NVGT'
 constexpr uint32_t kLayerPalette = 0x4C594552u;      // 'LYER'
 constexpr uint32_t kPropertyPalette = 0x50525054u;   // 'PRPT'
+constexpr int kAddGuideName = 4024;
 
 void fire(int type, intptr_t value, void *pointer) {
   if (CBaseApp *app = GetApp()) app->FireEvent(type, value, pointer, nullptr);
@@ -218,6 +222,7 @@ QVGuideLayer *CPageDocHandler::AddGuide(const QVGuideLayer::_tagGUIDEDATA &guide
   QVGuideLayer::_tagGUIDEDATA snapped = guide;
   SnapGuide(snapped, snap, interval);
   auto *layer = dynamic_cast<QVGuideLayer *>(m_document->GetCurrentLayer());
+  std::unique_ptr<CDoItem> step;
   if (!layer || layer->IsLocked()) {
     QVLayer *made = m_document->CreateNewLayer(0, 0, 0, 0, nullptr, QVKIND_GUIDE, 1);
     layer = dynamic_cast<QVGuideLayer *>(made);
@@ -227,9 +232,18 @@ QVGuideLayer *CPageDocHandler::AddGuide(const QVGuideLayer::_tagGUIDEDATA &guide
     }
     // Made current, so that the next guide joins it rather than making another layer.
     m_document->InsertLayer(layer, -1, 1);
+    step.reset(CDoItemRestoreLayer::CreateAdded(this, layer, nullptr));
+  } else {
+    // The guides as they were; the step reads them as they are when it is first undone, so that a guide
+    // still being dragged out goes back from where it was let go.
+    step.reset(new CDoItemGuide(this, layer));
   }
   const int at = layer->AddGuide(snapped);
+  // A guide layer is written only when it changed: without this the guide would not be saved.
+  layer->PushModify();
   if (index) *index = at;
+  step->SetNameById(kAddGuideName);
+  m_doManager->AddItem(step.release());
   RefreshAfterGuide();
   return layer;
 }
@@ -241,6 +255,7 @@ void CPageDocHandler::MoveGuide(QVGuideLayer *layer, int index, const QVGuideLay
   SnapGuide(snapped, snap, interval);
   layer->SetGuideData(snapped, index);
   layer->SetVisibility(1);
+  layer->PushModify();
   RefreshAfterGuide();
 }
 

@@ -116,7 +116,7 @@ class CPageDocHandler : public CDocumentHandler {
 
   // Adds the guide to the current layer when that is an unlocked guide layer, else to a new guide layer
   // put into the page; snap 1 with exactly one grid layer rounds it to the interval from the grid's
-  // origin. Answers the layer, the guide's index through index.
+  // origin. One history step ("Add Guide"). Answers the layer, the guide's index through index.
   QVGuideLayer *AddGuide(const QVGuideLayer::_tagGUIDEDATA &guide, int snap, const UCLength &interval, int *index);
   // The same snapping; an unlocked guide layer takes the guide's data and is made visible.
   void MoveGuide(QVGuideLayer *layer, int index, const QVGuideLayer::_tagGUIDEDATA &guide, int snap,

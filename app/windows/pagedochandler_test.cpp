@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "app/history/doitem.h"
+#include "app/history/domanager.h"
+#include "app/shell/testsupport/shellhome.h"
 #include "app/view/pageeditview.h"
 #include "app/view/selectarea.h"
 #include "app/view/testsupport/popupview.h"
@@ -250,6 +255,91 @@ TEST(PageDocHandler, GuidesSnapToTheOnlyGridAndGoToAnUnlockedGuideLayer) {
   handler.MoveGuide(first, 0, guide, 0, UCLength(10, 2, 600));
   first->GetGuideData(got, 0);
   EXPECT_NEAR(got.position.GetAs(2), 20, 1e-9);
+}
+
+// A guide pulled onto a saved page: one history step, kept by the next save, undone and redone; the
+// first guide of a page brings its guide layer with it and takes it away again.
+TEST(PageDocHandler, AGuideIsOneHistoryStepAndIsSavedWithItsLayer) {
+  QVTestMain main;
+  ShellHome home;
+  HMODULE texts = qvResGetModule();
+  ucGetStringResource()->AddResource(texts, qvResFindEx(texts, QVRES_TYPE_TEXT, qvResIntResource(1), 1033));
+  if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(16u << 20, static_cast<const char *>(nullptr), 0);
+  const std::string file = home.Tmp() + "/guides/guides.qpg";
+  std::filesystem::create_directories(home.Tmp() + "/guides");
+  UCFilePath path(file.c_str());
+  const int bare = [&] {
+    QVPageDocument made;
+    made.CreateNewPage(pageInfo(1200, 1200), 1);
+    EXPECT_TRUE(made.OnSaveDocument(&path));
+    return made.GetLayerCount();
+  }();
+  const auto guideAt = [](double mm) {
+    QVGuideLayer::_tagGUIDEDATA g;
+    g.position = UCLength(mm, 2, 600);
+    g.orientation = 1;
+    g.selected = 0;
+    return g;
+  };
+  const auto reopened = [&] {
+    auto *page = new QVPageDocument;
+    UCFilePath p = path;
+    EXPECT_TRUE(page->OnOpenDocument(p));
+    return page;
+  };
+  const auto guideLayerOf = [](QVPageDocument *page) -> QVGuideLayer * {
+    for (int i = 0; i < page->GetLayerCount(); ++i)
+      if (auto *g = dynamic_cast<QVGuideLayer *>(page->GetLayer(i))) {
+        page->GetLayerArray()->SetCurrentLayer(g, 0, 1);
+        return g;
+      }
+    return nullptr;
+  };
+
+  CPageDocHandler handler;
+  handler.SetDocument(reopened());
+  QVPageDocument *page = handler.GetPageDocument();
+  CDoManager *history = handler.GetDoManager();
+  int index = -1;
+  QVGuideLayer *layer = handler.AddGuide(guideAt(20), 0, UCLength(), &index);
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(page->GetLayerCount(), bare + 1);
+  ASSERT_EQ(history->GetPosition(), 1);
+  EXPECT_STREQ(history->GetItem(0)->GetName().GetStr(), "Add Guide");
+  history->Undo(nullptr, 0);
+  EXPECT_EQ(page->GetLayerCount(), bare);
+  history->Redo(nullptr, 0);
+  ASSERT_EQ(page->GetLayerCount(), bare + 1);
+  ASSERT_TRUE(page->OnSaveDocument(nullptr));
+
+  // With its guide layer current, the next guide joins it.
+  history->Clear();
+  handler.SetDocument(reopened());
+  page = handler.GetPageDocument();
+  layer = guideLayerOf(page);
+  ASSERT_TRUE(layer);
+  ASSERT_EQ(layer->GetGuideCount(), 1);
+  EXPECT_EQ(page->IsModified(), 0);
+  EXPECT_EQ(handler.AddGuide(guideAt(40), 0, UCLength(), &index), layer);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(page->IsModified(), 1);  // the save question comes, and the save writes the layer
+  ASSERT_EQ(history->GetPosition(), 1);
+  // Dragged on before it is let go: the step takes the guide from where it was let go.
+  handler.MoveGuide(layer, index, guideAt(45), 0, UCLength());
+  history->Undo(nullptr, 0);
+  EXPECT_EQ(layer->GetGuideCount(), 1);
+  history->Redo(nullptr, 0);
+  ASSERT_EQ(layer->GetGuideCount(), 2);
+  ASSERT_TRUE(page->OnSaveDocument(nullptr));
+
+  history->Clear();
+  handler.SetDocument(reopened());
+  layer = guideLayerOf(handler.GetPageDocument());
+  ASSERT_TRUE(layer);
+  ASSERT_EQ(layer->GetGuideCount(), 2);
+  QVGuideLayer::_tagGUIDEDATA got;
+  layer->GetGuideData(got, 1);
+  EXPECT_NEAR(got.position.GetAs(2), 45, 1e-9);
 }
 
 }  // namespace

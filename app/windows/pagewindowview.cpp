@@ -70,11 +70,9 @@ int CPageWindow::GetCommandState(int id) {
   CPageEditView *view = IsPageViewShown() ? m_pageView : nullptr;
   if (!view || !view->GetDocHandler()) return APPCMD_DISABLED;
   const int scale = view->GetScaleValue();
-  if (isSnapCommand(id)) {
-    // The stroke-correction tool samples raw strokes; snapping would bend them.
-    if (isTrackingToolCurrent()) return APPCMD_DISABLED;
-    return snapState(*view, id) ? APPCMD_CHECKED : APPCMD_ENABLED;
-  }
+  // The stroke-correction tool samples raw strokes: snapping, or rulers moved under them, would bend them.
+  if ((isSnapCommand(id) || id == kShowManipulator) && isTrackingToolCurrent()) return APPCMD_DISABLED;
+  if (isSnapCommand(id)) return snapState(*view, id) ? APPCMD_CHECKED : APPCMD_ENABLED;
   if (isDisplayOption(id)) return displayOption(*view, id) ? APPCMD_CHECKED : APPCMD_ENABLED;
   if (const int angle = rotateAngle(id); angle >= 0)
     return ((view->GetRotation() % 360) + 360) % 360 == angle ? APPCMD_CHECKED : APPCMD_ENABLED;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/testsupport/apphost.h"
+#include "app/shell/toolmanager.h"
+#include "app/tools/tool.h"
 #include "app/view/pageeditview.h"
 #include "app/windows/pagewindow.h"
 #include "app/windows/testsupport/newpagewindow.h"
@@ -129,6 +131,32 @@ TEST(PageWindowViewCommands, SnapCommandsSwitchTheViewsSnapWords) {
     }
     w->DeleteWindow();
     for (int id : {40321, 40322, 40329, 40330}) EXPECT_EQ(a.QueryCommandState(id), APPCMD_DISABLED) << id;
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+// While the stroke-correction tool is current, snapping and the ruler manipulator are off the menus and
+// keys; with another tool they come back as they were.
+TEST(PageWindowViewCommands, TheStrokeCorrectionToolTakesSnappingAndTheRulerManipulatorAway) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &a) {
+    CPageWindowObject *w = NewTestPageWindow(300, 200, 600);
+    CToolManager *tools = a.GetToolManager();
+    tools->AddTool(new CTool(0x4252544Bu, 0));  // 'BRTK'
+    tools->AddTool(new CTool(0x50454E20u, 0));  // 'PEN '
+    const int ids[] = {40321, 40322, 40329, 40330, 40331};
+    tools->SelectTool(tools->FindTool(0x4252544Bu));
+    for (int id : ids) {
+      EXPECT_EQ(a.QueryCommandState(id), APPCMD_DISABLED) << id;
+      EXPECT_EQ(a.DispatchCommand(id), 0) << id;
+    }
+    EXPECT_EQ(w->GetPageView()->IsShowRulerManipulator(), 0);
+    tools->SelectTool(tools->FindTool(0x50454E20u));
+    for (int id : ids) EXPECT_NE(a.QueryCommandState(id), APPCMD_DISABLED) << id;
+    EXPECT_EQ(a.DispatchCommand(40331), 1);
+    EXPECT_EQ(w->GetPageView()->IsShowRulerManipulator(), 1);
+    w->DeleteWindow();
   };
   ASSERT_EQ(RunApplication(app), 0);
 }

@@ -4,6 +4,9 @@
 // takes the whole curve along; a click on the empty paper lets it go, and the first anchor's control point
 // dragged alone bends the curve. Saved and read back, the curve moved whole by the first drag, its
 // control points with it, and only that control point moved by the second.
+// Then the ruler bars (Ctrl+R) and a guide pulled from the top bar down onto the page: Ctrl+Z takes that
+// guide back (not the bend before it) and Ctrl+Y brings it again; a second guide pulled after Save As is
+// kept by Ctrl+S. Read back, the page holds both guides where they were let go.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +17,7 @@
 #include "app/shell/testsupport/storypage.h"
 #include "core/frames/qvrulercubicbezier.h"
 #include "core/frames/qvrulerlayer.h"
+#include "core/layers/qvguidelayer.h"
 #include "core/layers/qvlayerkind.h"
 
 // Last: Xlib defines names the other headers use.
@@ -28,6 +32,9 @@ using V = QVRulerCubicBezier::CUBIC_VERTEX;
 const UCPointD kStart(900, 1900), kEnd(2400, 1900), kStartControl(1200, 1000), kEndControl(2100, 1000);
 // The drags in page pixels: the whole curve, then the first anchor's control point.
 constexpr double kMoveX = 400, kMoveY = 200, kBendX = 300, kBendY = -150;
+// Where the two guides come down, in page pixels: right of the curve and left of the balloons, then
+// through the curve.
+constexpr double kGuideX = 3600, kSecondGuideX = 2000;
 
 UCPointD Units(const UCPointD &p) { return UCPointD(p.x * 16, p.y * 16); }
 
@@ -63,6 +70,21 @@ std::vector<V> SavedCurve(const std::string &path) {
   return curves == 1 ? out : std::vector<V>{};
 }
 
+// The vertical guides of the saved page's guide layers, in page pixels.
+std::vector<double> SavedGuides(const std::string &path) {
+  QvSavedPage saved(path);
+  std::vector<double> out;
+  for (int i = 0; saved.opened && i < saved.page.GetLayerCount(); ++i) {
+    auto *guides = dynamic_cast<QVGuideLayer *>(saved.page.GetLayer(i));
+    for (int k = 0; guides && k < guides->GetGuideCount(); ++k) {
+      QVGuideLayer::_tagGUIDEDATA g;
+      guides->GetGuideData(g, k);
+      if (g.orientation == 1) out.push_back(g.position.GetAsPixelD(600));
+    }
+  }
+  return out;
+}
+
 class RulerBezierJourney : public QvProgramJourney {
  protected:
   RulerBezierJourney() : QvProgramJourney("rulerbezier") {}
@@ -75,7 +97,7 @@ TEST_P(RulerBezierJourney, ADraggedCurveKeepsItsShapeAndADraggedControlPointBend
   ASSERT_EQ(SavedCurve(start).size(), 2u);
   QvXInput &x = X();
   QvPageScreen &s = Screen();
-  double scale = 0;
+  double scale = 0, guideScale = 1;
   UCPointD moved, bent;  // the drags as the screen gave them, in page pixels
   {
     QvProgram program;
@@ -109,9 +131,51 @@ TEST_P(RulerBezierJourney, ADraggedCurveKeepsItsShapeAndADraggedControlPointBend
     s.Shot("bent");
     bent = UCPointD(kx / scale, ky / scale);
 
+    // The ruler bars take room from the view: the page is found again.
+    x.Key(XK_r, {XK_Control_L});
+    QvSettle(x);
+    const QvBox ruled = FindStoryPaper(f);
+    ASSERT_GT(ruled.Width(), 0);
+    const QvPaperMap ruledMap(ruled, layout.width);
+    guideScale = ruledMap.scale;
+    const auto [restX, restY] = ruledMap(3200, 1500);
+    const int guideX = ruledMap(kGuideX, 0).first, secondX = ruledMap(kSecondGuideX, 0).first;
+    x.Move(restX, restY);
+    const QImage bars = s.Shot("ruler_bars");
+    // The top bar: the first row above the paper that is not the view's desk, and a few rows into it.
+    int barY = ruled.top - 1;
+    while (barY > f.y && (bars.pixel(guideX, barY) & 0xFFFFFF) == 0xC8C8C8) --barY;
+    barY -= 8;
+    const QvBox column{guideX - 1, ruled.top + 10, guideX + 1, ruled.bottom - 10};
+    const auto guideShows = [&](const QImage &shot) {
+      return QvChanged(bars, shot, column) > (column.bottom - column.top) / 2;
+    };
+    const auto pullGuide = [&](int at) {
+      DragLine(at, barY, at, (ruled.top + ruled.bottom) / 2, 25);
+      x.Move(restX, restY);
+    };
+    pullGuide(guideX);
+    EXPECT_TRUE(guideShows(s.AwaitShot("guide_pulled", guideShows))) << "no guide came down from the ruler bar";
+    x.Key(XK_z, {XK_Control_L});
+    EXPECT_FALSE(guideShows(s.AwaitShot("guide_undone", [&](const QImage &shot) { return !guideShows(shot); })))
+        << "Ctrl+Z did not take the guide back";
+    x.Key(XK_y, {XK_Control_L});
+    EXPECT_TRUE(guideShows(s.AwaitShot("guide_redone", guideShows))) << "Ctrl+Y did not bring the guide back";
+
     ASSERT_TRUE(s.SaveAs(saved)) << "the page was not saved";
+    // A guide pulled after the save changes the page: Ctrl+S writes it.
+    pullGuide(secondX);
+    s.Shot("second_guide");
+    x.Key(XK_s, {XK_Control_L});
+    EXPECT_TRUE(QvXWait::Poll([&] { return SavedGuides(saved).size() == 2; }, 10000))
+        << "Ctrl+S did not keep the second guide";
+    s.Shot("second_saved");
     QuitProgram(program, f);
   }
+  const std::vector<double> guides = SavedGuides(saved);
+  ASSERT_EQ(guides.size(), 2u) << "guides in the saved page";
+  EXPECT_NEAR(guides[0], kGuideX, 2 / guideScale) << "the first guide";
+  EXPECT_NEAR(guides[1], kSecondGuideX, 2 / guideScale) << "the second guide";
   const std::vector<V> curve = SavedCurve(saved);
   ASSERT_EQ(curve.size(), 2u) << "the saved page holds no single curve";
   const double tolerance = 3 / scale;
