@@ -419,13 +419,44 @@ int CPropertyPalette::KeepsLeftEdge(const CPropertyView *view) const {
   return align == 1;
 }
 
+RECT CPropertyPalette::PlacedRect() {
+  RECT window{};
+  ::GetWindowRect(m_hWnd, &window);
+  if (m_slide && ::EqualRect(&window, &m_slidTo)) ::OffsetRect(&window, -m_slide, 0);
+  return window;
+}
+
+// Grown over the tool palette, the palette would hide the buttons a person reaches for next (another
+// tool while a text is open): it moves off them instead, as far as the screen lets it.
+RECT CPropertyPalette::ClearOfTools(const RECT &was, RECT next) {
+  m_slide = 0;
+  CBaseApp *app = GetApp();
+  CPaletteWindow *tools = app ? app->FindPalette(PALETTE_TOOL) : nullptr;
+  RECT t{};
+  if (!tools || tools == this || !tools->IsValid() || !::IsWindowVisible(*tools) || !::GetWindowRect(*tools, &t) ||
+      t.bottom <= next.top || t.top >= next.bottom)
+    return next;
+  LONG dx = 0;
+  if (t.right <= was.left && t.right > next.left)
+    dx = t.right - next.left;
+  else if (t.left >= was.right && t.left < next.right)
+    dx = t.left - next.right;
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  if (dx && ::GetMonitorInfoA(::MonitorFromRect(&was, MONITOR_DEFAULTTONEAREST), &mi))
+    dx = dx > 0 ? std::clamp<LONG>(mi.rcWork.right - next.right, 0, dx) : std::clamp<LONG>(mi.rcWork.left - next.left, dx, 0);
+  ::OffsetRect(&next, dx, 0);
+  m_slide = dx;
+  m_slidTo = next;
+  return next;
+}
+
 void CPropertyPalette::ShowView(CPropertyView *view, int side, int forced) {
   const bool changes = view != m_current || forced;
   m_current = view;
   if (!view || !m_hWnd) return;
   const int keepLeft = KeepsLeftEdge(view);
-  RECT window, client;
-  ::GetWindowRect(m_hWnd, &window);
+  RECT window = PlacedRect(), client;
   ::GetClientRect(m_hWnd, &client);
   if (m_resizedOnce && m_baseWidth == 0 && client.right > 0) m_baseWidth = window.right - window.left;
   if (m_refreshCounter != 0) {
@@ -450,6 +481,7 @@ void CPropertyPalette::ShowView(CPropertyView *view, int side, int forced) {
     next = RECT{window.left, window.top, window.left + width, window.top + height};
   else
     next = RECT{window.right - width, window.top, window.right, window.top + height};
+  next = ClearOfTools(window, next);
   RECT now;
   ::GetWindowRect(m_hWnd, &now);
   if (!::EqualRect(&next, &now) || changes) {
@@ -471,14 +503,14 @@ void CPropertyPalette::ShowView(CPropertyView *view, int side, int forced) {
 
 void CPropertyPalette::ResizeToView(CPropertyView *view) {
   if (!view || !m_hWnd || IsShaded()) return;
-  RECT window, client;
-  ::GetWindowRect(m_hWnd, &window);
+  RECT window = PlacedRect(), client;
   ::GetClientRect(m_hWnd, &client);
   RECT area = view->GetViewRect();
   const int width = (area.right - area.left) + (window.right - window.left) - client.right;
   const int height = area.bottom + kStripHeight + (window.bottom - window.top) - client.bottom;
   const int left = KeepsLeftEdge(view) ? window.left : window.right - width;
-  POINT origin{left, window.top};
+  const RECT next = ClearOfTools(window, RECT{left, window.top, left + width, window.top + height});
+  POINT origin{next.left, next.top};
   if (HWND parent = ::GetParent(m_hWnd); parent && (::GetWindowLongA(m_hWnd, GWL_STYLE) & WS_CHILD))
     ::ScreenToClient(parent, &origin);
   ::MoveWindow(m_hWnd, origin.x, origin.y, width, height, FALSE);

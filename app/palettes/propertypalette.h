@@ -127,6 +127,10 @@ class CPropertyPalette : public CPaletteWindow, public CModalModeHolder {
   void SyncTabs();
   int IsLowerView(const CPropertyView *view) const;
   int KeepsLeftEdge(const CPropertyView *view) const;
+  // The window's rectangle, as it stood before a grown view moved it clear of the tool palette.
+  RECT PlacedRect();
+  // The rectangle grown from was, moved off the tool palette it stood clear of, as far as the screen lets it.
+  RECT ClearOfTools(const RECT &was, RECT next);
   int32_t AlignPreference() const;
   int Ask(unsigned alertId);
   void BeginModalMode(const PROPERTYTOOLREQUEST &request);
@@ -157,6 +161,9 @@ class CPropertyPalette : public CPaletteWindow, public CModalModeHolder {
   int32_t m_autoShown = 0;
   int32_t m_baseWidth = 0;
   int32_t m_resizedOnce = 0;
+  // How far a grown view moved the palette off the tool palette, and the rectangle it moved it to.
+  int32_t m_slide = 0;
+  RECT m_slidTo{};
   int32_t m_refreshCounter = -1;
   int32_t m_placement = 0;
   int32_t m_modalBegun = 0;

@@ -101,6 +101,64 @@ UCString StringOf(int id) {
   return s;
 }
 
+class ToolColumn : public CPaletteWindow {
+ public:
+  ToolColumn() : CPaletteWindow(PALETTE_TOOL, "ToolPalette") {}
+  void GetWndClassName(UCString &name) override { name = "QvTestToolColumn"; }
+};
+
+// A view that grows the palette toward the tool palette standing beside it moves the grown palette off
+// the tools, as far as the screen lets it; the view it grew from puts it back where it stood.
+TEST_F(PropertyTest, AGrownViewLeavesTheToolPaletteBesideItUncovered) {
+  qvTestProgramTexts();
+  Run([](PropertyPage &p) {
+    QVTextLayer *text = AddText(p, "WAIT");
+    p.MakeCurrent(text);
+    ASSERT_TRUE(p.Click(PROPERTY_LAYER));
+    RECT base{};
+    ::GetWindowRect(*p.palette, &base);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromRect(&base, MONITOR_DEFAULTTONEAREST), &mi));
+    const struct {
+      const char *what;
+      LONG toolsRight;  // from the palette's left edge
+      LONG screenRoom;  // beyond the palette's right edge
+    } cases[] = {{"tools beside it", 0, 1000}, {"tools apart from it", -400, 1000}, {"the screen's edge near", 0, 10}};
+    auto *tools = new ToolColumn;
+    tools->Create(p.app.frame, &base);
+    p.app.AddPalette(tools);
+    ShowWindow(*tools, SW_SHOWNOACTIVATE);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.what);
+      // Near the screen's edge the palette moves there, leaving it the room of the case on its right.
+      const LONG dx = c.screenRoom < 100 ? mi.rcWork.right - c.screenRoom - base.right : 0;
+      ::MoveWindow(*p.palette, base.left + dx, base.top, base.right - base.left, base.bottom - base.top, FALSE);
+      RECT placed{};
+      ::GetWindowRect(*p.palette, &placed);
+      const RECT column{placed.left + c.toolsRight - 60, placed.top, placed.left + c.toolsRight, placed.top + 300};
+      ::MoveWindow(*tools, column.left, column.top, 60, 300, FALSE);
+      Edit(p, text);
+      RECT grown{};
+      ::GetWindowRect(*p.palette, &grown);
+      ASSERT_GT(grown.right - grown.left, placed.right - placed.left) << "the text view widens the palette";
+      if (c.toolsRight == 0 && c.screenRoom > 100) {
+        EXPECT_EQ(grown.left, column.right) << "the grown palette covers the tools or leaves a gap";
+      } else if (c.toolsRight == 0) {
+        EXPECT_EQ(grown.right, mi.rcWork.right) << "off the tools up to the screen's edge";
+      } else {
+        EXPECT_EQ(grown.right, placed.right) << "clear of the tools it keeps its right edge";
+      }
+      p.palette->GetTextView()->EndEditing(0);
+      ASSERT_TRUE(p.Click(PROPERTY_LAYER));
+      RECT back{};
+      ::GetWindowRect(*p.palette, &back);
+      EXPECT_TRUE(::EqualRect(&back, &placed)) << back.left << ", " << back.top << " - " << back.right << ", " << back.bottom;
+    }
+    ShowWindow(*tools, SW_HIDE);
+  });
+}
+
 // The page window goes in the middle of an edit; the page, kept by another holder, is left as before.
 TEST_F(PropertyTest, APageWindowClosedMidEditLeavesThePageWithoutTheWorkingFrame) {
   Run([](PropertyPage &p) {

@@ -74,6 +74,60 @@ class BalloonDrop : public QvProgramJourney {
     if (cells.columns < 2) ADD_FAILURE() << "the balloon folder lists no balloons";
     return cells;
   }
+
+  // The material dragged from its cell over the page to the point, and on, the button held, onto the
+  // property palette where it lies over the page window: the pointer there shows another shape than over
+  // the page, where a drop is taken. Let go over the palette, nothing lands: the page, the layer palette
+  // and the History look as before the drag.
+  void RefusedOverAPalette(POINT from, std::pair<int, int> page, const QImage &before) {
+    QvXInput &x = X();
+    QvPageScreen &s = Screen();
+    const Window properties = x.AwaitByName("Properties"), layers = x.AwaitByName("Layers"), history = x.AwaitByName("History");
+    ASSERT_TRUE(properties && layers && history) << "no property, layer or history palette";
+    const auto boxOf = [&](Window w) {
+      const QvXWindow g = x.Geometry(w);
+      return QvBox{g.x, g.y, g.x + g.width - 1, g.y + g.height - 1};
+    };
+    const QvBox layerList = boxOf(layers), steps = boxOf(history), palette = boxOf(properties);
+    const QvBox frame = boxOf(QvProgramFrame(x));
+    // The palette's left part, over the page window: the cell of its layer view's first line.
+    const std::pair<int, int> over{palette.left + 40, palette.top + 60};
+    ASSERT_LT(over.first, frame.right) << "the property palette does not lie over the page window";
+    const auto moveTo = [&](std::pair<int, int> a, std::pair<int, int> b) {
+      for (int i = 1; i <= 20; ++i) {
+        QvXInput::Pause(30);
+        x.Move(a.first + (b.first - a.first) * i / 20, a.second + (b.second - a.second) * i / 20);
+      }
+    };
+    const auto settledCursor = [&] {
+      QvXInput::Cursor last = x.CursorShown();
+      QvXWait::Poll([&] {
+        const QvXInput::Cursor now = x.CursorShown();
+        const bool same = now.width > 0 && now == last;
+        last = now;
+        return same;
+      }, 3000);
+      return last;
+    };
+    x.Move(from.x, from.y);
+    QvXInput::Pause(30);
+    x.Button(1, true);
+    moveTo({from.x, from.y}, page);
+    s.Settle();
+    const QvXInput::Cursor overPage = settledCursor();
+    s.Shot("oval_over_the_page");
+    moveTo(page, over);
+    EXPECT_TRUE(QvXWait::Poll([&] { const QvXInput::Cursor c = x.CursorShown(); return c.width > 0 && !(c == overPage); }, 3000))
+        << "over the palette the pointer looks as over the page, where a drop is taken";
+    s.Shot("oval_over_the_palette");
+    x.Button(1, false);
+    s.Settle();
+    const QImage after = s.Shot("oval_let_go_over_the_palette");
+    const QvBox pageArea{frame.left, frame.top + 60, palette.left - 1, frame.bottom - 30};
+    EXPECT_EQ(QvChanged(before, after, layerList), 0) << "a layer came from the drop on the palette";
+    EXPECT_EQ(QvChanged(before, after, steps), 0) << "the History took a step from the drop on the palette";
+    EXPECT_EQ(QvChanged(before, after, pageArea), 0) << "the page changed under the drop on the palette";
+  }
 };
 
 TEST_P(BalloonDrop, AnOvalDroppedOntoAPanelLandsWhereItIsLetGoHoldsItsWordsAndFitsThem) {
@@ -110,6 +164,7 @@ TEST_P(BalloonDrop, AnOvalDroppedOntoAPanelLandsWhereItIsLetGoHoldsItsWordsAndFi
 
   const UCRect &panel = layout.panels[2];
   const auto drop = screen((panel.left + panel.right) / 2.0, (panel.top + panel.bottom) / 2.0);
+  RefusedOverAPalette(cells.Centre(kOval), drop, chosen);
   QvDragMaterialOnto(x, cells.Centre(kOval), drop.first, drop.second);
   EXPECT_TRUE(s.AwaitChange(chosen, QvBox{drop.first - 40, drop.second - 40, drop.first + 40, drop.second + 40}, 100))
       << "the dropped balloon did not show";

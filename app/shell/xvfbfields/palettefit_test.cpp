@@ -34,6 +34,15 @@ class PaletteFit : public QvProgramJourney {
   PaletteFit() : QvProgramJourney("palettefit") {}
   // With changed, a stroke on the page first, and the whole road of Quit's question.
   void TheToneTabJourney(bool changed);
+  // The story page of the layout written and the program started on it: its paper, empty on a failure.
+  QvBox StartOnAStoryPage(QvProgram &program, QvXWindow &frame, const QvStoryPageLayout &layout) {
+    const std::string start = Home().Tmp() + "/story/page.qpg";
+    if (!QvWriteStoryPage(start, layout)) {
+      ADD_FAILURE() << "the story page was not written";
+      return {};
+    }
+    return StartOnStoryPaper(program, frame, {start});
+  }
 };
 
 // The same journeys on a small screen, 1024 x 768: a server of its own beside the one the other journeys
@@ -316,15 +325,11 @@ bool TipShownIn(QvXInput &x, const QvBox &box) {
 // On a story page with a panel's ink current, the property palette's five tabs share its row cut alike,
 // and the first tells its title in a tool tip.
 TEST_P(PaletteFit, ACutTabTellsItsTitleInATip) {
-  const std::string start = Home().Tmp() + "/story/page.qpg";
-  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
-  ASSERT_TRUE(QvWriteStoryPage(start, layout));
-  QvXInput &x = X();
-  QvPageScreen &s = Screen();
   QvProgram program;
   QvXWindow f;
-  const QvBox paper = StartOnStoryPaper(program, f, {start});
-  ASSERT_GT(paper.Width(), 0);
+  ASSERT_GT(StartOnAStoryPage(program, f, QvStoryLayout(kQvA4Width, kQvA4Height)).Width(), 0);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
   const Window properties = x.AwaitByName("Properties"), tools = ToolPalette(x);
   ASSERT_TRUE(properties && tools) << "no property or tool palette";
   const QvXWindow t = x.Geometry(tools);
@@ -340,6 +345,71 @@ TEST_P(PaletteFit, ACutTabTellsItsTitleInATip) {
   const QvBox belowTabs{p.x - 20, p.y + 32, p.x + p.width, p.y + 90};
   EXPECT_TRUE(QvXWait::Poll([&] { return TipShownIn(x, belowTabs); }, 8000)) << "the cut Selection tab tells no title";
   s.Shot("selection_tab_hovered");
+  QuitProgram(program, f);
+}
+
+bool Overlap(const QvXWindow &a, const QvXWindow &b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// On a story page the text tool grows the property palette for the text settings beside the tool
+// palette: grown, it leaves the tools and the paper uncovered, so the Rectangle button of the tool
+// palette's right column takes a plain click and a rectangle drawn with it lands in the first panel; back on
+// another tool the palette stands where the first start put it.
+TEST_P(PaletteFit, TheTextSettingsLeaveTheToolsAndThePaperUncovered) {
+  const QvStoryPageLayout layout = QvStoryLayout(kQvA4Width, kQvA4Height);
+  QvXInput &x = X();
+  QvPageScreen &s = Screen();
+  QvProgram program;
+  QvXWindow f;
+  const QvBox paper = StartOnAStoryPage(program, f, layout);
+  ASSERT_GT(paper.Width(), 0);
+  const Window properties = x.AwaitByName("Properties"), tools = ToolPalette(x), options = x.AwaitByName("options");
+  ASSERT_TRUE(properties && tools && options) << "no property, tool or tool option palette";
+  const QvXWindow first = x.Geometry(properties), t = x.Geometry(tools);
+  const QvPaperMap screen(paper, layout.width);
+  const UCRect &panel = layout.panels[2];
+  const auto inPanel = [&](double across, double down) {
+    return screen(panel.left + panel.Width() * across, panel.top + panel.Height() * down);
+  };
+
+  // T over the page, and a click in the third panel opens a text: the palette grows for its settings.
+  const auto [ax, ay] = inPanel(0.5, 0.2);
+  x.Move(ax, ay);
+  x.Key(XK_t);
+  QvXWait::Poll([&] { return x.Name(options).rfind("Text", 0) == 0; }, 5000);
+  const auto grown = [&] { return x.Geometry(properties).width > first.width; };
+  if (!QvXWait::Poll(grown, 3000)) {
+    x.Click(ax, ay);
+    QvXWait::Poll(grown, 8000);
+  }
+  QvSettle(x);
+  const QImage shown = s.Shot("text_settings");
+  const QvXWindow p = x.Geometry(properties);
+  ASSERT_GT(p.width, first.width) << "the text settings did not grow the palette";
+  EXPECT_FALSE(Overlap(p, t)) << "the grown palette at " << p.x << "," << p.y << " " << p.width << " x " << p.height
+                              << " covers the tool palette at " << t.x << "," << t.y << " " << t.width << " x " << t.height;
+  EXPECT_FALSE(Overlap(p, QvXWindow{0, paper.left, paper.top, paper.Width(), paper.Height()})) << "it covers the paper";
+  EXPECT_GE(p.x, 0);
+  EXPECT_LE(p.x + p.width, shown.width()) << "the palette runs off the screen";
+
+  // The Rectangle button: the right column's, beside the Line tool's, the ninth row down.
+  x.Click(t.x + 43, t.y + 241);
+  EXPECT_TRUE(QvXWait::Poll([&] { return x.Name(options) == "Rectangle options"; }, 5000))
+      << "the click on the Rectangle button was not taken: " << x.Name(options);
+  QvSettle(x);
+  const QImage chosen = s.Shot("rectangle_chosen");
+  // In the first panel, whose ink is the current layer again once the empty text went.
+  const UCRect &top = layout.panels[0];
+  const auto [bx, by] = screen(top.left + top.Width() * 0.1, top.top + top.Height() * 0.1);
+  const auto [ex, ey] = screen(top.left + top.Width() * 0.3, top.top + top.Height() * 0.5);
+  DragLine(bx, by, ex, ey);
+  EXPECT_TRUE(s.AwaitChange(chosen, QvBox{bx - 3, by - 3, ex + 3, ey + 3}, 20)) << "no rectangle landed in the panel";
+  s.Shot("rectangle_drawn");
+  EXPECT_TRUE(QvXWait::Poll([&] {
+    const QvXWindow now = x.Geometry(properties);
+    return now.x == first.x && now.y == first.y && now.width == first.width;
+  }, 5000)) << "back on a tool of its own the palette left its first place";
   QuitProgram(program, f);
 }
 
