@@ -264,7 +264,8 @@ TEST_F(ListPopup, APatternModeSelectsTheFirstPatternWhenNoneIs) {
 }
 
 // Escape closes a tool list without a choice, whether the focus is on the popup, in its list or on one of
-// its buttons, and the main window has the keys again; another key leaves it open.
+// its buttons, and the main window (under a dialog, the owner) has the keys again; another key leaves it
+// open.
 TEST(ListPopupInApp, EscapeClosesItWithoutAChoiceWhereverItsFocusIs) {
   ShellHome home;
   HostApp app;
@@ -299,6 +300,15 @@ TEST(ListPopupInApp, EscapeClosesItWithoutAChoiceWhereverItsFocusIs) {
       const HWND main = app.GetMainWindow(), now = ::GetFocus();
       EXPECT_TRUE(now == main || ::IsChild(main, now)) << part;
     }
+    // While a dialog holds the main window the keys go back to the popup's owner in it.
+    ::EnableWindow(app.GetMainWindow(), FALSE);
+    CWToolListPopup popup(0);
+    EXPECT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+    ::SetFocus(popup.GetList());
+    press(VK_ESCAPE);
+    EXPECT_FALSE(::IsWindow(popup));
+    EXPECT_EQ(::GetFocus(), HWND(owner));
+    ::EnableWindow(app.GetMainWindow(), TRUE);
   };
   ASSERT_EQ(RunApplication(app), 0);
 }
