@@ -89,6 +89,23 @@ int CWListPopupBase::Popup(HWND owner, int id, int x, int y, int placement, int 
   return 1;
 }
 
+void CWListPopupBase::Dismiss() {
+  if (!m_hWnd || !IsWindow(m_hWnd)) return;
+  m_closing = 1;
+  if (HWND main = ucwGetMainWnd()) ::SetFocus(main);
+  if (m_hWnd && IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+}
+
+BOOL CWListPopupBase::CKeys::PreTranslateMessage(MSG *msg) {
+  const HWND popup = m_popup.m_hWnd;
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && popup &&
+      (msg->hwnd == popup || ::IsChild(popup, msg->hwnd))) {
+    m_popup.Dismiss();
+    return TRUE;
+  }
+  return CPopupKeys::PreTranslateMessage(msg);
+}
+
 SIZE CWListPopupBase::GetSize() const {
   if (!m_hWnd || !IsWindow(m_hWnd)) return SIZE{m_width, m_height};
   RECT r;
@@ -160,10 +177,17 @@ BOOL CWListPopupBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, L
       if (m_owner)
         ::SendMessageA(m_owner, WM_COMMAND, MAKEWPARAM(m_id, LISTPOPUP_CREATED), reinterpret_cast<LPARAM>(m_hWnd));
       if (m_closeOnRelease) ::SetCapture(m_hWnd);
+      m_keys.Start(m_hWnd);
       result = 0;
       return TRUE;
     }
+    case WM_KEYDOWN:
+      if (wParam != VK_ESCAPE) break;
+      Dismiss();
+      result = 0;
+      return TRUE;
     case WM_DESTROY: {
+      m_keys.Stop();
       RECT r;
       ::GetWindowRect(m_hWnd, &r);
       m_width = r.right - r.left;

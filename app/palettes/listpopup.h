@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/controls/flatbutton.h"
+#include "app/controls/popupkeys.h"
 #include "app/controls/thumbnaillist.h"
 #include "app/controls/ucwwindowimpl.h"
 
@@ -54,6 +55,8 @@ class CWListPopupBase : public UCWWindowImplT<UCWindow> {
   void SetResizable(int resizable) { m_resizable = resizable ? 1 : 0; }
   void SetKeepOpen(int keep) { m_closeOnDeactivate = keep ? 0 : 1; }
   int IsClosingOnDeactivation() const { return m_closeOnDeactivate; }
+  // Escape: the window goes without a choice and the main window has the keys again.
+  void Dismiss();
   HWND GetStatusBar() const { return m_status; }
   UCString GetStatusText() const;
   HWND GetOwnerWindow() const { return m_owner; }
@@ -92,6 +95,19 @@ class CWListPopupBase : public UCWWindowImplT<UCWindow> {
   int32_t m_resizable = 1;
   int32_t m_closing = 0;
   HWND m_status = nullptr;
+
+ private:
+  // Escape closes the popup wherever its focus is, in the list or on one of its buttons; its other keys
+  // are its own rather than the page's shortcuts.
+  class CKeys : public CPopupKeys {
+   public:
+    explicit CKeys(CWListPopupBase &popup) : m_popup(popup) {}
+    BOOL PreTranslateMessage(MSG *msg) override;
+
+   private:
+    CWListPopupBase &m_popup;
+  };
+  CKeys m_keys{*this};
 };
 
 // A popup over one list window of the type.

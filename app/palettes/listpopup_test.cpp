@@ -9,6 +9,8 @@
 #include "app/dialogs/layerlistpopup.h"
 #include "app/palettes/patternlistpopup.h"
 #include "app/palettes/tooloptionpalette.h"
+#include "app/shell/testsupport/apphost.h"
+#include "app/shell/testsupport/shellhome.h"
 #include "app/tools/brushparam.h"
 #include "platform/win/windriver.h"
 
@@ -259,6 +261,56 @@ TEST_F(ListPopup, APatternModeSelectsTheFirstPatternWhenNoneIs) {
     EXPECT_FALSE(::IsWindow(popup));
     EXPECT_EQ(popup.GetPatternMode(), c.mode);
   }
+}
+
+// Escape closes a tool list without a choice, whether the focus is on the popup, in its list or on one of
+// its buttons, and the main window (under a dialog, the owner) has the keys again; another key leaves it
+// open.
+TEST(ListPopupInApp, EscapeClosesItWithoutAChoiceWhereverItsFocusIs) {
+  ShellHome home;
+  HostApp app;
+  app.body = [&](HostApp &) {
+    QvButtonParent owner;
+    ASSERT_TRUE(owner.Open(100, 100, 200, 100));
+    const auto pump = [&] {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        if (!app.PreTranslateMessage(&m)) {
+          TranslateMessage(&m);
+          DispatchMessageA(&m);
+        }
+    };
+    const auto press = [&](int vk) {
+      winInjectKey(vk, true);
+      winInjectKey(vk, false);
+      pump();
+    };
+    for (int part : {0, 1, 2}) {
+      CWToolListPopup popup(0);
+      ASSERT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+      HWND focus = part == 0 ? HWND(popup) : part == 1 ? HWND(popup.GetList()) : HWND(popup.GetViewButton(0));
+      ::SetFocus(focus);
+      ASSERT_EQ(::GetFocus(), focus) << part;
+      press(VK_DOWN);
+      ASSERT_TRUE(::IsWindow(popup)) << part;
+      press(VK_ESCAPE);
+      EXPECT_FALSE(::IsWindow(popup)) << part;
+      EXPECT_EQ(popup.GetChosen(), nullptr) << part;
+      EXPECT_EQ(owner.commands.back().code, LISTPOPUP_DESTROYED) << part;
+      const HWND main = app.GetMainWindow(), now = ::GetFocus();
+      EXPECT_TRUE(now == main || ::IsChild(main, now)) << part;
+    }
+    // While a dialog holds the main window the keys go back to the popup's owner in it.
+    ::EnableWindow(app.GetMainWindow(), FALSE);
+    CWToolListPopup popup(0);
+    EXPECT_EQ(popup.Popup(owner, 0, 300, 200, 2, 0), 1);
+    ::SetFocus(popup.GetList());
+    press(VK_ESCAPE);
+    EXPECT_FALSE(::IsWindow(popup));
+    EXPECT_EQ(::GetFocus(), HWND(owner));
+    ::EnableWindow(app.GetMainWindow(), TRUE);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
 }
 
 }  // namespace listpopup_test

@@ -432,7 +432,8 @@ void CToolView::CreateToolButton(CToolItem *item) {
     }
     button->SetCurrent(item->current, 0);
     item->control = button;
-    UpdateToolButtonTexts(item, item->current);
+    // Every entry of the button's list shows its name, not only the current one.
+    for (int k = 0; k < item->tools.GetSize(); ++k) UpdateToolButtonTexts(item, k);
     current = currentTool && item->FindTool(currentTool, currentIndex);
   } catch (...) {
     button->Destroy();

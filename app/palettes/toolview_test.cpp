@@ -185,10 +185,19 @@ class ToolApp : public HostApp {
   CPaletteWindow *options = nullptr;
   int extraTools = 0;
   CBitmapButton *Button(int n) { return dynamic_cast<CBitmapButton *>(view->FindControl(2000 + n)); }
+  // The pen and a second tool share the first button.
+  int grouped = 0;
 
  protected:
   int CreateTools(CToolManager *manager) override {
-    manager->AddTool(new CTool(kPen, 0, 'P'));
+    if (grouped) {
+      auto *group = new CToolGroup;
+      group->AddTool(new CTool(kPen, 0, 'P'));
+      group->AddTool(new CTool(ToolFourCC("ELSL"), 0, 'M'));
+      manager->AddToolGroup(group);
+    } else {
+      manager->AddTool(new CTool(kPen, 0, 'P'));
+    }
     manager->AddTool(new CTool(kHand, 0, 'H'));
     manager->AddTool(new CTool(kZoom, 0));
     for (int i = 0; i < extraTools; ++i) manager->AddTool(new CTool(kPen + 1 + static_cast<uint32_t>(i), 0));
@@ -258,6 +267,26 @@ TEST(ToolPaletteInApp, TheCurrentToolIsCheckedAndAShortcutOrAClickMovesTheCheck)
     ::GetWindowRect(*app.palette, &window);
     EXPECT_EQ(::SendMessageA(*app.palette, WM_NCHITTEST, 0, MAKELPARAM(window.right - 1, window.top + 60)), HTRIGHT);
     EXPECT_NE(::SendMessageA(*app.palette, WM_NCHITTEST, 0, MAKELPARAM(window.left + 12, window.top + 60)), HTRIGHT);
+  };
+  ASSERT_EQ(RunApplication(app), 0);
+}
+
+// The list of a button of two tools names both, the one not current too; the tip is the current one's.
+TEST(ToolPaletteInApp, EveryEntryOfAToolButtonsListHasItsName) {
+  ShellHome home;
+  ToolApp app;
+  app.grouped = 1;
+  app.body = [&](HostApp &) {
+    auto *button = dynamic_cast<CToolPopupListButton *>(app.Button(0));
+    ASSERT_TRUE(button);
+    ASSERT_EQ(button->GetResourceCount(), 2);
+    CToolGroup *group = app.GetToolManager()->GetGroup(0);
+    for (int k = 0; k < 2; ++k) {
+      UCString want;
+      CToolView::GetToolEntryText(group->GetAt(k), want);
+      EXPECT_FALSE(want.IsEmpty());
+      EXPECT_STREQ(button->GetResource(k)->m_label, want) << k;
+    }
   };
   ASSERT_EQ(RunApplication(app), 0);
 }

@@ -292,10 +292,34 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   };
   EXPECT_GT(iconInk(s.AwaitShot("selection_tools", [&](const QImage &shot) { return iconInk(shot) > 8; }, 3000)), 8)
       << "the list's item shows no icon";
+  // The ellipse selection's item, under the current one, names its tool as the first does: its text
+  // runs where only the item's centred icon would be otherwise.
+  const auto secondLabelInk = [&](const QImage &shot) {
+    int ink = 0;
+    for (int py = tools.y + 54; py < tools.y + 70; ++py)
+      for (int px = tools.x + 100; px < tools.x + 140; ++px) ink += qGray(shot.pixel(px, py)) < 100;
+    return ink;
+  };
+  EXPECT_GT(secondLabelInk(s.Last()), 8) << "the ellipse selection's item shows no name";
   x.Key(XK_Escape);
   EXPECT_TRUE(QvXWait::Poll([&] { return opened() == 0; }, 5000)) << "Escape left the list of tools open";
   s.Shot("selection_tools_escaped");
   EXPECT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "Escape chose " << x.Name(options);
+
+  // The pencil's button, of one tool, lists the pencil's variants on a right click; Escape closes
+  // that list too without a choice, and the pencil draws on.
+  x.Click(tools.x + 40, tools.y + 143, 3);
+  ASSERT_TRUE(QvXWait::Poll([&] { return opened() != 0; }, 5000)) << "a right click listed no pencil variants";
+  s.Shot("pencil_variants");
+  x.Key(XK_Escape);
+  EXPECT_TRUE(QvXWait::Poll([&] { return opened() == 0; }, 5000)) << "Escape left the pencil's variant list open";
+  s.Shot("pencil_variants_escaped");
+  EXPECT_EQ(x.Name(options).rfind("Pencil", 0), 0u) << "Escape chose " << x.Name(options);
+  const QImage escaped = s.Last();
+  // Between the two strokes above.
+  DragLine(px - 60, py - 30, px + 60, py - 30);
+  EXPECT_TRUE(s.AwaitChange(escaped, QvBox{px - 70, py - 36, px + 70, py - 24}, 40)) << "the page took no stroke after Escape";
+  s.Shot("pencil_after_escape");
   QuitProgram(program, f);
 }
 
