@@ -160,6 +160,7 @@ bool awaitKeyUp(int vk) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     pumpMessages();
   }
+  pumpMessages();  // the release's own message
   return !(GetAsyncKeyState(vk) & 0x8000);
 }
 
