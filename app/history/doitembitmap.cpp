@@ -67,10 +67,6 @@ void CopyRect(UCVOffscreen *dst, const UCRect &at, UCVOffscreen *src, const UCRe
   dst->Copy(at.left, at.top, from.Width(), from.Height(), src, from.left, from.top, mode);
 }
 
-}  // namespace
-
-namespace {
-
 // Pixel by pixel, as the layer reads: where the stored bits differ, two of them may still read alike.
 bool PixelsMatch(UCVOffscreen *image, UCVOffscreen *backup, int left, int right, int y) {
   for (int x = left; x < right; ++x) {
