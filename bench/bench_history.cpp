@@ -1,15 +1,17 @@
 // Raster undo records against memcpy of the same bytes: record a changed rectangle, undo it and redo it
 // on a 4000 x 4000 layer of 1, 8 and 32 bits, for rectangles of 64, 1024 and 4000 pixels square. The
 // reference copies the rectangle's bytes as often as the record must move them (two copies to record,
-// two to undo, one to redo).
+// two to undo, one to redo). The backup check beside a pixel-by-pixel reading of both images.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "app/history/doitembitmap.h"
+#include "app/windows/bitmaplayerbackup.h"
 #include "app/windows/pagedochandler.h"
 #include "common/image/ucvoffscreen.h"
+#include "common/image/ucvoffscreencache.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "core/documents/qvpagedocument.h"
 #include "core/documents/testsupport/qvmaintest.h"
@@ -81,6 +83,38 @@ void BM_MemcpyReference(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * int64_t(side) * side * bits / 8);
 }
 
+// The check every raster record makes, the backup held like the layer, against reading both pixel by
+// pixel through the cursor as the layer's own loops once did.
+void BM_BackupCheck(benchmark::State &state) {
+  const int bits = int(state.range(0)), side = int(state.range(1));
+  Page p(bits);
+  const UCRect rect(0, 0, side, side);
+  for (auto _ : state) benchmark::DoNotOptimize(DoBackupMatchesLayer(&p.handler, p.layer, rect));
+  state.SetBytesProcessed(state.iterations() * int64_t(side) * side * bits / 8);
+}
+
+void BM_BackupCheckPixelReference(benchmark::State &state) {
+  const int bits = int(state.range(0)), side = int(state.range(1));
+  Page p(bits);
+  UCVOffscreen *image = p.layer->GetOffscreenImage();
+  UCVOffscreen *backup = p.handler.GetLayerBackup()->GetImage()->GetThisOffscreen();
+  for (auto _ : state) {
+    UCVOffscreenAutoLock lockImage(image, 0), lockBackup(backup, 0);
+    int same = 1;
+    for (int y = 0; y < side && same; ++y)
+      for (int x = 0; x < side; ++x) {
+        image->MoveCursor(x, y);
+        backup->MoveCursor(x, y);
+        if (image->GetColor() != backup->GetColor()) {
+          same = 0;
+          break;
+        }
+      }
+    benchmark::DoNotOptimize(same);
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(side) * side * bits / 8);
+}
+
 void Sizes(benchmark::internal::Benchmark *b) {
   for (int bits : {1, 8, 32})
     for (int side : {64, 1024, 4000}) b->Args({bits, side});
@@ -90,3 +124,5 @@ void Sizes(benchmark::internal::Benchmark *b) {
 
 BENCHMARK(BM_RecordUndoRedo)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyReference)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupCheck)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupCheckPixelReference)->Apply(Sizes)->Unit(benchmark::kMillisecond);

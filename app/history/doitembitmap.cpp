@@ -1,5 +1,8 @@
 #include "app/history/doitembitmap.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/history/docheck.h"
 #include "app/history/domanager.h"
 #include "app/history/doowner_p.h"
@@ -64,9 +67,28 @@ void CopyRect(UCVOffscreen *dst, const UCRect &at, UCVOffscreen *src, const UCRe
   dst->Copy(at.left, at.top, from.Width(), from.Height(), src, from.left, from.top, mode);
 }
 
+// Pixel by pixel, as the layer reads: where the stored bits differ, two of them may still read alike.
+bool PixelsMatch(UCVOffscreen *image, UCVOffscreen *backup, int left, int right, int y) {
+  for (int x = left; x < right; ++x) {
+    image->MoveCursor(x, y);
+    backup->MoveCursor(x, y);
+    if (image->GetColor() != backup->GetColor()) return false;
+  }
+  return true;
+}
+
+// The bytes holding pixels [x, x + count) from the byte at the span's start.
+size_t SpanBytes(int bitCount, int x, int count) {
+  if (bitCount >= 8) return size_t(count) * size_t(bitCount / 8);
+  const int perByte = 8 / bitCount, first = x % perByte;
+  return size_t((first + count + perByte - 1) / perByte);
+}
+
 }  // namespace
 
 // The raster records are right only while the backup holds the layer as it was before the next edit.
+// Block rows are compared whole: equal bytes read alike, two missing blocks of one depth read alike, and
+// only the rest goes pixel by pixel.
 int DoBackupMatchesLayer(CPageDocHandler *owner, QVLayer *layer, const UCRect &rect) {
   UCVOffscreen *backup = DoOwnerBackupImage(owner);
   UCVOffscreen *image = layer ? layer->GetOffscreenImage() : nullptr;
@@ -75,11 +97,25 @@ int DoBackupMatchesLayer(CPageDocHandler *owner, QVLayer *layer, const UCRect &r
   UCRect r;
   if (!r.IntersectRect(&rect, &bounds)) return 1;
   UCVOffscreenAutoLock lockImage(image, 0), lockBackup(backup, 0);
+  const int bits = image->GetBitCount();
+  if (backup->GetBitCount() != bits || (bits != 1 && bits != 2 && bits % 8 != 0)) {
+    for (int y = r.top; y < r.bottom; ++y)
+      if (!PixelsMatch(image, backup, r.left, r.right, y)) return 0;
+    return 1;
+  }
   for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) {
-      image->MoveCursor(x, y);
-      backup->MoveCursor(x, y);
-      if (image->GetColor() != backup->GetColor()) return 0;
+    for (int x = r.left; x < r.right;) {
+      int imageCount = 0, backupCount = 0;
+      const unsigned char *a = image->GetSpan(x, y, imageCount);
+      const unsigned char *b = backup->GetSpan(x, y, backupCount);
+      const int count = std::min({imageCount, backupCount, r.right - x});
+      if (count <= 0) {
+        if (!PixelsMatch(image, backup, x, r.right, y)) return 0;
+        break;
+      }
+      const bool same = a && b ? std::memcmp(a, b, SpanBytes(bits, x, count)) == 0 : !a && !b;
+      if (!same && !PixelsMatch(image, backup, x, x + count, y)) return 0;
+      x += count;
     }
   return 1;
 }

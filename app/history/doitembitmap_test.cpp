@@ -367,3 +367,53 @@ TEST(BitmapUndo, AFailedCheckInUndoRefusesWithTheBackupRetaken) {
   EXPECT_EQ(Pixels(image), before);
   EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, image->GetRect()));
 }
+
+// The check answers as a pixel-by-pixel reading would: one changed pixel anywhere in the rectangle is
+// found, at a block edge, inside a packed byte or in a block the backup lacks; a rectangle beside it and
+// stored bits that read alike both pass.
+TEST(BitmapUndo, TheBackupCheckFindsEachChangedPixel) {
+  struct Change {
+    int x, y;
+  } changes[] = {{0, 0}, {3, 7}, {255, 10}, {256, 10}, {511, 299}, {599, 299}, {300, 150}};
+  for (int bits : {1, 2, 8, 32})
+    for (const Change &c : changes) {
+      SCOPED_TRACE(::testing::Message() << bits << " bits at " << c.x << "," << c.y);
+      HistoryPage p(600, 300);
+      QVLayer *layer = p.Add(QVKIND_RASTER_V3, bits);
+      UCVOffscreen *image = layer->GetOffscreenImage();
+      // The left blocks drawn, the right ones missing in both.
+      Paint(image, UCRect(0, 0, 400, 300), 3);
+      p.Edit(layer);
+      ASSERT_TRUE(DoBackupMatchesLayer(&p.handler, layer, image->GetRect()));
+      {
+        UCVOffscreenAutoLock lock(image, 1);
+        image->MoveCursor(c.x, c.y);
+        const uint32_t was = image->GetColor();
+        image->SetColor(bits == 32 ? was ^ 0x00010000u : was ? 0u : bits == 2 ? 3u : 255u);
+      }
+      EXPECT_FALSE(DoBackupMatchesLayer(&p.handler, layer, image->GetRect()));
+      EXPECT_FALSE(DoBackupMatchesLayer(&p.handler, layer, UCRect(c.x, c.y, c.x + 1, c.y + 1)));
+      const UCRect beside = c.y > 0 ? UCRect(0, 0, 400, c.y) : UCRect(0, 1, 400, 300);
+      EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, beside));
+    }
+  // A 2-bit pixel stored as 1 reads as one stored as 0.
+  HistoryPage p(600, 300);
+  QVLayer *layer = p.Add(QVKIND_RASTER_V3, 2);
+  UCVOffscreen *image = layer->GetOffscreenImage();
+  Paint(image, UCRect(0, 0, 300, 300), 5);
+  {
+    UCVOffscreenAutoLock lock(image, 1);
+    image->MoveCursor(10, 10);
+    image->SetColor(0);
+  }
+  p.Edit(layer);
+  {
+    UCVOffscreenAutoLock lock(image, 1);
+    image->MoveCursor(10, 10);
+    unsigned char *byte = image->GetCurrentAddress();
+    ASSERT_NE(byte, nullptr);
+    const int shift = UCVOffscreen::cb2BitShift[10 % 4];
+    *byte = static_cast<unsigned char>((*byte & ~(3 << shift)) | (1 << shift));
+  }
+  EXPECT_TRUE(DoBackupMatchesLayer(&p.handler, layer, image->GetRect()));
+}
