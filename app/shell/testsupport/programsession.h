@@ -179,21 +179,13 @@ inline QvShownQuestion QvFindStartupQuestion(const QvXInput &x) {
 
 // A question made but not shown yet: a window manager maps what the program asked to show in its own time.
 inline bool QvStartupQuestionMade(const QvXInput &x) {
-  Window root, parent, *tops = nullptr;
-  unsigned count = 0;
-  bool made = false;
-  if (!XQueryTree(x.display(), DefaultRootWindow(x.display()), &root, &parent, &tops, &count)) return false;
-  for (unsigned i = 0; i < count && !made; ++i) {
-    made = QvStartupQuestionOf(x, tops[i]) != nullptr;
-    Window *inner = nullptr;
-    unsigned n = 0;
+  for (Window top : x.Children(DefaultRootWindow(x.display()))) {
+    if (QvStartupQuestionOf(x, top)) return true;
     // A frame of the window manager holds the client one level down.
-    if (!made && XQueryTree(x.display(), tops[i], &root, &parent, &inner, &n))
-      for (unsigned k = 0; k < n && !made; ++k) made = QvStartupQuestionOf(x, inner[k]) != nullptr;
-    if (inner) XFree(inner);
+    for (Window inner : x.Children(top))
+      if (QvStartupQuestionOf(x, inner)) return true;
   }
-  if (tops) XFree(tops);
-  return made;
+  return false;
 }
 
 inline QvShownQuestion QvAwaitStartupQuestion(const QvXInput &x, int timeoutMs) {
