@@ -244,7 +244,7 @@ class QvXInput {
       image = XGetImage(dpy_, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
                         ZPixmap);
     if (!image) return {};
-    QImage shot(width, height, QImage::Format_RGB32);
+    QImage &shot = FreeShot(width, height);
     // A 24-bit screen keeps 0x00RRGGBB words, which are QImage's own: rows copy as they are.
     const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
                        image->blue_mask == 0xFF && image->byte_order == LSBFirst;
@@ -259,6 +259,20 @@ class QvXInput {
     XDestroyImage(image);
     return shot;
   }
+  // A picture of the size that no caller holds any more, written over in place: a fresh one costs the
+  // kernel a page fault for each of its pages, and a journey reads the screen thousands of times.
+  QImage &FreeShot(int width, int height) const {
+    for (QImage &kept : shots_)
+      if (kept.isDetached() && kept.width() == width && kept.height() == height) return kept;
+    QImage made(width, height, QImage::Format_RGB32);
+    if (shots_.size() < kKeptShots) return shots_.emplace_back(std::move(made));
+    for (QImage &kept : shots_)
+      if (kept.isDetached()) return kept = std::move(made);
+    spare_ = std::move(made);
+    return spare_;
+  }
+  static constexpr size_t kKeptShots = 4;
+
   // The screen once two reads a short while apart agree: a loaded server shows the last drawing late.
   QImage SettledScreen(int timeoutMs = 5000) const {
     QImage last = Screen();
@@ -300,18 +314,21 @@ class QvXInput {
   }
   // The window carrying WM_STATE at or below w (the client a window manager framed), or w itself: the
   // first such window in the tree's order, w before its children and each child's tree before the next.
-  Window Client(Window w) const {
+  Window Client(Window w) const { return Clients({w}).front(); }
+  // Client of each window, the trees below them asked about a level at a time.
+  std::vector<Window> Clients(const std::vector<Window> &windows) const {
+    std::vector<Window> out(windows);
     xcb_connection_t *q = Query();
-    if (!q) return w;
+    if (!q) return out;
     const xcb_atom_t state = AtomNamed("WM_STATE");
-    // The tree below w a level at a time, each level's properties and children asked for at once.
     struct Node {
       Window id;
-      bool marked = false;
+      bool marked;
       std::vector<size_t> kids;
     };
-    std::vector<Node> nodes{{w, false, {}}};
-    for (size_t from = 0, to = 1; from < to; from = to, to = nodes.size()) {
+    std::vector<Node> nodes;
+    for (Window w : windows) nodes.push_back({w, false, {}});
+    for (size_t from = 0, to = nodes.size(); from < to; from = to, to = nodes.size()) {
       std::vector<xcb_get_property_cookie_t> marks;
       std::vector<xcb_query_tree_cookie_t> trees;
       for (size_t i = from; i < to; ++i) {
@@ -334,20 +351,41 @@ class QvXInput {
         free(t);
       }
     }
-    std::vector<size_t> order{0};
-    while (!order.empty()) {
-      const size_t i = order.back();
-      order.pop_back();
-      if (nodes[i].marked) return nodes[i].id;
-      order.insert(order.end(), nodes[i].kids.rbegin(), nodes[i].kids.rend());
+    for (size_t r = 0; r < windows.size(); ++r) {
+      std::vector<size_t> order{r};
+      while (!order.empty()) {
+        const size_t i = order.back();
+        order.pop_back();
+        if (nodes[i].marked) {
+          out[r] = nodes[i].id;
+          break;
+        }
+        order.insert(order.end(), nodes[i].kids.rbegin(), nodes[i].kids.rend());
+      }
     }
-    return w;
+    return out;
+  }
+  // A shown top-level window (TopLevels), the client in it (Client) and, when asked for, its name.
+  struct Top {
+    QvXWindow frame;
+    Window client;
+    std::string name;
+  };
+  std::vector<Top> TopClients(bool named = false) const {
+    const std::vector<QvXWindow> tops = TopLevels();
+    std::vector<Window> ids;
+    for (const QvXWindow &t : tops) ids.push_back(t.id);
+    const std::vector<Window> clients = Clients(ids);
+    std::vector<std::string> names = named ? Names(clients) : std::vector<std::string>(clients.size());
+    std::vector<Top> out;
+    for (size_t i = 0; i < tops.size(); ++i) out.push_back({tops[i], clients[i], std::move(names[i])});
+    return out;
   }
   // Where the frame holding the client lies in the server's stacking, bottom first; -1 when not shown.
   int StackIndex(Window client) const {
-    const std::vector<QvXWindow> tops = TopLevels();
+    const std::vector<Top> tops = TopClients();
     for (size_t i = 0; i < tops.size(); ++i)
-      if (tops[i].id == client || Client(tops[i].id) == client) return static_cast<int>(i);
+      if (tops[i].frame.id == client || tops[i].client == client) return static_cast<int>(i);
     return -1;
   }
   // The window's place on the root.
@@ -369,19 +407,25 @@ class QvXInput {
     free(t);
     return g;
   }
-  std::string Name(Window w) const {
+  std::string Name(Window w) const { return Names({w}).front(); }
+  // The name of each window, all asked for at once.
+  std::vector<std::string> Names(const std::vector<Window> &windows) const {
+    std::vector<std::string> out(windows.size());
     xcb_connection_t *q = Query();
-    if (!q) return {};
-    const xcb_get_property_cookie_t wide =
-        xcb_get_property(q, 0, static_cast<xcb_window_t>(w), AtomNamed("_NET_WM_NAME"), AtomNamed("UTF8_STRING"), 0, 1024);
-    const xcb_get_property_cookie_t plain =
-        xcb_get_property(q, 0, static_cast<xcb_window_t>(w), XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 100000);
-    std::string name = PropertyText(xcb_get_property_reply(q, wide, nullptr), 0);
-    std::string old = PropertyText(xcb_get_property_reply(q, plain, nullptr), XCB_ATOM_STRING);
-    if (!name.empty()) return name;
-    // The old name as a C string: up to its first zero.
-    old.resize(std::min(old.size(), old.find('\0')));
-    return old;
+    if (!q) return out;
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> asked;
+    for (Window w : windows)
+      asked.emplace_back(
+          xcb_get_property(q, 0, static_cast<xcb_window_t>(w), AtomNamed("_NET_WM_NAME"), AtomNamed("UTF8_STRING"), 0, 1024),
+          xcb_get_property(q, 0, static_cast<xcb_window_t>(w), XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 100000));
+    for (size_t i = 0; i < windows.size(); ++i) {
+      std::string name = PropertyText(xcb_get_property_reply(q, asked[i].first, nullptr), 0);
+      std::string old = PropertyText(xcb_get_property_reply(q, asked[i].second, nullptr), XCB_ATOM_STRING);
+      // The old name as a C string: up to its first zero.
+      old.resize(std::min(old.size(), old.find('\0')));
+      out[i] = name.empty() ? std::move(old) : std::move(name);
+    }
+    return out;
   }
   Window TransientFor(Window w) const {
     xcb_connection_t *q = Query();
@@ -432,21 +476,17 @@ class QvXInput {
   // shows within the time; 0 when none does.
   Window AwaitWindowType(const std::string &type, int timeoutMs = 10000) const {
     for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
-      for (const QvXWindow &t : TopLevels()) {
-        const Window c = Client(t.id);
-        for (const std::string &name : WindowTypes(c))
-          if (name == type) return c;
-      }
+      for (const Top &t : TopClients())
+        for (const std::string &name : WindowTypes(t.client))
+          if (name == type) return t.client;
       Pause(50);
     }
     return 0;
   }
   // The mapped top-level window whose client's name holds text; 0 when none does yet.
   Window FindByName(const std::string &text) const {
-    for (const QvXWindow &t : TopLevels()) {
-      const Window c = Client(t.id);
-      if (Name(c).find(text) != std::string::npos) return c;
-    }
+    for (const Top &t : TopClients(true))
+      if (t.name.find(text) != std::string::npos) return t.client;
     return 0;
   }
   Window AwaitByName(const std::string &text, int timeoutMs = 10000) const {
@@ -582,6 +622,8 @@ class QvXInput {
   Display *dpy_;
   mutable xcb_connection_t *query_ = nullptr;
   mutable std::vector<std::pair<std::string, xcb_atom_t>> atoms_;
+  mutable std::vector<QImage> shots_;
+  mutable QImage spare_;
   mutable XShmSegmentInfo segment_{};
   mutable size_t sharedBytes_ = 0;
   mutable int shared_ = 0;  // 0 not tried, 1 in use, -1 refused
