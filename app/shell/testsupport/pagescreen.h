@@ -12,6 +12,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <source_location>
@@ -180,30 +181,45 @@ struct QvSavedLayer {
 };
 
 // Each pixel's distance from the image's most common pixel, the paper; blocks without data are paper.
+// The test programs are built unoptimised, and a journey reads pages of millions of pixels: the values
+// are counted a run at a time, and a value's distance is worked out once per run.
 inline void QvReadLayerInk(UCVOffscreen *image, QvSavedLayer &out) {
   const int bits = image->GetBitCount(), w = image->GetWidth(), h = image->GetHeight();
   const int bytes = bits >= 8 ? bits / 8 : 0;
   UCVOffscreenAutoLock lock(image, 0);
-  // Calls each pixel that has data with its place and value.
-  const auto eachPixel = [&](const auto &use) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w;) {
-        int count = 0;
-        const unsigned char *p = image->GetSpan(x, y, count);
-        if (count <= 0) break;
-        for (int k = 0; p && k < count; ++k) {
-          uint32_t v = 0;
-          if (bytes)
-            for (int i = 0; i < bytes; ++i) v = v << 8 | p[k * bytes + i];
-          else
-            v = (p[k * bits / 8] >> (8 - bits - (k * bits) % 8)) & ((1u << bits) - 1);
-          use(x + k, y, v);
+  // The values of row y's pixels that have data, as runs of one value: fn(x, n, v).
+  std::vector<uint32_t> values(static_cast<size_t>(std::max(w, 0)));
+  const auto eachRun = [&](int y, const auto &fn) {
+    for (int x = 0; x < w;) {
+      int count = 0;
+      const unsigned char *p = image->GetSpan(x, y, count);
+      if (count <= 0) break;
+      if (p) {
+        uint32_t *v = values.data();
+        if (bytes == 1) {
+          for (int k = 0; k < count; ++k) v[k] = p[k];
+        } else if (bytes) {
+          for (int k = 0; k < count; ++k) {
+            uint32_t one = 0;
+            for (int i = 0; i < bytes; ++i) one = one << 8 | p[k * bytes + i];
+            v[k] = one;
+          }
+        } else {
+          const unsigned mask = (1u << bits) - 1;
+          for (int k = 0; k < count; ++k) v[k] = (p[k * bits / 8] >> (8 - bits - (k * bits) % 8)) & mask;
         }
-        x += count;
+        for (int k = 0; k < count;) {
+          int end = k + 1;
+          while (end < count && v[end] == v[k]) ++end;
+          fn(x + k, end - k, v[k]);
+          k = end;
+        }
       }
+      x += count;
+    }
   };
   std::map<uint32_t, long> counts;
-  eachPixel([&](int, int, uint32_t v) { ++counts[v]; });
+  for (int y = 0; y < h; ++y) eachRun(y, [&](int, int n, uint32_t v) { counts[v] += n; });
   uint32_t paper = 0;
   long most = -1;
   for (const auto &[v, n] : counts)
@@ -213,16 +229,17 @@ inline void QvReadLayerInk(UCVOffscreen *image, QvSavedLayer &out) {
   out.resolution = image->GetResolution();
   out.ink.assign(static_cast<size_t>(w) * h, 0);
   const int channels = bytes ? bytes : 1, top = bytes ? 255 : (1 << bits) - 1;
-  eachPixel([&](int x, int y, uint32_t v) {
-    if (v == paper) return;
-    int far = 0;
-    for (int c = 0; c < channels; ++c) {
-      const int a = static_cast<int>((v >> (8 * c)) & static_cast<uint32_t>(top));
-      const int b = static_cast<int>((paper >> (8 * c)) & static_cast<uint32_t>(top));
-      far = std::max(far, std::abs(a - b) * 255 / top);
-    }
-    out.ink[static_cast<size_t>(y) * w + x] = static_cast<unsigned char>(far);
-  });
+  for (int y = 0; y < h; ++y)
+    eachRun(y, [&](int x, int n, uint32_t v) {
+      if (v == paper) return;
+      int far = 0;
+      for (int c = 0; c < channels; ++c) {
+        const int a = static_cast<int>((v >> (8 * c)) & static_cast<uint32_t>(top));
+        const int b = static_cast<int>((paper >> (8 * c)) & static_cast<uint32_t>(top));
+        far = std::max(far, std::abs(a - b) * 255 / top);
+      }
+      std::memset(&out.ink[static_cast<size_t>(y) * w + x], far, static_cast<size_t>(n));
+    });
 }
 
 // A page file the program saved, opened as the program would open it; opened tells whether it did.

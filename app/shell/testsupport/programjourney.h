@@ -226,8 +226,8 @@ class QvProgramJourney : public ::testing::TestWithParam<QvTestWm> {
     // Named "Open" exactly: a window manager's own windows may hold the word.
     Window dialog = 0;
     for (int waited = 0; waited < 10000 && !dialog; waited += 50) {
-      for (const QvXWindow &t : x.TopLevels())
-        if (x.Name(x.Client(t.id)) == "Open") dialog = x.Client(t.id);
+      for (const QvXInput::Top &t : x.TopClients(true))
+        if (t.name == "Open") dialog = t.client;
       if (!dialog) QvXInput::Pause(50);
     }
     if (!dialog) {
@@ -311,8 +311,8 @@ inline Window QvOpenTyped(QvXInput &x, const std::string &typed) {
   x.Key(XK_o, {XK_Control_L});
   Window open = 0;
   QvXWait::Poll([&] {
-    for (const QvXWindow &t : x.TopLevels())
-      if (const Window c = x.Client(t.id); x.Name(c) == "Open") open = c;
+    for (const QvXInput::Top &t : x.TopClients(true))
+      if (t.name == "Open") open = t.client;
     return open != 0;
   }, 10000);
   if (!open) return 0;

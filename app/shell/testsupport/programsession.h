@@ -86,10 +86,8 @@ inline const char *QvProgramName() { return "Quillvessel Sprig"; }
 // A message box of the program's name, a transient of one of its windows; 0 when none came in the time.
 inline Window QvAwaitProgramMessageBox(const QvXInput &x, int timeoutMs) {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
-    for (const QvXWindow &t : x.TopLevels()) {
-      const Window c = x.Client(t.id);
-      if (x.Name(c) == QvProgramName() && x.TransientFor(c)) return c;
-    }
+    for (const QvXInput::Top &t : x.TopClients(true))
+      if (t.name == QvProgramName() && x.TransientFor(t.client)) return t.client;
     QvXInput::Pause(50);
   }
   return 0;
@@ -99,13 +97,12 @@ inline Window QvAwaitProgramMessageBox(const QvXInput &x, int timeoutMs) {
 inline Window QvProgramFrame(const QvXInput &x) {
   Window best = 0;
   long bestArea = 0;
-  for (const QvXWindow &t : x.TopLevels()) {
-    const Window c = x.Client(t.id);
-    if (x.Name(c) != QvProgramName() || x.TransientFor(c)) continue;
-    const QvXWindow g = x.Geometry(c);
+  for (const QvXInput::Top &t : x.TopClients(true)) {
+    if (t.name != QvProgramName() || x.TransientFor(t.client)) continue;
+    const QvXWindow g = x.Geometry(t.client);
     if (static_cast<long>(g.width) * g.height > bestArea) {
       bestArea = static_cast<long>(g.width) * g.height;
-      best = c;
+      best = t.client;
     }
   }
   return best;
@@ -157,9 +154,8 @@ struct QvShownQuestion {
   const QvStartupQuestion *question = nullptr;
 };
 
-// Which question the window is, if any.
-inline const QvStartupQuestion *QvStartupQuestionOf(const QvXInput &x, Window c) {
-  const std::string name = x.Name(c);
+// Which question the window of the name is, if any.
+inline const QvStartupQuestion *QvStartupQuestionOf(const QvXInput &x, Window c, const std::string &name) {
   for (const QvStartupQuestion &q : QvStartupQuestions()) {
     if (name != q.name) continue;
     // The frame bears the program's name too; a box is transient for its owner.
@@ -170,30 +166,23 @@ inline const QvStartupQuestion *QvStartupQuestionOf(const QvXInput &x, Window c)
 }
 
 inline QvShownQuestion QvFindStartupQuestion(const QvXInput &x) {
-  for (const QvXWindow &t : x.TopLevels()) {
-    const Window c = x.Client(t.id);
-    if (const QvStartupQuestion *q = QvStartupQuestionOf(x, c)) return {c, q};
-  }
+  for (const QvXInput::Top &t : x.TopClients(true))
+    if (const QvStartupQuestion *q = QvStartupQuestionOf(x, t.client, t.name)) return {t.client, q};
   return {};
 }
 
 // A question made but not shown yet: a window manager maps what the program asked to show in its own time.
 inline bool QvStartupQuestionMade(const QvXInput &x) {
-  Window root, parent, *tops = nullptr;
-  unsigned count = 0;
-  bool made = false;
-  if (!XQueryTree(x.display(), DefaultRootWindow(x.display()), &root, &parent, &tops, &count)) return false;
-  for (unsigned i = 0; i < count && !made; ++i) {
-    made = QvStartupQuestionOf(x, tops[i]) != nullptr;
-    Window *inner = nullptr;
-    unsigned n = 0;
+  std::vector<Window> windows;
+  for (Window top : x.Children(DefaultRootWindow(x.display()))) {
+    windows.push_back(top);
     // A frame of the window manager holds the client one level down.
-    if (!made && XQueryTree(x.display(), tops[i], &root, &parent, &inner, &n))
-      for (unsigned k = 0; k < n && !made; ++k) made = QvStartupQuestionOf(x, inner[k]) != nullptr;
-    if (inner) XFree(inner);
+    for (Window inner : x.Children(top)) windows.push_back(inner);
   }
-  if (tops) XFree(tops);
-  return made;
+  const std::vector<std::string> names = x.Names(windows);
+  for (size_t i = 0; i < windows.size(); ++i)
+    if (QvStartupQuestionOf(x, windows[i], names[i])) return true;
+  return false;
 }
 
 inline QvShownQuestion QvAwaitStartupQuestion(const QvXInput &x, int timeoutMs) {

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdint>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -29,6 +31,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 // The window manager a screen test runs under; a test runs once per kind.
 enum class QvTestWm { kNone, kOpenbox };
@@ -108,6 +111,7 @@ class QvXInput {
   QvXInput(const QvXInput &) = delete;
   QvXInput &operator=(const QvXInput &) = delete;
   ~QvXInput() {
+    if (query_) xcb_disconnect(query_);
     if (!dpy_) return;
     DropShared();
     XCloseDisplay(dpy_);
@@ -224,15 +228,13 @@ class QvXInput {
 
   QImage Screen() const {
     const Window root = DefaultRootWindow(dpy_);
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy_, root, &a);
+    const QvXWindow a = RootSize();
     return Screen(QvXWindow{root, 0, 0, a.width, a.height});
   }
   // The part of the screen under the area, clipped to the screen.
   QImage Screen(const QvXWindow &area) const {
     const Window root = DefaultRootWindow(dpy_);
-    XWindowAttributes a;
-    XGetWindowAttributes(dpy_, root, &a);
+    const QvXWindow a = RootSize();
     const int left = std::max(0, area.x), top = std::max(0, area.y);
     const int width = std::min(a.width, area.x + area.width) - left;
     const int height = std::min(a.height, area.y + area.height) - top;
@@ -242,7 +244,7 @@ class QvXInput {
       image = XGetImage(dpy_, root, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
                         ZPixmap);
     if (!image) return {};
-    QImage shot(width, height, QImage::Format_RGB32);
+    QImage &shot = FreeShot(width, height);
     // A 24-bit screen keeps 0x00RRGGBB words, which are QImage's own: rows copy as they are.
     const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
                        image->blue_mask == 0xFF && image->byte_order == LSBFirst;
@@ -257,6 +259,20 @@ class QvXInput {
     XDestroyImage(image);
     return shot;
   }
+  // A picture of the size that no caller holds any more, written over in place: a fresh one costs the
+  // kernel a page fault for each of its pages, and a journey reads the screen thousands of times.
+  QImage &FreeShot(int width, int height) const {
+    for (QImage &kept : shots_)
+      if (kept.isDetached() && kept.width() == width && kept.height() == height) return kept;
+    QImage made(width, height, QImage::Format_RGB32);
+    if (shots_.size() < kKeptShots) return shots_.emplace_back(std::move(made));
+    for (QImage &kept : shots_)
+      if (kept.isDetached()) return kept = std::move(made);
+    spare_ = std::move(made);
+    return spare_;
+  }
+  static constexpr size_t kKeptShots = 4;
+
   // The screen once two reads a short while apart agree: a loaded server shows the last drawing late.
   QImage SettledScreen(int timeoutMs = 5000) const {
     QImage last = Screen();
@@ -273,64 +289,166 @@ class QvXInput {
   // are its frames; Client finds the program's window inside one.
   std::vector<QvXWindow> TopLevels() const {
     std::vector<QvXWindow> out;
-    Window root, parent, *kids = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &kids, &count)) return out;
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes a;
-      if (!XGetWindowAttributes(dpy_, kids[i], &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
-      out.push_back({kids[i], a.x, a.y, a.width, a.height});
+    xcb_connection_t *q = Query();
+    if (!q) return out;
+    const std::vector<Window> kids = Children(DefaultRootWindow(dpy_));
+    // Each question of a round goes out before the first answer is read: one wait on the server per round.
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    asked.reserve(kids.size());
+    for (Window w : kids) asked.push_back(xcb_get_window_attributes(q, static_cast<xcb_window_t>(w)));
+    std::vector<Window> shown;
+    for (size_t i = 0; i < kids.size(); ++i) {
+      xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(q, asked[i], nullptr);
+      if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY) shown.push_back(kids[i]);
+      free(a);
     }
-    if (kids) XFree(kids);
+    std::vector<xcb_get_geometry_cookie_t> places;
+    places.reserve(shown.size());
+    for (Window w : shown) places.push_back(xcb_get_geometry(q, static_cast<xcb_drawable_t>(w)));
+    for (size_t i = 0; i < shown.size(); ++i) {
+      xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(q, places[i], nullptr);
+      if (g) out.push_back({shown[i], g->x, g->y, g->width, g->height});
+      free(g);
+    }
     return out;
   }
-  // The window carrying WM_STATE at or below w (the client a window manager framed), or w itself.
-  Window Client(Window w) const {
-    const Atom state = XInternAtom(dpy_, "WM_STATE", False);
-    if (HasProperty(w, state)) return w;
-    Window root, parent, *kids = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(dpy_, w, &root, &parent, &kids, &count)) {
-      for (unsigned i = 0; i < count && !found; ++i) {
-        const Window c = Client(kids[i]);
-        if (HasProperty(c, state)) found = c;
+  // The window carrying WM_STATE at or below w (the client a window manager framed), or w itself: the
+  // first such window in the tree's order, w before its children and each child's tree before the next.
+  Window Client(Window w) const { return Clients({w}).front(); }
+  // Client of each window, the trees below them asked about a level at a time.
+  std::vector<Window> Clients(const std::vector<Window> &windows) const {
+    std::vector<Window> out(windows);
+    xcb_connection_t *q = Query();
+    if (!q) return out;
+    const xcb_atom_t state = AtomNamed("WM_STATE");
+    struct Node {
+      Window id;
+      bool marked;
+      std::vector<size_t> kids;
+    };
+    std::vector<Node> nodes;
+    for (Window w : windows) nodes.push_back({w, false, {}});
+    for (size_t from = 0, to = nodes.size(); from < to; from = to, to = nodes.size()) {
+      std::vector<xcb_get_property_cookie_t> marks;
+      std::vector<xcb_query_tree_cookie_t> trees;
+      for (size_t i = from; i < to; ++i) {
+        marks.push_back(xcb_get_property(q, 0, static_cast<xcb_window_t>(nodes[i].id), state, XCB_GET_PROPERTY_TYPE_ANY, 0, 1));
+        trees.push_back(xcb_query_tree(q, static_cast<xcb_window_t>(nodes[i].id)));
       }
-      if (kids) XFree(kids);
+      for (size_t i = from; i < to; ++i) {
+        xcb_get_property_reply_t *p = xcb_get_property_reply(q, marks[i - from], nullptr);
+        nodes[i].marked = p && p->type != XCB_NONE;
+        free(p);
+        xcb_query_tree_reply_t *t = xcb_query_tree_reply(q, trees[i - from], nullptr);
+        // A marked window's children are not searched: it comes before them.
+        if (t && !nodes[i].marked) {
+          const xcb_window_t *c = xcb_query_tree_children(t);
+          for (int k = 0, n = xcb_query_tree_children_length(t); k < n; ++k) {
+            nodes[i].kids.push_back(nodes.size());
+            nodes.push_back({static_cast<Window>(c[k]), false, {}});
+          }
+        }
+        free(t);
+      }
     }
-    return found ? found : w;
+    for (size_t r = 0; r < windows.size(); ++r) {
+      std::vector<size_t> order{r};
+      while (!order.empty()) {
+        const size_t i = order.back();
+        order.pop_back();
+        if (nodes[i].marked) {
+          out[r] = nodes[i].id;
+          break;
+        }
+        order.insert(order.end(), nodes[i].kids.rbegin(), nodes[i].kids.rend());
+      }
+    }
+    return out;
+  }
+  // A shown top-level window (TopLevels), the client in it (Client) and, when asked for, its name.
+  struct Top {
+    QvXWindow frame;
+    Window client;
+    std::string name;
+  };
+  std::vector<Top> TopClients(bool named = false) const {
+    const std::vector<QvXWindow> tops = TopLevels();
+    std::vector<Window> ids;
+    for (const QvXWindow &t : tops) ids.push_back(t.id);
+    const std::vector<Window> clients = Clients(ids);
+    std::vector<std::string> names = named ? Names(clients) : std::vector<std::string>(clients.size());
+    std::vector<Top> out;
+    for (size_t i = 0; i < tops.size(); ++i) out.push_back({tops[i], clients[i], std::move(names[i])});
+    return out;
   }
   // Where the frame holding the client lies in the server's stacking, bottom first; -1 when not shown.
   int StackIndex(Window client) const {
-    const std::vector<QvXWindow> tops = TopLevels();
+    const std::vector<Top> tops = TopClients();
     for (size_t i = 0; i < tops.size(); ++i)
-      if (tops[i].id == client || Client(tops[i].id) == client) return static_cast<int>(i);
+      if (tops[i].frame.id == client || tops[i].client == client) return static_cast<int>(i);
     return -1;
   }
   // The window's place on the root.
   QvXWindow Geometry(Window w) const {
-    XWindowAttributes a;
     QvXWindow g{w};
-    if (!XGetWindowAttributes(dpy_, w, &a)) return g;
-    Window child;
-    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &g.x, &g.y, &child);
-    g.width = a.width;
-    g.height = a.height;
+    xcb_connection_t *q = Query();
+    if (!q) return g;
+    const xcb_get_geometry_cookie_t size = xcb_get_geometry(q, static_cast<xcb_drawable_t>(w));
+    const xcb_translate_coordinates_cookie_t place =
+        xcb_translate_coordinates(q, static_cast<xcb_window_t>(w), static_cast<xcb_window_t>(DefaultRootWindow(dpy_)), 0, 0);
+    xcb_get_geometry_reply_t *a = xcb_get_geometry_reply(q, size, nullptr);
+    xcb_translate_coordinates_reply_t *t = xcb_translate_coordinates_reply(q, place, nullptr);
+    if (a) {
+      if (t) g.x = t->dst_x, g.y = t->dst_y;
+      g.width = a->width;
+      g.height = a->height;
+    }
+    free(a);
+    free(t);
     return g;
   }
-  std::string Name(Window w) const {
-    std::string name = Utf8Property(w, "_NET_WM_NAME");
-    if (!name.empty()) return name;
-    char *plain = nullptr;
-    if (XFetchName(dpy_, w, &plain) && plain) {
-      name = plain;
-      XFree(plain);
+  std::string Name(Window w) const { return Names({w}).front(); }
+  // The name of each window, all asked for at once.
+  std::vector<std::string> Names(const std::vector<Window> &windows) const {
+    std::vector<std::string> out(windows.size());
+    xcb_connection_t *q = Query();
+    if (!q) return out;
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> asked;
+    for (Window w : windows)
+      asked.emplace_back(
+          xcb_get_property(q, 0, static_cast<xcb_window_t>(w), AtomNamed("_NET_WM_NAME"), AtomNamed("UTF8_STRING"), 0, 1024),
+          xcb_get_property(q, 0, static_cast<xcb_window_t>(w), XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 100000));
+    for (size_t i = 0; i < windows.size(); ++i) {
+      std::string name = PropertyText(xcb_get_property_reply(q, asked[i].first, nullptr), 0);
+      std::string old = PropertyText(xcb_get_property_reply(q, asked[i].second, nullptr), XCB_ATOM_STRING);
+      // The old name as a C string: up to its first zero.
+      old.resize(std::min(old.size(), old.find('\0')));
+      out[i] = name.empty() ? std::move(old) : std::move(name);
     }
-    return name;
+    return out;
   }
   Window TransientFor(Window w) const {
+    xcb_connection_t *q = Query();
+    if (!q) return 0;
+    xcb_get_property_reply_t *p = xcb_get_property_reply(
+        q, xcb_get_property(q, 0, static_cast<xcb_window_t>(w), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
     Window owner = 0;
-    return XGetTransientForHint(dpy_, w, &owner) ? owner : 0;
+    if (p && p->type == XCB_ATOM_WINDOW && p->format == 32 && xcb_get_property_value_length(p) >= 4)
+      owner = *static_cast<const xcb_window_t *>(xcb_get_property_value(p));
+    free(p);
+    return owner;
+  }
+  // The window's children, bottom to top; none when it is gone.
+  std::vector<Window> Children(Window w) const {
+    std::vector<Window> out;
+    xcb_connection_t *q = Query();
+    if (!q) return out;
+    xcb_query_tree_reply_t *t = xcb_query_tree_reply(q, xcb_query_tree(q, static_cast<xcb_window_t>(w)), nullptr);
+    if (!t) return out;
+    const xcb_window_t *c = xcb_query_tree_children(t);
+    for (int k = 0, n = xcb_query_tree_children_length(t); k < n; ++k) out.push_back(static_cast<Window>(c[k]));
+    free(t);
+    return out;
   }
   // The window's _NET_WM_WINDOW_TYPE names ("_NET_WM_WINDOW_TYPE_DIALOG", ...).
   std::vector<std::string> WindowTypes(Window w) const {
@@ -358,21 +476,17 @@ class QvXInput {
   // shows within the time; 0 when none does.
   Window AwaitWindowType(const std::string &type, int timeoutMs = 10000) const {
     for (int waited = 0, end = QvWaitMs(timeoutMs); waited <= end; waited += 50) {
-      for (const QvXWindow &t : TopLevels()) {
-        const Window c = Client(t.id);
-        for (const std::string &name : WindowTypes(c))
-          if (name == type) return c;
-      }
+      for (const Top &t : TopClients())
+        for (const std::string &name : WindowTypes(t.client))
+          if (name == type) return t.client;
       Pause(50);
     }
     return 0;
   }
   // The mapped top-level window whose client's name holds text; 0 when none does yet.
   Window FindByName(const std::string &text) const {
-    for (const QvXWindow &t : TopLevels()) {
-      const Window c = Client(t.id);
-      if (Name(c).find(text) != std::string::npos) return c;
-    }
+    for (const Top &t : TopClients(true))
+      if (t.name.find(text) != std::string::npos) return t.client;
     return 0;
   }
   Window AwaitByName(const std::string &text, int timeoutMs = 10000) const {
@@ -397,30 +511,43 @@ class QvXInput {
   static constexpr int kTypeAheadMs = 1000;
 
  private:
-  bool HasProperty(Window w, Atom property) const {
-    Atom type = 0;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = nullptr;
-    if (XGetWindowProperty(dpy_, w, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data) !=
-        Success)
-      return false;
-    if (data) XFree(data);
-    return type != 0;
-  }
-  std::string Utf8Property(Window w, const char *name) const {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = nullptr;
-    std::string out;
-    if (XGetWindowProperty(dpy_, w, XInternAtom(dpy_, name, False), 0, 1024, False,
-                           XInternAtom(dpy_, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-        data) {
-      out.assign(reinterpret_cast<char *>(data), count);
-      XFree(data);
+  // The questions about windows go over a connection of their own, whose requests go out together and
+  // whose answers are read together: a journey asks them by the thousand while it waits, and each round
+  // trip wakes the server and the test once. It asks only, so the order against the input sent over the
+  // other connection does not matter: what input changes shows through the program, which answers later.
+  xcb_connection_t *Query() const {
+    if (!query_ && dpy_) {
+      query_ = xcb_connect(DisplayString(dpy_), nullptr);
+      if (xcb_connection_has_error(query_)) {
+        xcb_disconnect(query_);
+        query_ = nullptr;
+      }
     }
+    return query_;
+  }
+  xcb_atom_t AtomNamed(const char *name) const {
+    for (const auto &[n, a] : atoms_)
+      if (n == name) return a;
+    xcb_intern_atom_reply_t *r =
+        xcb_intern_atom_reply(query_, xcb_intern_atom(query_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_NONE;
+    free(r);
+    atoms_.emplace_back(name, a);
+    return a;
+  }
+  // The text of a property of 8-bit items (of the type given, or of the one asked for when 0), freeing
+  // the reply; empty when there is none.
+  static std::string PropertyText(xcb_get_property_reply_t *p, xcb_atom_t type) {
+    std::string out;
+    if (p && p->format == 8 && (!type || p->type == type))
+      out.assign(static_cast<const char *>(xcb_get_property_value(p)), static_cast<size_t>(xcb_get_property_value_length(p)));
+    free(p);
     return out;
+  }
+  // The root's size, which a test's server keeps: from the connection's own screen record.
+  QvXWindow RootSize() const {
+    const int screen = DefaultScreen(dpy_);
+    return QvXWindow{DefaultRootWindow(dpy_), 0, 0, DisplayWidth(dpy_, screen), DisplayHeight(dpy_, screen)};
   }
   KeySym UnshiftedKeysym(KeyCode code) const {
     int per = 0;
@@ -493,6 +620,10 @@ class QvXInput {
   }
 
   Display *dpy_;
+  mutable xcb_connection_t *query_ = nullptr;
+  mutable std::vector<std::pair<std::string, xcb_atom_t>> atoms_;
+  mutable std::vector<QImage> shots_;
+  mutable QImage spare_;
   mutable XShmSegmentInfo segment_{};
   mutable size_t sharedBytes_ = 0;
   mutable int shared_ = 0;  // 0 not tried, 1 in use, -1 refused

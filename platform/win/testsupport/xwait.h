@@ -93,10 +93,8 @@ class QvXWait {
                    const std::source_location &at = std::source_location::current()) {
     Window found = 0;
     Until([&] {
-      for (const QvXWindow &t : x_.TopLevels()) {
-        const Window c = x_.Client(t.id);
-        if (match(c)) return (found = c) != 0;
-      }
+      for (const QvXInput::Top &t : x_.TopClients())
+        if (match(t.client)) return (found = t.client) != 0;
       return false;
     }, "a window: " + what, timeoutMs, at);
     return found;
