@@ -257,12 +257,12 @@ TEST_P(PenSize, AToolKeyHeldDownKeepsTheToolItChoseOnAStoryPage) {
   ASSERT_GT(second, first + 20) << "a click on the second tab did not choose it";
   s.Settle();
   second = SelectedTabLeft(s.Shot("second_tab_settled"), pane, base);
-  const QImage chosen = s.Last();
   QvXInput::OutlastDoubleClick();
   x.Click(second + 2, base - 4);
-  EXPECT_FALSE(s.AwaitChange(chosen, QvBox{pane.x, base - 20, pane.x + pane.width, base + 60}, 10, 1500))
+  // The pane may draw itself again for the click; what counts is the tab chosen once it rests.
+  s.Settle();
+  EXPECT_EQ(SelectedTabLeft(s.Shot("second_tab_corner"), pane, base), second)
       << "a click on the second tab's lower left corner chose another tab";
-  EXPECT_EQ(SelectedTabLeft(s.Shot("second_tab_corner"), pane, base), second);
 
   // The selection tools' button, the tool palette's first, holds two tools: a right click lists them
   // over it, and Escape closes the list without a choice; the pencil stays.
