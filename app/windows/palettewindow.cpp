@@ -122,7 +122,8 @@ void CPaletteWindow::GetCurrentPlacement(_PLACEMENT &p) const {
 
 void CPaletteWindow::SetPlacement(const _PLACEMENT &p) {
   if (!m_hWnd) return;
-  ::ShowWindow(m_hWnd, SW_HIDE);
+  // A shown palette moves in view: unmapped and mapped again at once, a window manager may keep it unmapped.
+  if (!p.visible) ::ShowWindow(m_hWnd, SW_HIDE);
   m_unshaded = RECT{p.left, p.top, p.right, p.bottom};
   m_shaded = p.shaded && CanShade() ? 1 : 0;
   const int height = m_shaded ? ShadedHeight() : p.bottom - p.top;

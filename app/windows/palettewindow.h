@@ -43,7 +43,7 @@ class CPaletteWindow : public CBaseWindow {
   void Create(HWND parent, const RECT *rect) override;
   // Made as Create makes it but left hidden, so that its first showing is at the place given it then.
   void CreateUnshown(HWND parent, const RECT *rect);
-  // A hidden palette keeps its place; a rolled-up one shows only its caption and keeps the unrolled
+  // A hidden palette keeps its place, a shown one is not hidden on the way; a rolled-up one shows only its caption and keeps the unrolled
   // rectangle. The rectangle is the unrolled one.
   virtual void SetPlacement(const _PLACEMENT &placement);
   // What the palette shows now, with the unrolled rectangle while rolled up.

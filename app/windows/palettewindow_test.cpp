@@ -89,6 +89,38 @@ TEST(PaletteWindow, PlacementRoundTripsAndAShadedPaletteSavesItsFullRect) {
   EXPECT_EQ(p.shaded, 0);
 }
 
+// A palette that counts the times it is told it is hidden.
+class HideCountingPalette : public TestPalette {
+ public:
+  int hides = 0;
+  BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result, DWORD map) override {
+    if (msg == WM_SHOWWINDOW && !wParam) ++hides;
+    return TestPalette::ProcessWindowMessage(hwnd, msg, wParam, lParam, result, map);
+  }
+};
+
+// The tool option palette is placed anew at every change of tool: a shown palette moves and sizes in view.
+TEST(PaletteWindow, AShownPaletteIsPlacedWithoutBeingHiddenOnTheWay) {
+  HideCountingPalette palette;
+  const RECT r{40, 50, 240, 350};
+  palette.Create(nullptr, &r);
+  ASSERT_TRUE(IsWindowVisible(palette));
+  palette.SetPlacement(CPaletteWindow::_PLACEMENT{1, 0, 60, 70, 300, 420});
+  EXPECT_EQ(palette.hides, 0);
+  EXPECT_TRUE(IsWindowVisible(palette));
+  RECT now;
+  GetWindowRect(palette, &now);
+  EXPECT_EQ(now.left, 60);
+  EXPECT_EQ(now.bottom, 420);
+  palette.SetPlacement(CPaletteWindow::_PLACEMENT{0, 0, 10, 20, 210, 320});
+  EXPECT_EQ(palette.hides, 1);
+  EXPECT_FALSE(IsWindowVisible(palette));
+  GetWindowRect(palette, &now);
+  EXPECT_EQ(now.top, 20);
+  palette.SetPlacement(CPaletteWindow::_PLACEMENT{1, 0, 10, 20, 210, 320});
+  EXPECT_TRUE(IsWindowVisible(palette));
+}
+
 TEST(PaletteWindow, APaletteThatCannotShadeWritesNoShade) {
   UCTestFolder dir;
   const UCFilePath root(dir.Path().c_str());
