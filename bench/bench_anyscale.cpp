@@ -7,11 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "bench/benchrasterlayer.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreenlock.h"
 #include "common/vmem/ucvirtualmemory.h"
-#include "core/documents/qvpagedocument.h"
-#include "core/layers/qvbitmaplayer.h"
 #include "core/layers/qvrenderlayerinfo.h"
 
 namespace {
@@ -19,25 +18,8 @@ namespace {
 constexpr int kWidth = 2048, kHeight = 2816;
 constexpr double kSourceDpi = 600, kTargetDpi = 42;
 
-struct Layer {
-  explicit Layer(int bits) {
-    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(512u << 20, static_cast<const char *>(nullptr), 0);
-    page.GetPageInfo()->SetBaseResolution(600);
-    layer.SetPageDocument(&page);
-    layer.Create(kWidth, kHeight, bits, kSourceDpi, "bench");
-    UCVOffscreen *image = layer.GetOffscreenImage();
-    UCVOffscreenAutoLock lock(image, 1);
-    std::mt19937 rng(9);
-    UCBlockGetter blocks(image, image->GetRect(), 1);
-    UCRect b;
-    while (blocks.GetNextBlock(b)) {
-      image->MoveCursor(b.left, b.top);
-      unsigned char *p = image->GetCurrentAddress();
-      for (int i = 0; i < image->GetBlockBytes(); ++i) p[i] = uint8_t(rng());
-    }
-  }
-  QVPageDocument page;
-  QVBitmapLayer layer;
+struct Layer : QvBenchRasterLayer {
+  explicit Layer(int bits) : QvBenchRasterLayer(bits, kWidth, kHeight, kSourceDpi) {}
 };
 
 int TargetSide(int source) { return static_cast<int>(source * kTargetDpi / kSourceDpi); }

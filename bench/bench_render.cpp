@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchrasterlayer.h"
 #include "common/image/ucvoffscreen.h"
 #include "common/image/ucvoffscreencache.h"
 #include "common/image/ucvoffscreenlock.h"
@@ -106,25 +107,8 @@ void BM_Lcms2OneTransformBlock(benchmark::State &state) {
 }
 BENCHMARK(BM_Lcms2OneTransformBlock)->Unit(benchmark::kMillisecond);
 
-struct Layer {
-  explicit Layer(int bits) {
-    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(256u << 20, static_cast<const char *>(nullptr), 0);
-    page.GetPageInfo()->SetBaseResolution(600);
-    layer.SetPageDocument(&page);
-    layer.Create(4 * kSide, 4 * kSide, bits, 600, "bench");
-    UCVOffscreen *image = layer.GetOffscreenImage();
-    UCVOffscreenAutoLock lock(image, 1);
-    std::mt19937 rng(9);
-    UCBlockGetter blocks(image, image->GetRect(), 1);
-    UCRect b;
-    while (blocks.GetNextBlock(b)) {
-      image->MoveCursor(b.left, b.top);
-      unsigned char *p = image->GetCurrentAddress();
-      for (int i = 0; i < image->GetBlockBytes(); ++i) p[i] = uint8_t(rng());
-    }
-  }
-  QVPageDocument page;
-  QVBitmapLayer layer;
+struct Layer : QvBenchRasterLayer {
+  explicit Layer(int bits) : QvBenchRasterLayer(bits, 4 * kSide, 4 * kSide, 600) {}
 };
 
 // One destination block from the layer: 1:1 (zoom 0), 50 % (1) or 25 % (2), into a fresh 32-bit block.
@@ -164,7 +148,7 @@ BENCHMARK(BM_MemcpyBlock)->Unit(benchmark::kMicrosecond);
 struct B4Page {
   static constexpr int kWidth = 6071, kHeight = 8598;  // 257 x 364 mm
   B4Page() {
-    if (!ucGetVirtualMemory()->IsCreated()) ucGetVirtualMemory()->Create(1024u << 20, static_cast<const char *>(nullptr), 0);
+    qvBenchMemory();
     doc.GetPageInfo()->SetBaseResolution(600);
     std::mt19937 rng(11);
     const auto add = [&](QVBitmapLayer *layer, int bits, int w, int h, const UCPoint &offset) {
