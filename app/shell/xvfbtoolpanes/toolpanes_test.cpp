@@ -290,15 +290,16 @@ TEST_P(ToolPanes, ThePanesChangeWhatTheToolsDoAndAPolygonOfSixCornersIsSaved) {
       std::replace(step.begin(), step.end(), ' ', '_');
       EXPECT_TRUE(s.AwaitChange(previous, QvBox{at.x + 4, at.y + 40, at.x + at.width - 4, at.y + at.height - 4}, 20))
           << tool.name << "'s pane did not show";
-      // The pane as a person meets it, below the palette's caption, against its stored picture; it can
-      // show in parts as its controls paint.
+      // The pane as a person meets it, below the palette's caption (whose colour tells only whether the
+      // palette is active), against its stored picture; it can show in parts as its controls paint.
+      const QRect pane(at.x + 2, at.y + 22, at.width - 4, at.height - 24);
       const QImage golden = QImage(QString::fromStdString(qvGoldenPath((step + "_golden.png").c_str())))
                                 .convertToFormat(QImage::Format_RGB32);
       const QImage shown = s.AwaitShot(step, [&](const QImage &shot) {
         return golden.isNull() || std::getenv("QV_WRITE_GOLDEN") ||
-               shot.copy(at.x + 2, at.y + 20, at.width - 4, at.height - 22) == golden;
+               shot.copy(pane) == golden;
       });
-      qvExpectGoldenImage(shown.copy(at.x + 2, at.y + 20, at.width - 4, at.height - 22), (step + "_golden.png").c_str());
+      qvExpectGoldenImage(shown.copy(pane), (step + "_golden.png").c_str());
       if (std::string(tool.name) == "Panel Frame") {
         // Its resolution list opened by a click and the second entry picked by keys.
         const QImage unpicked = s.Last();
