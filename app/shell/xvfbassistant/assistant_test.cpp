@@ -30,6 +30,7 @@
 #include "app/shell/testsupport/assistantpanel.h"
 #include "app/shell/testsupport/layerpalettescreen.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
+#include "app/shell/testsupport/preferencekey.h"
 #include <X11/keysym.h>
 
 namespace assistant_journey {
@@ -78,11 +79,9 @@ void saveFourLayers(const std::string &path, uint32_t mode = 0) {
 
 // The panel's layout values in the settings store, -1 when missing.
 int storedLayout(const char *name) {
-  CUserEnvironment env;
-  env.Init(CUserEnvironment::INIT_PREFERENCE);
   UCRegKey key;
   int32_t v = -1;
-  if (key.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "BeginnersAssistant"), UCRegKey::kRead))
+  if (QvOpenPreferenceKey(key, MakeRegKeyPath("Data", "BeginnersAssistant"), UCRegKey::kRead))
     key.GetValue(v, name);
   return v;
 }

@@ -27,6 +27,7 @@
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/assistantpanel.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
+#include "app/shell/testsupport/preferencekey.h"
 #include <X11/keysym.h>
 
 namespace assistanttones_journey {
@@ -59,13 +60,8 @@ void SaveTone(const std::string &scratch, const std::string &path, const char *n
 
 // The tone tab's own keyword and the small-icon view, as an earlier run left them.
 void StoreToneTabSettings() {
-  CUserEnvironment env;
-  env.Init(CUserEnvironment::INIT_PREFERENCE);
-  char folder[1024] = {};
-  env.GetPreferenceFolder().GetNativePath(folder);
-  std::filesystem::create_directories(folder);
   UCRegKey key;
-  ASSERT_TRUE(key.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "ToolSetTone"), UCRegKey::kWrite));
+  ASSERT_TRUE(QvOpenPreferenceKey(key, MakeRegKeyPath("Data", "ToolSetTone"), UCRegKey::kWrite));
   key.SetValue(static_cast<int32_t>(1), "RecCount");
   key.SetValue(kOwnKeyword, "Record1");
   key.SetValue(static_cast<int32_t>(2), "ViewMode");
@@ -73,11 +69,9 @@ void StoreToneTabSettings() {
 
 // The file names (without folder) of the stored favourites, in order.
 std::vector<std::string> StoredFavourites() {
-  CUserEnvironment env;
-  env.Init(CUserEnvironment::INIT_PREFERENCE);
   std::vector<std::string> out;
   UCRegKey key;
-  if (!key.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "ItemLink"), UCRegKey::kRead)) return out;
+  if (!QvOpenPreferenceKey(key, MakeRegKeyPath("Data", "ItemLink"), UCRegKey::kRead)) return out;
   int32_t count = 0;
   key.GetValue(count, "ToneFavoriteItemCount");
   for (int i = 1; i <= count; ++i) {

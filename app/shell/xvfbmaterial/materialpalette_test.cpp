@@ -19,6 +19,7 @@
 #include "platform/win/testsupport/goldenimage.h"
 #include "app/shell/testsupport/layerpalettescreen.h"
 #include "app/shell/testsupport/materialpalettescreen.h"
+#include "app/shell/testsupport/preferencekey.h"
 
 namespace {
 
@@ -335,11 +336,9 @@ std::string StoreHistoryTone(const std::string &data, const std::string &scratch
 }
 
 int StoredHistoryCount() {
-  CUserEnvironment env;
-  env.Init(CUserEnvironment::INIT_PREFERENCE);
   UCRegKey key;
   int32_t count = -1;
-  if (key.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "ItemLink"), UCRegKey::kRead))
+  if (QvOpenPreferenceKey(key, MakeRegKeyPath("Data", "ItemLink"), UCRegKey::kRead))
     key.GetValue(count, "ToneRecordItemCount");
   return count;
 }

@@ -20,6 +20,7 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/layerpalettescreen.h"
+#include "app/shell/testsupport/preferencekey.h"
 
 namespace layerpreset_test {
 
@@ -46,10 +47,8 @@ std::vector<std::string> RasterNames(const std::string &path) {
 
 // The name of the raster preset in the preferences the program stored; "?" when none was read.
 std::string StoredRasterPresetName() {
-  CUserEnvironment env;
-  env.Init(CUserEnvironment::INIT_PREFERENCE);
   UCRegKey key;
-  if (!key.Open(env.GetPreferenceFolder(), "PrefInfo", UCRegKey::kRead)) return "?";
+  if (!QvOpenPreferenceKey(key, "PrefInfo", UCRegKey::kRead)) return "?";
   QVLayerPropertyArray presets;
   QVMain::InitLayerPropertyArray(presets);
   QVMain::RegQueryLayerProperty(key, presets);

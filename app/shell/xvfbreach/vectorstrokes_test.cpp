@@ -18,18 +18,14 @@
 
 // Last: Xlib defines names the other headers use.
 #include "app/shell/testsupport/programjourney.h"
+#include "app/shell/testsupport/preferencekey.h"
 
 namespace centreline_test {
 
 // The core library's vector settings as an earlier run left them: the centre line shown.
 void StoreCentreLineOn() {
-  CUserEnvironment env;
-  env.Init(CUserEnvironment::INIT_PREFERENCE);
-  char folder[1024] = {};
-  env.GetPreferenceFolder().GetNativePath(folder);
-  std::filesystem::create_directories(folder);
   UCRegKey core, vector;
-  ASSERT_TRUE(core.Open(env.GetPreferenceFolder(), MakeRegKeyPath("Data", "QVCore"), UCRegKey::kWrite));
+  ASSERT_TRUE(QvOpenPreferenceKey(core, MakeRegKeyPath("Data", "QVCore"), UCRegKey::kWrite));
   ASSERT_TRUE(vector.Open(core, "VectorSetting", UCRegKey::kWrite));
   vector.SetValue(static_cast<int32_t>(1), "CenterLine");
 }

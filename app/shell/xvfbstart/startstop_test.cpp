@@ -18,6 +18,7 @@
 #include "app/shell/apppreference.h"
 #include "app/shell/testsupport/returninguser.h"
 #include "app/shell/testsupport/shellhome.h"
+#include "app/shell/testsupport/preferencekey.h"
 #include "app/shell/userenvironment.h"
 #include "common/pref/ucpreferencefile.h"
 #include "common/pref/ucregkey.h"
@@ -41,10 +42,8 @@ std::string programPath() {
 
 // The file of a key of the user's settings store.
 std::string keyFile(const char *key) {
-  CUserEnvironment env;
-  env.Init(CUserEnvironment::INIT_PREFERENCE);
   UCRegKey reg;
-  if (!reg.Open(env.GetPreferenceFolder(), key, UCRegKey::kRead)) return {};
+  if (!QvOpenPreferenceKey(reg, key, UCRegKey::kRead)) return {};
   return static_cast<const char *>(reg.GetFilePath());
 }
 
